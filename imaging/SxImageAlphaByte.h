@@ -1,0 +1,36 @@
+#pragma once
+// SxImageAlphaByte: an 8-bit single-channel plane (masks, brush shapes, edge maps, grey work
+// planes). width x height bytes, rows back to back; byte (x, y) at x + y * width.
+#include "imaging/SxSmartPtr.h"
+#include "model/SxBounds.h"
+
+#include <cstdint>
+
+class SxImageAlphaByte : public SxSmartPtr
+{
+public:
+    SxImageAlphaByte() = default;                // no pixels, 0 x 0
+    SxImageAlphaByte (int width, int height);    // zero-filled
+    SxImageAlphaByte (const SxImageAlphaByte& other); // deep copy
+    SxImageAlphaByte& operator= (const SxImageAlphaByte&) = delete;
+    ~SxImageAlphaByte() override;
+
+    void saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) override;
+
+    uint8_t* getRow (int y) const { return pixels + static_cast<size_t> (y) * static_cast<size_t> (width); }
+    uint8_t get (int x, int y) const { return pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)]; }
+    void set (int x, int y, uint8_t v) { pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)] = v; }
+    void readRow (uint8_t* out, int y) const;
+    void writeRow (const uint8_t* in, int y);
+    size_t pixelCount() const { return static_cast<size_t> (width > 0 ? width : 0) * static_cast<size_t> (height > 0 ? height : 0); }
+
+    void fillRect (const SxBounds& area, uint8_t value);
+    void drawRect (const SxBounds& area, uint8_t fillLevel, uint8_t outlineLevel, float cornerRadius, float lineThickness);
+
+    uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// A uniformly distributed float in [0, 1) from the process-wide random generator.
+float randomFloat();

@@ -1,0 +1,70 @@
+#pragma once
+// SxImageRgbaBytes: the colour image. width x height SxPackedColor words, rows top to bottom,
+// back to back (pixel (x, y) is word x + y * width). Straight alpha.
+#include "imaging/SxPackedColor.h"
+#include "imaging/SxSmartPtr.h"
+#include "model/SxBounds.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+class SxImageAlphaByte;
+
+class SxImageRgbaBytes : public SxSmartPtr
+{
+public:
+    SxImageRgbaBytes();                      // no pixels, 0 x 0
+    SxImageRgbaBytes (int width, int height); // zero-filled (transparent black)
+    SxImageRgbaBytes (const SxImageRgbaBytes& other); // deep copy, new identifier
+    explicit SxImageRgbaBytes (const juce::Image& image); // framework image conversion
+    SxImageRgbaBytes& operator= (const SxImageRgbaBytes&) = delete;
+    ~SxImageRgbaBytes() override;
+
+    SxImageRgbaBytes* clone() const { return new SxImageRgbaBytes (*this); }
+
+    void saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) override;
+
+    // Pixel access (x column, y row).
+    uint8_t* getRow (int y) const { return reinterpret_cast<uint8_t*> (pixels + static_cast<size_t> (y) * static_cast<size_t> (width)); }
+    SxPackedColor getPixel (int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)];
+    }
+    void readPixel (void* out, int x, int y) const;
+    void setPixel (SxPackedColor word, int x, int y)
+    {
+        pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)] = word;
+    }
+    void readRow (SxPackedColor* out, int y) const;
+    void writeRow (const SxPackedColor* in, int y);
+    void readColumn (SxPackedColor* out, int x) const;
+    void writeColumn (const SxPackedColor* in, int x);
+    SxBounds getBounds() const { return { 0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height) }; }
+    size_t pixelCount() const { return static_cast<size_t> (width > 0 ? width : 0) * static_cast<size_t> (height > 0 ? height : 0); }
+
+    // Whole-image and area operations.
+    void clear();
+    void fill (SxPackedColor word);
+    void fillRect (SxBounds& area, SxPackedColor word);
+    void copyPixelsFrom (const SxImageRgbaBytes& source);
+    void copyRect (const SxImageRgbaBytes& source, const SxBounds& sourceArea, float x, float y);
+    void setFromGray (const SxImageAlphaByte& plane);
+    void flip (bool horizontal);
+    void compositeOver (const SxImageRgbaBytes& source, const SxBounds* area = nullptr);
+    void compositeThroughMask (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask, const SxBounds* area = nullptr);
+    void fillThroughMask (SxPackedColor word, const SxImageAlphaByte& mask, const SxBounds* area = nullptr);
+    void multiplyAlpha (const SxImageRgbaBytes& other, const SxBounds* area = nullptr);
+    void flattenOnto (SxPackedColor background);
+
+    // Fields, in the declared order of the stored layout.
+    SxPackedColor* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    bool ownsPixels = false;
+    bool swapFile = false;
+    juce::String identifier;
+
+    // Next identifier to be handed out (process-wide, starts at 1).
+    static juce::String takeNextIdentifier();
+};

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the build, the application and the tests need. Run as root.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config ccache juce-modules-source \
+  libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libgl-dev libx11-dev libxext-dev \
+  libxrandr-dev libxinerama-dev libxcursor-dev fontconfig-config fonts-dejavu-core \
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev liblcms2-dev libraw-dev \
+  libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev \
+  xvfb xauth libgl1-mesa-dri imagemagick xdotool python3
