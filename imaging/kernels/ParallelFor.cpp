@@ -1,0 +1,159 @@
+#include "imaging/kernels/ParallelFor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sx
+{
+namespace
+{
+thread_local bool insideParallelWork = false;
+
+class WorkerPool
+{
+public:
+    WorkerPool()
+    {
+        const unsigned hw = std::max (1u, std::thread::hardware_concurrency());
+        for (unsigned i = 1; i < hw; ++i)
+            workers.emplace_back ([this] { run(); });
+    }
+
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard<std::mutex> g (lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (auto& t : workers)
+            t.join();
+    }
+
+    int workerCount() const { return static_cast<int> (workers.size()); }
+
+    void post (std::function<void()> job)
+    {
+        {
+            std::lock_guard<std::mutex> g (lock);
+            jobs.push_back (std::move (job));
+        }
+        wake.notify_one();
+    }
+
+    // Runs queued jobs on the caller until the predicate holds (helps instead of blocking).
+    template <typename Pred>
+    void helpUntil (Pred done)
+    {
+        while (! done())
+        {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> g (lock);
+                if (jobs.empty())
+                {
+                    finished.wait (g, [&] { return done() || ! jobs.empty(); });
+                    if (jobs.empty())
+                        continue;
+                }
+                job = std::move (jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    void notifyFinished()
+    {
+        std::lock_guard<std::mutex> g (lock);
+        finished.notify_all();
+    }
+
+private:
+    void run()
+    {
+        insideParallelWork = true;
+        for (;;)
+        {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> g (lock);
+                wake.wait (g, [this] { return stopping || ! jobs.empty(); });
+                if (stopping && jobs.empty())
+                    return;
+                job = std::move (jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake, finished;
+    std::deque<std::function<void()>> jobs;
+    std::vector<std::thread> workers;
+    bool stopping = false;
+};
+
+WorkerPool& pool()
+{
+    static WorkerPool instance;
+    return instance;
+}
+
+std::atomic<int> threadLimit { 0 };
+} // namespace
+
+int parallelThreadCount()
+{
+    const int available = pool().workerCount() + 1;
+    const int limit = threadLimit.load();
+    return limit >= 1 ? std::min (limit, available) : available;
+}
+
+void setParallelThreadLimit (int threads) { threadLimit.store (threads); }
+
+void parallelFor (int begin, int end, int minChunk, const std::function<void (int, int)>& fn)
+{
+    const int count = end - begin;
+    if (count <= 0)
+        return;
+    minChunk = std::max (1, minChunk);
+    const int threads = insideParallelWork ? 1 : parallelThreadCount();
+    const int maxChunks = std::max (1, count / minChunk);
+    const int chunks = std::min (threads, maxChunks);
+    if (chunks <= 1)
+    {
+        fn (begin, end);
+        return;
+    }
+
+    std::atomic<int> remaining { chunks - 1 };
+    auto& p = pool();
+    for (int c = 1; c < chunks; ++c)
+    {
+        const int b = begin + static_cast<int> (static_cast<long long> (count) * c / chunks);
+        const int e = begin + static_cast<int> (static_cast<long long> (count) * (c + 1) / chunks);
+        p.post ([&, b, e] {
+            const bool wasInside = insideParallelWork;
+            insideParallelWork = true;
+            fn (b, e);
+            insideParallelWork = wasInside;
+            if (remaining.fetch_sub (1) == 1)
+                p.notifyFinished();
+        });
+    }
+    {
+        const bool wasInside = insideParallelWork;
+        insideParallelWork = true;
+        fn (begin, begin + static_cast<int> (static_cast<long long> (count) / chunks));
+        insideParallelWork = wasInside;
+    }
+    p.helpUntil ([&] { return remaining.load() == 0; });
+}
+} // namespace sx

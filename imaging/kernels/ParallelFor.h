@@ -1,0 +1,22 @@
+#pragma once
+// Splitting kernel work across the machine's cores.
+//
+// parallelFor (begin, end, minChunk, fn) calls fn (chunkBegin, chunkEnd) over disjoint ranges that
+// together cover [begin, end), on a process-wide pool of worker threads plus the calling thread,
+// and returns when all chunks are done. Ranges are contiguous and at least minChunk long (except
+// possibly the last); fewer than 2 * minChunk items run inline on the caller. fn must not depend on
+// which thread or which chunk boundaries it gets if its result is to be independent of the thread
+// count. Nested calls from inside fn run inline. Exceptions must not escape fn.
+#include <functional>
+
+namespace sx
+{
+void parallelFor (int begin, int end, int minChunk, const std::function<void (int, int)>& fn);
+
+// The number of threads parallelFor may use (workers + caller); 1 disables threading.
+int parallelThreadCount();
+
+// Limits the threads parallelFor uses from now on (1 = run everything on the caller). Values below 1
+// restore the default (the machine's hardware concurrency). For tests and benchmarks.
+void setParallelThreadLimit (int threads);
+} // namespace sx
