@@ -18,9 +18,33 @@ bool toInteger (float v, Wide& out)
     return true;
 }
 
-bool sameSigns (Wide a, Wide b)
+struct IntPoint
 {
-    return (a < 0) == (b < 0);
+    Wide x = 0, y = 0;
+};
+
+bool toInteger (const SxPoint& p, IntPoint& out)
+{
+    return toInteger (p.x, out.x) && toInteger (p.y, out.y);
+}
+
+// The line a x + b y + c = 0 through two points.
+struct Line
+{
+    Wide a, b, c;
+};
+
+Line lineThrough (const IntPoint& p, const IntPoint& q)
+{
+    return {q.y - p.y, p.x - q.x, q.x * p.y - p.x * q.y};
+}
+
+// Both points give non-zero values of the same sign: they lie strictly on one side of the line.
+bool strictlyOnOneSide (const Line& l, const IntPoint& p, const IntPoint& q)
+{
+    const Wide r1 = l.a * p.x + l.b * p.y + l.c;
+    const Wide r2 = l.a * q.x + l.b * q.y + l.c;
+    return r1 != 0 && r2 != 0 && (r1 < 0) == (r2 < 0);
 }
 
 // Division rounded to the nearest integer: |denom| / 2 is added or subtracted according to the
@@ -51,34 +75,24 @@ float pointToSegment (const SxPoint& p, const SxPoint& a, const SxPoint& b)
 
 bool intersectSegments (const SxSegment& a, const SxSegment& b, SxPoint& out)
 {
-    Wide x1, y1, x2, y2, x3, y3, x4, y4;
-    if (!(toInteger (a.mPt1.x, x1) && toInteger (a.mPt1.y, y1) && toInteger (a.mPt2.x, x2) &&
-          toInteger (a.mPt2.y, y2) && toInteger (b.mPt1.x, x3) && toInteger (b.mPt1.y, y3) &&
-          toInteger (b.mPt2.x, x4) && toInteger (b.mPt2.y, y4)))
+    IntPoint p1, p2, p3, p4;
+    if (!(toInteger (a.mPt1, p1) && toInteger (a.mPt2, p2) && toInteger (b.mPt1, p3) &&
+          toInteger (b.mPt2, p4)))
         return false;
 
-    const Wide a1 = y2 - y1;
-    const Wide b1 = x1 - x2;
-    const Wide c1 = x2 * y1 - x1 * y2;
-    const Wide r3 = a1 * x3 + b1 * y3 + c1;
-    const Wide r4 = a1 * x4 + b1 * y4 + c1;
-    if (r3 != 0 && r4 != 0 && sameSigns (r3, r4))
+    const Line l1 = lineThrough (p1, p2);
+    if (strictlyOnOneSide (l1, p3, p4))
+        return false;
+    const Line l2 = lineThrough (p3, p4);
+    if (strictlyOnOneSide (l2, p1, p2))
         return false;
 
-    const Wide a2 = y4 - y3;
-    const Wide b2 = x3 - x4;
-    const Wide c2 = x4 * y3 - x3 * y4;
-    const Wide r1 = a2 * x1 + b2 * y1 + c2;
-    const Wide r2 = a2 * x2 + b2 * y2 + c2;
-    if (r1 != 0 && r2 != 0 && sameSigns (r1, r2))
-        return false;
-
-    const Wide denom = a1 * b2 - a2 * b1;
+    const Wide denom = l1.a * l2.b - l2.a * l1.b;
     if (denom == 0)
         return false;
 
-    out.x = static_cast<float> (roundedQuotient (b1 * c2 - b2 * c1, denom));
-    out.y = static_cast<float> (roundedQuotient (a2 * c1 - a1 * c2, denom));
+    out.x = static_cast<float> (roundedQuotient (l1.b * l2.c - l2.b * l1.c, denom));
+    out.y = static_cast<float> (roundedQuotient (l2.a * l1.c - l1.a * l2.c, denom));
     return true;
 }
 
