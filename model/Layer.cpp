@@ -175,14 +175,23 @@ bool Layer::hasPresets() const
     return folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*") > 1;
 }
 
+std::unique_lock<std::recursive_mutex> Layer::lockAgainstRendering() const
+{
+    if (manager == nullptr)
+        return {};
+    return manager->lockStructure();
+}
+
 void Layer::setSourceImage (SxImageRgbaBytes*, bool)
 {
+    auto guard = lockAgainstRendering();
     deleteImage (scratchImage);
     deleteImage (renderCache);
 }
 
 void Layer::freeBuffers()
 {
+    auto guard = lockAgainstRendering();
     deleteImage (scratchImage);
     deleteImage (renderCache);
 }

@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class LayerManager;
@@ -144,6 +145,12 @@ public:
     void setName (const juce::String& newName) { name = newName; }
     float getOpacity() const { return opacity; }
     int getCompositeMode() const { return compositeMode; }
+
+    // Waits until no render pass of the layer's stack runs on another thread and keeps passes out
+    // while the returned lock lives (an empty lock without a manager). Take it on the message
+    // thread around changes that free what a pass reads (images, placed objects, masks); never on
+    // a thread that works for a running pass.
+    std::unique_lock<std::recursive_mutex> lockAgainstRendering() const;
 
 protected:
     // Whether applyEffect must render for this context (dirty, no cache, or a cache of another

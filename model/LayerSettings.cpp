@@ -14,8 +14,11 @@ void Layer::saveSettings (SxPropertySet& set, const LayerSettingsOptions&)
 
 void Layer::loadSettings (const SxPropertySet& set, const LayerSettingsOptions&)
 {
-    delete scratchImage;
-    scratchImage = nullptr;
+    {
+        auto guard = lockAgainstRendering();
+        delete scratchImage;
+        scratchImage = nullptr;
+    }
     name = set.getValue ("layerName", {});
     opacity = set.getFloatValue ("layerOpacity", 1.0f);
     visible = set.getIntValue ("visible", 1) != 0;

@@ -3,6 +3,7 @@
 #include "TestLayers.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
+#include "model/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 
@@ -304,37 +305,58 @@ TEST (LayerRegistry, CreatesByExactClassName)
 TEST (LayerManagerThreads, StructuralChangesWaitForARunningPass)
 {
     // A preview pass on a render thread is inside layer A's render when the message thread
-    // deletes the layers above the photo. The deletion must wait for the pass: no layer may be
-    // destroyed while it is being rendered.
-    LayerManager manager;
-    manager.appendLayer (new PhotoTestLayer (16, 16));
-    auto* a = new CountingLayer();
-    manager.appendLayer (a);
-
-    std::promise<void> started, release;
-    auto releaseFuture = release.get_future().share();
-    std::atomic<bool> rendering{false};
-    std::atomic<bool> destroyedWhileRendering{false};
-    a->duringRender = [&]
+    // changes the stack or frees what the pass reads. The change must wait for the pass: no layer
+    // may be destroyed, and no cache freed, while it is being rendered.
+    struct Operation
     {
-        rendering = true;
-        started.set_value();
-        releaseFuture.wait();
-        rendering = false;
+        const char* what;
+        std::function<void (LayerManager&, CountingLayer&)> run;
     };
-    a->onDestroy = [&] { destroyedWhileRendering = destroyedWhileRendering || rendering.load(); };
+    const Operation operations[] = {
+        {"remove the layers above the photo",
+         [] (LayerManager& m, CountingLayer&) { m.removeLayers (false, true); }},
+        {"replace the first effect layer",
+         [] (LayerManager& m, CountingLayer&) { m.replaceFirstEffectLayer (new CountingLayer(), true); }},
+        {"load a stored stack", [] (LayerManager& m, CountingLayer&)
+         { m.loadFromPropertySet (SxPropertySet(), nullptr, {}, false); }},
+        {"free the layer's buffers", [] (LayerManager&, CountingLayer& a) { a.freeBuffers(); }},
+        {"reload the layer's settings",
+         [] (LayerManager&, CountingLayer& a) { a.loadSettings (SxPropertySet(), {}); }},
+    };
+    for (const auto& op : operations)
+    {
+        LayerManager manager;
+        manager.appendLayer (new PhotoTestLayer (16, 16));
+        auto* a = new CountingLayer();
+        manager.appendLayer (a);
 
-    std::thread renderThread ([&] { manager.renderLayers (nullptr, false, false); });
-    started.get_future().wait();
-    EXPECT_TRUE (manager.isRenderPassRunning());
+        std::promise<void> started, release;
+        auto releaseFuture = release.get_future().share();
+        std::atomic<bool> rendering{false};
+        std::atomic<bool> destroyedWhileRendering{false};
+        bool cacheSurvived = false;
+        a->duringRender = [&]
+        {
+            rendering = true;
+            started.set_value();
+            releaseFuture.wait();
+            cacheSurvived = a->getRenderCache() != nullptr;
+            rendering = false;
+        };
+        a->onDestroy = [&] { destroyedWhileRendering = destroyedWhileRendering || rendering.load(); };
 
-    auto removal = std::async (std::launch::async, [&] { manager.removeLayers (false, true); });
-    EXPECT_EQ (removal.wait_for (std::chrono::milliseconds (50)), std::future_status::timeout);
-    release.set_value();
-    removal.get();
-    renderThread.join();
+        std::thread renderThread ([&] { manager.renderLayers (nullptr, false, false); });
+        started.get_future().wait();
+        EXPECT_TRUE (manager.isRenderPassRunning());
 
-    EXPECT_FALSE (destroyedWhileRendering);
-    EXPECT_EQ (manager.getLayerCount(), 1);
-    EXPECT_FALSE (manager.isRenderPassRunning());
+        auto change = std::async (std::launch::async, [&] { op.run (manager, *a); });
+        EXPECT_EQ (change.wait_for (std::chrono::milliseconds (50)), std::future_status::timeout) << op.what;
+        release.set_value();
+        change.get();
+        renderThread.join();
+
+        EXPECT_FALSE (destroyedWhileRendering) << op.what;
+        EXPECT_TRUE (cacheSurvived) << op.what;
+        EXPECT_FALSE (manager.isRenderPassRunning());
+    }
 }
