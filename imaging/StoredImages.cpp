@@ -1,9 +1,10 @@
-// Images stored inside property sets (compact and raw forms).
+// Images stored inside property sets (compact and raw forms) and as chunks of old project files.
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageBlob.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/SxPropertySet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -65,26 +66,28 @@ bool saveImage (const Image& image, SxPropertySet& set, const juce::String& pref
     return true;
 }
 
-// Compact form: the image of the record, an image without pixels when a size came out 0, null
-// when a size is negative or too large for the data.
-template <typename Image> Image* readCompact (const juce::String& text, juce::String* errorMessage)
+// An image read from a record that the decompressor `inflated` yields from compressedBytes bytes
+// (-1 when unknown). A size of 0 gives an image without pixels, or null when zeroSizeGivesNull;
+// a negative size or one the data cannot hold gives null. A short record leaves the rest zero.
+template <typename Image>
+Image* readRecord (juce::InputStream& inflated, juce::int64 compressedBytes, bool zeroSizeGivesNull,
+                   juce::String* errorMessage)
 {
     using Pixel = PixelOf<Image>;
     constexpr int bpp = bytesPerPixel<Image>;
 
-    juce::MemoryBlock compressed;
-    if (!SxImageBlob::decodeBase64 (text, compressed))
-        compressed.reset();
-
     auto image = std::make_unique<Image>();
-    juce::MemoryInputStream source (compressed, false);
-    juce::GZIPDecompressorInputStream inflated (source);
-    SxImageBlob::Reader reader (inflated, static_cast<juce::int64> (compressed.getSize()));
+    SxImageBlob::Reader reader (inflated, compressedBytes);
     reader.readHeader();
 
     if (auto check = reader.checkSize (bpp); check.failed())
     {
         setError (errorMessage, check.getErrorMessage());
+        return nullptr;
+    }
+    if (zeroSizeGivesNull && (reader.width == 0 || reader.height == 0))
+    {
+        setError (errorMessage, "the stored image has no pixels");
         return nullptr;
     }
 
@@ -99,13 +102,24 @@ template <typename Image> Image* readCompact (const juce::String& text, juce::St
                                         " x " + juce::String (reader.height) + " pixels");
             return nullptr;
         }
-        reader.readPixels (pixels, count * bpp); // a short record leaves the rest zero
+        reader.readPixels (pixels, count * bpp);
         if constexpr (bpp == 4)
             if (reader.swapped)
                 SxImageBlob::swapPixelBytes (pixels, static_cast<size_t> (count));
     }
     adopt (*image, pixels, reader.width, reader.height);
     return image.release();
+}
+
+// Compact form: the base64 text of a compressed record.
+template <typename Image> Image* readCompact (const juce::String& text, juce::String* errorMessage)
+{
+    juce::MemoryBlock compressed;
+    if (!SxImageBlob::decodeBase64 (text, compressed))
+        compressed.reset();
+    juce::MemoryInputStream source (compressed, false);
+    juce::GZIPDecompressorInputStream inflated (source);
+    return readRecord<Image> (inflated, static_cast<juce::int64> (compressed.getSize()), false, errorMessage);
 }
 
 // Raw form: sizes as text of doubles, bare pixels. Sizes that are not whole numbers in 0 .. int
@@ -189,4 +203,33 @@ SxImageAlphaByte* SxImageAlphaByte::createFromPropertySet (const juce::PropertyS
                                                            juce::String* errorMessage)
 {
     return createImage<SxImageAlphaByte> (set, keyPrefix, raw, errorMessage);
+}
+
+SxImageRgbaBytes* SxImageRgbaBytes::readFromStream (juce::InputStream& in, juce::String* errorMessage)
+{
+    constexpr int kChunkTag = 0x47414D49; // "IMAG" in file order
+    const auto start = in.getPosition();
+    if (in.readInt() == kChunkTag)
+    {
+        const int length = in.readInt();
+        if (length < 0)
+        {
+            setError (errorMessage, "the image chunk has a negative length");
+            return nullptr;
+        }
+        // Reads at most what the stream holds, whatever length the chunk claims.
+        juce::MemoryBlock compressed;
+        in.readIntoMemoryBlock (compressed, length);
+        juce::MemoryInputStream source (compressed, false);
+        juce::GZIPDecompressorInputStream inflated (source);
+        return readRecord<SxImageRgbaBytes> (inflated, static_cast<juce::int64> (compressed.getSize()), true,
+                                             errorMessage);
+    }
+
+    // A bare record starting where the tag would stand.
+    in.setPosition (start);
+    const auto total = in.getTotalLength();
+    juce::GZIPDecompressorInputStream inflated (in);
+    return readRecord<SxImageRgbaBytes> (inflated, total >= 0 ? std::max<juce::int64> (total - start, 0) : -1,
+                                         false, errorMessage);
 }

@@ -1,6 +1,7 @@
 #include "imaging/SxImageBlob.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace SxImageBlob
 {
@@ -114,25 +115,44 @@ bool decodeBase64 (const juce::String& text, juce::MemoryBlock& out)
     if (declared < 0)
         return false;
 
-    auto chars = text.getCharPointer() + dot + 1;
+    // The alphabet is ASCII, so the UTF-8 bytes can be walked directly: the bytes of other
+    // characters are all 0x80 or above and are skipped, as the characters themselves would be.
+    const auto* chars = reinterpret_cast<const uint8_t*> (text.toRawUTF8());
+    const size_t length = std::strlen (text.toRawUTF8());
+    size_t start = 0;
+    while (start < length && chars[start] != '.')
+        ++start;
+    ++start;
+
+    auto valueOf = [] (uint8_t c) { return static_cast<int> (c) - 43; };
     juce::int64 usable = 0;
-    for (auto p = chars; !p.isEmpty();)
-        if (juce::isPositiveAndBelow (static_cast<int> (p.getAndAdvance()) - 43,
-                                      static_cast<int> (sizeof (table))))
+    for (size_t i = start; i < length; ++i)
+        if (juce::isPositiveAndBelow (valueOf (chars[i]), static_cast<int> (sizeof (table))))
             ++usable;
 
     const auto size = static_cast<size_t> (std::min<juce::int64> (declared, (usable * 6 + 7) / 8));
     out.setSize (size, true);
-    size_t bit = 0;
-    for (auto p = chars; !p.isEmpty();)
+    auto* dest = static_cast<uint8_t*> (out.getData());
+    // Each character gives the next 6 bits, least significant bit of the first byte upward.
+    uint32_t bits = 0;
+    int bitCount = 0;
+    size_t written = 0;
+    for (size_t i = start; i < length && written < size; ++i)
     {
-        const int c = static_cast<int> (p.getAndAdvance()) - 43;
+        const int c = valueOf (chars[i]);
         if (!juce::isPositiveAndBelow (c, static_cast<int> (sizeof (table))))
             continue;
-        if (bit / 8 < size)
-            out.setBitRange (bit, 6, table[c]);
-        bit += 6;
+        bits |= static_cast<uint32_t> (table[c]) << bitCount;
+        bitCount += 6;
+        if (bitCount >= 8)
+        {
+            dest[written++] = static_cast<uint8_t> (bits);
+            bits >>= 8;
+            bitCount -= 8;
+        }
     }
+    if (written < size && bitCount > 0)
+        dest[written] = static_cast<uint8_t> (bits);
     return true;
 }
 } // namespace SxImageBlob

@@ -76,6 +76,24 @@ public:
     void multiplyAlpha (const SxImageRgbaBytes& other, const SxBounds* area = nullptr);
     void flattenOnto (SxPackedColor background);
 
+    // Old project files: an "IMAG" chunk (int32 tag, int32 length, compressed SxImageBlob) or a bare
+    // compressed record at the stream's position. A new image, or null when the chunk's record has
+    // a zero size, or any size is negative or larger than the data can hold.
+    static SxImageRgbaBytes* readFromStream (juce::InputStream& in, juce::String* errorMessage = nullptr);
+
+    // The temporary photo file (private to the running program): int32 width, int32 height, then the
+    // pixels, in the application's data folder under fileName (a plain file name).
+    // saveToTempFile replaces an older file; false (and no file left behind) when a write fails.
+    bool saveToTempFile (const juce::String& fileName) const;
+    // Replaces this image's pixels with the file's and clears the identifier and swapFile; deletes
+    // the file afterwards when asked. A missing, empty, truncated or inconsistent file returns false
+    // and leaves the image as it was.
+    bool loadFromTempFile (const juce::String& fileName, bool deleteAfterwards);
+    static void deleteTempFile (const juce::String& fileName);
+    // The file of that name in the application's data folder; a name that is not a plain file
+    // name gives an invalid juce::File.
+    static juce::File tempFile (const juce::String& fileName);
+
     // Fields, in the declared order of the stored layout.
     SxPackedColor* pixels = nullptr;
     int width = 0;
