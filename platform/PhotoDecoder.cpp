@@ -44,7 +44,7 @@ bool isPlausiblePhotoSize (uint64_t width, uint64_t height, size_t fileBytes, ui
     if (pixels > limits.maxPixels)
         return false;
     const uint64_t bytes = fileBytes;
-    return maxPixelsPerByte == 0 || bytes >= pixels / maxPixelsPerByte;
+    return maxPixelsPerByte == 0 || bytes >= (pixels + maxPixelsPerByte - 1) / maxPixelsPerByte;
 }
 
 PhotoBitmap decodePhotoData (const void* data, size_t size, const DecodeLimits& limits)
