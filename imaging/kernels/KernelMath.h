@@ -12,3 +12,13 @@ template <typename Real> inline uint8_t realToByte (Real v)
         return 255;
     return static_cast<uint8_t> (static_cast<int> (v));
 }
+
+// trunc() of a float into an int, saturated at the ends of int's range; NaN gives 0.
+inline int truncToIntSaturated (float v)
+{
+    if (!(v > -2147483648.0f))
+        return v == v ? INT32_MIN : 0;
+    if (v >= 2147483648.0f)
+        return INT32_MAX;
+    return static_cast<int> (v);
+}
