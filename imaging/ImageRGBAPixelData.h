@@ -12,43 +12,52 @@
 
 class SxImageRgbaBytes;
 
-class ImageRGBAPixelData : public juce::ImagePixelData
+// What both share: a software-rendered ARGB image over 4 * width bytes per row.
+class SxArgbPixelDataBase : public juce::ImagePixelData
+{
+public:
+    SxArgbPixelDataBase (int width, int height);
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
+    std::unique_ptr<juce::ImageType> createType() const override;
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
+                               juce::Image::BitmapData::ReadWriteMode mode) override;
+
+    const int pixelStride = 4;
+    const int lineStride;
+
+protected:
+    virtual uint8_t* firstByte() = 0;
+};
+
+class ImageRGBAPixelData : public SxArgbPixelDataBase
 {
 public:
     explicit ImageRGBAPixelData (const SxImageRgbaBytes& source);
     ~ImageRGBAPixelData() override;
 
-    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
     // A copy of this pixel data as it stands (drawing made into it included).
     juce::ImagePixelData::Ptr clone() override;
-    std::unique_ptr<juce::ImageType> createType() const override;
-    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
-                               juce::Image::BitmapData::ReadWriteMode mode) override;
-
-    const int pixelStride = 4;
-    const int lineStride;
 
 private:
     ImageRGBAPixelData (const ImageRGBAPixelData& other);
+    uint8_t* firstByte() override { return data; }
 
     uint8_t* data = nullptr; // max(height, 1) * lineStride bytes, malloc'd
 };
 
-class ImageRGBAPixelDataNoCopy : public juce::ImagePixelData
+class ImageRGBAPixelDataNoCopy : public SxArgbPixelDataBase
 {
 public:
     explicit ImageRGBAPixelDataNoCopy (SxImageRgbaBytes& source);
 
-    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override;
     // Another view of the same buffer.
     juce::ImagePixelData::Ptr clone() override;
-    std::unique_ptr<juce::ImageType> createType() const override;
-    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
-                               juce::Image::BitmapData::ReadWriteMode mode) override;
 
-    const int pixelStride = 4;
-    const int lineStride;
     SxImageRgbaBytes& source;
+
+private:
+    uint8_t* firstByte() override;
 };
 
 // The framework's premultiplied ARGB value (alpha << 24 | red << 16 | green << 8 | blue) of one

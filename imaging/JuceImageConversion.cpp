@@ -28,22 +28,40 @@ void premultiplyRow (const SxPackedColor* in, uint32_t* out, int n)
         out[x] = sxPremultipliedArgb (in[x]);
 }
 
-void setBitmap (juce::Image::BitmapData& bitmap, uint8_t* base, int x, int y, int lineStride, int height)
+} // namespace
+
+// ---- pixel data ------------------------------------------------------------------------------
+
+SxArgbPixelDataBase::SxArgbPixelDataBase (int w, int h)
+    : juce::ImagePixelData (juce::Image::ARGB, w, h), lineStride (4 * w)
+{
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> SxArgbPixelDataBase::createLowLevelContext()
+{
+    sendDataChangeMessage();
+    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
+}
+
+std::unique_ptr<juce::ImageType> SxArgbPixelDataBase::createType() const
+{
+    return std::make_unique<juce::SoftwareImageType>();
+}
+
+void SxArgbPixelDataBase::initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
+                                                juce::Image::BitmapData::ReadWriteMode)
 {
     const auto offset =
         static_cast<size_t> (x) * 4 + static_cast<size_t> (y) * static_cast<size_t> (lineStride);
-    bitmap.data = base + offset;
+    bitmap.data = firstByte() + offset;
     bitmap.size = static_cast<size_t> (std::max (height, 1)) * static_cast<size_t> (lineStride) - offset;
     bitmap.pixelFormat = juce::Image::ARGB;
     bitmap.lineStride = lineStride;
     bitmap.pixelStride = 4;
 }
-} // namespace
-
-// ---- ImageRGBAPixelData ----------------------------------------------------------------------
 
 ImageRGBAPixelData::ImageRGBAPixelData (const SxImageRgbaBytes& source)
-    : juce::ImagePixelData (juce::Image::ARGB, source.width, source.height), lineStride (4 * source.width)
+    : SxArgbPixelDataBase (source.width, source.height)
 {
     const auto bytes = static_cast<size_t> (std::max (height, 1)) * static_cast<size_t> (lineStride);
     data = static_cast<uint8_t*> (std::calloc (std::max<size_t> (bytes, 1), 1));
@@ -58,7 +76,7 @@ ImageRGBAPixelData::ImageRGBAPixelData (const SxImageRgbaBytes& source)
 }
 
 ImageRGBAPixelData::ImageRGBAPixelData (const ImageRGBAPixelData& other)
-    : juce::ImagePixelData (juce::Image::ARGB, other.width, other.height), lineStride (other.lineStride)
+    : SxArgbPixelDataBase (other.width, other.height)
 {
     const auto bytes = static_cast<size_t> (std::max (height, 1)) * static_cast<size_t> (lineStride);
     data = static_cast<uint8_t*> (std::malloc (std::max<size_t> (bytes, 1)));
@@ -72,39 +90,14 @@ ImageRGBAPixelData::~ImageRGBAPixelData()
     std::free (data);
 }
 
-std::unique_ptr<juce::LowLevelGraphicsContext> ImageRGBAPixelData::createLowLevelContext()
-{
-    sendDataChangeMessage();
-    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
-}
-
 juce::ImagePixelData::Ptr ImageRGBAPixelData::clone()
 {
     return new ImageRGBAPixelData (*this);
 }
 
-std::unique_ptr<juce::ImageType> ImageRGBAPixelData::createType() const
-{
-    return std::make_unique<juce::SoftwareImageType>();
-}
-
-void ImageRGBAPixelData::initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
-                                               juce::Image::BitmapData::ReadWriteMode)
-{
-    setBitmap (bitmap, data, x, y, lineStride, height);
-}
-
-// ---- ImageRGBAPixelDataNoCopy ----------------------------------------------------------------
-
 ImageRGBAPixelDataNoCopy::ImageRGBAPixelDataNoCopy (SxImageRgbaBytes& s)
-    : juce::ImagePixelData (juce::Image::ARGB, s.width, s.height), lineStride (4 * s.width), source (s)
+    : SxArgbPixelDataBase (s.width, s.height), source (s)
 {
-}
-
-std::unique_ptr<juce::LowLevelGraphicsContext> ImageRGBAPixelDataNoCopy::createLowLevelContext()
-{
-    sendDataChangeMessage();
-    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
 }
 
 juce::ImagePixelData::Ptr ImageRGBAPixelDataNoCopy::clone()
@@ -112,15 +105,9 @@ juce::ImagePixelData::Ptr ImageRGBAPixelDataNoCopy::clone()
     return new ImageRGBAPixelDataNoCopy (source);
 }
 
-std::unique_ptr<juce::ImageType> ImageRGBAPixelDataNoCopy::createType() const
+uint8_t* ImageRGBAPixelDataNoCopy::firstByte()
 {
-    return std::make_unique<juce::SoftwareImageType>();
-}
-
-void ImageRGBAPixelDataNoCopy::initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
-                                                     juce::Image::BitmapData::ReadWriteMode)
-{
-    setBitmap (bitmap, reinterpret_cast<uint8_t*> (source.pixels), x, y, lineStride, height);
+    return reinterpret_cast<uint8_t*> (source.pixels);
 }
 
 // ---- SxImageRgbaBytes ------------------------------------------------------------------------
