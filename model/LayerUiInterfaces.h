@@ -6,6 +6,29 @@
 // when they land, these declarations give way to theirs.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// The kit's binding interfaces, once the kit provides them.
+#if __has_include("ui/SxBinding.h")
+#include "ui/SxBinding.h"
+#else
+// Told by a kit control after a user change has been written into the model.
+class SxControlChangedCallback
+{
+public:
+    virtual void controlChanged (juce::Component* /*control*/) {}
+
+protected:
+    ~SxControlChangedCallback() = default;
+};
+
+// A control bound to model values: re-reads them into its display without notifying anybody.
+class SxUpdateComponent
+{
+public:
+    virtual ~SxUpdateComponent() = default;
+    virtual void updateComponent() = 0;
+};
+#endif
+
 class GenericImageList;
 class SegmentController;
 class Layer;
@@ -26,14 +49,6 @@ public:
     virtual void segmentSelected (int /*index*/, SegmentController* /*sender*/) {}
 };
 
-// Told by a kit control after a user change has been written into the model.
-class SxControlChangedCallback
-{
-public:
-    virtual ~SxControlChangedCallback() = default;
-    virtual void controlChanged (juce::Component* /*control*/) {}
-};
-
 // Told when a page of an adjustment panel becomes current.
 class SxMainTabComponentCallback
 {
@@ -48,14 +63,6 @@ class SxComboBoxCallback
 public:
     virtual ~SxComboBoxCallback() = default;
     virtual void comboBoxItemChosen (juce::Component* /*comboBox*/) {}
-};
-
-// A control bound to model values: re-reads them into its display without notifying anybody.
-class SxUpdateComponent
-{
-public:
-    virtual ~SxUpdateComponent() = default;
-    virtual void updateComponent() = 0;
 };
 
 // A canvas tool as a layer holds it: owned through the virtual destructor.
