@@ -305,7 +305,14 @@ TEST_F (LayerPanels, LayerRowBindsTheCompositeModeWhenTheLayerUsesIt)
 TEST (LayerPresetFolder, WritesIntoThePresetFolderAndCountsPresets)
 {
     sxtest::TempFolder temp;
-    sx::paths::setOverrideRoots (temp.child ("config"), temp.child ("data"));
+    struct Roots
+    {
+        explicit Roots (const sxtest::TempFolder& t)
+        {
+            sx::paths::setOverrideRoots (t.child ("config"), t.child ("data"));
+        }
+        ~Roots() { sx::paths::clearOverrideRoots(); }
+    } roots (temp);
     CountingLayer layer;
     const char bytes[] = "preset";
 
@@ -330,5 +337,4 @@ TEST (LayerPresetFolder, WritesIntoThePresetFolderAndCountsPresets)
         EXPECT_FALSE (writePresetFile (layer, bad, bytes, 6, {})) << bad;
     EXPECT_FALSE (writePresetFile (layer, "ok.pre", bytes, 6, "../up"));
     EXPECT_FALSE (writePresetFile (layer, "neg.pre", bytes, -1, {}));
-    sx::paths::clearOverrideRoots();
 }
