@@ -3,6 +3,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/PlaneOps.h"
 
 #include <cmath>
 
@@ -66,9 +67,7 @@ void applyTable8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride
 void contrastCurvePlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, float brightness,
                          float contrast)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0 ||
-        destination.pixels == nullptr || destination.width != source.width ||
-        destination.height != source.height)
+    if (!sx::sameNonEmptySize (source, destination))
         return;
     // Pixels are independent, so one pass through the table in any order is the same result, in
     // place as well.

@@ -72,9 +72,7 @@ void sharpenFromBlur8 (const uint8_t* src, int srcStride, uint8_t* blurred, int 
 void unsharpMaskPlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius,
                        double amount)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0 ||
-        destination.pixels == nullptr || destination.width != source.width ||
-        destination.height != source.height)
+    if (!sx::sameNonEmptySize (source, destination))
         return;
     const sx::PlaneSource src (source, destination);
     const int w = source.width, h = source.height;
