@@ -252,10 +252,7 @@ void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStr
                  });
 }
 
-namespace
-{
-// boxBlurPlane's radius rule: below 1 a copy, otherwise the whole radius trunc(radius + 0.5).
-void boxWhole (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius)
+void boxBlurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius)
 {
     if (!(radius >= 1.0f))
     {
@@ -265,6 +262,8 @@ void boxWhole (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, f
     boxBlur8 (src, ss, dst, ds, w, h, truncToInt (radius + 0.5f), 0, 0, w - 1, h - 1);
 }
 
+namespace
+{
 // The whole radii below and above a fractional radius and the weight of the upper one in 256ths.
 struct RadiusSplit
 {
@@ -317,13 +316,13 @@ void blurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h,
     if (radius <= 0.0f)
         copyPlane8 (src, ss, dst, ds, w, h);
     else if (radius < 3.0f)
-        mixWholeRadii (boxWhole, src, ss, dst, ds, w, h, radius);
+        mixWholeRadii (boxBlurPlane8, src, ss, dst, ds, w, h, radius);
     else
     {
         const float half = radius * 0.5f;
         Scratch first (w, h);
-        boxWhole (src, ss, first.pixels.get(), first.stride, w, h, half);
-        boxWhole (first.pixels.get(), first.stride, dst, ds, w, h, half);
+        boxBlurPlane8 (src, ss, first.pixels.get(), first.stride, w, h, half);
+        boxBlurPlane8 (first.pixels.get(), first.stride, dst, ds, w, h, half);
     }
 }
 

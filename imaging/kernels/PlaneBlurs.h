@@ -34,6 +34,10 @@ namespace sx
 void boxBlur8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int r,
                int x0, int y0, int x1, int y1);
 
+// boxBlurPlane over a whole plane: radius < 1 copies, otherwise boxBlur8 with r = trunc(radius + 0.5).
+void boxBlurPlane8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height,
+                    float radius);
+
 // dst = (dst * (256 - k) + other * k + 127) >> 8 for every pixel, k in 0..256.
 void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
                  int k);

@@ -33,6 +33,12 @@ PlaneSource::PlaneSource (const SxImageAlphaByte& source, const SxImageAlphaByte
     }
 }
 
+bool sameNonEmptySize (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+{
+    return a.pixels != nullptr && b.pixels != nullptr && a.width > 0 && a.height > 0 && a.width == b.width &&
+           a.height == b.height;
+}
+
 CommonSize::CommonSize (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
 {
     if (a.pixels == nullptr || b.pixels == nullptr)

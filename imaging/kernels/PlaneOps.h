@@ -25,6 +25,9 @@ private:
     std::unique_ptr<uint8_t[]> copy;
 };
 
+// Whether both planes have pixels and the same, non-empty size.
+bool sameNonEmptySize (const SxImageAlphaByte& a, const SxImageAlphaByte& b);
+
 // Width and height both planes share (the overlap when they differ), 0 when either is empty.
 struct CommonSize
 {
