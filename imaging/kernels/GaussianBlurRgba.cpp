@@ -154,9 +154,11 @@ void convolveBytes (const double* w, int taps, const uint8_t* src, uint8_t* dst,
 }
 
 // Window sums run in int lanes while they cannot overflow (255 x the row length below 2^31) and in
-// double lanes (exact for any row) beyond. The rounded mean (sum + n div 2) div n is the truncated
-// double quotient, which is exact: no quotient of these integers lies within rounding distance
-// below an integer.
+// double lanes (exact for any row) beyond. The rounded mean (sum + n div 2) div n is computed as
+// trunc ((sum + n div 2) * fl (1 / n) + 1e-10): the product lies within 6e-14 of the true quotient
+// (which is below 256), and a quotient that is not whole lies at least 1 / n > 9e-10 below the next
+// integer (n <= 2^30 + 1), so the nudge lifts whole quotients that came out a hair low without
+// carrying any other past an integer. It saves a division per pixel.
 template <typename Sum>
 [[gnu::always_inline]] inline void boxBlurLine (int64_t before, int64_t after, const uint8_t* src,
                                                 uint8_t* dst, int64_t n)
@@ -168,18 +170,28 @@ template <typename Sum>
     for (int64_t i = 0; i <= initialLast; ++i)
         sum += pixel (i);
     int64_t count = initialLast + 1;
+    double half = 0.0, inverse = 0.0;
+    auto countChanged = [&]
+    {
+        half = static_cast<double> (count / 2);
+        inverse = 1.0 / static_cast<double> (count);
+    };
+    countChanged();
     for (int64_t o = 0; o < n; ++o)
     {
-        const Quad mean = (__builtin_convertvector(sum, Quad) + static_cast<double> (count / 2)) /
-                          static_cast<double> (count);
-        storeBytes (mean, dst + static_cast<size_t> (o) * 4);
+        storeBytes ((__builtin_convertvector(sum, Quad) + half) * inverse + 1e-10,
+                    dst + static_cast<size_t> (o) * 4);
         const int64_t entering = o + 1 + after, leaving = o - before;
         if (entering < n && leaving >= 0)
+        {
             sum += pixel (entering) - pixel (leaving);
-        else if (entering < n)
+            continue;
+        }
+        if (entering < n)
             sum += pixel (entering), ++count;
         else if (leaving >= 0)
             sum -= pixel (leaving), --count;
+        countChanged();
     }
 }
 
@@ -243,8 +255,8 @@ inline void prefetchStripRow (const SxPackedColor* pixels, size_t stride, size_t
 {
     // (As asm: GCC 12 drops __builtin_prefetch here as dead code.)
     const SxPackedColor* row = pixels + std::min (y, h - 1) * stride;
-    asm volatile ("prefetcht0 %0" : : "m"(*row));
-    asm volatile ("prefetcht0 %0" : : "m"(row[n - 1]));
+    asm volatile("prefetcht0 %0" : : "m"(*row));
+    asm volatile("prefetcht0 %0" : : "m"(row[n - 1]));
 }
 
 // Writes a strip of n blurred column lines (line c at blurred + c * h) back into the n columns at
@@ -276,7 +288,10 @@ inline const uint8_t* bytes (const SxPackedColor* p)
 
 // Columns go through the line filter in strips of this many: a strip is gathered into column
 // lines (one cache line per row read), filtered, and scattered back together with the sharpening.
-constexpr int kStripColumns = 16;
+// Up to 16 columns (64 bytes of a row) at a time; fewer for very tall images, so that a strip's
+// lines stay within about 4 MB per buffer.
+constexpr size_t kStripColumns = 16;
+constexpr size_t kStripBudgetPixels = size_t (1) << 20;
 } // namespace
 
 std::vector<double> sampledGaussianKernel (double sigma)
@@ -354,16 +369,17 @@ void unsharpMaskRgbaPixels (const SxPackedColor* source, size_t sourceStride, Sx
                  });
 
     // Columns of the row-blurred destination, then the sharpening against the source.
-    const int strips = (width + kStripColumns - 1) / kStripColumns;
+    const size_t stripColumns = std::clamp<size_t> (kStripBudgetPixels / h, 1, std::min (kStripColumns, w));
+    const auto strips = static_cast<int> ((w + stripColumns - 1) / stripColumns);
     parallelFor (0, strips, 1,
                  [&] (int s0, int s1)
                  {
-                     std::vector<SxPackedColor> columns (kStripColumns * h), blurred (kStripColumns * h),
-                         a (h), b (h);
+                     std::vector<SxPackedColor> columns (stripColumns * h), blurred (stripColumns * h), a (h),
+                         b (h);
                      for (int s = s0; s < s1; ++s)
                      {
-                         const size_t x0 = static_cast<size_t> (s) * kStripColumns;
-                         const size_t n = std::min<size_t> (kStripColumns, w - x0);
+                         const size_t x0 = static_cast<size_t> (s) * stripColumns;
+                         const size_t n = std::min (stripColumns, w - x0);
                          for (size_t y = 0; y < h; ++y)
                          {
                              const SxPackedColor* row = destination + y * destinationStride + x0;
