@@ -52,16 +52,44 @@ int softLightValue (int cb, int ct)
     return round255 ((255 - cb) * m) + round255 (cb * s);
 }
 
-// Linear Light weighs a dodging part against a darkening part by the top channel; both parts are
-// scaled by the top's alpha at = At / 255.
-int linearLightValue (int cb, int ct, float at)
+// v / 255 in single precision, 1 - v / 255, and 1 - (1 - v / 255), for every byte value.
+struct ByteFractions
 {
-    const int p = clampTruncToByte (static_cast<float> (colorDodgeValue (cb, ct)) * at);
-    const float fb = static_cast<float> (cb) / 255.0f;
-    const float ft = static_cast<float> (ct) / 255.0f;
-    const int q = clampTruncToByte (((1.0f - fb) * -255.0f) * (1.0f - ft) + static_cast<float> (cb));
+    std::array<float, 256> of{};
+    std::array<float, 256> oneMinus{};
+    std::array<float, 256> back{};
+    ByteFractions()
+    {
+        for (size_t v = 0; v < 256; ++v)
+        {
+            of[v] = static_cast<float> (v) / 255.0f;
+            oneMinus[v] = 1.0f - of[v];
+            back[v] = 1.0f - oneMinus[v];
+        }
+    }
+};
+
+const ByteFractions& byteFractions()
+{
+    static const ByteFractions fractions;
+    return fractions;
+}
+
+// Linear Light weighs a dodging part D (the Color Dodge value) against a darkening part
+// Q = Cb - (255 - Cb) (255 - Ct) / 255 by the top channel, both first scaled by at = At / 255.
+int linearLightDarkening (int cb, int ct, const ByteFractions& f)
+{
+    return clampTruncToByte ((f.oneMinus[static_cast<size_t> (cb)] * -255.0f) *
+                                 f.oneMinus[static_cast<size_t> (ct)] +
+                             static_cast<float> (cb));
+}
+
+int linearLightMix (int d, int q, int ct, float at, const ByteFractions& f)
+{
+    const int p = clampTruncToByte (static_cast<float> (d) * at);
     const int r = clampTruncToByte (static_cast<float> (q) * at);
-    return static_cast<int> (static_cast<float> (p) * ft + static_cast<float> (r) * (1.0f - ft));
+    return static_cast<int> (static_cast<float> (p) * f.of[static_cast<size_t> (ct)] +
+                             static_cast<float> (r) * f.oneMinus[static_cast<size_t> (ct)]);
 }
 
 int blendValue (BlendMode mode, int cb, int ct, float at)
@@ -89,64 +117,74 @@ int blendValue (BlendMode mode, int cb, int ct, float at)
     case BlendMode::vividLight:
         return ct < 128 ? colorBurnValue (cb, 2 * ct) : colorDodgeValue (cb, 2 * (ct - 128));
     case BlendMode::linearLight:
-        return linearLightValue (cb, ct, at);
+        return linearLightMix (colorDodgeValue (cb, ct), linearLightDarkening (cb, ct, byteFractions()), ct,
+                               at, byteFractions());
     }
     return ct;
 }
 
 constexpr int kModeCount = static_cast<int> (BlendMode::linearLight) + 1;
 
-// B (Cb, Ct) of every mode as a 256 x 256 table indexed by Cb << 8 | Ct, built on first use.
-// Linear Light's entries are those for an opaque top (at = 1); other top alphas compute it.
-const uint8_t* blendTable (BlendMode mode)
+// B (Cb, Ct) of every mode as a 256 x 256 table indexed by Cb << 8 | Ct, built on first use, and
+// after them Linear Light's darkening part. Linear Light's own entries are those for an opaque top
+// (at = 1); other top alphas mix its two parts per pixel.
+const uint8_t* lookupTable (int index)
 {
     struct Tables
     {
-        std::vector<uint8_t> table[kModeCount];
+        std::vector<uint8_t> table[kModeCount + 1];
         Tables()
         {
-            for (int m = 0; m < kModeCount; ++m)
+            for (int m = 0; m <= kModeCount; ++m)
             {
                 auto& t = table[m];
                 t.resize (65536);
                 for (int cb = 0; cb < 256; ++cb)
                     for (int ct = 0; ct < 256; ++ct)
-                        t[static_cast<size_t> (cb << 8 | ct)] =
-                            static_cast<uint8_t> (blendValue (static_cast<BlendMode> (m), cb, ct, 1.0f));
+                        t[static_cast<size_t> (cb << 8 | ct)] = static_cast<uint8_t> (
+                            m == kModeCount ? linearLightDarkening (cb, ct, byteFractions())
+                                            : blendValue (static_cast<BlendMode> (m), cb, ct, 1.0f));
             }
         }
     };
     static const Tables tables;
-    return tables.table[static_cast<int> (mode)].data();
+    return tables.table[index].data();
 }
-
-// The mix by the base's alpha: e = 1 - Ab / 255 and 1 - e, both single, per base alpha.
-struct MixWeights
-{
-    std::array<float, 256> e{};
-    std::array<float, 256> keep{};
-    MixWeights()
-    {
-        for (int ab = 0; ab < 256; ++ab)
-        {
-            e[static_cast<size_t> (ab)] = 1.0f - static_cast<float> (ab) / 255.0f;
-            keep[static_cast<size_t> (ab)] = 1.0f - e[static_cast<size_t> (ab)];
-        }
-    }
-};
 
 struct FrameContext
 {
-    BlendMode mode;
-    const uint8_t* table;
-    const MixWeights* mix;
+    const uint8_t* table;     // B of the mode
+    const uint8_t* dodge;     // Color Dodge's B, Linear Light's dodging part
+    const uint8_t* darkening; // Linear Light's darkening part
+    const ByteFractions* fractions;
     const float* reciprocals;
 };
 
 FrameContext frameContext (BlendMode mode)
 {
-    static const MixWeights mix;
-    return {mode, blendTable (mode), &mix, overReciprocals()};
+    return {lookupTable (static_cast<int> (mode)), lookupTable (static_cast<int> (BlendMode::colorDodge)),
+            lookupTable (kModeCount), &byteFractions(), overReciprocals()};
+}
+
+template <BlendMode M>
+[[gnu::always_inline]] inline int channelBlend (const FrameContext& cx, int cb, int ct, int at)
+{
+    if constexpr (M == BlendMode::darken)
+        return minInt (cb, ct);
+    else if constexpr (M == BlendMode::multiply)
+        return round255 (ct * cb);
+    else if constexpr (M == BlendMode::overlay)
+        return overlaySwitchValue (cb, cb, ct);
+    else if constexpr (M == BlendMode::hardLight)
+        return overlaySwitchValue (ct, cb, ct);
+    else if constexpr (M == BlendMode::softLight)
+        return softLightValue (cb, ct);
+    else if constexpr (M == BlendMode::linearLight)
+        return at == 255 ? cx.table[cb << 8 | ct]
+                         : linearLightMix (cx.dodge[cb << 8 | ct], cx.darkening[cb << 8 | ct], ct,
+                                           cx.fractions->of[static_cast<size_t> (at)], *cx.fractions);
+    else
+        return cx.table[cb << 8 | ct];
 }
 
 template <BlendMode M>
@@ -164,29 +202,21 @@ void blendMixOverRow (const FrameContext& cx, SxPackedColor* dst, const SxPacked
             continue;
         }
         const int ab = sxAlpha (b);
-        const int ct[3] = {sxRed (t), sxGreen (t), sxBlue (t)};
-        const int cb[3] = {sxRed (b), sxGreen (b), sxBlue (b)};
-        int c[3];
-        for (int ch = 0; ch < 3; ++ch)
+        // e = 1 - Ab / 255 and 1 - e.
+        const float e = cx.fractions->oneMinus[static_cast<size_t> (ab)];
+        const float keep = cx.fractions->back[static_cast<size_t> (ab)];
+        // The blend mixed with the top colour by the base's alpha (an opaque base keeps the blend).
+        auto mixed = [&] (int cb, int ct)
         {
             if constexpr (M == BlendMode::normal)
-            {
-                c[ch] = ct[ch];
-                continue;
-            }
-            int blend;
-            if (M == BlendMode::linearLight && at != 255)
-                blend = linearLightValue (cb[ch], ct[ch], static_cast<float> (at) / 255.0f);
-            else
-                blend = cx.table[cb[ch] << 8 | ct[ch]];
+                return ct;
+            const int blend = channelBlend<M> (cx, cb, ct, at);
             if (ab == 255)
-                c[ch] = blend;
-            else
-                c[ch] =
-                    clampTruncToByte (static_cast<float> (blend) * cx.mix->keep[static_cast<size_t> (ab)] +
-                                      static_cast<float> (ct[ch]) * cx.mix->e[static_cast<size_t> (ab)]);
-        }
-        dst[i] = overPixel (c[0], c[1], c[2], at, b, cx.reciprocals);
+                return blend;
+            return clampTruncToByte (static_cast<float> (blend) * keep + static_cast<float> (ct) * e);
+        };
+        dst[i] = overPixel (mixed (sxRed (b), sxRed (t)), mixed (sxGreen (b), sxGreen (t)),
+                            mixed (sxBlue (b), sxBlue (t)), at, b, cx.reciprocals);
     }
 }
 
@@ -242,6 +272,7 @@ int lightenTarget (int cb, int ct, float k)
 
 void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedColor* top, int count, float k)
 {
+    const ByteFractions& fractions = byteFractions();
     for (int i = 0; i < count; ++i)
     {
         const SxPackedColor t = top[i];
@@ -250,8 +281,8 @@ void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedCo
             continue;
         const SxPackedColor b = base[i];
         const SxPackedColor d = dst[i];
-        const float a = static_cast<float> (at) / 255.0f;
-        const float keep = 1.0f - a;
+        const float a = fractions.of[static_cast<size_t> (at)];
+        const float keep = fractions.oneMinus[static_cast<size_t> (at)];
         auto channel = [&] (int cd, int cb, int ct)
         {
             return clampTruncToByte (static_cast<float> (cd) * keep +

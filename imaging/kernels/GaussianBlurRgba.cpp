@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 
 namespace sx
@@ -32,6 +33,21 @@ constexpr int kChunkPixels = 128;
     return q;
 }
 
+// The four bytes of a pixel as ints / as doubles (SSE2 unpacks, which both builds have).
+[[gnu::always_inline]] inline QuadInt loadInts (const uint8_t* p)
+{
+    int32_t word;
+    std::memcpy (&word, p, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b = _mm_cvtsi32_si128 (word);
+    return reinterpret_cast<QuadInt> (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (b, zero), zero));
+}
+
+[[gnu::always_inline]] inline Quad loadPixel (const uint8_t* p)
+{
+    return __builtin_convertvector(loadInts (p), Quad);
+}
+
 // Writes clamp (trunc (v)) of four doubles as the four bytes at out (NaN gives 0).
 [[gnu::always_inline]] inline void storeBytes (Quad v, uint8_t* out)
 {
@@ -39,11 +55,10 @@ constexpr int kChunkPixels = 128;
     const Quad top = {255.0, 255.0, 255.0, 255.0};
     v = v > zero ? v : zero;
     v = v < top ? v : top;
-    const QuadInt i = __builtin_convertvector(v, QuadInt);
-    out[0] = static_cast<uint8_t> (i[0]);
-    out[1] = static_cast<uint8_t> (i[1]);
-    out[2] = static_cast<uint8_t> (i[2]);
-    out[3] = static_cast<uint8_t> (i[3]);
+    const auto i = reinterpret_cast<__m128i> (__builtin_convertvector(v, QuadInt));
+    const __m128i narrow = _mm_packus_epi16 (_mm_packs_epi32 (i, i), i);
+    const int32_t word = _mm_cvtsi128_si32 (narrow);
+    std::memcpy (out, &word, sizeof word);
 }
 
 // Output pixel o of a row of n pixels, summing the taps that fall inside the row (all of them:
@@ -84,9 +99,11 @@ convolveInterior (const double* w, int taps, const uint8_t* src, uint8_t* dst, i
     {
         const int n = std::min (kChunkPixels, end - o0);
         const uint8_t* s = src + static_cast<size_t> (o0 - h) * 4;
-        const int values = (n + taps - 1) * 4;
-        for (int i = 0; i < values; ++i)
-            in[i] = static_cast<double> (s[i]);
+        for (int i = 0; i < n + taps - 1; ++i)
+        {
+            const Quad q = loadPixel (s + static_cast<size_t> (i) * 4);
+            std::memcpy (in + static_cast<size_t> (i) * 4, &q, sizeof q);
+        }
         uint8_t* out = dst + static_cast<size_t> (o0) * 4;
         int p = 0;
         for (; p + 4 <= n; p += 4)
@@ -136,17 +153,50 @@ void convolveBytes (const double* w, int taps, const uint8_t* src, uint8_t* dst,
         convolvePixel (w, taps, src, dst, n, o);
 }
 
-[[gnu::always_inline]] inline Quad pixelQuad (const uint8_t* src, int64_t i)
+// Window sums run in int lanes while they cannot overflow (255 x the row length below 2^31) and in
+// double lanes (exact for any row) beyond. The rounded mean (sum + n div 2) div n is computed as
+// trunc ((sum + n div 2) * fl (1 / n) + 1e-10): the product lies within 6e-14 of the true quotient
+// (which is below 256), and a quotient that is not whole lies at least 1 / n > 9e-10 below the next
+// integer (n <= 2^30 + 1), so the nudge lifts whole quotients that came out a hair low without
+// carrying any other past an integer. It saves a division per pixel.
+template <typename Sum>
+[[gnu::always_inline]] inline void boxBlurLine (int64_t before, int64_t after, const uint8_t* src,
+                                                uint8_t* dst, int64_t n)
 {
-    const uint8_t* p = src + static_cast<size_t> (i) * 4;
-    return Quad{static_cast<double> (p[0]), static_cast<double> (p[1]), static_cast<double> (p[2]),
-                static_cast<double> (p[3])};
+    auto pixel = [src] (int64_t i)
+    { return __builtin_convertvector(loadInts (src + static_cast<size_t> (i) * 4), Sum); };
+    Sum sum = {};
+    const int64_t initialLast = std::min<int64_t> (after, n - 1);
+    for (int64_t i = 0; i <= initialLast; ++i)
+        sum += pixel (i);
+    int64_t count = initialLast + 1;
+    double half = 0.0, inverse = 0.0;
+    auto countChanged = [&]
+    {
+        half = static_cast<double> (count / 2);
+        inverse = 1.0 / static_cast<double> (count);
+    };
+    countChanged();
+    for (int64_t o = 0; o < n; ++o)
+    {
+        storeBytes ((__builtin_convertvector(sum, Quad) + half) * inverse + 1e-10,
+                    dst + static_cast<size_t> (o) * 4);
+        const int64_t entering = o + 1 + after, leaving = o - before;
+        if (entering < n && leaving >= 0)
+        {
+            sum += pixel (entering) - pixel (leaving);
+            continue;
+        }
+        if (entering < n)
+            sum += pixel (entering), ++count;
+        else if (leaving >= 0)
+            sum -= pixel (leaving), --count;
+        countChanged();
+    }
 }
 
-// Running window sums (exact in double for any row length); the rounded mean (sum + n div 2) div n
-// is the truncated double quotient, which is exact because no quotient of these integers lies
-// within rounding distance below an integer.
-void boxBlurBytes (int size, int alignment, const uint8_t* src, uint8_t* dst, int n)
+__attribute__ ((target_clones ("avx2", "default"))) void
+boxBlurBytes (int size, int alignment, const uint8_t* src, uint8_t* dst, int n)
 {
     if (n <= 0 || size < 1)
         return;
@@ -159,29 +209,10 @@ void boxBlurBytes (int size, int alignment, const uint8_t* src, uint8_t* dst, in
         before = size / 2, after = size / 2 - 1;
     else
         return;
-
-    Quad sum = {};
-    const int64_t initialLast = std::min<int64_t> (after, n - 1);
-    for (int64_t i = 0; i <= initialLast; ++i)
-        sum += pixelQuad (src, i);
-    int64_t count = initialLast + 1;
-    for (int64_t o = 0; o < n; ++o)
-    {
-        const double c = static_cast<double> (count);
-        storeBytes ((sum + static_cast<double> (count / 2)) / c, dst + static_cast<size_t> (o) * 4);
-        const int64_t entering = o + 1 + after;
-        if (entering < n)
-        {
-            sum += pixelQuad (src, entering);
-            ++count;
-        }
-        const int64_t leaving = o - before;
-        if (leaving >= 0)
-        {
-            sum -= pixelQuad (src, leaving);
-            --count;
-        }
-    }
+    if (n < 8000000)
+        boxBlurLine<QuadInt> (before, after, src, dst, n);
+    else
+        boxBlurLine<Quad> (before, after, src, dst, n);
 }
 
 // Blurs one line of n pixels from in into out with the unsharp mask's filter. a and b are scratch
@@ -208,17 +239,42 @@ void blurLine (const UnsharpBlur& blur, const uint8_t* in, uint8_t* out, int n, 
     }
 }
 
-inline SxPackedColor sharpenPixel (SxPackedColor source, SxPackedColor blurred, double amount)
+// One byte per lane: clamp (trunc (S + (S - G) * amount)) in double precision.
+[[gnu::always_inline]] inline void sharpenPixel (const uint8_t* source, const uint8_t* blurred, double amount,
+                                                 uint8_t* out)
 {
-    SxPackedColor out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
+    const Quad s = loadPixel (source);
+    storeBytes (s + (s - loadPixel (blurred)) * amount, out);
+}
+
+// Strips touch one short piece of each row, rows far apart, which the hardware prefetchers do not
+// follow: ask for the row this many ahead.
+constexpr size_t kPrefetchRows = 12;
+
+inline void prefetchStripRow (const SxPackedColor* pixels, size_t stride, size_t y, size_t h, size_t n)
+{
+    // (As asm: GCC 12 drops __builtin_prefetch here as dead code.)
+    const SxPackedColor* row = pixels + std::min (y, h - 1) * stride;
+    asm volatile("prefetcht0 %0" : : "m"(*row));
+    asm volatile("prefetcht0 %0" : : "m"(row[n - 1]));
+}
+
+// Writes a strip of n blurred column lines (line c at blurred + c * h) back into the n columns at
+// destination, sharpened against the same columns of source.
+__attribute__ ((target_clones ("avx2", "default"))) void
+sharpenStrip (const SxPackedColor* blurred, size_t h, size_t n, const SxPackedColor* source,
+              size_t sourceStride, SxPackedColor* destination, size_t destinationStride, double amount)
+{
+    for (size_t y = 0; y < h; ++y)
     {
-        const int s = static_cast<int> ((source >> shift) & 0xffu);
-        const int g = static_cast<int> ((blurred >> shift) & 0xffu);
-        const int v = clampTruncToByte (static_cast<double> (s) + static_cast<double> (s - g) * amount);
-        out |= static_cast<SxPackedColor> (v) << shift;
+        const auto* in = reinterpret_cast<const uint8_t*> (source + y * sourceStride);
+        auto* out = reinterpret_cast<uint8_t*> (destination + y * destinationStride);
+        prefetchStripRow (source, sourceStride, y + kPrefetchRows, h, n);
+        prefetchStripRow (destination, destinationStride, y + kPrefetchRows, h, n);
+        for (size_t c = 0; c < n; ++c)
+            sharpenPixel (in + c * 4, reinterpret_cast<const uint8_t*> (blurred + c * h + y), amount,
+                          out + c * 4);
     }
-    return out;
 }
 
 inline uint8_t* bytes (SxPackedColor* p)
@@ -232,7 +288,10 @@ inline const uint8_t* bytes (const SxPackedColor* p)
 
 // Columns go through the line filter in strips of this many: a strip is gathered into column
 // lines (one cache line per row read), filtered, and scattered back together with the sharpening.
-constexpr int kStripColumns = 16;
+// Up to 16 columns (64 bytes of a row) at a time; fewer for very tall images, so that a strip's
+// lines stay within about 4 MB per buffer.
+constexpr size_t kStripColumns = 16;
+constexpr size_t kStripBudgetPixels = size_t (1) << 20;
 } // namespace
 
 std::vector<double> sampledGaussianKernel (double sigma)
@@ -310,32 +369,29 @@ void unsharpMaskRgbaPixels (const SxPackedColor* source, size_t sourceStride, Sx
                  });
 
     // Columns of the row-blurred destination, then the sharpening against the source.
-    const int strips = (width + kStripColumns - 1) / kStripColumns;
+    const size_t stripColumns = std::clamp<size_t> (kStripBudgetPixels / h, 1, std::min (kStripColumns, w));
+    const auto strips = static_cast<int> ((w + stripColumns - 1) / stripColumns);
     parallelFor (0, strips, 1,
                  [&] (int s0, int s1)
                  {
-                     std::vector<SxPackedColor> columns (kStripColumns * h), blurred (kStripColumns * h),
-                         a (h), b (h);
+                     std::vector<SxPackedColor> columns (stripColumns * h), blurred (stripColumns * h), a (h),
+                         b (h);
                      for (int s = s0; s < s1; ++s)
                      {
-                         const size_t x0 = static_cast<size_t> (s) * kStripColumns;
-                         const size_t n = std::min<size_t> (kStripColumns, w - x0);
+                         const size_t x0 = static_cast<size_t> (s) * stripColumns;
+                         const size_t n = std::min (stripColumns, w - x0);
                          for (size_t y = 0; y < h; ++y)
                          {
                              const SxPackedColor* row = destination + y * destinationStride + x0;
+                             prefetchStripRow (destination + x0, destinationStride, y + kPrefetchRows, h, n);
                              for (size_t c = 0; c < n; ++c)
                                  columns[c * h + y] = row[c];
                          }
                          for (size_t c = 0; c < n; ++c)
                              blurLine (blur, bytes (columns.data() + c * h), bytes (blurred.data() + c * h),
                                        height, bytes (a.data()), bytes (b.data()));
-                         for (size_t y = 0; y < h; ++y)
-                         {
-                             SxPackedColor* out = destination + y * destinationStride + x0;
-                             const SxPackedColor* in = source + y * sourceStride + x0;
-                             for (size_t c = 0; c < n; ++c)
-                                 out[c] = sharpenPixel (in[c], blurred[c * h + y], amount);
-                         }
+                         sharpenStrip (blurred.data(), h, n, source + x0, sourceStride, destination + x0,
+                                       destinationStride, amount);
                      }
                  });
 }
