@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Small limits keep each run fast; the checks that guard them are the same at any size.
     sx::DecodeLimits limits;
-    limits.maxPixels = uint64_t { 1 } << 22;
+    limits.maxPixels = uint64_t{1} << 22;
     limits.maxSide = 16384;
 
     auto bitmap = sx::decodePhotoData (data, size, limits);
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto props = sx::readPhotoPropertiesFromData (data, size);
     sum += static_cast<uint32_t> (props.exif.size());
     volatile uint32_t sink = sum;
-    (void) sink;
+    (void)sink;
     return 0;
 }

@@ -39,16 +39,17 @@ int main (int argc, char** argv)
     tiffTurned.iccProfile = profile;
 
     const std::pair<const char*, Bytes> seeds[] = {
-        { "jpeg-jfif-icc.jpg", makeJpeg (picture, jfif) },
-        { "jpeg-cmyk.jpg", makeJpeg (picture, cmyk) },
-        { "jpeg-gray.jpg", makeJpeg (picture, gray) },
-        { "png-phys-icc.png", makePng (picture, png) },
-        { "tiff-16-alpha.tif", makeTiff (picture, tiff16) },
-        { "tiff-cmyk-lzw.tif", makeTiff (picture, tiffCmyk) },
-        { "tiff-turned.tif", makeTiff (picture, tiffTurned) },
-        { "bmp.bmp", makeBmp (picture) },
-        { "psd.psd", makePsd (picture, 300.0, profile) },
-        { "gif.gif", makeGif() },
+        {"jpeg-jfif-icc.jpg", makeJpeg (picture, jfif)},
+        {"jpeg-cmyk.jpg", makeJpeg (picture, cmyk)},
+        {"jpeg-gray.jpg", makeJpeg (picture, gray)},
+        {"png-phys-icc.png", makePng (picture, png)},
+        {"tiff-16-alpha.tif", makeTiff (picture, tiff16)},
+        {"tiff-cmyk-lzw.tif", makeTiff (picture, tiffCmyk)},
+        {"tiff-turned.tif", makeTiff (picture, tiffTurned)},
+        {"bmp.bmp", makeBmp (picture)},
+        {"psd.psd", makePsd (picture, 300.0, profile)},
+        {"gif.gif", makeGif()},
+        {"linear.dng", makeLinearDng (16, 12, 6)},
     };
     for (const auto& [name, bytes] : seeds)
         writeBytes (folder.getChildFile (name), bytes);
