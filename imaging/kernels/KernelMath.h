@@ -1,24 +1,31 @@
 #pragma once
-// Conversion to bytes shared by the floating-point kernels: clamp to 0..255, then truncate toward
-// zero, in the precision of the argument (float or double). NaN gives 0, so no input can reach an
-// out-of-range conversion.
+// Conversions shared by the plane kernels and the resamplers.
+#include <climits>
 #include <cstdint>
 
-template <typename Real> inline uint8_t realToByte (Real v)
+namespace sx
 {
-    if (!(v > Real (0)))
+// trunc() toward zero into an int. Values beyond the int range saturate and NaN gives 0, so a
+// stray position can never turn into undefined behaviour; every in-range value converts as a
+// plain cast would.
+template <typename Real> inline int truncToInt (Real v)
+{
+    if (v != v)
         return 0;
-    if (v >= Real (255))
-        return 255;
-    return static_cast<uint8_t> (static_cast<int> (v));
-}
-
-// trunc() of a float into an int, saturated at the ends of int's range; NaN gives 0.
-inline int truncToIntSaturated (float v)
-{
-    if (!(v > -2147483648.0f))
-        return v == v ? INT32_MIN : 0;
-    if (v >= 2147483648.0f)
-        return INT32_MAX;
+    if (v <= static_cast<Real> (-2147483648.0))
+        return INT_MIN;
+    if (v >= static_cast<Real> (2147483648.0))
+        return INT_MAX;
     return static_cast<int> (v);
 }
+
+inline int clampInt (int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+inline uint8_t clampToByte (int v)
+{
+    return static_cast<uint8_t> (v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+} // namespace sx
