@@ -4,6 +4,8 @@
 #include "imaging/SxSmartPtr.h"
 #include "model/SxBounds.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstdint>
 
 class SxImageAlphaByte : public SxSmartPtr
@@ -45,6 +47,9 @@ public:
     void fillRect (const SxBounds& area, uint8_t value);
     void drawRect (const SxBounds& area, uint8_t fillLevel, uint8_t outlineLevel, float cornerRadius,
                    float lineThickness);
+
+    // A framework ARGB image in which each pixel is opaque grey of the plane's byte.
+    juce::Image toJuceImage() const;
 
     uint8_t* pixels = nullptr;
     int width = 0;

@@ -3,6 +3,7 @@
 #include "imaging/PixelMath.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/ParallelFor.h"
 
 #include <algorithm>
 
@@ -118,15 +119,14 @@ void SxImageRgbaBytes::flattenOnto (SxPackedColor background)
 {
     if (pixels == nullptr)
         return;
-    const auto count = pixelCount();
-    for (size_t i = 0; i < count; ++i)
-    {
-        const SxPackedColor p = pixels[i];
-        const int pa = sxAlpha (p);
-        if (pa == 0)
-            pixels[i] = background;
-        else if (pa != 255)
-            // The pixel over the background: the background takes the destination's place.
-            pixels[i] = sxOverPartial (pa, sxRed (p), sxGreen (p), sxBlue (p), background);
-    }
+    forEachPixel (*this, pixelAreaOf (imageBounds (width, height), width, height),
+                  [&] (SxPackedColor& p, int, int)
+                  {
+                      const int pa = sxAlpha (p);
+                      if (pa == 0)
+                          p = background;
+                      else if (pa != 255)
+                          // The pixel over the background: the background takes the destination's place.
+                          p = sxOverPartial (pa, sxRed (p), sxGreen (p), sxBlue (p), background);
+                  });
 }

@@ -76,6 +76,19 @@ public:
     void multiplyAlpha (const SxImageRgbaBytes& other, const SxBounds* area = nullptr);
     void flattenOnto (SxPackedColor background);
 
+    // Framework images. toJuceImage: a premultiplied copy (ImageRGBAPixelData); a null image for
+    // an image without pixels. wrapAsJuceImage: converts this image's own buffer in place to the
+    // framework's premultiplied order and returns a live view of it (ImageRGBAPixelDataNoCopy);
+    // afterwards the buffer is no longer in SxPackedColor order and this image must outlive the view.
+    // copyIntoJuceImage: clips area to this image (the clipped edges are written back; the empty
+    // rectangle means the whole image) and writes those pixels premultiplied, exactly as the copy
+    // does, into an ARGB target (other formats are left alone); notify sends the target's
+    // data-changed message.
+    juce::Image toJuceImage() const;
+    void toJuceImage (juce::Image& out) const;
+    juce::Image wrapAsJuceImage();
+    void copyIntoJuceImage (juce::Image& target, SxBounds& area, bool notify) const;
+
     // Old project files: an "IMAG" chunk (int32 tag, int32 length, compressed SxImageBlob) or a bare
     // compressed record at the stream's position. A new image, or null when the chunk's record has
     // a zero size, or any size is negative or larger than the data can hold.
