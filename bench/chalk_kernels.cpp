@@ -2,6 +2,7 @@
 // and the edge pipelines at their working sizes (whole picture 1500, photo object 2000). Each runs
 // single-threaded (threads:1) and on every core (threads:0).
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/EdgeDetection.h"
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/ParallelFor.h"
 
@@ -57,6 +58,26 @@ static void BM_LocalToneMap2000 (benchmark::State& state)
     reportMegapixels (state, 3.0);
 }
 BENCHMARK (BM_LocalToneMap2000)
+    ->ArgName ("threads")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The Sobel stage alone, to set against the peers' Sobel magnitude.
+static void BM_SobelEdges2000 (benchmark::State& state)
+{
+    setThreads (state);
+    const SxImageAlphaByte src = makePhotoPlane (2000, 1500);
+    SxImageAlphaByte dst (2000, 1500);
+    for (auto _ : state)
+    {
+        sobelEdgesPlane (src, dst);
+        benchmark::DoNotOptimize (dst.pixels);
+    }
+    reportMegapixels (state, 3.0);
+}
+BENCHMARK (BM_SobelEdges2000)
     ->ArgName ("threads")
     ->Arg (1)
     ->Arg (0)

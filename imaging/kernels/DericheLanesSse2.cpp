@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include "imaging/kernels/DericheLanesImpl.inl"
+#include "imaging/kernels/SimdSupport.h"
 
 namespace
 {
@@ -66,8 +67,7 @@ void dericheLanesSse2 (const DericheFilter& f, const uint8_t* in, uint8_t* out, 
 void dericheLanes (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int count,
                    double* causal)
 {
-    static const bool avx2 = __builtin_cpu_supports ("avx2");
-    if (avx2)
+    if (sx::useAvx2())
         dericheLanesAvx2 (f, in, out, stride, count, causal);
     else
         dericheLanesSse2 (f, in, out, stride, count, causal);
