@@ -4,6 +4,8 @@
 //
 //   sx_artgen --out <folder> --compiled <source.cpp> [--contact-sheet <png>]
 //
+// With SX_ARTGEN_VERBOSE set it reports the processor time of each picture.
+//
 // Manifest lines: group, item name, file path and a digest of the bytes, separated by tabs, in
 // pack order.
 #include "ArtFiles.h"
