@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <vector>
 
 namespace sx
@@ -84,7 +85,7 @@ int linearLightDarkening (int cb, int ct, const ByteFractions& f)
                              static_cast<float> (cb));
 }
 
-int linearLightMix (int d, int q, int ct, float at, const ByteFractions& f)
+[[gnu::always_inline]] inline int linearLightMix (int d, int q, int ct, float at, const ByteFractions& f)
 {
     const int p = clampTruncToByte (static_cast<float> (d) * at);
     const int r = clampTruncToByte (static_cast<float> (q) * at);
@@ -166,6 +167,8 @@ FrameContext frameContext (BlendMode mode)
             lookupTable (kModeCount), &byteFractions(), overReciprocals()};
 }
 
+// B (Cb, Ct): computed where it is one or two integer operations, looked up otherwise (the lookups
+// also spare the data-dependent branches of the switching modes).
 template <BlendMode M>
 [[gnu::always_inline]] inline int channelBlend (const FrameContext& cx, int cb, int ct, int at)
 {
@@ -173,12 +176,6 @@ template <BlendMode M>
         return minInt (cb, ct);
     else if constexpr (M == BlendMode::multiply)
         return round255 (ct * cb);
-    else if constexpr (M == BlendMode::overlay)
-        return overlaySwitchValue (cb, cb, ct);
-    else if constexpr (M == BlendMode::hardLight)
-        return overlaySwitchValue (ct, cb, ct);
-    else if constexpr (M == BlendMode::softLight)
-        return softLightValue (cb, ct);
     else if constexpr (M == BlendMode::linearLight)
         return at == 255 ? cx.table[cb << 8 | ct]
                          : linearLightMix (cx.dodge[cb << 8 | ct], cx.darkening[cb << 8 | ct], ct,
@@ -260,14 +257,12 @@ int minRowsPerChunk (int width)
 }
 
 // X = max (Cb, trunc (Ct * k)); the product is held to +-2^24 before it becomes an int, which
-// changes no result (any larger X already drives the colour to 255 for every top alpha >= 1).
-int lightenTarget (int cb, int ct, float k)
+// changes no result (any larger X already drives the colour to 255 for every top alpha >= 1, and
+// any lower one, like a NaN, leaves Cb).
+inline int lightenTarget (int cb, int ct, float k)
 {
-    float v = static_cast<float> (ct) * k;
-    if (!(v == v))
-        v = 0.0f;
-    v = std::clamp (v, -16777216.0f, 16777216.0f);
-    return maxInt (cb, static_cast<int> (v));
+    const __m128 v = _mm_max_ss (_mm_set_ss (static_cast<float> (ct) * k), _mm_set_ss (-16777216.0f));
+    return maxInt (cb, _mm_cvttss_si32 (_mm_min_ss (v, _mm_set_ss (16777216.0f))));
 }
 
 void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedColor* top, int count, float k)
