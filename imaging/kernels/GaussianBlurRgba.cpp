@@ -165,8 +165,8 @@ void convolveSegment (const double* w, int taps, const uint8_t* src, int n, int 
 // Window sums run in int lanes while they cannot overflow (255 x the line length below 2^31) and in
 // double lanes (exact for any line) beyond. The rounded mean (sum + n div 2) div n is computed as
 // trunc ((sum + n div 2) * fl (1 / n) + 1e-10): the product lies within 6e-14 of the true quotient
-// (which is below 256), and a quotient that is not whole lies at least 1 / n > 9e-10 below the next
-// integer (n <= 2^30 + 1), so the nudge lifts whole quotients that came out a hair low without
+// (which is below 256), and a quotient that is not whole lies at least 1 / n > 4e-10 below the next
+// integer (n < 2^31), so the nudge lifts whole quotients that came out a hair low without
 // carrying any other past an integer. It saves a division per pixel.
 constexpr int64_t kIntSumLimit = 8000000;
 
