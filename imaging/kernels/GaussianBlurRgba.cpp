@@ -2,6 +2,7 @@
 
 #include "imaging/kernels/ClampTrunc.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace
 {
 // Four doubles: the four bytes of one pixel. The helpers that take or return them are always
 // inlined, so no such value crosses a call: the baseline build splits them into SSE2 halves and the
-// AVX2 clones use whole registers (hence no ABI concern behind the -Wpsabi note).
+// AVX2 build uses whole registers (hence no ABI concern behind the -Wpsabi note).
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double Quad __attribute__ ((vector_size (32)));
 typedef int32_t QuadInt __attribute__ ((vector_size (16)));
@@ -69,6 +70,25 @@ constexpr int kMaxTaps = 45;
     storeByteValues (v, out);
 }
 
+// Each hot loop is built twice from its body, for the baseline (SSE2) and for AVX2 (no FMA: the
+// bytes are the same), and runs in the AVX2 build where sx::useAvx2 allows it.
+#define SX_BOTH_BUILDS(name, params, args)                                                                   \
+    void name##Baseline params                                                                               \
+    {                                                                                                        \
+        name##Body args;                                                                                     \
+    }                                                                                                        \
+    __attribute__ ((target ("avx2"))) void name##Avx2 params                                                 \
+    {                                                                                                        \
+        name##Body args;                                                                                     \
+    }                                                                                                        \
+    void name params                                                                                         \
+    {                                                                                                        \
+        if (useAvx2())                                                                                       \
+            name##Avx2 args;                                                                                 \
+        else                                                                                                 \
+            name##Baseline args;                                                                             \
+    }
+
 // Output pixel o of a row of n pixels into out, summing the taps that fall inside the row (all of
 // them: sum + 0.5; some: sum / their weights + 0.5). Sums in tap order, double precision.
 void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o, uint8_t* out)
@@ -97,8 +117,8 @@ void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o,
 // Outputs first..end-1 into out, all of whose taps lie inside the row (src is the row's pixel 0).
 // Four pixels at a time with one accumulator each; every lane adds its taps in order, as
 // convolvePixel does.
-__attribute__ ((target_clones ("avx2", "default"))) void
-convolveInterior (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
+[[gnu::always_inline]] inline void convolveInteriorBody (const double* w, int taps, const uint8_t* src,
+                                                         int first, int end, uint8_t* out)
 {
     double in[(kChunkPixels + kMaxFastTaps - 1) * 4];
     const int h = taps / 2;
@@ -140,6 +160,10 @@ convolveInterior (const double* w, int taps, const uint8_t* src, int first, int 
         }
     }
 }
+
+SX_BOTH_BUILDS (convolveInterior,
+                (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out),
+                (w, taps, src, first, end, out))
 
 // Outputs first..end-1 of a kernel pass over a row of n pixels, into out (end - first pixels).
 void convolveSegment (const double* w, int taps, const uint8_t* src, int n, int first, int end, uint8_t* out)
@@ -199,8 +223,14 @@ template <typename Sum>
 [[gnu::always_inline]] inline void boxPassLanes (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n,
                                                  size_t step, size_t pixels, Sum* sums)
 {
-    auto item = [&] (int64_t i) { return in + static_cast<size_t> (i) * step; };
-    auto lanes = [] (const uint8_t* p) { return __builtin_convertvector(loadInts (p), Sum); };
+    auto item = [&](int64_t i) __attribute__ ((always_inline))
+    {
+        return in + static_cast<size_t> (i) * step;
+    };
+    auto lanes = [](const uint8_t* p) __attribute__ ((always_inline))
+    {
+        return __builtin_convertvector(loadInts (p), Sum);
+    };
     std::fill (sums, sums + pixels, Sum{});
     const int64_t initialLast = std::min<int64_t> (window.after, n - 1);
     for (int64_t i = 0; i <= initialLast; ++i)
@@ -238,14 +268,19 @@ template <typename Sum>
     }
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void
-boxPass (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n, size_t step, size_t pixels, void* sums)
+[[gnu::always_inline]] inline void boxPassBody (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n,
+                                                size_t step, size_t pixels, void* sums)
 {
     if (n < kIntSumLimit)
         boxPassLanes (window, in, out, n, step, pixels, static_cast<QuadInt*> (sums));
     else
         boxPassLanes (window, in, out, n, step, pixels, static_cast<Quad*> (sums));
 }
+
+SX_BOTH_BUILDS (boxPass,
+                (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n, size_t step, size_t pixels,
+                 void* sums),
+                (window, in, out, n, step, pixels, sums))
 
 // The three box passes of the unsharp mask's large blurs along lines of n items (see boxPassLanes):
 // odd d: three centred passes of d; even d: d aligned -1, d aligned 1, then d + 1 centred. in is
@@ -280,15 +315,15 @@ struct BoxSums
 // kernel's first contributing tap w[0]) summed in tap order for `count` pixels, divided by the
 // contributing weights when the kernel reaches past the image (all false), rounded, and then the
 // source row segment sharpened against it into out.
-__attribute__ ((target_clones ("avx2", "default"))) void
-sharpenKernelRow (const double* w, int taps, const double* const* rows, bool all, int count,
-                  const uint8_t* source, uint8_t* out, double amount)
+[[gnu::always_inline]] inline void sharpenKernelRowBody (const double* w, int taps, const double* const* rows,
+                                                         bool all, int count, const uint8_t* source,
+                                                         uint8_t* out, double amount)
 {
     double weights = 0.0;
     for (int j = 0; j < taps; ++j)
         weights += w[j];
     const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {}, top = {255.0, 255.0, 255.0, 255.0};
-    auto finish = [&] (Quad a, int x)
+    auto finish = [&](Quad a, int x) __attribute__ ((always_inline))
     {
         Quad g = all ? a + half : a / weights + half;
         g = g > zero ? g : zero;
@@ -324,8 +359,13 @@ sharpenKernelRow (const double* w, int taps, const double* const* rows, bool all
     }
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void
-sharpenRow (const uint8_t* source, const uint8_t* blurred, int count, uint8_t* out, double amount)
+SX_BOTH_BUILDS (sharpenKernelRow,
+                (const double* w, int taps, const double* const* rows, bool all, int count,
+                 const uint8_t* source, uint8_t* out, double amount),
+                (w, taps, rows, all, count, source, out, amount))
+
+[[gnu::always_inline]] inline void sharpenRowBody (const uint8_t* source, const uint8_t* blurred, int count,
+                                                   uint8_t* out, double amount)
 {
     for (size_t i = 0; i < static_cast<size_t> (count) * 4; i += 4)
     {
@@ -333,6 +373,10 @@ sharpenRow (const uint8_t* source, const uint8_t* blurred, int count, uint8_t* o
         storeBytes (s + (s - loadPixel (blurred + i)) * amount, out + i);
     }
 }
+
+SX_BOTH_BUILDS (sharpenRow,
+                (const uint8_t* source, const uint8_t* blurred, int count, uint8_t* out, double amount),
+                (source, blurred, count, out, amount))
 
 inline uint8_t* bytes (SxPackedColor* p)
 {
@@ -458,6 +502,7 @@ void boxPath (int d, const Planes& p)
                      }
                  });
 }
+#undef SX_BOTH_BUILDS
 } // namespace
 
 std::vector<double> sampledGaussianKernel (double sigma)
