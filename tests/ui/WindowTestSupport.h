@@ -39,6 +39,9 @@ public:
     void mouse (juce::Point<float> at, bool buttonDown)
     {
         time += 16;
+        // Components ask the window system where the pointer is (a button checks it during a
+        // drag), so the real pointer goes along with the synthesised event.
+        juce::Desktop::setMousePosition (content.localPointToGlobal (at).roundToInt());
         peer().handleMouseEvent (
             juce::MouseInputSource::InputSourceType::mouse, at,
             buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
