@@ -23,11 +23,15 @@ struct EventTarget : juce::Component, juce::FileDragAndDropTarget
     int downs = 0, ups = 0, drops = 0;
 };
 
+// A window of its own for one test. Window tests move the display's real pointer, which every
+// test process on the display shares, so a window test holds a lock across processes while its
+// window lives (ctest runs tests in parallel under one virtual display).
 class TestWindow
 {
 public:
     explicit TestWindow (int width = 400, int height = 300)
     {
+        pointerLock.enter();
         content.setBounds (50, 50, width, height);
         content.setOpaque (true);
         content.addToDesktop (0);
@@ -67,6 +71,7 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
 
+    juce::InterProcessLock pointerLock { "slatecraft-window-tests" };
     juce::Component content;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
