@@ -1,20 +1,27 @@
 #include "imaging/SxImageAlphaByte.h"
 
+#include "imaging/PixelArea.h"
+
 #include <cstring>
+#include <juce_graphics/juce_graphics.h>
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h) : width (w), height (h)
 {
     pixels = new uint8_t[pixelCount()]();
 }
 
-SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other) : SxSmartPtr(), width (other.width), height (other.height)
+SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
+    : SxSmartPtr(), width (other.width), height (other.height)
 {
     pixels = new uint8_t[pixelCount()];
     if (other.pixels != nullptr && pixelCount() > 0)
         std::memcpy (pixels, other.pixels, pixelCount());
 }
 
-SxImageAlphaByte::~SxImageAlphaByte() { delete[] pixels; }
+SxImageAlphaByte::~SxImageAlphaByte()
+{
+    delete[] pixels;
+}
 
 void SxImageAlphaByte::readRow (uint8_t* out, int y) const
 {
@@ -26,4 +33,77 @@ void SxImageAlphaByte::writeRow (const uint8_t* in, int y)
     std::memcpy (getRow (y), in, static_cast<size_t> (width));
 }
 
-float randomFloat() { return juce::Random::getSystemRandom().nextFloat(); }
+void SxImageAlphaByte::fillRect (const SxBounds& area, uint8_t value)
+{
+    if (pixels == nullptr)
+        return;
+    // Rows trunc(top) .. trunc(bottom), columns trunc(left) .. trunc(right), inside the plane.
+    const int x0 = std::max (truncToInt (area.left), 0);
+    const int x1 = std::min (truncToInt (area.right), width - 1);
+    const int y0 = std::max (truncToInt (area.top), 0);
+    const int y1 = std::min (truncToInt (area.bottom), height - 1);
+    for (int y = y0; y <= y1 && x0 <= x1; ++y)
+        std::memset (getRow (y) + x0, value, static_cast<size_t> (x1 - x0 + 1));
+}
+
+void SxImageAlphaByte::drawRect (const SxBounds& area, uint8_t fillLevel, uint8_t outlineLevel,
+                                 float cornerRadius, float lineThickness)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+
+    juce::Image canvas (juce::Image::ARGB, width, height, false);
+    {
+        juce::Image::BitmapData data (canvas, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* in = getRow (y);
+            auto* out = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+            for (int x = 0; x < width; ++x)
+                out[x].setARGB (255, in[x], in[x], in[x]);
+        }
+    }
+
+    {
+        juce::Graphics g (canvas);
+        g.setOpacity (1.0f);
+        const auto fill = juce::Colour (fillLevel, fillLevel, fillLevel);
+        const auto outline = juce::Colour (outlineLevel, outlineLevel, outlineLevel);
+        const float l = area.left, t = area.top;
+        const int w0 = truncToInt (area.right - l + 1.0f);
+        const int h0 = truncToInt (area.bottom - t + 1.0f);
+        const auto w = static_cast<float> (truncToInt (static_cast<float> (w0) - l + 1.0f));
+        const auto h = static_cast<float> (truncToInt (static_cast<float> (h0) - t + 1.0f));
+        const float line = lineThickness;
+        if (cornerRadius > 0.0f)
+        {
+            const juce::Rectangle<float> r (l + line / 2.0f, t + line / 2.0f, w - line, h - line);
+            g.setColour (fill);
+            g.fillRoundedRectangle (r, cornerRadius);
+            g.setColour (outline);
+            g.drawRoundedRectangle (r, cornerRadius, line);
+        }
+        else
+        {
+            const juce::Rectangle<float> r (l, t, w, h);
+            g.setColour (fill);
+            g.fillRect (r);
+            g.setColour (outline);
+            g.drawRect (r, line);
+        }
+    }
+
+    const juce::Image::BitmapData data (canvas, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* in = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+        uint8_t* out = getRow (y);
+        for (int x = 0; x < width; ++x)
+            out[x] = in[x].getRed();
+    }
+}
+
+float randomFloat()
+{
+    return juce::Random::getSystemRandom().nextFloat();
+}

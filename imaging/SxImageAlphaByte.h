@@ -4,28 +4,52 @@
 #include "imaging/SxSmartPtr.h"
 #include "model/SxBounds.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstdint>
 
 class SxImageAlphaByte : public SxSmartPtr
 {
 public:
-    SxImageAlphaByte() = default;                // no pixels, 0 x 0
-    SxImageAlphaByte (int width, int height);    // zero-filled
+    SxImageAlphaByte() = default;                     // no pixels, 0 x 0
+    SxImageAlphaByte (int width, int height);         // zero-filled
     SxImageAlphaByte (const SxImageAlphaByte& other); // deep copy
     SxImageAlphaByte& operator= (const SxImageAlphaByte&) = delete;
     ~SxImageAlphaByte() override;
 
-    void saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) override;
+    // Stored forms in a property set: the compact form (raw false, the one the program uses) is
+    // keyPrefix + "_data" holding the base64 text of an SxImageBlob; the raw form adds "_width" and
+    // "_height" and stores the bare pixels. Saving refuses (false, nothing stored) an image wider
+    // or higher than 32767 pixels.
+    bool saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) override;
+    // A new image read back (the caller owns it), or null when the value is absent or empty, or
+    // when its sizes are negative or larger than the stored data can hold (errorMessage says which).
+    static SxImageAlphaByte* createFromPropertySet (const juce::PropertySet& set,
+                                                    const juce::String& keyPrefix, bool raw,
+                                                    juce::String* errorMessage = nullptr);
 
     uint8_t* getRow (int y) const { return pixels + static_cast<size_t> (y) * static_cast<size_t> (width); }
-    uint8_t get (int x, int y) const { return pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)]; }
-    void set (int x, int y, uint8_t v) { pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)] = v; }
+    uint8_t get (int x, int y) const
+    {
+        return pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)];
+    }
+    void set (int x, int y, uint8_t v)
+    {
+        pixels[static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width)] = v;
+    }
     void readRow (uint8_t* out, int y) const;
     void writeRow (const uint8_t* in, int y);
-    size_t pixelCount() const { return static_cast<size_t> (width > 0 ? width : 0) * static_cast<size_t> (height > 0 ? height : 0); }
+    size_t pixelCount() const
+    {
+        return static_cast<size_t> (width > 0 ? width : 0) * static_cast<size_t> (height > 0 ? height : 0);
+    }
 
     void fillRect (const SxBounds& area, uint8_t value);
-    void drawRect (const SxBounds& area, uint8_t fillLevel, uint8_t outlineLevel, float cornerRadius, float lineThickness);
+    void drawRect (const SxBounds& area, uint8_t fillLevel, uint8_t outlineLevel, float cornerRadius,
+                   float lineThickness);
+
+    // A framework ARGB image in which each pixel is opaque grey of the plane's byte.
+    juce::Image toJuceImage() const;
 
     uint8_t* pixels = nullptr;
     int width = 0;

@@ -1,13 +1,23 @@
 #include "imaging/SxImageRgbaBytes.h"
-#include "imaging/SxImageAlphaByte.h"
 
+#include "imaging/HostNames.h"
+#include "imaging/PixelArea.h"
+#include "imaging/SxImageAlphaByte.h"
+#include "platform/AppPaths.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 namespace
 {
-std::atomic<long long> nextIdentifier { 1 };
+std::atomic<long long> nextIdentifier{1};
+
+size_t index (int x, int y, int width)
+{
+    return static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width);
 }
+} // namespace
 
 juce::String SxImageRgbaBytes::takeNextIdentifier()
 {
@@ -16,13 +26,15 @@ juce::String SxImageRgbaBytes::takeNextIdentifier()
 
 SxImageRgbaBytes::SxImageRgbaBytes() : identifier (takeNextIdentifier()) {}
 
-SxImageRgbaBytes::SxImageRgbaBytes (int w, int h) : width (w), height (h), ownsPixels (true), identifier (takeNextIdentifier())
+SxImageRgbaBytes::SxImageRgbaBytes (int w, int h)
+    : width (w), height (h), ownsPixels (true), identifier (takeNextIdentifier())
 {
     pixels = new SxPackedColor[pixelCount()]();
 }
 
 SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
-    : SxSmartPtr(), width (other.width), height (other.height), ownsPixels (true), identifier (takeNextIdentifier())
+    : SxSmartPtr(), width (other.width), height (other.height), ownsPixels (true),
+      identifier (takeNextIdentifier())
 {
     pixels = new SxPackedColor[pixelCount()];
     if (other.pixels != nullptr && pixelCount() > 0)
@@ -34,24 +46,25 @@ SxImageRgbaBytes::~SxImageRgbaBytes()
     if (ownsPixels)
         delete[] pixels;
     pixels = nullptr;
-    // swapFile is never set in this program; the swap-file removal lives with the stored images.
+    if (swapFile && identifier.isNotEmpty())
+        sx::paths::dataFolder (sx::hostNames().applicationFolderName).getChildFile (identifier).deleteFile();
 }
 
 void SxImageRgbaBytes::readPixel (void* out, int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    std::memcpy (out, pixels + static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width), 4);
+    std::memcpy (out, pixels + index (x, y, width), 4);
 }
 
 void SxImageRgbaBytes::readRow (SxPackedColor* out, int y) const
 {
-    std::memcpy (out, pixels + static_cast<size_t> (y) * static_cast<size_t> (width), static_cast<size_t> (width) * 4);
+    std::memcpy (out, pixels + index (0, y, width), static_cast<size_t> (width) * 4);
 }
 
 void SxImageRgbaBytes::writeRow (const SxPackedColor* in, int y)
 {
-    std::memcpy (pixels + static_cast<size_t> (y) * static_cast<size_t> (width), in, static_cast<size_t> (width) * 4);
+    std::memcpy (pixels + index (0, y, width), in, static_cast<size_t> (width) * 4);
 }
 
 void SxImageRgbaBytes::readColumn (SxPackedColor* out, int x) const
@@ -74,7 +87,98 @@ void SxImageRgbaBytes::clear()
 
 void SxImageRgbaBytes::fill (SxPackedColor word)
 {
-    const size_t n = pixelCount();
-    for (size_t i = 0; i < n; ++i)
-        pixels[i] = word;
+    if (pixels != nullptr)
+        std::fill (pixels, pixels + pixelCount(), word);
+}
+
+void SxImageRgbaBytes::fillRect (SxBounds& area, SxPackedColor word)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+    clipRectToBounds (area, imageBounds (width, height));
+    const auto span = pixelAreaOf (area, width, height);
+    for (int y = span.y0; y < span.y1; ++y)
+        std::fill (pixels + index (span.x0, y, width), pixels + index (span.x1, y, width), word);
+}
+
+void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& source)
+{
+    if (pixels == nullptr || source.pixels == nullptr)
+        return;
+    if (source.width == width && source.height == height)
+    {
+        std::memcpy (pixels, source.pixels, pixelCount() * sizeof (SxPackedColor));
+        return;
+    }
+    // Into the top-left corner, each source row to the row of the same number; a larger source
+    // is cut to this image.
+    const int w = std::min (width, source.width);
+    const int h = std::min (height, source.height);
+    for (int y = 0; y < h && w > 0; ++y)
+        std::memcpy (pixels + index (0, y, width), source.pixels + index (0, y, source.width),
+                     static_cast<size_t> (w) * sizeof (SxPackedColor));
+}
+
+void SxImageRgbaBytes::copyRect (const SxImageRgbaBytes& source, const SxBounds& area, float x, float y)
+{
+    if (pixels == nullptr || source.pixels == nullptr)
+        return;
+    const int px = truncToInt (x);
+    const int py = truncToInt (y);
+    // Shift from source to destination coordinates; 64-bit so no edge arithmetic can overflow.
+    const long long dx = truncToInt (static_cast<float> (px) - area.left);
+    const long long dy = truncToInt (static_cast<float> (py) - area.top);
+    const long long right =
+        std::min ({static_cast<long long> (truncToInt (static_cast<float> (dx) + area.right)),
+                   static_cast<long long> (width) - 1, dx + source.width - 1});
+    const long long bottom =
+        std::min ({static_cast<long long> (truncToInt (static_cast<float> (dy) + area.bottom)),
+                   static_cast<long long> (height) - 1, dy + source.height - 1});
+    const long long left = std::max ({static_cast<long long> (px), 0LL, dx});
+    const long long top = std::max ({static_cast<long long> (py), 0LL, dy});
+    if (bottom < top || right < left)
+        return;
+
+    if (source.width == width && source.height == height && left == 0 && top == 0 && px == 0 && py == 0 &&
+        right == width - 1 && bottom == height - 1)
+    {
+        std::memcpy (pixels, source.pixels, pixelCount() * sizeof (SxPackedColor));
+        return;
+    }
+    const auto count = static_cast<size_t> (right - left + 1);
+    for (long long row = top; row <= bottom; ++row)
+        std::memcpy (pixels + index (static_cast<int> (left), static_cast<int> (row), width),
+                     source.pixels +
+                         index (static_cast<int> (left - dx), static_cast<int> (row - dy), source.width),
+                     count * sizeof (SxPackedColor));
+}
+
+void SxImageRgbaBytes::setFromGray (const SxImageAlphaByte& plane)
+{
+    if (pixels == nullptr || plane.pixels == nullptr)
+        return;
+    const int w = std::min (width, plane.width);
+    const int h = std::min (height, plane.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* in = plane.getRow (y);
+        SxPackedColor* out = pixels + index (0, y, width);
+        for (int x = 0; x < w; ++x)
+            out[x] = sxPackColor (in[x], in[x], in[x], 255);
+    }
+}
+
+void SxImageRgbaBytes::flip (bool horizontal)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+    if (horizontal)
+    {
+        for (int y = 0; y < height; ++y)
+            std::reverse (pixels + index (0, y, width), pixels + index (width, y, width));
+        return;
+    }
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges (pixels + index (0, top, width), pixels + index (width, top, width),
+                          pixels + index (0, bottom, width));
 }

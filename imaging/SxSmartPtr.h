@@ -22,11 +22,12 @@ public:
             delete this;
     }
 
-    // Stores the image in a property set under keyPrefix (see StoredImages).
-    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) = 0;
+    // Stores the image in a property set under keyPrefix (see SxImageBlob). Returns false, and
+    // stores nothing, when the image is too large for the stored form.
+    virtual bool saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) = 0;
 
     int getRefCount() const { return refCount.load (std::memory_order_relaxed); }
 
 protected:
-    std::atomic<int> refCount { 1 };
+    std::atomic<int> refCount{1};
 };

@@ -47,17 +47,16 @@ public:
     }
 
     // Runs queued jobs on the caller until the predicate holds (helps instead of blocking).
-    template <typename Pred>
-    void helpUntil (Pred done)
+    template <typename Pred> void helpUntil (Pred done)
     {
-        while (! done())
+        while (!done())
         {
             std::function<void()> job;
             {
                 std::unique_lock<std::mutex> g (lock);
                 if (jobs.empty())
                 {
-                    finished.wait (g, [&] { return done() || ! jobs.empty(); });
+                    finished.wait (g, [&] { return done() || !jobs.empty(); });
                     if (jobs.empty())
                         continue;
                 }
@@ -83,7 +82,7 @@ private:
             std::function<void()> job;
             {
                 std::unique_lock<std::mutex> g (lock);
-                wake.wait (g, [this] { return stopping || ! jobs.empty(); });
+                wake.wait (g, [this] { return stopping || !jobs.empty(); });
                 if (stopping && jobs.empty())
                     return;
                 job = std::move (jobs.front());
@@ -106,7 +105,7 @@ WorkerPool& pool()
     return instance;
 }
 
-std::atomic<int> threadLimit { 0 };
+std::atomic<int> threadLimit{0};
 } // namespace
 
 int parallelThreadCount()
@@ -116,7 +115,10 @@ int parallelThreadCount()
     return limit >= 1 ? std::min (limit, available) : available;
 }
 
-void setParallelThreadLimit (int threads) { threadLimit.store (threads); }
+void setParallelThreadLimit (int threads)
+{
+    threadLimit.store (threads);
+}
 
 void parallelFor (int begin, int end, int minChunk, const std::function<void (int, int)>& fn)
 {
@@ -133,20 +135,22 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
         return;
     }
 
-    std::atomic<int> remaining { chunks - 1 };
+    std::atomic<int> remaining{chunks - 1};
     auto& p = pool();
     for (int c = 1; c < chunks; ++c)
     {
         const int b = begin + static_cast<int> (static_cast<long long> (count) * c / chunks);
         const int e = begin + static_cast<int> (static_cast<long long> (count) * (c + 1) / chunks);
-        p.post ([&, b, e] {
-            const bool wasInside = insideParallelWork;
-            insideParallelWork = true;
-            fn (b, e);
-            insideParallelWork = wasInside;
-            if (remaining.fetch_sub (1) == 1)
-                p.notifyFinished();
-        });
+        p.post (
+            [&, b, e]
+            {
+                const bool wasInside = insideParallelWork;
+                insideParallelWork = true;
+                fn (b, e);
+                insideParallelWork = wasInside;
+                if (remaining.fetch_sub (1) == 1)
+                    p.notifyFinished();
+            });
     }
     {
         const bool wasInside = insideParallelWork;

@@ -1,0 +1,70 @@
+#pragma once
+// The program's image file formats on top of the framework's.
+//
+// SxJPEGImageFormat and SxPNGImageFormat decode exactly as the framework's formats do; their writers
+// also store the resolution and extra markers that an image carries in its property set
+// (juce::Image::getProperties):
+//   "resX", "resY"         number, default 72: JPEG JFIF density in dots per inch (integer part,
+//                          16-bit field) and PNG pHYs pixels per metre (trunc (res * 39.3701)).
+//   "markerCount"          integer, default 0: JPEG only, number of extra markers.
+//   "Marker<i>"            integer: marker code of marker i (0xE0..0xEF or 0xFE).
+//   "MarkerData<i>"        text: its payload in juce::MemoryBlock::toBase64Encoding form.
+// An APP0 marker whose payload starts with "JFIF\0" or "Adobe" is not written (the writer makes its
+// own JFIF header).
+//
+// RAWJuceImageFormat ("JRA") is the framework's pixel memory with a 15-byte header:
+//   "JRA", int32 width, int32 height, int32 flag (0: rows of 3-byte RGB pixels, 1: rows of 4-byte
+//   premultiplied ARGB pixels), then height rows of the image's line stride (4 * width for ARGB,
+//   3 * width rounded up to a multiple of 4 for RGB), little-endian, pixel bytes B, G, R (, A).
+// Single-channel images are written as ARGB. The reader sizes nothing beyond the data present.
+#include <juce_graphics/juce_graphics.h>
+
+class SxJPEGImageFormat : public juce::JPEGImageFormat
+{
+public:
+    // 0..1; a negative value means the default, replaced by 0.85 at the first write.
+    void setQuality (float newQuality) { quality = newQuality; }
+    float getQuality() const { return quality; }
+
+    // False when the image is null, a marker cannot be stored (bad code, payload over 65533
+    // bytes), the codec fails or the stream refuses a write. Nothing is written for a bad marker.
+    bool writeImageToStream (const juce::Image& image, juce::OutputStream& out) override;
+
+private:
+    float quality = -1.0f;
+};
+
+class SxPNGImageFormat : public juce::PNGImageFormat
+{
+public:
+    // 8 bits per channel: RGB for RGB images, RGBA (straight alpha) otherwise; sBIT 8 and pHYs.
+    // False when the image is null, the codec fails or the stream refuses a write.
+    bool writeImageToStream (const juce::Image& image, juce::OutputStream& out) override;
+};
+
+class RAWJuceImageFormat : public juce::ImageFileFormat
+{
+public:
+    juce::String getFormatName() override { return "JRA"; }
+    bool canUnderstand (juce::InputStream& input) override;
+    bool usesFileExtension (const juce::File& file) override;
+
+    // An ARGB image; the null image for a size below 1, or when the data holds not even one row.
+    // A file cut short gives the rows that are present (a partly filled last row stays clear).
+    juce::Image decodeImage (juce::InputStream& input) override;
+
+    bool writeImageToStream (const juce::Image& image, juce::OutputStream& out) override;
+
+    static constexpr int headerSize = 15;
+};
+
+namespace sx
+{
+// Decodes an image with the first format that accepts the stream, tried in the order PNG, JPEG,
+// GIF, JRA (the stream is set back to its starting position after each test). Null image when no
+// format accepts it or the decoder fails.
+juce::Image loadImageFromStream (juce::InputStream& input);
+
+// The same over bytes in memory; the null image for null data or fewer than 5 bytes.
+juce::Image loadImageFromMemory (const void* data, size_t numBytes);
+} // namespace sx

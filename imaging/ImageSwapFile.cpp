@@ -1,0 +1,104 @@
+// The temporary photo file: the unedited photo kept beside the document while it is open.
+//
+// Layout (little-endian, uncompressed, private to the running program): int32 width, int32 height,
+// then width x height x 4 bytes of SxPackedColor pixels. 32-bit sizes, so photos of any size fit.
+#include "imaging/HostNames.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "platform/AppPaths.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace
+{
+constexpr int kHeaderBytes = 8;
+constexpr int kWriteBufferBytes = 16384;
+} // namespace
+
+juce::File SxImageRgbaBytes::tempFile (const juce::String& fileName)
+{
+    if (fileName.isEmpty() || fileName == "." || fileName == ".." || fileName.containsAnyOf ("/\\") ||
+        fileName.containsChar (0))
+        return {};
+    return sx::paths::dataFolder (sx::hostNames().applicationFolderName).getChildFile (fileName);
+}
+
+bool SxImageRgbaBytes::saveToTempFile (const juce::String& fileName) const
+{
+    const auto file = tempFile (fileName);
+    if (file == juce::File() || (file.exists() && !file.deleteFile()))
+        return false;
+
+    bool ok = false;
+    {
+        juce::FileOutputStream out (file, kWriteBufferBytes);
+        if (out.openedOk() && width >= 0 && height >= 0)
+        {
+            ok = out.writeInt (width) && out.writeInt (height);
+            const auto bytes = pixelCount() * sizeof (SxPackedColor);
+            if (ok && bytes > 0)
+                ok = pixels != nullptr && out.write (pixels, bytes);
+            out.flush();
+            ok = ok && out.getStatus().wasOk();
+        }
+    }
+    if (!ok)
+        file.deleteFile(); // a partial file is never left to be read back
+    return ok;
+}
+
+bool SxImageRgbaBytes::loadFromTempFile (const juce::String& fileName, bool deleteAfterwards)
+{
+    const auto file = tempFile (fileName);
+    if (file == juce::File())
+        return false;
+    juce::FileInputStream in (file);
+    if (!in.openedOk() || in.getTotalLength() < kHeaderBytes)
+        return false;
+
+    const int w = in.readInt();
+    const int h = in.readInt();
+    if (w <= 0 || h <= 0)
+        return false;
+    // The header must describe exactly the pixels the file holds: a truncated or padded file is
+    // refused before anything is allocated.
+    const auto bytes = static_cast<juce::int64> (w) * h * static_cast<juce::int64> (sizeof (SxPackedColor));
+    if (bytes != in.getTotalLength() - kHeaderBytes)
+        return false;
+
+    const auto count = static_cast<size_t> (w) * static_cast<size_t> (h);
+    std::unique_ptr<SxPackedColor[]> loaded (new (std::nothrow) SxPackedColor[count]);
+    if (loaded == nullptr)
+        return false;
+    auto* dest = reinterpret_cast<char*> (loaded.get());
+    juce::int64 done = 0;
+    while (done < bytes)
+    {
+        const int got =
+            in.read (dest + done, static_cast<int> (std::min<juce::int64> (bytes - done, 1 << 30)));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+
+    // Only now, with the new pixels complete, does the old buffer go.
+    if (ownsPixels)
+        delete[] pixels;
+    pixels = loaded.release();
+    width = w;
+    height = h;
+    ownsPixels = true;
+    identifier = {};
+    swapFile = false;
+    if (deleteAfterwards)
+        file.deleteFile();
+    return true;
+}
+
+void SxImageRgbaBytes::deleteTempFile (const juce::String& fileName)
+{
+    const auto file = tempFile (fileName);
+    if (file != juce::File())
+        file.deleteFile();
+}

@@ -1,0 +1,61 @@
+#include "imaging/PhotoLoading.h"
+
+#include "imaging/SxImageRgbaBytes.h"
+#include "platform/PhotoDecoder.h"
+#include "platform/PhotoOpenPanel.h"
+
+namespace
+{
+// Files larger than this are not read into memory; they decode to nothing.
+constexpr juce::int64 kMaxPhotoFileBytes = juce::int64{2} << 30;
+
+SxImageRgbaBytes* decodeFile (const juce::File& file, bool nullWhenUnreadable)
+{
+    juce::MemoryBlock data;
+    const auto length = file.getSize();
+    const bool readable = file.existsAsFile() && length <= kMaxPhotoFileBytes && file.loadFileAsData (data);
+    if (!readable && nullWhenUnreadable && length <= kMaxPhotoFileBytes)
+        return nullptr;
+
+    if (data.isEmpty())
+        return adoptPhotoBitmap ({});
+    auto bitmap = sx::isRawPhotoPath (file.getFullPathName())
+                      ? sx::decodeRawPhotoData (data.getData(), data.getSize())
+                      : sx::decodePhotoData (data.getData(), data.getSize());
+    return adoptPhotoBitmap (std::move (bitmap));
+}
+} // namespace
+
+SxImageRgbaBytes* adoptPhotoBitmap (sx::PhotoBitmap&& bitmap)
+{
+    auto* image = new SxImageRgbaBytes();
+    if (bitmap.isEmpty())
+        return image;
+    image->width = bitmap.width;
+    image->height = bitmap.height;
+    image->pixels = bitmap.pixels.release();
+    image->ownsPixels = true;
+    bitmap.width = bitmap.height = 0;
+    return image;
+}
+
+SxImageRgbaBytes* loadImageFromFile (const juce::String& path)
+{
+    if (!juce::File::isAbsolutePath (path))
+        return nullptr;
+    return decodeFile (juce::File (path), true);
+}
+
+SxImageRgbaBytes* chooseAndLoadImage (juce::Component*, const SxBounds&)
+{
+    const auto file = sx::runPhotoOpenPanel();
+    if (file == juce::File())
+        return nullptr;
+    return decodeFile (file, false);
+}
+
+juce::String chooseImageFile()
+{
+    const auto file = sx::runPhotoOpenPanel();
+    return file == juce::File() ? juce::String() : file.getFullPathName();
+}

@@ -1,0 +1,557 @@
+#include "imaging/kernels/BlendModes.h"
+
+#include "imaging/PixelMath.h"
+#include "imaging/kernels/ClampTrunc.h"
+#include "imaging/kernels/OverArithmetic.h"
+#include "imaging/kernels/ParallelFor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace sx
+{
+namespace
+{
+// ---- Blend values B (Cb, Ct) per colour channel ----------------------------------------------
+
+int colorBurnValue (int cb, int ct)
+{
+    if (ct == 0)
+        return 0;
+    const float fb = static_cast<float> (cb) / 255.0f;
+    const float ft = static_cast<float> (ct) / 255.0f;
+    const double x = 1.0 - (1.0 - static_cast<double> (fb)) / static_cast<double> (ft);
+    if (x <= 0.0)
+        return 0;
+    return minInt (255, static_cast<int> (x * 255.0));
+}
+
+int colorDodgeValue (int cb, int ct)
+{
+    const auto q =
+        static_cast<uint16_t> ((256u * static_cast<unsigned> (cb)) / (256u - static_cast<unsigned> (ct)));
+    return minInt (255, q);
+}
+
+// Multiplies below 128 and screens from 128 on, switching on `test` (the base for Overlay, the top
+// for Hard Light).
+int overlaySwitchValue (int test, int cb, int ct)
+{
+    if (test < 128)
+        return minInt (255, (2 * ct * cb) / 255);
+    return maxInt (0, 255 - (2 * (255 - ct) * (255 - cb)) / 255);
+}
+
+int softLightValue (int cb, int ct)
+{
+    const int m = round255 (ct * cb);
+    const int s = 255 - round255 ((255 - ct) * (255 - cb));
+    return round255 ((255 - cb) * m) + round255 (cb * s);
+}
+
+// v / 255 in single precision, 1 - v / 255, and 1 - (1 - v / 255), for every byte value.
+struct ByteFractions
+{
+    std::array<float, 256> of{};
+    std::array<float, 256> oneMinus{};
+    std::array<float, 256> back{};
+    ByteFractions()
+    {
+        for (size_t v = 0; v < 256; ++v)
+        {
+            of[v] = static_cast<float> (v) / 255.0f;
+            oneMinus[v] = 1.0f - of[v];
+            back[v] = 1.0f - oneMinus[v];
+        }
+    }
+};
+
+const ByteFractions& byteFractions()
+{
+    static const ByteFractions fractions;
+    return fractions;
+}
+
+// Linear Light weighs a dodging part D (the Color Dodge value) against a darkening part
+// Q = Cb - (255 - Cb) (255 - Ct) / 255 by the top channel, both first scaled by at = At / 255.
+int linearLightDarkening (int cb, int ct, const ByteFractions& f)
+{
+    return clampTruncToByte ((f.oneMinus[static_cast<size_t> (cb)] * -255.0f) *
+                                 f.oneMinus[static_cast<size_t> (ct)] +
+                             static_cast<float> (cb));
+}
+
+int linearLightMix (int d, int q, int ct, float at, const ByteFractions& f)
+{
+    const int p = clampTruncToByte (static_cast<float> (d) * at);
+    const int r = clampTruncToByte (static_cast<float> (q) * at);
+    return static_cast<int> (static_cast<float> (p) * f.of[static_cast<size_t> (ct)] +
+                             static_cast<float> (r) * f.oneMinus[static_cast<size_t> (ct)]);
+}
+
+int blendValue (BlendMode mode, int cb, int ct, float at)
+{
+    switch (mode)
+    {
+    case BlendMode::normal:
+        return ct;
+    case BlendMode::darken:
+        return minInt (cb, ct);
+    case BlendMode::multiply:
+        return round255 (ct * cb);
+    case BlendMode::colorBurn:
+        return colorBurnValue (cb, ct);
+    case BlendMode::screen:
+        return static_cast<int> (255.0f - static_cast<float> ((255 - ct) * (255 - cb)) / 255.0f);
+    case BlendMode::colorDodge:
+        return colorDodgeValue (cb, ct);
+    case BlendMode::overlay:
+        return overlaySwitchValue (cb, cb, ct);
+    case BlendMode::softLight:
+        return softLightValue (cb, ct);
+    case BlendMode::hardLight:
+        return overlaySwitchValue (ct, cb, ct);
+    case BlendMode::vividLight:
+        return ct < 128 ? colorBurnValue (cb, 2 * ct) : colorDodgeValue (cb, 2 * (ct - 128));
+    case BlendMode::linearLight:
+        return linearLightMix (colorDodgeValue (cb, ct), linearLightDarkening (cb, ct, byteFractions()), ct,
+                               at, byteFractions());
+    }
+    return ct;
+}
+
+constexpr int kModeCount = static_cast<int> (BlendMode::linearLight) + 1;
+
+// B (Cb, Ct) of every mode as a 256 x 256 table indexed by Cb << 8 | Ct, built on first use, and
+// after them Linear Light's darkening part. Linear Light's own entries are those for an opaque top
+// (at = 1); other top alphas mix its two parts per pixel.
+const uint8_t* lookupTable (int index)
+{
+    struct Tables
+    {
+        std::vector<uint8_t> table[kModeCount + 1];
+        Tables()
+        {
+            for (int m = 0; m <= kModeCount; ++m)
+            {
+                auto& t = table[m];
+                t.resize (65536);
+                for (int cb = 0; cb < 256; ++cb)
+                    for (int ct = 0; ct < 256; ++ct)
+                        t[static_cast<size_t> (cb << 8 | ct)] = static_cast<uint8_t> (
+                            m == kModeCount ? linearLightDarkening (cb, ct, byteFractions())
+                                            : blendValue (static_cast<BlendMode> (m), cb, ct, 1.0f));
+            }
+        }
+    };
+    static const Tables tables;
+    return tables.table[index].data();
+}
+
+struct FrameContext
+{
+    const uint8_t* table;     // B of the mode
+    const uint8_t* dodge;     // Color Dodge's B, Linear Light's dodging part
+    const uint8_t* darkening; // Linear Light's darkening part
+    const ByteFractions* fractions;
+    const float* reciprocals;
+};
+
+FrameContext frameContext (BlendMode mode)
+{
+    return {lookupTable (static_cast<int> (mode)), lookupTable (static_cast<int> (BlendMode::colorDodge)),
+            lookupTable (kModeCount), &byteFractions(), overReciprocals()};
+}
+
+template <BlendMode M>
+[[gnu::always_inline]] inline int channelBlend (const FrameContext& cx, int cb, int ct, int at)
+{
+    if constexpr (M == BlendMode::darken)
+        return minInt (cb, ct);
+    else if constexpr (M == BlendMode::multiply)
+        return round255 (ct * cb);
+    else if constexpr (M == BlendMode::overlay)
+        return overlaySwitchValue (cb, cb, ct);
+    else if constexpr (M == BlendMode::hardLight)
+        return overlaySwitchValue (ct, cb, ct);
+    else if constexpr (M == BlendMode::softLight)
+        return softLightValue (cb, ct);
+    else if constexpr (M == BlendMode::linearLight)
+        return at == 255 ? cx.table[cb << 8 | ct]
+                         : linearLightMix (cx.dodge[cb << 8 | ct], cx.darkening[cb << 8 | ct], ct,
+                                           cx.fractions->of[static_cast<size_t> (at)], *cx.fractions);
+    else
+        return cx.table[cb << 8 | ct];
+}
+
+template <BlendMode M>
+void blendMixOverRow (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
+                      const SxPackedColor* top, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const SxPackedColor t = top[i];
+        const SxPackedColor b = base[i];
+        const int at = sxAlpha (t);
+        if (at == 0)
+        {
+            dst[i] = b;
+            continue;
+        }
+        const int ab = sxAlpha (b);
+        // e = 1 - Ab / 255 and 1 - e.
+        const float e = cx.fractions->oneMinus[static_cast<size_t> (ab)];
+        const float keep = cx.fractions->back[static_cast<size_t> (ab)];
+        // The blend mixed with the top colour by the base's alpha (an opaque base keeps the blend).
+        auto mixed = [&] (int cb, int ct)
+        {
+            if constexpr (M == BlendMode::normal)
+                return ct;
+            const int blend = channelBlend<M> (cx, cb, ct, at);
+            if (ab == 255)
+                return blend;
+            return clampTruncToByte (static_cast<float> (blend) * keep + static_cast<float> (ct) * e);
+        };
+        dst[i] = overPixel (mixed (sxRed (b), sxRed (t)), mixed (sxGreen (b), sxGreen (t)),
+                            mixed (sxBlue (b), sxBlue (t)), at, b, cx.reciprocals);
+    }
+}
+
+using RowFunction = void (*) (const FrameContext&, SxPackedColor*, const SxPackedColor*, const SxPackedColor*,
+                              int);
+
+RowFunction rowFunction (BlendMode mode)
+{
+    switch (mode)
+    {
+    case BlendMode::normal:
+        return blendMixOverRow<BlendMode::normal>;
+    case BlendMode::darken:
+        return blendMixOverRow<BlendMode::darken>;
+    case BlendMode::multiply:
+        return blendMixOverRow<BlendMode::multiply>;
+    case BlendMode::colorBurn:
+        return blendMixOverRow<BlendMode::colorBurn>;
+    case BlendMode::screen:
+        return blendMixOverRow<BlendMode::screen>;
+    case BlendMode::colorDodge:
+        return blendMixOverRow<BlendMode::colorDodge>;
+    case BlendMode::overlay:
+        return blendMixOverRow<BlendMode::overlay>;
+    case BlendMode::softLight:
+        return blendMixOverRow<BlendMode::softLight>;
+    case BlendMode::hardLight:
+        return blendMixOverRow<BlendMode::hardLight>;
+    case BlendMode::vividLight:
+        return blendMixOverRow<BlendMode::vividLight>;
+    case BlendMode::linearLight:
+        return blendMixOverRow<BlendMode::linearLight>;
+    }
+    return blendMixOverRow<BlendMode::normal>;
+}
+
+// Rows per parallel chunk: enough pixels that a chunk outweighs handing it to a worker.
+int minRowsPerChunk (int width)
+{
+    return std::max (1, 16384 / std::max (1, width));
+}
+
+// X = max (Cb, trunc (Ct * k)); the product is held to +-2^24 before it becomes an int, which
+// changes no result (any larger X already drives the colour to 255 for every top alpha >= 1).
+int lightenTarget (int cb, int ct, float k)
+{
+    float v = static_cast<float> (ct) * k;
+    if (!(v == v))
+        v = 0.0f;
+    v = std::clamp (v, -16777216.0f, 16777216.0f);
+    return maxInt (cb, static_cast<int> (v));
+}
+
+void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedColor* top, int count, float k)
+{
+    const ByteFractions& fractions = byteFractions();
+    for (int i = 0; i < count; ++i)
+    {
+        const SxPackedColor t = top[i];
+        const int at = sxAlpha (t);
+        if (at == 0)
+            continue;
+        const SxPackedColor b = base[i];
+        const SxPackedColor d = dst[i];
+        const float a = fractions.of[static_cast<size_t> (at)];
+        const float keep = fractions.oneMinus[static_cast<size_t> (at)];
+        auto channel = [&] (int cd, int cb, int ct)
+        {
+            return clampTruncToByte (static_cast<float> (cd) * keep +
+                                     static_cast<float> (lightenTarget (cb, ct, k)) * a);
+        };
+        const int ad = sxAlpha (d);
+        dst[i] = sxPackColor (channel (sxRed (d), sxRed (b), sxRed (t)),
+                              channel (sxGreen (d), sxGreen (b), sxGreen (t)),
+                              channel (sxBlue (d), sxBlue (b), sxBlue (t)), at + round255 (ad * (255 - at)));
+    }
+}
+
+// ---- Areas ---------------------------------------------------------------------------------------
+
+struct PixelBlock
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The span of pixels first..last (inclusive) of 0..count - 1 that an area edge pair covers: from
+// trunc (low) while the index is at most high. False when nothing is covered.
+bool areaSpan (float low, float high, int count, int& first, int& last)
+{
+    if (count <= 0 || std::isnan (low) || std::isnan (high))
+        return false;
+    const double from = std::max (0.0, std::trunc (static_cast<double> (low)));
+    const double to = std::min (static_cast<double> (count - 1), std::floor (static_cast<double> (high)));
+    if (to < from)
+        return false;
+    first = static_cast<int> (from);
+    last = static_cast<int> (to);
+    return true;
+}
+
+// The part of `area` (whole extent when null) inside a width x height extent.
+bool clipToExtent (const SxBounds* area, int width, int height, PixelBlock& block)
+{
+    const SxBounds whole (0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1));
+    const SxBounds& a = area != nullptr ? *area : whole;
+    int x0, x1, y0, y1;
+    if (!areaSpan (a.left, a.right, width, x0, x1) || !areaSpan (a.top, a.bottom, height, y0, y1))
+        return false;
+    block = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return true;
+}
+
+template <typename Pixel> Pixel* pixelAt (Pixel* pixels, int stride, int x, int y)
+{
+    return pixels + static_cast<size_t> (y) * static_cast<size_t> (stride) + static_cast<size_t> (x);
+}
+
+int minOf (int a, int b, int c)
+{
+    return std::min (a, std::min (b, c));
+}
+
+// Blend, mix and over where the three images overlap and the area reaches.
+void runFrame (BlendMode mode, SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
+               const SxImageRgbaBytes& top, const SxBounds* area)
+{
+    PixelBlock b;
+    if (!clipToExtent (area, minOf (destination.width, base.width, top.width),
+                       minOf (destination.height, base.height, top.height), b))
+        return;
+    blendMixOverPixels (mode, pixelAt (destination.pixels, destination.width, b.x, b.y),
+                        static_cast<size_t> (destination.width), pixelAt (base.pixels, base.width, b.x, b.y),
+                        static_cast<size_t> (base.width), pixelAt (top.pixels, top.width, b.x, b.y),
+                        static_cast<size_t> (top.width), b.width, b.height);
+}
+
+// Overlay with a top of another size: the top pixel for (x, y) is read at (trunc (x * sx),
+// trunc (y * sy)), sx and sy the single-precision ratios of the top's size to the base's.
+void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
+                          const SxImageRgbaBytes& top, const SxBounds* area)
+{
+    PixelBlock b;
+    if (top.width <= 0 || top.height <= 0 ||
+        !clipToExtent (area, std::min (destination.width, base.width),
+                       std::min (destination.height, base.height), b))
+        return;
+    const float sx = static_cast<float> (top.width) / static_cast<float> (base.width);
+    const float sy = static_cast<float> (top.height) / static_cast<float> (base.height);
+    const FrameContext cx = frameContext (BlendMode::overlay);
+    const RowFunction row = rowFunction (BlendMode::overlay);
+    parallelFor (b.y, b.y + b.height, minRowsPerChunk (b.width),
+                 [&] (int y0, int y1)
+                 {
+                     constexpr int chunk = 256;
+                     SxPackedColor gathered[chunk];
+                     for (int y = y0; y < y1; ++y)
+                     {
+                         const int ty = static_cast<int> (static_cast<float> (y) * sy);
+                         for (int x0 = b.x; x0 < b.x + b.width; x0 += chunk)
+                         {
+                             const int n = std::min (chunk, b.x + b.width - x0);
+                             for (int i = 0; i < n; ++i)
+                             {
+                                 const int tx = static_cast<int> (static_cast<float> (x0 + i) * sx);
+                                 gathered[i] = top.getPixel (tx, ty);
+                             }
+                             row (cx, pixelAt (destination.pixels, destination.width, x0, y),
+                                  pixelAt (base.pixels, base.width, x0, y), gathered, n);
+                         }
+                     }
+                 });
+}
+} // namespace
+
+void blendMixOverPixels (BlendMode mode, SxPackedColor* destination, size_t destinationStride,
+                         const SxPackedColor* base, size_t baseStride, const SxPackedColor* top,
+                         size_t topStride, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const FrameContext cx = frameContext (mode);
+    const RowFunction row = rowFunction (mode);
+    parallelFor (0, height, minRowsPerChunk (width),
+                 [&] (int y0, int y1)
+                 {
+                     for (size_t y = static_cast<size_t> (y0); y < static_cast<size_t> (y1); ++y)
+                         row (cx, destination + y * destinationStride, base + y * baseStride,
+                              top + y * topStride, width);
+                 });
+}
+
+void lightenPixels (SxPackedColor* destination, size_t destinationStride, const SxPackedColor* base,
+                    size_t baseStride, const SxPackedColor* top, size_t topStride, int width, int height,
+                    float k)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    parallelFor (0, height, minRowsPerChunk (width),
+                 [&] (int y0, int y1)
+                 {
+                     for (size_t y = static_cast<size_t> (y0); y < static_cast<size_t> (y1); ++y)
+                         lightenRow (destination + y * destinationStride, base + y * baseStride,
+                                     top + y * topStride, width, k);
+                 });
+}
+} // namespace sx
+
+using sx::BlendMode;
+
+void blendDarken (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top)
+{
+    sx::runFrame (BlendMode::darken, destination, base, top, nullptr);
+}
+
+void blendMultiply (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                    const SxBounds* area)
+{
+    sx::runFrame (BlendMode::multiply, destination, base, top, area);
+}
+
+void blendColorBurn (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                     float)
+{
+    sx::runFrame (BlendMode::colorBurn, destination, base, top, nullptr);
+}
+
+void blendLighten (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                   float k)
+{
+    sx::PixelBlock b;
+    if (!sx::clipToExtent (nullptr, sx::minOf (destination.width, base.width, top.width),
+                           sx::minOf (destination.height, base.height, top.height), b))
+        return;
+    sx::lightenPixels (destination.pixels, static_cast<size_t> (destination.width), base.pixels,
+                       static_cast<size_t> (base.width), top.pixels, static_cast<size_t> (top.width), b.width,
+                       b.height, k);
+}
+
+void blendScreen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top)
+{
+    sx::runFrame (BlendMode::screen, destination, base, top, nullptr);
+}
+
+void blendColorDodge (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
+                      const SxImageRgbaBytes& top)
+{
+    sx::runFrame (BlendMode::colorDodge, destination, base, top, nullptr);
+}
+
+void blendOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                   const SxBounds* area)
+{
+    if (top.width == base.width && top.height == base.height)
+        sx::runFrame (BlendMode::overlay, destination, base, top, area);
+    else
+        sx::runStretchedOverlay (destination, base, top, area);
+}
+
+void blendSoftLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                     const SxBounds* area)
+{
+    sx::runFrame (BlendMode::softLight, destination, base, top, area);
+}
+
+void blendHardLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                     float)
+{
+    sx::runFrame (BlendMode::hardLight, destination, base, top, nullptr);
+}
+
+void blendVividLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
+                      const SxImageRgbaBytes& top)
+{
+    sx::runFrame (BlendMode::vividLight, destination, base, top, nullptr);
+}
+
+void blendLinearLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
+                       const SxImageRgbaBytes& top)
+{
+    sx::runFrame (BlendMode::linearLight, destination, base, top, nullptr);
+}
+
+void compositeLayerImage (int compositeMode, SxImageRgbaBytes& destination, const SxImageRgbaBytes& top,
+                          const SxBounds* area)
+{
+    if (compositeMode < 0 || compositeMode >= kSxCompositeModeCount || destination.width <= 0 ||
+        destination.height <= 0 || top.width <= 0 || top.height <= 0)
+        return;
+
+    // The area, clipped to the pixels both the top and the destination have.
+    SxBounds clipped = area != nullptr ? *area : SxBounds::empty();
+    clipRectToBounds (clipped,
+                      SxBounds (0.0f, 0.0f, static_cast<float> (std::min (top.width, destination.width) - 1),
+                                static_cast<float> (std::min (top.height, destination.height) - 1)));
+
+    SxImageRgbaBytes& base = destination;
+    switch (compositeMode)
+    {
+    case kSxCompositeNormal:
+        sx::runFrame (BlendMode::normal, destination, base, top, &clipped);
+        break;
+    case kSxCompositeDarken:
+        blendDarken (destination, base, top);
+        break;
+    case kSxCompositeMultiply:
+        blendMultiply (destination, base, top, &clipped);
+        break;
+    case kSxCompositeColorBurn:
+        blendColorBurn (destination, base, top, 1.0f);
+        break;
+    case kSxCompositeLighten:
+        blendLighten (destination, base, top, 1.0f);
+        break;
+    case kSxCompositeScreen:
+        blendScreen (destination, base, top);
+        break;
+    case kSxCompositeColorDodge:
+        blendColorDodge (destination, base, top);
+        break;
+    case kSxCompositeOverlay:
+        blendOverlay (destination, base, top, &clipped);
+        break;
+    case kSxCompositeSoftLight:
+        blendSoftLight (destination, base, top, &clipped);
+        break;
+    case kSxCompositeHardLight:
+        blendHardLight (destination, base, top, 1.0f);
+        break;
+    case kSxCompositeVividLight:
+        blendVividLight (destination, base, top);
+        break;
+    case kSxCompositeLinearLight:
+        blendLinearLight (destination, base, top);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,106 @@
+#include "imaging/kernels/EdgeDetection.h"
+
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/ParallelFor.h"
+
+#include <cstring>
+#include <emmintrin.h>
+
+namespace
+{
+inline int sobelAt (const uint8_t* above, const uint8_t* row, const uint8_t* below, int x)
+{
+    const int gx =
+        (above[x + 1] + 2 * row[x + 1] + below[x + 1]) - (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
+    const int gy =
+        (below[x - 1] + 2 * below[x] + below[x + 1]) - (above[x - 1] + 2 * above[x] + above[x + 1]);
+    const int m = (gx < 0 ? -gx : gx) + (gy < 0 ? -gy : gy);
+    return m < 255 ? m : 255;
+}
+
+inline __m128i abs16 (__m128i v)
+{
+    const __m128i sign = _mm_srai_epi16 (v, 15);
+    return _mm_sub_epi16 (_mm_xor_si128 (v, sign), sign);
+}
+
+// Eight magnitudes from 16-bit rows of the three lines at x - 1, x and x + 1.
+inline __m128i sobel8 (__m128i aL, __m128i a, __m128i aR, __m128i rL, __m128i rR, __m128i bL, __m128i b,
+                       __m128i bR)
+{
+    const __m128i gx = _mm_sub_epi16 (_mm_add_epi16 (_mm_add_epi16 (aR, bR), _mm_add_epi16 (rR, rR)),
+                                      _mm_add_epi16 (_mm_add_epi16 (aL, bL), _mm_add_epi16 (rL, rL)));
+    const __m128i gy = _mm_sub_epi16 (_mm_add_epi16 (_mm_add_epi16 (bL, bR), _mm_add_epi16 (b, b)),
+                                      _mm_add_epi16 (_mm_add_epi16 (aL, aR), _mm_add_epi16 (a, a)));
+    return _mm_add_epi16 (abs16 (gx), abs16 (gy)); // at most 2040; the pack saturates at 255
+}
+
+void sobelRow (const uint8_t* above, const uint8_t* row, const uint8_t* below, uint8_t* out, int width)
+{
+    out[0] = 0;
+    out[width - 1] = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const auto load = [] (const uint8_t* p)
+    { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); };
+    int x = 1;
+    for (; x + 16 < width; x += 16)
+    {
+        const __m128i aL = load (above + x - 1), a = load (above + x), aR = load (above + x + 1);
+        const __m128i rL = load (row + x - 1), rR = load (row + x + 1);
+        const __m128i bL = load (below + x - 1), b = load (below + x), bR = load (below + x + 1);
+        const auto lo = [&] (__m128i v) { return _mm_unpacklo_epi8 (v, zero); };
+        const auto hi = [&] (__m128i v) { return _mm_unpackhi_epi8 (v, zero); };
+        const __m128i mLo = sobel8 (lo (aL), lo (a), lo (aR), lo (rL), lo (rR), lo (bL), lo (b), lo (bR));
+        const __m128i mHi = sobel8 (hi (aL), hi (a), hi (aR), hi (rL), hi (rR), hi (bL), hi (b), hi (bR));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), _mm_packus_epi16 (mLo, mHi));
+    }
+    for (; x < width - 1; ++x)
+        out[x] = static_cast<uint8_t> (sobelAt (above, row, below, x));
+}
+} // namespace
+
+void sobelEdges (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int width,
+                 int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    sx::parallelFor (0, height, 32,
+                     [=] (int y0, int y1)
+                     {
+                         for (int y = y0; y < y1; ++y)
+                         {
+                             uint8_t* out = dst + y * dstStride;
+                             if (y == 0 || y == height - 1 || width < 3)
+                             {
+                                 std::memset (out, 0, static_cast<size_t> (width));
+                                 continue;
+                             }
+                             const uint8_t* row = src + y * srcStride;
+                             sobelRow (row - srcStride, row, row + srcStride, out, width);
+                         }
+                     });
+}
+
+void sobelEdgesPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target)
+{
+    if (source.width < 1 || source.height < 1 || target.width != source.width ||
+        target.height != source.height)
+        return;
+    if (&source == &target)
+    {
+        const SxImageAlphaByte copy (source);
+        sobelEdges (copy.pixels, copy.width, target.pixels, target.width, target.width, target.height);
+        return;
+    }
+    sobelEdges (source.pixels, source.width, target.pixels, target.width, target.width, target.height);
+}
+
+void thresholdPlane (SxImageAlphaByte& image, int32_t low, int32_t high, uint8_t value)
+{
+    uint8_t table[256];
+    for (int p = 0; p < 256; ++p)
+        table[p] = low <= p && p < high ? value : static_cast<uint8_t> (value ^ 255);
+    const size_t count = image.pixelCount();
+    for (size_t i = 0; i < count; ++i)
+        image.pixels[i] = table[image.pixels[i]];
+}

@@ -1,0 +1,261 @@
+#include "imaging/kernels/LocalToneMap.h"
+
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/DericheLanes.h"
+#include "imaging/kernels/ClampTrunc.h"
+#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/TransposePlane.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+void dericheCoefficients (double n[5], double m[5], double d[5], double dAnti[5], double bn[5], double bm[5],
+                          double sigma)
+{
+    const double a0 = 1.6803, a1 = 3.735, b0 = 1.783, b1 = 1.723;
+    const double w0 = 0.6318, w1 = 1.997, c0 = -0.6803, c1 = -0.2598;
+
+    const double k = 2.5066282746310002 * sigma;
+    const double A0 = a0 / k, A1 = a1 / k, C0 = c0 / k, C1 = c1 / k;
+
+    const double e0 = std::exp (-b0 / sigma), e1 = std::exp (-b1 / sigma);
+    const double cos0 = std::cos (w0 / sigma), sin0 = std::sin (w0 / sigma);
+    const double cos1 = std::cos (w1 / sigma), sin1 = std::sin (w1 / sigma);
+    const double e00 = std::exp (-2.0 * b0 / sigma), e11 = std::exp (-2.0 * b1 / sigma);
+    const double e01 = std::exp (-(b0 + b1) / sigma);
+    const double e100 = std::exp (-(b1 + 2.0 * b0) / sigma), e011 = std::exp (-(b0 + 2.0 * b1) / sigma);
+
+    n[0] = A0 + C0;
+    n[1] = e1 * (C1 * sin1 - (2.0 * A0 + C0) * cos1) + e0 * (A1 * sin0 - (2.0 * C0 + A0) * cos0);
+    n[2] = C0 * e00 + 2.0 * e01 * ((A0 + C0) * cos1 * cos0 - A1 * cos1 * sin0 - C1 * cos0 * sin1) + A0 * e11;
+    n[3] = (C1 * sin1 - C0 * cos1) * e100 + (A1 * sin0 - A0 * cos0) * e011;
+    n[4] = 0.0;
+
+    d[0] = 0.0;
+    d[1] = -2.0 * e1 * cos1 - 2.0 * e0 * cos0;
+    d[2] = 4.0 * cos1 * cos0 * e01 + e11 + e00;
+    d[3] = -2.0 * cos0 * e011 - 2.0 * cos1 * e100;
+    d[4] = std::exp (-2.0 * (b1 + b0) / sigma);
+
+    m[0] = 0.0;
+    for (int i = 0; i < 5; ++i)
+    {
+        dAnti[i] = d[i];
+        if (i > 0)
+            m[i] = n[i] - d[i] * n[0];
+    }
+
+    const double SD = 1.0 + d[0] + d[1] + d[2] + d[3] + d[4];
+    const double SN = n[0] + n[1] + n[2] + n[3] + n[4];
+    const double SM = m[1] + m[2] + m[3] + m[4];
+    for (int i = 0; i < 5; ++i)
+    {
+        bn[i] = d[i] * SN / SD;
+        bm[i] = dAnti[i] * SM / SD;
+    }
+}
+
+namespace
+{
+// Filters columns first .. end - 1 of a plane of the given row stride and height. Whole groups of
+// lanes are filtered where they lie; a last, narrower group goes through a buffer whose spare lanes
+// repeat its last column.
+void filterColumnRange (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int height,
+                        int first, int end)
+{
+    constexpr int lanes = kDericheLanes;
+    // Causal results of one lane group, 32-byte aligned.
+    std::vector<double> storage (static_cast<size_t> (height) * lanes + 4);
+    auto* causal =
+        reinterpret_cast<double*> ((reinterpret_cast<uintptr_t> (storage.data()) + 31) & ~uintptr_t (31));
+    int x = first;
+    for (; x + lanes <= end; x += lanes)
+        dericheLanes (f, in + x, out + x, stride, height, causal);
+    if (x == end)
+        return;
+    const int n = end - x;
+    std::vector<uint8_t> buffer (static_cast<size_t> (height) * lanes);
+    for (int y = 0; y < height; ++y)
+        for (int k = 0; k < lanes; ++k)
+            buffer[static_cast<size_t> (y) * lanes + static_cast<size_t> (k)] =
+                in[y * stride + x + std::min (k, n - 1)];
+    dericheLanes (f, buffer.data(), buffer.data(), lanes, height, causal);
+    for (int y = 0; y < height; ++y)
+        for (int k = 0; k < n; ++k)
+            out[y * stride + x + k] = buffer[static_cast<size_t> (y) * lanes + static_cast<size_t> (k)];
+}
+
+// Filters every column of a width x height plane (rows of width bytes), columns split across threads
+// in whole lane groups.
+void filterColumns (const DericheFilter& f, const uint8_t* in, uint8_t* out, int width, int height)
+{
+    const int groups = (width + kDericheLanes - 1) / kDericheLanes;
+    sx::parallelFor (0, groups, 4,
+                     [&] (int g0, int g1) {
+                         filterColumnRange (f, in, out, width, height, g0 * kDericheLanes,
+                                            std::min (width, g1 * kDericheLanes));
+                     });
+}
+
+constexpr int kBins = 2000;
+using Histogram = std::array<uint64_t, kBins>;
+
+// First bin at which the running total divided by total exceeds share, or -1.
+int percentileBin (const Histogram& h, uint64_t total, double share)
+{
+    uint64_t running = 0;
+    for (int p = 0; p < kBins; ++p)
+    {
+        running += h[static_cast<size_t> (p)];
+        if (static_cast<double> (running) / static_cast<double> (total) > share)
+            return p;
+    }
+    return -1;
+}
+
+double sigmaFor (double s)
+{
+    return std::sqrt (s * s / 11.082527090316852);
+}
+
+// The ratio a / b and everything derived from it depend on the byte pair alone, so the planes are
+// reduced to a count per pair (a << 8 | b) and the mapping to a table of 65536 bytes.
+using PairCounts = std::vector<uint64_t>;
+
+PairCounts countPairs (const uint8_t* a, const uint8_t* b, size_t count)
+{
+    PairCounts total (65536);
+    std::mutex merge;
+    constexpr size_t kBlock = 4096;
+    const int blocks = static_cast<int> ((count + kBlock - 1) / kBlock);
+    sx::parallelFor (0, blocks, 16,
+                     [a, b, count, &total, &merge] (int b0, int b1)
+                     {
+                         // 32-bit counts keep the table within the core's cache; they are folded into the
+                         // 64-bit totals at least every 2^31 pixels.
+                         std::vector<uint32_t> local (65536);
+                         const size_t end = std::min (count, static_cast<size_t> (b1) * kBlock);
+                         for (size_t start = static_cast<size_t> (b0) * kBlock; start < end;)
+                         {
+                             const size_t stop = std::min (end, start + (size_t (1) << 31));
+                             for (size_t i = start; i < stop; ++i)
+                                 ++local[static_cast<size_t> (a[i]) << 8 | b[i]];
+                             start = stop;
+                             std::lock_guard<std::mutex> g (merge);
+                             for (size_t i = 0; i < local.size(); ++i)
+                                 total[i] += local[i];
+                             std::fill (local.begin(), local.end(), 0u);
+                         }
+                     });
+    return total;
+}
+
+// The spreads below (L) and above (H) the pivot from the ratio histograms.
+void toneSpreads (const PairCounts& pairs, float brightShare, double& L, double& H)
+{
+    Histogram dark{}, bright{};
+    uint64_t darkCount = 0, brightCount = 0;
+    for (int av = 0; av < 256; ++av)
+        for (int bv = 1; bv < 256; ++bv)
+        {
+            const uint64_t n = pairs[static_cast<size_t> (av << 8 | bv)];
+            if (n == 0)
+                continue;
+            const double r = static_cast<double> (av) / static_cast<double> (bv);
+            if (r < 0.75)
+                dark[static_cast<size_t> (static_cast<int> (r * 1000.0))] += n, darkCount += n;
+            else if (r < 2.0)
+                bright[static_cast<size_t> (static_cast<int> (r * 1000.0))] += n, brightCount += n;
+        }
+
+    L = 1.0;
+    if (darkCount > 0)
+        L = static_cast<double> (percentileBin (dark, darkCount, 0.25)) / -1000.0 + 0.75;
+    H = 0.0;
+    const double q = 1.0 - static_cast<double> (brightShare);
+    if (q != 0.0 && brightCount > 0)
+    {
+        const int p = percentileBin (bright, brightCount, q);
+        H = p < 0 ? 1.0 : static_cast<double> (p) / 1000.0 - 0.75;
+    }
+}
+
+uint8_t mapPair (int av, int bv, double L, double H)
+{
+    if (bv < 3)
+        return 0;
+    const double r = static_cast<double> (av) / static_cast<double> (bv);
+    if (r < 0.75)
+        return sx::clampTruncToByte (av * ((L - std::min (L, 0.75 - r)) / L));
+    if (H == 0.0)
+        return 255;
+    return sx::clampTruncToByte (255.0 - (255 - av) * (1.0 - std::min (H, r - 0.75) / H));
+}
+} // namespace
+
+void recursiveGaussianLine (const DericheFilter& filter, const uint8_t* in, ptrdiff_t inStep, uint8_t* out,
+                            ptrdiff_t outStep, int count)
+{
+    if (count < 1)
+        return;
+    std::vector<uint8_t> line (static_cast<size_t> (count));
+    for (int i = 0; i < count; ++i)
+        line[static_cast<size_t> (i)] = in[i * inStep];
+    filterColumnRange (filter, line.data(), line.data(), 1, count, 0, 1);
+    for (int i = 0; i < count; ++i)
+        out[i * outStep] = line[static_cast<size_t> (i)];
+}
+
+void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target, float coarse, float fine,
+                        float brightShare)
+{
+    const int w = source.width, h = source.height;
+    if (w <= 0 || h <= 0 || source.pixels == nullptr || target.width != w || target.height != h)
+        return;
+
+    const double sA = std::fabs (std::max (1.0, (1.0 - static_cast<double> (fine)) * 10.0)) + 1.0;
+    const double sB = std::fabs (static_cast<double> (coarse)) + 1.0;
+    const DericheFilter fineFilter (sigmaFor (sA));
+    const DericheFilter coarseFilter (sigmaFor (sB));
+
+    // Columns: both filters read the columns of the source; B is written first so that A can then
+    // be filtered in place.
+    SxImageAlphaByte a (source);
+    SxImageAlphaByte b (w, h);
+    filterColumns (coarseFilter, a.pixels, b.pixels, w, h);
+    filterColumns (fineFilter, a.pixels, a.pixels, w, h);
+
+    // Rows, as the columns of the transposed planes (h wide, w high).
+    SxImageAlphaByte at (h, w), bt (h, w);
+    transposePlane (a.pixels, w, h, at.pixels);
+    transposePlane (b.pixels, w, h, bt.pixels);
+    filterColumns (fineFilter, at.pixels, at.pixels, h, w);
+    filterColumns (coarseFilter, bt.pixels, bt.pixels, h, w);
+
+    double L = 0.0, H = 0.0;
+    toneSpreads (countPairs (at.pixels, bt.pixels, at.pixelCount()), brightShare, L, H);
+
+    uint8_t map[65536];
+    for (int av = 0; av < 256; ++av)
+        for (int bv = 0; bv < 256; ++bv)
+            map[av << 8 | bv] = mapPair (av, bv, L, H);
+
+    // Map in the transposed layout (into a, no longer needed) and turn the result upright.
+    uint8_t* const mapped = a.pixels;
+    const uint8_t* const fa = at.pixels;
+    const uint8_t* const fb = bt.pixels;
+    const uint8_t* const table = map;
+    const size_t count = at.pixelCount();
+    sx::parallelFor (0, static_cast<int> ((count + 4095) / 4096), 16,
+                     [=] (int c0, int c1)
+                     {
+                         const size_t end = std::min (count, static_cast<size_t> (c1) * 4096);
+                         for (size_t i = static_cast<size_t> (c0) * 4096; i < end; ++i)
+                             mapped[i] = table[static_cast<size_t> (fa[i]) << 8 | fb[i]];
+                     });
+    transposePlane (mapped, h, w, target.pixels);
+}

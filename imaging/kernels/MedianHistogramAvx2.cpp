@@ -1,0 +1,195 @@
+// Constant-time median over one tile with AVX2.
+//
+// Every column of the tile, plus r columns of context on each side, keeps a histogram of the
+// 2r + 1 values of its window rows: 16 coarse bins (value >> 4) and, per coarse bin, 16 fine bins.
+// The counts are kept as running counts (bin b holds the number of values in bins 0 .. b), 8 bits
+// each, so summing columns gives running counts of the window directly and the bin holding the
+// median is found with one comparison. The window's coarse counts move by one column per output
+// pixel; the fine counts of only the coarse bin that holds the median are brought up to date,
+// lazily, from the column where they were last current (in a register while the bin stays the same).
+//
+// Context columns beyond the image's edges are copies of the edge column ("virtual columns"), so
+// the window of output column j is always the 2r + 1 virtual columns j .. j + 2r.
+#include "imaging/kernels/MedianFilterParts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <immintrin.h>
+#include <iterator>
+
+namespace sx::median
+{
+namespace
+{
+constexpr size_t kCoarseBytes = 16; // per virtual column
+constexpr size_t kFineBytes = 256;  // per virtual column, spread over the 16 coarse bins
+
+size_t alignUp (size_t v)
+{
+    return (v + 63) & ~static_cast<size_t> (63);
+}
+
+// from[b]: 1 in lanes b .. 15: the change of a column's running counts when one value of bin b
+// comes in.
+struct RunningSteps
+{
+    alignas (16) uint8_t from[16][16];
+    constexpr RunningSteps() : from()
+    {
+        for (int b = 0; b < 16; ++b)
+            for (int i = 0; i < 16; ++i)
+                from[b][i] = i >= b ? 1 : 0;
+    }
+};
+constexpr RunningSteps kSteps;
+
+__attribute__ ((target ("avx2"), always_inline)) inline __m128i load16 (const uint8_t* p)
+{
+    return _mm_load_si128 (reinterpret_cast<const __m128i*> (p));
+}
+
+__attribute__ ((target ("avx2"), always_inline)) inline void store16 (uint8_t* p, __m128i v)
+{
+    _mm_store_si128 (reinterpret_cast<__m128i*> (p), v);
+}
+
+__attribute__ ((target ("avx2"), always_inline)) inline __m256i widen (const uint8_t* counts16)
+{
+    return _mm256_cvtepu8_epi16 (load16 (counts16));
+}
+
+// How many of the (non-decreasing) running counts do not exceed the limit: the first bin at which
+// the running count exceeds the limit.
+__attribute__ ((target ("avx2"), always_inline)) inline int binAbove (__m256i running, __m256i limit)
+{
+    const __m256i notAbove = _mm256_cmpeq_epi16 (_mm256_min_epu16 (running, limit), running);
+    return __builtin_popcount (static_cast<unsigned> (_mm256_movemask_epi8 (notAbove))) >> 1;
+}
+} // namespace
+
+size_t tileScratchBytes (int columns, int radius)
+{
+    const size_t nv = static_cast<size_t> (columns) + 2 * static_cast<size_t> (radius);
+    return alignUp (nv * sizeof (int)) + alignUp (nv * kCoarseBytes) + nv * kFineBytes + 64;
+}
+
+__attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb,
+                                                       int ya, int yb, uint8_t* scratch)
+{
+    const int W = R.width, H = R.height, ch = R.channels;
+    const int n = xb - xa;
+    const int nv = n + 2 * r;
+    const int span = 2 * r + 1;
+
+    uint8_t* base = reinterpret_cast<uint8_t*> (alignUp (reinterpret_cast<size_t> (scratch)));
+    int* offset = reinterpret_cast<int*> (base); // byte offset of each virtual column in a row
+    uint8_t* colC = base + alignUp (static_cast<size_t> (nv) * sizeof (int));
+    uint8_t* colF = colC + alignUp (static_cast<size_t> (nv) * kCoarseBytes);
+    const size_t fineStride = static_cast<size_t> (nv) * 16; // bytes per coarse bin
+    std::memset (colC, 0, static_cast<size_t> (nv) * kCoarseBytes);
+    std::memset (colF, 0, static_cast<size_t> (nv) * kFineBytes);
+    for (int v = 0; v < nv; ++v)
+        offset[v] = std::clamp (xa - r + v, 0, W - 1) * ch + channel;
+
+    // Adds (sign 1) or removes (sign -1) one value in virtual column v.
+    auto coarseOf = [&] (int v) { return colC + static_cast<size_t> (v) * 16; };
+    auto fineOf = [&] (int k, int v)
+    { return colF + static_cast<size_t> (k) * fineStride + static_cast<size_t> (v) * 16; };
+    auto rowOf = [&] (int y) { return R.src + static_cast<size_t> (std::clamp (y, 0, H - 1)) * R.srcStride; };
+
+    for (int i = -r; i <= r; ++i)
+    {
+        const uint8_t* row = rowOf (ya + i);
+        for (int v = 0; v < nv; ++v)
+        {
+            const int val = row[offset[v]];
+            uint8_t* c = coarseOf (v);
+            store16 (c, _mm_add_epi8 (load16 (c), load16 (kSteps.from[val >> 4])));
+            uint8_t* f = fineOf (val >> 4, v);
+            store16 (f, _mm_add_epi8 (load16 (f), load16 (kSteps.from[val & 15])));
+        }
+    }
+
+    const int t = 2 * r * r + 2 * r; // rank sought: the median is the (t + 1)-th smallest
+    const __m256i rank = _mm256_set1_epi16 (static_cast<short> (t));
+    alignas (32) uint16_t windowFine[16][16];
+    alignas (32) uint16_t running[17 + 15]; // running[0] = 0, then the window's coarse running counts
+    int last[16];
+
+    for (int y = ya; y < yb; ++y)
+    {
+        if (y > ya)
+        {
+            const uint8_t* gone = rowOf (y - r - 1);
+            const uint8_t* in = rowOf (y + r);
+            for (int v = 0; v < nv; ++v)
+            {
+                const int o = gone[offset[v]], i = in[offset[v]];
+                uint8_t* c = coarseOf (v);
+                store16 (c, _mm_sub_epi8 (_mm_add_epi8 (load16 (c), load16 (kSteps.from[i >> 4])),
+                                          load16 (kSteps.from[o >> 4])));
+                uint8_t* fo = fineOf (o >> 4, v);
+                store16 (fo, _mm_sub_epi8 (load16 (fo), load16 (kSteps.from[o & 15])));
+                uint8_t* fi = fineOf (i >> 4, v);
+                store16 (fi, _mm_add_epi8 (load16 (fi), load16 (kSteps.from[i & 15])));
+            }
+        }
+
+        __m256i window = _mm256_setzero_si256();
+        for (int v = 0; v < 2 * r; ++v)
+            window = _mm256_add_epi16 (window, widen (coarseOf (v)));
+        std::fill (std::begin (last), std::end (last), -1);
+        running[0] = 0;
+        int curK = -1, curLast = -1;
+        __m256i fine = _mm256_setzero_si256();
+        uint8_t* out = R.dst + static_cast<size_t> (y) * R.dstStride +
+                       static_cast<size_t> (xa) * static_cast<size_t> (ch) + static_cast<size_t> (channel);
+
+        for (int j = 0; j < n; ++j)
+        {
+            window = _mm256_add_epi16 (window, widen (coarseOf (j + 2 * r)));
+            const int k = binAbove (window, rank);
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (running + 1), window);
+            const int below = running[k];
+
+            if (k != curK)
+            {
+                if (curK >= 0)
+                {
+                    _mm256_store_si256 (reinterpret_cast<__m256i*> (windowFine[curK]), fine);
+                    last[curK] = curLast;
+                }
+                curK = k;
+                curLast = last[k];
+                fine = _mm256_load_si256 (reinterpret_cast<const __m256i*> (windowFine[k]));
+            }
+            const int need = j + span; // the fine counts must cover virtual columns j .. need - 1
+            if (curLast <= j || 2 * (need - curLast) > span)
+            {
+                __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+                int v = j;
+                for (; v + 1 < need; v += 2)
+                {
+                    a = _mm256_add_epi16 (a, widen (fineOf (k, v)));
+                    b = _mm256_add_epi16 (b, widen (fineOf (k, v + 1)));
+                }
+                if (v < need)
+                    a = _mm256_add_epi16 (a, widen (fineOf (k, v)));
+                fine = _mm256_add_epi16 (a, b);
+            }
+            else
+            {
+                for (int v = curLast; v < need; ++v)
+                    fine = _mm256_sub_epi16 (_mm256_add_epi16 (fine, widen (fineOf (k, v))),
+                                             widen (fineOf (k, v - span)));
+            }
+            curLast = need;
+
+            const int b = binAbove (fine, _mm256_set1_epi16 (static_cast<short> (t - below)));
+            out[static_cast<size_t> (j) * static_cast<size_t> (ch)] = static_cast<uint8_t> (16 * k + b);
+            window = _mm256_sub_epi16 (window, widen (coarseOf (j)));
+        }
+    }
+}
+} // namespace sx::median

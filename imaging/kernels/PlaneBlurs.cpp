@@ -1,0 +1,385 @@
+#include "imaging/kernels/PlaneBlurs.h"
+
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/PlaneOps.h"
+#include "model/SxBounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+#include <memory>
+#include <vector>
+
+namespace sx
+{
+namespace
+{
+// Window sums stay exact whole numbers below 2^24 up to this radius (the largest running total is
+// (2r + 2) columns of (2r + 1) rows of 255), so integer sums equal the single-precision running
+// sums of the definition and may be formed in any order.
+constexpr int kMaxExactRadius = 127;
+
+inline const uint8_t* rowAt (const uint8_t* p, int stride, int y)
+{
+    return p + static_cast<size_t> (y) * static_cast<size_t> (stride);
+}
+inline uint8_t* rowAt (uint8_t* p, int stride, int y)
+{
+    return p + static_cast<size_t> (y) * static_cast<size_t> (stride);
+}
+
+// col[i] += in[i] (- out[i] when out is given), 16-bit column sums.
+void updateColumns (uint16_t* col, const uint8_t* in, const uint8_t* out, int n)
+{
+    const __m128i z = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        __m128i lo = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (col + i));
+        __m128i hi = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (col + i + 8));
+        if (in != nullptr)
+        {
+            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + i));
+            lo = _mm_add_epi16 (lo, _mm_unpacklo_epi8 (v, z));
+            hi = _mm_add_epi16 (hi, _mm_unpackhi_epi8 (v, z));
+        }
+        if (out != nullptr)
+        {
+            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + i));
+            lo = _mm_sub_epi16 (lo, _mm_unpacklo_epi8 (v, z));
+            hi = _mm_sub_epi16 (hi, _mm_unpackhi_epi8 (v, z));
+        }
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (col + i), lo);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (col + i + 8), hi);
+    }
+    for (; i < n; ++i)
+        col[i] = static_cast<uint16_t> (col[i] + (in != nullptr ? in[i] : 0) - (out != nullptr ? out[i] : 0));
+}
+
+// Four quotients trunc(single(sum) / single(count)) packed with their neighbours by the caller.
+inline __m128i divideTrunc (__m128i sums, __m128 counts)
+{
+    return _mm_cvttps_epi32 (_mm_div_ps (_mm_cvtepi32_ps (sums), counts));
+}
+
+// Rows [ya, yb) of the box blur with integer sums (r <= kMaxExactRadius).
+void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int H, int r, int x0, int x1,
+                   int ya, int yb)
+{
+    const int cA = std::max (x0 - r, 0);
+    const int cB = std::min (x1 + r, W - 1);
+    const int n = cB - cA + 1;
+    std::vector<uint16_t> col (static_cast<size_t> (n), 0);
+    std::vector<uint32_t> pre (static_cast<size_t> (n) + 1, 0);
+
+    for (int y = std::max (ya - r, 0); y <= std::min (ya + r, H - 1); ++y)
+        updateColumns (col.data(), rowAt (src, ss, y) + cA, nullptr, n);
+
+    // Outputs whose window is not cut by the plane's left or right edge.
+    const int xi0 = std::max (x0, r);
+    const int xi1 = std::min (x1, W - 1 - r);
+
+    for (int y = ya; y < yb; ++y)
+    {
+        if (y > ya)
+        {
+            const uint8_t* in = y + r < H ? rowAt (src, ss, y + r) + cA : nullptr;
+            const uint8_t* out = y - r - 1 >= 0 ? rowAt (src, ss, y - r - 1) + cA : nullptr;
+            if (in != nullptr || out != nullptr)
+                updateColumns (col.data(), in, out, n);
+        }
+        const int rows = std::min (y + r, H - 1) - std::max (y - r, 0) + 1;
+
+        uint32_t acc = 0;
+        uint32_t* p = pre.data();
+        for (int i = 0; i < n; ++i)
+        {
+            acc += col[static_cast<size_t> (i)];
+            p[i + 1] = acc;
+        }
+
+        uint8_t* d = rowAt (dst, ds, y);
+        auto edgePixel = [&] (int x)
+        {
+            const int lo = std::max (x - r, 0);
+            const int hi = std::min (x + r, W - 1);
+            const uint32_t sum = p[hi + 1 - cA] - p[lo - cA];
+            const float count = static_cast<float> ((hi - lo + 1) * rows);
+            d[x] = static_cast<uint8_t> (static_cast<int> (static_cast<float> (sum) / count));
+        };
+
+        int x = x0;
+        for (; x <= x1 && x < xi0; ++x)
+            edgePixel (x);
+        const __m128 counts = _mm_set1_ps (static_cast<float> ((2 * r + 1) * rows));
+        for (; x + 16 <= xi1 + 1; x += 16)
+        {
+            const uint32_t* hiP = p + (x + r + 1 - cA);
+            const uint32_t* loP = p + (x - r - cA);
+            __m128i q[4];
+            for (int g = 0; g < 4; ++g)
+            {
+                const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (hiP + 4 * g));
+                const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (loP + 4 * g));
+                q[g] = divideTrunc (_mm_sub_epi32 (a, b), counts);
+            }
+            const __m128i packed =
+                _mm_packus_epi16 (_mm_packs_epi32 (q[0], q[1]), _mm_packs_epi32 (q[2], q[3]));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x), packed);
+        }
+        for (; x <= x1; ++x)
+            edgePixel (x);
+    }
+}
+
+// The box blur exactly as its single-precision running sums are defined: column accumulators moved
+// down row by row, running totals swept along each row. Used where sums may exceed 2^24, so the
+// order of every addition matters; runs on one thread.
+void boxLiteral (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int H, int r, int x0, int y0,
+                 int x1, int y1)
+{
+    std::vector<float> colSum (static_cast<size_t> (W), 0.0f);
+    std::vector<float> colCount (static_cast<size_t> (W), 0.0f);
+    for (int y = std::max (y0 - r - 1, 0); y <= y0 + r - 1 && y < H; ++y)
+    {
+        const uint8_t* row = rowAt (src, ss, y);
+        for (int c = 0; c < W; ++c)
+        {
+            colSum[static_cast<size_t> (c)] += static_cast<float> (row[c]);
+            colCount[static_cast<size_t> (c)] += 1.0f;
+        }
+    }
+    const long long cEnd = static_cast<long long> (x1) + r;
+    for (int y = y0; y <= y1; ++y)
+    {
+        const uint8_t* in = y + r < H ? rowAt (src, ss, y + r) : nullptr;
+        const uint8_t* out = y - r - 1 >= 0 ? rowAt (src, ss, y - r - 1) : nullptr;
+        uint8_t* d = rowAt (dst, ds, y);
+        float sum = 0.0f, count = 0.0f;
+        for (long long c = std::max (x0 - r, 0); c <= cEnd; ++c)
+        {
+            if (c < W)
+            {
+                const size_t i = static_cast<size_t> (c);
+                if (in != nullptr)
+                {
+                    colSum[i] += static_cast<float> (in[i]);
+                    colCount[i] += 1.0f;
+                }
+                if (out != nullptr)
+                {
+                    colSum[i] -= static_cast<float> (out[i]);
+                    colCount[i] -= 1.0f;
+                }
+                sum += colSum[i];
+                count += colCount[i];
+            }
+            const long long leaving = c - 2LL * r - 1;
+            if (leaving >= 0 && leaving >= x0 - r)
+            {
+                sum -= colSum[static_cast<size_t> (leaving)];
+                count -= colCount[static_cast<size_t> (leaving)];
+            }
+            const long long x = c - r;
+            if (x >= x0)
+                d[x] = static_cast<uint8_t> (truncToInt (sum / count));
+        }
+    }
+}
+} // namespace
+
+void boxBlur8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int r,
+               int x0, int y0, int x1, int y1)
+{
+    if (width <= 0 || height <= 0 || src == nullptr || dst == nullptr)
+        return;
+    // A window as large as the plane already covers all of it, whatever the radius beyond that.
+    r = std::clamp (r, 0, std::max (width, height));
+    x0 = std::max (x0, 0);
+    y0 = std::max (y0, 0);
+    x1 = std::min (x1, width - 1);
+    y1 = std::min (y1, height - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+
+    if (r > kMaxExactRadius)
+    {
+        boxLiteral (src, srcStride, dst, dstStride, width, height, r, x0, y0, x1, y1);
+        return;
+    }
+    // Bands of rows start their column sums afresh; exact sums make the bands independent.
+    const int minRows = std::max (32, 4 * (2 * r + 1));
+    parallelFor (y0, y1 + 1, minRows,
+                 [&] (int ya, int yb)
+                 { boxBandExact (src, srcStride, dst, dstStride, width, height, r, x0, x1, ya, yb); });
+}
+
+void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
+                 int k)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const __m128i wa = _mm_set1_epi16 (static_cast<short> (256 - k));
+    const __m128i wb = _mm_set1_epi16 (static_cast<short> (k));
+    const __m128i bias = _mm_set1_epi16 (127);
+    const __m128i z = _mm_setzero_si128();
+    parallelFor (0, height, 64,
+                 [&] (int ya, int yb)
+                 {
+                     for (int y = ya; y < yb; ++y)
+                     {
+                         uint8_t* d = rowAt (dst, dstStride, y);
+                         const uint8_t* o = rowAt (other, otherStride, y);
+                         int x = 0;
+                         // a * (256 - k) + b * k + 127 <= 65407 fits 16 unsigned bits.
+                         for (; x + 16 <= width; x += 16)
+                         {
+                             const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (d + x));
+                             const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (o + x));
+                             __m128i lo = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (a, z), wa),
+                                                         _mm_mullo_epi16 (_mm_unpacklo_epi8 (b, z), wb));
+                             __m128i hi = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (a, z), wa),
+                                                         _mm_mullo_epi16 (_mm_unpackhi_epi8 (b, z), wb));
+                             lo = _mm_srli_epi16 (_mm_add_epi16 (lo, bias), 8);
+                             hi = _mm_srli_epi16 (_mm_add_epi16 (hi, bias), 8);
+                             _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x), _mm_packus_epi16 (lo, hi));
+                         }
+                         for (; x < width; ++x)
+                             d[x] = static_cast<uint8_t> ((d[x] * (256 - k) + o[x] * k + 127) >> 8);
+                     }
+                 });
+}
+
+void boxBlurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius)
+{
+    if (!(radius >= 1.0f))
+    {
+        copyPlane8 (src, ss, dst, ds, w, h);
+        return;
+    }
+    boxBlur8 (src, ss, dst, ds, w, h, truncToInt (radius + 0.5f), 0, 0, w - 1, h - 1);
+}
+
+namespace
+{
+// The whole radii below and above a fractional radius and the weight of the upper one in 256ths.
+struct RadiusSplit
+{
+    explicit RadiusSplit (float radius)
+    {
+        const float upper = std::ceil (radius);
+        lower = static_cast<float> (truncToInt (radius));
+        this->upper = upper;
+        const float f = radius - upper + 1.0f;
+        whole = f == 1.0f;
+        k = truncToInt (f * 256.0f);
+    }
+    float lower = 0.0f, upper = 0.0f;
+    bool whole = false;
+    int k = 0;
+};
+
+struct Scratch
+{
+    Scratch (int w, int h)
+        : pixels (new uint8_t[static_cast<size_t> (w) * static_cast<size_t> (h)]), stride (w)
+    {
+    }
+    std::unique_ptr<uint8_t[]> pixels;
+    int stride;
+};
+} // namespace
+
+namespace
+{
+// The blurs at the two whole radii around a fractional radius, the upper one weighted by the
+// fraction in 256ths; a whole radius blurs once. A lower radius of 0 is a copy.
+void mixWholeRadii (PlaneBlurCore blur, const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h,
+                    float radius)
+{
+    const RadiusSplit split (radius);
+    blur (src, ss, dst, ds, w, h, split.lower);
+    if (split.whole)
+        return;
+    Scratch upper (w, h);
+    blur (src, ss, upper.pixels.get(), upper.stride, w, h, split.upper);
+    mixPlanes8 (dst, ds, upper.pixels.get(), upper.stride, w, h, split.k);
+}
+} // namespace
+
+void blurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (radius <= 0.0f)
+        copyPlane8 (src, ss, dst, ds, w, h);
+    else if (radius < 3.0f)
+        mixWholeRadii (boxBlurPlane8, src, ss, dst, ds, w, h, radius);
+    else
+    {
+        const float half = radius * 0.5f;
+        Scratch first (w, h);
+        boxBlurPlane8 (src, ss, first.pixels.get(), first.stride, w, h, half);
+        boxBlurPlane8 (first.pixels.get(), first.stride, dst, ds, w, h, half);
+    }
+}
+
+void blurPlaneSmooth8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (radius <= 0.0f)
+        copyPlane8 (src, ss, dst, ds, w, h);
+    else
+        mixWholeRadii (blurPlane8, src, ss, dst, ds, w, h, radius);
+}
+} // namespace sx
+
+void boxBlurPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target, const SxBounds* area,
+                   float radius)
+{
+    const sx::CommonSize size (source, target);
+    if (size.isEmpty())
+        return;
+    if (!(radius >= 1.0f))
+    {
+        sx::copyPlane8 (source.pixels, source.width, target.pixels, target.width, size.width, size.height);
+        return;
+    }
+    int x0 = 0, y0 = 0, x1 = size.width - 1, y1 = size.height - 1;
+    if (area != nullptr)
+    {
+        x0 = sx::truncToInt (area->left);
+        y0 = sx::truncToInt (area->top);
+        x1 = sx::truncToInt (std::min (std::trunc (area->right), static_cast<float> (source.width - 1)));
+        y1 = sx::truncToInt (std::min (std::trunc (area->bottom), static_cast<float> (source.height - 1)));
+    }
+    const sx::PlaneSource src (source, target);
+    sx::boxBlur8 (src.pixels, src.stride, target.pixels, target.width, size.width, size.height,
+                  sx::truncToInt (radius + 0.5f), x0, y0, x1, y1);
+}
+
+namespace
+{
+void blurPlanes (sx::PlaneBlurCore core, const SxImageAlphaByte& source, SxImageAlphaByte& target,
+                 float radius)
+{
+    const sx::CommonSize size (source, target);
+    if (size.isEmpty())
+        return;
+    const sx::PlaneSource src (source, target);
+    core (src.pixels, src.stride, target.pixels, target.width, size.width, size.height, radius);
+}
+} // namespace
+
+void blurPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius)
+{
+    blurPlanes (sx::blurPlane8, source, target, radius);
+}
+
+void blurPlaneSmooth (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius)
+{
+    blurPlanes (sx::blurPlaneSmooth8, source, target, radius);
+}

@@ -1,0 +1,29 @@
+#include "imaging/kernels/SimdSupport.h"
+
+#include <atomic>
+
+namespace sx
+{
+namespace
+{
+SimdLevel detect()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") ? SimdLevel::avx2 : SimdLevel::baseline;
+}
+
+std::atomic<int> limit{static_cast<int> (SimdLevel::avx2)};
+} // namespace
+
+SimdLevel simdLevel()
+{
+    static const SimdLevel supported = detect();
+    const int cap = limit.load (std::memory_order_relaxed);
+    return static_cast<int> (supported) < cap ? supported : static_cast<SimdLevel> (cap);
+}
+
+void setSimdLevelLimit (SimdLevel l)
+{
+    limit.store (static_cast<int> (l), std::memory_order_relaxed);
+}
+} // namespace sx

@@ -1,0 +1,82 @@
+#include "imaging/kernels/UnsharpMaskPlane.h"
+
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/PlaneBlurs.h"
+#include "imaging/kernels/PlaneOps.h"
+#include "imaging/kernels/SimdSupport.h"
+
+#include <immintrin.h>
+
+namespace sx
+{
+namespace
+{
+inline uint8_t sharpenPixel (int s, int b, double amount)
+{
+    return clampToByte (truncToInt (static_cast<double> (s) + static_cast<double> (s - b) * amount));
+}
+
+// Four doubles at a time, the same operations as sharpenPixel. |result| stays far inside the int
+// range for any amount below about 8e6, which the caller checks.
+__attribute__ ((target ("avx2"))) void sharpenRowAvx2 (const uint8_t* s, uint8_t* b, int n, double amount)
+{
+    const __m256d k = _mm256_set1_pd (amount);
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+    {
+        const __m256i sv = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (s + x)));
+        const __m256i bv = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (b + x)));
+        const __m256i dv = _mm256_sub_epi32 (sv, bv);
+        __m128i q[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m128i sh = h == 0 ? _mm256_castsi256_si128 (sv) : _mm256_extracti128_si256 (sv, 1);
+            const __m128i dh = h == 0 ? _mm256_castsi256_si128 (dv) : _mm256_extracti128_si256 (dv, 1);
+            const __m256d r =
+                _mm256_add_pd (_mm256_cvtepi32_pd (sh), _mm256_mul_pd (_mm256_cvtepi32_pd (dh), k));
+            q[h] = _mm256_cvttpd_epi32 (r);
+        }
+        const __m128i words = _mm_packs_epi32 (q[0], q[1]);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (b + x), _mm_packus_epi16 (words, words));
+    }
+    for (; x < n; ++x)
+        b[x] = sharpenPixel (s[x], b[x], amount);
+}
+} // namespace
+
+void sharpenFromBlur8 (const uint8_t* src, int srcStride, uint8_t* blurred, int blurredStride, int width,
+                       int height, double amount)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const bool vector = useAvx2() && amount > -8.0e6 && amount < 8.0e6;
+    parallelFor (0, height, 64,
+                 [&] (int ya, int yb)
+                 {
+                     for (int y = ya; y < yb; ++y)
+                     {
+                         const uint8_t* s = src + static_cast<size_t> (y) * static_cast<size_t> (srcStride);
+                         uint8_t* b = blurred + static_cast<size_t> (y) * static_cast<size_t> (blurredStride);
+                         if (vector)
+                             sharpenRowAvx2 (s, b, width, amount);
+                         else
+                             for (int x = 0; x < width; ++x)
+                                 b[x] = sharpenPixel (s[x], b[x], amount);
+                     }
+                 });
+}
+} // namespace sx
+
+void unsharpMaskPlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius,
+                       double amount)
+{
+    if (!sx::sameNonEmptySize (source, destination))
+        return;
+    const sx::PlaneSource src (source, destination);
+    const int w = source.width, h = source.height;
+    sx::boxBlurPlane8 (src.pixels, src.stride, destination.pixels, destination.width, w, h,
+                       static_cast<float> (radius * 1.75));
+    sx::sharpenFromBlur8 (src.pixels, src.stride, destination.pixels, destination.width, w, h, amount);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Sharpening of 8-bit planes by the difference from a box blur.
+#include <cstdint>
+
+class SxImageAlphaByte;
+
+// destination = clamp(trunc(S + (S - B) * amount)) in double precision, S the source and B its box
+// blur (boxBlurPlane at radius * 1.75, single precision). The destination must have the source's
+// size (otherwise nothing happens); the two may be one plane. An empty source leaves the
+// destination unchanged. The result does not depend on the number of threads used.
+void unsharpMaskPlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius,
+                       double amount);
+
+namespace sx
+{
+// blurred = clamp(trunc(S + (S - blurred) * amount)) in place over a plane.
+void sharpenFromBlur8 (const uint8_t* src, int srcStride, uint8_t* blurred, int blurredStride, int width,
+                       int height, double amount);
+} // namespace sx

@@ -1,0 +1,96 @@
+#pragma once
+// SxPropertySet: the record every saved, copied or exchanged state lives in.
+//
+// A framework property set (string keys, case-sensitive; every value held as text) plus a list of
+// colour images and a list of 8-bit images, each image with a path, and a list of named child
+// sets. Copies share the images by reference count; pixels are never duplicated by the set.
+//
+// Stored forms:
+//  - XML property list (createXml / restoreFromXml): "plist" holding one "dict" of alternating
+//    "key" and "string" elements. Carries the images as base64 values under "propertyImage<i>_data"
+//    with "propertyImageCount" and "propertyPath<i>" (the 8-bit twins use "propertyAlphaImage...",
+//    "propertyAlphaPath...").
+//  - key/value stream (writeToStream / readFromStream): int32 LE count, then NUL-terminated UTF-8
+//    key and value per pair. Carries the text values only.
+// Child sets live in memory only.
+//
+// Locking: every framework getter and setter takes the set's own (recursive) lock; createXml and
+// restoreFromXml hold it while they walk the values. Copying, assignment, the stream forms and the
+// image and child-set lists take no lock.
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+class SxPropertySet : public juce::PropertySet
+{
+public:
+    SxPropertySet();
+    SxPropertySet (const SxPropertySet& other);
+    SxPropertySet& operator= (const SxPropertySet& other);
+    ~SxPropertySet() override;
+
+    // Values. Integers are stored in decimal, booleans as "1" / "0", floats widened to double and
+    // written like printf's %g (six significant digits, '.' as the decimal sign).
+    void setInt (const juce::String& key, int value);
+    void setString (const juce::String& key, const juce::String& value);
+    void setFloat (const juce::String& key, float value);
+    void setBool (const juce::String& key, bool value);
+
+    // A nested set (or any element) stored as one line of XML text that starts with the header
+    // <?xml version="1.0" encoding="UTF-8"?> and a blank; null stores the empty string. Read it
+    // back with getXmlValue and restoreFromXml.
+    using juce::PropertySet::setValue;
+    void setValue (juce::StringRef key, const juce::XmlElement* xml);
+
+    // getDoubleValue narrowed to float.
+    float getFloatValue (juce::StringRef key, float defaultValue = 0.0f) const noexcept;
+
+    // Images: a path already listed makes the call do nothing; otherwise the set retains the image
+    // (the caller keeps its own reference). Null images are ignored.
+    void addImage (SxImageRgbaBytes* image, const juce::String& path);
+    void addAlphaImage (SxImageAlphaByte* image, const juce::String& path);
+
+    // Child sets: a name already listed keeps the existing child. getChildSet returns a copy of
+    // the first child of that name, or an empty set.
+    void addChildSet (const SxPropertySet& set, const juce::String& name);
+    SxPropertySet getChildSet (const juce::String& name) const;
+
+    // The set as a property list (the caller owns the element). The set itself is not changed.
+    // An image too large for the stored form (see checkImagesStorable) is written without its
+    // "_data" key, so it is left out when the list is read back.
+    std::unique_ptr<juce::XmlElement> createXml() const;
+
+    // Replaces the values by those of a property list and appends its images whose paths are new.
+    // The image lists and child sets are not emptied.
+    void restoreFromXml (const juce::XmlElement& xml);
+
+    // Key/value stream form. readFromStream merges the stream's pairs into the set.
+    void writeToStream (juce::OutputStream& out) const;
+    void readFromStream (juce::InputStream& in);
+
+    // Whether createXml can store every image of the set's own lists (the stored form keeps sizes
+    // in 16 bits). Fails with a message naming the first image that is too large; callers that
+    // save a document check it first so the user gets that message instead of a lost image.
+    juce::Result checkImagesStorable() const;
+
+    std::vector<SxImageRgbaBytes*> images;
+    std::vector<juce::String> imagePaths;
+    std::vector<SxImageAlphaByte*> alphaImages;
+    std::vector<juce::String> alphaImagePaths;
+    std::vector<SxPropertySet> childSets;
+    std::vector<juce::String> childSetNames;
+
+private:
+    void releaseImages();
+    void restoreImagesFromValues();
+};
+
+// The float getter for any framework property set (the user settings included).
+float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue = 0.0f) noexcept;
+
+// Text of a float as the property set stores it (%g, six significant digits, C locale).
+juce::String formatPropertyFloat (double value);

@@ -1,0 +1,240 @@
+#include "model/SxTransform.h"
+#include "model/SxSegment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A corner takes x, y from the sums and weight plus the two floats after it from the centre; the
+// last float is 0 except on corner 2, which copies the centre's.
+SxPoint cornerFrom (const SxPoint& center, float x, float y, bool copyLast)
+{
+    return {x, y, center.weight, center.extra1, center.extra2, copyLast ? center.extra3 : 0.0f};
+}
+
+void unitDirections (double orientation, SxPoint& right, SxPoint& down)
+{
+    const auto s = static_cast<float> (std::sin (orientation));
+    const auto c = static_cast<float> (std::cos (orientation));
+    right = {c, -s};
+    down = {s, c};
+}
+
+float dot (float ax, float ay, const SxPoint& b)
+{
+    return ax * b.x + ay * b.y;
+}
+} // namespace
+
+void SxTransform::update()
+{
+    const auto s = static_cast<float> (std::sin (orientation));
+    const auto c = static_cast<float> (std::cos (orientation));
+    const float ux = -s * scale.y / 2.0f;
+    const float uy = -c * scale.y / 2.0f;
+    const float rx = c * scale.x / 2.0f;
+    const float ry = -s * scale.x / 2.0f;
+
+    corners[0] = cornerFrom (center, center.x + ux - rx, center.y + uy - ry, false);
+    corners[1] = cornerFrom (center, center.x - ux - rx, center.y - uy - ry, false);
+    corners[2] = cornerFrom (center, center.x + ux + rx, center.y + uy + ry, true);
+    corners[3] = cornerFrom (center, center.x - ux + rx, center.y - uy + ry, false);
+
+    const float ex = corners[2].x - corners[0].x;
+    const float ey = corners[2].y - corners[0].y;
+    const float lx = corners[1].x - corners[0].x;
+    const float ly = corners[1].y - corners[0].y;
+    const float dx = corners[3].x - corners[0].x;
+    const float dy = corners[3].y - corners[0].y;
+
+    mapOrigin = corners[0];
+    const float length = std::sqrt (ex * ex + ey * ey);
+    invEdgeLength = 1.0f / length;
+    edgeUnit[0] = ex / length;
+    edgeUnit[1] = ey / length;
+
+    const float dotL = lx * edgeUnit[0] + ly * edgeUnit[1];
+    const float dotD = dx * edgeUnit[0] + dy * edgeUnit[1];
+    const float crossL = edgeUnit[0] * ly - edgeUnit[1] * lx;
+    const float crossD = edgeUnit[0] * dy - edgeUnit[1] * dx;
+
+    shear = -(dotL * invEdgeLength);
+    const float f = crossD / crossL;
+    perspU = (dotD * invEdgeLength - dotL * invEdgeLength * f - 1.0f) / f;
+    perspV = f - 1.0f;
+    invCross = 1.0f / crossL;
+}
+
+void SxTransform::fitInto (const SxPoint& newSize, const SxPoint& oldSize, int mode)
+{
+    scaleToFit (center, newSize, oldSize, mode);
+    scaleToFit (scale, newSize, oldSize, mode == 4 ? 3 : mode);
+}
+
+void SxTransform::unmapPoint (float& x, float& y) const
+{
+    const float dx = x - mapOrigin.x;
+    const float dy = y - mapOrigin.y;
+    const float uRaw = (dx * edgeUnit[0] + dy * edgeUnit[1]) * invEdgeLength;
+    const float vRaw = (dy * edgeUnit[0] - edgeUnit[1] * dx) * invCross;
+    const float us = uRaw + vRaw * shear;
+    const float uDen = vRaw * perspU + 1.0f;
+    const float vDen = us * perspV + 1.0f;
+    x = static_cast<float> (static_cast<double> (us) / static_cast<double> (uDen));
+    y = static_cast<float> (static_cast<double> (vRaw) / static_cast<double> (vDen));
+}
+
+void SxTransform::mapPoint (float& u, float& v) const
+{
+    const SxPoint* c = corners;
+    const float leftX = c[0].x + (c[1].x - c[0].x) * v;
+    const float leftY = c[0].y + (c[1].y - c[0].y) * v;
+    const float rightX = c[2].x + (c[3].x - c[2].x) * v;
+    const float rightY = c[2].y + (c[3].y - c[2].y) * v;
+    const float t = u;
+    u = leftX + (rightX - leftX) * t;
+    v = leftY + (rightY - leftY) * t;
+}
+
+void SxTransform::setFromMappedQuad (const SxTransform& target, const SxTransform& source)
+{
+    for (auto& corner : corners)
+    {
+        source.unmapPoint (corner.x, corner.y);
+        target.mapPoint (corner.x, corner.y);
+    }
+
+    const SxPoint* c = corners;
+    scale.y = segmentDistance ({c[1], c[3]}, {c[0], c[2]});
+    scale.x = segmentDistance ({c[1], c[0]}, {c[3], c[2]});
+    scale = {scale.x, scale.y};
+    center = {(c[0].x + c[3].x) / 2.0f, (c[0].y + c[3].y) / 2.0f};
+
+    const SxPoint top = midPoint (c[0], c[2]);
+    orientation = std::atan2 (center.x - top.x, center.y - top.y);
+    if (scale.y < scale.x)
+    {
+        const SxPoint left = midPoint (c[1], c[0]);
+        orientation = std::atan2 (center.x - left.x, center.y - left.y) - 1.5707964f;
+    }
+    SxTransform::update();
+}
+
+void SxTransform::getHandlePosition (SxPoint& out, int index) const
+{
+    static constexpr int edgeEnds[4][2] = {{0, 2}, {1, 3}, {0, 1}, {2, 3}};
+    if (index >= 0 && index < 4)
+        out = corners[index];
+    else if (index >= 4 && index < 8)
+        out = midPoint (corners[edgeEnds[index - 4][0]], corners[edgeEnds[index - 4][1]]);
+}
+
+void SxTransform::handleGeometry (int handle, const SxPoint& pointer, bool proportional,
+                                  const SxPoint& minimumSize)
+{
+    SxPoint right, down;
+    unitDirections (orientation, right, down);
+    const float oldW = scale.x;
+    const float oldH = scale.y;
+
+    if (handle >= 0 && handle < 4)
+    {
+        static constexpr int opposite[4] = {3, 2, 1, 0};
+        const SxPoint& anchor = corners[opposite[handle]];
+        const float sx = handle < 2 ? -1.0f : 1.0f;
+        const float sy = (handle == 0 || handle == 2) ? -1.0f : 1.0f;
+        const float px = pointer.x - anchor.x;
+        const float py = pointer.y - anchor.y;
+        float w = std::max (sx * dot (px, py, right), minimumSize.x);
+        float h = std::max (sy * dot (px, py, down), minimumSize.y);
+        if (proportional)
+        {
+            const float aspect = oldW / oldH;
+            if (std::fabs (w) <= std::fabs (aspect * h))
+                w = std::copysign (std::fabs (aspect * h), w);
+            else
+                h = std::copysign (std::fabs (w / aspect), h);
+        }
+        const float dw = w - oldW;
+        const float dh = h - oldH;
+        scale.x = w;
+        scale.y = h;
+        center.x += (sx * dw * right.x + sy * dh * down.x) / 2.0f;
+        center.y += (sx * dw * right.y + sy * dh * down.y) / 2.0f;
+        return;
+    }
+    if (handle < 4 || handle > 7)
+        return;
+
+    // Edge handles: the axis the handle moves along, pointing towards the dragged side.
+    const bool vertical = handle == 4 || handle == 5;
+    const float sign = (handle == 4 || handle == 6) ? -1.0f : 1.0f;
+    const SxPoint axis = vertical ? down : right;
+    const float old = vertical ? oldH : oldW;
+    const float minimum = vertical ? minimumSize.y : minimumSize.x;
+    const float anchorX = center.x - sign * axis.x * old / 2.0f;
+    const float anchorY = center.y - sign * axis.y * old / 2.0f;
+    const float value = std::max (sign * dot (pointer.x - anchorX, pointer.y - anchorY, axis), minimum);
+
+    float& dimension = vertical ? scale.y : scale.x;
+    if (proportional)
+    {
+        dimension = 2.0f * value - old;
+        return;
+    }
+    dimension = value;
+    center.x += sign * axis.x * (value - old) / 2.0f;
+    center.y += sign * axis.y * (value - old) / 2.0f;
+}
+
+float SxTransform::hitTest (const SxPoint& point) const
+{
+    float u = point.x;
+    float v = point.y;
+    unmapPoint (u, v);
+    const bool inside = u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f;
+    auto outside = [] (float t, float size)
+    {
+        float d = 0.0f;
+        if (t > 1.0f)
+            d = (t - 1.0f) * size;
+        else if (t < 0.0f)
+            d = -t * size;
+        return std::min (d, 1.0f);
+    };
+    const float weight = (1.0f - outside (u, scale.x)) * (1.0f - outside (v, scale.y));
+    if (weight >= 1.0f)
+        return inside ? 1.0f : 0.0f;
+    return weight;
+}
+
+void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize, int mode)
+{
+    const float rx = newSize.x / oldSize.x;
+    const float ry = newSize.y / oldSize.y;
+    switch (mode)
+    {
+    case 1:
+        point.x *= rx;
+        point.y *= ry;
+        break;
+    case 2:
+    case 3:
+    {
+        const float f = mode == 2 ? std::max (rx, ry) : std::min (rx, ry);
+        point.x *= f;
+        point.y *= f;
+        break;
+    }
+    case 4:
+    {
+        const float f = std::min (rx, ry);
+        point.x = point.x * f + (newSize.x - f * oldSize.x) / 2.0f;
+        point.y = point.y * f + (newSize.y - f * oldSize.y) / 2.0f;
+        break;
+    }
+    default:
+        break;
+    }
+}

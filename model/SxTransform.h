@@ -1,0 +1,66 @@
+#pragma once
+// SxTransform: where an object sits on the board. Primary fields are center, orientation and
+// scale (width, height in pixels); update() derives the four corners and the coefficients of the
+// inverse mapping from the board into the object's unit square. Derived fields are stale after
+// fitInto, handleGeometry or direct writes until the owner calls update().
+//
+// Corners: 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right (of the unrotated object).
+// Unit square: corner 0 = (0, 0), 2 = (1, 0), 1 = (0, 1), 3 = (1, 1).
+// A positive orientation (radians) turns the object counter-clockwise on screen.
+#include "model/SxPoint.h"
+
+class SxTransform
+{
+public:
+    SxTransform() = default;
+    SxTransform (const SxTransform&) = default;
+    SxTransform& operator= (const SxTransform&) = default;
+    virtual ~SxTransform() = default;
+
+    // Recomputes the corners and the inverse mapping from center, orientation and scale. A zero
+    // size gives infinities/NaN in the derived fields (hit tests then fail).
+    virtual void update();
+
+    // Rescales center and scale from a frame of oldSize into one of newSize (scaleToFit modes;
+    // mode 4 centres the center but scales the size as mode 3). Does not call update().
+    virtual void fitInto (const SxPoint& newSize, const SxPoint& oldSize, int mode);
+
+    // Board point to unit-square coordinates, in place.
+    void unmapPoint (float& x, float& y) const;
+    // Unit-square coordinates to a board point (bilinear over the corners), in place.
+    void mapPoint (float& u, float& v) const;
+
+    // Carries this transform from the frame described by source into the frame of target and
+    // calls update(). Both must be up to date.
+    void setFromMappedQuad (const SxTransform& target, const SxTransform& source);
+
+    // Corner 0..3 (all six floats) or the midpoint of the top (4), bottom (5), left (6) or right (7)
+    // edge. Other indices leave out unchanged.
+    void getHandlePosition (SxPoint& out, int index) const;
+
+    // Resizes by dragging handle (numbered as getHandlePosition) to pointer; the opposite corner or
+    // edge stays put. Sizes never fall below minimumSize. Does not call update().
+    void handleGeometry (int handle, const SxPoint& pointer, bool proportional, const SxPoint& minimumSize);
+
+    // 0 for a miss; otherwise 1 inside the object and a weight falling from 1 to 0 over the
+    // one-pixel soft edge outside it. Points on the right or bottom edge miss.
+    float hitTest (const SxPoint& point) const;
+
+    SxPoint center;
+    double orientation = 0.0;
+    SxPoint scale{100.0f, 100.0f};
+    SxPoint corners[4];
+    float shear = 0.0f;
+    float perspU = 0.0f;
+    float perspV = 0.0f;
+    SxPoint mapOrigin{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float invEdgeLength = 0.0f;
+    float edgeUnit[2] = {0.0f, 0.0f};
+    float invCross = 0.0f;
+};
+
+// Rescales point (a position or a size) in place from a frame of oldSize to one of newSize.
+// rx = newSize.x / oldSize.x, ry = newSize.y / oldSize.y. Mode 1 stretches (x *= rx, y *= ry);
+// 2 fills (both *= max); 3 fits (both *= min); 4 fits and centres positions
+// (p = p * f + (newSize - f * oldSize) / 2 with f = min). Other modes leave the point unchanged.
+void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize, int mode);

@@ -1,0 +1,68 @@
+#include "platform/UserSettings.h"
+
+#include "imaging/HostNames.h"
+#include "platform/AppPaths.h"
+
+#include <mutex>
+
+namespace sx
+{
+namespace
+{
+std::mutex storeLock;
+std::shared_ptr<UserSettingsStore> installed;
+std::shared_ptr<UserSettingsStore> fallback;
+} // namespace
+
+juce::String MemorySettingsStore::getValue (const juce::String& key)
+{
+    const auto it = values.find (key);
+    return it != values.end() ? it->second : juce::String();
+}
+
+void MemorySettingsStore::setValue (const juce::String& key, const juce::String& value)
+{
+    values[key] = value;
+}
+
+PropertiesFileSettingsStore::PropertiesFileSettingsStore (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1; // written by flush
+    options.commonToAllUsers = false;
+    properties = std::make_unique<juce::PropertiesFile> (file, options);
+}
+
+juce::String PropertiesFileSettingsStore::getValue (const juce::String& key)
+{
+    return properties->getValue (key);
+}
+
+void PropertiesFileSettingsStore::setValue (const juce::String& key, const juce::String& value)
+{
+    properties->setValue (key, value);
+}
+
+void PropertiesFileSettingsStore::flush()
+{
+    properties->saveIfNeeded();
+}
+
+std::shared_ptr<UserSettingsStore> userSettings()
+{
+    std::lock_guard<std::mutex> guard (storeLock);
+    if (installed != nullptr)
+        return installed;
+    if (fallback == nullptr)
+        fallback = std::make_shared<PropertiesFileSettingsStore> (
+            paths::settingsFolder (hostNames().applicationFolderName).getChildFile ("UserDefaults.xml"));
+    return fallback;
+}
+
+void setUserSettingsStore (std::shared_ptr<UserSettingsStore> store)
+{
+    std::lock_guard<std::mutex> guard (storeLock);
+    installed = std::move (store);
+}
+} // namespace sx

@@ -1,0 +1,138 @@
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/SxImageRgbaBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr SxPackedColor px (int a, int r, int g, int b)
+{
+    return sxPackColor (r, g, b, a);
+}
+
+struct PixelCase
+{
+    const char* name;
+    SxPackedColor source; // source pixel, or the colour for fills
+    int mask;             // mask byte (ignored where no mask is used)
+    SxPackedColor before; // destination before
+    SxPackedColor after;  // destination after
+};
+
+// Runs op on a 1 x 1 destination for each case.
+template <typename Op> void runCases (const std::vector<PixelCase>& cases, Op&& op)
+{
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes dest (1, 1), source (1, 1);
+        SxImageAlphaByte mask (1, 1);
+        dest.pixels[0] = c.before;
+        source.pixels[0] = c.source;
+        mask.pixels[0] = static_cast<uint8_t> (c.mask);
+        op (dest, source, mask, c);
+        EXPECT_EQ (dest.pixels[0], c.after)
+            << c.name << ": got a" << sxAlpha (dest.pixels[0]) << " r" << sxRed (dest.pixels[0]) << " g"
+            << sxGreen (dest.pixels[0]) << " b" << sxBlue (dest.pixels[0]);
+    }
+}
+} // namespace
+
+TEST (SxImageCompositing, CompositeOverPixels)
+{
+    runCases ({{"transparent source", px (0, 9, 9, 9), 0, px (77, 1, 2, 3), px (77, 1, 2, 3)},
+               {"opaque source", px (255, 10, 20, 30), 0, px (77, 1, 2, 3), px (255, 10, 20, 30)},
+               {"half over transparent", px (128, 200, 0, 0), 0, 0, px (128, 200, 0, 0)},
+               {"half over opaque black", px (128, 200, 0, 0), 0, px (255, 0, 0, 0), px (255, 100, 0, 0)},
+               {"mixed", px (100, 50, 150, 250), 0, px (200, 10, 20, 30), px (222, 28, 78, 129)}},
+              [] (auto& dest, auto& source, auto&, auto&) { dest.compositeOver (source); });
+}
+
+TEST (SxImageCompositing, CompositeThroughMaskPixels)
+{
+    runCases ({{"mask 0", px (255, 200, 0, 0), 0, px (255, 0, 0, 0), px (255, 0, 0, 0)},
+               {"weight below one", px (100, 200, 0, 0), 2, px (255, 0, 0, 0), px (255, 0, 0, 0)},
+               {"weight one over black", px (255, 200, 0, 0), 1, px (255, 0, 0, 0), px (255, 1, 0, 0)},
+               {"weight one over transparent", px (255, 200, 0, 0), 1, 0, px (1, 200, 0, 0)},
+               {"full weight", px (255, 200, 7, 0), 255, px (255, 0, 0, 9), px (255, 200, 7, 0)},
+               {"mixed", px (200, 250, 0, 0), 128, px (100, 50, 0, 0), px (160, 174, 0, 0)}},
+              [] (auto& dest, auto& source, auto& mask, auto&) { dest.compositeThroughMask (source, mask); });
+}
+
+TEST (SxImageCompositing, FillThroughMaskPixels)
+{
+    runCases (
+        {{"opaque colour, full mask", px (255, 10, 20, 30), 255, px (255, 0, 0, 0), px (255, 10, 20, 30)},
+         {"mask 0", px (255, 10, 20, 30), 0, px (40, 1, 2, 3), px (40, 1, 2, 3)},
+         {"half colour over transparent", px (128, 200, 0, 0), 255, 0, px (128, 200, 0, 0)},
+         {"half colour over black", px (128, 200, 0, 0), 255, px (255, 0, 0, 0), px (255, 100, 0, 0)},
+         {"opaque colour, mask 1", px (255, 200, 0, 0), 1, 0, px (1, 200, 0, 0)}},
+        [] (auto& dest, auto&, auto& mask, auto& c) { dest.fillThroughMask (c.source, mask); });
+
+    // A full mask passes every colour alpha through unchanged as the weight.
+    for (int alpha = 1; alpha < 255; ++alpha)
+    {
+        SxImageRgbaBytes dest (1, 1);
+        SxImageAlphaByte mask (1, 1);
+        mask.pixels[0] = 255;
+        dest.fillThroughMask (px (alpha, 90, 0, 0), mask);
+        ASSERT_EQ (sxAlpha (dest.pixels[0]), alpha);
+    }
+}
+
+TEST (SxImageCompositing, FlattenOntoWhite)
+{
+    runCases ({{"transparent", 0, 0, px (0, 5, 6, 7), px (255, 255, 255, 255)},
+               {"opaque", 0, 0, px (255, 5, 6, 7), px (255, 5, 6, 7)},
+               {"half red", 0, 0, px (128, 200, 0, 0), px (255, 227, 127, 127)}},
+              [] (auto& dest, auto&, auto&, auto&) { dest.flattenOnto (0xFFFFFFFFu); });
+
+    // Onto a half-transparent background: transparent pixels take the background word itself.
+    SxImageRgbaBytes image (2, 1);
+    image.pixels[1] = px (128, 200, 0, 0);
+    image.flattenOnto (px (100, 0, 0, 255));
+    EXPECT_EQ (image.pixels[0], px (100, 0, 0, 255));
+    EXPECT_EQ (image.pixels[1], px (178, 143, 0, 71));
+}
+
+TEST (SxImageCompositing, MultiplyAlphaKeepsColoursAndClipsACopyOfTheArea)
+{
+    SxImageRgbaBytes image (3, 1), other (3, 1);
+    image.fill (px (200, 1, 2, 3));
+    other.fill (px (128, 0, 0, 0));
+    SxBounds area (1, 0, 99, 0);
+    image.multiplyAlpha (other, &area);
+    EXPECT_EQ (area, SxBounds (1, 0, 99, 0));
+    EXPECT_EQ (image.pixels[0], px (200, 1, 2, 3));
+    EXPECT_EQ (image.pixels[1], px (100, 1, 2, 3));
+    EXPECT_EQ (image.pixels[2], px (100, 1, 2, 3));
+    image.multiplyAlpha (other);
+    EXPECT_EQ (image.pixels[0], px (100, 1, 2, 3));
+}
+
+TEST (SxImageCompositing, AreasLimitTheWork)
+{
+    // Rows and columns of an area run from trunc(left/top) up to the float right/bottom; an area
+    // whose bottom is above trunc(top) covers nothing; a source is read with its own row length.
+    SxImageRgbaBytes source (5, 4);
+    source.fill (px (255, 9, 9, 9));
+    struct Case
+    {
+        SxBounds area;
+        std::vector<int> changed; // indices into the 3 x 3 destination
+    };
+    const Case cases[] = {
+        {{1.9f, 1.2f, 1.5f, 2.0f}, {4, 7}},
+        {{1, 2, 2, 1.5f}, {}},
+        {{2, 0, 2, 0}, {2}},
+    };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes dest (3, 3);
+        dest.compositeOver (source, &c.area);
+        for (int i = 0; i < 9; ++i)
+        {
+            const bool expected = std::find (c.changed.begin(), c.changed.end(), i) != c.changed.end();
+            EXPECT_EQ (dest.pixels[i] != 0, expected) << "pixel " << i;
+        }
+    }
+}

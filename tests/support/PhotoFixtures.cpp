@@ -1,0 +1,389 @@
+#include "PhotoFixtures.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <lcms2.h>
+#include <png.h>
+#include <tiffio.h>
+#include <zlib.h>
+
+namespace sxtest
+{
+namespace
+{
+void put16be (Bytes& b, uint32_t v)
+{
+    b.push_back (static_cast<uint8_t> (v >> 8));
+    b.push_back (static_cast<uint8_t> (v));
+}
+void put32be (Bytes& b, uint32_t v)
+{
+    put16be (b, v >> 16);
+    put16be (b, v & 0xffff);
+}
+void put16le (Bytes& b, uint32_t v)
+{
+    b.push_back (static_cast<uint8_t> (v));
+    b.push_back (static_cast<uint8_t> (v >> 8));
+}
+void put32le (Bytes& b, uint32_t v)
+{
+    put16le (b, v & 0xffff);
+    put16le (b, v >> 16);
+}
+
+// Inserts a chunk right after IHDR (which always ends at byte 33).
+void insertPngChunk (Bytes& png, const char* type, const Bytes& body)
+{
+    Bytes chunk;
+    put32be (chunk, static_cast<uint32_t> (body.size()));
+    chunk.insert (chunk.end(), type, type + 4);
+    chunk.insert (chunk.end(), body.begin(), body.end());
+    uLong crc = crc32 (0, reinterpret_cast<const Bytef*> (type), 4);
+    crc = crc32 (crc, body.data(), static_cast<uInt> (body.size()));
+    put32be (chunk, static_cast<uint32_t> (crc));
+    png.insert (png.begin() + 33, chunk.begin(), chunk.end());
+}
+
+Bytes saveProfile (cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem (profile, nullptr, &size);
+    Bytes bytes (size);
+    cmsSaveProfileToMem (profile, bytes.data(), &size);
+    cmsCloseProfile (profile);
+    return bytes;
+}
+} // namespace
+
+Picture gradientPicture (int width, int height)
+{
+    Picture p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            p.rgba.push_back (static_cast<uint8_t> (40 * x + 10));
+            p.rgba.push_back (static_cast<uint8_t> (30 * y + 20));
+            p.rgba.push_back (static_cast<uint8_t> (200 - 10 * (x + y)));
+            p.rgba.push_back (255);
+        }
+    return p;
+}
+
+Picture flatPicture (int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    Picture p{width, height, {}};
+    for (int i = 0; i < width * height; ++i)
+        p.rgba.insert (p.rgba.end(), {r, g, b, a});
+    return p;
+}
+
+Bytes makeJpeg (const Picture& picture, const JpegOptions& options)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error (&jerr);
+    jpeg_create_compress (&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest (&cinfo, &out, &outSize);
+
+    const int components = options.adobeCmyk ? 4 : (options.gray ? 1 : 3);
+    cinfo.image_width = static_cast<JDIMENSION> (picture.width);
+    cinfo.image_height = static_cast<JDIMENSION> (picture.height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = options.adobeCmyk ? JCS_CMYK : (options.gray ? JCS_GRAYSCALE : JCS_RGB);
+    jpeg_set_defaults (&cinfo);
+    jpeg_set_quality (&cinfo, options.quality, TRUE);
+    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1; // no chroma subsampling
+    cinfo.write_JFIF_header = options.densityUnit >= 0 ? TRUE : FALSE;
+    if (options.densityUnit >= 0)
+    {
+        cinfo.density_unit = static_cast<UINT8> (options.densityUnit);
+        cinfo.X_density = static_cast<UINT16> (options.densityX);
+        cinfo.Y_density = static_cast<UINT16> (options.densityY);
+    }
+    jpeg_start_compress (&cinfo, TRUE);
+    if (!options.iccProfile.empty())
+        jpeg_write_icc_profile (&cinfo, options.iccProfile.data(),
+                                static_cast<unsigned> (options.iccProfile.size()));
+
+    std::vector<uint8_t> row (static_cast<size_t> (picture.width) * static_cast<size_t> (components));
+    for (int y = 0; y < picture.height; ++y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+            for (int c = 0; c < components; ++c)
+            {
+                const uint8_t v = picture.at (x, y)[c];
+                row[static_cast<size_t> (x * components + c)] =
+                    options.adobeCmyk ? static_cast<uint8_t> (255 - v) : v;
+            }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines (&cinfo, &r, 1);
+    }
+    jpeg_finish_compress (&cinfo);
+    jpeg_destroy_compress (&cinfo);
+    Bytes bytes (out, out + outSize);
+    std::free (out);
+    return bytes;
+}
+
+Bytes makePng (const Picture& picture, const PngOptions& options)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32> (picture.width);
+    image.height = static_cast<png_uint_32> (picture.height);
+    image.format = options.alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+
+    Bytes pixels;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4)
+        pixels.insert (pixels.end(), picture.rgba.begin() + static_cast<long> (i),
+                       picture.rgba.begin() + static_cast<long> (i + (options.alpha ? 4 : 3)));
+
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory (&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    Bytes png (size);
+    png_image_write_to_memory (&image, png.data(), &size, 0, pixels.data(), 0, nullptr);
+    png.resize (size);
+
+    if (options.physUnit >= 0)
+    {
+        Bytes body;
+        put32be (body, options.physX);
+        put32be (body, options.physY);
+        body.push_back (static_cast<uint8_t> (options.physUnit));
+        insertPngChunk (png, "pHYs", body);
+    }
+    if (!options.iccProfile.empty())
+    {
+        Bytes body{'i', 'c', 'c', 0, 0};
+        uLongf packed = compressBound (static_cast<uLong> (options.iccProfile.size()));
+        Bytes z (packed);
+        compress (z.data(), &packed, options.iccProfile.data(),
+                  static_cast<uLong> (options.iccProfile.size()));
+        body.insert (body.end(), z.begin(), z.begin() + static_cast<long> (packed));
+        insertPngChunk (png, "iCCP", body);
+    }
+    return png;
+}
+
+Bytes makeTiff (const Picture& picture, const TiffOptions& options)
+{
+    juce::TemporaryFile temp (".tif");
+    TIFF* tif = TIFFOpen (temp.getFile().getFullPathName().toRawUTF8(), "w");
+    const int samples = options.cmyk ? 4 : (options.alpha ? 4 : 3);
+    TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t> (picture.width));
+    TIFFSetField (tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t> (picture.height));
+    TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, options.bitsPerSample);
+    TIFFSetField (tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, options.cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB);
+    TIFFSetField (tif, TIFFTAG_COMPRESSION, options.compression);
+    TIFFSetField (tif, TIFFTAG_ORIENTATION, options.orientation);
+    TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, 2);
+    if (options.alpha && !options.cmyk)
+    {
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField (tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    if (options.resolutionX > 0.0f)
+    {
+        TIFFSetField (tif, TIFFTAG_XRESOLUTION, options.resolutionX);
+        TIFFSetField (tif, TIFFTAG_YRESOLUTION, options.resolutionY);
+        TIFFSetField (tif, TIFFTAG_RESOLUTIONUNIT, options.resolutionUnit);
+    }
+    if (!options.iccProfile.empty())
+        TIFFSetField (tif, TIFFTAG_ICCPROFILE, static_cast<uint32_t> (options.iccProfile.size()),
+                      options.iccProfile.data());
+
+    const size_t bytesPerSample = options.bitsPerSample == 16 ? 2 : 1;
+    std::vector<uint8_t> row (static_cast<size_t> (picture.width) * static_cast<size_t> (samples) *
+                              bytesPerSample);
+    for (int y = 0; y < picture.height; ++y)
+    {
+        size_t o = 0;
+        for (int x = 0; x < picture.width; ++x)
+            for (int c = 0; c < samples; ++c)
+            {
+                const uint8_t v = picture.at (x, y)[c];
+                if (bytesPerSample == 2)
+                {
+                    const uint16_t wide = static_cast<uint16_t> (v * 257);
+                    std::memcpy (row.data() + o, &wide, 2);
+                    o += 2;
+                }
+                else
+                    row[o++] = v;
+            }
+        TIFFWriteScanline (tif, row.data(), static_cast<uint32_t> (y), 0);
+    }
+    TIFFClose (tif);
+    return readBytes (temp.getFile());
+}
+
+Bytes makeBmp (const Picture& picture, int32_t pixelsPerMetre)
+{
+    const uint32_t rowBytes = (static_cast<uint32_t> (picture.width) * 3 + 3) & ~3u;
+    const uint32_t dataBytes = rowBytes * static_cast<uint32_t> (picture.height);
+    Bytes b{'B', 'M'};
+    put32le (b, 54 + dataBytes);
+    put32le (b, 0);
+    put32le (b, 54);
+    put32le (b, 40);
+    put32le (b, static_cast<uint32_t> (picture.width));
+    put32le (b, static_cast<uint32_t> (picture.height)); // positive: bottom row first
+    put16le (b, 1);
+    put16le (b, 24);
+    put32le (b, 0);
+    put32le (b, dataBytes);
+    put32le (b, static_cast<uint32_t> (pixelsPerMetre));
+    put32le (b, static_cast<uint32_t> (pixelsPerMetre));
+    put32le (b, 0);
+    put32le (b, 0);
+    for (int y = picture.height - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const uint8_t* p = picture.at (x, y);
+            b.insert (b.end(), {p[2], p[1], p[0]});
+        }
+        for (uint32_t pad = static_cast<uint32_t> (picture.width) * 3; pad < rowBytes; ++pad)
+            b.push_back (0);
+    }
+    return b;
+}
+
+Bytes makePsd (const Picture& picture, double resolution, const Bytes& iccProfile)
+{
+    Bytes b{'8', 'B', 'P', 'S'};
+    put16be (b, 1);
+    b.insert (b.end(), 6, 0);
+    put16be (b, 3); // channels
+    put32be (b, static_cast<uint32_t> (picture.height));
+    put32be (b, static_cast<uint32_t> (picture.width));
+    put16be (b, 8);
+    put16be (b, 3); // RGB
+    put32be (b, 0); // colour mode data
+
+    Bytes resources;
+    auto addResource = [&] (int id, const Bytes& body)
+    {
+        resources.insert (resources.end(), {'8', 'B', 'I', 'M'});
+        put16be (resources, static_cast<uint32_t> (id));
+        put16be (resources, 0); // empty name, padded
+        put32be (resources, static_cast<uint32_t> (body.size()));
+        resources.insert (resources.end(), body.begin(), body.end());
+        if (body.size() % 2 != 0)
+            resources.push_back (0);
+    };
+    if (resolution > 0.0)
+    {
+        Bytes body;
+        const auto fixed = static_cast<uint32_t> (resolution * 65536.0);
+        put32be (body, fixed);
+        put16be (body, 1);
+        put16be (body, 1);
+        put32be (body, fixed);
+        put16be (body, 1);
+        put16be (body, 1);
+        addResource (0x03ED, body);
+    }
+    if (!iccProfile.empty())
+        addResource (1039, iccProfile);
+    put32be (b, static_cast<uint32_t> (resources.size()));
+    b.insert (b.end(), resources.begin(), resources.end());
+
+    put32be (b, 0); // layer and mask information
+    put16be (b, 0); // raw image data, one channel after the other
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                b.push_back (picture.at (x, y)[c]);
+    return b;
+}
+
+Bytes makeLinearDng (int width, int height, int orientation)
+{
+    juce::TemporaryFile temp (".dng");
+    TIFF* tif = TIFFOpen (temp.getFile().getFullPathName().toRawUTF8(), "w");
+    TIFFSetField (tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t> (width));
+    TIFFSetField (tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t> (height));
+    TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, 34892); // linear raw
+    TIFFSetField (tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField (tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t> (height));
+    TIFFSetField (tif, TIFFTAG_ORIENTATION, orientation);
+    TIFFSetField (tif, TIFFTAG_MAKE, "Test");
+    TIFFSetField (tif, TIFFTAG_MODEL, "Camera");
+    const uint8_t version[4] = {1, 4, 0, 0};
+    TIFFSetField (tif, TIFFTAG_DNGVERSION, version);
+    TIFFSetField (tif, TIFFTAG_UNIQUECAMERAMODEL, "Test Camera");
+    // XYZ to camera: the camera sees linear sRGB.
+    float xyzToCamera[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f,
+                            0.0415f, 0.0557f,  -0.2040f, 1.0570f};
+    TIFFSetField (tif, TIFFTAG_COLORMATRIX1, 9, xyzToCamera);
+    float neutral[3] = {1.0f, 1.0f, 1.0f};
+    TIFFSetField (tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    TIFFSetField (tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21); // D65
+    std::vector<uint16_t> row (static_cast<size_t> (width) * 3);
+    for (int y = 0; y < height; ++y)
+    {
+        const bool top = y < height / 2;
+        for (size_t x = 0; x < static_cast<size_t> (width); ++x)
+        {
+            row[3 * x] = top ? 40000 : 8000;
+            row[3 * x + 1] = top ? 20000 : 8000;
+            row[3 * x + 2] = top ? 5000 : 8000;
+        }
+        TIFFWriteScanline (tif, row.data(), static_cast<uint32_t> (y), 0);
+    }
+    TIFFClose (tif);
+    return readBytes (temp.getFile());
+}
+
+Bytes makeGif()
+{
+    return {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0xf1, 0x03, 0x00,
+            0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x21,
+            0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02,
+            0x00, 0x02, 0x00, 0x00, 0x02, 0x03, 0x44, 0x34, 0x05, 0x00, 0x3b};
+}
+
+Bytes linearRgbProfile()
+{
+    cmsCIExyY white{0.3127, 0.3290, 1.0};
+    cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* linear = cmsBuildGamma (nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsHPROFILE profile = cmsCreateRGBProfile (&white, &primaries, curves);
+    cmsFreeToneCurve (linear);
+    return saveProfile (profile);
+}
+
+Bytes linearGrayProfile()
+{
+    cmsToneCurve* linear = cmsBuildGamma (nullptr, 1.0);
+    cmsHPROFILE profile = cmsCreateGrayProfile (cmsD50_xyY(), linear);
+    cmsFreeToneCurve (linear);
+    return saveProfile (profile);
+}
+
+Bytes readBytes (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    const auto* p = static_cast<const uint8_t*> (block.getData());
+    return Bytes (p, p + block.getSize());
+}
+
+void writeBytes (const juce::File& file, const Bytes& bytes)
+{
+    file.replaceWithData (bytes.data(), bytes.size());
+}
+} // namespace sxtest
