@@ -76,6 +76,20 @@ public:
     void multiplyAlpha (const SxImageRgbaBytes& other, const SxBounds* area = nullptr);
     void flattenOnto (SxPackedColor background);
 
+    // Resampling (imaging/ColorResampling.cpp). sample: the pixel at a float position, clamped into
+    // the image, by interpolation mode (0 nearest, 1 bilinear, 2 bicubic, 3 and above a smooth cubic
+    // blend). drawScaled: the source area mapped onto the destination area of this image (mode 0
+    // nearest, 1, 2 and 5 bilinear, 3 box average, 4 box when shrinking and bilinear otherwise).
+    // resize: a new buffer of the new size, cleared (quality 50) or resampled (quality 4: box when
+    // narrower, bilinear otherwise; other values are drawScaled modes). resizeToFill: a buffer of
+    // the area's size covered by the whole image, its aspect ratio kept and the overflow cut
+    // equally from both sides.
+    SxPackedColor sample (int mode, float x, float y) const;
+    void drawScaled (const SxImageRgbaBytes& source, const SxBounds& sourceArea, const SxBounds& destinationArea,
+                     int mode);
+    void resize (int newWidth, int newHeight, int quality);
+    void resizeToFill (const SxBounds& area, int mode);
+
     // Framework images. toJuceImage: a premultiplied copy (ImageRGBAPixelData); a null image for
     // an image without pixels. wrapAsJuceImage: converts this image's own buffer in place to the
     // framework's premultiplied order and returns a live view of it (ImageRGBAPixelDataNoCopy);

@@ -1,14 +1,15 @@
 #include "imaging/kernels/BlendModes.h"
 
+#include "imaging/PixelArea.h"
 #include "imaging/PixelMath.h"
 #include "imaging/kernels/ClampTrunc.h"
-#include "imaging/kernels/OverArithmetic.h"
 #include "imaging/kernels/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <vector>
 
 namespace sx
@@ -84,7 +85,7 @@ int linearLightDarkening (int cb, int ct, const ByteFractions& f)
                              static_cast<float> (cb));
 }
 
-int linearLightMix (int d, int q, int ct, float at, const ByteFractions& f)
+[[gnu::always_inline]] inline int linearLightMix (int d, int q, int ct, float at, const ByteFractions& f)
 {
     const int p = clampTruncToByte (static_cast<float> (d) * at);
     const int r = clampTruncToByte (static_cast<float> (q) * at);
@@ -96,8 +97,6 @@ int blendValue (BlendMode mode, int cb, int ct, float at)
 {
     switch (mode)
     {
-    case BlendMode::normal:
-        return ct;
     case BlendMode::darken:
         return minInt (cb, ct);
     case BlendMode::multiply:
@@ -157,15 +156,16 @@ struct FrameContext
     const uint8_t* dodge;     // Color Dodge's B, Linear Light's dodging part
     const uint8_t* darkening; // Linear Light's darkening part
     const ByteFractions* fractions;
-    const float* reciprocals;
 };
 
 FrameContext frameContext (BlendMode mode)
 {
     return {lookupTable (static_cast<int> (mode)), lookupTable (static_cast<int> (BlendMode::colorDodge)),
-            lookupTable (kModeCount), &byteFractions(), overReciprocals()};
+            lookupTable (kModeCount), &byteFractions()};
 }
 
+// B (Cb, Ct): computed where it is one or two integer operations, looked up otherwise (the lookups
+// also spare the data-dependent branches of the switching modes).
 template <BlendMode M>
 [[gnu::always_inline]] inline int channelBlend (const FrameContext& cx, int cb, int ct, int at)
 {
@@ -173,12 +173,6 @@ template <BlendMode M>
         return minInt (cb, ct);
     else if constexpr (M == BlendMode::multiply)
         return round255 (ct * cb);
-    else if constexpr (M == BlendMode::overlay)
-        return overlaySwitchValue (cb, cb, ct);
-    else if constexpr (M == BlendMode::hardLight)
-        return overlaySwitchValue (ct, cb, ct);
-    else if constexpr (M == BlendMode::softLight)
-        return softLightValue (cb, ct);
     else if constexpr (M == BlendMode::linearLight)
         return at == 255 ? cx.table[cb << 8 | ct]
                          : linearLightMix (cx.dodge[cb << 8 | ct], cx.darkening[cb << 8 | ct], ct,
@@ -208,15 +202,15 @@ void blendMixOverRow (const FrameContext& cx, SxPackedColor* dst, const SxPacked
         // The blend mixed with the top colour by the base's alpha (an opaque base keeps the blend).
         auto mixed = [&] (int cb, int ct)
         {
-            if constexpr (M == BlendMode::normal)
-                return ct;
             const int blend = channelBlend<M> (cx, cb, ct, at);
             if (ab == 255)
                 return blend;
             return clampTruncToByte (static_cast<float> (blend) * keep + static_cast<float> (ct) * e);
         };
-        dst[i] = overPixel (mixed (sxRed (b), sxRed (t)), mixed (sxGreen (b), sxGreen (t)),
-                            mixed (sxBlue (b), sxBlue (t)), at, b, cx.reciprocals);
+        const int r = mixed (sxRed (b), sxRed (t)), g = mixed (sxGreen (b), sxGreen (t)),
+                  bl = mixed (sxBlue (b), sxBlue (t));
+        // Over the base by the top's alpha, as the Normal composite does.
+        dst[i] = at == 255 ? sxPackColor (r, g, bl, 255) : sxOverPartial (at, r, g, bl, b);
     }
 }
 
@@ -227,8 +221,6 @@ RowFunction rowFunction (BlendMode mode)
 {
     switch (mode)
     {
-    case BlendMode::normal:
-        return blendMixOverRow<BlendMode::normal>;
     case BlendMode::darken:
         return blendMixOverRow<BlendMode::darken>;
     case BlendMode::multiply:
@@ -250,7 +242,7 @@ RowFunction rowFunction (BlendMode mode)
     case BlendMode::linearLight:
         return blendMixOverRow<BlendMode::linearLight>;
     }
-    return blendMixOverRow<BlendMode::normal>;
+    return blendMixOverRow<BlendMode::darken>;
 }
 
 // Rows per parallel chunk: enough pixels that a chunk outweighs handing it to a worker.
@@ -260,14 +252,12 @@ int minRowsPerChunk (int width)
 }
 
 // X = max (Cb, trunc (Ct * k)); the product is held to +-2^24 before it becomes an int, which
-// changes no result (any larger X already drives the colour to 255 for every top alpha >= 1).
-int lightenTarget (int cb, int ct, float k)
+// changes no result (any larger X already drives the colour to 255 for every top alpha >= 1, and
+// any lower one, like a NaN, leaves Cb).
+inline int lightenTarget (int cb, int ct, float k)
 {
-    float v = static_cast<float> (ct) * k;
-    if (!(v == v))
-        v = 0.0f;
-    v = std::clamp (v, -16777216.0f, 16777216.0f);
-    return maxInt (cb, static_cast<int> (v));
+    const __m128 v = _mm_max_ss (_mm_set_ss (static_cast<float> (ct) * k), _mm_set_ss (-16777216.0f));
+    return maxInt (cb, _mm_cvttss_si32 (_mm_min_ss (v, _mm_set_ss (16777216.0f))));
 }
 
 void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedColor* top, int count, float k)
@@ -297,36 +287,10 @@ void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedCo
 
 // ---- Areas ---------------------------------------------------------------------------------------
 
-struct PixelBlock
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The span of pixels first..last (inclusive) of 0..count - 1 that an area edge pair covers: from
-// trunc (low) while the index is at most high. False when nothing is covered.
-bool areaSpan (float low, float high, int count, int& first, int& last)
-{
-    if (count <= 0 || std::isnan (low) || std::isnan (high))
-        return false;
-    const double from = std::max (0.0, std::trunc (static_cast<double> (low)));
-    const double to = std::min (static_cast<double> (count - 1), std::floor (static_cast<double> (high)));
-    if (to < from)
-        return false;
-    first = static_cast<int> (from);
-    last = static_cast<int> (to);
-    return true;
-}
-
 // The part of `area` (whole extent when null) inside a width x height extent.
-bool clipToExtent (const SxBounds* area, int width, int height, PixelBlock& block)
+PixelArea clipToExtent (const SxBounds* area, int width, int height)
 {
-    const SxBounds whole (0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1));
-    const SxBounds& a = area != nullptr ? *area : whole;
-    int x0, x1, y0, y1;
-    if (!areaSpan (a.left, a.right, width, x0, x1) || !areaSpan (a.top, a.bottom, height, y0, y1))
-        return false;
-    block = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    return true;
+    return pixelAreaOf (area != nullptr ? *area : imageBounds (width, height), width, height);
 }
 
 template <typename Pixel> Pixel* pixelAt (Pixel* pixels, int stride, int x, int y)
@@ -343,14 +307,15 @@ int minOf (int a, int b, int c)
 void runFrame (BlendMode mode, SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
                const SxImageRgbaBytes& top, const SxBounds* area)
 {
-    PixelBlock b;
-    if (!clipToExtent (area, minOf (destination.width, base.width, top.width),
-                       minOf (destination.height, base.height, top.height), b))
+    const PixelArea a = clipToExtent (area, minOf (destination.width, base.width, top.width),
+                                      minOf (destination.height, base.height, top.height));
+    if (a.isEmpty())
         return;
-    blendMixOverPixels (mode, pixelAt (destination.pixels, destination.width, b.x, b.y),
-                        static_cast<size_t> (destination.width), pixelAt (base.pixels, base.width, b.x, b.y),
-                        static_cast<size_t> (base.width), pixelAt (top.pixels, top.width, b.x, b.y),
-                        static_cast<size_t> (top.width), b.width, b.height);
+    blendMixOverPixels (mode, pixelAt (destination.pixels, destination.width, a.x0, a.y0),
+                        static_cast<size_t> (destination.width),
+                        pixelAt (base.pixels, base.width, a.x0, a.y0), static_cast<size_t> (base.width),
+                        pixelAt (top.pixels, top.width, a.x0, a.y0), static_cast<size_t> (top.width),
+                        a.x1 - a.x0, a.y1 - a.y0);
 }
 
 // Overlay with a top of another size: the top pixel for (x, y) is read at (trunc (x * sx),
@@ -358,16 +323,15 @@ void runFrame (BlendMode mode, SxImageRgbaBytes& destination, const SxImageRgbaB
 void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
                           const SxImageRgbaBytes& top, const SxBounds* area)
 {
-    PixelBlock b;
-    if (top.width <= 0 || top.height <= 0 ||
-        !clipToExtent (area, std::min (destination.width, base.width),
-                       std::min (destination.height, base.height), b))
+    const PixelArea a = clipToExtent (area, std::min (destination.width, base.width),
+                                      std::min (destination.height, base.height));
+    if (top.width <= 0 || top.height <= 0 || a.isEmpty())
         return;
     const float sx = static_cast<float> (top.width) / static_cast<float> (base.width);
     const float sy = static_cast<float> (top.height) / static_cast<float> (base.height);
     const FrameContext cx = frameContext (BlendMode::overlay);
     const RowFunction row = rowFunction (BlendMode::overlay);
-    parallelFor (b.y, b.y + b.height, minRowsPerChunk (b.width),
+    parallelFor (a.y0, a.y1, minRowsPerChunk (a.x1 - a.x0),
                  [&] (int y0, int y1)
                  {
                      constexpr int chunk = 256;
@@ -375,9 +339,9 @@ void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
                      for (int y = y0; y < y1; ++y)
                      {
                          const int ty = static_cast<int> (static_cast<float> (y) * sy);
-                         for (int x0 = b.x; x0 < b.x + b.width; x0 += chunk)
+                         for (int x0 = a.x0; x0 < a.x1; x0 += chunk)
                          {
-                             const int n = std::min (chunk, b.x + b.width - x0);
+                             const int n = std::min (chunk, a.x1 - x0);
                              for (int i = 0; i < n; ++i)
                              {
                                  const int tx = static_cast<int> (static_cast<float> (x0 + i) * sx);
@@ -446,13 +410,13 @@ void blendColorBurn (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base
 void blendLighten (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
                    float k)
 {
-    sx::PixelBlock b;
-    if (!sx::clipToExtent (nullptr, sx::minOf (destination.width, base.width, top.width),
-                           sx::minOf (destination.height, base.height, top.height), b))
+    const int width = sx::minOf (destination.width, base.width, top.width);
+    const int height = sx::minOf (destination.height, base.height, top.height);
+    if (width <= 0 || height <= 0)
         return;
     sx::lightenPixels (destination.pixels, static_cast<size_t> (destination.width), base.pixels,
-                       static_cast<size_t> (base.width), top.pixels, static_cast<size_t> (top.width), b.width,
-                       b.height, k);
+                       static_cast<size_t> (base.width), top.pixels, static_cast<size_t> (top.width), width,
+                       height, k);
 }
 
 void blendScreen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top)
@@ -516,7 +480,7 @@ void compositeLayerImage (int compositeMode, SxImageRgbaBytes& destination, cons
     switch (compositeMode)
     {
     case kSxCompositeNormal:
-        sx::runFrame (BlendMode::normal, destination, base, top, &clipped);
+        destination.compositeOver (top, &clipped);
         break;
     case kSxCompositeDarken:
         blendDarken (destination, base, top);

@@ -1,5 +1,6 @@
 #include "imaging/kernels/GaussianBlurRgba.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -230,9 +231,9 @@ TEST (GaussianBlurRgba, MatchesLineByLineReference)
         double sigma, amount;
     };
     const Case cases[] = {
-        {37, 23, 0.65, 0.65}, {5, 60, 9.99, 1.0},  {130, 48, 3.0, -1.0},
-        {50, 31, 10.0, 0.65}, {41, 29, 20.0, 2.0}, {1, 1, 2.0, 0.5},
-        {17, 1, 0.0, 3.0},    {1, 40, 12.0, 0.65}, {20, 70000, 0.65, 0.65},
+        {37, 23, 0.65, 0.65},    {5, 60, 9.99, 1.0},    {130, 48, 3.0, -1.0},   {50, 31, 10.0, 0.65},
+        {41, 29, 20.0, 2.0},     {1, 1, 2.0, 0.5},      {17, 1, 0.0, 3.0},      {1, 40, 12.0, 0.65},
+        {20, 70000, 0.65, 0.65}, {300, 600, 3.0, 0.65}, {300, 600, 20.0, 0.65},
     };
     for (const auto& c : cases)
     {
@@ -261,15 +262,19 @@ TEST (GaussianBlurRgba, AmountsAndUniformImages)
     }
 }
 
-TEST (GaussianBlurRgba, InPlaceAndThreadCountGiveTheSameBytes)
+// One thread on the baseline instruction set into a second image, and all threads with AVX2 (where
+// the processor has it) in place, give the same bytes.
+TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
 {
-    const SxImageRgbaBytes source = randomImage (700, 300, 4);
-    for (double sigma : {static_cast<double> (0.65f), 20.0})
+    const SxImageRgbaBytes source = randomImage (700, 600, 4);
+    for (double sigma : {static_cast<double> (0.65f), 3.0, 20.0})
     {
-        SxImageRgbaBytes single (700, 300), inPlace (source);
+        SxImageRgbaBytes single (700, 600), inPlace (source);
         sx::setParallelThreadLimit (1);
+        sx::setSimdLevelLimit (sx::SimdLevel::baseline);
         unsharpMaskRgba (single, source, sigma, 0.65);
         sx::setParallelThreadLimit (0);
+        sx::setSimdLevelLimit (sx::SimdLevel::avx2);
         unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
         EXPECT_TRUE (samePixels (single, inPlace)) << sigma;
         EXPECT_FALSE (samePixels (single, source)) << sigma;

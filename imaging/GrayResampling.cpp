@@ -1,0 +1,443 @@
+#include "imaging/Resampling.h"
+
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/ParallelFor.h"
+#include "model/GraySampler.h"
+#include "model/SxBounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+#include <vector>
+
+namespace sx
+{
+namespace
+{
+// Sums of up to this many bytes stay exact in single precision whatever their order.
+constexpr long long kExactSumCount = 16777216 / 255;
+
+struct Mapping
+{
+    float sL, sT, sR, sB, dL, dT, dR, dB;
+};
+
+// Destination columns x0..x1 and rows y0..y1 (inclusive) that are drawn.
+struct Clip
+{
+    int x0, x1, y0, y1;
+};
+
+inline const uint8_t* srcRow (const GrayView& s, int y)
+{
+    return s.pixels + static_cast<size_t> (y) * static_cast<size_t> (s.stride);
+}
+inline uint8_t* dstRow (const GrayTarget& d, int y)
+{
+    return d.pixels + static_cast<size_t> (y) * static_cast<size_t> (d.stride);
+}
+
+// Rows drawn in parallel; each band gets its own scratch (whatever fn keeps between rows).
+template <typename RowFn> void forRows (const Clip& c, RowFn fn)
+{
+    parallelFor (c.y0, c.y1 + 1, 32, fn);
+}
+
+// A few source rows after a per-row pass (horizontal filtering), reused by neighbouring
+// destination rows. Entries are filled on demand; the least recently used one is replaced, so a
+// cache with more entries than the rows one destination row needs never drops one of those.
+template <typename T> class RowCache
+{
+public:
+    RowCache (int entries, size_t length)
+        : rows (static_cast<size_t> (entries), std::vector<T> (length)),
+          tags (static_cast<size_t> (entries), -1), age (static_cast<size_t> (entries), 0)
+    {
+    }
+
+    template <typename Fill> const T* get (int tag, Fill fill)
+    {
+        size_t victim = 0;
+        for (size_t i = 0; i < tags.size(); ++i)
+        {
+            if (tags[i] == tag)
+            {
+                age[i] = ++clock;
+                return rows[i].data();
+            }
+            if (age[i] < age[victim])
+                victim = i;
+        }
+        fill (tag, rows[victim].data());
+        tags[victim] = tag;
+        age[victim] = ++clock;
+        return rows[victim].data();
+    }
+
+private:
+    std::vector<std::vector<T>> rows;
+    std::vector<int> tags;
+    std::vector<long long> age;
+    long long clock = 0;
+};
+
+void drawNearest (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+{
+    const float dh = static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
+    const float dw = static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
+    std::vector<int> columns (static_cast<size_t> (c.x1 - c.x0 + 1));
+    for (int x = c.x0; x <= c.x1; ++x)
+        columns[static_cast<size_t> (x - c.x0)] = clampInt (
+            truncToInt ((m.sR - m.sL) * (static_cast<float> (x) - m.dL) / dw + m.sL), 0, s.width - 1);
+    forRows (c,
+             [&] (int ya, int yb)
+             {
+                 for (int y = ya; y < yb; ++y)
+                 {
+                     const int sy =
+                         clampInt (truncToInt ((m.sB - m.sT) * (static_cast<float> (y) - m.dT) / dh + m.sT),
+                                   0, s.height - 1);
+                     const uint8_t* in = srcRow (s, sy);
+                     uint8_t* out = dstRow (d, y);
+                     for (int x = c.x0; x <= c.x1; ++x)
+                         out[x] = in[columns[static_cast<size_t> (x - c.x0)]];
+                 }
+             });
+}
+
+// The source position of destination column x (or row) in the bilinear and bicubic mappings.
+inline float mapPosition (float s0, float s1, float d0, float reciprocal, int x)
+{
+    return (s1 - s0) * (static_cast<float> (x) - d0) * reciprocal + s0;
+}
+
+void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+{
+    const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
+    const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
+    const int n = c.x1 - c.x0 + 1;
+    std::vector<int> x0 (static_cast<size_t> (n)), x1 (static_cast<size_t> (n));
+    std::vector<int> wx (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+    {
+        const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
+        const int X = clampInt (truncToInt (fx), 0, s.width - 1);
+        x0[static_cast<size_t> (i)] = X;
+        x1[static_cast<size_t> (i)] = X < s.width - 1 ? X + 1 : X;
+        wx[static_cast<size_t> (i)] = clampInt (truncToInt ((fx - static_cast<float> (X)) * 256.0f), 0, 256);
+    }
+    // Horizontal step of one source row: (s(X) * (256 - wx) + s(X1) * wx + 127) >> 8.
+    auto filterRow = [&] (int sy, uint16_t* out)
+    {
+        const uint8_t* in = srcRow (s, sy);
+        for (int i = 0; i < n; ++i)
+        {
+            const size_t k = static_cast<size_t> (i);
+            out[i] = static_cast<uint16_t> ((in[x0[k]] * (256 - wx[k]) + in[x1[k]] * wx[k] + 127) >> 8);
+        }
+    };
+    forRows (c,
+             [&] (int ya, int yb)
+             {
+                 RowCache<uint16_t> cache (3, static_cast<size_t> (n) + 8);
+                 for (int y = ya; y < yb; ++y)
+                 {
+                     const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
+                     const int Y = clampInt (truncToInt (fy), 0, s.height - 1);
+                     const int Y1 = std::min (Y + 1, s.height - 1);
+                     const int wy = clampInt (truncToInt ((fy - static_cast<float> (Y)) * 256.0f), 0, 256);
+                     const uint16_t* a = cache.get (Y, filterRow);
+                     const uint16_t* b = cache.get (Y1, filterRow);
+                     uint8_t* out = dstRow (d, y) + c.x0;
+                     // a * (256 - wy) + b * wy + 127 <= 65407 fits 16 unsigned bits.
+                     const __m128i wa = _mm_set1_epi16 (static_cast<short> (256 - wy)),
+                                   wb = _mm_set1_epi16 (static_cast<short> (wy));
+                     const __m128i bias = _mm_set1_epi16 (127);
+                     int i = 0;
+                     for (; i + 8 <= n; i += 8)
+                     {
+                         const __m128i va = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a + i));
+                         const __m128i vb = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b + i));
+                         __m128i v = _mm_add_epi16 (
+                             _mm_add_epi16 (_mm_mullo_epi16 (va, wa), _mm_mullo_epi16 (vb, wb)), bias);
+                         v = _mm_srli_epi16 (v, 8);
+                         _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (v, v));
+                     }
+                     for (; i < n; ++i)
+                         out[i] = static_cast<uint8_t> ((a[i] * (256 - wy) + b[i] * wy + 127) >> 8);
+                 }
+             });
+}
+
+void drawBicubic (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+{
+    const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
+    const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
+    const int n = c.x1 - c.x0 + 1;
+    std::vector<int> taps (static_cast<size_t> (n) * 4);
+    std::vector<float> weights (static_cast<size_t> (n) * 4);
+    for (int i = 0; i < n; ++i)
+    {
+        const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
+        const int X = truncToInt (fx);
+        cubicWeights (fx - static_cast<float> (X), &weights[static_cast<size_t> (i) * 4]);
+        for (int k = 0; k < 4; ++k)
+            taps[static_cast<size_t> (i) * 4 + static_cast<size_t> (k)] =
+                clampInt (X - 1 + k, 0, s.width - 1);
+    }
+    // Each source row summed with the column weights, in the sampler's order.
+    auto filterRow = [&] (int sy, float* out)
+    {
+        const uint8_t* in = srcRow (s, sy);
+        for (int i = 0; i < n; ++i)
+        {
+            const int* t = &taps[static_cast<size_t> (i) * 4];
+            out[i] = cubicSum (in[t[0]], in[t[1]], in[t[2]], in[t[3]], &weights[static_cast<size_t> (i) * 4]);
+        }
+    };
+    forRows (
+        c,
+        [&] (int ya, int yb)
+        {
+            RowCache<float> cache (6, static_cast<size_t> (n) + 8);
+            for (int y = ya; y < yb; ++y)
+            {
+                const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
+                const int Y = truncToInt (fy);
+                float wy[4];
+                cubicWeights (fy - static_cast<float> (Y), wy);
+                const float* r[4];
+                for (int k = 0; k < 4; ++k)
+                    r[k] = cache.get (clampInt (Y - 1 + k, 0, s.height - 1), filterRow);
+                uint8_t* out = dstRow (d, y) + c.x0;
+                const __m128 w0 = _mm_set1_ps (wy[0]), w1 = _mm_set1_ps (wy[1]), w2 = _mm_set1_ps (wy[2]),
+                             w3 = _mm_set1_ps (wy[3]);
+                const __m128 half = _mm_set1_ps (0.5f);
+                int i = 0;
+                for (; i + 8 <= n; i += 8)
+                {
+                    __m128i q[2];
+                    for (int g = 0; g < 2; ++g)
+                    {
+                        const int o = i + 4 * g;
+                        __m128 v = _mm_mul_ps (_mm_loadu_ps (r[0] + o), w0);
+                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[1] + o), w1));
+                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[2] + o), w2));
+                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[3] + o), w3));
+                        // Sums outside the int range cannot occur: the taps are bytes and the weights small.
+                        q[g] = _mm_cvttps_epi32 (_mm_add_ps (v, half));
+                    }
+                    const __m128i words = _mm_packs_epi32 (q[0], q[1]);
+                    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (words, words));
+                }
+                for (; i < n; ++i)
+                    out[i] =
+                        clampToByte (truncToInt (cubicSum (r[0][i], r[1][i], r[2][i], r[3][i], wy) + 0.5f));
+            }
+        });
+}
+
+// Box average. Spans: yb = sT + (sB - sT) (y - dT) rh, ya the same for y + 1; rows first = trunc(yb)
+// while row < last = (ya > yb ? ya : yb + 1) limited to the source height; columns likewise.
+struct Span
+{
+    int begin, end; // whole positions begin .. end - 1
+};
+
+Span boxSpan (float s0, float s1, float d0, float d1, int x, int limit)
+{
+    if (d1 - d0 == 0.0f)
+    {
+        // A destination one pixel wide (or high) takes the whole source span; the general rule
+        // would divide by zero here.
+        const int begin = truncToInt (s0);
+        return {begin, std::max (begin, std::min (truncToInt (s1) + 1, limit))};
+    }
+    const float reciprocal = 1.0f / (d1 - d0);
+    const float b = s0 + (s1 - s0) * (static_cast<float> (x) - d0) * reciprocal;
+    const float a = s0 + (s1 - s0) * (static_cast<float> (x + 1) - d0) * reciprocal;
+    float last = a > b ? a : b + 1.0f;
+    last = std::min (last, static_cast<float> (limit));
+    const int begin = truncToInt (b);
+    // Whole positions p >= begin with p < last.
+    const int end = std::max (begin, truncToInt (std::ceil (last)));
+    return {begin, end};
+}
+
+// out[i] = trunc(sum * (1 / count)) for each destination column, count = the span's pixels times
+// nRows; a span without pixels writes 0.
+template <typename SumOf>
+void writeMeans (uint8_t* out, const std::vector<Span>& cols, long long nRows, SumOf sumOf)
+{
+    for (size_t i = 0; i < cols.size(); ++i)
+    {
+        const long long count = static_cast<long long> (cols[i].end - cols[i].begin) * nRows;
+        out[i] =
+            count <= 0
+                ? 0
+                : static_cast<uint8_t> (truncToInt (sumOf (cols[i]) * (1.0f / static_cast<float> (count))));
+    }
+}
+
+// Destination rows [ya, yb) of the box average.
+void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c,
+              const std::vector<Span>& cols, int colLo, int colHi, int widest, int ya, int yb)
+{
+    std::vector<uint32_t> prefix (static_cast<size_t> (s.width) + 1);
+    for (int y = ya; y < yb; ++y)
+    {
+        const Span rows = boxSpan (m.sT, m.sB, m.dT, m.dB, y, s.height);
+        if (rows.end <= rows.begin)
+            continue; // no source row: the destination row keeps its bytes
+        uint8_t* out = dstRow (d, y) + c.x0;
+        const long long nRows = rows.end - rows.begin;
+        const int r0 = std::max (rows.begin, 0);
+        if (nRows * widest > kExactSumCount)
+        {
+            // Large boxes: single-precision sums in row order, as defined.
+            writeMeans (out, cols, nRows,
+                        [&] (const Span& sp)
+                        {
+                            float sum = 0.0f;
+                            for (int r = r0; r < rows.end; ++r)
+                                for (int x = std::max (sp.begin, 0); x < sp.end; ++x)
+                                    sum += static_cast<float> (srcRow (s, r)[x]);
+                            return sum;
+                        });
+            continue;
+        }
+        // Whole-number sums below 2^24: integer sums equal the single-precision ones in any order.
+        // prefix[x + 1] - prefix[b] is the sum of columns b .. x over the span's rows.
+        std::fill (prefix.begin() + colLo, prefix.begin() + colHi + 1, 0u);
+        for (int r = r0; r < rows.end; ++r)
+        {
+            const uint8_t* in = srcRow (s, r);
+            for (int x = colLo; x < colHi; ++x)
+                prefix[static_cast<size_t> (x) + 1] += in[x];
+        }
+        for (int x = colLo; x < colHi; ++x)
+            prefix[static_cast<size_t> (x) + 1] += prefix[static_cast<size_t> (x)];
+        writeMeans (out, cols, nRows,
+                    [&] (const Span& sp)
+                    {
+                        const int b = std::max (sp.begin, 0);
+                        return sp.end > b ? static_cast<float> (prefix[static_cast<size_t> (sp.end)] -
+                                                                prefix[static_cast<size_t> (b)])
+                                          : 0.0f;
+                    });
+    }
+}
+
+void drawBox (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+{
+    const int n = c.x1 - c.x0 + 1;
+    std::vector<Span> cols (static_cast<size_t> (n));
+    int colLo = s.width, colHi = 0, widest = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const Span sp = boxSpan (m.sL, m.sR, m.dL, m.dR, c.x0 + i, s.width);
+        cols[static_cast<size_t> (i)] = sp;
+        colLo = std::min (colLo, std::max (sp.begin, 0));
+        colHi = std::max (colHi, sp.end);
+        widest = std::max (widest, sp.end - sp.begin);
+    }
+    colLo = std::min (colLo, colHi);
+
+    forRows (c, [&] (int ya, int yb) { boxRows (s, d, m, c, cols, colLo, colHi, widest, ya, yb); });
+}
+} // namespace
+
+void drawGrayRegion8 (const GrayView& src, const GrayTarget& dst, const float sa[4], const float da[4],
+                      int mode)
+{
+    if (src.pixels == nullptr || dst.pixels == nullptr || src.width <= 0 || src.height <= 0 ||
+        dst.width <= 0 || dst.height <= 0 || mode < 0 || mode > 4)
+        return;
+    const Mapping m{sa[0], sa[1], sa[2], sa[3], da[0], da[1], da[2], da[3]};
+    const Clip c{std::max (truncToInt (m.dL), 0), std::min (truncToInt (m.dR), dst.width - 1),
+                 std::max (truncToInt (m.dT), 0), std::min (truncToInt (m.dB), dst.height - 1)};
+    if (c.x1 < c.x0 || c.y1 < c.y0)
+        return;
+    if (mode == 4)
+        mode = m.dR - m.dL > m.sR - m.sL ? 1 : 3;
+    switch (mode)
+    {
+    case 0:
+        drawNearest (src, dst, m, c);
+        break;
+    case 1:
+        drawBilinear (src, dst, m, c);
+        break;
+    case 2:
+        drawBicubic (src, dst, m, c);
+        break;
+    default:
+        drawBox (src, dst, m, c);
+        break;
+    }
+}
+} // namespace sx
+
+namespace
+{
+void truncateArea (SxBounds& a)
+{
+    a.left = std::trunc (a.left);
+    a.top = std::trunc (a.top);
+    a.right = std::trunc (a.right);
+    a.bottom = std::trunc (a.bottom);
+}
+} // namespace
+
+void copyGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& area,
+                          float x, float y)
+{
+    truncateArea (area);
+    if (destination.pixels == nullptr || source.pixels == nullptr)
+        return;
+    // Shift from source to destination coordinates; 64-bit so no edge arithmetic can overflow.
+    const long long dx = sx::truncToInt (x - area.left);
+    const long long dy = sx::truncToInt (y - area.top);
+    const long long right =
+        std::min ({static_cast<long long> (sx::truncToInt (static_cast<float> (dx) + area.right)),
+                   static_cast<long long> (destination.width) - 1, dx + source.width - 1});
+    const long long bottom =
+        std::min ({static_cast<long long> (sx::truncToInt (static_cast<float> (dy) + area.bottom)),
+                   static_cast<long long> (destination.height) - 1, dy + source.height - 1});
+    const long long left = std::max ({static_cast<long long> (sx::truncToInt (x)), 0LL, dx});
+    const long long top = std::max ({static_cast<long long> (sx::truncToInt (y)), 0LL, dy});
+    if (bottom < top || right < left)
+        return;
+    if (x == 0.0f && y == 0.0f && source.width == destination.width && source.height == destination.height &&
+        left == 0 && top == 0 && right == destination.width - 1 && bottom == destination.height - 1)
+    {
+        std::memcpy (destination.pixels, source.pixels, destination.pixelCount());
+        return;
+    }
+    for (long long row = top; row <= bottom; ++row)
+        std::memcpy (destination.getRow (static_cast<int> (row)) + left,
+                     source.getRow (static_cast<int> (row - dy)) + (left - dx),
+                     static_cast<size_t> (right - left + 1));
+}
+
+void drawGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& sourceArea,
+                          SxBounds& destinationArea, int mode)
+{
+    truncateArea (sourceArea);
+    truncateArea (destinationArea);
+    const SxBounds& s = sourceArea;
+    const SxBounds& d = destinationArea;
+    if (std::trunc (d.bottom - d.top) == std::trunc (s.bottom - s.top) &&
+        std::trunc (d.right - d.left) == std::trunc (s.right - s.left))
+    {
+        copyGrayImageRegion (destination, source, sourceArea, d.left, d.top);
+        return;
+    }
+    const float sa[4] = {s.left, s.top, s.right, s.bottom};
+    const float da[4] = {d.left, d.top, d.right, d.bottom};
+    sx::drawGrayRegion8 ({source.pixels, source.width, source.height, source.width},
+                         {destination.pixels, destination.width, destination.height, destination.width}, sa,
+                         da, mode);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Scaling of 8-bit planes. (The colour image's resampling is part of SxImageRgbaBytes.)
+#include <cstdint>
+
+class SxImageAlphaByte;
+struct SxBounds;
+
+// Maps the source area of the source plane onto the destination area of the destination plane.
+// Both areas have inclusive edges and are first truncated to whole numbers, in place (the caller's
+// rectangles receive the truncated edges). Areas of equal whole size are copied with
+// copyGrayImageRegion whatever the mode. Otherwise the destination area, clipped to the destination
+// plane, is drawn with mode 0 nearest, 1 bilinear in 8.8 fixed point, 2 bicubic (sampleGrayImage
+// mode 2), 3 box average, 4 box average when the destination is not wider than the source and
+// bilinear otherwise; other modes draw nothing. Reads stay inside the source plane for any area
+// (positions outside it are clamped; the box average counts them as 0). Source and destination
+// must be different planes. The result does not depend on the number of threads used.
+void drawGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& sourceArea,
+                          SxBounds& destinationArea, int mode);
+
+// Copies the source area (truncated in place) so that its top-left corner lands at (x, y) of the
+// destination, clipped to both planes.
+void copyGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& sourceArea,
+                          float x, float y);
+
+namespace sx
+{
+// A plane given by pointer, size and row stride (bytes).
+struct GrayView
+{
+    const uint8_t* pixels;
+    int width, height, stride;
+};
+struct GrayTarget
+{
+    uint8_t* pixels;
+    int width, height, stride;
+};
+
+// drawGrayImageRegion over raw planes with areas already truncated (left, top, right, bottom).
+void drawGrayRegion8 (const GrayView& src, const GrayTarget& dst, const float sourceArea[4],
+                      const float destinationArea[4], int mode);
+} // namespace sx

@@ -1,0 +1,199 @@
+#include "imaging/SxImageRgbaBytes.h"
+
+#include "imaging/kernels/ParallelFor.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::unique_ptr<SxImageRgbaBytes> randomImage (int w, int h, unsigned seed)
+{
+    auto im = std::make_unique<SxImageRgbaBytes> (w, h);
+    std::mt19937 rng (seed);
+    for (size_t i = 0; i < im->pixelCount(); ++i)
+        im->pixels[i] = static_cast<SxPackedColor> (rng());
+    return im;
+}
+
+std::vector<SxPackedColor> pixelsOf (const SxImageRgbaBytes& im)
+{
+    return {im.pixels, im.pixels + im.pixelCount()};
+}
+
+// A 2 x 1 image: red 0 then red 255 (other channels 0, alpha 255).
+SxImageRgbaBytes redStep()
+{
+    SxImageRgbaBytes im (2, 1);
+    im.pixels[0] = sxPackColor (0, 0, 0, 255);
+    im.pixels[1] = sxPackColor (255, 0, 0, 255);
+    return im;
+}
+
+// The box mean of one destination pixel from its definition (single-precision sums per channel;
+// pixels at negative positions count as 0).
+SxPackedColor referenceBox (const SxImageRgbaBytes& s, const SxBounds& sa, const SxBounds& da, int x, int y,
+                            bool& untouched)
+{
+    const float kx = static_cast<float> (static_cast<int> (sa.right - sa.left + 1)) /
+                     static_cast<float> (static_cast<int> (da.right - da.left + 1));
+    const float ky = static_cast<float> (static_cast<int> (sa.bottom - sa.top + 1)) /
+                     static_cast<float> (static_cast<int> (da.bottom - da.top + 1));
+    const float yb = sa.top + (static_cast<float> (y) - da.top) * ky,
+                ya = sa.top + (static_cast<float> (y + 1) - da.top) * ky;
+    const float last = std::min (ya > yb ? ya : yb + 1.0f, static_cast<float> (s.height));
+    const int first = static_cast<int> (yb);
+    untouched = last <= static_cast<float> (first);
+    const float xb = sa.left + (static_cast<float> (x) - da.left) * kx,
+                xa = sa.left + (static_cast<float> (x + 1) - da.left) * kx;
+    const float stop = std::min (xa > xb ? xa : xb + 1.0f, static_cast<float> (s.width));
+    const int start = static_cast<int> (xb);
+    float sum[4] = {};
+    int count = 0;
+    for (int r = first; static_cast<float> (r) < last; ++r)
+        for (int c = start; static_cast<float> (c) < stop; ++c)
+        {
+            const SxPackedColor p = s.getPixel (c, r);
+            for (int ch = 0; ch < 4; ++ch)
+                sum[ch] += static_cast<float> ((p >> (8 * ch)) & 0xff);
+            ++count;
+        }
+    SxPackedColor out = 0;
+    for (int ch = 0; ch < 4 && count > 0; ++ch)
+        out |= static_cast<SxPackedColor> (static_cast<int> (sum[ch] * (1.0f / static_cast<float> (count))))
+               << (8 * ch);
+    return out;
+}
+} // namespace
+
+TEST (ColorResampling, SampleClampsAndInterpolatesByMode)
+{
+    const auto im = randomImage (5, 4, 1);
+    for (int mode : {0, 1, 2, 3, 7})
+    {
+        EXPECT_EQ (im->sample (mode, -5.0f, -5.0f), im->getPixel (0, 0)) << mode;
+        EXPECT_EQ (im->sample (mode, 8.0f, 0.0f), im->getPixel (4, 0)) << mode;
+        EXPECT_EQ (im->sample (mode, 2.0f, 3.0f), im->getPixel (2, 3)) << mode; // whole positions
+    }
+    const auto step = redStep();
+    EXPECT_EQ (sxRed (step.sample (1, 0.5f, 0.0f)), 127); // truncated
+    EXPECT_EQ (sxRed (step.sample (2, 0.5f, 0.0f)), 128); // 0.5 added
+    EXPECT_EQ (sxRed (step.sample (3, 0.5f, 0.0f)), 128);
+    EXPECT_EQ (sxAlpha (step.sample (2, 0.5f, 0.0f)), 255);
+    SxImageRgbaBytes empty;
+    EXPECT_EQ (empty.sample (1, 0.0f, 0.0f), 0u);
+}
+
+TEST (ColorResampling, DrawScaledCopiesEqualSizesAndMapsTheRest)
+{
+    const auto src = randomImage (30, 20, 2);
+    for (int mode : {0, 1, 3, 4, 9})
+    {
+        SxImageRgbaBytes dst (30, 20);
+        dst.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 29, 19}, mode);
+        EXPECT_EQ (pixelsOf (dst), pixelsOf (*src)) << mode;
+    }
+
+    // Nearest with a source area starting left of the image: transparent black where the source
+    // position is negative.
+    SxImageRgbaBytes dst (20, 10);
+    dst.fill (0x12345678u);
+    dst.drawScaled (*src, {-10, 0, 29, 19}, {0, 0, 19, 9}, 0);
+    for (int x = 0; x < 20; ++x)
+    {
+        const int sx = static_cast<int> (static_cast<float> (x) * 2.0f - 10.0f);
+        EXPECT_EQ (dst.getPixel (x, 3), sx < 0 ? 0u : src->getPixel (sx, 6)) << x;
+    }
+
+    // Bilinear: each pixel is the source's bilinear sample at the mapped position.
+    SxImageRgbaBytes up (45, 31);
+    up.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 44, 30}, 5);
+    const float kx = 30.0f / 45.0f, ky = 20.0f / 31.0f;
+    for (int y = 0; y < 31; y += 5)
+        for (int x = 0; x < 45; x += 3)
+            ASSERT_EQ (up.getPixel (x, y),
+                       src->sample (1, static_cast<float> (x) * kx, static_cast<float> (y) * ky));
+
+    // Modes above 5 draw nothing.
+    SxImageRgbaBytes none (12, 12);
+    none.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 11, 11}, 6);
+    EXPECT_EQ (pixelsOf (none), std::vector<SxPackedColor> (144, 0u));
+}
+
+TEST (ColorResampling, BoxMatchesDefinitionForAnyThreadCount)
+{
+    const auto src = randomImage (97, 61, 3);
+    struct Case
+    {
+        int dw, dh;
+        SxBounds sa, da;
+    };
+    const Case cases[] = {{24, 15, {0, 0, 96, 60}, {0, 0, 23, 14}},
+                          {31, 29, {-9, -5, 96, 70}, {0, 0, 30, 28}},
+                          {20, 20, {10, 10, 60, 40}, {-3, 2, 25, 17}},
+                          {1, 1, {0, 0, 96, 60}, {0, 0, 0, 0}},
+                          {40, 1, {0, 0, 96, 60}, {0, 0, 39, 0}}};
+    for (const auto& c : cases)
+    {
+        std::vector<SxPackedColor> results[2];
+        for (int threads : {1, 0})
+        {
+            sx::setParallelThreadLimit (threads);
+            SxImageRgbaBytes dst (c.dw, c.dh);
+            dst.fill (0xdeadbeefu);
+            dst.drawScaled (*src, c.sa, c.da, 3);
+            results[threads == 0] = pixelsOf (dst);
+        }
+        sx::setParallelThreadLimit (0);
+        EXPECT_EQ (results[0], results[1]);
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x)
+            {
+                if (x < c.da.left || x > c.da.right || y < c.da.top || y > c.da.bottom)
+                    continue;
+                bool untouched = false;
+                const SxPackedColor expected = referenceBox (*src, c.sa, c.da, x, y, untouched);
+                ASSERT_EQ (results[1][static_cast<size_t> (y * c.dw + x)], untouched ? 0xdeadbeefu : expected)
+                    << c.dw << "x" << c.dh << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST (ColorResampling, ResizeAndResizeToFill)
+{
+    auto im = randomImage (200, 100, 4);
+    const auto original = pixelsOf (*im);
+    const juce::String id = im->identifier;
+
+    SxImageRgbaBytes cleared (*im);
+    cleared.resize (33, 17, 50);
+    EXPECT_EQ (cleared.width, 33);
+    EXPECT_EQ (pixelsOf (cleared), std::vector<SxPackedColor> (33 * 17, 0u));
+
+    // Quality 4: box when narrower, bilinear when wider.
+    for (int newWidth : {100, 300})
+    {
+        SxImageRgbaBytes resized (*im);
+        resized.resize (newWidth, 80, 4);
+        SxImageRgbaBytes expected (newWidth, 80);
+        expected.drawScaled (*im, {0, 0, 199, 99}, {0, 0, static_cast<float> (newWidth - 1), 79},
+                             newWidth < 200 ? 3 : 1);
+        EXPECT_EQ (pixelsOf (resized), pixelsOf (expected)) << newWidth;
+    }
+
+    // 200 x 100 covering 100 x 100: drawn 200 x 100 with 50 columns cut on each side.
+    im->resizeToFill ({0, 0, 99, 99}, 3);
+    EXPECT_EQ (im->width, 100);
+    EXPECT_EQ (im->height, 100);
+    EXPECT_EQ (im->identifier, id);
+    for (int y = 0; y < 100; y += 7)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ (im->getPixel (x, y), original[static_cast<size_t> (y * 200 + x + 50)]);
+
+    SxImageRgbaBytes empty;
+    empty.resizeToFill ({0, 0, 9, 4}, 1);
+    EXPECT_EQ (empty.width, 10);
+    EXPECT_EQ (pixelsOf (empty), std::vector<SxPackedColor> (50, 0u));
+}

@@ -1,0 +1,208 @@
+#include "imaging/Resampling.h"
+
+#include "kernels/PlaneTestSupport.h"
+#include "model/GraySampler.h"
+#include "model/SxBounds.h"
+
+#include <cmath>
+
+using namespace sxtest;
+
+namespace
+{
+// One destination byte straight from the definitions, per pixel, without tables or caches.
+// Areas are whole numbers already; (x, y) lies in the clipped destination.
+int referencePixel (const SxImageAlphaByte& s, const SxBounds& sa, const SxBounds& da, int mode, int x, int y,
+                    bool& untouched)
+{
+    untouched = false;
+    const float sL = sa.left, sT = sa.top, sR = sa.right, sB = sa.bottom;
+    const float dL = da.left, dT = da.top, dR = da.right, dB = da.bottom;
+    if (mode == 4)
+        mode = dR - dL > sR - sL ? 1 : 3;
+    const int dh = std::max (static_cast<int> (dB - dT), 1), dw = std::max (static_cast<int> (dR - dL), 1);
+    if (mode == 0)
+    {
+        const int sy =
+            static_cast<int> ((sB - sT) * (static_cast<float> (y) - dT) / static_cast<float> (dh) + sT);
+        const int sx =
+            static_cast<int> ((sR - sL) * (static_cast<float> (x) - dL) / static_cast<float> (dw) + sL);
+        return s.get (sx, sy);
+    }
+    const float rh = 1.0f / static_cast<float> (dh), rw = 1.0f / static_cast<float> (dw);
+    const float fy = (sB - sT) * (static_cast<float> (y) - dT) * rh + sT;
+    const float fx = (sR - sL) * (static_cast<float> (x) - dL) * rw + sL;
+    if (mode == 1)
+    {
+        const int Y = std::clamp (static_cast<int> (fy), 0, s.height - 1);
+        const int Y1 = std::min (Y + 1, s.height - 1);
+        const int wy = static_cast<int> ((fy - static_cast<float> (Y)) * 256.0f);
+        const int X = static_cast<int> (fx);
+        const int X1 = X < s.width - 1 ? X + 1 : X;
+        const int wx = static_cast<int> ((fx - static_cast<float> (X)) * 256.0f);
+        const int a = (s.get (X, Y) * (256 - wx) + s.get (X1, Y) * wx + 127) >> 8;
+        const int b = (s.get (X, Y1) * (256 - wx) + s.get (X1, Y1) * wx + 127) >> 8;
+        return (a * (256 - wy) + b * wy + 127) >> 8;
+    }
+    if (mode == 2)
+        return sampleGrayImage (fx, fy, s, 2);
+    // Box.
+    const float rh3 = 1.0f / (dB - dT), rw3 = 1.0f / (dR - dL);
+    const float yb = sT + (sB - sT) * (static_cast<float> (y) - dT) * rh3;
+    const float ya = sT + (sB - sT) * (static_cast<float> (y + 1) - dT) * rh3;
+    const float last = std::min (ya > yb ? ya : yb + 1.0f, static_cast<float> (s.height));
+    const int first = static_cast<int> (yb);
+    if (last <= static_cast<float> (first))
+    {
+        untouched = true;
+        return 0;
+    }
+    const float xb = (sR - sL) * (static_cast<float> (x) - dL) * rw3 + sL;
+    const float xa = (sR - sL) * (static_cast<float> (x + 1) - dL) * rw3 + sL;
+    const float stop = std::min (xa > xb ? xa : xb + 1.0f, static_cast<float> (s.width));
+    const int start = static_cast<int> (xb);
+    float sum = 0.0f;
+    int count = 0;
+    for (int r = first; static_cast<float> (r) < last; ++r)
+        for (int c = start; static_cast<float> (c) < stop; ++c)
+        {
+            sum += c < 0 || r < 0 ? 0.0f : static_cast<float> (s.get (c, r)); // outside counts as 0
+            ++count;
+        }
+    return count == 0 ? 0 : static_cast<int> (sum * (1.0f / static_cast<float> (count)));
+}
+
+std::vector<uint8_t> referenceDraw (const SxImageAlphaByte& s, int dw, int dh, SxBounds sa, SxBounds da,
+                                    int mode)
+{
+    auto d = uniformPlane (dw, dh, 99);
+    for (int y = std::max (static_cast<int> (da.top), 0);
+         y <= std::min (static_cast<int> (da.bottom), dh - 1); ++y)
+        for (int x = std::max (static_cast<int> (da.left), 0);
+             x <= std::min (static_cast<int> (da.right), dw - 1); ++x)
+        {
+            bool untouched = false;
+            const int v = referencePixel (s, sa, da, mode, x, y, untouched);
+            if (!untouched)
+                d->set (x, y, static_cast<uint8_t> (v));
+        }
+    return bytes (*d);
+}
+
+std::vector<uint8_t> draw (const SxImageAlphaByte& s, int dw, int dh, SxBounds sa, SxBounds da, int mode)
+{
+    auto d = uniformPlane (dw, dh, 99);
+    drawGrayImageRegion (*d, s, sa, da, mode);
+    return bytes (*d);
+}
+} // namespace
+
+TEST (GrayResampling, EveryModeMatchesItsDefinition)
+{
+    const auto src = randomPlane (83, 61, 21);
+    struct Case
+    {
+        int dw, dh;
+        SxBounds sa, da;
+    };
+    // Up and down by whole and fractional factors, source sub-areas, destinations reaching past
+    // the plane on every side.
+    const Case cases[] = {
+        {200, 150, {0, 0, 82, 60}, {0, 0, 199, 149}}, {30, 20, {0, 0, 82, 60}, {0, 0, 29, 19}},
+        {64, 64, {10, 5, 40, 44}, {3, 2, 60, 61}},    {50, 40, {0, 0, 82, 60}, {-7, -3, 58, 47}},
+        {47, 33, {20, 10, 60, 30}, {0, 0, 46, 32}},   {90, 70, {0, 0, 30, 20}, {5, 5, 120, 30}},
+    };
+    for (const auto& c : cases)
+        for (int mode : {0, 1, 2, 3, 4})
+        {
+            const auto got =
+                sameForAnyThreadsAndSimd ([&] { return draw (*src, c.dw, c.dh, c.sa, c.da, mode); });
+            EXPECT_EQ (got, referenceDraw (*src, c.dw, c.dh, c.sa, c.da, mode))
+                << "mode " << mode << " into " << c.dw << "x" << c.dh << " dest " << c.da.left << ","
+                << c.da.top << "," << c.da.right << "," << c.da.bottom;
+        }
+}
+
+TEST (GrayResampling, BoxCountsPixelsLeftOfThePlaneAsZeroAndSkipsRowsBelowIt)
+{
+    // Source areas reaching outside the plane: columns and rows before it count as 0 in the mean,
+    // destination rows mapped wholly below it keep their bytes.
+    const auto src = randomPlane (40, 30, 4);
+    const SxBounds sa{-6, -4, 39, 45};
+    for (int mode : {3, 4})
+    {
+        const auto got = sameForAnyThreadsAndSimd (
+            [&] {
+                return draw (*src, 17, 23, sa, {0, 0, 16, 22}, mode);
+            });
+        EXPECT_EQ (got, referenceDraw (*src, 17, 23, sa, {0, 0, 16, 22}, mode)) << mode;
+        EXPECT_EQ (got.back(), 99); // last row maps to source rows 43.. beyond the plane
+    }
+}
+
+TEST (GrayResampling, AreasAreTruncatedInPlaceAndEqualSizesCopy)
+{
+    const auto src = randomPlane (12, 12, 3);
+    SxBounds sa{0.7f, 0.7f, 9.9f, 9.9f};
+    SxBounds da{1.2f, 2.9f, 10.5f, 11.99f};
+    auto d = uniformPlane (12, 12, 0);
+    drawGrayImageRegion (*d, *src, sa, da, 7); // equal whole sizes: copied whatever the mode
+    EXPECT_EQ (sa, (SxBounds{0, 0, 9, 9}));
+    EXPECT_EQ (da, (SxBounds{1, 2, 10, 11}));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+        {
+            const bool inside = x >= 1 && x <= 10 && y >= 2 && y <= 11;
+            ASSERT_EQ (d->get (x, y), inside ? src->get (x - 1, y - 2) : 0) << x << "," << y;
+        }
+
+    // Modes above 4 (and below 0) draw nothing when the sizes differ.
+    for (int mode : {5, 9, -1})
+        EXPECT_EQ (draw (*src, 20, 20, {0, 0, 11, 11}, {0, 0, 19, 19}, mode),
+                   bytes (*uniformPlane (20, 20, 99)));
+}
+
+TEST (GrayResampling, BilinearHalfwayTruncatesTo127)
+{
+    const auto src = planeFromRows ({{0, 255}});
+    EXPECT_EQ (draw (*src, 3, 1, {0, 0, 1, 0}, {0, 0, 2, 0}, 1), (std::vector<uint8_t>{0, 127, 255}));
+}
+
+TEST (GrayResampling, BoxIntoOnePixelAveragesTheWholeArea)
+{
+    // The destination one pixel wide or high made the box step divide by zero; it now takes the
+    // source area's whole width (height).
+    const auto src = planeFromRows ({{10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}});
+    EXPECT_EQ (draw (*src, 1, 1, {0, 0, 3, 2}, {0, 0, 0, 0}, 3), (std::vector<uint8_t>{65}));
+    EXPECT_EQ (draw (*src, 1, 1, {0, 0, 3, 2}, {0, 0, 0, 0}, 4), (std::vector<uint8_t>{65}));
+    // One row high, two columns wide: rows 0..2 averaged; the columns follow the general rule
+    // (spans of 3: columns 0..2, then 3 limited by the plane).
+    EXPECT_EQ (draw (*src, 2, 1, {0, 0, 3, 2}, {0, 0, 1, 0}, 3), (std::vector<uint8_t>{60, 80}));
+    // One column wide, two rows high: rows 0..1 and 2.
+    EXPECT_EQ (draw (*src, 1, 2, {0, 0, 3, 2}, {0, 0, 0, 1}, 3), (std::vector<uint8_t>{45, 105}));
+}
+
+TEST (GrayResampling, RegionCopyClipsToBothPlanes)
+{
+    const auto src = randomPlane (6, 5, 8);
+    struct Case
+    {
+        float x, y;
+    };
+    for (const auto& c : {Case{-2.0f, -1.0f}, Case{3.5f, 2.0f}, Case{9.0f, 0.0f}, Case{0.0f, 0.0f}})
+    {
+        auto d = uniformPlane (8, 7, 1);
+        SxBounds area{0.5f, 0.2f, 5.7f, 4.9f};
+        copyGrayImageRegion (*d, *src, area, c.x, c.y);
+        EXPECT_EQ (area, (SxBounds{0, 0, 5, 4}));
+        const int px = static_cast<int> (c.x), py = static_cast<int> (c.y);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const int sx = x - px, sy = y - py;
+                const bool inside = sx >= 0 && sx < 6 && sy >= 0 && sy < 5;
+                ASSERT_EQ (d->get (x, y), inside ? src->get (sx, sy) : 1)
+                    << c.x << "," << c.y << " at " << x << "," << y;
+            }
+    }
+}
