@@ -18,9 +18,11 @@ TEST (ExactDivision, MatchesIntegerAndSinglePrecisionQuotients)
                     continue;
                 ASSERT_EQ (div.divide (s), s / d) << s << " / " << d;
                 if (s / d < 256)
-                    ASSERT_EQ (div.divide (s),
-                               static_cast<uint32_t> (static_cast<float> (s) / static_cast<float> (d)))
-                        << s << " / " << d;
+                {
+                    const auto single =
+                        static_cast<uint32_t> (static_cast<float> (s) / static_cast<float> (d));
+                    ASSERT_EQ (div.divide (s), single) << s << " / " << d;
+                }
             }
     }
 }
