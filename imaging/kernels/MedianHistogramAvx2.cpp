@@ -61,10 +61,22 @@ __attribute__ ((target ("avx2"), always_inline)) inline __m256i widen (const uin
 
 // How many of the (non-decreasing) running counts do not exceed the limit: the first bin at which
 // the running count exceeds the limit.
-__attribute__ ((target ("avx2"), always_inline)) inline int binAbove (__m256i running, __m256i limit)
+__attribute__ ((target ("avx2"), always_inline)) inline int binAbove (__m256i running, __m256i limit,
+                                                                      __m256i& notAbove)
 {
-    const __m256i notAbove = _mm256_cmpeq_epi16 (_mm256_min_epu16 (running, limit), running);
+    notAbove = _mm256_cmpeq_epi16 (_mm256_min_epu16 (running, limit), running);
     return __builtin_popcount (static_cast<unsigned> (_mm256_movemask_epi8 (notAbove))) >> 1;
+}
+
+// The largest of the running counts in the lanes the mask keeps (0 when it keeps none), in every
+// lane: for the lanes not above a limit, the count below the first bin above it.
+__attribute__ ((target ("avx2"), always_inline)) inline __m256i countBelow (__m256i running, __m256i keep)
+{
+    const __m256i kept = _mm256_and_si256 (running, keep);
+    const __m128i half = _mm_max_epu16 (_mm256_castsi256_si128 (kept), _mm256_extracti128_si256 (kept, 1));
+    const __m128i ones = _mm_set1_epi16 (-1);
+    const __m128i largest = _mm_xor_si128 (_mm_minpos_epu16 (_mm_xor_si128 (half, ones)), ones);
+    return _mm256_broadcastw_epi16 (largest);
 }
 // Moves one column's histogram down a row: value `in` comes in, value `gone` goes out. fine points at
 // the column's counts of coarse bin 0; those of bin k lie k * fineStride further.
@@ -127,7 +139,6 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
     const int t = 2 * r * r + 2 * r; // rank sought: the median is the (t + 1)-th smallest
     const __m256i rank = _mm256_set1_epi16 (static_cast<short> (t));
     alignas (32) uint16_t windowFine[16][16];
-    alignas (32) uint16_t running[17 + 15]; // running[0] = 0, then the window's coarse running counts
     int last[16];
 
     for (int y = ya; y < yb; ++y)
@@ -144,7 +155,6 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
             window = _mm256_add_epi16 (window, widen (coarseOf (v)));
         }
         std::fill (std::begin (last), std::end (last), -1);
-        running[0] = 0;
         int curK = -1, curLast = -1;
         __m256i fine = _mm256_setzero_si256();
         uint8_t* out = R.dst + static_cast<size_t> (y) * R.dstStride +
@@ -156,9 +166,9 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
             moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
                         gone[offset[v]]);
             window = _mm256_add_epi16 (window, widen (coarseOf (j + 2 * r)));
-            const int k = binAbove (window, rank);
-            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (running + 1), window);
-            const int below = running[k];
+            __m256i notAbove;
+            const int k = binAbove (window, rank, notAbove);
+            const __m256i fineLimit = _mm256_sub_epi16 (rank, countBelow (window, notAbove));
 
             if (k != curK)
             {
@@ -193,7 +203,7 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
             }
             curLast = need;
 
-            const int b = binAbove (fine, _mm256_set1_epi16 (static_cast<short> (t - below)));
+            const int b = binAbove (fine, fineLimit, notAbove);
             out[static_cast<size_t> (j) * static_cast<size_t> (ch)] = static_cast<uint8_t> (16 * k + b);
             window = _mm256_sub_epi16 (window, widen (coarseOf (j)));
         }
