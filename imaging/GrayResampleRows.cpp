@@ -27,6 +27,29 @@ template <typename TapsOf> bool fitsWindow (int first, int base, int sourceWidth
                 return false;
     return true;
 }
+
+// Sets up `blocks` for `columns` columns: a block's halves start at the first tap of their first
+// column; a block whose halves all fit their windows is marked for the vector path and fill
+// (block, half, column, index in half) is called for each of its columns.
+template <typename Block, typename TapsOf, typename Fill>
+void layOutBlocks (std::vector<Block>& blocks, int columns, int sourceWidth, TapsOf tapsOf, Fill fill)
+{
+    blocks.assign (static_cast<size_t> (columns / kBlock), Block());
+    for (size_t bi = 0; bi < blocks.size(); ++bi)
+    {
+        Block& b = blocks[bi];
+        b.vector = true;
+        for (int half = 0; half < 2 && b.vector; ++half)
+        {
+            const int first = static_cast<int> (bi) * kBlock + 4 * half;
+            b.base[half] = tapsOf (first)[0];
+            b.vector = fitsWindow (first, b.base[half], sourceWidth, tapsOf);
+        }
+        for (int half = 0; half < 2 && b.vector; ++half)
+            for (int j = 0; j < 4; ++j)
+                fill (b, half, static_cast<int> (bi) * kBlock + 4 * half + j, j);
+    }
+}
 } // namespace
 
 void BilinearColumns::add (int a, int b, int weight)
@@ -38,35 +61,22 @@ void BilinearColumns::add (int a, int b, int weight)
 
 void BilinearColumns::prepare (int sourceWidth)
 {
-    blocks.assign (static_cast<size_t> (size() / kBlock), Block());
-    for (size_t bi = 0; bi < blocks.size(); ++bi)
-    {
-        Block& b = blocks[bi];
-        b.vector = true;
-        for (int half = 0; half < 2; ++half)
+    layOutBlocks (
+        blocks, size(), sourceWidth,
+        [&] (int i) {
+            return std::array<int, 2>{x0[static_cast<size_t> (i)], x1[static_cast<size_t> (i)]};
+        },
+        [&] (Block& b, int half, int column, int j)
         {
-            const int first = static_cast<int> (bi) * kBlock + 4 * half;
-            b.base[half] = x0[static_cast<size_t> (first)];
-            b.vector =
-                b.vector &&
-                fitsWindow (
-                    first, b.base[half], sourceWidth,
-                    [&] (int i) {
-                        return std::array<int, 2>{x0[static_cast<size_t> (i)], x1[static_cast<size_t> (i)]};
-                    });
-            for (int j = 0; j < 4 && b.vector; ++j)
-            {
-                const size_t i = static_cast<size_t> (first + j);
-                uint8_t* s = b.shuffle + 16 * half + 4 * j;
-                s[0] = static_cast<uint8_t> (x0[i] - b.base[half]);
-                s[1] = kZero;
-                s[2] = static_cast<uint8_t> (x1[i] - b.base[half]);
-                s[3] = kZero;
-                b.weight[8 * half + 2 * j] = static_cast<int16_t> (256 - w[i]);
-                b.weight[8 * half + 2 * j + 1] = static_cast<int16_t> (w[i]);
-            }
-        }
-    }
+            const size_t i = static_cast<size_t> (column);
+            uint8_t* s = b.shuffle + 16 * half + 4 * j;
+            s[0] = static_cast<uint8_t> (x0[i] - b.base[half]);
+            s[1] = kZero;
+            s[2] = static_cast<uint8_t> (x1[i] - b.base[half]);
+            s[3] = kZero;
+            b.weight[8 * half + 2 * j] = static_cast<int16_t> (256 - w[i]);
+            b.weight[8 * half + 2 * j + 1] = static_cast<int16_t> (w[i]);
+        });
 }
 
 namespace
@@ -118,32 +128,24 @@ void BicubicColumns::add (const int t[4], const float wt[4])
 
 void BicubicColumns::prepare (int sourceWidth)
 {
-    blocks.assign (static_cast<size_t> (size() / kBlock), Block());
-    for (size_t bi = 0; bi < blocks.size(); ++bi)
-    {
-        Block& b = blocks[bi];
-        b.vector = true;
-        for (int half = 0; half < 2; ++half)
+    layOutBlocks (
+        blocks, size(), sourceWidth,
+        [&] (int i)
         {
-            const int first = static_cast<int> (bi) * kBlock + 4 * half;
-            b.base[half] = taps[static_cast<size_t> (first) * 4];
-            b.vector = b.vector && fitsWindow (first, b.base[half], sourceWidth,
-                                               [&] (int i)
-                                               {
-                                                   const int* t = &taps[static_cast<size_t> (i) * 4];
-                                                   return std::array<int, 4>{t[0], t[1], t[2], t[3]};
-                                               });
-            for (int j = 0; j < 4 && b.vector; ++j)
-                for (int k = 0; k < 4; ++k)
-                {
-                    const size_t at = static_cast<size_t> (first + j) * 4 + static_cast<size_t> (k);
-                    uint8_t* s = b.shuffle[k] + 16 * half + 4 * j;
-                    s[0] = static_cast<uint8_t> (taps[at] - b.base[half]);
-                    s[1] = s[2] = s[3] = kZero;
-                    b.weight[k][4 * half + j] = weights[at];
-                }
-        }
-    }
+            const int* t = &taps[static_cast<size_t> (i) * 4];
+            return std::array<int, 4>{t[0], t[1], t[2], t[3]};
+        },
+        [&] (Block& b, int half, int column, int j)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const size_t at = static_cast<size_t> (column) * 4 + static_cast<size_t> (k);
+                uint8_t* s = b.shuffle[k] + 16 * half + 4 * j;
+                s[0] = static_cast<uint8_t> (taps[at] - b.base[half]);
+                s[1] = s[2] = s[3] = kZero;
+                b.weight[k][4 * half + j] = weights[at];
+            }
+        });
 }
 
 namespace
