@@ -1,5 +1,6 @@
 #include "imaging/Resampling.h"
 
+#include "imaging/GrayResampleRows.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
@@ -119,26 +120,17 @@ void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, con
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
     const int n = c.x1 - c.x0 + 1;
-    std::vector<int> x0 (static_cast<size_t> (n)), x1 (static_cast<size_t> (n));
-    std::vector<int> wx (static_cast<size_t> (n));
+    BilinearColumns columns;
     for (int i = 0; i < n; ++i)
     {
         const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
         const int X = clampInt (truncToInt (fx), 0, s.width - 1);
-        x0[static_cast<size_t> (i)] = X;
-        x1[static_cast<size_t> (i)] = X < s.width - 1 ? X + 1 : X;
-        wx[static_cast<size_t> (i)] = clampInt (truncToInt ((fx - static_cast<float> (X)) * 256.0f), 0, 256);
+        columns.add (X, X < s.width - 1 ? X + 1 : X,
+                     clampInt (truncToInt ((fx - static_cast<float> (X)) * 256.0f), 0, 256));
     }
+    columns.prepare (s.width);
     // Horizontal step of one source row: (s(X) * (256 - wx) + s(X1) * wx + 127) >> 8.
-    auto filterRow = [&] (int sy, uint16_t* out)
-    {
-        const uint8_t* in = srcRow (s, sy);
-        for (int i = 0; i < n; ++i)
-        {
-            const size_t k = static_cast<size_t> (i);
-            out[i] = static_cast<uint16_t> ((in[x0[k]] * (256 - wx[k]) + in[x1[k]] * wx[k] + 127) >> 8);
-        }
-    };
+    auto filterRow = [&] (int sy, uint16_t* out) { columns.filter (srcRow (s, sy), out); };
     forRows (c,
              [&] (int ya, int yb)
              {
@@ -177,27 +169,21 @@ void drawBicubic (const GrayView& s, const GrayTarget& d, const Mapping& m, cons
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
     const int n = c.x1 - c.x0 + 1;
-    std::vector<int> taps (static_cast<size_t> (n) * 4);
-    std::vector<float> weights (static_cast<size_t> (n) * 4);
+    BicubicColumns columns;
     for (int i = 0; i < n; ++i)
     {
         const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
         const int X = truncToInt (fx);
-        cubicWeights (fx - static_cast<float> (X), &weights[static_cast<size_t> (i) * 4]);
+        float weights[4];
+        cubicWeights (fx - static_cast<float> (X), weights);
+        int taps[4];
         for (int k = 0; k < 4; ++k)
-            taps[static_cast<size_t> (i) * 4 + static_cast<size_t> (k)] =
-                clampInt (X - 1 + k, 0, s.width - 1);
+            taps[k] = clampInt (X - 1 + k, 0, s.width - 1);
+        columns.add (taps, weights);
     }
+    columns.prepare (s.width);
     // Each source row summed with the column weights, in the sampler's order.
-    auto filterRow = [&] (int sy, float* out)
-    {
-        const uint8_t* in = srcRow (s, sy);
-        for (int i = 0; i < n; ++i)
-        {
-            const int* t = &taps[static_cast<size_t> (i) * 4];
-            out[i] = cubicSum (in[t[0]], in[t[1]], in[t[2]], in[t[3]], &weights[static_cast<size_t> (i) * 4]);
-        }
-    };
+    auto filterRow = [&] (int sy, float* out) { columns.filter (srcRow (s, sy), out); };
     forRows (
         c,
         [&] (int ya, int yb)
