@@ -2,6 +2,7 @@
 // and the edge pipelines at their working sizes (whole picture 1500, photo object 2000). Each runs
 // single-threaded (threads:1) and on every core (threads:0).
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/EdgeDetection.h"
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/ParallelFor.h"
@@ -58,6 +59,72 @@ static void BM_LocalToneMap2000 (benchmark::State& state)
     reportMegapixels (state, 3.0);
 }
 BENCHMARK (BM_LocalToneMap2000)
+    ->ArgName ("threads")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The effect's whole-picture edge pass: a 1201-pixel working image (the preview) raised to the 1500
+// working size, detail 0.5 (gain 0.575), strength 0.75.
+static void BM_ChalkEdgesWholePicture1500 (benchmark::State& state)
+{
+    setThreads (state);
+    const SxImageAlphaByte src = makePhotoPlane (1201, 901);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        SxImageAlphaByte img (src);
+        state.ResumeTiming();
+        buildImageItemEdges (img, 0.575f, 0.75f, 1500.0f);
+        benchmark::DoNotOptimize (img.pixels);
+    }
+    reportMegapixels (state, 1500.0 * 1125.0 / 1e6);
+}
+BENCHMARK (BM_ChalkEdgesWholePicture1500)
+    ->ArgName ("threads")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A placed photo's mask rebuild: its 2000-pixel working size, outline detail and accuracy 0.5
+// (gain 0.5, strength 0.625).
+static void BM_ChalkEdgesPhotoObject2000 (benchmark::State& state)
+{
+    setThreads (state);
+    const SxImageAlphaByte src = makePhotoPlane (1024, 768);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        SxImageAlphaByte img (src);
+        state.ResumeTiming();
+        buildImageItemEdges (img, 0.5f, 0.625f, 2000.0f);
+        benchmark::DoNotOptimize (img.pixels);
+    }
+    reportMegapixels (state, 2000.0 * 1500.0 / 1e6);
+}
+BENCHMARK (BM_ChalkEdgesPhotoObject2000)
+    ->ArgName ("threads")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The clip-art outline at its own size (working scale 1).
+static void BM_FunItemEdges1024 (benchmark::State& state)
+{
+    setThreads (state);
+    const SxImageAlphaByte src = makePhotoPlane (1024, 1024);
+    SxImageAlphaByte dst (1024, 1024);
+    for (auto _ : state)
+    {
+        buildFunItemEdges (src, dst, 0.85f, 1024.0f);
+        benchmark::DoNotOptimize (dst.pixels);
+    }
+    reportMegapixels (state, 1024.0 * 1024.0 / 1e6);
+}
+BENCHMARK (BM_FunItemEdges1024)
     ->ArgName ("threads")
     ->Arg (1)
     ->Arg (0)
