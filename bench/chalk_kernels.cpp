@@ -45,10 +45,8 @@ void runThreaded (benchmark::State& state, double megapixels, const std::functio
         state.ResumeTiming();
         kernel();
     }
-    // (megapixels / 1000) per second, inverted: milliseconds per megapixel.
-    state.counters["ms/MP"] =
-        benchmark::Counter (megapixels / 1000.0 * static_cast<double> (state.iterations()),
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["MP/s"] = benchmark::Counter (megapixels * static_cast<double> (state.iterations()),
+                                                 benchmark::Counter::kIsRate);
     sx::setParallelThreadLimit (0);
 }
 
