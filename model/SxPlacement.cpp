@@ -1,4 +1,37 @@
 #include "model/SxPlacement.h"
+#include "model/SxPropertySet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A stored float that is not finite reads as 0.
+float storedFloat (const SxPropertySet& set, juce::StringRef key, bool& sound)
+{
+    const float v = set.getFloatValue (key, 0.0f);
+    if (std::isfinite (v))
+        return v;
+    sound = false;
+    return 0.0f;
+}
+
+float finiteOr (float v, float fallback, bool& sound)
+{
+    if (std::isfinite (v))
+        return v;
+    sound = false;
+    return fallback;
+}
+
+float usableSize (float v, bool& sound)
+{
+    if (std::isfinite (v) && v != 0.0f)
+        return v;
+    sound = false;
+    return 1.0f;
+}
+} // namespace
 
 SxPlacement::SxPlacement()
 {
@@ -31,4 +64,91 @@ void SxPlacement::remap (const SxTransform& to, const SxTransform& from)
     center.y = y;
     orientation += to.orientation - from.orientation;
     SxTransform::update();
+}
+
+void SxPlacement::saveToPropertySet (SxPropertySet& set, const juce::String& key,
+                                     const SxPoint& savedImageSize, int mode) const
+{
+    float cx = center.x, cy = center.y, sx = scale.x, sy = scale.y;
+    if (mode == 1)
+    {
+        cx = cx / savedImageSize.x * 1000.0f;
+        cy = cy / savedImageSize.y * 1000.0f;
+        sx = sx / savedImageSize.x * 1000.0f;
+        sy = sy / savedImageSize.y * 1000.0f;
+    }
+    SxPropertySet stored;
+    stored.setFloat ("origImageSize.x", savedImageSize.x);
+    stored.setFloat ("origImageSize.y", savedImageSize.y);
+    stored.setFloat ("transform.center.x", cx);
+    stored.setFloat ("transform.center.y", cy);
+    stored.setFloat ("transform.scale.x", sx);
+    stored.setFloat ("transform.scale.y", sy);
+    stored.setFloat ("transform.orientation", static_cast<float> (orientation));
+    stored.setInt ("isSelected", isSelected ? 1 : 0);
+    const std::unique_ptr<juce::XmlElement> xml = stored.createXml();
+    set.setValue (key, xml.get());
+}
+
+bool SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::String& key,
+                                       const SxPoint& currentImageSize, int mode)
+{
+    SxPropertySet stored;
+    if (const std::unique_ptr<juce::XmlElement> xml = set.getXmlValue (key))
+        stored.restoreFromXml (*xml);
+
+    bool sound = true;
+    float ox = storedFloat (stored, "origImageSize.x", sound);
+    float oy = storedFloat (stored, "origImageSize.y", sound);
+    float cx = storedFloat (stored, "transform.center.x", sound);
+    float cy = storedFloat (stored, "transform.center.y", sound);
+    float sx = storedFloat (stored, "transform.scale.x", sound);
+    float sy = storedFloat (stored, "transform.scale.y", sound);
+    const float storedOrientation = storedFloat (stored, "transform.orientation", sound);
+    const bool storedSelected = stored.getIntValue ("isSelected", 0) != 0;
+    if (ox < 0.0f || oy < 0.0f)
+    {
+        ox = oy = 0.0f; // a negative image size is no size at all
+        sound = false;
+    }
+
+    const float w = currentImageSize.x;
+    const float h = currentImageSize.y;
+    const float rx = w / 1000.0f;
+    const float ry = h / 1000.0f;
+    if (mode != 1 && ox != 0.0f && oy != 0.0f)
+    {
+        const float f = std::min (w / ox, h / oy);
+        sx *= f;
+        sy *= f;
+        cx = cx * f + (w - f * ox) / 2.0f;
+        cy = cy * f + (h - f * oy) / 2.0f;
+    }
+    else if (mode == 1)
+    {
+        cx *= rx;
+        cy *= ry;
+        sx *= rx;
+        sy *= ry;
+    }
+    else if (mode >= 2 && mode <= 4)
+    {
+        const float f = mode == 2 ? std::max (rx, ry) : std::min (rx, ry);
+        sx *= f;
+        sy *= f;
+        cx *= f;
+        cy *= f;
+        if (mode == 4)
+        {
+            cx += (w - 1000.0f * f) / 2.0f;
+            cy += (h - 1000.0f * f) / 2.0f;
+        }
+    }
+
+    center = {finiteOr (cx, 0.0f, sound), finiteOr (cy, 0.0f, sound)};
+    scale = {usableSize (sx, sound), usableSize (sy, sound)};
+    orientation = storedOrientation;
+    isSelected = storedSelected;
+    SxTransform::update();
+    return sound;
 }

@@ -3,6 +3,10 @@
 // A new placement is a 1 x 1 square at the origin, not selected.
 #include "model/SxTransform.h"
 
+#include <juce_core/juce_core.h>
+
+class SxPropertySet;
+
 class SxPlacement : public SxTransform
 {
 public:
@@ -15,6 +19,21 @@ public:
     // their scales, the centre through from's unit square into to's, the orientation by their
     // difference; then update(). Both frames must be up to date.
     virtual void remap (const SxTransform& to, const SxTransform& from);
+
+    // Stores the placement as a nested set (XML text under key): "origImageSize.x/y" (the given
+    // image size), "transform.center.x/y", "transform.scale.x/y", "transform.orientation",
+    // "isSelected". Mode 1 stores centre and scale in a 1000-unit frame of that image size.
+    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& key,
+                                    const SxPoint& savedImageSize, int mode) const;
+
+    // Reads the placement back into an image of currentImageSize: mode 1 from the 1000-unit frame;
+    // other modes fit the stored image size into the current one (fit and centre) when it is
+    // known, else modes 2, 3 and 4 scale from a 1000-unit frame; then update(). Stored values are
+    // outside input: a size or coordinate that is not finite reads as 0, a stored image size that
+    // is not positive counts as unknown, and a scale that ends up zero or not finite becomes 1, so
+    // the geometry stays finite. Returns false when anything had to be replaced.
+    virtual bool loadFromPropertySet (const SxPropertySet& set, const juce::String& key,
+                                      const SxPoint& currentImageSize, int mode);
 
     bool isSelected = false;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <set>
 
 namespace
@@ -155,7 +156,14 @@ juce::String formatPropertyFloat (double value)
 
 float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue) noexcept
 {
-    return static_cast<float> (set.getDoubleValue (key, defaultValue));
+    // Out-of-range doubles become infinities, as IEEE rounding would give them, rather than
+    // relying on a narrowing conversion the language leaves undefined; callers reject non-finite.
+    const double d = set.getDoubleValue (key, defaultValue);
+    if (d > static_cast<double> (std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (d < -static_cast<double> (std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float> (d);
 }
 
 SxPropertySet::SxPropertySet() : juce::PropertySet (false) {}

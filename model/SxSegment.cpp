@@ -1,4 +1,5 @@
 #include "model/SxSegment.h"
+#include "model/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,4 +105,26 @@ float segmentDistance (const SxSegment& a, const SxSegment& b)
     return std::min ({65535.0f, pointToSegment (a.mPt1, b.mPt1, b.mPt2),
                       pointToSegment (a.mPt2, b.mPt1, b.mPt2), pointToSegment (b.mPt1, a.mPt1, a.mPt2),
                       pointToSegment (b.mPt2, a.mPt1, a.mPt2)});
+}
+
+void SxSegment::saveToPropertySet (SxPropertySet& set, const juce::String& key) const
+{
+    SxPropertySet stored;
+    stored.setFloat ("mPt1.x", mPt1.x);
+    stored.setFloat ("mPt1.y", mPt1.y);
+    stored.setFloat ("mPt2.x", mPt2.x);
+    stored.setFloat ("mPt2.y", mPt2.y);
+    const std::unique_ptr<juce::XmlElement> xml = stored.createXml();
+    set.setValue (key, xml.get());
+}
+
+void SxSegment::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
+{
+    const std::unique_ptr<juce::XmlElement> xml = set.getXmlValue (key);
+    if (xml == nullptr)
+        return;
+    SxPropertySet stored;
+    stored.restoreFromXml (*xml);
+    mPt1 = {stored.getFloatValue ("mPt1.x", 0.0f), stored.getFloatValue ("mPt1.y", 0.0f)};
+    mPt2 = {stored.getFloatValue ("mPt2.x", 0.0f), stored.getFloatValue ("mPt2.y", 0.0f)};
 }

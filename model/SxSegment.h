@@ -3,12 +3,21 @@
 // segment-to-segment distance that the placement geometry uses.
 #include "model/SxPoint.h"
 
+#include <juce_core/juce_core.h>
+
+class SxPropertySet;
+
 class SxSegment
 {
 public:
     SxSegment() = default;
     SxSegment (const SxPoint& p1, const SxPoint& p2) : mPt1 (p1), mPt2 (p2) {}
     virtual ~SxSegment() = default;
+
+    // Stores "mPt1.x", "mPt1.y", "mPt2.x", "mPt2.y" as a nested set (XML text) under key.
+    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& key) const;
+    // Reads them back (0 where absent); nothing when key holds no property list.
+    virtual void loadFromPropertySet (const SxPropertySet& set, const juce::String& key);
 
     SxPoint mPt1;
     SxPoint mPt2;

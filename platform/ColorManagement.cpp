@@ -89,6 +89,13 @@ bool convertBitmapToSrgb (PhotoBitmap& bitmap, const void* profile, size_t size)
 
     if (space == ProfileSpace::gray)
     {
+        // A grey profile only describes grey pixels; a colour picture that carries one is left alone.
+        const size_t count = bitmap.pixelCount();
+        const auto* q = reinterpret_cast<const uint8_t*> (bitmap.pixels.get());
+        for (size_t i = 0; i < count; ++i, q += 4)
+            if (q[1] != q[2] || q[2] != q[3])
+                return false;
+
         auto t = makeTransform (h.profile, TYPE_GRAY_8, TYPE_RGB_8, 0);
         if (t == nullptr)
             return false;

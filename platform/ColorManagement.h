@@ -21,8 +21,8 @@ ProfileSpace profileSpace (const void* profile, size_t size);
 
 // Converts straight-alpha ARGB pixels described by an ICC profile to sRGB in place (perceptual
 // intent; alpha kept). An RGB profile converts the colours; a grey profile converts the grey level
-// (the red channel, the pixels being grey). Any other profile, or one Little CMS rejects, leaves the
-// pixels as they are. True when the pixels were converted.
+// of grey pictures (a colour picture with a grey profile is left alone). Any other profile, or one
+// Little CMS rejects, leaves the pixels as they are. True when the pixels were converted.
 bool convertBitmapToSrgb (PhotoBitmap& bitmap, const void* profile, size_t size);
 
 // Turns rows of 8-bit CMYK samples (4 bytes a pixel, ink amounts, 0 = no ink) into opaque ARGB.

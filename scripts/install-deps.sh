@@ -11,4 +11,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libxrandr-dev libxinerama-dev libxcursor-dev fontconfig-config fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev liblcms2-dev libraw-dev \
   libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev \
-  xvfb xauth libgl1-mesa-dri imagemagick xdotool python3
+  xvfb xauth libgl1-mesa-dri imagemagick xdotool python3 \
+  clang libclang-rt-14-dev

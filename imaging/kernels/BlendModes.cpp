@@ -1,14 +1,15 @@
 #include "imaging/kernels/BlendModes.h"
 
+#include "imaging/PixelArea.h"
 #include "imaging/PixelMath.h"
 #include "imaging/kernels/ClampTrunc.h"
-#include "imaging/kernels/OverArithmetic.h"
 #include "imaging/kernels/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <vector>
 
 namespace sx
@@ -52,24 +53,50 @@ int softLightValue (int cb, int ct)
     return round255 ((255 - cb) * m) + round255 (cb * s);
 }
 
-// Linear Light weighs a dodging part against a darkening part by the top channel; both parts are
-// scaled by the top's alpha at = At / 255.
-int linearLightValue (int cb, int ct, float at)
+// v / 255 in single precision, 1 - v / 255, and 1 - (1 - v / 255), for every byte value.
+struct ByteFractions
 {
-    const int p = clampTruncToByte (static_cast<float> (colorDodgeValue (cb, ct)) * at);
-    const float fb = static_cast<float> (cb) / 255.0f;
-    const float ft = static_cast<float> (ct) / 255.0f;
-    const int q = clampTruncToByte (((1.0f - fb) * -255.0f) * (1.0f - ft) + static_cast<float> (cb));
+    std::array<float, 256> of{};
+    std::array<float, 256> oneMinus{};
+    std::array<float, 256> back{};
+    ByteFractions()
+    {
+        for (size_t v = 0; v < 256; ++v)
+        {
+            of[v] = static_cast<float> (v) / 255.0f;
+            oneMinus[v] = 1.0f - of[v];
+            back[v] = 1.0f - oneMinus[v];
+        }
+    }
+};
+
+const ByteFractions& byteFractions()
+{
+    static const ByteFractions fractions;
+    return fractions;
+}
+
+// Linear Light weighs a dodging part D (the Color Dodge value) against a darkening part
+// Q = Cb - (255 - Cb) (255 - Ct) / 255 by the top channel, both first scaled by at = At / 255.
+int linearLightDarkening (int cb, int ct, const ByteFractions& f)
+{
+    return clampTruncToByte ((f.oneMinus[static_cast<size_t> (cb)] * -255.0f) *
+                                 f.oneMinus[static_cast<size_t> (ct)] +
+                             static_cast<float> (cb));
+}
+
+[[gnu::always_inline]] inline int linearLightMix (int d, int q, int ct, float at, const ByteFractions& f)
+{
+    const int p = clampTruncToByte (static_cast<float> (d) * at);
     const int r = clampTruncToByte (static_cast<float> (q) * at);
-    return static_cast<int> (static_cast<float> (p) * ft + static_cast<float> (r) * (1.0f - ft));
+    return static_cast<int> (static_cast<float> (p) * f.of[static_cast<size_t> (ct)] +
+                             static_cast<float> (r) * f.oneMinus[static_cast<size_t> (ct)]);
 }
 
 int blendValue (BlendMode mode, int cb, int ct, float at)
 {
     switch (mode)
     {
-    case BlendMode::normal:
-        return ct;
     case BlendMode::darken:
         return minInt (cb, ct);
     case BlendMode::multiply:
@@ -89,64 +116,69 @@ int blendValue (BlendMode mode, int cb, int ct, float at)
     case BlendMode::vividLight:
         return ct < 128 ? colorBurnValue (cb, 2 * ct) : colorDodgeValue (cb, 2 * (ct - 128));
     case BlendMode::linearLight:
-        return linearLightValue (cb, ct, at);
+        return linearLightMix (colorDodgeValue (cb, ct), linearLightDarkening (cb, ct, byteFractions()), ct,
+                               at, byteFractions());
     }
     return ct;
 }
 
 constexpr int kModeCount = static_cast<int> (BlendMode::linearLight) + 1;
 
-// B (Cb, Ct) of every mode as a 256 x 256 table indexed by Cb << 8 | Ct, built on first use.
-// Linear Light's entries are those for an opaque top (at = 1); other top alphas compute it.
-const uint8_t* blendTable (BlendMode mode)
+// B (Cb, Ct) of every mode as a 256 x 256 table indexed by Cb << 8 | Ct, built on first use, and
+// after them Linear Light's darkening part. Linear Light's own entries are those for an opaque top
+// (at = 1); other top alphas mix its two parts per pixel.
+const uint8_t* lookupTable (int index)
 {
     struct Tables
     {
-        std::vector<uint8_t> table[kModeCount];
+        std::vector<uint8_t> table[kModeCount + 1];
         Tables()
         {
-            for (int m = 0; m < kModeCount; ++m)
+            for (int m = 0; m <= kModeCount; ++m)
             {
                 auto& t = table[m];
                 t.resize (65536);
                 for (int cb = 0; cb < 256; ++cb)
                     for (int ct = 0; ct < 256; ++ct)
-                        t[static_cast<size_t> (cb << 8 | ct)] =
-                            static_cast<uint8_t> (blendValue (static_cast<BlendMode> (m), cb, ct, 1.0f));
+                        t[static_cast<size_t> (cb << 8 | ct)] = static_cast<uint8_t> (
+                            m == kModeCount ? linearLightDarkening (cb, ct, byteFractions())
+                                            : blendValue (static_cast<BlendMode> (m), cb, ct, 1.0f));
             }
         }
     };
     static const Tables tables;
-    return tables.table[static_cast<int> (mode)].data();
+    return tables.table[index].data();
 }
-
-// The mix by the base's alpha: e = 1 - Ab / 255 and 1 - e, both single, per base alpha.
-struct MixWeights
-{
-    std::array<float, 256> e{};
-    std::array<float, 256> keep{};
-    MixWeights()
-    {
-        for (int ab = 0; ab < 256; ++ab)
-        {
-            e[static_cast<size_t> (ab)] = 1.0f - static_cast<float> (ab) / 255.0f;
-            keep[static_cast<size_t> (ab)] = 1.0f - e[static_cast<size_t> (ab)];
-        }
-    }
-};
 
 struct FrameContext
 {
-    BlendMode mode;
-    const uint8_t* table;
-    const MixWeights* mix;
-    const float* reciprocals;
+    const uint8_t* table;     // B of the mode
+    const uint8_t* dodge;     // Color Dodge's B, Linear Light's dodging part
+    const uint8_t* darkening; // Linear Light's darkening part
+    const ByteFractions* fractions;
 };
 
 FrameContext frameContext (BlendMode mode)
 {
-    static const MixWeights mix;
-    return {mode, blendTable (mode), &mix, overReciprocals()};
+    return {lookupTable (static_cast<int> (mode)), lookupTable (static_cast<int> (BlendMode::colorDodge)),
+            lookupTable (kModeCount), &byteFractions()};
+}
+
+// B (Cb, Ct): computed where it is one or two integer operations, looked up otherwise (the lookups
+// also spare the data-dependent branches of the switching modes).
+template <BlendMode M>
+[[gnu::always_inline]] inline int channelBlend (const FrameContext& cx, int cb, int ct, int at)
+{
+    if constexpr (M == BlendMode::darken)
+        return minInt (cb, ct);
+    else if constexpr (M == BlendMode::multiply)
+        return round255 (ct * cb);
+    else if constexpr (M == BlendMode::linearLight)
+        return at == 255 ? cx.table[cb << 8 | ct]
+                         : linearLightMix (cx.dodge[cb << 8 | ct], cx.darkening[cb << 8 | ct], ct,
+                                           cx.fractions->of[static_cast<size_t> (at)], *cx.fractions);
+    else
+        return cx.table[cb << 8 | ct];
 }
 
 template <BlendMode M>
@@ -164,29 +196,21 @@ void blendMixOverRow (const FrameContext& cx, SxPackedColor* dst, const SxPacked
             continue;
         }
         const int ab = sxAlpha (b);
-        const int ct[3] = {sxRed (t), sxGreen (t), sxBlue (t)};
-        const int cb[3] = {sxRed (b), sxGreen (b), sxBlue (b)};
-        int c[3];
-        for (int ch = 0; ch < 3; ++ch)
+        // e = 1 - Ab / 255 and 1 - e.
+        const float e = cx.fractions->oneMinus[static_cast<size_t> (ab)];
+        const float keep = cx.fractions->back[static_cast<size_t> (ab)];
+        // The blend mixed with the top colour by the base's alpha (an opaque base keeps the blend).
+        auto mixed = [&] (int cb, int ct)
         {
-            if constexpr (M == BlendMode::normal)
-            {
-                c[ch] = ct[ch];
-                continue;
-            }
-            int blend;
-            if (M == BlendMode::linearLight && at != 255)
-                blend = linearLightValue (cb[ch], ct[ch], static_cast<float> (at) / 255.0f);
-            else
-                blend = cx.table[cb[ch] << 8 | ct[ch]];
+            const int blend = channelBlend<M> (cx, cb, ct, at);
             if (ab == 255)
-                c[ch] = blend;
-            else
-                c[ch] =
-                    clampTruncToByte (static_cast<float> (blend) * cx.mix->keep[static_cast<size_t> (ab)] +
-                                      static_cast<float> (ct[ch]) * cx.mix->e[static_cast<size_t> (ab)]);
-        }
-        dst[i] = overPixel (c[0], c[1], c[2], at, b, cx.reciprocals);
+                return blend;
+            return clampTruncToByte (static_cast<float> (blend) * keep + static_cast<float> (ct) * e);
+        };
+        const int r = mixed (sxRed (b), sxRed (t)), g = mixed (sxGreen (b), sxGreen (t)),
+                  bl = mixed (sxBlue (b), sxBlue (t));
+        // Over the base by the top's alpha, as the Normal composite does.
+        dst[i] = at == 255 ? sxPackColor (r, g, bl, 255) : sxOverPartial (at, r, g, bl, b);
     }
 }
 
@@ -197,8 +221,6 @@ RowFunction rowFunction (BlendMode mode)
 {
     switch (mode)
     {
-    case BlendMode::normal:
-        return blendMixOverRow<BlendMode::normal>;
     case BlendMode::darken:
         return blendMixOverRow<BlendMode::darken>;
     case BlendMode::multiply:
@@ -220,7 +242,7 @@ RowFunction rowFunction (BlendMode mode)
     case BlendMode::linearLight:
         return blendMixOverRow<BlendMode::linearLight>;
     }
-    return blendMixOverRow<BlendMode::normal>;
+    return blendMixOverRow<BlendMode::darken>;
 }
 
 // Rows per parallel chunk: enough pixels that a chunk outweighs handing it to a worker.
@@ -230,18 +252,17 @@ int minRowsPerChunk (int width)
 }
 
 // X = max (Cb, trunc (Ct * k)); the product is held to +-2^24 before it becomes an int, which
-// changes no result (any larger X already drives the colour to 255 for every top alpha >= 1).
-int lightenTarget (int cb, int ct, float k)
+// changes no result (any larger X already drives the colour to 255 for every top alpha >= 1, and
+// any lower one, like a NaN, leaves Cb).
+inline int lightenTarget (int cb, int ct, float k)
 {
-    float v = static_cast<float> (ct) * k;
-    if (!(v == v))
-        v = 0.0f;
-    v = std::clamp (v, -16777216.0f, 16777216.0f);
-    return maxInt (cb, static_cast<int> (v));
+    const __m128 v = _mm_max_ss (_mm_set_ss (static_cast<float> (ct) * k), _mm_set_ss (-16777216.0f));
+    return maxInt (cb, _mm_cvttss_si32 (_mm_min_ss (v, _mm_set_ss (16777216.0f))));
 }
 
 void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedColor* top, int count, float k)
 {
+    const ByteFractions& fractions = byteFractions();
     for (int i = 0; i < count; ++i)
     {
         const SxPackedColor t = top[i];
@@ -250,8 +271,8 @@ void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedCo
             continue;
         const SxPackedColor b = base[i];
         const SxPackedColor d = dst[i];
-        const float a = static_cast<float> (at) / 255.0f;
-        const float keep = 1.0f - a;
+        const float a = fractions.of[static_cast<size_t> (at)];
+        const float keep = fractions.oneMinus[static_cast<size_t> (at)];
         auto channel = [&] (int cd, int cb, int ct)
         {
             return clampTruncToByte (static_cast<float> (cd) * keep +
@@ -266,36 +287,10 @@ void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedCo
 
 // ---- Areas ---------------------------------------------------------------------------------------
 
-struct PixelBlock
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The span of pixels first..last (inclusive) of 0..count - 1 that an area edge pair covers: from
-// trunc (low) while the index is at most high. False when nothing is covered.
-bool areaSpan (float low, float high, int count, int& first, int& last)
-{
-    if (count <= 0 || std::isnan (low) || std::isnan (high))
-        return false;
-    const double from = std::max (0.0, std::trunc (static_cast<double> (low)));
-    const double to = std::min (static_cast<double> (count - 1), std::floor (static_cast<double> (high)));
-    if (to < from)
-        return false;
-    first = static_cast<int> (from);
-    last = static_cast<int> (to);
-    return true;
-}
-
 // The part of `area` (whole extent when null) inside a width x height extent.
-bool clipToExtent (const SxBounds* area, int width, int height, PixelBlock& block)
+PixelArea clipToExtent (const SxBounds* area, int width, int height)
 {
-    const SxBounds whole (0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1));
-    const SxBounds& a = area != nullptr ? *area : whole;
-    int x0, x1, y0, y1;
-    if (!areaSpan (a.left, a.right, width, x0, x1) || !areaSpan (a.top, a.bottom, height, y0, y1))
-        return false;
-    block = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    return true;
+    return pixelAreaOf (area != nullptr ? *area : imageBounds (width, height), width, height);
 }
 
 template <typename Pixel> Pixel* pixelAt (Pixel* pixels, int stride, int x, int y)
@@ -312,14 +307,15 @@ int minOf (int a, int b, int c)
 void runFrame (BlendMode mode, SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
                const SxImageRgbaBytes& top, const SxBounds* area)
 {
-    PixelBlock b;
-    if (!clipToExtent (area, minOf (destination.width, base.width, top.width),
-                       minOf (destination.height, base.height, top.height), b))
+    const PixelArea a = clipToExtent (area, minOf (destination.width, base.width, top.width),
+                                      minOf (destination.height, base.height, top.height));
+    if (a.isEmpty())
         return;
-    blendMixOverPixels (mode, pixelAt (destination.pixels, destination.width, b.x, b.y),
-                        static_cast<size_t> (destination.width), pixelAt (base.pixels, base.width, b.x, b.y),
-                        static_cast<size_t> (base.width), pixelAt (top.pixels, top.width, b.x, b.y),
-                        static_cast<size_t> (top.width), b.width, b.height);
+    blendMixOverPixels (mode, pixelAt (destination.pixels, destination.width, a.x0, a.y0),
+                        static_cast<size_t> (destination.width),
+                        pixelAt (base.pixels, base.width, a.x0, a.y0), static_cast<size_t> (base.width),
+                        pixelAt (top.pixels, top.width, a.x0, a.y0), static_cast<size_t> (top.width),
+                        a.x1 - a.x0, a.y1 - a.y0);
 }
 
 // Overlay with a top of another size: the top pixel for (x, y) is read at (trunc (x * sx),
@@ -327,16 +323,15 @@ void runFrame (BlendMode mode, SxImageRgbaBytes& destination, const SxImageRgbaB
 void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
                           const SxImageRgbaBytes& top, const SxBounds* area)
 {
-    PixelBlock b;
-    if (top.width <= 0 || top.height <= 0 ||
-        !clipToExtent (area, std::min (destination.width, base.width),
-                       std::min (destination.height, base.height), b))
+    const PixelArea a = clipToExtent (area, std::min (destination.width, base.width),
+                                      std::min (destination.height, base.height));
+    if (top.width <= 0 || top.height <= 0 || a.isEmpty())
         return;
     const float sx = static_cast<float> (top.width) / static_cast<float> (base.width);
     const float sy = static_cast<float> (top.height) / static_cast<float> (base.height);
     const FrameContext cx = frameContext (BlendMode::overlay);
     const RowFunction row = rowFunction (BlendMode::overlay);
-    parallelFor (b.y, b.y + b.height, minRowsPerChunk (b.width),
+    parallelFor (a.y0, a.y1, minRowsPerChunk (a.x1 - a.x0),
                  [&] (int y0, int y1)
                  {
                      constexpr int chunk = 256;
@@ -344,9 +339,9 @@ void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
                      for (int y = y0; y < y1; ++y)
                      {
                          const int ty = static_cast<int> (static_cast<float> (y) * sy);
-                         for (int x0 = b.x; x0 < b.x + b.width; x0 += chunk)
+                         for (int x0 = a.x0; x0 < a.x1; x0 += chunk)
                          {
-                             const int n = std::min (chunk, b.x + b.width - x0);
+                             const int n = std::min (chunk, a.x1 - x0);
                              for (int i = 0; i < n; ++i)
                              {
                                  const int tx = static_cast<int> (static_cast<float> (x0 + i) * sx);
@@ -415,13 +410,13 @@ void blendColorBurn (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base
 void blendLighten (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
                    float k)
 {
-    sx::PixelBlock b;
-    if (!sx::clipToExtent (nullptr, sx::minOf (destination.width, base.width, top.width),
-                           sx::minOf (destination.height, base.height, top.height), b))
+    const int width = sx::minOf (destination.width, base.width, top.width);
+    const int height = sx::minOf (destination.height, base.height, top.height);
+    if (width <= 0 || height <= 0)
         return;
     sx::lightenPixels (destination.pixels, static_cast<size_t> (destination.width), base.pixels,
-                       static_cast<size_t> (base.width), top.pixels, static_cast<size_t> (top.width), b.width,
-                       b.height, k);
+                       static_cast<size_t> (base.width), top.pixels, static_cast<size_t> (top.width), width,
+                       height, k);
 }
 
 void blendScreen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top)
@@ -485,7 +480,7 @@ void compositeLayerImage (int compositeMode, SxImageRgbaBytes& destination, cons
     switch (compositeMode)
     {
     case kSxCompositeNormal:
-        sx::runFrame (BlendMode::normal, destination, base, top, &clipped);
+        destination.compositeOver (top, &clipped);
         break;
     case kSxCompositeDarken:
         blendDarken (destination, base, top);

@@ -5,8 +5,9 @@
 // Every mode but Lighten runs one frame per pixel: the mode's blend value B (Cb, Ct) per colour
 // channel; the mix by the base's alpha, C' = clamp (trunc (B * (1 - e) + Ct * e)) with
 // e = 1 - Ab / 255 in single precision; then C' over the base by the top's alpha with the
-// arithmetic of OverArithmetic.h (top alpha 0 writes the base pixel unchanged). Lighten
-// interpolates the destination towards max (Cb, trunc (Ct * k)) by the top's alpha.
+// arithmetic of the Normal composite, sxOverPartial (a top alpha of 0 writes the base pixel
+// unchanged). Lighten interpolates the destination towards max (Cb, trunc (Ct * k)) by the top's
+// alpha.
 //
 // The destination may be the base image itself; the top is another image. Base, top and
 // destination normally have one size. Areas (inclusive float edges, rows from trunc (top) while
@@ -76,7 +77,6 @@ namespace sx
 // The per-pixel frames behind the functions above, for callers that hold raw pixel rows.
 enum class BlendMode
 {
-    normal, // no blend and no mix: the plain over of the top's colours
     darken,
     multiply,
     colorBurn,

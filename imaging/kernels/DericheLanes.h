@@ -13,7 +13,7 @@ constexpr int kDericheLanes = 8;
 // count * kDericheLanes doubles, 32-byte aligned. count must be at least 1.
 //
 // Every lane runs exactly the same sequence of double operations, without fused multiply-add, on
-// every instruction set the machine offers (SSE2 or AVX2, chosen once at run time): the bytes of a
+// every instruction set (SSE2, or AVX2 when sx::useAvx2 says so): the bytes of a
 // lane never depend on its neighbours, the vector width or the thread that runs it.
 void dericheLanes (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int count,
                    double* causal);

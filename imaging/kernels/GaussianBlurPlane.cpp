@@ -1,4 +1,5 @@
 #include "imaging/kernels/GaussianBlurPlane.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ExactDivision.h"
@@ -65,14 +66,13 @@ using namespace sx::vec::sse2;
 #include "imaging/kernels/GaussianLine.inc"
 } // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+SX_AVX2_BEGIN
 namespace avx2
 {
 using namespace sx::vec::avx2;
 #include "imaging/kernels/GaussianLine.inc"
 } // namespace avx2
-#pragma GCC pop_options
+SX_AVX2_END
 
 // out[i] = (sum of w_j * line_j[i]) / D for every i in [0, n).
 void convolveLine (const TapPairs& t, int n, uint8_t* out, const ExactDivider& div)

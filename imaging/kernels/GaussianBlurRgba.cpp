@@ -2,11 +2,13 @@
 
 #include "imaging/kernels/ClampTrunc.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 
 namespace sx
@@ -15,7 +17,7 @@ namespace
 {
 // Four doubles: the four bytes of one pixel. The helpers that take or return them are always
 // inlined, so no such value crosses a call: the baseline build splits them into SSE2 halves and the
-// AVX2 clones use whole registers (hence no ABI concern behind the -Wpsabi note).
+// AVX2 build uses whole registers (hence no ABI concern behind the -Wpsabi note).
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double Quad __attribute__ ((vector_size (32)));
 typedef int32_t QuadInt __attribute__ ((vector_size (16)));
@@ -24,6 +26,8 @@ typedef int32_t QuadInt __attribute__ ((vector_size (16)));
 // stack; longer kernels than this take the plain path.
 constexpr int kMaxFastTaps = 63;
 constexpr int kChunkPixels = 128;
+// The longest sampled kernel (sigma just below 10).
+constexpr int kMaxTaps = 45;
 
 [[gnu::always_inline]] inline Quad loadQuad (const double* p)
 {
@@ -32,23 +36,62 @@ constexpr int kChunkPixels = 128;
     return q;
 }
 
-// Writes clamp (trunc (v)) of four doubles as the four bytes at out (NaN gives 0).
+// The four bytes of a pixel as ints / as doubles (SSE2 unpacks, which both builds have).
+[[gnu::always_inline]] inline QuadInt loadInts (const uint8_t* p)
+{
+    int32_t word;
+    std::memcpy (&word, p, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b = _mm_cvtsi32_si128 (word);
+    return reinterpret_cast<QuadInt> (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (b, zero), zero));
+}
+
+[[gnu::always_inline]] inline Quad loadPixel (const uint8_t* p)
+{
+    return __builtin_convertvector(loadInts (p), Quad);
+}
+
+// Writes trunc (v) of four doubles known to lie in 0..255 (less than 256) as the four bytes at out.
+[[gnu::always_inline]] inline void storeByteValues (Quad v, uint8_t* out)
+{
+    const auto i = reinterpret_cast<__m128i> (__builtin_convertvector(v, QuadInt));
+    const __m128i narrow = _mm_packus_epi16 (_mm_packs_epi32 (i, i), i);
+    const int32_t word = _mm_cvtsi128_si32 (narrow);
+    std::memcpy (out, &word, sizeof word);
+}
+
+// Writes clamp (trunc (v)) of any four doubles as the four bytes at out (NaN gives 0).
 [[gnu::always_inline]] inline void storeBytes (Quad v, uint8_t* out)
 {
     const Quad zero = {};
     const Quad top = {255.0, 255.0, 255.0, 255.0};
     v = v > zero ? v : zero;
     v = v < top ? v : top;
-    const QuadInt i = __builtin_convertvector(v, QuadInt);
-    out[0] = static_cast<uint8_t> (i[0]);
-    out[1] = static_cast<uint8_t> (i[1]);
-    out[2] = static_cast<uint8_t> (i[2]);
-    out[3] = static_cast<uint8_t> (i[3]);
+    storeByteValues (v, out);
 }
 
-// Output pixel o of a row of n pixels, summing the taps that fall inside the row (all of them:
-// sum + 0.5; some: sum / their weights + 0.5). Sums in tap order, double precision.
-void convolvePixel (const double* w, int taps, const uint8_t* src, uint8_t* dst, int n, int o)
+// Each hot loop is built twice from its body, for the baseline (SSE2) and for AVX2 (no FMA: the
+// bytes are the same), and runs in the AVX2 build where sx::useAvx2 allows it.
+#define SX_BOTH_BUILDS(name, params, args)                                                                   \
+    void name##Baseline params                                                                               \
+    {                                                                                                        \
+        name##Body args;                                                                                     \
+    }                                                                                                        \
+    __attribute__ ((target ("avx2"))) void name##Avx2 params                                                 \
+    {                                                                                                        \
+        name##Body args;                                                                                     \
+    }                                                                                                        \
+    void name params                                                                                         \
+    {                                                                                                        \
+        if (useAvx2())                                                                                       \
+            name##Avx2 args;                                                                                 \
+        else                                                                                                 \
+            name##Baseline args;                                                                             \
+    }
+
+// Output pixel o of a row of n pixels into out, summing the taps that fall inside the row (all of
+// them: sum + 0.5; some: sum / their weights + 0.5). Sums in tap order, double precision.
+void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o, uint8_t* out)
 {
     const int64_t first = static_cast<int64_t> (o) - taps / 2;
     double sum[4] = {0.0, 0.0, 0.0, 0.0};
@@ -68,14 +111,14 @@ void convolvePixel (const double* w, int taps, const uint8_t* src, uint8_t* dst,
         weights += w[j];
     }
     for (int c = 0; c < 4; ++c)
-        dst[static_cast<size_t> (o) * 4 + static_cast<size_t> (c)] =
-            static_cast<uint8_t> (clampTruncToByte (all ? sum[c] + 0.5 : sum[c] / weights + 0.5));
+        out[c] = static_cast<uint8_t> (clampTruncToByte (all ? sum[c] + 0.5 : sum[c] / weights + 0.5));
 }
 
-// Outputs first..end-1, all of whose taps lie inside the row (src is the row's pixel 0). Four
-// pixels at a time with one accumulator each; every lane adds its taps in order, as convolvePixel.
-__attribute__ ((target_clones ("avx2", "default"))) void
-convolveInterior (const double* w, int taps, const uint8_t* src, uint8_t* dst, int first, int end)
+// Outputs first..end-1 into out, all of whose taps lie inside the row (src is the row's pixel 0).
+// Four pixels at a time with one accumulator each; every lane adds its taps in order, as
+// convolvePixel does.
+[[gnu::always_inline]] inline void convolveInteriorBody (const double* w, int taps, const uint8_t* src,
+                                                         int first, int end, uint8_t* out)
 {
     double in[(kChunkPixels + kMaxFastTaps - 1) * 4];
     const int h = taps / 2;
@@ -84,10 +127,12 @@ convolveInterior (const double* w, int taps, const uint8_t* src, uint8_t* dst, i
     {
         const int n = std::min (kChunkPixels, end - o0);
         const uint8_t* s = src + static_cast<size_t> (o0 - h) * 4;
-        const int values = (n + taps - 1) * 4;
-        for (int i = 0; i < values; ++i)
-            in[i] = static_cast<double> (s[i]);
-        uint8_t* out = dst + static_cast<size_t> (o0) * 4;
+        for (int i = 0; i < n + taps - 1; ++i)
+        {
+            const Quad q = loadPixel (s + static_cast<size_t> (i) * 4);
+            std::memcpy (in + static_cast<size_t> (i) * 4, &q, sizeof q);
+        }
+        uint8_t* chunkOut = out + static_cast<size_t> (o0 - first) * 4;
         int p = 0;
         for (; p + 4 <= n; p += 4)
         {
@@ -101,125 +146,237 @@ convolveInterior (const double* w, int taps, const uint8_t* src, uint8_t* dst, i
                 a2 += wj * loadQuad (q + 8);
                 a3 += wj * loadQuad (q + 12);
             }
-            storeBytes (a0 + half, out + static_cast<size_t> (p) * 4);
-            storeBytes (a1 + half, out + static_cast<size_t> (p + 1) * 4);
-            storeBytes (a2 + half, out + static_cast<size_t> (p + 2) * 4);
-            storeBytes (a3 + half, out + static_cast<size_t> (p + 3) * 4);
+            storeBytes (a0 + half, chunkOut + static_cast<size_t> (p) * 4);
+            storeBytes (a1 + half, chunkOut + static_cast<size_t> (p + 1) * 4);
+            storeBytes (a2 + half, chunkOut + static_cast<size_t> (p + 2) * 4);
+            storeBytes (a3 + half, chunkOut + static_cast<size_t> (p + 3) * 4);
         }
         for (; p < n; ++p)
         {
             Quad a = {};
             for (int j = 0; j < taps; ++j)
                 a += w[j] * loadQuad (in + static_cast<size_t> (p + j) * 4);
-            storeBytes (a + half, out + static_cast<size_t> (p) * 4);
+            storeBytes (a + half, chunkOut + static_cast<size_t> (p) * 4);
         }
     }
 }
 
-void convolveBytes (const double* w, int taps, const uint8_t* src, uint8_t* dst, int n)
+SX_BOTH_BUILDS (convolveInterior,
+                (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out),
+                (w, taps, src, first, end, out))
+
+// Outputs first..end-1 of a kernel pass over a row of n pixels, into out (end - first pixels).
+void convolveSegment (const double* w, int taps, const uint8_t* src, int n, int first, int end, uint8_t* out)
 {
-    if (n <= 0 || taps <= 0)
-        return;
     // Outputs whose taps o - h .. o - h + taps - 1 all lie inside 0..n-1.
     const int h = taps / 2;
     const int64_t interiorEnd = static_cast<int64_t> (n) - taps + h + 1;
-    if (taps > kMaxFastTaps || interiorEnd <= h)
+    int fastBegin = end, fastEnd = end;
+    if (taps <= kMaxFastTaps && interiorEnd > h)
     {
-        for (int o = 0; o < n; ++o)
-            convolvePixel (w, taps, src, dst, n, o);
-        return;
+        fastBegin = std::clamp (h, first, end);
+        fastEnd = static_cast<int> (std::clamp<int64_t> (interiorEnd, fastBegin, end));
     }
-    for (int o = 0; o < h; ++o)
-        convolvePixel (w, taps, src, dst, n, o);
-    convolveInterior (w, taps, src, dst, h, static_cast<int> (interiorEnd));
-    for (int o = static_cast<int> (interiorEnd); o < n; ++o)
-        convolvePixel (w, taps, src, dst, n, o);
+    for (int o = first; o < fastBegin; ++o)
+        convolvePixel (w, taps, src, n, o, out + static_cast<size_t> (o - first) * 4);
+    if (fastEnd > fastBegin)
+        convolveInterior (w, taps, src, fastBegin, fastEnd,
+                          out + static_cast<size_t> (fastBegin - first) * 4);
+    for (int o = fastEnd; o < end; ++o)
+        convolvePixel (w, taps, src, n, o, out + static_cast<size_t> (o - first) * 4);
 }
 
-[[gnu::always_inline]] inline Quad pixelQuad (const uint8_t* src, int64_t i)
-{
-    const uint8_t* p = src + static_cast<size_t> (i) * 4;
-    return Quad{static_cast<double> (p[0]), static_cast<double> (p[1]), static_cast<double> (p[2]),
-                static_cast<double> (p[3])};
-}
+// Window sums run in int lanes while they cannot overflow (255 x the line length below 2^31) and in
+// double lanes (exact for any line) beyond. The rounded mean (sum + n div 2) div n is computed as
+// trunc ((sum + n div 2) * fl (1 / n) + 1e-10): the product lies within 6e-14 of the true quotient
+// (which is below 256), and a quotient that is not whole lies at least 1 / n > 4e-10 below the next
+// integer (n < 2^31), so the nudge lifts whole quotients that came out a hair low without
+// carrying any other past an integer. It saves a division per pixel.
+constexpr int64_t kIntSumLimit = 8000000;
 
-// Running window sums (exact in double for any row length); the rounded mean (sum + n div 2) div n
-// is the truncated double quotient, which is exact because no quotient of these integers lies
-// within rounding distance below an integer.
-void boxBlurBytes (int size, int alignment, const uint8_t* src, uint8_t* dst, int n)
+struct BoxWindow
 {
-    if (n <= 0 || size < 1)
-        return;
-    int64_t before, after;
+    int64_t before = 0, after = 0;
+};
+
+// The window of a box pass, or false when the pass writes nothing (an even size without alignment
+// -1 or 1, or a size below 1).
+bool boxWindow (int size, int alignment, BoxWindow& window)
+{
+    if (size < 1)
+        return false;
     if (size % 2 == 1)
-        before = after = (size - 1) / 2;
+        window = {(size - 1) / 2, (size - 1) / 2};
     else if (alignment == -1)
-        before = size / 2 - 1, after = size / 2;
+        window = {size / 2 - 1, size / 2};
     else if (alignment == 1)
-        before = size / 2, after = size / 2 - 1;
+        window = {size / 2, size / 2 - 1};
     else
-        return;
+        return false;
+    return true;
+}
 
-    Quad sum = {};
-    const int64_t initialLast = std::min<int64_t> (after, n - 1);
+// A box pass along a line of n items, each item `pixels` pixels wide and `step` bytes from the
+// next: along a row (one pixel, step 4) or down a tile of rows (the tile's width, step = its row
+// bytes). `sums` holds one running sum of four lanes per pixel of an item.
+template <typename Sum>
+[[gnu::always_inline]] inline void boxPassLanes (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n,
+                                                 size_t step, size_t pixels, Sum* sums)
+{
+    auto item = [&](int64_t i) __attribute__ ((always_inline))
+    {
+        return in + static_cast<size_t> (i) * step;
+    };
+    auto lanes = [](const uint8_t* p) __attribute__ ((always_inline))
+    {
+        return __builtin_convertvector(loadInts (p), Sum);
+    };
+    std::fill (sums, sums + pixels, Sum{});
+    const int64_t initialLast = std::min<int64_t> (window.after, n - 1);
     for (int64_t i = 0; i <= initialLast; ++i)
-        sum += pixelQuad (src, i);
+        for (size_t x = 0; x < pixels; ++x)
+            sums[x] += lanes (item (i) + x * 4);
     int64_t count = initialLast + 1;
     for (int64_t o = 0; o < n; ++o)
     {
-        const double c = static_cast<double> (count);
-        storeBytes ((sum + static_cast<double> (count / 2)) / c, dst + static_cast<size_t> (o) * 4);
-        const int64_t entering = o + 1 + after;
-        if (entering < n)
+        const double half = static_cast<double> (count / 2), inverse = 1.0 / static_cast<double> (count);
+        uint8_t* line = out + static_cast<size_t> (o) * step;
+        for (size_t x = 0; x < pixels; ++x)
+            storeBytes ((__builtin_convertvector(sums[x], Quad) + half) * inverse + 1e-10, line + x * 4);
+        const int64_t entering = o + 1 + window.after, leaving = o - window.before;
+        if (entering < n && leaving >= 0)
         {
-            sum += pixelQuad (src, entering);
+            const uint8_t* e = item (entering);
+            const uint8_t* g = item (leaving);
+            for (size_t x = 0; x < pixels; ++x)
+                sums[x] += lanes (e + x * 4) - lanes (g + x * 4);
+        }
+        else if (entering < n)
+        {
+            const uint8_t* e = item (entering);
+            for (size_t x = 0; x < pixels; ++x)
+                sums[x] += lanes (e + x * 4);
             ++count;
         }
-        const int64_t leaving = o - before;
-        if (leaving >= 0)
+        else if (leaving >= 0)
         {
-            sum -= pixelQuad (src, leaving);
+            const uint8_t* g = item (leaving);
+            for (size_t x = 0; x < pixels; ++x)
+                sums[x] -= lanes (g + x * 4);
             --count;
         }
     }
 }
 
-// Blurs one line of n pixels from in into out with the unsharp mask's filter. a and b are scratch
-// lines of n pixels; in, out, a and b are four different buffers.
-void blurLine (const UnsharpBlur& blur, const uint8_t* in, uint8_t* out, int n, uint8_t* a, uint8_t* b)
+[[gnu::always_inline]] inline void boxPassBody (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n,
+                                                size_t step, size_t pixels, void* sums)
 {
-    if (!blur.kernel.empty())
-    {
-        convolveBytes (blur.kernel.data(), static_cast<int> (blur.kernel.size()), in, out, n);
-        return;
-    }
-    const int d = blur.boxSize;
-    if (d % 2 == 1)
-    {
-        boxBlurBytes (d, 0, in, b, n);
-        boxBlurBytes (d, 0, b, a, n);
-        boxBlurBytes (d, 0, a, out, n);
-    }
+    if (n < kIntSumLimit)
+        boxPassLanes (window, in, out, n, step, pixels, static_cast<QuadInt*> (sums));
     else
+        boxPassLanes (window, in, out, n, step, pixels, static_cast<Quad*> (sums));
+}
+
+SX_BOTH_BUILDS (boxPass,
+                (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n, size_t step, size_t pixels,
+                 void* sums),
+                (window, in, out, n, step, pixels, sums))
+
+// The three box passes of the unsharp mask's large blurs along lines of n items (see boxPassLanes):
+// odd d: three centred passes of d; even d: d aligned -1, d aligned 1, then d + 1 centred. in is
+// not changed; a is scratch of the same size; the result lands in out.
+void boxBlurLines (int d, const uint8_t* in, uint8_t* out, uint8_t* a, int64_t n, size_t step, size_t pixels,
+                   void* sums)
+{
+    BoxWindow first, second, third;
+    if (d % 2 == 1)
+        boxWindow (d, 0, first), second = third = first;
+    else
+        boxWindow (d, -1, first), boxWindow (d, 1, second), boxWindow (d + 1, 0, third);
+    boxPass (first, in, out, n, step, pixels, sums);
+    boxPass (second, out, a, n, step, pixels, sums);
+    boxPass (third, a, out, n, step, pixels, sums);
+}
+
+// Running sums for a box pass over items of `pixels` pixels: four int32 or four double lanes per
+// pixel, as boxPass picks them (room for the larger kind, aligned for it).
+struct BoxSums
+{
+    std::vector<Quad> storage;
+    void* get (size_t pixels)
     {
-        boxBlurBytes (d, -1, in, b, n);
-        boxBlurBytes (d, 1, b, a, n);
-        boxBlurBytes (d + 1, 0, a, out, n);
+        if (storage.size() < pixels)
+            storage.resize (pixels);
+        return storage.data();
+    }
+};
+
+// One row of the kernel path's column pass: the taps' rows (doubles, `taps` of them from the
+// kernel's first contributing tap w[0]) summed in tap order for `count` pixels, divided by the
+// contributing weights when the kernel reaches past the image (all false), rounded, and then the
+// source row segment sharpened against it into out.
+[[gnu::always_inline]] inline void sharpenKernelRowBody (const double* w, int taps, const double* const* rows,
+                                                         bool all, int count, const uint8_t* source,
+                                                         uint8_t* out, double amount)
+{
+    double weights = 0.0;
+    for (int j = 0; j < taps; ++j)
+        weights += w[j];
+    const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {}, top = {255.0, 255.0, 255.0, 255.0};
+    auto finish = [&](Quad a, int x) __attribute__ ((always_inline))
+    {
+        Quad g = all ? a + half : a / weights + half;
+        g = g > zero ? g : zero;
+        g = g < top ? g : top;
+        g = __builtin_convertvector(__builtin_convertvector(g, QuadInt), Quad);
+        const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
+        storeBytes (s + (s - g) * amount, out + static_cast<size_t> (x) * 4);
+    };
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+    {
+        Quad a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (int j = 0; j < taps; ++j)
+        {
+            const double wj = w[j];
+            const double* r = rows[j] + static_cast<size_t> (x) * 4;
+            a0 += wj * loadQuad (r);
+            a1 += wj * loadQuad (r + 4);
+            a2 += wj * loadQuad (r + 8);
+            a3 += wj * loadQuad (r + 12);
+        }
+        finish (a0, x);
+        finish (a1, x + 1);
+        finish (a2, x + 2);
+        finish (a3, x + 3);
+    }
+    for (; x < count; ++x)
+    {
+        Quad a = {};
+        for (int j = 0; j < taps; ++j)
+            a += w[j] * loadQuad (rows[j] + static_cast<size_t> (x) * 4);
+        finish (a, x);
     }
 }
 
-inline SxPackedColor sharpenPixel (SxPackedColor source, SxPackedColor blurred, double amount)
+SX_BOTH_BUILDS (sharpenKernelRow,
+                (const double* w, int taps, const double* const* rows, bool all, int count,
+                 const uint8_t* source, uint8_t* out, double amount),
+                (w, taps, rows, all, count, source, out, amount))
+
+[[gnu::always_inline]] inline void sharpenRowBody (const uint8_t* source, const uint8_t* blurred, int count,
+                                                   uint8_t* out, double amount)
 {
-    SxPackedColor out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
+    for (size_t i = 0; i < static_cast<size_t> (count) * 4; i += 4)
     {
-        const int s = static_cast<int> ((source >> shift) & 0xffu);
-        const int g = static_cast<int> ((blurred >> shift) & 0xffu);
-        const int v = clampTruncToByte (static_cast<double> (s) + static_cast<double> (s - g) * amount);
-        out |= static_cast<SxPackedColor> (v) << shift;
+        const Quad s = loadPixel (source + i);
+        storeBytes (s + (s - loadPixel (blurred + i)) * amount, out + i);
     }
-    return out;
 }
+
+SX_BOTH_BUILDS (sharpenRow,
+                (const uint8_t* source, const uint8_t* blurred, int count, uint8_t* out, double amount),
+                (source, blurred, count, out, amount))
 
 inline uint8_t* bytes (SxPackedColor* p)
 {
@@ -230,9 +387,122 @@ inline const uint8_t* bytes (const SxPackedColor* p)
     return reinterpret_cast<const uint8_t*> (p);
 }
 
-// Columns go through the line filter in strips of this many: a strip is gathered into column
-// lines (one cache line per row read), filtered, and scattered back together with the sharpening.
-constexpr int kStripColumns = 16;
+// The image as rows of pixels for the passes below.
+struct Planes
+{
+    const SxPackedColor* source;
+    size_t sourceStride;
+    SxPackedColor* destination;
+    size_t destinationStride;
+    int width, height;
+    double amount;
+
+    const uint8_t* sourceRow (int y, int x = 0) const
+    {
+        return bytes (source + static_cast<size_t> (y) * sourceStride + static_cast<size_t> (x));
+    }
+    uint8_t* destinationRow (int y, int x = 0) const
+    {
+        return bytes (destination + static_cast<size_t> (y) * destinationStride + static_cast<size_t> (x));
+    }
+};
+
+// Work is cut into tiles of columns (and, for the kernel, bands of rows) so that each thread walks
+// short pieces of many rows in order, with its working rows in cache.
+constexpr int kKernelTileColumns = 256;
+constexpr int kKernelBandRows = 512;
+constexpr int kBoxTileColumns = 64;
+constexpr size_t kBoxTileBudgetPixels = size_t (1) << 20;
+
+// The kernel path for the rows y0..y1-1 of the columns x0..x0+tw-1: each row of the row pass that
+// the band needs is filtered once into a ring of `taps` rows of doubles, and each output row sums
+// its taps' rows from the ring, then sharpens. The row results are those of whole rows, so bands
+// and tiles change no byte.
+void kernelBand (const std::vector<double>& w, const Planes& p, int x0, int tw, int y0, int y1,
+                 std::vector<double>& ring, std::vector<uint8_t>& segment)
+{
+    const int taps = static_cast<int> (w.size()), h = taps / 2;
+    const size_t slot = static_cast<size_t> (tw) * 4;
+    ring.resize (slot * static_cast<size_t> (taps));
+    segment.resize (slot);
+    const double* rows[kMaxTaps];
+    int next = std::max (0, y0 - h);
+    for (int y = y0; y < y1; ++y)
+    {
+        for (const int last = std::min (p.height - 1, y + h); next <= last; ++next)
+        {
+            convolveSegment (w.data(), taps, p.sourceRow (next), p.width, x0, x0 + tw, segment.data());
+            double* into = ring.data() + static_cast<size_t> (next % taps) * slot;
+            for (size_t i = 0; i < slot; ++i)
+                into[i] = segment[i];
+        }
+        const int jFirst = std::max (0, h - y), jLast = std::min (taps - 1, p.height - 1 - y + h);
+        for (int j = jFirst; j <= jLast; ++j)
+            rows[j - jFirst] = ring.data() + static_cast<size_t> ((y - h + j) % taps) * slot;
+        sharpenKernelRow (w.data() + jFirst, jLast - jFirst + 1, rows, jFirst == 0 && jLast == taps - 1, tw,
+                          p.sourceRow (y, x0), p.destinationRow (y, x0), p.amount);
+    }
+}
+
+void kernelPath (const std::vector<double>& w, const Planes& p)
+{
+    const int tiles = (p.width + kKernelTileColumns - 1) / kKernelTileColumns;
+    const int bands = (p.height + kKernelBandRows - 1) / kKernelBandRows;
+    parallelFor (0, tiles * bands, 1,
+                 [&] (int i0, int i1)
+                 {
+                     std::vector<double> ring;
+                     std::vector<uint8_t> segment;
+                     for (int i = i0; i < i1; ++i)
+                     {
+                         const int x0 = (i % tiles) * kKernelTileColumns, y0 = (i / tiles) * kKernelBandRows;
+                         kernelBand (w, p, x0, std::min (kKernelTileColumns, p.width - x0), y0,
+                                     std::min (p.height, y0 + kKernelBandRows), ring, segment);
+                     }
+                 });
+}
+
+// The box path: the rows' passes into the destination, then per tile of columns the three passes
+// down the tile's rows (gathered into a buffer), then the sharpening.
+void boxPath (int d, const Planes& p)
+{
+    const auto w = static_cast<size_t> (p.width), h = static_cast<size_t> (p.height);
+    parallelFor (0, p.height, std::max (1, 16384 / p.width),
+                 [&] (int y0, int y1)
+                 {
+                     std::vector<uint8_t> scratch (w * 4);
+                     BoxSums sums;
+                     for (int y = y0; y < y1; ++y)
+                         boxBlurLines (d, p.sourceRow (y), p.destinationRow (y), scratch.data(), p.width, 4,
+                                       1, sums.get (1));
+                 });
+
+    const int tileColumns = static_cast<int> (
+        std::clamp<size_t> (kBoxTileBudgetPixels / h, 1, std::min<size_t> (kBoxTileColumns, w)));
+    const int tiles = (p.width + tileColumns - 1) / tileColumns;
+    parallelFor (0, tiles, 1,
+                 [&] (int t0, int t1)
+                 {
+                     const size_t tileBytes = static_cast<size_t> (tileColumns) * 4;
+                     std::vector<uint8_t> rows (h * tileBytes), blurred (rows.size()), scratch (rows.size());
+                     BoxSums sums;
+                     for (int t = t0; t < t1; ++t)
+                     {
+                         const int x0 = t * tileColumns, tw = std::min (tileColumns, p.width - x0);
+                         const size_t lanes = static_cast<size_t> (tw) * 4;
+                         for (int y = 0; y < p.height; ++y)
+                             std::memcpy (rows.data() + static_cast<size_t> (y) * lanes,
+                                          p.destinationRow (y, x0), lanes);
+                         boxBlurLines (d, rows.data(), blurred.data(), scratch.data(), p.height, lanes,
+                                       static_cast<size_t> (tw), sums.get (static_cast<size_t> (tw)));
+                         for (int y = 0; y < p.height; ++y)
+                             sharpenRow (p.sourceRow (y, x0),
+                                         blurred.data() + static_cast<size_t> (y) * lanes, tw,
+                                         p.destinationRow (y, x0), p.amount);
+                     }
+                 });
+}
+#undef SX_BOTH_BUILDS
 } // namespace
 
 std::vector<double> sampledGaussianKernel (double sigma)
@@ -295,49 +565,11 @@ void unsharpMaskRgbaPixels (const SxPackedColor* source, size_t sourceStride, Sx
     if (width <= 0 || height <= 0)
         return;
     const UnsharpBlur blur = unsharpBlurFor (sigma);
-    const auto w = static_cast<size_t> (width);
-    const auto h = static_cast<size_t> (height);
-
-    // Rows: source row -> destination row.
-    parallelFor (0, height, std::max (1, 16384 / width),
-                 [&] (int y0, int y1)
-                 {
-                     std::vector<SxPackedColor> a (w), b (w);
-                     for (auto y = static_cast<size_t> (y0); y < static_cast<size_t> (y1); ++y)
-                         blurLine (blur, bytes (source + y * sourceStride),
-                                   bytes (destination + y * destinationStride), width, bytes (a.data()),
-                                   bytes (b.data()));
-                 });
-
-    // Columns of the row-blurred destination, then the sharpening against the source.
-    const int strips = (width + kStripColumns - 1) / kStripColumns;
-    parallelFor (0, strips, 1,
-                 [&] (int s0, int s1)
-                 {
-                     std::vector<SxPackedColor> columns (kStripColumns * h), blurred (kStripColumns * h),
-                         a (h), b (h);
-                     for (int s = s0; s < s1; ++s)
-                     {
-                         const size_t x0 = static_cast<size_t> (s) * kStripColumns;
-                         const size_t n = std::min<size_t> (kStripColumns, w - x0);
-                         for (size_t y = 0; y < h; ++y)
-                         {
-                             const SxPackedColor* row = destination + y * destinationStride + x0;
-                             for (size_t c = 0; c < n; ++c)
-                                 columns[c * h + y] = row[c];
-                         }
-                         for (size_t c = 0; c < n; ++c)
-                             blurLine (blur, bytes (columns.data() + c * h), bytes (blurred.data() + c * h),
-                                       height, bytes (a.data()), bytes (b.data()));
-                         for (size_t y = 0; y < h; ++y)
-                         {
-                             SxPackedColor* out = destination + y * destinationStride + x0;
-                             const SxPackedColor* in = source + y * sourceStride + x0;
-                             for (size_t c = 0; c < n; ++c)
-                                 out[c] = sharpenPixel (in[c], blurred[c * h + y], amount);
-                         }
-                     }
-                 });
+    const Planes planes{source, sourceStride, destination, destinationStride, width, height, amount};
+    if (!blur.kernel.empty())
+        kernelPath (blur.kernel, planes);
+    else
+        boxPath (blur.boxSize, planes);
 }
 } // namespace sx
 
@@ -363,13 +595,18 @@ void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
 void convolveRow (const double* kernel, int kernelLength, const SxPackedColor* source,
                   SxPackedColor* destination, int pixelCount)
 {
-    if (kernel == nullptr)
+    if (kernel == nullptr || kernelLength <= 0 || pixelCount <= 0)
         return;
-    sx::convolveBytes (kernel, kernelLength, sx::bytes (source), sx::bytes (destination), pixelCount);
+    sx::convolveSegment (kernel, kernelLength, sx::bytes (source), pixelCount, 0, pixelCount,
+                         sx::bytes (destination));
 }
 
 void boxBlurRow (int size, int alignment, const SxPackedColor* source, SxPackedColor* destination,
                  int pixelCount)
 {
-    sx::boxBlurBytes (size, alignment, sx::bytes (source), sx::bytes (destination), pixelCount);
+    sx::BoxWindow window;
+    if (pixelCount <= 0 || !sx::boxWindow (size, alignment, window))
+        return;
+    sx::BoxSums sums;
+    sx::boxPass (window, sx::bytes (source), sx::bytes (destination), pixelCount, 4, 1, sums.get (1));
 }

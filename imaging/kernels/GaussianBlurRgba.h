@@ -54,8 +54,9 @@ std::vector<double> sampledGaussianKernel (double sigma);
 int unsharpBoxSize (double sigma);
 
 // The unsharp mask on raw pixels: `width` x `height` pixels, rows `stride` pixels apart. source and
-// destination must not overlap. Rows and column strips are split across threads; the bytes do not
-// depend on the thread count.
+// destination must not overlap. The work runs in tiles of columns (and bands of rows) across
+// threads, with the row pass's results kept per tile instead of written to the destination where
+// the kernel is used; the bytes are those of the plain rows-then-columns order for any thread count.
 void unsharpMaskRgbaPixels (const SxPackedColor* source, size_t sourceStride, SxPackedColor* destination,
                             size_t destinationStride, int width, int height, double sigma, double amount);
 } // namespace sx

@@ -1,5 +1,5 @@
 #pragma once
-// Conversions shared by the plane kernels, the resamplers and the floating-point kernels.
+// Conversions shared by the plane kernels and the resamplers.
 #include <climits>
 #include <cstdint>
 
@@ -29,17 +29,3 @@ inline uint8_t clampToByte (int v)
     return static_cast<uint8_t> (v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 } // namespace sx
-
-// Clamp to 0..255, then truncate toward zero, in the precision of the argument (float or double).
-// NaN gives 0, so no input can reach an out-of-range conversion.
-template <typename Real> inline uint8_t realToByte (Real v)
-{
-    if (!(v > Real (0)))
-        return 0;
-    if (v >= Real (255))
-        return 255;
-    return static_cast<uint8_t> (static_cast<int> (v));
-}
-
-// trunc() of a float into an int, saturated at the ends of int's range; NaN gives 0.
-inline int truncToIntSaturated (float v) { return sx::truncToInt (v); }

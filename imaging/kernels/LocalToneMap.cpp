@@ -2,7 +2,7 @@
 
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/DericheLanes.h"
-#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/ClampTrunc.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/TransposePlane.h"
 
@@ -190,10 +190,10 @@ uint8_t mapPair (int av, int bv, double L, double H)
         return 0;
     const double r = static_cast<double> (av) / static_cast<double> (bv);
     if (r < 0.75)
-        return realToByte (av * ((L - std::min (L, 0.75 - r)) / L));
+        return sx::clampTruncToByte (av * ((L - std::min (L, 0.75 - r)) / L));
     if (H == 0.0)
         return 255;
-    return realToByte (255.0 - (255 - av) * (1.0 - std::min (H, r - 0.75) / H));
+    return sx::clampTruncToByte (255.0 - (255 - av) * (1.0 - std::min (H, r - 0.75) / H));
 }
 } // namespace
 

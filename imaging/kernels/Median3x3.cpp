@@ -1,4 +1,5 @@
 // The 3 x 3 median (radius 1) as a sorting network on 16 bytes (SSE2) or 32 bytes (AVX2) at a time.
+#include "imaging/kernels/TargetAvx2.h"
 #include "imaging/kernels/MedianFilterParts.h"
 #include "imaging/kernels/SimdSupport.h"
 
@@ -12,14 +13,13 @@ using namespace sx::vec::sse2;
 #include "imaging/kernels/Median3x3Rows.inc"
 } // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+SX_AVX2_BEGIN
 namespace avx2
 {
 using namespace sx::vec::avx2;
 #include "imaging/kernels/Median3x3Rows.inc"
 } // namespace avx2
-#pragma GCC pop_options
+SX_AVX2_END
 
 void filter3x3Rows (const Raster& r, int ya, int yb)
 {

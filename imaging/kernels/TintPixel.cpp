@@ -1,6 +1,6 @@
 #include "imaging/kernels/TintPixel.h"
 
-#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/ClampTrunc.h"
 
 void tintPixel (uint8_t* pixel, SxPackedColor colour, float amount)
 {
@@ -15,18 +15,18 @@ void tintPixel (uint8_t* pixel, SxPackedColor colour, float amount)
         if (lum <= 0.5f)
         {
             const float t = lum * 2.0f;
-            tinted[c] = realToByte (cv * t);
+            tinted[c] = sx::clampTruncToByte (cv * t);
         }
         else
         {
             const float u = (lum - 0.5f) * 2.0f;
             const float t = 1.0f - u;
-            tinted[c] = realToByte (cv * t + (1.0f - t) * 255.0f);
+            tinted[c] = sx::clampTruncToByte (cv * t + (1.0f - t) * 255.0f);
         }
     }
 
     const float keep = 1.0f - amount;
     for (int c = 0; c < 4; ++c)
         pixel[c] =
-            realToByte (keep * static_cast<float> (pixel[c]) + amount * static_cast<float> (tinted[c]));
+            sx::clampTruncToByte (keep * static_cast<float> (pixel[c]) + amount * static_cast<float> (tinted[c]));
 }

@@ -3,13 +3,13 @@
 // in two namespaces, so that one kernel body (an .inc file) can be compiled for either width:
 //
 //     namespace sse2 { using namespace sx::vec::sse2; #include "Body.inc" }
-//     #pragma GCC push_options
-//     #pragma GCC target("avx2")
+//     SX_AVX2_BEGIN
 //     namespace avx2 { using namespace sx::vec::avx2; #include "Body.inc" }
-//     #pragma GCC pop_options
+//     SX_AVX2_END
 //
 // The AVX2 versions work within 128-bit halves wherever the SSE2 ones work on a whole register
 // (unpacks and packs), so a body that unpacks and packs again gets its bytes back in order.
+#include "imaging/kernels/TargetAvx2.h"
 #include <immintrin.h>
 
 namespace sx::vec
@@ -85,8 +85,7 @@ inline V packToBytes (V q0, V q1, V q2, V q3)
 }
 } // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+SX_AVX2_BEGIN
 namespace avx2
 {
 using V = __m256i;
@@ -156,5 +155,5 @@ inline V packToBytes (V q0, V q1, V q2, V q3)
     return _mm256_packus_epi16 (_mm256_packs_epi32 (q0, q1), _mm256_packs_epi32 (q2, q3));
 }
 } // namespace avx2
-#pragma GCC pop_options
+SX_AVX2_END
 } // namespace sx::vec

@@ -101,6 +101,47 @@ TEST (PhotoLoading, RawExtensionsTakeTheRawRoadAndOthersAreDecodedByContent)
     }
 }
 
+TEST (PhotoLoading, CameraRawFilesAreDevelopedUprightInSrgb)
+{
+    // A generated linear DNG stands in for a camera file: the raw decoder reads it by content.
+    sxtest::TempFolder folder;
+    const struct
+    {
+        const char* name;
+        int orientation;
+        int width, height;
+    } cases[] = {{"camera.NEF", 1, 40, 30}, {"camera.cr2", 1, 40, 30}, {"turned.nef", 6, 30, 40}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.child (c.name);
+        sxtest::writeBytes (file, sxtest::makeLinearDng (40, 30, c.orientation));
+        ImagePtr image (loadImageFromFile (file.getFullPathName()));
+        ASSERT_NE (image, nullptr);
+        ASSERT_EQ (image->width, c.width);
+        ASSERT_EQ (image->height, c.height);
+
+        // The warm half of the stored picture is at the top, or on the right once turned clockwise.
+        const auto warm = c.orientation == 1 ? image->getPixel (c.width / 2, 2)
+                                             : image->getPixel (c.width - 3, c.height / 2);
+        const auto grey = c.orientation == 1 ? image->getPixel (c.width / 2, c.height - 3)
+                                             : image->getPixel (2, c.height / 2);
+        EXPECT_EQ (sxAlpha (warm), 255);
+        EXPECT_GT (sxRed (warm), sxGreen (warm) + 20);
+        EXPECT_GT (sxGreen (warm), sxBlue (warm) + 20);
+        EXPECT_NEAR (sxRed (grey), sxGreen (grey), 3);
+        EXPECT_NEAR (sxGreen (grey), sxBlue (grey), 3);
+        EXPECT_GT (sxGreen (grey), 40);
+    }
+
+    // The same file under an ordinary name goes to the content decoders, which do not develop raw data.
+    const auto asTiff = folder.child ("camera.tif");
+    sxtest::writeBytes (asTiff, sxtest::makeLinearDng (40, 30));
+    ImagePtr undeveloped (loadImageFromFile (asTiff.getFullPathName()));
+    ASSERT_NE (undeveloped, nullptr);
+    EXPECT_EQ (undeveloped->width, 0);
+}
+
 TEST (PhotoLoading, MissingFilesGiveNullAndUndecodableOnesAnEmptyImage)
 {
     sxtest::TempFolder folder;

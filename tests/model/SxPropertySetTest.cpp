@@ -4,6 +4,7 @@
 #include "model/SxPropertySet.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -78,6 +79,11 @@ TEST (SxPropertySetValues, TextOfEachTypeAndCaseSensitiveKeys)
     set.setString ("big", "0.25");
     EXPECT_EQ (set.getFloatValue ("big", 7.0f), 0.25f);
     EXPECT_EQ (set.getFloatValue ("absent", 7.0f), 7.0f);
+    // Text beyond float's range reads as an infinity, never as an undefined narrowing.
+    set.setString ("huge", "1e39");
+    set.setString ("tiny", "-1e300");
+    EXPECT_EQ (set.getFloatValue ("huge"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ (set.getFloatValue ("tiny"), -std::numeric_limits<float>::infinity());
     EXPECT_EQ (getFloatValue (set, "f1"), static_cast<float> (0.241187));
     // Another producer's longer text reads back in full.
     set.setString ("long", "0.241186649");

@@ -182,9 +182,12 @@ TEST (PhotoDecoder, EmbeddedProfilesAreConvertedToSrgb)
         expectPicture (decode (c.bytes), sxtest::flatPicture (16, 16, 188, 188, 188), 2);
     }
 
-    // A damaged profile is ignored rather than failing the picture.
+    // A damaged profile, or a grey profile on a colour picture, is ignored rather than failing it.
+    const auto colour = sxtest::gradientPicture (5, 4);
     png.iccProfile.assign (200, 0x55);
-    expectPicture (decode (sxtest::makePng (grey, png)), grey, 0);
+    expectPicture (decode (sxtest::makePng (colour, png)), colour, 0);
+    png.iccProfile = sxtest::linearGrayProfile();
+    expectPicture (decode (sxtest::makePng (colour, png)), colour, 0);
 }
 
 TEST (PhotoDecoder, CmykPicturesComeOutAsRgb)

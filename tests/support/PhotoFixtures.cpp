@@ -305,6 +305,48 @@ Bytes makePsd (const Picture& picture, double resolution, const Bytes& iccProfil
     return b;
 }
 
+Bytes makeLinearDng (int width, int height, int orientation)
+{
+    juce::TemporaryFile temp (".dng");
+    TIFF* tif = TIFFOpen (temp.getFile().getFullPathName().toRawUTF8(), "w");
+    TIFFSetField (tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t> (width));
+    TIFFSetField (tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t> (height));
+    TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, 34892); // linear raw
+    TIFFSetField (tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField (tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t> (height));
+    TIFFSetField (tif, TIFFTAG_ORIENTATION, orientation);
+    TIFFSetField (tif, TIFFTAG_MAKE, "Test");
+    TIFFSetField (tif, TIFFTAG_MODEL, "Camera");
+    const uint8_t version[4] = {1, 4, 0, 0};
+    TIFFSetField (tif, TIFFTAG_DNGVERSION, version);
+    TIFFSetField (tif, TIFFTAG_UNIQUECAMERAMODEL, "Test Camera");
+    // XYZ to camera: the camera sees linear sRGB.
+    float xyzToCamera[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f,
+                            0.0415f, 0.0557f,  -0.2040f, 1.0570f};
+    TIFFSetField (tif, TIFFTAG_COLORMATRIX1, 9, xyzToCamera);
+    float neutral[3] = {1.0f, 1.0f, 1.0f};
+    TIFFSetField (tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    TIFFSetField (tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21); // D65
+    std::vector<uint16_t> row (static_cast<size_t> (width) * 3);
+    for (int y = 0; y < height; ++y)
+    {
+        const bool top = y < height / 2;
+        for (size_t x = 0; x < static_cast<size_t> (width); ++x)
+        {
+            row[3 * x] = top ? 40000 : 8000;
+            row[3 * x + 1] = top ? 20000 : 8000;
+            row[3 * x + 2] = top ? 5000 : 8000;
+        }
+        TIFFWriteScanline (tif, row.data(), static_cast<uint32_t> (y), 0);
+    }
+    TIFFClose (tif);
+    return readBytes (temp.getFile());
+}
+
 Bytes makeGif()
 {
     return {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0xf1, 0x03, 0x00,

@@ -76,6 +76,10 @@ Bytes makeBmp (const Picture& picture, int32_t pixelsPerMetre = 2835);
 // with a resolution resource (pixels per inch, omitted when 0) and an ICC resource when given.
 Bytes makePsd (const Picture& picture, double resolution = 0.0, const Bytes& iccProfile = {});
 
+// A camera raw file a raw decoder can develop: a linear DNG (16-bit linear RGB samples, sRGB
+// primaries, neutral white balance) whose top half is warm (R > G > B) and bottom half neutral grey.
+Bytes makeLinearDng (int width, int height, int orientation = 1);
+
 // A 2 x 2 GIF: red, green / blue, white.
 Bytes makeGif();
 

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder for one test, deleted with its contents when the object goes.
+// A temporary folder for one test, deleted with its contents when the object goes. The name is
+// random, so that test processes running side by side never share (and delete) one folder.
 #include <juce_core/juce_core.h>
 
 namespace sxtest
@@ -9,7 +10,7 @@ class TempFolder
 public:
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("slatecraft-test", "", false))
+                      .getNonexistentChildFile ("slatecraft-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
     {
         folder.createDirectory();
     }

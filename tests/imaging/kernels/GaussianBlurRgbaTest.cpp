@@ -1,5 +1,6 @@
 #include "imaging/kernels/GaussianBlurRgba.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -63,15 +64,32 @@ void referenceConvolve (const std::vector<double>& w, const SxPackedColor* in, S
         }
 }
 
+// A box pass summed afresh for every pixel in unsigned integers.
+void referenceBox (int size, int alignment, const SxPackedColor* in, SxPackedColor* out, int n)
+{
+    const int before = size % 2 ? size / 2 : (alignment == -1 ? size / 2 - 1 : size / 2);
+    const int after = size - 1 - before;
+    auto* src = reinterpret_cast<const uint8_t*> (in);
+    auto* dst = reinterpret_cast<uint8_t*> (out);
+    for (int o = 0; o < n; ++o)
+        for (int c = 0; c < 4; ++c)
+        {
+            unsigned sum = 0, count = 0;
+            for (int i = std::max (0, o - before); i <= std::min (n - 1, o + after); ++i, ++count)
+                sum += src[i * 4 + c];
+            dst[o * 4 + c] = static_cast<uint8_t> ((sum + count / 2) / count);
+        }
+}
+
 void referenceFilter (const sx::UnsharpBlur& blur, std::vector<SxPackedColor>& a,
                       std::vector<SxPackedColor>& b, int n)
 {
     if (!blur.kernel.empty())
         return referenceConvolve (blur.kernel, a.data(), b.data(), n);
     const int d = blur.boxSize;
-    boxBlurRow (d, d % 2 ? 0 : -1, a.data(), b.data(), n);
-    boxBlurRow (d, d % 2 ? 0 : 1, b.data(), a.data(), n);
-    boxBlurRow (d % 2 ? d : d + 1, 0, a.data(), b.data(), n);
+    referenceBox (d, d % 2 ? 0 : -1, a.data(), b.data(), n);
+    referenceBox (d, d % 2 ? 0 : 1, b.data(), a.data(), n);
+    referenceBox (d % 2 ? d : d + 1, 0, a.data(), b.data(), n);
 }
 
 SxImageRgbaBytes referenceUnsharp (const SxImageRgbaBytes& source, double sigma, double amount)
@@ -161,6 +179,22 @@ TEST (GaussianBlurRgba, RowFilters)
         {1, 0, greyRow ({7, 200, 3}), {7, 200, 3}},
         {99, 0, greyRow ({10, 20, 31}), {20, 20, 20}},
     };
+    // Every size and alignment over random rows, short and long, against a fresh sum per pixel.
+    std::mt19937 rng (8);
+    for (int n : {1, 2, 5, 33, 1000})
+    {
+        std::vector<SxPackedColor> in (static_cast<size_t> (n)), out (in.size()), expected (in.size());
+        for (auto& p : in)
+            p = rng();
+        for (int size = 1; size <= 2 * n + 3 && size <= 300; size += size < 40 ? 1 : 37)
+            for (int alignment : {-1, 1})
+            {
+                boxBlurRow (size, alignment, in.data(), out.data(), n);
+                referenceBox (size, alignment, in.data(), expected.data(), n);
+                ASSERT_EQ (out, expected) << "size " << size << " alignment " << alignment << " n " << n;
+            }
+    }
+
     for (const auto& c : boxCases)
     {
         std::vector<SxPackedColor> out (c.in.size(), sxPackColor (1, 1, 1, 1));
@@ -197,8 +231,9 @@ TEST (GaussianBlurRgba, MatchesLineByLineReference)
         double sigma, amount;
     };
     const Case cases[] = {
-        {37, 23, 0.65, 0.65}, {5, 60, 9.99, 1.0}, {130, 48, 3.0, -1.0}, {50, 31, 10.0, 0.65},
-        {41, 29, 20.0, 2.0},  {1, 1, 2.0, 0.5},   {17, 1, 0.0, 3.0},    {1, 40, 12.0, 0.65},
+        {37, 23, 0.65, 0.65},    {5, 60, 9.99, 1.0},    {130, 48, 3.0, -1.0},   {50, 31, 10.0, 0.65},
+        {41, 29, 20.0, 2.0},     {1, 1, 2.0, 0.5},      {17, 1, 0.0, 3.0},      {1, 40, 12.0, 0.65},
+        {20, 70000, 0.65, 0.65}, {300, 600, 3.0, 0.65}, {300, 600, 20.0, 0.65},
     };
     for (const auto& c : cases)
     {
@@ -227,15 +262,19 @@ TEST (GaussianBlurRgba, AmountsAndUniformImages)
     }
 }
 
-TEST (GaussianBlurRgba, InPlaceAndThreadCountGiveTheSameBytes)
+// One thread on the baseline instruction set into a second image, and all threads with AVX2 (where
+// the processor has it) in place, give the same bytes.
+TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
 {
-    const SxImageRgbaBytes source = randomImage (700, 300, 4);
-    for (double sigma : {static_cast<double> (0.65f), 20.0})
+    const SxImageRgbaBytes source = randomImage (700, 600, 4);
+    for (double sigma : {static_cast<double> (0.65f), 3.0, 20.0})
     {
-        SxImageRgbaBytes single (700, 300), inPlace (source);
+        SxImageRgbaBytes single (700, 600), inPlace (source);
         sx::setParallelThreadLimit (1);
+        sx::setSimdLevelLimit (sx::SimdLevel::baseline);
         unsharpMaskRgba (single, source, sigma, 0.65);
         sx::setParallelThreadLimit (0);
+        sx::setSimdLevelLimit (sx::SimdLevel::avx2);
         unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
         EXPECT_TRUE (samePixels (single, inPlace)) << sigma;
         EXPECT_FALSE (samePixels (single, source)) << sigma;

@@ -4,6 +4,7 @@
 
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -304,12 +305,15 @@ TEST (LocalToneMapPlane, BrightShareOneWhitensEveryBrightPixel)
     EXPECT_LT (white, static_cast<int> (out.pixelCount()));
 }
 
-TEST (LocalToneMapPlane, InPlaceAndThreadCountDoNotChangeTheResult)
+TEST (LocalToneMapPlane, InPlaceThreadCountAndInstructionSetDoNotChangeTheResult)
 {
     const SxImageAlphaByte src = makeScene (1203, 517, 9);
+    // One thread on the baseline instruction set against every thread on the widest one.
     sx::setParallelThreadLimit (1);
+    sx::setSimdLevelLimit (sx::SimdLevel::baseline);
     SxImageAlphaByte single (src.width, src.height);
     localToneMapPlane (src, single, 35.0f, 1.0f, 0.15f);
+    sx::setSimdLevelLimit (sx::SimdLevel::avx2);
     sx::setParallelThreadLimit (0);
     SxImageAlphaByte threaded (src);
     localToneMapPlane (threaded, threaded, 35.0f, 1.0f, 0.15f);

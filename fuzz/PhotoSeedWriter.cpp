@@ -1,0 +1,58 @@
+// Writes the decoder fuzzer's seed corpus into the folder named on the command line.
+#include "support/PhotoFixtures.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: photo_seed_writer <folder>\n";
+        return 2;
+    }
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    using namespace sxtest;
+    const auto picture = gradientPicture (24, 16);
+    const auto profile = linearRgbProfile();
+    JpegOptions jfif, cmyk, gray;
+    jfif.densityUnit = 1;
+    jfif.densityX = 300;
+    jfif.densityY = 300;
+    jfif.iccProfile = profile;
+    cmyk.adobeCmyk = true;
+    gray.gray = true;
+    gray.iccProfile = linearGrayProfile();
+    PngOptions png;
+    png.physUnit = 1;
+    png.physX = png.physY = 11811;
+    png.iccProfile = profile;
+    TiffOptions tiff16, tiffCmyk, tiffTurned;
+    tiff16.bitsPerSample = 16;
+    tiff16.alpha = true;
+    tiff16.compression = 8;
+    tiff16.resolutionX = tiff16.resolutionY = 300.0f;
+    tiffCmyk.cmyk = true;
+    tiffCmyk.compression = 5;
+    tiffTurned.orientation = 6;
+    tiffTurned.iccProfile = profile;
+
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"jpeg-jfif-icc.jpg", makeJpeg (picture, jfif)},
+        {"jpeg-cmyk.jpg", makeJpeg (picture, cmyk)},
+        {"jpeg-gray.jpg", makeJpeg (picture, gray)},
+        {"png-phys-icc.png", makePng (picture, png)},
+        {"tiff-16-alpha.tif", makeTiff (picture, tiff16)},
+        {"tiff-cmyk-lzw.tif", makeTiff (picture, tiffCmyk)},
+        {"tiff-turned.tif", makeTiff (picture, tiffTurned)},
+        {"bmp.bmp", makeBmp (picture)},
+        {"psd.psd", makePsd (picture, 300.0, profile)},
+        {"gif.gif", makeGif()},
+        {"linear.dng", makeLinearDng (16, 12, 6)},
+    };
+    for (const auto& [name, bytes] : seeds)
+        writeBytes (folder.getChildFile (name), bytes);
+    std::cout << "wrote " << std::size (seeds) << " seeds to " << folder.getFullPathName() << "\n";
+    return 0;
+}

@@ -1,0 +1,195 @@
+#pragma once
+// Layer: the base of every element of the document's layer stack (the photo layer at the bottom,
+// the effect layer above it). It defines what the LayerManager calls to render, invalidate,
+// select and store a layer, what the frame calls to build its panels and tools, and it receives
+// the events of the controls its panels create: every control event ends in controlChanged.
+//
+// Ownership: a layer owns its tools, its tab pages (deleted by removeControls) and its three
+// images outright: an image that a layer replaces or frees is deleted whatever its reference
+// count. A layer also owns the sub-layers added to it.
+//
+// Threads: applyEffect, renderEffect and the cache operations run on whichever thread runs the
+// render pass; everything else is message-thread only. The dirty flag is atomic: a change made
+// while a render runs marks the layer again, and that mark survives the render.
+#include "model/LayerCallbacks.h"
+#include "model/LayerRenderContext.h"
+#include "model/LayerUiInterfaces.h"
+#include "model/SxBounds.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+class LayerManager;
+class SxImageRgbaBytes;
+class SxPropertySet;
+class GenericAppDocument;
+
+class Layer : public GenericImageListCallback,
+              public SegmentControllerCallback,
+              public juce::Button::Listener,
+              public SxControlChangedCallback,
+              public juce::Slider::Listener,
+              public juce::MultiTimer,
+              public SxMainTabComponentCallback,
+              public SxComboBoxCallback
+{
+public:
+    Layer();
+    ~Layer() override;
+    Layer (const Layer&) = delete;
+    Layer& operator= (const Layer&) = delete;
+
+    // The name of the layer's class as stored in layer stacks ("ChalkboardEffect" for the effect).
+    virtual juce::String getClassName() const { return "Layer"; }
+
+    // Callback interfaces: each control event goes to controlChanged.
+    void imageChosen (GenericImageList* list, int index) override { imageListItemChosen (list, index); }
+    void segmentSelected (int, SegmentController*) override {}
+    void buttonStateChanged (juce::Button*) override {}
+    void sliderDragStarted (juce::Slider*) override {}
+    void sliderDragEnded (juce::Slider*) override {}
+    void pageSelected (juce::Component*) override {}
+
+    virtual void imageListItemChosen (GenericImageList* list, int index);
+    virtual void deleteTools();
+    virtual Layer* createInstance() const;
+    virtual void copyFrom (const Layer& other);
+    virtual juce::Component* createControls();
+    virtual bool usesCompositeModes() const { return false; }
+    virtual void removeControls();
+    virtual void beforeShow() {}
+    virtual void reset() {}
+    virtual void randomize() {}
+    virtual void randomizeVariant() { randomize(); }
+    virtual juce::String getTypeName() const { return "Layer"; }
+    virtual juce::String getEffectName() const { return getTypeName(); }
+    virtual juce::String getDisplayName() const { return name.isEmpty() ? getTypeName() : name; }
+    virtual void addTool (SxTool* tool, bool makeCurrent);
+    virtual void removeTool (SxTool* tool);
+    virtual SxTool* getCurrentTool() const { return currentTool; }
+    virtual bool hasTools() const { return !tools.empty(); }
+    virtual juce::Component* buildToolPanel() { return nullptr; }
+    virtual void selectTool (SxTool* tool);
+    virtual void addPopoverContent (juce::Component&) {}
+    virtual void buildAdjustPanel();
+    virtual void afterShow() {}
+    virtual bool usesTabHeaderStyle() const { return false; }
+    virtual void buildTabPages();
+    virtual int getTabCount() const { return 0; }
+    void controlChanged (juce::Component*) override {}
+    void buttonClicked (juce::Button* button) override { controlChanged (button); }
+    void timerCallback (int timerId) override { stopTimer (timerId); }
+    void sliderValueChanged (juce::Slider* slider) override { controlChanged (slider); }
+    void comboBoxItemChosen (juce::Component* comboBox) override { controlChanged (comboBox); }
+    virtual void updateControls();
+    virtual void pushUndo();
+    virtual std::vector<juce::Component*> getTabPages() const { return tabPages; }
+    virtual SxTool* getPlacementTool();
+    virtual bool hasPresets() const;
+    virtual void rebuildDefaultPresets() {}
+    virtual void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options);
+    virtual void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options);
+    virtual void markDirty() { invalidate (true); }
+    virtual void setSourceImage (SxImageRgbaBytes* image, bool keepItems);
+    virtual void freeBuffers();
+    virtual SxImageRgbaBytes* prepareHiResSource (SxImageRgbaBytes* fullSizePhoto) { return fullSizePhoto; }
+    virtual void remapToSize (SxImageRgbaBytes*, SxImageRgbaBytes*) {}
+    virtual void remapBack (SxImageRgbaBytes*, SxImageRgbaBytes*) {}
+    virtual void notifyChanged (const SxBounds* area);
+    virtual bool isPinned() const { return false; }
+    virtual bool isSelected() const { return selected; }
+    virtual void setSelected (bool shouldBeSelected) { selected = shouldBeSelected; }
+    virtual int getCurrentPageIndex() const { return getDefaultPageIndex(); }
+    virtual int getDefaultPageIndex() const { return 0; }
+    virtual bool isVisible() const { return visible; }
+    virtual void setVisible (bool shouldBeVisible) { visible = shouldBeVisible; }
+    virtual bool isDirty() const { return dirty.load(); }
+    virtual void invalidate (bool shouldBeDirty);
+    virtual void renderEffect (LayerRenderContext& context) { allocateRenderCache (context); }
+    virtual SxImageRgbaBytes* applyEffect (LayerRenderContext& context);
+    virtual void allocateRenderCache (const LayerRenderContext& context);
+    virtual void freeRenderCache();
+    virtual bool rendersWhenHidden() const { return false; }
+    virtual bool hasSecondOutput() const { return false; }
+    virtual SxImageRgbaBytes* renderSecondOutput (LayerRenderContext&) { return nullptr; }
+    virtual void freeSecondOutput();
+    virtual void paintOverlay (SxTool*, juce::Graphics&, GenericAppDocument*) {}
+    virtual bool keyPressed (const juce::KeyPress&) { return false; }
+    virtual bool keyStateChanged (bool) { return false; }
+    virtual void penGesture() {}
+    virtual LayerRenderContext* getRenderContext() { return &renderContext; }
+    virtual void repaintArea (const SxBounds& area, bool flag);
+    virtual void repaintAll (bool flag);
+    virtual void allocateScratchImage (const LayerRenderContext& context);
+    virtual void addSubLayer (Layer* layer);
+    virtual void insertSubLayer (Layer* layer, int index);
+    virtual void removeSubLayer (Layer* layer);
+    virtual void remapSubLayersToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
+    virtual void remapSubLayersBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
+
+    // Plain accessors for the manager, the storage and the frame.
+    SxImageRgbaBytes* getRenderCache() const { return renderCache; }
+    SxImageRgbaBytes* getScratchImage() const { return scratchImage; }
+    LayerCallback* getCallback() const { return callback; }
+    void setCallback (LayerCallback* newCallback) { callback = newCallback; }
+    LayerManager* getManager() const { return manager; }
+    void setManager (LayerManager* newManager) { manager = newManager; }
+    Layer* getParent() const { return parent; }
+    void setParent (Layer* newParent) { parent = newParent; }
+    const std::vector<Layer*>& getSubLayers() const { return subLayers; }
+    const std::vector<SxTool*>& getTools() const { return tools; }
+    const juce::String& getName() const { return name; }
+    void setName (const juce::String& newName) { name = newName; }
+    float getOpacity() const { return opacity; }
+    int getCompositeMode() const { return compositeMode; }
+
+    // Waits until no render pass of the layer's stack runs on another thread and keeps passes out
+    // while the returned lock lives (an empty lock without a manager). Take it on the message
+    // thread around changes that free what a pass reads (images, placed objects, masks); never on
+    // a thread that works for a running pass.
+    std::unique_lock<std::recursive_mutex> lockAgainstRendering() const;
+
+protected:
+    // Whether applyEffect must render for this context (dirty, no cache, or a cache of another
+    // size than the input). When it must, the dirty flag is cleared here, before the render reads
+    // the settings, so that a change made during the render keeps the layer dirty.
+    bool claimRender (const LayerRenderContext& context);
+
+    // Gives up the render cache without deleting it (the caller takes it over).
+    SxImageRgbaBytes* releaseRenderCache();
+
+    int compositeMode = 0;
+    float opacity = 1.0f;
+    juce::String name;
+    SxTool* currentTool = nullptr;
+    std::vector<SxTool*> tools;
+    std::vector<juce::Component*> tabPages;
+    std::vector<SxUpdateComponent*> boundControls;
+    SxImageRgbaBytes* renderCache = nullptr;
+    SxImageRgbaBytes* secondOutput = nullptr;
+    SxImageRgbaBytes* scratchImage = nullptr;
+    LayerCallback* callback = nullptr;
+    LayerManager* manager = nullptr;
+    LayerRenderContext renderContext;
+    bool selected = false;
+    bool visible = true;
+    std::atomic<bool> dirty{true};
+    bool dependsOnBelow = true;
+    std::vector<Layer*> subLayers;
+    Layer* parent = nullptr;
+
+    friend class LayerManager;
+};
+
+// Writes a file into the layer's preset folder (the one hasPresets looks at) or, with a non-empty
+// subFolder, into "EffectPresets/<subFolder>" of the application's data folder: an existing file
+// of that name is deleted, the file is created with its folders and the bytes appended. Names
+// that are empty or hold path separators or ".." are refused. True when every byte was written.
+bool writePresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size,
+                      const juce::String& subFolder);
+
+// The folder of a layer's presets: "EffectPresets/<effect name>" in the application's data folder.
+juce::File getLayerPresetFolder (const Layer& layer);

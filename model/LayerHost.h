@@ -1,0 +1,33 @@
+#pragma once
+// The main component as the layer model sees it: the few operations of the application frame
+// that layers and their manager ask for beyond LayerCallback. The frame installs its main
+// component with setLayerHost; until then a default host answers with this product's settings
+// (no tools, no tool-tab layout, at most 10 layers, undo renders show their status).
+#include "model/SxBounds.h"
+
+#include <juce_core/juce_core.h>
+
+class SxTool;
+
+class LayerHost
+{
+public:
+    virtual ~LayerHost() = default;
+
+    virtual SxTool* getActiveTool() { return nullptr; }
+    virtual void setActiveTool (SxTool*) {}
+    virtual SxTool* getPanTool() { return nullptr; }
+    virtual bool usesToolTabLayout() { return false; }
+    // Names the folder of the application's data (presets live below it).
+    virtual juce::String getApplicationName();
+    // Renders and shows an area at once (refused by the frame while a preview render runs).
+    virtual void renderArea (const SxBounds* /*area*/, bool /*flag*/) {}
+    // Most layers above the photo that a layer preset may leave; -1 for no limit.
+    virtual int getMaxLayers() { return 10; }
+    virtual bool showsUndoRenderStatus() { return true; }
+};
+
+// The installed host, or the default one; never null.
+LayerHost& getLayerHost();
+// Installs a host (null restores the default). Call on the message thread.
+void setLayerHost (LayerHost* host);

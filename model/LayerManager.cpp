@@ -1,0 +1,412 @@
+#include "model/LayerManager.h"
+#include "model/Layer.h"
+#include "imaging/SxImageRgbaBytes.h"
+
+#include <algorithm>
+
+namespace
+{
+bool takesPart (const Layer* layer)
+{
+    return layer->isVisible() || layer->rendersWhenHidden();
+}
+
+// Counts a pass as running for as long as it lives (the structure lock is held beside it).
+class PassMark
+{
+public:
+    explicit PassMark (std::atomic<int>& c) : counter (c) { ++counter; }
+    ~PassMark() { --counter; }
+    PassMark (const PassMark&) = delete;
+    PassMark& operator= (const PassMark&) = delete;
+
+private:
+    std::atomic<int>& counter;
+};
+} // namespace
+
+LayerManager::LayerManager() = default;
+
+LayerManager::~LayerManager()
+{
+    auto guard = lockStructure();
+    for (Layer* layer : layers)
+        delete layer;
+    layers.clear();
+}
+
+void LayerManager::resetLayers()
+{
+    auto guard = lockStructure();
+    for (Layer* layer : layers)
+        layer->reset();
+}
+
+void LayerManager::randomizeLayers()
+{
+    auto guard = lockStructure();
+    for (Layer* layer : layers)
+        layer->randomize();
+}
+
+void LayerManager::randomizeLayerVariants()
+{
+    auto guard = lockStructure();
+    for (Layer* layer : layers)
+        layer->randomizeVariant();
+}
+
+void LayerManager::remapLayersToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage)
+{
+    auto guard = lockStructure();
+    for (Layer* layer : layers)
+        layer->remapToSize (fromImage, toImage);
+}
+
+void LayerManager::remapLayersBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage)
+{
+    auto guard = lockStructure();
+    for (Layer* layer : layers)
+        layer->remapBack (fromImage, toImage);
+}
+
+void LayerManager::insertAt (Layer* layer, size_t position)
+{
+    auto guard = lockStructure();
+    layer->setManager (this);
+    position = std::min (position, layers.size());
+    layers.insert (layers.begin() + static_cast<std::ptrdiff_t> (position), layer);
+}
+
+void LayerManager::addLayer (Layer* layer)
+{
+    size_t position = layers.size();
+    if (Layer* selectedLayer = getSelectedLayer())
+    {
+        const int index =
+            findLayer (selectedLayer->getParent() != nullptr ? selectedLayer->getParent() : selectedLayer);
+        if (index >= 0)
+            position = static_cast<size_t> (index) + 1;
+    }
+    insertAt (layer, position);
+}
+
+std::vector<Layer*> LayerManager::getLayers() const
+{
+    return layers;
+}
+
+int LayerManager::findLayer (const Layer* layer) const
+{
+    auto it = std::find (layers.begin(), layers.end(), layer);
+    return it == layers.end() ? -1 : static_cast<int> (it - layers.begin());
+}
+
+Layer* LayerManager::getLayer (int index) const
+{
+    if (index < 0 || index >= static_cast<int> (layers.size()))
+        return nullptr;
+    return layers[static_cast<size_t> (index)];
+}
+
+void LayerManager::selectLayer (Layer* layer, bool exclusive)
+{
+    for (Layer* top : layers)
+    {
+        if (exclusive || top == layer)
+            top->setSelected (top == layer);
+        for (Layer* sub : top->getSubLayers())
+            if (exclusive || sub == layer)
+                sub->setSelected (sub == layer);
+    }
+    if (callback != nullptr)
+        callback->selectionChanged();
+}
+
+void LayerManager::deselectOthers (Layer* layer, bool others)
+{
+    if (!others)
+    {
+        if (layer != nullptr)
+            layer->setSelected (false);
+        return;
+    }
+    for (Layer* top : layers)
+        if (top != layer)
+            top->setSelected (false);
+}
+
+Layer* LayerManager::getSelectedLayer() const
+{
+    for (Layer* top : layers)
+    {
+        if (top->isSelected())
+            return top;
+        for (Layer* sub : top->getSubLayers())
+            if (sub->isSelected())
+                return sub;
+    }
+    return nullptr;
+}
+
+int LayerManager::getSelectedIndex() const
+{
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i]->isSelected())
+            return static_cast<int> (i);
+    return 0;
+}
+
+std::vector<Layer*> LayerManager::getSelectedLayers() const
+{
+    std::vector<Layer*> result;
+    for (Layer* top : layers)
+        if (top->isSelected())
+            result.push_back (top);
+    return result;
+}
+
+Layer* LayerManager::getPinnedLayer() const
+{
+    for (size_t i = 1; i < layers.size(); ++i)
+        if (layers[i]->isPinned())
+            return layers[i];
+    return nullptr;
+}
+
+void LayerManager::movePinnedLayerToIndexOne()
+{
+    auto guard = lockStructure();
+    if (layers.size() < 2 || layers[1]->isPinned())
+        return;
+    for (size_t i = 2; i < layers.size(); ++i)
+        if (layers[i]->isPinned())
+        {
+            Layer* pinned = layers[i];
+            layers.erase (layers.begin() + static_cast<std::ptrdiff_t> (i));
+            layers.insert (layers.begin() + 1, pinned);
+            return;
+        }
+}
+
+bool LayerManager::anyVisibleAbove (Layer* layer)
+{
+    layer->setManager (this);
+    const int index = findLayer (layer->getParent() != nullptr ? layer->getParent() : layer);
+    if (index < 0)
+        return false;
+    return std::any_of (layers.begin() + index + 1, layers.end(),
+                        [] (const Layer* l) { return l->isVisible(); });
+}
+
+void LayerManager::invalidateAll()
+{
+    for (Layer* layer : layers)
+        layer->invalidate (true);
+}
+
+void LayerManager::invalidateFrom (Layer* layer, bool render)
+{
+    const int index = findLayer (layer);
+    for (int k = static_cast<int> (layers.size()) - 1; index >= 0 && k >= index; --k)
+    {
+        Layer* l = layers[static_cast<size_t> (k)];
+        if (l == layer || l->dependsOnBelow)
+            l->invalidate (true);
+    }
+    if (layer != nullptr)
+        layer->invalidate (true);
+    if (render)
+        requestRender (nullptr);
+}
+
+bool LayerManager::invalidateAbove (Layer* layer, bool render)
+{
+    bool anyDirty = false;
+    const int index = findLayer (layer);
+    for (int k = static_cast<int> (layers.size()) - 1; index >= 0 && k > index; --k)
+    {
+        Layer* l = layers[static_cast<size_t> (k)];
+        if (l->dependsOnBelow)
+        {
+            l->invalidate (true);
+            anyDirty = true;
+        }
+        else if (l->isDirty())
+        {
+            anyDirty = true;
+        }
+    }
+    if (render)
+        requestRender (nullptr);
+    return anyDirty;
+}
+
+void LayerManager::requestRender (const SxBounds* area)
+{
+    if (callback != nullptr)
+        callback->startPreviewRender (true, area);
+}
+
+void LayerManager::setPendingContext (const LayerRenderContext& context)
+{
+    auto guard = lockStructure();
+    pendingContext = std::make_unique<LayerRenderContext> (context);
+}
+
+SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput)
+{
+    auto guard = lockStructure();
+    PassMark mark (passesRunning);
+
+    LayerRenderContext context;
+    context.renderScale = callback != nullptr ? callback->getPreviewScale() : 1.0f;
+    context.hiRes = hiRes;
+    context.callerFlag = callerFlag;
+    if (pendingContext != nullptr)
+    {
+        context = *pendingContext;
+        pendingContext.reset();
+    }
+
+    if (area != nullptr)
+        context.area = *area;
+    else if (!layers.empty())
+        if (const SxImageRgbaBytes* photo = layers[0]->applyEffect (context))
+            context.area = {0.0f, 0.0f, static_cast<float> (photo->width - 1),
+                            static_cast<float> (photo->height - 1)};
+
+    if (layers.empty())
+        return nullptr;
+
+    Layer* photoLayer = layers[0];
+    photoLayer->renderContext = context;
+    SxImageRgbaBytes* const photoOutput = photoLayer->applyEffect (context);
+    context.baseImage = photoOutput;
+    context.input = photoOutput;
+
+    SxImageRgbaBytes* result = photoOutput;
+    Layer* resultLayer = nullptr;
+    const bool freeMiddleCaches = hiRes && layers.size() >= 3;
+    bool anySecondOutput = false;
+
+    for (size_t i = 1; i < layers.size(); ++i)
+    {
+        Layer* layer = layers[i];
+        layer->renderContext = context;
+        anySecondOutput = anySecondOutput || layer->hasSecondOutput();
+        if (!takesPart (layer))
+            continue;
+        context.input = layer->applyEffect (context);
+        result = context.input;
+        resultLayer = layer;
+
+        Layer* below = layers[i - 1];
+        if (freeMiddleCaches && i >= 2 && below->renderCache != nullptr && layer->renderCache != nullptr &&
+            !below->hasSecondOutput())
+            below->freeRenderCache();
+    }
+
+    if (anySecondOutput)
+        for (size_t i = 1; i < layers.size(); ++i)
+        {
+            Layer* layer = layers[i];
+            if (!takesPart (layer) || !layer->hasSecondOutput())
+                continue;
+            if (SxImageRgbaBytes* second = layer->renderSecondOutput (context))
+            {
+                result = second;
+                resultLayer = nullptr;
+            }
+            Layer* below = layers[i - 1];
+            if (freeMiddleCaches && i >= 2 && below->secondOutput != nullptr &&
+                layer->secondOutput != nullptr)
+                below->freeSecondOutput();
+        }
+
+    if (!takeOutput || result == nullptr)
+        return result;
+    // The caller owns what it takes: a layer's cache is handed over, anything else is copied.
+    if (resultLayer != nullptr && result == resultLayer->renderCache && result != photoOutput)
+        return resultLayer->releaseRenderCache();
+    return result->clone();
+}
+
+void LayerManager::appendLayer (Layer* layer)
+{
+    insertAt (layer, layers.size());
+}
+
+void LayerManager::insertLayer (Layer* layer, int index)
+{
+    insertAt (layer, static_cast<size_t> (std::max (index + 1, 0)));
+}
+
+void LayerManager::insertLayerBefore (Layer* layer, Layer* other)
+{
+    const int index = findLayer (other);
+    if (index >= 0)
+        insertAt (layer, static_cast<size_t> (index));
+}
+
+void LayerManager::invalidateDependentsFrom (size_t index)
+{
+    for (size_t k = layers.size(); k-- > index;)
+        if (layers[k]->dependsOnBelow)
+            layers[k]->invalidate (true);
+}
+
+void LayerManager::removeLayer (Layer* layer)
+{
+    auto guard = lockStructure();
+    const int index = findLayer (layer);
+    if (index < 0)
+        return;
+    invalidateFrom (layer, false);
+    delete layer;
+    layers.erase (layers.begin() + index);
+    invalidateDependentsFrom (static_cast<size_t> (index));
+}
+
+void LayerManager::replaceFirstEffectLayer (Layer* layer, bool deleteOld)
+{
+    auto guard = lockStructure();
+    if (layers.size() >= 2)
+    {
+        if (deleteOld)
+            removeLayer (layers[1]);
+        else
+            layers.erase (layers.begin() + 1);
+    }
+    appendLayer (layer);
+    layer->invalidate (true);
+}
+
+void LayerManager::detachLayer (Layer* layer)
+{
+    auto guard = lockStructure();
+    const int index = findLayer (layer);
+    if (index >= 0)
+        layers.erase (layers.begin() + index);
+}
+
+Layer* LayerManager::getFirstEffectLayer() const
+{
+    return layers.size() >= 2 ? layers[1] : nullptr;
+}
+
+void LayerManager::removeLayers (bool all, bool deleteThem)
+{
+    auto guard = lockStructure();
+    if (all && deleteThem)
+    {
+        while (!layers.empty())
+            removeLayer (layers.front());
+        return;
+    }
+    const size_t keep = all ? 0 : std::min<size_t> (1, layers.size());
+    if (deleteThem)
+        for (size_t k = layers.size(); k-- > keep;)
+            delete layers[k];
+    layers.resize (keep);
+}

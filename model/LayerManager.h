@@ -1,0 +1,127 @@
+#pragma once
+// LayerManager: the document's layer stack (bottom first; index 0 is the photo layer) and its
+// render pass. It owns its layers, keeps their order and selection, marks layers dirty when
+// something below them changes and asks the main component to render through its callback.
+//
+// Threads: the render pass runs on the caller's thread (a render thread for previews and
+// full-resolution renders, the message thread for area renders and the completion pass); the
+// stack and the selection change on the message thread. A pass holds the structure lock for its
+// whole length, and every operation that adds, removes, replaces or deletes layers (or reloads
+// them from a stored stack) takes the same lock first, so it waits until a running pass has
+// finished instead of pulling layers out from under it. Settings and dirty flags may still change
+// during a pass. The frame should also keep its own timer- and message-driven loads away while
+// it is busy rendering (isRenderPassRunning tells whether a pass runs right now).
+#include "model/LayerCallbacks.h"
+#include "model/LayerRenderContext.h"
+#include "model/SxBounds.h"
+#include "model/SxPropertySet.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class Layer;
+class SxImageRgbaBytes;
+
+class LayerManager
+{
+public:
+    LayerManager();
+    virtual ~LayerManager();
+    LayerManager (const LayerManager&) = delete;
+    LayerManager& operator= (const LayerManager&) = delete;
+
+    virtual void resetLayers();
+    virtual void randomizeLayers();
+    virtual void randomizeLayerVariants();
+    virtual void remapLayersToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
+    virtual void remapLayersBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
+
+    // Adds the layer directly above the selected layer (above its parent for a sub-layer), or at
+    // the top when nothing is selected. Nothing is invalidated.
+    virtual void addLayer (Layer* layer);
+    virtual std::vector<Layer*> getLayers() const;
+    // Index of the layer in the stack, or -1.
+    virtual int findLayer (const Layer* layer) const;
+    virtual void selectLayer (Layer* layer, bool exclusive);
+    virtual void deselectOthers (Layer* layer, bool others);
+    virtual Layer* getSelectedLayer() const;
+    // Index of the first selected top-level layer; 0 both for the photo and for no selection.
+    virtual int getSelectedIndex() const;
+    virtual std::vector<Layer*> getSelectedLayers() const;
+    virtual Layer* getPinnedLayer() const;
+    virtual void movePinnedLayerToIndexOne();
+    virtual bool anyVisibleAbove (Layer* layer);
+    virtual void invalidateAll();
+    // Invalidates the layer and every layer above it that depends on its input; optionally asks
+    // for a render.
+    virtual void invalidateFrom (Layer* layer, bool render);
+    // Invalidates the dependent layers above the layer; true when any layer above is now dirty.
+    virtual bool invalidateAbove (Layer* layer, bool render);
+    virtual void requestRender (const SxBounds* area);
+    // A context for the next pass only (replaces any earlier one).
+    virtual void setPendingContext (const LayerRenderContext& context);
+
+    // The render pass. Renders the photo layer, then each visible layer above it (or one that
+    // renders while hidden) on the output below; returns the top output. With takeOutput the
+    // caller owns the result: a layer's render cache is handed over without a copy, the photo's
+    // output is cloned. Null for an empty stack.
+    virtual SxImageRgbaBytes* renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput);
+
+    void appendLayer (Layer* layer);
+    // Inserts directly above position index (clamped to the stack).
+    void insertLayer (Layer* layer, int index);
+    // Inserts directly below other; nothing when other is not in the stack.
+    void insertLayerBefore (Layer* layer, Layer* other);
+    // Removes and deletes a layer of the stack, invalidating what depended on it.
+    void removeLayer (Layer* layer);
+    void replaceFirstEffectLayer (Layer* layer, bool deleteOld);
+    // Takes the layer out of the stack without deleting it; the caller owns it afterwards.
+    void detachLayer (Layer* layer);
+    Layer* getFirstEffectLayer() const;
+    void removeLayers (bool all, bool deleteThem);
+
+    // Stack storage. Counts read from the set are outside input: a negative count refuses the
+    // load (false) before anything changes, and no count makes a loader visit more entries than
+    // the set holds values.
+    void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options);
+    // Replaces the layers above the photo by the stored ones (or, for an undo snapshot of the same
+    // shape, reloads only the layer named by "ActiveUndoLayer"); false when refused.
+    bool loadFromPropertySet (const SxPropertySet& set, LayerCallback* layerCallback,
+                              const LayerSettingsOptions& options, bool render);
+    // Stores the selected layers above the photo as a layer preset.
+    void saveLayerPreset (SxPropertySet& set);
+    // Adds the preset's layers at the top; false (nothing added) when the stack would then hold
+    // more layers above the photo than the main component allows, or the preset is malformed.
+    bool addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback);
+
+    SxPropertySet& getProperties() { return properties; }
+
+    int getLayerCount() const { return static_cast<int> (layers.size()); }
+    Layer* getLayer (int index) const;
+
+    void setCallback (LayerManagerCallback* newCallback) { callback = newCallback; }
+    LayerManagerCallback* getCallback() const { return callback; }
+    void setHiRes (bool shouldRenderHiRes) { hiRes = shouldRenderHiRes; }
+    bool isHiRes() const { return hiRes; }
+
+    // Whether a render pass runs on any thread right now.
+    bool isRenderPassRunning() const { return passesRunning.load() > 0; }
+    // Waits until no pass runs on another thread and keeps passes out while held. Recursive:
+    // the owning thread may take it again.
+    std::unique_lock<std::recursive_mutex> lockStructure() const { return std::unique_lock (structureLock); }
+
+private:
+    void insertAt (Layer* layer, size_t position);
+    void invalidateDependentsFrom (size_t index);
+
+    SxPropertySet properties;
+    std::unique_ptr<LayerRenderContext> pendingContext;
+    bool hiRes = false;
+    std::vector<Layer*> layers;
+    LayerManagerCallback* callback = nullptr;
+
+    mutable std::recursive_mutex structureLock;
+    std::atomic<int> passesRunning{0};
+};

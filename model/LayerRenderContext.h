@@ -1,0 +1,26 @@
+#pragma once
+// The record a render pass hands each layer, and the options passed with every save and load of
+// layer settings.
+#include "model/SxBounds.h"
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+struct LayerRenderContext
+{
+    float renderScale = 1.0f;              // the callback's preview scale at the start of the pass
+    SxImageRgbaBytes* input = nullptr;     // output of the nearest rendered layer below; not owned
+    SxImageAlphaByte* baseMask = nullptr;  // photo-sized mask supplied by the photo layer; not owned
+    SxImageRgbaBytes* baseImage = nullptr; // the photo layer's output in this pass; not owned
+    bool hiRes = false;                    // the pass renders the full-resolution photo
+    bool callerFlag = false;               // passed through from the caller of the pass
+    bool presetPreview = false;            // the pass renders a preset thumbnail
+    SxBounds area;                         // area to render, inclusive edges; empty value = nothing yet
+};
+
+struct LayerSettingsOptions
+{
+    bool undoSnapshot = false;  // settings of an undo snapshot: kept as child sets in memory
+    bool presetPreview = false; // written by the preset-thumbnail renderer
+    bool duplicate = false;     // written by Layer::copyFrom
+};

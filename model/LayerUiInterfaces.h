@@ -1,0 +1,94 @@
+#pragma once
+// What the layer model needs of the UI kit, the canvas tools and the panels, as interfaces only:
+// the owner interfaces of the kit's controls that a layer implements, the binding interface of
+// bound controls, the canvas tool as a layer holds it, and a factory through which the layer's
+// panel pages and layer-panel rows are made. The kit, tools and panels provide the real classes;
+// when they land, these declarations give way to theirs.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The kit's binding interfaces, once the kit provides them.
+#if __has_include("ui/SxBinding.h")
+#include "ui/SxBinding.h"
+#else
+// Told by a kit control after a user change has been written into the model.
+class SxControlChangedCallback
+{
+public:
+    virtual void controlChanged (juce::Component* /*control*/) {}
+
+protected:
+    ~SxControlChangedCallback() = default;
+};
+
+// A control bound to model values: re-reads them into its display without notifying anybody.
+class SxUpdateComponent
+{
+public:
+    virtual ~SxUpdateComponent() = default;
+    virtual void updateComponent() = 0;
+};
+#endif
+
+class GenericImageList;
+class SegmentController;
+class Layer;
+
+// Told by an image list of the item the user picked (its position in the list's group).
+class GenericImageListCallback
+{
+public:
+    virtual ~GenericImageListCallback() = default;
+    virtual void imageChosen (GenericImageList* /*list*/, int /*index*/) {}
+};
+
+// Told by a segmented button bar of the chosen segment.
+class SegmentControllerCallback
+{
+public:
+    virtual ~SegmentControllerCallback() = default;
+    virtual void segmentSelected (int /*index*/, SegmentController* /*sender*/) {}
+};
+
+// Told when a page of an adjustment panel becomes current.
+class SxMainTabComponentCallback
+{
+public:
+    virtual ~SxMainTabComponentCallback() = default;
+    virtual void pageSelected (juce::Component* /*page*/) {}
+};
+
+// Told by a combo box of the kit when the user chose an item.
+class SxComboBoxCallback
+{
+public:
+    virtual ~SxComboBoxCallback() = default;
+    virtual void comboBoxItemChosen (juce::Component* /*comboBox*/) {}
+};
+
+// A canvas tool as a layer holds it: owned through the virtual destructor.
+class SxTool
+{
+public:
+    virtual ~SxTool() = default;
+    // Whether the tool is the selected (active) tool of the canvas.
+    virtual bool isSelected() const = 0;
+};
+
+// Makes the components a layer's panels consist of. The application installs one; without it a
+// layer builds no pages and no layer-panel row.
+class LayerUiFactory
+{
+public:
+    virtual ~LayerUiFactory() = default;
+
+    // A new page of an adjustment panel (the kit's tab page), unnamed and unplaced.
+    virtual juce::Component* createTabPage (bool headerStyle) = 0;
+    // Refreshes every bound control a page holds without notifying anybody.
+    virtual void updateTabPage (juce::Component& page) = 0;
+    // A new layer-panel row for the layer; with compositeMode set, the row with the blend-mode
+    // chooser bound to that int. hideVisibility hides the row's visibility check box.
+    virtual juce::Component* createLayerRow (Layer& layer, int* compositeMode, bool hideVisibility) = 0;
+};
+
+LayerUiFactory* getLayerUiFactory();
+void setLayerUiFactory (LayerUiFactory* factory);

@@ -1,0 +1,340 @@
+// Layer: render caching, the dirty flag across a render, tools, pages, sub-layers and the preset
+// folder.
+#include "TestLayers.h"
+#include "model/LayerHost.h"
+#include "platform/AppPaths.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using sxtest::CountingLayer;
+
+namespace
+{
+struct TestTool : SxTool
+{
+    explicit TestTool (bool sel = false, int* deletions = nullptr) : selectedFlag (sel), deleted (deletions)
+    {
+    }
+    ~TestTool() override
+    {
+        if (deleted != nullptr)
+            ++*deleted;
+    }
+    bool isSelected() const override { return selectedFlag; }
+    bool selectedFlag;
+    int* deleted;
+};
+
+struct RecordingHost : LayerHost
+{
+    SxTool* getActiveTool() override { return active; }
+    void setActiveTool (SxTool* tool) override { active = tool; }
+    void renderArea (const SxBounds* area, bool) override { areas.push_back (*area); }
+    SxTool* active = nullptr;
+    std::vector<SxBounds> areas;
+};
+
+struct RecordingCallback : LayerCallback
+{
+    void setActiveTool (SxTool* tool) override { activeToolRequests.push_back (tool); }
+    void pushUndoState() override { ++undoPushes; }
+    std::vector<SxTool*> activeToolRequests;
+    int undoPushes = 0;
+};
+
+struct HostScope
+{
+    explicit HostScope (LayerHost& host) { setLayerHost (&host); }
+    ~HostScope() { setLayerHost (nullptr); }
+};
+
+LayerRenderContext contextWithInput (SxImageRgbaBytes& input)
+{
+    LayerRenderContext context;
+    context.input = &input;
+    return context;
+}
+} // namespace
+
+TEST (Layer, RendersOnceThenServesItsCacheUntilTheInputSizeChanges)
+{
+    CountingLayer layer;
+    SxImageRgbaBytes small (4, 3), other (4, 3), large (8, 6);
+    LayerRenderContext context = contextWithInput (small);
+
+    EXPECT_TRUE (layer.isDirty());
+    SxImageRgbaBytes* first = layer.applyEffect (context);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (layer.renders, 1);
+    EXPECT_FALSE (layer.isDirty());
+    EXPECT_EQ (first->width, 4);
+
+    // Same size (even another image): the cache is returned without rendering.
+    context.input = &other;
+    EXPECT_EQ (layer.applyEffect (context), first);
+    EXPECT_EQ (layer.renders, 1);
+
+    // Another size: rendered again although the layer is clean.
+    context.input = &large;
+    SxImageRgbaBytes* second = layer.applyEffect (context);
+    EXPECT_EQ (layer.renders, 2);
+    EXPECT_EQ (second->width, 8);
+    EXPECT_EQ (second->height, 6);
+
+    layer.markDirty();
+    layer.applyEffect (context);
+    EXPECT_EQ (layer.renders, 3);
+
+    // A cache given away is rendered anew.
+    delete layer.takeCache();
+    layer.applyEffect (context);
+    EXPECT_EQ (layer.renders, 4);
+}
+
+TEST (Layer, ChangeDuringRenderKeepsTheLayerDirty)
+{
+    // A settings change on the message thread while the render thread renders: the change sets
+    // the dirty flag after the render began reading the settings, so the next pass must render
+    // again. Clearing the flag after the render would lose it.
+    CountingLayer layer;
+    SxImageRgbaBytes input (2, 2);
+    LayerRenderContext context = contextWithInput (input);
+    layer.duringRender = [&layer] { layer.invalidate (true); };
+
+    layer.applyEffect (context);
+    EXPECT_TRUE (layer.isDirty());
+    layer.duringRender = nullptr;
+    layer.applyEffect (context);
+    EXPECT_EQ (layer.renders, 2);
+    EXPECT_FALSE (layer.isDirty());
+}
+
+TEST (Layer, InvalidateReachesSubLayers)
+{
+    CountingLayer parent;
+    auto* a = new CountingLayer();
+    auto* b = new CountingLayer();
+    parent.addSubLayer (a);
+    parent.addSubLayer (b);
+    parent.invalidate (false);
+    EXPECT_FALSE (parent.isDirty());
+    EXPECT_FALSE (a->isDirty());
+    EXPECT_FALSE (b->isDirty());
+    parent.invalidate (true);
+    EXPECT_TRUE (b->isDirty());
+}
+
+TEST (Layer, SubLayerInsertionAndRemoval)
+{
+    CountingLayer parent;
+    auto* a = new CountingLayer ("A");
+    auto* b = new CountingLayer ("B");
+    auto* c = new CountingLayer ("C");
+    parent.addSubLayer (a);
+    parent.addSubLayer (b);
+    parent.insertSubLayer (c, 0); // directly after position 0
+    ASSERT_EQ (parent.getSubLayers().size(), 3u);
+    EXPECT_EQ (parent.getSubLayers()[1], c);
+
+    CountingLayer stranger;
+    parent.removeSubLayer (&stranger); // not a member: nothing happens
+    EXPECT_EQ (parent.getSubLayers().size(), 3u);
+    parent.removeSubLayer (c);
+    delete c;
+    EXPECT_EQ (parent.getSubLayers(), (std::vector<Layer*>{a, b}));
+}
+
+TEST (Layer, NamesAndDefaults)
+{
+    Layer layer;
+    EXPECT_EQ (layer.getDisplayName(), "Layer");
+    EXPECT_EQ (layer.getEffectName(), "Layer");
+    layer.setName ("Mine");
+    EXPECT_EQ (layer.getDisplayName(), "Mine");
+    EXPECT_TRUE (layer.isVisible());
+    EXPECT_EQ (layer.getOpacity(), 1.0f);
+    EXPECT_EQ (layer.getCompositeMode(), 0);
+    std::unique_ptr<Layer> copy (layer.createInstance());
+    EXPECT_EQ (copy->getClassName(), "Layer");
+}
+
+TEST (Layer, ToolListAndCurrentTool)
+{
+    RecordingHost host;
+    HostScope scope (host);
+    RecordingCallback callback;
+    int deletions = 0;
+
+    CountingLayer layer;
+    layer.setCallback (&callback);
+    auto* a = new TestTool (false, &deletions);
+    auto* b = new TestTool (true, &deletions);
+    layer.addTool (a, false);
+    EXPECT_EQ (layer.getCurrentTool(), nullptr);
+    layer.addTool (b, true);
+    EXPECT_EQ (layer.getCurrentTool(), a); // the first tool of the list, not b
+
+    // Selecting a tool that is not yet active asks the main component; an active one is only
+    // recorded.
+    layer.selectTool (b);
+    EXPECT_TRUE (callback.activeToolRequests.empty());
+    layer.selectTool (a);
+    EXPECT_EQ (callback.activeToolRequests, (std::vector<SxTool*>{a}));
+    EXPECT_EQ (layer.getCurrentTool(), a);
+
+    layer.removeTool (a);
+    EXPECT_EQ (layer.getCurrentTool(), b);
+    delete a;
+    layer.removeTool (b);
+    EXPECT_EQ (layer.getCurrentTool(), nullptr);
+    EXPECT_FALSE (layer.hasTools());
+
+    // Deleting the tools clears the main component's active tool first.
+    layer.addTool (b, true);
+    host.active = b;
+    layer.deleteTools();
+    EXPECT_EQ (host.active, nullptr);
+    EXPECT_EQ (deletions, 2);
+    EXPECT_EQ (layer.getCurrentTool(), nullptr);
+
+    layer.pushUndo();
+    EXPECT_EQ (callback.undoPushes, 1);
+}
+
+TEST (Layer, RepaintAllCoversTheCacheOrTheWorkingImage)
+{
+    RecordingHost host;
+    HostScope scope (host);
+    CountingLayer layer;
+    layer.repaintAll (false); // no cache, no callback: nothing
+    EXPECT_TRUE (host.areas.empty());
+
+    SxImageRgbaBytes input (30, 20);
+    LayerRenderContext context = contextWithInput (input);
+    layer.applyEffect (context);
+    layer.repaintAll (true);
+    ASSERT_EQ (host.areas.size(), 1u);
+    EXPECT_EQ (host.areas[0], SxBounds (0, 0, 29, 19));
+}
+
+namespace
+{
+struct PageFactory : LayerUiFactory
+{
+    juce::Component* createTabPage (bool headerStyle) override
+    {
+        headerStyles.push_back (headerStyle);
+        return new juce::Component();
+    }
+    void updateTabPage (juce::Component&) override { ++pageUpdates; }
+    juce::Component* createLayerRow (Layer&, int* mode, bool hide) override
+    {
+        rowMode = mode;
+        rowHidesVisibility = hide;
+        return new juce::Component ("row");
+    }
+    std::vector<bool> headerStyles;
+    int pageUpdates = 0;
+    int* rowMode = reinterpret_cast<int*> (1);
+    bool rowHidesVisibility = false;
+};
+
+struct ThreeTabLayer : CountingLayer
+{
+    int getTabCount() const override { return 3; }
+    bool usesTabHeaderStyle() const override { return true; }
+    bool usesCompositeModes() const override { return true; }
+};
+
+struct BoundControl : SxUpdateComponent
+{
+    void updateComponent() override { ++updates; }
+    int updates = 0;
+};
+
+struct LayerPanels : ::testing::Test
+{
+    LayerPanels() { setLayerUiFactory (&factory); }
+    ~LayerPanels() override { setLayerUiFactory (nullptr); }
+    juce::ScopedJuceInitialiser_GUI gui;
+    PageFactory factory;
+};
+} // namespace
+
+TEST_F (LayerPanels, TabPagesAreNamedPlacedAndOnlyTheFirstShown)
+{
+    CountingLayer plain;
+    plain.buildAdjustPanel();
+    auto pages = plain.getTabPages();
+    ASSERT_EQ (pages.size(), 1u); // a tab count of 0 still gives one page
+    EXPECT_EQ (pages[0]->getName(), "0");
+    EXPECT_TRUE (pages[0]->isVisible());
+    plain.removeControls();
+    EXPECT_TRUE (plain.getTabPages().empty());
+
+    ThreeTabLayer tabbed;
+    tabbed.buildTabPages();
+    pages = tabbed.getTabPages();
+    ASSERT_EQ (pages.size(), 3u);
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        EXPECT_EQ (pages[i]->getName(), juce::String (static_cast<int> (i)));
+        EXPECT_EQ (pages[i]->getBounds(), juce::Rectangle<int> (0, 0, 256, 1000));
+        EXPECT_EQ (pages[i]->isVisible(), i == 0);
+    }
+    EXPECT_EQ (factory.headerStyles.back(), true);
+    tabbed.updateControls();
+    EXPECT_EQ (factory.pageUpdates, 3);
+    tabbed.removeControls();
+}
+
+TEST_F (LayerPanels, LayerRowBindsTheCompositeModeWhenTheLayerUsesIt)
+{
+    CountingLayer plain;
+    std::unique_ptr<juce::Component> row (plain.createControls());
+    EXPECT_EQ (factory.rowMode, nullptr);
+
+    ThreeTabLayer blended;
+    row.reset (blended.createControls());
+    ASSERT_NE (factory.rowMode, nullptr);
+    *factory.rowMode = 4;
+    EXPECT_EQ (blended.getCompositeMode(), 4);
+}
+
+TEST (LayerPresetFolder, WritesIntoThePresetFolderAndCountsPresets)
+{
+    sxtest::TempFolder temp;
+    struct Roots
+    {
+        explicit Roots (const sxtest::TempFolder& t)
+        {
+            sx::paths::setOverrideRoots (t.child ("config"), t.child ("data"));
+        }
+        ~Roots() { sx::paths::clearOverrideRoots(); }
+    } roots (temp);
+    CountingLayer layer;
+    const char bytes[] = "preset";
+
+    EXPECT_FALSE (layer.hasPresets());
+    ASSERT_TRUE (writePresetFile (layer, "one.pre", bytes, 6, {}));
+    EXPECT_FALSE (layer.hasPresets()); // one file is not yet a set of presets
+    ASSERT_TRUE (getLayerPresetFolder (layer).getChildFile (".hidden").create());
+    EXPECT_FALSE (layer.hasPresets()); // hidden files do not count
+    ASSERT_TRUE (writePresetFile (layer, "two.pre", bytes, 6, {}));
+    EXPECT_TRUE (layer.hasPresets());
+
+    // Rewriting replaces the file rather than appending to it.
+    ASSERT_TRUE (writePresetFile (layer, "two.pre", bytes, 3, {}));
+    const juce::File folder = getLayerPresetFolder (layer);
+    EXPECT_EQ (folder.getChildFile ("two.pre").getSize(), 3);
+    EXPECT_TRUE (folder.getFullPathName().endsWith ("EffectPresets/Layer"));
+
+    ASSERT_TRUE (writePresetFile (layer, "x.pre", bytes, 6, "Shared"));
+    EXPECT_TRUE (folder.getSiblingFile ("Shared").getChildFile ("x.pre").existsAsFile());
+
+    for (const char* bad : {"../evil.pre", "a/b.pre", "", ".."})
+        EXPECT_FALSE (writePresetFile (layer, bad, bytes, 6, {})) << bad;
+    EXPECT_FALSE (writePresetFile (layer, "ok.pre", bytes, 6, "../up"));
+    EXPECT_FALSE (writePresetFile (layer, "neg.pre", bytes, -1, {}));
+}
