@@ -25,8 +25,11 @@ void addBorderOutline (SxImageAlphaByte& mask, float inset, float width, float r
 void drawBorder (SxImageRgbaBytes& board, const SxImageAlphaByte& mask, const SxImageAlphaByte* texture,
                  SxPackedColor borderColor, float strength);
 
-// The smudge on the board: the smudge's grey (R + G + B) / 3, resized to the board's size with
-// resizeGrayImage quality 4, lays opaque white of alpha trunc ((strength x 0.5 + 0.1) x 255)
-// through fillThroughMask.
-void addSmudge (SxImageRgbaBytes& board, const SxImageRgbaBytes& smudge, float strength);
+// The smudge as a mask of width x height: its grey (R + G + B) / 3 resized with resizeGrayImage
+// quality 4. The caller owns it.
+SxImageAlphaByte* makeSmudgeMask (const SxImageRgbaBytes& smudge, int width, int height);
+
+// Lays opaque white of alpha trunc ((strength x 0.5 + 0.1) x 255) through the smudge mask (the
+// board's size) onto the board with fillThroughMask, rows split across the cores.
+void addSmudge (SxImageRgbaBytes& board, const SxImageAlphaByte& smudgeMask, float strength);
 } // namespace chalk
