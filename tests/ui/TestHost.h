@@ -1,0 +1,85 @@
+#pragma once
+// A small stand-in for the application frame: the kit's host interface with counters for the
+// frame's reactions, a plain root component as the main component, and settings in a temporary
+// folder. It installs itself as the main component while it lives.
+#include "support/TempFolder.h"
+#include "ui/KitHost.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace sxtest
+{
+class TestKitHost : public SxKitHost
+{
+public:
+    TestKitHost()
+    {
+        root.setSize (400, 300);
+        juce::PropertiesFile::Options options;
+        options.applicationName = "kit-tests";
+        options.filenameSuffix = ".settings";
+        options.folderName = settingsFolder.get().getFullPathName();
+        options.millisecondsBeforeSaving = -1;
+        properties.setStorageParameters (options);
+        setMainComponent (this);
+    }
+    ~TestKitHost() override { setMainComponent (nullptr); }
+
+    juce::Component& asComponent() override { return root; }
+    juce::ApplicationProperties& getApplicationProperties() override { return properties; }
+    SxKitCanvas* getCanvas() override { return nullptr; }
+    juce::Component* getMainWindow() override { return mainWindow; }
+    juce::Component* getEffectControlComponent() override { return nullptr; }
+    SxMainTabController* getMainTabController() override { return nullptr; }
+    SxImageRgbaBytes* getRenderResult() override { return nullptr; }
+    const std::vector<SxTool*>& getApplicationTools() override { return tools; }
+    SxTool* getDefaultTool() override { return nullptr; }
+    void setActiveTool (SxTool* tool) override { activeTool = tool; }
+    void controlChanged (juce::Component* control) override { changedControls.push_back (control); }
+    void rebuildDefaultPresets() override {}
+    void enableToolTips() override {}
+    void disableToolTips() override {}
+
+    juce::Component root;
+    juce::Component* mainWindow = nullptr;
+    std::vector<SxTool*> tools;
+    SxTool* activeTool = nullptr;
+    std::vector<juce::Component*> changedControls;
+    int controlsDisabled = 0;
+    int controlsRestored = 0;
+    int commandRefreshes = 0;
+
+protected:
+    void disableFrameControls() override { ++controlsDisabled; }
+    void restoreFrameControls() override { ++controlsRestored; }
+    void refreshCommandStates() override { ++commandRefreshes; }
+
+private:
+    TempFolder settingsFolder;
+    juce::ApplicationProperties properties;
+};
+
+// Counts the framework's requests for the alert sound, and those that the alert-sound flag lets
+// through (what the main look-and-feel plays).
+class CountingLookAndFeel : public juce::LookAndFeel_V2
+{
+public:
+    void playAlertSound() override
+    {
+        ++requests;
+        if (sxAlertSoundAllowed())
+            ++audible;
+    }
+    int requests = 0;
+    int audible = 0;
+};
+
+// Records what a modal component reports.
+struct ReleaseRecorder : SxModelInputCallback
+{
+    void modelInputReleased (SxComponent* modal) override { reports.push_back (modal); }
+    std::vector<SxComponent*> reports;
+};
+} // namespace sxtest

@@ -1,0 +1,90 @@
+#pragma once
+// Release outside a modal component.
+//
+// While a kit overlay is modal the framework blocks pointer input to every component outside it.
+// A press on a blocked component goes to the modal component's inputAttemptWhenModal (the
+// framework's reaction: bring the modal components to the front and ask for the alert sound). The
+// kit adds a second report, inputReleasedWhenModal, raised on the front modal component:
+//   - when the mouse is released over a blocked component after a blocked press (the release is
+//     then not delivered to that component, nor to any mouse listener), and
+//   - when a file or text drop arrives on a blocked drop target; when the report made the modal
+//     component go away, the drop is then delivered to the target as usual, else it is consumed.
+// Silent overlays close themselves from this report.
+//
+// The framework drops a blocked release without a word and treats a blocked drop like a press, so
+// the report is raised from the two hooks the framework does call on the modal component:
+// inputAttemptWhenModal (a press, or a drop when no mouse button is down) and
+// canModalEventBeSentToComponent, which the framework asks when it dispatches the release of the
+// blocked press (the pointer's button is already up then). SxModalHooks<Base> puts both hooks on
+// a modal component class; SxComponent has them, and other kit overlays built on framework classes
+// (the call-out box) derive from SxModalHooks<TheirBase>.
+//
+// Everything here runs on the message thread.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SxModalInputReceiver
+{
+public:
+    virtual ~SxModalInputReceiver() = default;
+
+    // The user released the mouse, or dropped something, outside this component while it was the
+    // front modal component. Empty by default. An overlay may delete itself here, as its last step.
+    virtual void inputReleasedWhenModal() {}
+};
+
+namespace sx::modal
+{
+// Calls inputReleasedWhenModal on the front modal component when it has one.
+void internalModalInputRelease();
+
+// What a call of inputAttemptWhenModal stands for.
+enum class Attempt
+{
+    press, // a mouse press on a blocked component (remembered until its release)
+    drop,  // a file or text drop on a blocked target
+    other  // keyboard focus moving onto a blocked component, and the like
+};
+Attempt classifyInputAttempt();
+
+// Called for every "is this component blocked?" question that the modal component answers with
+// yes. When it is the release of the remembered blocked press, raises the release report (which
+// may delete the modal component).
+void blockedComponentChecked (const juce::Component* target);
+
+// Forgets a remembered blocked press (a modal panel came or went).
+void forgetBlockedPress();
+} // namespace sx::modal
+
+template <class Base> class SxModalHooks : public Base, public SxModalInputReceiver
+{
+public:
+    using Base::Base;
+
+    void inputAttemptWhenModal() final
+    {
+        if (sx::modal::classifyInputAttempt() == sx::modal::Attempt::drop)
+            sx::modal::internalModalInputRelease(); // may delete this: nothing follows
+        else
+            modalInputAttempt();
+    }
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) final
+    {
+        if (letModalEventThrough (target))
+            return true;
+        sx::modal::blockedComponentChecked (target); // may delete this: touch no member after it
+        return false;
+    }
+
+protected:
+    // Lets pointer events through to a component outside this modal one (the canvas, for the
+    // overlays that leave it usable). None by default.
+    virtual bool letModalEventThrough (const juce::Component* target)
+    {
+        (void)target;
+        return false;
+    }
+
+    // A press (or keyboard focus) on a blocked component. Default: the framework's reaction.
+    virtual void modalInputAttempt() { Base::inputAttemptWhenModal(); }
+};

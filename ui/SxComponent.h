@@ -1,0 +1,72 @@
+#pragma once
+// SxComponent: the base of every panel, dialog and composite control of the kit.
+//
+// - Owns its children: its destructor deletes them all, the last one first, so a panel built as a
+//   tree of kit components is deleted by deleting its root (a child that must outlive its parent
+//   has to be removed first).
+// - Keeps its layout expression: setBounds (text) stores the text in boundsExpression and applies
+//   it (see ui/BoundsExpression.h).
+// - Takes no pointer input while it is disabled or at alpha 0 (ui/PointerRules.h).
+// - While modal, reports releases and drops outside it (ui/ModalInput.h) to modelInputCallback.
+// - Makes a few framework operations overridable: addAndMakeVisible, setSize, setEnabled and
+//   setPositioner. The framework's own are not virtual, so these overrides are reached through an
+//   SxComponent (or a subclass) pointer or reference, and through sxSetPositioner; a call through
+//   a plain juce::Component pointer reaches the framework's.
+#include "ui/BoundsExpression.h"
+#include "ui/ModalInput.h"
+#include "ui/PointerRules.h"
+#include "ui/SxBinding.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SxComponent : public SxModalHooks<SxPointerRules<juce::Component>>,
+                    public SxUpdateComponent,
+                    public SxModelInputCallback
+{
+public:
+    explicit SxComponent (const juce::String& componentName);
+    ~SxComponent() override;
+
+    using juce::Component::setBounds;
+    void setBounds (const juce::String& expression) { sxSetBounds (*this, expression); }
+
+    using juce::Component::addAndMakeVisible;
+    virtual void addAndMakeVisible (juce::Component* child, int zOrder = -1);
+    void addAndMakeVisible (juce::Component& child, int zOrder = -1) { addAndMakeVisible (&child, zOrder); }
+    virtual void setSize (int newWidth, int newHeight);
+    virtual void setEnabled (bool shouldBeEnabled);
+    virtual void setPositioner (juce::Component::Positioner* newPositioner);
+
+    // Reports the release to modelInputCallback when it is set.
+    void inputReleasedWhenModal() override;
+
+    // Nothing bound here; composites pass the call on to their bound controls.
+    void updateComponent() override {}
+
+    // The text last given to setBounds (text); empty until then.
+    juce::String boundsExpression;
+
+    // Receiver of releases outside this component while it is modal; not owned; null by default.
+    SxModelInputCallback* modelInputCallback = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (SxComponent)
+};
+
+// A silent modal overlay that goes away when the user releases the mouse outside it. It registers
+// itself as a modal panel (without alert sound) when constructed; the creator then adds it to a
+// parent, places it and forgets the pointer. On the first release (or drop) outside it: ends the
+// modal panel, reports to modelInputCallback, then deletes itself (with its children).
+// Create it with new: it deletes itself.
+class SxInputCloseComponent : public SxComponent
+{
+public:
+    explicit SxInputCloseComponent (const juce::String& componentName);
+
+    void inputReleasedWhenModal() override;
+    void updateComponent() override {}
+
+protected:
+    // Protected so that it cannot live on the stack; its parent or the overlay itself deletes it.
+    // Deleted while still modal (its parent went first), it ends its modal panel on the way.
+    ~SxInputCloseComponent() override;
+};
