@@ -4,7 +4,7 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/MaskOps.h"
 #include "imaging/ImageFileFormats.h"
-#include "effects/chalkboard/ChalkEdgeKernels.h"
+#include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "model/SxPropertySet.h"

@@ -4,7 +4,7 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/MaskOps.h"
 #include "effects/chalkboard/ResizeGrayImage.h"
-#include "effects/chalkboard/ChalkEdgeKernels.h"
+#include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/PlaneBlurs.h"
 #include "imaging/kernels/UnsharpMaskPlane.h"
