@@ -31,7 +31,7 @@ void SxComboBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int
     g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
 }
 
-juce::Font SxComboBoxLookAndFeel::previewFont (const juce::String& family, int entryHeight)
+juce::Font SxComboBoxLookAndFeel::getPreviewFont (const juce::String& family, int entryHeight)
 {
     auto& fonts = installedFonts();
     if (fonts.isEmpty())
@@ -92,7 +92,7 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
     if (!isActive)
         g.setOpacity (0.3f);
 
-    g.setFont (fontPreview ? previewFont (text, area.getHeight()) : getPopupMenuFont());
+    g.setFont (fontPreview ? getPreviewFont (text, area.getHeight()) : getPopupMenuFont());
 
     const auto iconArea = r.removeFromLeft (juce::jmin (r.getWidth(), (r.getHeight() * 5) / 4)).reduced (3);
     if (icon != nullptr)

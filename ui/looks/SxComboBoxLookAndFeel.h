@@ -41,10 +41,12 @@ public:
     // The label at (1, 1), box width - box height + 3 wide, box height - 2 high.
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
-    const bool fontPreview;
+    // The font of a preview entry: the first installed font whose family is the entry text (any
+    // letter case), else the default font, no taller than the entry height / 1.3. The installed
+    // fonts are enumerated once for the process.
+    juce::Font getPreviewFont (const juce::String& family, int entryHeight);
 
-private:
-    juce::Font previewFont (const juce::String& family, int entryHeight);
+    const bool fontPreview;
 };
 
 namespace sx::looks
