@@ -233,8 +233,10 @@ void GenericApplication::endProcess()
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
         !juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
-        juce::MessageManager::callAsync ([] { sx::exitProcess (0); });
+        juce::MessageManager::callAsync ([] { endProcess(); });
         return;
     }
+    // Later launches find no socket to talk to; the lock goes with the process.
+    launchState().instance.reset();
     sx::exitProcess (0);
 }

@@ -33,6 +33,9 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     setResizable (true, false);
     setResizeLimits (1024, 660, 15000, 15000);
     setTitleBarHeight (22);
+    // The native title bar before the content: switching it later would leave the window at its
+    // old outer size and grow the content by the frame it no longer draws.
+    setUsingNativeTitleBar (true);
 
     mainComponent = application.createMainComponent();
     application.setMainComponent (mainComponent);
@@ -53,7 +56,6 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
         setMenuBar (mainComponent, 0);
     windowLookAndFeel = createMainWindowLookAndFeel();
     setLookAndFeel (windowLookAndFeel.get());
-    setUsingNativeTitleBar (true);
 
     if (auto* values = mainComponent->getUserSettings())
     {
