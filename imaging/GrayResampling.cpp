@@ -1,8 +1,10 @@
 #include "imaging/Resampling.h"
 
+#include "imaging/GrayResampleRows.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/RowSums.h"
 #include "model/GraySampler.h"
 #include "model/SxBounds.h"
 
@@ -118,26 +120,17 @@ void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, con
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
     const int n = c.x1 - c.x0 + 1;
-    std::vector<int> x0 (static_cast<size_t> (n)), x1 (static_cast<size_t> (n));
-    std::vector<int> wx (static_cast<size_t> (n));
+    BilinearColumns columns;
     for (int i = 0; i < n; ++i)
     {
         const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
         const int X = clampInt (truncToInt (fx), 0, s.width - 1);
-        x0[static_cast<size_t> (i)] = X;
-        x1[static_cast<size_t> (i)] = X < s.width - 1 ? X + 1 : X;
-        wx[static_cast<size_t> (i)] = clampInt (truncToInt ((fx - static_cast<float> (X)) * 256.0f), 0, 256);
+        columns.add (X, X < s.width - 1 ? X + 1 : X,
+                     clampInt (truncToInt ((fx - static_cast<float> (X)) * 256.0f), 0, 256));
     }
+    columns.prepare (s.width);
     // Horizontal step of one source row: (s(X) * (256 - wx) + s(X1) * wx + 127) >> 8.
-    auto filterRow = [&] (int sy, uint16_t* out)
-    {
-        const uint8_t* in = srcRow (s, sy);
-        for (int i = 0; i < n; ++i)
-        {
-            const size_t k = static_cast<size_t> (i);
-            out[i] = static_cast<uint16_t> ((in[x0[k]] * (256 - wx[k]) + in[x1[k]] * wx[k] + 127) >> 8);
-        }
-    };
+    auto filterRow = [&] (int sy, uint16_t* out) { columns.filter (srcRow (s, sy), out); };
     forRows (c,
              [&] (int ya, int yb)
              {
@@ -176,27 +169,21 @@ void drawBicubic (const GrayView& s, const GrayTarget& d, const Mapping& m, cons
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
     const int n = c.x1 - c.x0 + 1;
-    std::vector<int> taps (static_cast<size_t> (n) * 4);
-    std::vector<float> weights (static_cast<size_t> (n) * 4);
+    BicubicColumns columns;
     for (int i = 0; i < n; ++i)
     {
         const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
         const int X = truncToInt (fx);
-        cubicWeights (fx - static_cast<float> (X), &weights[static_cast<size_t> (i) * 4]);
+        float weights[4];
+        cubicWeights (fx - static_cast<float> (X), weights);
+        int taps[4];
         for (int k = 0; k < 4; ++k)
-            taps[static_cast<size_t> (i) * 4 + static_cast<size_t> (k)] =
-                clampInt (X - 1 + k, 0, s.width - 1);
+            taps[k] = clampInt (X - 1 + k, 0, s.width - 1);
+        columns.add (taps, weights);
     }
+    columns.prepare (s.width);
     // Each source row summed with the column weights, in the sampler's order.
-    auto filterRow = [&] (int sy, float* out)
-    {
-        const uint8_t* in = srcRow (s, sy);
-        for (int i = 0; i < n; ++i)
-        {
-            const int* t = &taps[static_cast<size_t> (i) * 4];
-            out[i] = cubicSum (in[t[0]], in[t[1]], in[t[2]], in[t[3]], &weights[static_cast<size_t> (i) * 4]);
-        }
-    };
+    auto filterRow = [&] (int sy, float* out) { columns.filter (srcRow (s, sy), out); };
     forRows (
         c,
         [&] (int ya, int yb)
@@ -267,17 +254,24 @@ Span boxSpan (float s0, float s1, float d0, float d1, int x, int limit)
 }
 
 // out[i] = trunc(sum * (1 / count)) for each destination column, count = the span's pixels times
-// nRows; a span without pixels writes 0.
+// nRows; a span without pixels writes 0. The reciprocals are formed once per span width.
 template <typename SumOf>
-void writeMeans (uint8_t* out, const std::vector<Span>& cols, long long nRows, SumOf sumOf)
+void writeMeans (uint8_t* out, const std::vector<Span>& cols, int widest, long long nRows, SumOf sumOf)
 {
+    float reciprocal[64];
+    const bool tabled = widest < 64;
+    for (int w = 1; tabled && w <= widest; ++w)
+        reciprocal[w] = 1.0f / static_cast<float> (w * nRows);
     for (size_t i = 0; i < cols.size(); ++i)
     {
-        const long long count = static_cast<long long> (cols[i].end - cols[i].begin) * nRows;
-        out[i] =
-            count <= 0
-                ? 0
-                : static_cast<uint8_t> (truncToInt (sumOf (cols[i]) * (1.0f / static_cast<float> (count))));
+        const int w = cols[i].end - cols[i].begin;
+        if (w <= 0)
+        {
+            out[i] = 0;
+            continue;
+        }
+        const float r = tabled ? reciprocal[w] : 1.0f / static_cast<float> (w * nRows);
+        out[i] = static_cast<uint8_t> (truncToInt (sumOf (cols[i]) * r));
     }
 }
 
@@ -285,7 +279,10 @@ void writeMeans (uint8_t* out, const std::vector<Span>& cols, long long nRows, S
 void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c,
               const std::vector<Span>& cols, int colLo, int colHi, int widest, int ya, int yb)
 {
-    std::vector<uint32_t> prefix (static_cast<size_t> (s.width) + 1);
+    const int n = colHi - colLo;
+    std::vector<uint16_t> colSum (static_cast<size_t> (n) + 1);
+    std::vector<uint32_t> prefix (static_cast<size_t> (n) + 1);
+    int sumBegin = 0, sumEnd = 0; // source rows summed in colSum
     for (int y = ya; y < yb; ++y)
     {
         const Span rows = boxSpan (m.sT, m.sB, m.dT, m.dB, y, s.height);
@@ -294,10 +291,10 @@ void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Cl
         uint8_t* out = dstRow (d, y) + c.x0;
         const long long nRows = rows.end - rows.begin;
         const int r0 = std::max (rows.begin, 0);
-        if (nRows * widest > kExactSumCount)
+        if (nRows * widest > kExactSumCount || rows.end - r0 > 257)
         {
             // Large boxes: single-precision sums in row order, as defined.
-            writeMeans (out, cols, nRows,
+            writeMeans (out, cols, widest, nRows,
                         [&] (const Span& sp)
                         {
                             float sum = 0.0f;
@@ -306,25 +303,29 @@ void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Cl
                                     sum += static_cast<float> (srcRow (s, r)[x]);
                             return sum;
                         });
+            sumBegin = sumEnd = 0;
             continue;
         }
         // Whole-number sums below 2^24: integer sums equal the single-precision ones in any order.
-        // prefix[x + 1] - prefix[b] is the sum of columns b .. x over the span's rows.
-        std::fill (prefix.begin() + colLo, prefix.begin() + colHi + 1, 0u);
-        for (int r = r0; r < rows.end; ++r)
+        // The rows summed per column (at most 257 of them, so 16 bits hold the sums) slide down
+        // with the destination rows.
+        if (r0 < sumBegin || rows.end < sumEnd || r0 >= sumEnd)
         {
-            const uint8_t* in = srcRow (s, r);
-            for (int x = colLo; x < colHi; ++x)
-                prefix[static_cast<size_t> (x) + 1] += in[x];
+            std::fill (colSum.begin(), colSum.end(), 0);
+            sumBegin = sumEnd = r0;
         }
-        for (int x = colLo; x < colHi; ++x)
-            prefix[static_cast<size_t> (x) + 1] += prefix[static_cast<size_t> (x)];
-        writeMeans (out, cols, nRows,
+        for (; sumBegin < r0; ++sumBegin)
+            addRowSums16 (colSum.data(), nullptr, srcRow (s, sumBegin) + colLo, n);
+        for (; sumEnd < rows.end; ++sumEnd)
+            addRowSums16 (colSum.data(), srcRow (s, sumEnd) + colLo, nullptr, n);
+        // prefix[x + 1 - colLo] - prefix[b - colLo] is the sum of columns b .. x.
+        prefixSums16 (colSum.data(), prefix.data(), n);
+        writeMeans (out, cols, widest, nRows,
                     [&] (const Span& sp)
                     {
                         const int b = std::max (sp.begin, 0);
-                        return sp.end > b ? static_cast<float> (prefix[static_cast<size_t> (sp.end)] -
-                                                                prefix[static_cast<size_t> (b)])
+                        return sp.end > b ? static_cast<float> (prefix[static_cast<size_t> (sp.end - colLo)] -
+                                                                prefix[static_cast<size_t> (b - colLo)])
                                           : 0.0f;
                     });
     }

@@ -4,8 +4,10 @@
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/PlaneOps.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <cmath>
+#include <immintrin.h>
 
 namespace sx
 {
@@ -45,21 +47,59 @@ std::array<uint8_t, 256> contrastCurveTable (float brightness, float contrast)
     return table;
 }
 
+namespace
+{
+void applyTableScalar (const uint8_t* s, uint8_t* d, int n, const uint8_t* table)
+{
+    for (int x = 0; x < n; ++x)
+        d[x] = table[s[x]];
+}
+
+// 32 lookups at a time: the low nibble indexes each of the 16 rows of 16 entries at once, then the
+// four bits of the high nibble pick the row in a tree of blends (bit b of the nibble is moved to
+// bit 7 of its byte, which the blend reads).
+__attribute__ ((target ("avx2"))) void applyTableAvx2 (const uint8_t* s, uint8_t* d, int n,
+                                                       const uint8_t* table)
+{
+    __m256i rows[16];
+    for (int k = 0; k < 16; ++k)
+        rows[k] =
+            _mm256_broadcastsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (table + 16 * k)));
+    const __m256i nibble = _mm256_set1_epi8 (0x0F);
+    int x = 0;
+    for (; x + 32 <= n; x += 32)
+    {
+        const __m256i v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s + x));
+        const __m256i lo = _mm256_and_si256 (v, nibble);
+        const __m256i bit4 = _mm256_slli_epi16 (v, 3), bit5 = _mm256_slli_epi16 (v, 2),
+                      bit6 = _mm256_slli_epi16 (v, 1);
+        __m256i level[8];
+        for (int j = 0; j < 8; ++j)
+            level[j] = _mm256_blendv_epi8 (_mm256_shuffle_epi8 (rows[2 * j], lo),
+                                           _mm256_shuffle_epi8 (rows[2 * j + 1], lo), bit4);
+        for (int j = 0; j < 4; ++j)
+            level[j] = _mm256_blendv_epi8 (level[2 * j], level[2 * j + 1], bit5);
+        for (int j = 0; j < 2; ++j)
+            level[j] = _mm256_blendv_epi8 (level[2 * j], level[2 * j + 1], bit6);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (d + x), _mm256_blendv_epi8 (level[0], level[1], v));
+    }
+    applyTableScalar (s + x, d + x, n - x, table);
+}
+} // namespace
+
 void applyTable8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height,
                   const std::array<uint8_t, 256>& table)
 {
     if (width <= 0 || height <= 0)
         return;
+    const auto apply = useAvx2() ? applyTableAvx2 : applyTableScalar;
     parallelFor (0, height, 64,
                  [&] (int ya, int yb)
                  {
                      for (int y = ya; y < yb; ++y)
-                     {
-                         const uint8_t* s = src + static_cast<size_t> (y) * static_cast<size_t> (srcStride);
-                         uint8_t* d = dst + static_cast<size_t> (y) * static_cast<size_t> (dstStride);
-                         for (int x = 0; x < width; ++x)
-                             d[x] = table[s[x]];
-                     }
+                         apply (src + static_cast<size_t> (y) * static_cast<size_t> (srcStride),
+                                dst + static_cast<size_t> (y) * static_cast<size_t> (dstStride), width,
+                                table.data());
                  });
 }
 } // namespace sx

@@ -1,8 +1,11 @@
 #include "imaging/kernels/GaussianBlurPlane.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/ExactDivision.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,90 +55,40 @@ struct TapPairs
     std::vector<int32_t> weightPairs;  // (w[2i] | w[2i + 1] << 16) per pair
 };
 
-// Below this divisor a single-precision division of the sum is exact (see divideLine), and every
-// sum fits 31 bits.
+// Below this divisor a single-precision division of a sum (at most 255 D) gives the integer quotient
+// (see ExactDivision.h), and every sum fits 25 bits.
 constexpr long long kFastDivisorLimit = 1 << 17;
+constexpr int kSumBits = 25;
 
-// out[i] = (sum of w_j * line_j[i]) / D for i in [first, n). The sums are whole numbers below 2^24 and
-// D < 2^17, so trunc(single(sum) / single(D)) is the integer quotient: a quotient that is not whole
-// lies at least 1 / D below the next whole number, more than half a unit in the last place there.
-void convolveLineSse2 (const TapPairs& t, int i, int n, uint8_t* out, float divisor)
+namespace sse2
 {
-    const __m128 d = _mm_set1_ps (divisor);
-    const __m128i z = _mm_setzero_si128();
-    const size_t pairs = t.weightPairs.size();
-    for (; i + 16 <= n; i += 16)
-    {
-        __m128i acc[4] = {z, z, z, z};
-        for (size_t p = 0; p < pairs; ++p)
-        {
-            const __m128i w = _mm_set1_epi32 (t.weightPairs[p]);
-            const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t.lines[2 * p] + i));
-            const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t.lines[2 * p + 1] + i));
-            const __m128i ab0 = _mm_unpacklo_epi8 (a, b); // a0 b0 a1 b1 ...
-            const __m128i ab1 = _mm_unpackhi_epi8 (a, b);
-            acc[0] = _mm_add_epi32 (acc[0], _mm_madd_epi16 (_mm_unpacklo_epi8 (ab0, z), w));
-            acc[1] = _mm_add_epi32 (acc[1], _mm_madd_epi16 (_mm_unpackhi_epi8 (ab0, z), w));
-            acc[2] = _mm_add_epi32 (acc[2], _mm_madd_epi16 (_mm_unpacklo_epi8 (ab1, z), w));
-            acc[3] = _mm_add_epi32 (acc[3], _mm_madd_epi16 (_mm_unpackhi_epi8 (ab1, z), w));
-        }
-        __m128i q[4];
-        for (int g = 0; g < 4; ++g)
-            q[g] = _mm_cvttps_epi32 (_mm_div_ps (_mm_cvtepi32_ps (acc[g]), d));
-        const __m128i packed = _mm_packus_epi16 (_mm_packs_epi32 (q[0], q[1]), _mm_packs_epi32 (q[2], q[3]));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), packed);
-    }
+using namespace sx::vec::sse2;
+#include "imaging/kernels/GaussianLine.inc"
+} // namespace sse2
+
+SX_AVX2_BEGIN
+namespace avx2
+{
+using namespace sx::vec::avx2;
+#include "imaging/kernels/GaussianLine.inc"
+} // namespace avx2
+SX_AVX2_END
+
+// out[i] = (sum of w_j * line_j[i]) / D for every i in [0, n).
+void convolveLine (const TapPairs& t, int n, uint8_t* out, const ExactDivider& div)
+{
+    int i = useAvx2() ? avx2::convolveVectors (t, 0, n, out, div) : 0;
+    i = sse2::convolveVectors (t, i, n, out, div);
     for (; i < n; ++i)
     {
-        int sum = 0;
-        for (size_t p = 0; p < pairs; ++p)
+        uint32_t sum = 0;
+        for (size_t p = 0; p < t.weightPairs.size(); ++p)
         {
-            const int w = t.weightPairs[p];
+            const uint32_t w = static_cast<uint32_t> (t.weightPairs[p]);
             sum += (w & 0xffff) * t.lines[2 * p][i] + (w >> 16) * t.lines[2 * p + 1][i];
         }
-        out[i] = static_cast<uint8_t> (static_cast<int> (static_cast<float> (sum) / divisor));
+        out[i] = static_cast<uint8_t> (div.divide (sum));
     }
-}
-
-__attribute__ ((target ("avx2"))) void convolveLineAvx2 (const TapPairs& t, int n, uint8_t* out,
-                                                         float divisor)
-{
-    const __m256 d = _mm256_set1_ps (divisor);
-    const __m256i z = _mm256_setzero_si256();
-    const size_t pairs = t.weightPairs.size();
-    int i = 0;
-    // In-lane unpacks and packs undo each other, so the bytes come back in order.
-    for (; i + 32 <= n; i += 32)
-    {
-        __m256i acc[4] = {z, z, z, z};
-        for (size_t p = 0; p < pairs; ++p)
-        {
-            const __m256i w = _mm256_set1_epi32 (t.weightPairs[p]);
-            const __m256i a = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (t.lines[2 * p] + i));
-            const __m256i b = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (t.lines[2 * p + 1] + i));
-            const __m256i ab0 = _mm256_unpacklo_epi8 (a, b);
-            const __m256i ab1 = _mm256_unpackhi_epi8 (a, b);
-            acc[0] = _mm256_add_epi32 (acc[0], _mm256_madd_epi16 (_mm256_unpacklo_epi8 (ab0, z), w));
-            acc[1] = _mm256_add_epi32 (acc[1], _mm256_madd_epi16 (_mm256_unpackhi_epi8 (ab0, z), w));
-            acc[2] = _mm256_add_epi32 (acc[2], _mm256_madd_epi16 (_mm256_unpacklo_epi8 (ab1, z), w));
-            acc[3] = _mm256_add_epi32 (acc[3], _mm256_madd_epi16 (_mm256_unpackhi_epi8 (ab1, z), w));
-        }
-        __m256i q[4];
-        for (int g = 0; g < 4; ++g)
-            q[g] = _mm256_cvttps_epi32 (_mm256_div_ps (_mm256_cvtepi32_ps (acc[g]), d));
-        const __m256i packed =
-            _mm256_packus_epi16 (_mm256_packs_epi32 (q[0], q[1]), _mm256_packs_epi32 (q[2], q[3]));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + i), packed);
-    }
-    convolveLineSse2 (t, i, n, out, divisor);
-}
-
-void convolveLine (const TapPairs& t, int n, uint8_t* out, float divisor)
-{
-    if (useAvx2())
-        convolveLineAvx2 (t, n, out, divisor);
-    else
-        convolveLineSse2 (t, 0, n, out, divisor);
 }
 
 // The taps with a non-zero weight at the given offsets, paired; an odd one out gets a zero partner.
@@ -161,37 +114,46 @@ template <typename LineAt> TapPairs makeTaps (const GaussianKernel& k, LineAt li
     return t;
 }
 
-// One line of n values, filtered into out, with any divisor (64-bit sums, integer division).
-void convolveLineWide (const GaussianKernel& k, const uint8_t* line, size_t step, int n, uint8_t* out,
-                       size_t outStep)
+// One line of n values, filtered into out, with any divisor (64-bit sums, integer division). The
+// offsets beyond either end of the line all read the end value, so their weights are added up
+// from running sums of the weights: each output costs at most n steps however wide the kernel.
+void convolveLineWide (const GaussianKernel& k, const std::vector<long long>& running, const uint8_t* line,
+                       int n, uint8_t* out, size_t outStep)
 {
-    for (int m = 0; m < n; ++m)
+    const long long P = k.radius;
+    for (long long m = 0; m < n; ++m)
     {
+        const long long first = -std::min (m, P);      // first offset inside the line
+        const long long end = std::min (P, n - 1 - m); // first offset at or past the last value
         long long sum = 0;
-        for (int o = -k.radius; o < k.radius; ++o)
-        {
-            const long long pos = std::clamp<long long> (static_cast<long long> (m) + o, 0, n - 1);
-            sum += static_cast<long long> (k.weights[static_cast<size_t> (o + k.radius)]) *
-                   line[static_cast<size_t> (pos) * step];
-        }
+        if (m < P)
+            sum += line[0] * running[static_cast<size_t> (P - m)];
+        for (long long o = first; o < end; ++o)
+            sum += static_cast<long long> (k.weights[static_cast<size_t> (o + P)]) * line[m + o];
+        if (end < P)
+            sum +=
+                line[n - 1] * (running[static_cast<size_t> (2 * P)] - running[static_cast<size_t> (P + end)]);
         out[static_cast<size_t> (m) * outStep] = static_cast<uint8_t> (sum / k.divisor);
     }
 }
 
 void gaussianWide (uint8_t* pixels, int stride, int width, int height, const GaussianKernel& k)
 {
+    std::vector<long long> running (2 * static_cast<size_t> (k.radius) + 1, 0); // R[i] = entries 0 .. i - 1
+    for (size_t i = 0; i + 1 < running.size(); ++i)
+        running[i + 1] = running[i] + k.weights[i];
     const size_t s = static_cast<size_t> (stride);
     std::vector<uint8_t> line (static_cast<size_t> (std::max (width, height)));
     for (int x = 0; x < width; ++x)
     {
         for (int y = 0; y < height; ++y)
             line[static_cast<size_t> (y)] = pixels[static_cast<size_t> (y) * s + static_cast<size_t> (x)];
-        convolveLineWide (k, line.data(), 1, height, pixels + x, s);
+        convolveLineWide (k, running, line.data(), height, pixels + x, s);
     }
     for (int y = 0; y < height; ++y)
     {
         std::copy_n (pixels + static_cast<size_t> (y) * s, width, line.begin());
-        convolveLineWide (k, line.data(), 1, width, pixels + static_cast<size_t> (y) * s, 1);
+        convolveLineWide (k, running, line.data(), width, pixels + static_cast<size_t> (y) * s, 1);
     }
 }
 } // namespace
@@ -205,42 +167,72 @@ void gaussianBlur8 (uint8_t* pixels, int stride, int width, int height, const Ga
         gaussianWide (pixels, stride, width, height, k);
         return;
     }
+    const ExactDivider divisor (static_cast<uint32_t> (k.divisor), kSumBits);
     const int P = k.radius;
-    const size_t s = static_cast<size_t> (stride);
-    const float divisor = static_cast<float> (k.divisor);
-
-    // Columns: every output row from the untouched plane into a scratch plane.
-    std::unique_ptr<uint8_t[]> columns (
-        new uint8_t[static_cast<size_t> (width) * static_cast<size_t> (height)]);
     const size_t w = static_cast<size_t> (width);
-    parallelFor (0, height, 16,
-                 [&] (int ya, int yb)
+    auto row = [&] (int y) { return pixels + static_cast<size_t> (y) * static_cast<size_t> (stride); };
+
+    // In place, band by band in parallel, each band top to bottom. Row y of the result needs the
+    // original rows y - P .. y + P - 1: a band first keeps copies of the rows around it that other
+    // bands overwrite (its halo), then, as it overwrites its own rows, the last P originals in a ring.
+    const int bands = std::max (1, std::min (parallelThreadCount(), height / std::max (16, 4 * P)));
+    struct Band
+    {
+        int y0, y1;
+        std::vector<uint8_t> above, below; // original rows y0 - P .. y0 - 1 and y1 .. y1 + P - 2
+    };
+    std::vector<Band> band (static_cast<size_t> (bands));
+    for (int b = 0; b < bands; ++b)
+        band[static_cast<size_t> (b)] = {static_cast<int> (static_cast<long long> (height) * b / bands),
+                                         static_cast<int> (static_cast<long long> (height) * (b + 1) / bands),
+                                         {},
+                                         {}};
+    auto haloRows = [&] (const Band& b, bool above)
+    { return above ? std::min (P, b.y0) : std::min (P - 1, height - b.y1); };
+    parallelFor (0, bands, 1,
+                 [&] (int b0, int b1)
                  {
-                     for (int y = ya; y < yb; ++y)
+                     for (int b = b0; b < b1; ++b)
                      {
-                         const TapPairs taps = makeTaps (
-                             k,
-                             [&] (int o) {
-                                 return pixels + static_cast<size_t> (std::clamp (y + o, 0, height - 1)) * s;
-                             });
-                         convolveLine (taps, width, columns.get() + static_cast<size_t> (y) * w, divisor);
+                         Band& bd = band[static_cast<size_t> (b)];
+                         const int nAbove = haloRows (bd, true), nBelow = haloRows (bd, false);
+                         bd.above.assign (row (bd.y0 - nAbove), row (bd.y0 - nAbove) + nAbove * w);
+                         bd.below.assign (row (bd.y1), row (bd.y1) + nBelow * w);
                      }
                  });
-
-    // Rows: each row of the scratch plane, padded with its edge values, back into the plane.
-    parallelFor (0, height, 16,
-                 [&] (int ya, int yb)
+    parallelFor (0, bands, 1,
+                 [&] (int b0, int b1)
                  {
+                     std::vector<uint8_t> ring (static_cast<size_t> (std::max (P, 1)) * w);
                      std::vector<uint8_t> padded (w + 2 * static_cast<size_t> (P));
                      uint8_t* mid = padded.data() + P;
-                     const TapPairs taps = makeTaps (k, [&] (int o) -> const uint8_t* { return mid + o; });
-                     for (int y = ya; y < yb; ++y)
+                     const TapPairs rowTaps = makeTaps (k, [&] (int o) -> const uint8_t* { return mid + o; });
+                     for (int b = b0; b < b1; ++b)
                      {
-                         const uint8_t* row = columns.get() + static_cast<size_t> (y) * w;
-                         std::fill_n (padded.begin(), P, row[0]);
-                         std::copy_n (row, width, mid);
-                         std::fill_n (mid + width, P, row[width - 1]);
-                         convolveLine (taps, width, pixels + static_cast<size_t> (y) * s, divisor);
+                         const Band& bd = band[static_cast<size_t> (b)];
+                         const int nAbove = haloRows (bd, true);
+                         for (int y = bd.y0; y < bd.y1; ++y)
+                         {
+                             // Original row r as it was before this call.
+                             auto original = [&] (int r) -> const uint8_t*
+                             {
+                                 r = std::clamp (r, 0, height - 1);
+                                 if (r < bd.y0)
+                                     return bd.above.data() + static_cast<size_t> (r - (bd.y0 - nAbove)) * w;
+                                 if (r >= bd.y1)
+                                     return bd.below.data() + static_cast<size_t> (r - bd.y1) * w;
+                                 if (r < y)
+                                     return ring.data() + static_cast<size_t> (r % P) * w;
+                                 return row (r);
+                             };
+                             convolveLine (makeTaps (k, [&] (int o) { return original (y + o); }), width, mid,
+                                           divisor);
+                             if (P > 0)
+                                 std::copy_n (row (y), width, ring.data() + static_cast<size_t> (y % P) * w);
+                             std::fill_n (padded.begin(), P, mid[0]);
+                             std::fill_n (mid + width, P, mid[width - 1]);
+                             convolveLine (rowTaps, width, row (y), divisor);
+                         }
                      }
                  });
 }

@@ -1,6 +1,7 @@
 #include "imaging/kernels/PlaneBlurs.h"
 
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/RowSums.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/PlaneOps.h"
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <memory>
 #include <vector>
 
@@ -30,40 +31,6 @@ inline uint8_t* rowAt (uint8_t* p, int stride, int y)
     return p + static_cast<size_t> (y) * static_cast<size_t> (stride);
 }
 
-// col[i] += in[i] (- out[i] when out is given), 16-bit column sums.
-void updateColumns (uint16_t* col, const uint8_t* in, const uint8_t* out, int n)
-{
-    const __m128i z = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-    {
-        __m128i lo = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (col + i));
-        __m128i hi = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (col + i + 8));
-        if (in != nullptr)
-        {
-            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + i));
-            lo = _mm_add_epi16 (lo, _mm_unpacklo_epi8 (v, z));
-            hi = _mm_add_epi16 (hi, _mm_unpackhi_epi8 (v, z));
-        }
-        if (out != nullptr)
-        {
-            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + i));
-            lo = _mm_sub_epi16 (lo, _mm_unpacklo_epi8 (v, z));
-            hi = _mm_sub_epi16 (hi, _mm_unpackhi_epi8 (v, z));
-        }
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (col + i), lo);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (col + i + 8), hi);
-    }
-    for (; i < n; ++i)
-        col[i] = static_cast<uint16_t> (col[i] + (in != nullptr ? in[i] : 0) - (out != nullptr ? out[i] : 0));
-}
-
-// Four quotients trunc(single(sum) / single(count)) packed with their neighbours by the caller.
-inline __m128i divideTrunc (__m128i sums, __m128 counts)
-{
-    return _mm_cvttps_epi32 (_mm_div_ps (_mm_cvtepi32_ps (sums), counts));
-}
-
 // Rows [ya, yb) of the box blur with integer sums (r <= kMaxExactRadius).
 void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int H, int r, int x0, int x1,
                    int ya, int yb)
@@ -75,7 +42,7 @@ void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int 
     std::vector<uint32_t> pre (static_cast<size_t> (n) + 1, 0);
 
     for (int y = std::max (ya - r, 0); y <= std::min (ya + r, H - 1); ++y)
-        updateColumns (col.data(), rowAt (src, ss, y) + cA, nullptr, n);
+        addRowSums16 (col.data(), rowAt (src, ss, y) + cA, nullptr, n);
 
     // Outputs whose window is not cut by the plane's left or right edge.
     const int xi0 = std::max (x0, r);
@@ -88,17 +55,11 @@ void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int 
             const uint8_t* in = y + r < H ? rowAt (src, ss, y + r) + cA : nullptr;
             const uint8_t* out = y - r - 1 >= 0 ? rowAt (src, ss, y - r - 1) + cA : nullptr;
             if (in != nullptr || out != nullptr)
-                updateColumns (col.data(), in, out, n);
+                addRowSums16 (col.data(), in, out, n);
         }
         const int rows = std::min (y + r, H - 1) - std::max (y - r, 0) + 1;
-
-        uint32_t acc = 0;
-        uint32_t* p = pre.data();
-        for (int i = 0; i < n; ++i)
-        {
-            acc += col[static_cast<size_t> (i)];
-            p[i + 1] = acc;
-        }
+        const uint32_t* p = pre.data();
+        prefixSums16 (col.data(), pre.data(), n);
 
         uint8_t* d = rowAt (dst, ds, y);
         auto edgePixel = [&] (int x)
@@ -113,21 +74,11 @@ void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int 
         int x = x0;
         for (; x <= x1 && x < xi0; ++x)
             edgePixel (x);
-        const __m128 counts = _mm_set1_ps (static_cast<float> ((2 * r + 1) * rows));
-        for (; x + 16 <= xi1 + 1; x += 16)
+        if (x <= xi1)
         {
-            const uint32_t* hiP = p + (x + r + 1 - cA);
-            const uint32_t* loP = p + (x - r - cA);
-            __m128i q[4];
-            for (int g = 0; g < 4; ++g)
-            {
-                const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (hiP + 4 * g));
-                const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (loP + 4 * g));
-                q[g] = divideTrunc (_mm_sub_epi32 (a, b), counts);
-            }
-            const __m128i packed =
-                _mm_packus_epi16 (_mm_packs_epi32 (q[0], q[1]), _mm_packs_epi32 (q[2], q[3]));
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x), packed);
+            divideDifferences (p + (x + r + 1 - cA), p + (x - r - cA), d + x, xi1 + 1 - x,
+                               ExactDivider (static_cast<uint32_t> ((2 * r + 1) * rows)));
+            x = xi1 + 1;
         }
         for (; x <= x1; ++x)
             edgePixel (x);

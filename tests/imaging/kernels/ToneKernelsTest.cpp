@@ -43,9 +43,14 @@ TEST (ContrastCurve, PlaneAppliesTableInPlaceOrNotAndSkipsBadSizes)
     for (uint8_t v : bytes (*src))
         expected.push_back (table[v]);
 
-    SxImageAlphaByte separate (70, 33);
-    contrastCurvePlane (separate, *src, 0.2f, 0.6f);
-    EXPECT_EQ (bytes (separate), expected);
+    const auto separate = sameForAnyThreadsAndSimd (
+        [&]
+        {
+            SxImageAlphaByte out (70, 33);
+            contrastCurvePlane (out, *src, 0.2f, 0.6f);
+            return bytes (out);
+        });
+    EXPECT_EQ (separate, expected);
     auto inPlace = clonePlane (*src);
     contrastCurvePlane (*inPlace, *inPlace, 0.2f, 0.6f);
     EXPECT_EQ (bytes (*inPlace), expected);
