@@ -3,6 +3,7 @@
 // interface once it exists; here the effect becomes layer 1 and is rendered.
 #include "frame/GenericAppComponent.h"
 #include "frame/StaticImageLayer.h"
+#include "imaging/BinaryResources.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 
@@ -12,10 +13,22 @@ void GenericAppComponent::addEffectPrototype (Layer* prototype)
         return;
     if (categories.empty())
     {
-        categories.push_back ({{}, getApplicationName(), {}});
-        currentCategory = 0;
+        int size = 0;
+        const char* data = BinaryData::getNamedResource ("icon_png", size);
+        juce::Image icon = data != nullptr
+                               ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size))
+                               : juce::Image();
+        if (icon.isValid())
+            icon = icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality);
+        addEffectCategory (getApplicationName(), icon);
     }
     categories[static_cast<size_t> (currentCategory)].effects.push_back (prototype);
+}
+
+void GenericAppComponent::addEffectCategory (const juce::String& name, const juce::Image& icon)
+{
+    categories.push_back ({{}, name, icon});
+    currentCategory = static_cast<int> (categories.size()) - 1;
 }
 
 void GenericAppComponent::installEffectLayer (Layer* layer, bool select)

@@ -139,6 +139,7 @@ public:
     //----------------------------------------------------------------------------------------------
     // Effect categories (the effect control panel builds on them).
     void addEffectPrototype (Layer* prototype);
+    void addEffectCategory (const juce::String& name, const juce::Image& icon);
     const std::vector<EffectCategory>& getCategories() const { return categories; }
     int getCurrentCategoryIndex() const { return currentCategory; }
     // Brings effect index of the current category into the stack as layer 1 (the prototype

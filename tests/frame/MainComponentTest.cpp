@@ -209,3 +209,34 @@ TEST (FrameHelpers, ClassNamesAndTimingText)
     EXPECT_EQ (formatElapsed (1.5, "Render Complete"), "Total: 1.500000 Render Complete");
     EXPECT_EQ (getNumCpusCached(), juce::SystemStats::getNumCpus());
 }
+
+TEST_F (MainComponent, EffectsOfTheCategoryEnterTheStackAsLayerOne)
+{
+    auto prototype = std::make_unique<sxtest::CountingLayer> ("Effect");
+    main->addEffectPrototype (prototype.get());
+    ASSERT_EQ (main->getCategories().size(), 1u);
+    EXPECT_EQ (main->getCategories()[0].name, "Brightwell");
+    EXPECT_EQ (main->getCategories()[0].image.getWidth(), 128);
+
+    main->showEffect (0, false); // no photo layer yet: nothing
+    EXPECT_EQ (manager().getLayerCount(), 0);
+
+    auto* working = new SxImageRgbaBytes (40, 30);
+    main->setPhotoImages (working, working);
+    working->release();
+    photo = new StaticImageLayer();
+    photo->setImage (working);
+    manager().appendLayer (photo);
+
+    main->showEffect (0, true);
+    EXPECT_EQ (manager().getLayer (1), prototype.get());
+    EXPECT_TRUE (prototype->isSelected());
+    ASSERT_NE (getRunningRenderThread(), nullptr); // the flag asked for a render
+    ASSERT_TRUE (pumpUntil ([this] { return !main->isBusy(); }));
+    EXPECT_EQ (prototype->renders, 1);
+
+    main->showEffect (0, true); // already shown: no render
+    EXPECT_EQ (getRunningRenderThread(), nullptr);
+    EXPECT_EQ (prototype->renders, 1);
+    main.reset(); // takes the prototype out of the stack before deleting the layers
+}
