@@ -3,6 +3,7 @@
 #include "frame/GenericApplication.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/MainLookAndFeel.h"
+#include "imaging/BinaryResources.h"
 
 namespace
 {
@@ -56,6 +57,10 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
         setMenuBar (mainComponent, 0);
     windowLookAndFeel = createMainWindowLookAndFeel();
     setLookAndFeel (windowLookAndFeel.get());
+    // The application icon for the window list and the task bar.
+    int iconSize = 0;
+    if (const char* iconData = BinaryData::getNamedResource ("icon_png", iconSize))
+        setIcon (juce::ImageFileFormat::loadFrom (iconData, static_cast<size_t> (iconSize)));
 
     if (auto* values = mainComponent->getUserSettings())
     {
