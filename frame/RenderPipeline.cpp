@@ -13,6 +13,7 @@
 namespace
 {
 RenderThread* runningRenderThread = nullptr;
+juce::uint64 lastRenderSerial = 0;
 
 StaticImageLayer* photoLayerOf (LayerManager* manager)
 {
@@ -33,8 +34,8 @@ RenderThread* getRunningRenderThread()
 //--------------------------------------------------------------------------------------------------
 
 RenderThread::RenderThread (GenericAppComponent& renderOwner, const SxBounds& renderArea)
-    : juce::Thread ("Rendering..."), owner (renderOwner),
-      completion (new RenderPreviewCompleteMessage (this)), area (renderArea)
+    : juce::Thread ("Rendering..."), owner (renderOwner), serial (++lastRenderSerial),
+      completion (new RenderPreviewCompleteMessage (serial)), area (renderArea)
 {
 }
 
@@ -53,7 +54,8 @@ void RenderThread::run()
 void RenderPreviewCompleteMessage::messageCallback()
 {
     // A thread the main component has already taken down (it went away) is not ours to finish.
-    if (thread == nullptr || thread != runningRenderThread)
+    RenderThread* const thread = runningRenderThread;
+    if (thread == nullptr || thread->getSerial() != serial)
         return;
     auto* owner = getGenericAppComponent();
     if (owner == nullptr)

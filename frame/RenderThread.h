@@ -21,9 +21,12 @@ public:
 
     void run() override;
     const SxBounds& getArea() const { return area; }
+    // Tells this thread apart from any earlier one (an address may be reused).
+    juce::uint64 getSerial() const { return serial; }
 
 private:
     GenericAppComponent& owner;
+    const juce::uint64 serial;
     juce::ReferenceCountedObjectPtr<RenderPreviewCompleteMessage> completion;
     SxBounds area;
 };
@@ -31,11 +34,11 @@ private:
 class RenderPreviewCompleteMessage : public juce::CallbackMessage
 {
 public:
-    explicit RenderPreviewCompleteMessage (RenderThread* completedThread) : thread (completedThread) {}
+    explicit RenderPreviewCompleteMessage (juce::uint64 threadSerial) : serial (threadSerial) {}
     void messageCallback() override;
 
 private:
-    RenderThread* thread;
+    juce::uint64 serial;
 };
 
 class RenderHiResActivityThread : public ThreadedActivityWindow

@@ -234,3 +234,22 @@ TEST_F (RenderPipeline, FullResolutionRenderWithoutAPhotoGivesNothing)
     EXPECT_EQ (main->renderHiRes(), nullptr);
     EXPECT_FALSE (main->isBusy());
 }
+
+TEST_F (RenderPipeline, CompletionOfARenderWhoseComponentWentAwayIsIgnored)
+{
+    startHeldRender();
+    effect->open = true;
+    // The thread finishes and posts its completion, but the component goes before delivery.
+    juce::Thread::sleep (50);
+    main.reset();
+    EXPECT_EQ (getRunningRenderThread(), nullptr);
+
+    FrameFixture::SetUp();
+    loadPhoto (2000, 1500, 1201, 901);
+    startHeldRender();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // delivers the stale message
+    EXPECT_TRUE (main->isBusy());
+    EXPECT_NE (getRunningRenderThread(), nullptr);
+    releaseAndFinish();
+    EXPECT_EQ (effect->renders, 1);
+}
