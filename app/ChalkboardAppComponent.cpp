@@ -20,6 +20,7 @@ void ChalkboardAppComponent::createEffectLayers()
     GenericAppComponentLayers::createEffectLayers();
 #ifdef SX_HAVE_CHALKBOARD_EFFECT
     auto* effect = new ChalkboardEffect();
+    effect->setWorksForHost (isPluginMode());
     registerLayerPrototype (effect);
     addEffectPrototype (effect);
 #endif
