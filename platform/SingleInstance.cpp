@@ -16,7 +16,8 @@ namespace
 {
 constexpr char kMagic[4] = {'S', 'X', 'H', '1'};
 constexpr char kAck = 'K';
-constexpr int kConnectionDeadlineMs = 5000;
+constexpr int kConnectionDeadlineMs =
+    2000; // shorter than a client's wait, so one stalled client never fails the next
 constexpr int kHandOverDeadlineMs = 5000;
 
 juce::String describeErrno (const juce::String& what)
