@@ -2,6 +2,7 @@
 
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
+#include "frame/PhotoSaveQueue.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
 
@@ -238,5 +239,7 @@ void GenericApplication::endProcess()
     }
     // Later launches find no socket to talk to; the lock goes with the process.
     launchState().instance.reset();
+    // Photos still being encoded are written to the end first.
+    photoSaveQueue().waitUntilIdle (-1);
     sx::exitProcess (0);
 }
