@@ -7,7 +7,7 @@
 // virtual operations; a product derives from it (through GenericAppComponentLayers) and
 // overrides the hooks it configures.
 //
-// Everything runs on the message thread, except the render passes of Part "render pipeline"
+// Everything runs on the message thread, except the render passes of the render pipeline
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
 // component only through getPreviewScale and the layer callbacks.
 #include "frame/EffectCategory.h"
@@ -127,13 +127,15 @@ public:
     // Replaces the full-size photo and the working image (either may be null); the component
     // takes one reference of each and releases the previous ones.
     void setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working);
-    // Opens a photo file as the document; the photo-open road (frame II) fills it in.
+    // Opens a photo file as the document (PhotoOpen.cpp): a file that cannot be decoded changes
+    // nothing; otherwise the working image and the stack are made anew and the first render runs.
     virtual void openImage (const juce::File& file, bool fitAfterwards);
-    // Opens a project file, asking about unsaved changes first (projects, frame II).
+    // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     virtual void openProjectWithPrompt (const juce::File&) {}
-    // Files the system handed over together (the Photos exchange).
+    // Files the system handed over together (the Photos exchange). Nothing until it exists.
     virtual void openFiles (const std::vector<juce::String>&) {}
     virtual void setupLayersForNewImage (bool reset);
+    // An undo snapshot of the current state. Nothing until the undo ring is wired in.
     void pushUndoState() override {}
 
     //----------------------------------------------------------------------------------------------
@@ -221,7 +223,7 @@ public:
     SxActivityContainer* getStatusOverlay() const { return statusOverlay; }
 
     //----------------------------------------------------------------------------------------------
-    // Menus and commands (the menu Part fills the tables).
+    // Menus and commands (empty tables until the menus are built).
     juce::StringArray getMenuBarNames() override { return {}; }
     juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
     void menuItemSelected (int, int) override {}

@@ -1,7 +1,7 @@
 #pragma once
 // GenericAppComponentLayers: the frame's main component as the products derive from it. So far it
 // carries the start-up step of finishing initialisation on frame timer 1000; the share menu, the
-// project panels and drops join it with the top-bar Part.
+// project panels and drops join it with the top bar.
 #include "frame/GenericAppComponent.h"
 
 class GenericAppComponentLayers : public GenericAppComponent
