@@ -4,6 +4,8 @@
 // bound controls, the canvas tool as a layer holds it, and a factory through which the layer's
 // panel pages and layer-panel rows are made. The kit, tools and panels provide the real classes;
 // when they land, these declarations give way to theirs.
+#include "model/SxBounds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The kit's binding interfaces, once the kit provides them.
@@ -65,13 +67,29 @@ public:
     virtual void comboBoxItemChosen (juce::Component* /*comboBox*/) {}
 };
 
-// A canvas tool as a layer holds it: owned through the virtual destructor.
+class GenericAppDocument;
+
+// A canvas tool as a layer holds it (owned through the virtual destructor) and as the canvas and
+// the main component drive it: the canvas stores itself as the tool's document before each call.
 class SxTool
 {
 public:
     virtual ~SxTool() = default;
     // Whether the tool is the selected (active) tool of the canvas.
     virtual bool isSelected() const = 0;
+    virtual void setSelected (bool) {}
+    virtual void setDocument (GenericAppDocument*) {}
+    virtual void updateMouseCursor() {}
+    virtual void canvasMouseDown (const juce::MouseEvent&) {}
+    virtual void canvasMouseDrag (const juce::MouseEvent&) {}
+    virtual void canvasMouseUp (const juce::MouseEvent&) {}
+    virtual void canvasMouseMove (const juce::MouseEvent&) {}
+    virtual void canvasMouseEnter (const juce::MouseEvent&) {}
+    virtual void canvasMouseExit (const juce::MouseEvent&) {}
+    virtual void paintUnderlay (juce::Graphics&) {}
+    virtual void paintOverlay (juce::Graphics&, const SxBounds& /*pictureRect*/) {}
+    virtual bool keyPressed (const juce::KeyPress&) { return false; }
+    virtual bool keyStateChanged (bool /*isKeyDown*/) { return false; }
 };
 
 // Makes the components a layer's panels consist of. The application installs one; without it a
