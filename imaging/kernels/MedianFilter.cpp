@@ -7,6 +7,7 @@
 #include "imaging/kernels/SimdSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -171,12 +172,15 @@ void filterTiled (const Raster& R, int r, uint64_t memoryBudget)
     const int bands = std::max (1, std::min (R.height / minBand, wanted));
     const int tiles = stripes * bands * R.channels;
 
+    // Each thread takes the next tile until none is left, so a thread that is held up elsewhere
+    // delays only the tile it has.
+    std::atomic<int> next{0};
     sx::parallelFor (
-        0, tiles, 1,
-        [&] (int first, int end)
+        0, std::min (tiles, sx::parallelThreadCount()), 1,
+        [&] (int, int)
         {
             std::unique_ptr<uint8_t[]> scratch (new uint8_t[sx::median::tileScratchBytes (stripeWidth, r)]);
-            for (int i = first; i < end; ++i)
+            for (int i = next++; i < tiles; i = next++)
             {
                 const int stripe = i % stripes;
                 const int band = (i / stripes) % bands;
