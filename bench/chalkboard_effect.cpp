@@ -178,9 +178,35 @@ static void BM_PreviewCompletionPass (benchmark::State& state)
 {
     previewRender (state, Preview::completionPass);
 }
-BENCHMARK (BM_PreviewMasksRebuilt)->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_PreviewMasksCached)->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_PreviewCompletionPass)->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+// Five runs each, reported by their median and their best (the machine may be busy with other work).
+static double fastest (const std::vector<double>& runs)
+{
+    return *std::min_element (runs.begin(), runs.end());
+}
+BENCHMARK (BM_PreviewMasksRebuilt)
+    ->ArgName ("threads")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly()
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (BM_PreviewMasksCached)
+    ->ArgName ("threads")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly()
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (BM_PreviewCompletionPass)
+    ->ArgName ("threads")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly()
+    ->ComputeStatistics ("min", fastest);
 
 // The final render of a 24 MP photo: carried to the full-size frame, rendered (board, masks as
 // they stand, objects with bilinear sampling), carried back.
