@@ -72,7 +72,6 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         boardImage.reset();
         boardImage.reset (new SxImageRgbaBytes (w, h));
     }
-    boardImage->fill (chalk::boardFill (chalkboardColor, chalkboardColorStrength));
     if (smudgeImage)
     {
         // The resized smudge is kept for the next board of the same size.
@@ -83,8 +82,9 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
             smudgeMask.reset (chalk::makeSmudgeMask (*smudgeImage, w, h));
             smudgeMaskSource = smudgeImage->identifier;
         }
-        chalk::addSmudge (*boardImage, *smudgeMask, smudgeStrength);
     }
+    chalk::paintBoard (*boardImage, chalk::boardFill (chalkboardColor, chalkboardColorStrength),
+                       smudgeImage ? smudgeMask.get() : nullptr, smudgeStrength);
     if (borderMask != nullptr)
     {
         const SxImageAlphaByte* texture = getTexture (chalk::firstName (chalk::texturesGroup), s);

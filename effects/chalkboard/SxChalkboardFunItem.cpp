@@ -284,13 +284,17 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
         const int x1 = std::min ({sx::truncToInt (sR) + 1, source.width, dw - shiftX});
         const int y0 = std::max ({sx::truncToInt (sT), 0, -shiftY});
         const int y1 = std::min ({sx::truncToInt (sB) + 1, source.height, dh - shiftY});
-        for (int y = y0; y < y1; ++y)
-        {
-            const auto* in = reinterpret_cast<const SxPackedColor*> (source.getRow (y));
-            uint8_t* out = destination.getRow (y + shiftY) + shiftX;
-            for (int x = x0; x < x1; ++x)
-                out[x] = static_cast<uint8_t> (grey (in[x]));
-        }
+        sx::parallelFor (y0, y1, 64,
+                         [&] (int ya, int yb)
+                         {
+                             for (int y = ya; y < yb; ++y)
+                             {
+                                 const auto* in = reinterpret_cast<const SxPackedColor*> (source.getRow (y));
+                                 uint8_t* out = destination.getRow (y + shiftY) + shiftX;
+                                 for (int x = x0; x < x1; ++x)
+                                     out[x] = static_cast<uint8_t> (grey (in[x]));
+                             }
+                         });
         return;
     }
 
