@@ -33,12 +33,7 @@ SxPanelComponent::SxPanelComponent (bool withoutTitleBar, bool withButtonRoom)
 {
 }
 
-SxPanelComponent::~SxPanelComponent()
-{
-    // A label never shown has no parent to delete it.
-    if (titleLabel != nullptr && titleLabel->getParentComponent() == nullptr)
-        delete titleLabel;
-}
+SxPanelComponent::~SxPanelComponent() = default;
 
 void SxPanelComponent::setTitle (const juce::String& text)
 {
@@ -89,12 +84,17 @@ void SxPanelComponent::createTitleBar (juce::Component* container)
         addPiece (*container, makeTile (art::panelTitleLeft, art::panelTitleMiddle, art::panelTitleRight),
                   "0, 0, left+parent.width, top+27");
 
-    titleLabel = new juce::Label ("SxPanelComponentTitleLabel", title);
+    auto label = std::make_unique<juce::Label> ("SxPanelComponentTitleLabel", title);
+    titleLabel = label.get();
     titleLabel->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
     titleLabel->setJustificationType (juce::Justification::centred);
-    if (!noTitleBar)
+    if (noTitleBar)
     {
-        addAndMakeVisible (titleLabel);
+        hiddenTitleLabel = std::move (label);
+    }
+    else
+    {
+        addAndMakeVisible (label.release());
         titleLabel->setSize (190, 23);
         sxSetBounds (*titleLabel, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
     }

@@ -29,7 +29,11 @@ public:
     const bool noTitleBar;
     const bool buttonRoom;
     juce::String title;
-    juce::Label* titleLabel = nullptr; // null until createTitleBar
+    // Null until createTitleBar (and again once the label has been deleted with the children).
+    juce::Component::SafePointer<juce::Label> titleLabel;
+
+private:
+    std::unique_ptr<juce::Label> hiddenTitleLabel; // the label while noTitleBar keeps it out of sight
 };
 
 class SxDialogPanelComponent : public SxPanelComponent
