@@ -34,9 +34,9 @@ TEST_F (ActivityWindow, OverlayIsModalOverTheCanvasAndGoesWhenTheWorkEnds)
         auto* overlay = window.getOverlay();
         EXPECT_EQ (overlay->getParentComponent(), main->getDocument());
         EXPECT_TRUE (overlay->isCurrentlyModal (false));
-        EXPECT_EQ (overlay->getTitle(), "Rendering...");
+        EXPECT_EQ (overlay->label->getText(), "Rendering...");
         window.setStatusText ("Saving...");
-        EXPECT_EQ (overlay->getTitle(), "Saving...");
+        EXPECT_EQ (overlay->label->getText(), "Saving...");
 
         EXPECT_TRUE (window.runThreadModal (5));
         EXPECT_TRUE (window.done.load());
