@@ -10,6 +10,7 @@
 #include "ui/SxLabel.h"
 #include "ui/SxMainMenuButton.h"
 #include "ui/SxNamingDialog.h"
+#include "ui/SxActivityContainer.h"
 #include "ui/SxPanelComponent.h"
 #include "ui/SxRoundedComponent.h"
 #include "ui/SxSlideInComponent.h"
