@@ -1,6 +1,7 @@
 // Titled panels, the busy overlay and the naming dialog.
 #include "OverlayTestSupport.h"
 #include "ui/SxNamingDialog.h"
+#include "ui/SxActivityContainer.h"
 #include "ui/SxPanelComponent.h"
 
 namespace

@@ -10,6 +10,7 @@
 #include "ui/SxLabel.h"
 #include "ui/SxMainMenuButton.h"
 #include "ui/SxNamingDialog.h"
+#include "ui/SxActivityContainer.h"
 #include "ui/SxPanelComponent.h"
 #include "ui/SxRoundedComponent.h"
 #include "ui/SxSlideInComponent.h"
@@ -119,6 +120,7 @@ void drawMenuBar (juce::LookAndFeel& look, juce::Graphics& g, int w, int h)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin ({x, 0});
+        g.reduceClipRegion (0, 0, 56, h); // as the menu bar clips each item
         look.drawMenuBarItem (g, 56, h, i, items[i], i == 1, false, true, bar);
         x += 56;
     }
