@@ -1,6 +1,6 @@
 #include "frame/GenericAppComponent.h"
 
-#include "frame/ActivityOverlay.h"
+#include "ui/SxActivityContainer.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/MainLookAndFeel.h"
 #include "frame/RenderThread.h"

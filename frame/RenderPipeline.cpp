@@ -1,7 +1,7 @@
 // The render pipeline of the main component: preview renders on a RenderThread with the drop rule
 // and the completion pass, area renders on the message thread, and the full-resolution render in
 // an activity window.
-#include "frame/ActivityOverlay.h"
+#include "ui/SxActivityContainer.h"
 #include "frame/FrameHelpers.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"

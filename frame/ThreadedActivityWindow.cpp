@@ -1,6 +1,6 @@
 #include "frame/ThreadedActivityWindow.h"
 
-#include "frame/ActivityOverlay.h"
+#include "ui/SxActivityContainer.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 

@@ -1,7 +1,7 @@
 // The activity window: a worker under a modal busy overlay on the canvas.
 #include "FrameFixture.h"
 
-#include "frame/ActivityOverlay.h"
+#include "ui/SxActivityContainer.h"
 #include "frame/ThreadedActivityWindow.h"
 
 using sxtest::FrameFixture;

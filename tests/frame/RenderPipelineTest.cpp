@@ -2,7 +2,7 @@
 // full-resolution render, over counting layers.
 #include "FrameFixture.h"
 
-#include "frame/ActivityOverlay.h"
+#include "ui/SxActivityContainer.h"
 #include "frame/RenderThread.h"
 #include "model/PictureFit.h"
 
