@@ -211,9 +211,10 @@ void medianFilter (const uint8_t* source, uint8_t* target, int width, int height
         sx::copyPlane8 (source, sourceStride, target, targetStride, static_cast<int> (rowBytes), height);
         return;
     }
-    if (radius == 1)
+    if (radius <= 2)
     {
-        sx::parallelFor (0, height, 32, [&] (int ya, int yb) { sx::median::filter3x3Rows (R, ya, yb); });
+        const auto rows = radius == 1 ? sx::median::filter3x3Rows : sx::median::filter5x5Rows;
+        sx::parallelFor (0, height, 32, [&] (int ya, int yb) { rows (R, ya, yb); });
         return;
     }
     if (radius <= kMaxVectorRadius && sx::useAvx2())
