@@ -4,6 +4,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ExactDivision.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/VectorOps.h"
 
@@ -175,7 +176,9 @@ void gaussianBlur8 (uint8_t* pixels, int stride, int width, int height, const Ga
     // In place, band by band in parallel, each band top to bottom. Row y of the result needs the
     // original rows y - P .. y + P - 1: a band first keeps copies of the rows around it that other
     // bands overwrite (its halo), then, as it overwrites its own rows, the last P originals in a ring.
-    const int bands = std::max (1, std::min (parallelThreadCount(), height / std::max (16, 4 * P)));
+    // About four bands per thread, taken one by one (see parallelPieces); each costs a halo copy.
+    const int bands = std::max (1, std::min (4 * parallelThreadCount(), height / std::max (16, 4 * P)));
+    constexpr int kOneBandPerPiece = 1 << 20;
     struct Band
     {
         int y0, y1;
@@ -189,52 +192,56 @@ void gaussianBlur8 (uint8_t* pixels, int stride, int width, int height, const Ga
                                          {}};
     auto haloRows = [&] (const Band& b, bool above)
     { return above ? std::min (P, b.y0) : std::min (P - 1, height - b.y1); };
-    parallelFor (0, bands, 1,
-                 [&] (int b0, int b1)
-                 {
-                     for (int b = b0; b < b1; ++b)
-                     {
-                         Band& bd = band[static_cast<size_t> (b)];
-                         const int nAbove = haloRows (bd, true), nBelow = haloRows (bd, false);
-                         bd.above.assign (row (bd.y0 - nAbove), row (bd.y0 - nAbove) + nAbove * w);
-                         bd.below.assign (row (bd.y1), row (bd.y1) + nBelow * w);
-                     }
-                 });
-    parallelFor (0, bands, 1,
-                 [&] (int b0, int b1)
-                 {
-                     std::vector<uint8_t> ring (static_cast<size_t> (std::max (P, 1)) * w);
-                     std::vector<uint8_t> padded (w + 2 * static_cast<size_t> (P));
-                     uint8_t* mid = padded.data() + P;
-                     const TapPairs rowTaps = makeTaps (k, [&] (int o) -> const uint8_t* { return mid + o; });
-                     for (int b = b0; b < b1; ++b)
-                     {
-                         const Band& bd = band[static_cast<size_t> (b)];
-                         const int nAbove = haloRows (bd, true);
-                         for (int y = bd.y0; y < bd.y1; ++y)
-                         {
-                             // Original row r as it was before this call.
-                             auto original = [&] (int r) -> const uint8_t*
-                             {
-                                 r = std::clamp (r, 0, height - 1);
-                                 if (r < bd.y0)
-                                     return bd.above.data() + static_cast<size_t> (r - (bd.y0 - nAbove)) * w;
-                                 if (r >= bd.y1)
-                                     return bd.below.data() + static_cast<size_t> (r - bd.y1) * w;
-                                 if (r < y)
-                                     return ring.data() + static_cast<size_t> (r % P) * w;
-                                 return row (r);
-                             };
-                             convolveLine (makeTaps (k, [&] (int o) { return original (y + o); }), width, mid,
-                                           divisor);
-                             if (P > 0)
-                                 std::copy_n (row (y), width, ring.data() + static_cast<size_t> (y % P) * w);
-                             std::fill_n (padded.begin(), P, mid[0]);
-                             std::fill_n (mid + width, P, mid[width - 1]);
-                             convolveLine (rowTaps, width, row (y), divisor);
-                         }
-                     }
-                 });
+    parallelPieces (
+        0, bands, 1,
+        [&] (int b0, int b1)
+        {
+            for (int b = b0; b < b1; ++b)
+            {
+                Band& bd = band[static_cast<size_t> (b)];
+                const int nAbove = haloRows (bd, true), nBelow = haloRows (bd, false);
+                bd.above.assign (row (bd.y0 - nAbove), row (bd.y0 - nAbove) + nAbove * w);
+                bd.below.assign (row (bd.y1), row (bd.y1) + nBelow * w);
+            }
+        },
+        kOneBandPerPiece);
+    parallelPieces (
+        0, bands, 1,
+        [&] (int b0, int b1)
+        {
+            std::vector<uint8_t> ring (static_cast<size_t> (std::max (P, 1)) * w);
+            std::vector<uint8_t> padded (w + 2 * static_cast<size_t> (P));
+            uint8_t* mid = padded.data() + P;
+            const TapPairs rowTaps = makeTaps (k, [&] (int o) -> const uint8_t* { return mid + o; });
+            for (int b = b0; b < b1; ++b)
+            {
+                const Band& bd = band[static_cast<size_t> (b)];
+                const int nAbove = haloRows (bd, true);
+                for (int y = bd.y0; y < bd.y1; ++y)
+                {
+                    // Original row r as it was before this call.
+                    auto original = [&] (int r) -> const uint8_t*
+                    {
+                        r = std::clamp (r, 0, height - 1);
+                        if (r < bd.y0)
+                            return bd.above.data() + static_cast<size_t> (r - (bd.y0 - nAbove)) * w;
+                        if (r >= bd.y1)
+                            return bd.below.data() + static_cast<size_t> (r - bd.y1) * w;
+                        if (r < y)
+                            return ring.data() + static_cast<size_t> (r % P) * w;
+                        return row (r);
+                    };
+                    convolveLine (makeTaps (k, [&] (int o) { return original (y + o); }), width, mid,
+                                  divisor);
+                    if (P > 0)
+                        std::copy_n (row (y), width, ring.data() + static_cast<size_t> (y % P) * w);
+                    std::fill_n (padded.begin(), P, mid[0]);
+                    std::fill_n (mid + width, P, mid[width - 1]);
+                    convolveLine (rowTaps, width, row (y), divisor);
+                }
+            }
+        },
+        kOneBandPerPiece);
 }
 } // namespace sx
 
