@@ -31,7 +31,9 @@ TEST (ParallelPieces, CoverEveryIndexOnceInPiecesOfAtLeastTheMinimum)
         for (auto& h : hits)
             ASSERT_EQ (h.load(), 1) << c.begin << ".." << c.end;
         if (c.end - c.begin >= c.minChunk)
+        {
             EXPECT_GE (shortest, c.minChunk) << c.begin << ".." << c.end;
+        }
     }
     sx::setParallelThreadLimit (0);
 }
