@@ -53,6 +53,7 @@ namespace
 struct TapPairs
 {
     std::vector<const uint8_t*> lines; // even count
+    std::vector<int> offsets;          // of each line from the output position
     std::vector<int32_t> weightPairs;  // (w[2i] | w[2i + 1] << 16) per pair
 };
 
@@ -92,8 +93,9 @@ void convolveLine (const TapPairs& t, int n, uint8_t* out, const ExactDivider& d
     }
 }
 
-// The taps with a non-zero weight at the given offsets, paired; an odd one out gets a zero partner.
-template <typename LineAt> TapPairs makeTaps (const GaussianKernel& k, LineAt lineAt)
+// The taps with a non-zero weight, paired; an odd one out gets a zero partner. The lines are set
+// per output line with pointTaps.
+TapPairs makeTaps (const GaussianKernel& k)
 {
     TapPairs t;
     std::vector<int> weights;
@@ -102,17 +104,25 @@ template <typename LineAt> TapPairs makeTaps (const GaussianKernel& k, LineAt li
         const int w = k.weights[static_cast<size_t> (o + k.radius)];
         if (w == 0)
             continue;
-        t.lines.push_back (lineAt (o));
+        t.offsets.push_back (o);
         weights.push_back (w);
     }
-    if (t.lines.size() % 2 != 0)
+    if (t.offsets.size() % 2 != 0)
     {
-        t.lines.push_back (t.lines.back());
+        t.offsets.push_back (t.offsets.back());
         weights.push_back (0);
     }
     for (size_t i = 0; i < weights.size(); i += 2)
         t.weightPairs.push_back (weights[i] | (weights[i + 1] << 16));
+    t.lines.resize (t.offsets.size());
     return t;
+}
+
+// Points each tap at lineAt (its offset).
+template <typename LineAt> void pointTaps (TapPairs& t, LineAt lineAt)
+{
+    for (size_t i = 0; i < t.offsets.size(); ++i)
+        t.lines[i] = lineAt (t.offsets[i]);
 }
 
 // One line of n values, filtered into out, with any divisor (64-bit sums, integer division). The
@@ -212,7 +222,8 @@ void gaussianBlur8 (uint8_t* pixels, int stride, int width, int height, const Ga
             std::vector<uint8_t> ring (static_cast<size_t> (std::max (P, 1)) * w);
             std::vector<uint8_t> padded (w + 2 * static_cast<size_t> (P));
             uint8_t* mid = padded.data() + P;
-            const TapPairs rowTaps = makeTaps (k, [&] (int o) -> const uint8_t* { return mid + o; });
+            TapPairs rowTaps = makeTaps (k), columnTaps = makeTaps (k);
+            pointTaps (rowTaps, [&] (int o) -> const uint8_t* { return mid + o; });
             for (int b = b0; b < b1; ++b)
             {
                 const Band& bd = band[static_cast<size_t> (b)];
@@ -231,8 +242,8 @@ void gaussianBlur8 (uint8_t* pixels, int stride, int width, int height, const Ga
                             return ring.data() + static_cast<size_t> (r % P) * w;
                         return row (r);
                     };
-                    convolveLine (makeTaps (k, [&] (int o) { return original (y + o); }), width, mid,
-                                  divisor);
+                    pointTaps (columnTaps, [&] (int o) { return original (y + o); });
+                    convolveLine (columnTaps, width, mid, divisor);
                     if (P > 0)
                         std::copy_n (row (y), width, ring.data() + static_cast<size_t> (y % P) * w);
                     std::fill_n (padded.begin(), P, mid[0]);
