@@ -2,6 +2,7 @@
 #include "imaging/kernels/Median5x5Network.h"
 #include "imaging/kernels/MedianFilterParts.h"
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 #include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
@@ -15,14 +16,13 @@ using namespace sx::vec::sse2;
 #include "imaging/kernels/Median5x5Rows.inc"
 } // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+SX_AVX2_BEGIN
 namespace avx2
 {
 using namespace sx::vec::avx2;
 #include "imaging/kernels/Median5x5Rows.inc"
 } // namespace avx2
-#pragma GCC pop_options
+SX_AVX2_END
 
 void filter5x5Rows (const Raster& r, int ya, int yb)
 {
