@@ -11,10 +11,12 @@
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
 // component only through getPreviewScale and the layer callbacks.
 #include "frame/EffectCategory.h"
+#include "frame/SxUndo.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
 #include "model/SxBounds.h"
+#include "platform/PhotoProperties.h"
 #include "ui/KitHost.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -127,16 +129,42 @@ public:
     // Replaces the full-size photo and the working image (either may be null); the component
     // takes one reference of each and releases the previous ones.
     void setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working);
-    // Opens a photo file as the document (PhotoOpen.cpp): a file that cannot be decoded changes
-    // nothing; otherwise the working image and the stack are made anew and the first render runs.
+    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file. With
+    // useImageLocation on, "ImagePath" becomes the chosen path (empty when cancelled), unless the
+    // chosen file was refused.
+    virtual void getPhoto();
+    // The drop test: photos and projects by their endings; nothing in a host application.
+    virtual bool isInterestedInFileDrag (const juce::StringArray& files);
+    // Opens a photo file as the document (PhotoOpen.cpp): a file that cannot be decoded is refused
+    // with an alert and changes nothing; otherwise the photo's resolution and camera data are kept,
+    // the working image and the stack are made anew, undo starts over and the first render runs.
     virtual void openImage (const juce::File& file, bool fitAfterwards);
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     virtual void openProjectWithPrompt (const juce::File&) {}
     // Files the system handed over together (the Photos exchange). Nothing until it exists.
     virtual void openFiles (const std::vector<juce::String>&) {}
     virtual void setupLayersForNewImage (bool reset);
-    // An undo snapshot of the current state. Nothing until the undo ring is wired in.
-    void pushUndoState() override {}
+    // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
+    // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
+    // None of them does anything without a photo.
+    void pushUndoState() override;
+    virtual void undo();
+    virtual void redo();
+    SxUndo& getUndoRing() { return undoRing; }
+
+    // Save Photo and Print (SavePhoto.cpp), from the full-resolution render. Saving asks for a
+    // place and format, then writes in the background and reports a failure; inside a host
+    // application it applies the result there instead (applyForHost).
+    virtual void savePhoto();
+    virtual void print();
+    virtual void applyForHost() {}
+    // The photo's resolution (72 where the file gave none) and camera data, as read when it was
+    // opened; they are written into saved photos.
+    float getPhotoDpiX() const { return photoDpiX; }
+    float getPhotoDpiY() const { return photoDpiY; }
+    const sx::PhotoExif& getPhotoExif() const { return photoExif; }
+    // Tells the user of a failure (an alert sheet over the main component).
+    virtual void showErrorAlert (const juce::String& title, const juce::String& message);
 
     //----------------------------------------------------------------------------------------------
     // Effect categories (the effect control panel builds on them).
@@ -268,6 +296,10 @@ protected:
     SxImageRgbaBytes* renderResult = nullptr;
     SxImageRgbaBytes* hiResResult = nullptr;
     juce::String photoPath;
+    float photoDpiX = 72.0f;
+    float photoDpiY = 72.0f;
+    sx::PhotoExif photoExif;
+    SxUndo undoRing;
 
     int lastVersionNumber = 0;
     bool okToSave = true;
@@ -286,6 +318,11 @@ protected:
 
     std::vector<EffectCategory> categories;
     int currentCategory = 0;
+
+    // openImage's work; false when the photo was refused (or the file does not exist).
+    bool openPhoto (const juce::File& file, bool fitAfterwards);
+    // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
+    virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
 
     // Steps of the frame timers that belong to the interface, presets, the Photos exchange and the
     // host hand-off; empty until those provide them.

@@ -1,7 +1,9 @@
-// Opening a photo as the document: decoding, the working image fitted into the preview box and
-// the stack of the photo layer with the effect above it, then the first render.
+// Opening a photo as the document: the open panel and the drop test, decoding with the photo's
+// resolution and camera data, the working image fitted into the preview box and the stack of the
+// photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
+#include "frame/PhotoOpening.h"
 #include "frame/StaticImageLayer.h"
 #include "imaging/PhotoLoading.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -18,16 +20,40 @@ struct ReleaseImage
 using ImageRef = std::unique_ptr<SxImageRgbaBytes, ReleaseImage>;
 } // namespace
 
+void GenericAppComponent::getPhoto()
+{
+    const juce::String path = chooseImageFile();
+    const juce::File file =
+        path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    bool refused = false;
+    if (file.existsAsFile())
+        refused = !openPhoto (file, false);
+    if (useImageLocation && !refused)
+        if (auto* values = getUserSettings())
+            values->setValue ("ImagePath", path);
+}
+
+bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return isPhotoDragAccepted (files, isHost (1), getProjectExtension());
+}
+
 void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
 {
+    openPhoto (file, fitAfterwards);
+}
+
+bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
+{
     if (!file.existsAsFile())
-        return;
-    // A file that cannot be decoded leaves the current document as it is.
-    ImageRef decoded (loadImageFromFile (file.getFullPathName()));
-    if (decoded == nullptr || decoded->pixelCount() == 0)
+        return false;
+    // Decoded first: a file that cannot be decoded is refused and the current document, the
+    // settings and the temporary photo file stay as they were.
+    OpenedPhoto photo = loadPhotoForOpening (file);
+    if (!photo.ok())
     {
-        juce::Logger::writeToLog ("Cannot open the photo " + file.getFullPathName().quoted());
-        return;
+        showErrorAlert (photo.errorTitle, photo.errorMessage);
+        return false;
     }
 
     stopWorkerThread();
@@ -41,12 +67,28 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
     photoPath = file.getFullPathName();
     if (mainWindow != nullptr)
         mainWindow->setName (file.getFileName());
+    photoDpiX = photo.properties.dpiX;
+    photoDpiY = photo.properties.dpiY;
+    photoExif = photo.properties.exif;
 
-    setPhotoImages (decoded.get(), nullptr);
-    originalImage->saveToTempFile ("origBeforeEdit.tmp");
+    ImageRef original (photo.take());
+    if (isPhotoSizeLimited())
+    {
+        const int limit = getMaxPhotoSize();
+        if (original->width > limit || original->height > limit)
+        {
+            const PictureSize size = fitPictureIntoBox (original->width, original->height, limit - 1);
+            original->resize (size.width, size.height, 4);
+        }
+    }
+    // The working image stays until the new stack replaces it (a running pass may still read it).
+    setPhotoImages (original.get(), workingImage);
+    if (!originalImage->saveToTempFile ("origBeforeEdit.tmp"))
+        juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
     setupLayersForNewImage (false);
     if (fitAfterwards)
         startTimer (kTimerFitCanvas, 1500);
+    return true;
 }
 
 void GenericAppComponent::setupLayersForNewImage (bool reset)
@@ -95,6 +137,7 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
     showImage (workingImage);
     if (document != nullptr)
         document->fitToWindow (false);
+    undoRing.reset();
     pushUndoState();
     rerender();
 
