@@ -129,7 +129,7 @@ SxChalkboardFunItem::SxChalkboardFunItem()
 SxChalkboardFunItem::~SxChalkboardFunItem()
 {
     // The controls component deletes the controls it holds.
-    delete popoverPanel;
+    delete popoverPanel.getComponent();
 }
 
 void SxChalkboardFunItem::copyFrom (const SxFunItem& other)
