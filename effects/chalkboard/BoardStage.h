@@ -25,8 +25,15 @@ void addBorderOutline (SxImageAlphaByte& mask, float inset, float width, float r
 void drawBorder (SxImageRgbaBytes& board, const SxImageAlphaByte& mask, const SxImageAlphaByte* texture,
                  SxPackedColor borderColor, float strength);
 
-// The smudge on the board: the smudge's grey (R + G + B) / 3, resized to the board's size with
-// resizeGrayImage quality 4, lays opaque white of alpha trunc ((strength x 0.5 + 0.1) x 255)
-// through fillThroughMask.
-void addSmudge (SxImageRgbaBytes& board, const SxImageRgbaBytes& smudge, float strength);
+// The smudge as a mask of width x height: its grey (R + G + B) / 3 resized with resizeGrayImage
+// quality 4. The caller owns it.
+SxImageAlphaByte* makeSmudgeMask (const SxImageRgbaBytes& smudge, int width, int height);
+
+// Paints the empty board: every pixel the fill colour, then, with a smudge mask (the board's
+// size), opaque white of alpha trunc ((strength x 0.5 + 0.1) x 255) laid through it with
+// fillThroughMask. As every pixel starts from the one fill colour, its result depends only on its
+// mask value: the 256 possible results are made once, by fillThroughMask itself, and looked up.
+// Rows are split across the cores.
+void paintBoard (SxImageRgbaBytes& board, SxPackedColor fill, const SxImageAlphaByte* smudgeMask,
+                 float strength);
 } // namespace chalk

@@ -360,6 +360,7 @@ void ChalkboardEffect::freeBuffers()
     auto guard = lockItems();
     boardImage.reset();
     smudgeImage.reset();
+    smudgeMask.reset();
 }
 
 SxImageRgbaBytes* ChalkboardEffect::prepareHiResSource (SxImageRgbaBytes* fullSizePhoto)
@@ -371,6 +372,7 @@ void ChalkboardEffect::remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgb
 {
     auto guard = lockItems();
     smudgeImage.reset();
+    smudgeMask.reset();
     const SxPoint from = sizeOf (fromImage), to = sizeOf (toImage);
     for (auto* item : placedItems)
     {

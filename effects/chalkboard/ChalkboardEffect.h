@@ -140,6 +140,8 @@ private:
 
     std::vector<SxFunItem*> placedItems;
     SxGrayImageCache textureCache;
+    SxImageRef<SxImageAlphaByte> smudgeMask; // smudgeImage resized to the last board
+    juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;
     bool worksForHost = false;
 };

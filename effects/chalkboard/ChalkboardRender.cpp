@@ -47,9 +47,6 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     const int w = context.input->width, h = context.input->height;
 
     loadSmudge();
-    if (!boardImage || boardImage->width != w || boardImage->height != h)
-        boardImage.reset (new SxImageRgbaBytes (w, h));
-
     for (auto* item : placedItems)
     {
         item->update();
@@ -61,17 +58,38 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         }
     }
 
-    boardImage->fill (chalk::boardFill (chalkboardColor, chalkboardColorStrength));
-    if (smudgeImage)
-        chalk::addSmudge (*boardImage, *smudgeImage, smudgeStrength);
-
-    // The border mask only matters when the border shows.
+    // The border mask only matters when the border shows. It is made before the board so that
+    // its drawing's scratch images and the board are not all held at once.
+    std::unique_ptr<SxImageAlphaByte> borderMask;
     if (borderColorStrength > 0.0f)
     {
-        SxImageAlphaByte mask (w, h);
-        addBorderMask (mask, s);
+        borderMask = std::make_unique<SxImageAlphaByte> (w, h);
+        addBorderMask (*borderMask, s);
+    }
+
+    if (!boardImage || boardImage->width != w || boardImage->height != h)
+    {
+        boardImage.reset();
+        boardImage.reset (new SxImageRgbaBytes (w, h));
+    }
+    if (smudgeImage)
+    {
+        // The resized smudge is kept for the next board of the same size.
+        if (!smudgeMask || smudgeMaskSource != smudgeImage->identifier || smudgeMask->width != w ||
+            smudgeMask->height != h)
+        {
+            smudgeMask.reset();
+            smudgeMask.reset (chalk::makeSmudgeMask (*smudgeImage, w, h));
+            smudgeMaskSource = smudgeImage->identifier;
+        }
+    }
+    chalk::paintBoard (*boardImage, chalk::boardFill (chalkboardColor, chalkboardColorStrength),
+                       smudgeImage ? smudgeMask.get() : nullptr, smudgeStrength);
+    if (borderMask != nullptr)
+    {
         const SxImageAlphaByte* texture = getTexture (chalk::firstName (chalk::texturesGroup), s);
-        chalk::drawBorder (*boardImage, mask, texture, borderColor, borderColorStrength);
+        chalk::drawBorder (*boardImage, *borderMask, texture, borderColor, borderColorStrength);
+        borderMask.reset();
     }
     cache->copyPixelsFrom (*boardImage);
 }

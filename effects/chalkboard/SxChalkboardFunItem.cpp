@@ -1,12 +1,13 @@
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 
-#include "effects/chalkboard/ChalkEdgeKernels.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
+#include "effects/chalkboard/MaskOps.h"
 #include "effects/chalkboard/ObjectDabs.h"
 #include "imaging/ImageFileFormats.h"
+#include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "model/LayerHost.h"
@@ -34,14 +35,6 @@ template <typename Image> Image* copyOf (const SxImageRef<Image>& image)
 int grey (SxPackedColor c)
 {
     return (sxRed (c) + sxGreen (c) + sxBlue (c)) / 3;
-}
-
-// Multiplies every value by factor, truncating.
-void scalePlane (SxImageAlphaByte& plane, float factor)
-{
-    const size_t count = plane.pixelCount();
-    for (size_t k = 0; k < count; ++k)
-        plane.pixels[k] = static_cast<uint8_t> (static_cast<float> (plane.pixels[k]) * factor);
 }
 
 juce::String encodeImage (const juce::Image& image, juce::ImageFileFormat& format)
@@ -89,12 +82,7 @@ SxImageAlphaByte* readGreyImage (const SxPropertySet& set, const juce::String& k
             if (set.alphaImagePaths[i] == key && set.alphaImages[i] != nullptr)
                 return new SxImageAlphaByte (*set.alphaImages[i]);
     std::unique_ptr<SxImageRgbaBytes> colour (readColourImage (set, key, false));
-    if (colour == nullptr)
-        return nullptr;
-    auto* plane = new SxImageAlphaByte (colour->width, colour->height);
-    for (size_t k = 0; k < plane->pixelCount(); ++k)
-        plane->pixels[k] = static_cast<uint8_t> (grey (colour->pixels[k]));
-    return plane;
+    return colour != nullptr ? chalk::greyOf (*colour) : nullptr;
 }
 
 // One direction of the box average: destination position p covers the source from
@@ -193,11 +181,11 @@ void SxChalkboardFunItem::renderMask (float renderScale)
             SxBounds (0.0f, 0.0f, static_cast<float> (picture->width - 1),
                       static_cast<float> (picture->height - 1)),
             SxBounds (5.0f, 5.0f, static_cast<float> (m->width - 11), static_cast<float> (m->height - 11)));
-    scalePlane (*m, 0.65f);
+    chalk::scaleValues (*m, 0.65f);
 
     auto* e = new SxImageAlphaByte (*m);
     buildFunItemEdges (*e, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
-    scalePlane (*e, 0.9f);
+    chalk::scaleValues (*e, 0.9f);
 
     edgeMask.reset (e);
     chalkMask.reset (m);
@@ -207,12 +195,7 @@ void SxChalkboardFunItem::renderMask (float renderScale)
 SxImageAlphaByte* SxChalkboardFunItem::getChalkMask()
 {
     if (!chalkMask && picture && picture->width > 0 && picture->height > 0)
-    {
-        auto* m = new SxImageAlphaByte (picture->width, picture->height);
-        for (size_t k = 0; k < m->pixelCount(); ++k)
-            m->pixels[k] = static_cast<uint8_t> (grey (picture->pixels[k]));
-        chalkMask.reset (m);
-    }
+        chalkMask.reset (chalk::greyOf (*picture));
     return chalkMask.get();
 }
 
@@ -513,13 +496,17 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
         const int x1 = std::min ({sx::truncToInt (sR) + 1, source.width, dw - shiftX});
         const int y0 = std::max ({sx::truncToInt (sT), 0, -shiftY});
         const int y1 = std::min ({sx::truncToInt (sB) + 1, source.height, dh - shiftY});
-        for (int y = y0; y < y1; ++y)
-        {
-            const auto* in = reinterpret_cast<const SxPackedColor*> (source.getRow (y));
-            uint8_t* out = destination.getRow (y + shiftY) + shiftX;
-            for (int x = x0; x < x1; ++x)
-                out[x] = static_cast<uint8_t> (grey (in[x]));
-        }
+        sx::parallelFor (y0, y1, 64,
+                         [&] (int ya, int yb)
+                         {
+                             for (int y = ya; y < yb; ++y)
+                             {
+                                 const auto* in = reinterpret_cast<const SxPackedColor*> (source.getRow (y));
+                                 uint8_t* out = destination.getRow (y + shiftY) + shiftX;
+                                 for (int x = x0; x < x1; ++x)
+                                     out[x] = static_cast<uint8_t> (grey (in[x]));
+                             }
+                         });
         return;
     }
 

@@ -2,8 +2,8 @@
 
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
-#include "effects/chalkboard/ResizeGrayImage.h"
-#include "effects/chalkboard/ChalkEdgeKernels.h"
+#include "effects/chalkboard/MaskOps.h"
+#include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/PlaneBlurs.h"
 #include "imaging/kernels/UnsharpMaskPlane.h"
@@ -19,24 +19,6 @@ float lookDraw()
     return effectRandomFloat() * 0.35f + 0.25f;
 }
 
-void invert (SxImageAlphaByte& plane)
-{
-    for (size_t k = 0; k < plane.pixelCount(); ++k)
-        plane.pixels[k] = static_cast<uint8_t> (255 - plane.pixels[k]);
-}
-
-void scaleBy (SxImageAlphaByte& plane, float factor)
-{
-    for (size_t k = 0; k < plane.pixelCount(); ++k)
-        plane.pixels[k] = static_cast<uint8_t> (static_cast<float> (plane.pixels[k]) * factor);
-}
-
-// plane x (mask / 255.0), truncated; the planes have one size.
-void fadeBy (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
-{
-    for (size_t k = 0; k < plane.pixelCount(); ++k)
-        plane.pixels[k] = static_cast<uint8_t> (plane.pixels[k] * (mask.pixels[k] / 255.0));
-}
 } // namespace
 
 SxChalkboardImageItem::SxChalkboardImageItem()
@@ -102,28 +84,25 @@ void SxChalkboardImageItem::renderMask (float scale)
 
     const bool normal = shadingStyle == 0;
     if (normal)
-        invert (shade);
+        chalk::invertValues (shade);
     localToneMapPlane (shade, shade, (shadeStrength * 30.0f + 5.0f) * t + 1.0f, 1.0f, 0.15f);
     blurPlane (shade, shade, 1.5f * t);
-    invert (shade);
-    scaleBy (shade, normal ? 0.8f : 0.6f);
+    chalk::invertValues (shade);
+    chalk::scaleValues (shade, normal ? 0.8f : 0.6f);
 
     const double detail = outlineDetail;
     const double k = detail < 0.75 ? 1.0 : 1.0 - (detail - 0.75);
     buildImageItemEdges (outline, static_cast<float> (detail * 0.75 + 0.125),
                          static_cast<float> ((outlineAccuracy * 0.75 + 0.25) * k), 2000.0f);
-    scaleBy (outline, 0.9f);
+    chalk::scaleValues (outline, 0.9f);
 
     const char* edgeName = edgeStyle == 1 ? "edge-round" : (edgeStyle == 2 ? "edge-01b" : nullptr);
     if (edgeName != nullptr)
     {
-        std::unique_ptr<SxImageAlphaByte> fade (
-            getChalkResources().loadAlphaImage (chalk::edgesGroup, edgeName));
-        if (fade != nullptr)
+        if (const auto fade = chalk::edgeFadeMask (edgeName, w, h))
         {
-            resizeGrayImage (*fade, w, h, 4);
-            fadeBy (outline, *fade);
-            fadeBy (shade, *fade);
+            chalk::fadeValues (outline, *fade);
+            chalk::fadeValues (shade, *fade);
         }
     }
 

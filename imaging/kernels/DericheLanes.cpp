@@ -2,10 +2,11 @@
 
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <immintrin.h>
 
-// The kernel body is compiled twice: for the baseline (SSE2) and, under the avx2 target, for AVX2
+// The kernel body is compiled twice: for the baseline (SSE2) and, in the AVX2 region, for AVX2
 // (no FMA: -ffp-contract=off and no fma target). Both run the same double operations lane by lane.
 namespace
 {
@@ -65,8 +66,7 @@ inline Lanes operator* (Lanes::Coef k, const Lanes& a)
 } // namespace sse2
 } // namespace
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+SX_AVX2_BEGIN
 namespace
 {
 namespace avx2
@@ -121,7 +121,7 @@ inline Lanes operator* (Lanes::Coef k, const Lanes& a)
 #include "imaging/kernels/DericheLanesBody.inc"
 } // namespace avx2
 } // namespace
-#pragma GCC pop_options
+SX_AVX2_END
 
 void dericheLanesSse2 (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int count,
                        double* causal)

@@ -164,8 +164,10 @@ void filterTiled (const Raster& R, int r, uint64_t memoryBudget)
     const int stripes = (R.width + stripeMax - 1) / stripeMax;
     const int stripeWidth = (R.width + stripes - 1) / stripes;
 
+    // Bands of rows give about eight tiles per thread, which keeps the threads evenly loaded; each
+    // band starts by counting 2r + 1 rows, so bands stay several windows high.
     const int minBand = std::max (32, 4 * (2 * r + 1));
-    const int wanted = (4 * sx::parallelThreadCount() + stripes * R.channels - 1) / (stripes * R.channels);
+    const int wanted = (8 * sx::parallelThreadCount() + stripes * R.channels - 1) / (stripes * R.channels);
     const int bands = std::max (1, std::min (R.height / minBand, wanted));
     const int tiles = stripes * bands * R.channels;
 

@@ -136,3 +136,42 @@ TEST_F (ItemPassTest, EmptyLayersAreLeftOut)
     setPaintAndErase (view, &clearPaint, &clearErase);
     EXPECT_EQ (view.paint, &clearPaint);
 }
+
+#include "effects/chalkboard/ChalkPixels.h"
+
+#include <cmath>
+#include <cstring>
+
+TEST (ChalkPixels, WrapCoordinateEqualsTheFloatingPointRemainder)
+{
+    auto reference = [] (float v, float size)
+    {
+        float r = std::fmod (v, size);
+        while (r < 0.0f)
+            r += size;
+        return r;
+    };
+    auto same = [] (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+    juce::Random random (5);
+    for (const float size : {1.0f, 7.0f, 64.0f, 419.0f, 2458.0f, 6000.0f})
+    {
+        const float inverse = 1.0f / size;
+        std::vector<float> values = {0.0f,        -0.0f,        size,    -size,    size - 0.001f,
+                                     3.0f * size, -3.0f * size, 1.0e-9f, -1.0e-9f, 4194303.5f,
+                                     -4194303.5f, 4194304.0f,   1.0e20f, -1.0e20f};
+        // Whole multiples of the size and their neighbours, where a rounded quotient goes wrong.
+        for (int k = -3000; k <= 3000; k += 7)
+        {
+            const float m = static_cast<float> (k) * size;
+            values.push_back (m);
+            values.push_back (std::nextafter (m, 1.0e30f));
+            values.push_back (std::nextafter (m, -1.0e30f));
+        }
+        for (int i = 0; i < 20000; ++i)
+            values.push_back ((random.nextFloat() - 0.5f) * 20000.0f * size / 64.0f);
+        for (const float v : values)
+            ASSERT_TRUE (same (chalk::wrapCoordinate (v, size, inverse), reference (v, size)))
+                << v << " mod " << size << ": " << chalk::wrapCoordinate (v, size, inverse) << " vs "
+                << reference (v, size);
+    }
+}
