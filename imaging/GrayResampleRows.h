@@ -27,6 +27,9 @@ private:
     };
     std::vector<int> x0, x1, w;
     std::vector<Block> blocks;
+
+    void filterColumns (const uint8_t* in, uint16_t* out, int first, int end) const;
+    void filterAvx2 (const uint8_t* in, uint16_t* out) const; // the blocks, then the rest
 };
 
 // Bicubic: out[i] = ((in[t0] * w0 + in[t1] * w1) + in[t2] * w2) + in[t3] * w3 in single precision.
@@ -49,5 +52,14 @@ private:
     std::vector<int> taps;
     std::vector<float> weights;
     std::vector<Block> blocks;
+
+    void filterColumns (const uint8_t* in, float* out, int first, int end) const;
+    void filterAvx2 (const uint8_t* in, float* out) const;
 };
+
+// The vertical step of the bilinear mapping: out[i] = (a[i] * (256 - wy) + b[i] * wy + 127) >> 8.
+void blendLinear (const uint16_t* a, const uint16_t* b, int wy, uint8_t* out, int n);
+
+// The vertical step of the bicubic mapping: out[i] = clamp(trunc(cubicSum(r0[i] .. r3[i], wy) + 0.5)).
+void blendCubic (const float* const r[4], const float wy[4], uint8_t* out, int n);
 } // namespace sx

@@ -144,22 +144,7 @@ void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, con
                      const uint16_t* a = cache.get (Y, filterRow);
                      const uint16_t* b = cache.get (Y1, filterRow);
                      uint8_t* out = dstRow (d, y) + c.x0;
-                     // a * (256 - wy) + b * wy + 127 <= 65407 fits 16 unsigned bits.
-                     const __m128i wa = _mm_set1_epi16 (static_cast<short> (256 - wy)),
-                                   wb = _mm_set1_epi16 (static_cast<short> (wy));
-                     const __m128i bias = _mm_set1_epi16 (127);
-                     int i = 0;
-                     for (; i + 8 <= n; i += 8)
-                     {
-                         const __m128i va = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a + i));
-                         const __m128i vb = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b + i));
-                         __m128i v = _mm_add_epi16 (
-                             _mm_add_epi16 (_mm_mullo_epi16 (va, wa), _mm_mullo_epi16 (vb, wb)), bias);
-                         v = _mm_srli_epi16 (v, 8);
-                         _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (v, v));
-                     }
-                     for (; i < n; ++i)
-                         out[i] = static_cast<uint8_t> ((a[i] * (256 - wy) + b[i] * wy + 127) >> 8);
+                     blendLinear (a, b, wy, out, n);
                  }
              });
 }
@@ -184,46 +169,23 @@ void drawBicubic (const GrayView& s, const GrayTarget& d, const Mapping& m, cons
     columns.prepare (s.width);
     // Each source row summed with the column weights, in the sampler's order.
     auto filterRow = [&] (int sy, float* out) { columns.filter (srcRow (s, sy), out); };
-    forRows (
-        c,
-        [&] (int ya, int yb)
-        {
-            RowCache<float> cache (6, static_cast<size_t> (n) + 8);
-            for (int y = ya; y < yb; ++y)
-            {
-                const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
-                const int Y = truncToInt (fy);
-                float wy[4];
-                cubicWeights (fy - static_cast<float> (Y), wy);
-                const float* r[4];
-                for (int k = 0; k < 4; ++k)
-                    r[k] = cache.get (clampInt (Y - 1 + k, 0, s.height - 1), filterRow);
-                uint8_t* out = dstRow (d, y) + c.x0;
-                const __m128 w0 = _mm_set1_ps (wy[0]), w1 = _mm_set1_ps (wy[1]), w2 = _mm_set1_ps (wy[2]),
-                             w3 = _mm_set1_ps (wy[3]);
-                const __m128 half = _mm_set1_ps (0.5f);
-                int i = 0;
-                for (; i + 8 <= n; i += 8)
-                {
-                    __m128i q[2];
-                    for (int g = 0; g < 2; ++g)
-                    {
-                        const int o = i + 4 * g;
-                        __m128 v = _mm_mul_ps (_mm_loadu_ps (r[0] + o), w0);
-                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[1] + o), w1));
-                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[2] + o), w2));
-                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[3] + o), w3));
-                        // Sums outside the int range cannot occur: the taps are bytes and the weights small.
-                        q[g] = _mm_cvttps_epi32 (_mm_add_ps (v, half));
-                    }
-                    const __m128i words = _mm_packs_epi32 (q[0], q[1]);
-                    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (words, words));
-                }
-                for (; i < n; ++i)
-                    out[i] =
-                        clampToByte (truncToInt (cubicSum (r[0][i], r[1][i], r[2][i], r[3][i], wy) + 0.5f));
-            }
-        });
+    forRows (c,
+             [&] (int ya, int yb)
+             {
+                 RowCache<float> cache (6, static_cast<size_t> (n) + 8);
+                 for (int y = ya; y < yb; ++y)
+                 {
+                     const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
+                     const int Y = truncToInt (fy);
+                     float wy[4];
+                     cubicWeights (fy - static_cast<float> (Y), wy);
+                     const float* r[4];
+                     for (int k = 0; k < 4; ++k)
+                         r[k] = cache.get (clampInt (Y - 1 + k, 0, s.height - 1), filterRow);
+                     uint8_t* out = dstRow (d, y) + c.x0;
+                     blendCubic (r, wy, out, n);
+                 }
+             });
 }
 
 // Box average. Spans: yb = sT + (sB - sT) (y - dT) rh, ya the same for y + 1; rows first = trunc(yb)

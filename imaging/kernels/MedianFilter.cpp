@@ -195,13 +195,16 @@ void medianFilter (const uint8_t* source, uint8_t* target, int width, int height
 {
     if (source == nullptr || target == nullptr || width < 1 || height < 1 || channels < 1 || channels > 4)
         return;
+    // Rows shorter than their pixels would overlap: nothing is read or written then.
+    const long long rowBytes = static_cast<long long> (width) * channels;
+    if (sourceStride < rowBytes || targetStride < rowBytes)
+        return;
     const Raster R{
         source, target,  static_cast<size_t> (sourceStride), static_cast<size_t> (targetStride), width,
         height, channels};
-    const int rowBytes = width * channels;
     if (radius <= 0)
     {
-        sx::copyPlane8 (source, sourceStride, target, targetStride, rowBytes, height);
+        sx::copyPlane8 (source, sourceStride, target, targetStride, static_cast<int> (rowBytes), height);
         return;
     }
     if (radius == 1)

@@ -156,55 +156,69 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
         }
         std::fill (std::begin (last), std::end (last), -1);
         int curK = -1, curLast = -1;
+        const uint8_t* curFine = colF; // the fine counts of bin curK, column 0
         __m256i fine = _mm256_setzero_si256();
         uint8_t* out = R.dst + static_cast<size_t> (y) * R.dstStride +
                        static_cast<size_t> (xa) * static_cast<size_t> (ch) + static_cast<size_t> (channel);
+        const size_t outStep = static_cast<size_t> (ch);
 
-        for (int j = 0; j < n; ++j)
+        for (int j = 0; j < n; ++j, out += outStep)
         {
             const int v = j + 2 * r;
             moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
                         gone[offset[v]]);
-            window = _mm256_add_epi16 (window, widen (coarseOf (j + 2 * r)));
+            window = _mm256_add_epi16 (window, widen (coarseOf (v)));
             __m256i notAbove;
             const int k = binAbove (window, rank, notAbove);
             const __m256i fineLimit = _mm256_sub_epi16 (rank, countBelow (window, notAbove));
-
-            if (k != curK)
-            {
-                if (curK >= 0)
-                {
-                    _mm256_store_si256 (reinterpret_cast<__m256i*> (windowFine[curK]), fine);
-                    last[curK] = curLast;
-                }
-                curK = k;
-                curLast = last[k];
-                fine = _mm256_load_si256 (reinterpret_cast<const __m256i*> (windowFine[k]));
-            }
             const int need = j + span; // the fine counts must cover virtual columns j .. need - 1
-            if (curLast <= j || 2 * (need - curLast) > span)
+
+            if (k == curK && curLast == need - 1)
             {
-                __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
-                int v = j;
-                for (; v + 1 < need; v += 2)
-                {
-                    a = _mm256_add_epi16 (a, widen (fineOf (k, v)));
-                    b = _mm256_add_epi16 (b, widen (fineOf (k, v + 1)));
-                }
-                if (v < need)
-                    a = _mm256_add_epi16 (a, widen (fineOf (k, v)));
-                fine = _mm256_add_epi16 (a, b);
+                // The usual step: the median stays in its coarse bin and the window moves by one.
+                fine =
+                    _mm256_sub_epi16 (_mm256_add_epi16 (fine, widen (curFine + static_cast<size_t> (v) * 16)),
+                                      widen (curFine + static_cast<size_t> (j - 1) * 16));
             }
             else
             {
-                for (int v = curLast; v < need; ++v)
-                    fine = _mm256_sub_epi16 (_mm256_add_epi16 (fine, widen (fineOf (k, v))),
-                                             widen (fineOf (k, v - span)));
+                if (k != curK)
+                {
+                    if (curK >= 0)
+                    {
+                        _mm256_store_si256 (reinterpret_cast<__m256i*> (windowFine[curK]), fine);
+                        last[curK] = curLast;
+                    }
+                    curK = k;
+                    curLast = last[k];
+                    curFine = fineOf (k, 0);
+                    fine = _mm256_load_si256 (reinterpret_cast<const __m256i*> (windowFine[k]));
+                }
+                if (curLast <= j || 2 * (need - curLast) > span)
+                {
+                    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+                    int c = j;
+                    for (; c + 1 < need; c += 2)
+                    {
+                        a = _mm256_add_epi16 (a, widen (curFine + static_cast<size_t> (c) * 16));
+                        b = _mm256_add_epi16 (b, widen (curFine + static_cast<size_t> (c + 1) * 16));
+                    }
+                    if (c < need)
+                        a = _mm256_add_epi16 (a, widen (curFine + static_cast<size_t> (c) * 16));
+                    fine = _mm256_add_epi16 (a, b);
+                }
+                else
+                {
+                    for (int c = curLast; c < need; ++c)
+                        fine = _mm256_sub_epi16 (
+                            _mm256_add_epi16 (fine, widen (curFine + static_cast<size_t> (c) * 16)),
+                            widen (curFine + static_cast<size_t> (c - span) * 16));
+                }
             }
             curLast = need;
 
             const int b = binAbove (fine, fineLimit, notAbove);
-            out[static_cast<size_t> (j) * static_cast<size_t> (ch)] = static_cast<uint8_t> (16 * k + b);
+            *out = static_cast<uint8_t> (16 * k + b);
             window = _mm256_sub_epi16 (window, widen (coarseOf (j)));
         }
     }
