@@ -174,19 +174,26 @@ void SxChalkboardBubbleItem::textChanged (juce::TextEditor& editor)
     const juce::String text = withoutLineBreaks (editor.getText());
     if (text != editor.getText())
         editor.setText (text, false);
+    auto guard = lockForEdit();
     textEditorString = text;
 }
 
 void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
 {
-    textEditorString = editor.getText();
+    {
+        auto guard = lockForEdit();
+        textEditorString = editor.getText();
+    }
     rerender (quadBoundingBox (*this));
 }
 
 void SxChalkboardBubbleItem::fontChosen()
 {
     if (fontBox != nullptr)
+    {
+        auto guard = lockForEdit();
         currentFont = fontBox->getSelectedId();
+    }
     showFontInEditor();
     rerender (quadBoundingBox (*this));
 }
@@ -202,7 +209,10 @@ void SxChalkboardBubbleItem::segmentChosen (int index, SegmentController* bar)
 void SxChalkboardBubbleItem::setAlignment (int index)
 {
     const SxBounds area = quadBoundingBox (*this);
-    alignmentMode = index;
+    {
+        auto guard = lockForEdit();
+        alignmentMode = index;
+    }
     rerender (area);
 }
 

@@ -262,7 +262,10 @@ void SxChalkboardFunItem::controlChanged (juce::Component* sender)
         return;
     updateControls();
     pushUndo();
-    maskDirty = true;
+    {
+        auto guard = lockForEdit();
+        maskDirty = true;
+    }
     if (effect != nullptr)
         effect->notifyChanged (nullptr);
 }
@@ -272,7 +275,10 @@ void SxChalkboardFunItem::textureChosen (int index)
     const juce::StringArray names = getChalkResources().getGroupNames (chalk::texturesGroup, false);
     if (index < 0 || index >= names.size())
         return;
-    shadingTextureFileName = names[index];
+    {
+        auto guard = lockForEdit();
+        shadingTextureFileName = names[index];
+    }
     updateControls();
     renderBoundingBox();
 }
