@@ -29,8 +29,11 @@ public:
 };
 #endif
 
+// The kit's segment-bar and tab-page owner interfaces.
+#include "ui/SegmentControllerCallback.h"
+#include "ui/SxMainTabComponentCallback.h"
+
 class GenericImageList;
-class SegmentController;
 class Layer;
 
 // Told by an image list of the item the user picked (its position in the list's group).
@@ -41,21 +44,6 @@ public:
     virtual void imageChosen (GenericImageList* /*list*/, int /*index*/) {}
 };
 
-// Told by a segmented button bar of the chosen segment.
-class SegmentControllerCallback
-{
-public:
-    virtual ~SegmentControllerCallback() = default;
-    virtual void segmentSelected (int /*index*/, SegmentController* /*sender*/) {}
-};
-
-// Told when a page of an adjustment panel becomes current.
-class SxMainTabComponentCallback
-{
-public:
-    virtual ~SxMainTabComponentCallback() = default;
-    virtual void pageSelected (juce::Component* /*page*/) {}
-};
 
 // Told by a combo box of the kit when the user chose an item.
 class SxComboBoxCallback
@@ -65,13 +53,34 @@ public:
     virtual void comboBoxItemChosen (juce::Component* /*comboBox*/) {}
 };
 
-// A canvas tool as a layer holds it: owned through the virtual destructor.
-class SxTool
+class SxTool;
+
+// A tool's listener: told when the tool is selected or deselected.
+class SxToolCallback
 {
 public:
-    virtual ~SxTool() = default;
+    virtual ~SxToolCallback() = default;
+    // Not called by any tool.
+    virtual void toolCallbackReserved() {}
+    virtual void toolSelectionChanged (SxTool* /*tool*/, bool /*selected*/) {}
+};
+
+// A canvas tool as a layer and the tool strip hold it: a button that the strip shows, owned
+// through the virtual destructor.
+class SxTool : public juce::ImageButton
+{
+public:
+    ~SxTool() override = default;
     // Whether the tool is the selected (active) tool of the canvas.
     virtual bool isSelected() const = 0;
+    // Stores the flag, updates the button's pictures and tells the listeners that are set.
+    virtual void setSelected (bool shouldBeSelected) = 0;
+
+    // The first listener (the tool strip sets itself when it places the tool); not owned.
+    SxToolCallback* primaryToolCallback = nullptr;
+    // The tool's own controls, shown by the tool strip while the tool is current; not owned by
+    // the tool, nor by the strip.
+    juce::Component* toolUIComponent = nullptr;
 };
 
 // Makes the components a layer's panels consist of. The application installs one; without it a
