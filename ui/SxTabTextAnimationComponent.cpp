@@ -1,0 +1,101 @@
+#include "ui/SxTabTextAnimationComponent.h"
+
+#include "ui/KitHost.h"
+#include "ui/KitImages.h"
+#include "ui/LabelTextWidth.h"
+
+juce::Point<int> sxTabBubblePosition (juce::Rectangle<int> target, int bubbleWidth, int bubbleHeight,
+                                      int mainWidth, int verticalOffset)
+{
+    int x = target.getX() + target.getWidth() / 2 - bubbleWidth / 2;
+    const int overflow = x + bubbleWidth - mainWidth;
+    if (overflow > 0)
+        x -= overflow;
+    x = juce::jmax (x, 0);
+    return {x, target.getY() + verticalOffset - bubbleHeight - 4};
+}
+
+SxTabTextAnimationComponent::SxTabTextAnimationComponent() : SxComponent ({})
+{
+    auto* image = new juce::ImageComponent (juce::String());
+    image->setImage (sxKitImage ("tab-title-bubble"), juce::RectanglePlacement::stretchToFit);
+    image->setSize (150, 20);
+    image->setAlpha (0.0f);
+    image->setInterceptsMouseClicks (false, false);
+    if (auto* host = getMainComponent())
+        host->asComponent().addAndMakeVisible (image);
+    bubble = image;
+
+    messageLabel = new juce::Label ("SxTabControllerMessageLabel", juce::String());
+    messageLabel->setFont (juce::Font (12.0f));
+    messageLabel->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    image->addAndMakeVisible (messageLabel);
+    messageLabel->setSize (190, 40);
+    messageLabel->setCentrePosition (image->getWidth() / 2, image->getHeight() / 2);
+    messageLabel->setJustificationType (juce::Justification::centred);
+}
+
+SxTabTextAnimationComponent::~SxTabTextAnimationComponent()
+{
+    stopTimer (fadeOutTimer);
+    stopTimer (endTimer);
+    fadeAnimator.cancelAllAnimations (false);
+    // The bubble goes with the object (unless the main component took it down first).
+    if (auto* image = bubble.getComponent())
+    {
+        image->deleteAllChildren();
+        delete image;
+    }
+}
+
+void SxTabTextAnimationComponent::setText (const juce::String& text)
+{
+    messageLabel->setText (text, juce::dontSendNotification);
+}
+
+void SxTabTextAnimationComponent::placeNear (juce::Component* target, int verticalOffset)
+{
+    auto* image = bubble.getComponent();
+    auto* host = getMainComponent();
+    if (image == nullptr || target == nullptr || host == nullptr)
+        return;
+    auto& main = host->asComponent();
+    const auto area = main.getLocalArea (target->getParentComponent(), target->getBounds());
+    const int width = sxLabelTextWidth (*messageLabel) + 30;
+    image->setSize (width, image->getHeight());
+    image->setTopLeftPosition (
+        sxTabBubblePosition (area, width, image->getHeight(), main.getWidth(), verticalOffset));
+    messageLabel->setCentrePosition (image->getWidth() / 2, image->getHeight() / 2);
+}
+
+void SxTabTextAnimationComponent::fadeIn (int milliseconds)
+{
+    fadeAnimator.cancelAllAnimations (false);
+    stopTimer (100);
+    stopTimer (fadeOutTimer);
+    stopTimer (endTimer);
+    fadingOut = false;
+    fadeAnimator.fadeIn (bubble.getComponent(), milliseconds);
+    startTimer (fadeOutTimer, milliseconds + displayTime);
+}
+
+void SxTabTextAnimationComponent::fadeOut (int milliseconds)
+{
+    fadingOut = true;
+    fadeAnimator.fadeOut (bubble.getComponent(), milliseconds);
+    startTimer (endTimer, milliseconds + 50);
+}
+
+void SxTabTextAnimationComponent::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+    if (timerId == fadeOutTimer)
+    {
+        fadeOut (300);
+    }
+    else if (timerId == endTimer)
+    {
+        fadingOut = false;
+        delete this; // the last step
+    }
+}
