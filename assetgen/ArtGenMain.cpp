@@ -4,6 +4,8 @@
 //
 //   sx_artgen --out <folder> --compiled <source.cpp> [--contact-sheet <png>]
 //
+// With SX_ARTGEN_VERBOSE set it reports the processor time of each picture.
+//
 // Manifest lines: group, item name, file path and a digest of the bytes, separated by tabs, in
 // pack order.
 #include "ArtFiles.h"
@@ -107,19 +109,6 @@ int main (int argc, char** argv)
 
     // One job per picture, with its thumbnail; the slowest first.
     std::vector<std::function<void (Output&)>> jobs;
-    for (size_t i = 0; i < textures.size(); ++i)
-        jobs.push_back (
-            [&, i] (Output& out)
-            {
-                auto& plane = texturePlanes[i];
-                plane = i == 0 ? thumbnailChalk : art::makeChalkTexture (textures[i], textureSize);
-                out.add (groupOrder[0], textures[i].name + ".jpg",
-                         art::encodeJpeg (art::planeToImage (plane), 0.9f));
-                const auto crop = art::resized (centreSquare (plane, 640), thumbnailSize, thumbnailSize);
-                const art::Plane full (thumbnailSize, thumbnailSize, 1.0f);
-                out.add (groupOrder[4], textures[i].name + ".jpg",
-                         art::encodeJpeg (chalkOnSlate (full, crop, 1.0f, 500 + i), 0.9f));
-            });
     for (size_t i = 0; i < smudges.size(); ++i)
         jobs.push_back (
             [&, i] (Output& out)
@@ -133,6 +122,19 @@ int main (int argc, char** argv)
                 const art::Plane plain (thumbnailSize, thumbnailSize, 1.0f);
                 out.add (groupOrder[5], smudges[i].name + ".jpg",
                          art::encodeJpeg (chalkOnSlate (haze, plain, 1.0f, 600 + i), 0.9f));
+            });
+    for (size_t i = 0; i < textures.size(); ++i)
+        jobs.push_back (
+            [&, i] (Output& out)
+            {
+                auto& plane = texturePlanes[i];
+                plane = i == 0 ? thumbnailChalk : art::makeChalkTexture (textures[i], textureSize);
+                out.add (groupOrder[0], textures[i].name + ".jpg",
+                         art::encodeJpeg (art::planeToImage (plane), 0.9f));
+                const auto crop = art::resized (centreSquare (plane, 640), thumbnailSize, thumbnailSize);
+                const art::Plane full (thumbnailSize, thumbnailSize, 1.0f);
+                out.add (groupOrder[4], textures[i].name + ".jpg",
+                         art::encodeJpeg (chalkOnSlate (full, crop, 1.0f, 500 + i), 0.9f));
             });
     jobs.push_back (
         [&] (Output& out)
@@ -175,16 +177,6 @@ int main (int argc, char** argv)
                            if (verbose)
                                std::cerr << "job " << j << ": " << (threadSeconds() - start) * 1000.0
                                          << " ms of processor time\n";
-                           if (verbose && static_cast<size_t> (j) < texturePlanes.size())
-                               std::cerr << textures[static_cast<size_t> (j)].name << " mean "
-                                         << texturePlanes[static_cast<size_t> (j)].mean() * 255 << "\n";
-                           if (verbose && static_cast<size_t> (j) >= texturePlanes.size() &&
-                               static_cast<size_t> (j) < texturePlanes.size() + smudgePlanes.size())
-                               std::cerr
-                                   << "smudge mean "
-                                   << smudgePlanes[static_cast<size_t> (j) - texturePlanes.size()].mean() *
-                                          255
-                                   << "\n";
                        });
 
     juce::MemoryOutputStream manifest;

@@ -69,7 +69,8 @@ const Kernel kKernels[] = {
     {"BoxBlur_r5", 1.0, [] (const auto& a, auto& b) { boxBlurPlane (a, b, nullptr, 5.0f); }},
     {"BoxBlur_r40", 1.0, [] (const auto& a, auto& b) { boxBlurPlane (a, b, nullptr, 40.0f); }},
     {"BlurPlane_2_5", 1.0, [] (const auto& a, auto& b) { blurPlane (a, b, 2.5f); }},
-    {"BlurPlaneSmooth_3_5", 1.0, [] (const auto& a, auto& b) { blurPlaneSmooth (a, b, 3.5f); }},
+    // The edge pipeline smooths with radius 1.75 times its scale of about 1.075.
+    {"BlurPlaneSmooth_1_88", 1.0, [] (const auto& a, auto& b) { blurPlaneSmooth (a, b, 1.88f); }},
     // Size 4.2 gives s = 6.67 and sigma 2.0, as the peer's GaussianBlur with sigma 2.
     {"GaussianBlur_sigma2", 1.0,
      [] (const auto& a, auto& b)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <emmintrin.h>
 #include <memory>
 #include <vector>
@@ -39,29 +40,61 @@ inline float smoothBlend (float p0, float p1, float p2, float p3, float h)
     return L * (1.0f - S) + R * S;
 }
 
-// Bilinear sample (mode 1) of a position already clamped into the image.
-SxPackedColor sampleBilinear (const SxImageRgbaBytes& im, float x, float y)
+// The four channels of a pixel as floats (alpha, red, green, blue in lanes 0 .. 3).
+inline __m128 channels (SxPackedColor p)
 {
-    const int X = truncToInt (x);
-    const int Y0 = clampInt (truncToInt (y), 0, im.height - 1);
-    const int Y1 = std::min (Y0 + 1, im.height - 1);
-    const int X1 = std::min (X + 1, im.width - 1);
-    const float tx = x - static_cast<float> (X);
-    const float fy = y - static_cast<float> (Y0);
-    const SxPackedColor a = pixelAt (im, X, Y0), b = pixelAt (im, X1, Y0), c = pixelAt (im, X, Y1),
-                        d = pixelAt (im, X1, Y1);
-    SxPackedColor out = 0;
-    for (int shift : kShifts)
-    {
-        const int top = clampToByte (truncToInt (static_cast<float> (channel (a, shift)) * (1.0f - tx) +
-                                                 static_cast<float> (channel (b, shift)) * tx));
-        const int bottom = clampToByte (truncToInt (static_cast<float> (channel (c, shift)) * (1.0f - tx) +
-                                                    static_cast<float> (channel (d, shift)) * tx));
-        const int v = clampToByte (
-            truncToInt (static_cast<float> (top) * (1.0f - fy) + static_cast<float> (bottom) * fy));
-        out |= static_cast<SxPackedColor> (v) << shift;
-    }
-    return out;
+    const __m128i z = _mm_setzero_si128();
+    return _mm_cvtepi32_ps (
+        _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (static_cast<int> (p)), z), z));
+}
+
+// trunc of each lane, limited to 0..255, back into a pixel.
+inline __m128i truncated (__m128 v)
+{
+    return _mm_cvttps_epi32 (v);
+}
+inline SxPackedColor toPixel (__m128i v)
+{
+    const __m128i words = _mm_packs_epi32 (v, v);
+    return static_cast<SxPackedColor> (_mm_cvtsi128_si32 (_mm_packus_epi16 (words, words)));
+}
+
+// Column or row position of the bilinear sample: the whole position, the next one (within the
+// image) and the fraction.
+struct LinearTap
+{
+    int at, next;
+    float t;
+};
+
+// The position clamped into 0 .. size - 1 (NaN gives none: the sample is then 0).
+inline bool linearTap (float p, int size, LinearTap& tap)
+{
+    p = p < 0.0f ? 0.0f : (p > static_cast<float> (size - 1) ? static_cast<float> (size - 1) : p);
+    if (!(p == p))
+        return false;
+    tap.at = clampInt (truncToInt (p), 0, size - 1);
+    tap.next = std::min (tap.at + 1, size - 1);
+    tap.t = p - static_cast<float> (tap.at);
+    return true;
+}
+
+// Bilinear sample (mode 1): per channel top = clamp(trunc(c(X, Y0) (1 - tx) + c(X1, Y0) tx)), bottom
+// likewise from rows Y1, then clamp(trunc(top (1 - fy) + bottom fy)), in single precision; the four
+// channels side by side in one register.
+SxPackedColor sampleBilinear (const SxImageRgbaBytes& im, const LinearTap& tx, const LinearTap& ty)
+{
+    const SxPackedColor* r0 = im.pixels + static_cast<size_t> (ty.at) * static_cast<size_t> (im.width);
+    const SxPackedColor* r1 = im.pixels + static_cast<size_t> (ty.next) * static_cast<size_t> (im.width);
+    const __m128 wa = _mm_set1_ps (1.0f - tx.t), wb = _mm_set1_ps (tx.t);
+    const __m128i top = truncated (
+        _mm_add_ps (_mm_mul_ps (channels (r0[tx.at]), wa), _mm_mul_ps (channels (r0[tx.next]), wb)));
+    const __m128i bottom = truncated (
+        _mm_add_ps (_mm_mul_ps (channels (r1[tx.at]), wa), _mm_mul_ps (channels (r1[tx.next]), wb)));
+    // Convex combinations of bytes stay within 0 .. 255, so no limiting is needed before the next step.
+    const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_cvtepi32_ps (top), _mm_set1_ps (1.0f - ty.t)),
+                                 _mm_mul_ps (_mm_cvtepi32_ps (bottom), _mm_set1_ps (ty.t)));
+    return toPixel (truncated (v));
 }
 
 // Bicubic (mode 2) or smooth cubic blend (modes 3 and above) over the 4 x 4 taps around (X, Y).
@@ -239,7 +272,10 @@ SxPackedColor SxImageRgbaBytes::sample (int mode, float x, float y) const
     if (!(x == x) || !(y == y))
         return 0;
     if (mode == 1)
-        return sampleBilinear (*this, x, y);
+    {
+        LinearTap tx, ty;
+        return linearTap (x, width, tx) && linearTap (y, height, ty) ? sampleBilinear (*this, tx, ty) : 0;
+    }
     if (mode >= 2)
         return sampleCubic (*this, x, y, mode == 2);
     return pixelAt (*this, truncToInt (x), truncToInt (y));
@@ -271,30 +307,44 @@ void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const SxBound
         drawBox (*this, source, sa, da, kx, ky, c);
         return;
     }
-    sx::parallelFor (
-        c.y0, c.y1 + 1, 16,
-        [&] (int ya, int yb)
-        {
-            for (int y = ya; y < yb; ++y)
-            {
-                SxPackedColor* out = pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
-                const float fy = (static_cast<float> (y) - da.top) * ky + sa.top;
-                if (mode == 0)
-                {
-                    const int sy = truncToInt (fy);
-                    for (int x = c.x0; x <= c.x1; ++x)
-                    {
-                        const int sx = truncToInt ((static_cast<float> (x) - da.left) * kx + sa.left);
-                        out[x] = sy >= 0 && sy < source.height && sx >= 0 && sx < source.width
-                                     ? pixelAt (source, sx, sy)
-                                     : 0;
-                    }
-                    continue;
-                }
-                for (int x = c.x0; x <= c.x1; ++x)
-                    out[x] = source.sample (1, (static_cast<float> (x) - da.left) * kx + sa.left, fy);
-            }
-        });
+    // The bilinear columns once for all rows (a column whose position is not a number stays 0).
+    std::vector<LinearTap> columns (static_cast<size_t> (c.x1 - c.x0 + 1));
+    for (int x = c.x0; x <= c.x1; ++x)
+    {
+        LinearTap& tap = columns[static_cast<size_t> (x - c.x0)];
+        if (!linearTap ((static_cast<float> (x) - da.left) * kx + sa.left, source.width, tap))
+            tap.t = std::numeric_limits<float>::quiet_NaN();
+    }
+    sx::parallelFor (c.y0, c.y1 + 1, 16,
+                     [&] (int ya, int yb)
+                     {
+                         for (int y = ya; y < yb; ++y)
+                         {
+                             SxPackedColor* out =
+                                 pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
+                             const float fy = (static_cast<float> (y) - da.top) * ky + sa.top;
+                             if (mode == 0)
+                             {
+                                 const int sy = truncToInt (fy);
+                                 for (int x = c.x0; x <= c.x1; ++x)
+                                 {
+                                     const int sx =
+                                         truncToInt ((static_cast<float> (x) - da.left) * kx + sa.left);
+                                     out[x] = sy >= 0 && sy < source.height && sx >= 0 && sx < source.width
+                                                  ? pixelAt (source, sx, sy)
+                                                  : 0;
+                                 }
+                                 continue;
+                             }
+                             LinearTap ty;
+                             const bool row = linearTap (fy, source.height, ty);
+                             for (int x = c.x0; x <= c.x1; ++x)
+                             {
+                                 const LinearTap& tx = columns[static_cast<size_t> (x - c.x0)];
+                                 out[x] = row && tx.t == tx.t ? sampleBilinear (source, tx, ty) : 0;
+                             }
+                         }
+                     });
 }
 
 void SxImageRgbaBytes::resize (int newWidth, int newHeight, int quality)

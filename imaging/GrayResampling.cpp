@@ -1,5 +1,6 @@
 #include "imaging/Resampling.h"
 
+#include "imaging/GrayResampleRows.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
@@ -119,26 +120,17 @@ void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, con
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
     const int n = c.x1 - c.x0 + 1;
-    std::vector<int> x0 (static_cast<size_t> (n)), x1 (static_cast<size_t> (n));
-    std::vector<int> wx (static_cast<size_t> (n));
+    BilinearColumns columns;
     for (int i = 0; i < n; ++i)
     {
         const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
         const int X = clampInt (truncToInt (fx), 0, s.width - 1);
-        x0[static_cast<size_t> (i)] = X;
-        x1[static_cast<size_t> (i)] = X < s.width - 1 ? X + 1 : X;
-        wx[static_cast<size_t> (i)] = clampInt (truncToInt ((fx - static_cast<float> (X)) * 256.0f), 0, 256);
+        columns.add (X, X < s.width - 1 ? X + 1 : X,
+                     clampInt (truncToInt ((fx - static_cast<float> (X)) * 256.0f), 0, 256));
     }
+    columns.prepare (s.width);
     // Horizontal step of one source row: (s(X) * (256 - wx) + s(X1) * wx + 127) >> 8.
-    auto filterRow = [&] (int sy, uint16_t* out)
-    {
-        const uint8_t* in = srcRow (s, sy);
-        for (int i = 0; i < n; ++i)
-        {
-            const size_t k = static_cast<size_t> (i);
-            out[i] = static_cast<uint16_t> ((in[x0[k]] * (256 - wx[k]) + in[x1[k]] * wx[k] + 127) >> 8);
-        }
-    };
+    auto filterRow = [&] (int sy, uint16_t* out) { columns.filter (srcRow (s, sy), out); };
     forRows (c,
              [&] (int ya, int yb)
              {
@@ -152,22 +144,7 @@ void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, con
                      const uint16_t* a = cache.get (Y, filterRow);
                      const uint16_t* b = cache.get (Y1, filterRow);
                      uint8_t* out = dstRow (d, y) + c.x0;
-                     // a * (256 - wy) + b * wy + 127 <= 65407 fits 16 unsigned bits.
-                     const __m128i wa = _mm_set1_epi16 (static_cast<short> (256 - wy)),
-                                   wb = _mm_set1_epi16 (static_cast<short> (wy));
-                     const __m128i bias = _mm_set1_epi16 (127);
-                     int i = 0;
-                     for (; i + 8 <= n; i += 8)
-                     {
-                         const __m128i va = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a + i));
-                         const __m128i vb = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b + i));
-                         __m128i v = _mm_add_epi16 (
-                             _mm_add_epi16 (_mm_mullo_epi16 (va, wa), _mm_mullo_epi16 (vb, wb)), bias);
-                         v = _mm_srli_epi16 (v, 8);
-                         _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (v, v));
-                     }
-                     for (; i < n; ++i)
-                         out[i] = static_cast<uint8_t> ((a[i] * (256 - wy) + b[i] * wy + 127) >> 8);
+                     blendLinear (a, b, wy, out, n);
                  }
              });
 }
@@ -177,67 +154,38 @@ void drawBicubic (const GrayView& s, const GrayTarget& d, const Mapping& m, cons
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
     const int n = c.x1 - c.x0 + 1;
-    std::vector<int> taps (static_cast<size_t> (n) * 4);
-    std::vector<float> weights (static_cast<size_t> (n) * 4);
+    BicubicColumns columns;
     for (int i = 0; i < n; ++i)
     {
         const float fx = mapPosition (m.sL, m.sR, m.dL, rw, c.x0 + i);
         const int X = truncToInt (fx);
-        cubicWeights (fx - static_cast<float> (X), &weights[static_cast<size_t> (i) * 4]);
+        float weights[4];
+        cubicWeights (fx - static_cast<float> (X), weights);
+        int taps[4];
         for (int k = 0; k < 4; ++k)
-            taps[static_cast<size_t> (i) * 4 + static_cast<size_t> (k)] =
-                clampInt (X - 1 + k, 0, s.width - 1);
+            taps[k] = clampInt (X - 1 + k, 0, s.width - 1);
+        columns.add (taps, weights);
     }
+    columns.prepare (s.width);
     // Each source row summed with the column weights, in the sampler's order.
-    auto filterRow = [&] (int sy, float* out)
-    {
-        const uint8_t* in = srcRow (s, sy);
-        for (int i = 0; i < n; ++i)
-        {
-            const int* t = &taps[static_cast<size_t> (i) * 4];
-            out[i] = cubicSum (in[t[0]], in[t[1]], in[t[2]], in[t[3]], &weights[static_cast<size_t> (i) * 4]);
-        }
-    };
-    forRows (
-        c,
-        [&] (int ya, int yb)
-        {
-            RowCache<float> cache (6, static_cast<size_t> (n) + 8);
-            for (int y = ya; y < yb; ++y)
-            {
-                const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
-                const int Y = truncToInt (fy);
-                float wy[4];
-                cubicWeights (fy - static_cast<float> (Y), wy);
-                const float* r[4];
-                for (int k = 0; k < 4; ++k)
-                    r[k] = cache.get (clampInt (Y - 1 + k, 0, s.height - 1), filterRow);
-                uint8_t* out = dstRow (d, y) + c.x0;
-                const __m128 w0 = _mm_set1_ps (wy[0]), w1 = _mm_set1_ps (wy[1]), w2 = _mm_set1_ps (wy[2]),
-                             w3 = _mm_set1_ps (wy[3]);
-                const __m128 half = _mm_set1_ps (0.5f);
-                int i = 0;
-                for (; i + 8 <= n; i += 8)
-                {
-                    __m128i q[2];
-                    for (int g = 0; g < 2; ++g)
-                    {
-                        const int o = i + 4 * g;
-                        __m128 v = _mm_mul_ps (_mm_loadu_ps (r[0] + o), w0);
-                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[1] + o), w1));
-                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[2] + o), w2));
-                        v = _mm_add_ps (v, _mm_mul_ps (_mm_loadu_ps (r[3] + o), w3));
-                        // Sums outside the int range cannot occur: the taps are bytes and the weights small.
-                        q[g] = _mm_cvttps_epi32 (_mm_add_ps (v, half));
-                    }
-                    const __m128i words = _mm_packs_epi32 (q[0], q[1]);
-                    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (words, words));
-                }
-                for (; i < n; ++i)
-                    out[i] =
-                        clampToByte (truncToInt (cubicSum (r[0][i], r[1][i], r[2][i], r[3][i], wy) + 0.5f));
-            }
-        });
+    auto filterRow = [&] (int sy, float* out) { columns.filter (srcRow (s, sy), out); };
+    forRows (c,
+             [&] (int ya, int yb)
+             {
+                 RowCache<float> cache (6, static_cast<size_t> (n) + 8);
+                 for (int y = ya; y < yb; ++y)
+                 {
+                     const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
+                     const int Y = truncToInt (fy);
+                     float wy[4];
+                     cubicWeights (fy - static_cast<float> (Y), wy);
+                     const float* r[4];
+                     for (int k = 0; k < 4; ++k)
+                         r[k] = cache.get (clampInt (Y - 1 + k, 0, s.height - 1), filterRow);
+                     uint8_t* out = dstRow (d, y) + c.x0;
+                     blendCubic (r, wy, out, n);
+                 }
+             });
 }
 
 // Box average. Spans: yb = sT + (sB - sT) (y - dT) rh, ya the same for y + 1; rows first = trunc(yb)

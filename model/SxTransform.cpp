@@ -72,19 +72,6 @@ void SxTransform::fitInto (const SxPoint& newSize, const SxPoint& oldSize, int m
     scaleToFit (scale, newSize, oldSize, mode == 4 ? 3 : mode);
 }
 
-void SxTransform::unmapPoint (float& x, float& y) const
-{
-    const float dx = x - mapOrigin.x;
-    const float dy = y - mapOrigin.y;
-    const float uRaw = (dx * edgeUnit[0] + dy * edgeUnit[1]) * invEdgeLength;
-    const float vRaw = (dy * edgeUnit[0] - edgeUnit[1] * dx) * invCross;
-    const float us = uRaw + vRaw * shear;
-    const float uDen = vRaw * perspU + 1.0f;
-    const float vDen = us * perspV + 1.0f;
-    x = static_cast<float> (static_cast<double> (us) / static_cast<double> (uDen));
-    y = static_cast<float> (static_cast<double> (vRaw) / static_cast<double> (vDen));
-}
-
 void SxTransform::mapPoint (float& u, float& v) const
 {
     const SxPoint* c = corners;

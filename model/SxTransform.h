@@ -25,8 +25,26 @@ public:
     // mode 4 centres the center but scales the size as mode 3). Does not call update().
     virtual void fitInto (const SxPoint& newSize, const SxPoint& oldSize, int mode);
 
-    // Board point to unit-square coordinates, in place.
-    void unmapPoint (float& x, float& y) const;
+    // Board point to unit-square coordinates, in place. Inline: render passes call it per pixel.
+    void unmapPoint (float& x, float& y) const
+    {
+        unmapAffine (x, y);
+        const float uDen = y * perspU + 1.0f;
+        const float vDen = x * perspV + 1.0f;
+        const float vRaw = y;
+        y = static_cast<float> (static_cast<double> (vRaw) / static_cast<double> (vDen));
+        x = static_cast<float> (static_cast<double> (x) / static_cast<double> (uDen));
+    }
+    // The first, affine part of unmapPoint; with perspU and perspV both 0 it is all of it.
+    void unmapAffine (float& x, float& y) const
+    {
+        const float dx = x - mapOrigin.x;
+        const float dy = y - mapOrigin.y;
+        const float uRaw = (dx * edgeUnit[0] + dy * edgeUnit[1]) * invEdgeLength;
+        const float vRaw = (dy * edgeUnit[0] - edgeUnit[1] * dx) * invCross;
+        x = uRaw + vRaw * shear;
+        y = vRaw;
+    }
     // Unit-square coordinates to a board point (bilinear over the corners), in place.
     void mapPoint (float& u, float& v) const;
 

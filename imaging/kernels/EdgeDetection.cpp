@@ -1,8 +1,10 @@
 #include "imaging/kernels/EdgeDetection.h"
 
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/ContrastCurve.h"
 #include "imaging/kernels/ParallelFor.h"
 
+#include <array>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -97,10 +99,8 @@ void sobelEdgesPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target)
 
 void thresholdPlane (SxImageAlphaByte& image, int32_t low, int32_t high, uint8_t value)
 {
-    uint8_t table[256];
+    std::array<uint8_t, 256> table;
     for (int p = 0; p < 256; ++p)
-        table[p] = low <= p && p < high ? value : static_cast<uint8_t> (value ^ 255);
-    const size_t count = image.pixelCount();
-    for (size_t i = 0; i < count; ++i)
-        image.pixels[i] = table[image.pixels[i]];
+        table[static_cast<size_t> (p)] = low <= p && p < high ? value : static_cast<uint8_t> (value ^ 255);
+    sx::applyTable8 (image.pixels, image.width, image.pixels, image.width, image.width, image.height, table);
 }

@@ -114,37 +114,46 @@ template <typename LineAt> TapPairs makeTaps (const GaussianKernel& k, LineAt li
     return t;
 }
 
-// One line of n values, filtered into out, with any divisor (64-bit sums, integer division).
-void convolveLineWide (const GaussianKernel& k, const uint8_t* line, size_t step, int n, uint8_t* out,
-                       size_t outStep)
+// One line of n values, filtered into out, with any divisor (64-bit sums, integer division). The
+// offsets beyond either end of the line all read the end value, so their weights are added up
+// from running sums of the weights: each output costs at most n steps however wide the kernel.
+void convolveLineWide (const GaussianKernel& k, const std::vector<long long>& running, const uint8_t* line,
+                       int n, uint8_t* out, size_t outStep)
 {
-    for (int m = 0; m < n; ++m)
+    const long long P = k.radius;
+    for (long long m = 0; m < n; ++m)
     {
+        const long long first = -std::min (m, P);      // first offset inside the line
+        const long long end = std::min (P, n - 1 - m); // first offset at or past the last value
         long long sum = 0;
-        for (int o = -k.radius; o < k.radius; ++o)
-        {
-            const long long pos = std::clamp<long long> (static_cast<long long> (m) + o, 0, n - 1);
-            sum += static_cast<long long> (k.weights[static_cast<size_t> (o + k.radius)]) *
-                   line[static_cast<size_t> (pos) * step];
-        }
+        if (m < P)
+            sum += line[0] * running[static_cast<size_t> (P - m)];
+        for (long long o = first; o < end; ++o)
+            sum += static_cast<long long> (k.weights[static_cast<size_t> (o + P)]) * line[m + o];
+        if (end < P)
+            sum +=
+                line[n - 1] * (running[static_cast<size_t> (2 * P)] - running[static_cast<size_t> (P + end)]);
         out[static_cast<size_t> (m) * outStep] = static_cast<uint8_t> (sum / k.divisor);
     }
 }
 
 void gaussianWide (uint8_t* pixels, int stride, int width, int height, const GaussianKernel& k)
 {
+    std::vector<long long> running (2 * static_cast<size_t> (k.radius) + 1, 0); // R[i] = entries 0 .. i - 1
+    for (size_t i = 0; i + 1 < running.size(); ++i)
+        running[i + 1] = running[i] + k.weights[i];
     const size_t s = static_cast<size_t> (stride);
     std::vector<uint8_t> line (static_cast<size_t> (std::max (width, height)));
     for (int x = 0; x < width; ++x)
     {
         for (int y = 0; y < height; ++y)
             line[static_cast<size_t> (y)] = pixels[static_cast<size_t> (y) * s + static_cast<size_t> (x)];
-        convolveLineWide (k, line.data(), 1, height, pixels + x, s);
+        convolveLineWide (k, running, line.data(), height, pixels + x, s);
     }
     for (int y = 0; y < height; ++y)
     {
         std::copy_n (pixels + static_cast<size_t> (y) * s, width, line.begin());
-        convolveLineWide (k, line.data(), 1, width, pixels + static_cast<size_t> (y) * s, 1);
+        convolveLineWide (k, running, line.data(), width, pixels + static_cast<size_t> (y) * s, 1);
     }
 }
 } // namespace

@@ -164,8 +164,10 @@ void filterTiled (const Raster& R, int r, uint64_t memoryBudget)
     const int stripes = (R.width + stripeMax - 1) / stripeMax;
     const int stripeWidth = (R.width + stripes - 1) / stripes;
 
+    // Bands of rows give about eight tiles per thread, which keeps the threads evenly loaded; each
+    // band starts by counting 2r + 1 rows, so bands stay several windows high.
     const int minBand = std::max (32, 4 * (2 * r + 1));
-    const int wanted = (4 * sx::parallelThreadCount() + stripes * R.channels - 1) / (stripes * R.channels);
+    const int wanted = (8 * sx::parallelThreadCount() + stripes * R.channels - 1) / (stripes * R.channels);
     const int bands = std::max (1, std::min (R.height / minBand, wanted));
     const int tiles = stripes * bands * R.channels;
 
@@ -193,13 +195,16 @@ void medianFilter (const uint8_t* source, uint8_t* target, int width, int height
 {
     if (source == nullptr || target == nullptr || width < 1 || height < 1 || channels < 1 || channels > 4)
         return;
+    // Rows shorter than their pixels would overlap: nothing is read or written then.
+    const long long rowBytes = static_cast<long long> (width) * channels;
+    if (sourceStride < rowBytes || targetStride < rowBytes)
+        return;
     const Raster R{
         source, target,  static_cast<size_t> (sourceStride), static_cast<size_t> (targetStride), width,
         height, channels};
-    const int rowBytes = width * channels;
     if (radius <= 0)
     {
-        sx::copyPlane8 (source, sourceStride, target, targetStride, rowBytes, height);
+        sx::copyPlane8 (source, sourceStride, target, targetStride, static_cast<int> (rowBytes), height);
         return;
     }
     if (radius == 1)

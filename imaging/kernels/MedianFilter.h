@@ -12,7 +12,8 @@ class SxImageAlphaByte;
 
 // Filters a raster of width x height pixels of `channels` (1..4) interleaved bytes; rows start at
 // multiples of the strides (in bytes). Source and target must not overlap. Nothing happens when
-// width or height is below 1 or channels is outside 1..4; a negative radius counts as 0.
+// width or height is below 1, channels is outside 1..4 or a stride is shorter than a row's pixels;
+// a negative radius counts as 0.
 // memoryBudget bounds the bytes of column histograms one stripe of work may hold (the work is split
 // into narrower stripes, never into a different result).
 void medianFilter (const uint8_t* source, uint8_t* target, int width, int height, int sourceStride,

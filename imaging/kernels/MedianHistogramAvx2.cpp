@@ -61,10 +61,34 @@ __attribute__ ((target ("avx2"), always_inline)) inline __m256i widen (const uin
 
 // How many of the (non-decreasing) running counts do not exceed the limit: the first bin at which
 // the running count exceeds the limit.
-__attribute__ ((target ("avx2"), always_inline)) inline int binAbove (__m256i running, __m256i limit)
+__attribute__ ((target ("avx2"), always_inline)) inline int binAbove (__m256i running, __m256i limit,
+                                                                      __m256i& notAbove)
 {
-    const __m256i notAbove = _mm256_cmpeq_epi16 (_mm256_min_epu16 (running, limit), running);
+    notAbove = _mm256_cmpeq_epi16 (_mm256_min_epu16 (running, limit), running);
     return __builtin_popcount (static_cast<unsigned> (_mm256_movemask_epi8 (notAbove))) >> 1;
+}
+
+// The largest of the running counts in the lanes the mask keeps (0 when it keeps none), in every
+// lane: for the lanes not above a limit, the count below the first bin above it.
+__attribute__ ((target ("avx2"), always_inline)) inline __m256i countBelow (__m256i running, __m256i keep)
+{
+    const __m256i kept = _mm256_and_si256 (running, keep);
+    const __m128i half = _mm_max_epu16 (_mm256_castsi256_si128 (kept), _mm256_extracti128_si256 (kept, 1));
+    const __m128i ones = _mm_set1_epi16 (-1);
+    const __m128i largest = _mm_xor_si128 (_mm_minpos_epu16 (_mm_xor_si128 (half, ones)), ones);
+    return _mm256_broadcastw_epi16 (largest);
+}
+// Moves one column's histogram down a row: value `in` comes in, value `gone` goes out. fine points at
+// the column's counts of coarse bin 0; those of bin k lie k * fineStride further.
+__attribute__ ((target ("avx2"), always_inline)) inline void moveColumn (uint8_t* coarse, uint8_t* fine,
+                                                                         size_t fineStride, int in, int gone)
+{
+    store16 (coarse, _mm_sub_epi8 (_mm_add_epi8 (load16 (coarse), load16 (kSteps.from[in >> 4])),
+                                   load16 (kSteps.from[gone >> 4])));
+    uint8_t* fo = fine + static_cast<size_t> (gone >> 4) * fineStride;
+    store16 (fo, _mm_sub_epi8 (load16 (fo), load16 (kSteps.from[gone & 15])));
+    uint8_t* fi = fine + static_cast<size_t> (in >> 4) * fineStride;
+    store16 (fi, _mm_add_epi8 (load16 (fi), load16 (kSteps.from[in & 15])));
 }
 } // namespace
 
@@ -92,15 +116,16 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
     for (int v = 0; v < nv; ++v)
         offset[v] = std::clamp (xa - r + v, 0, W - 1) * ch + channel;
 
-    // Adds (sign 1) or removes (sign -1) one value in virtual column v.
     auto coarseOf = [&] (int v) { return colC + static_cast<size_t> (v) * 16; };
     auto fineOf = [&] (int k, int v)
     { return colF + static_cast<size_t> (k) * fineStride + static_cast<size_t> (v) * 16; };
     auto rowOf = [&] (int y) { return R.src + static_cast<size_t> (std::clamp (y, 0, H - 1)) * R.srcStride; };
 
+    // Column histograms for row ya - 1 (its window rows ya - 1 - r .. ya - 1 + r, clamped); row ya's
+    // update then moves each column down as the sweep reaches it.
     for (int i = -r; i <= r; ++i)
     {
-        const uint8_t* row = rowOf (ya + i);
+        const uint8_t* row = rowOf (ya - 1 + i);
         for (int v = 0; v < nv; ++v)
         {
             const int val = row[offset[v]];
@@ -114,80 +139,86 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
     const int t = 2 * r * r + 2 * r; // rank sought: the median is the (t + 1)-th smallest
     const __m256i rank = _mm256_set1_epi16 (static_cast<short> (t));
     alignas (32) uint16_t windowFine[16][16];
-    alignas (32) uint16_t running[17 + 15]; // running[0] = 0, then the window's coarse running counts
     int last[16];
 
     for (int y = ya; y < yb; ++y)
     {
-        if (y > ya)
-        {
-            const uint8_t* gone = rowOf (y - r - 1);
-            const uint8_t* in = rowOf (y + r);
-            for (int v = 0; v < nv; ++v)
-            {
-                const int o = gone[offset[v]], i = in[offset[v]];
-                uint8_t* c = coarseOf (v);
-                store16 (c, _mm_sub_epi8 (_mm_add_epi8 (load16 (c), load16 (kSteps.from[i >> 4])),
-                                          load16 (kSteps.from[o >> 4])));
-                uint8_t* fo = fineOf (o >> 4, v);
-                store16 (fo, _mm_sub_epi8 (load16 (fo), load16 (kSteps.from[o & 15])));
-                uint8_t* fi = fineOf (i >> 4, v);
-                store16 (fi, _mm_add_epi8 (load16 (fi), load16 (kSteps.from[i & 15])));
-            }
-        }
-
+        // The row moves each column's window down by one: row y + r comes in, row y - r - 1 goes
+        // out (both clamped). Columns are moved just before the sweep first reads them.
+        const uint8_t* gone = rowOf (y - r - 1);
+        const uint8_t* in = rowOf (y + r);
         __m256i window = _mm256_setzero_si256();
         for (int v = 0; v < 2 * r; ++v)
+        {
+            moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
+                        gone[offset[v]]);
             window = _mm256_add_epi16 (window, widen (coarseOf (v)));
+        }
         std::fill (std::begin (last), std::end (last), -1);
-        running[0] = 0;
         int curK = -1, curLast = -1;
+        const uint8_t* curFine = colF; // the fine counts of bin curK, column 0
         __m256i fine = _mm256_setzero_si256();
         uint8_t* out = R.dst + static_cast<size_t> (y) * R.dstStride +
                        static_cast<size_t> (xa) * static_cast<size_t> (ch) + static_cast<size_t> (channel);
+        const size_t outStep = static_cast<size_t> (ch);
 
-        for (int j = 0; j < n; ++j)
+        for (int j = 0; j < n; ++j, out += outStep)
         {
-            window = _mm256_add_epi16 (window, widen (coarseOf (j + 2 * r)));
-            const int k = binAbove (window, rank);
-            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (running + 1), window);
-            const int below = running[k];
-
-            if (k != curK)
-            {
-                if (curK >= 0)
-                {
-                    _mm256_store_si256 (reinterpret_cast<__m256i*> (windowFine[curK]), fine);
-                    last[curK] = curLast;
-                }
-                curK = k;
-                curLast = last[k];
-                fine = _mm256_load_si256 (reinterpret_cast<const __m256i*> (windowFine[k]));
-            }
+            const int v = j + 2 * r;
+            moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
+                        gone[offset[v]]);
+            window = _mm256_add_epi16 (window, widen (coarseOf (v)));
+            __m256i notAbove;
+            const int k = binAbove (window, rank, notAbove);
+            const __m256i fineLimit = _mm256_sub_epi16 (rank, countBelow (window, notAbove));
             const int need = j + span; // the fine counts must cover virtual columns j .. need - 1
-            if (curLast <= j || 2 * (need - curLast) > span)
+
+            if (k == curK && curLast == need - 1)
             {
-                __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
-                int v = j;
-                for (; v + 1 < need; v += 2)
-                {
-                    a = _mm256_add_epi16 (a, widen (fineOf (k, v)));
-                    b = _mm256_add_epi16 (b, widen (fineOf (k, v + 1)));
-                }
-                if (v < need)
-                    a = _mm256_add_epi16 (a, widen (fineOf (k, v)));
-                fine = _mm256_add_epi16 (a, b);
+                // The usual step: the median stays in its coarse bin and the window moves by one.
+                fine =
+                    _mm256_sub_epi16 (_mm256_add_epi16 (fine, widen (curFine + static_cast<size_t> (v) * 16)),
+                                      widen (curFine + static_cast<size_t> (j - 1) * 16));
             }
             else
             {
-                for (int v = curLast; v < need; ++v)
-                    fine = _mm256_sub_epi16 (_mm256_add_epi16 (fine, widen (fineOf (k, v))),
-                                             widen (fineOf (k, v - span)));
+                if (k != curK)
+                {
+                    if (curK >= 0)
+                    {
+                        _mm256_store_si256 (reinterpret_cast<__m256i*> (windowFine[curK]), fine);
+                        last[curK] = curLast;
+                    }
+                    curK = k;
+                    curLast = last[k];
+                    curFine = fineOf (k, 0);
+                    fine = _mm256_load_si256 (reinterpret_cast<const __m256i*> (windowFine[k]));
+                }
+                if (curLast <= j || 2 * (need - curLast) > span)
+                {
+                    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+                    int c = j;
+                    for (; c + 1 < need; c += 2)
+                    {
+                        a = _mm256_add_epi16 (a, widen (curFine + static_cast<size_t> (c) * 16));
+                        b = _mm256_add_epi16 (b, widen (curFine + static_cast<size_t> (c + 1) * 16));
+                    }
+                    if (c < need)
+                        a = _mm256_add_epi16 (a, widen (curFine + static_cast<size_t> (c) * 16));
+                    fine = _mm256_add_epi16 (a, b);
+                }
+                else
+                {
+                    for (int c = curLast; c < need; ++c)
+                        fine = _mm256_sub_epi16 (
+                            _mm256_add_epi16 (fine, widen (curFine + static_cast<size_t> (c) * 16)),
+                            widen (curFine + static_cast<size_t> (c - span) * 16));
+                }
             }
             curLast = need;
 
-            const int b = binAbove (fine, _mm256_set1_epi16 (static_cast<short> (t - below)));
-            out[static_cast<size_t> (j) * static_cast<size_t> (ch)] = static_cast<uint8_t> (16 * k + b);
+            const int b = binAbove (fine, fineLimit, notAbove);
+            *out = static_cast<uint8_t> (16 * k + b);
             window = _mm256_sub_epi16 (window, widen (coarseOf (j)));
         }
     }

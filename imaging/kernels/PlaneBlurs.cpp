@@ -33,7 +33,7 @@ inline uint8_t* rowAt (uint8_t* p, int stride, int y)
 
 // Rows [ya, yb) of the box blur with integer sums (r <= kMaxExactRadius).
 void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int H, int r, int x0, int x1,
-                   int ya, int yb)
+                   int ya, int yb, const RowFinish& finish)
 {
     const int cA = std::max (x0 - r, 0);
     const int cB = std::min (x1 + r, W - 1);
@@ -82,7 +82,21 @@ void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int 
         }
         for (; x <= x1; ++x)
             edgePixel (x);
+        if (finish)
+            finish (y);
     }
+}
+
+// Calls finish for rows [y0, y1) in parallel, when it is set.
+void finishRows (int y0, int y1, const RowFinish& finish)
+{
+    if (finish)
+        parallelFor (y0, y1, 16,
+                     [&] (int ya, int yb)
+                     {
+                         for (int y = ya; y < yb; ++y)
+                             finish (y);
+                     });
 }
 
 // The box blur exactly as its single-precision running sums are defined: column accumulators moved
@@ -142,7 +156,7 @@ void boxLiteral (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int H,
 } // namespace
 
 void boxBlur8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int r,
-               int x0, int y0, int x1, int y1)
+               int x0, int y0, int x1, int y1, const RowFinish& finish)
 {
     if (width <= 0 || height <= 0 || src == nullptr || dst == nullptr)
         return;
@@ -158,13 +172,15 @@ void boxBlur8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, i
     if (r > kMaxExactRadius)
     {
         boxLiteral (src, srcStride, dst, dstStride, width, height, r, x0, y0, x1, y1);
+        finishRows (y0, y1 + 1, finish);
         return;
     }
     // Bands of rows start their column sums afresh; exact sums make the bands independent.
     const int minRows = std::max (32, 4 * (2 * r + 1));
     parallelFor (y0, y1 + 1, minRows,
-                 [&] (int ya, int yb)
-                 { boxBandExact (src, srcStride, dst, dstStride, width, height, r, x0, x1, ya, yb); });
+                 [&] (int ya, int yb) {
+                     boxBandExact (src, srcStride, dst, dstStride, width, height, r, x0, x1, ya, yb, finish);
+                 });
 }
 
 void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
@@ -203,14 +219,21 @@ void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStr
                  });
 }
 
-void boxBlurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius)
+void boxBlurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius,
+                    const RowFinish& finish)
 {
-    if (!(radius >= 1.0f))
+    if (radius >= 1.0f)
     {
-        copyPlane8 (src, ss, dst, ds, w, h);
+        boxBlur8 (src, ss, dst, ds, w, h, truncToInt (radius + 0.5f), 0, 0, w - 1, h - 1, finish);
         return;
     }
-    boxBlur8 (src, ss, dst, ds, w, h, truncToInt (radius + 0.5f), 0, 0, w - 1, h - 1);
+    copyPlane8 (src, ss, dst, ds, w, h);
+    finishRows (0, h, finish);
+}
+
+void boxBlurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius)
+{
+    boxBlurPlane8 (src, ss, dst, ds, w, h, radius, {});
 }
 
 namespace

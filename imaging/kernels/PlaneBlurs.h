@@ -7,6 +7,7 @@
 // unchanged; source and target may be one plane, the result is then the same as into a second
 // plane. The result never depends on the number of threads used.
 #include <cstdint>
+#include <functional>
 
 class SxImageAlphaByte;
 struct SxBounds;
@@ -29,14 +30,20 @@ namespace sx
 {
 // The cores over raw planes (pointer, stride); source and target must not overlap.
 
+// Called with each finished target row (y), on the thread that wrote it, while the row is still in
+// the cache: lets a caller fuse a per-pixel step into the blur. Rows may finish in any order.
+using RowFinish = std::function<void (int y)>;
+
 // Box blur with a whole radius r >= 0 over the columns x0..x1 and rows y0..y1 of the target
 // (clamped into the plane); other target pixels keep their values.
 void boxBlur8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int r,
-               int x0, int y0, int x1, int y1);
+               int x0, int y0, int x1, int y1, const RowFinish& finish = {});
 
 // boxBlurPlane over a whole plane: radius < 1 copies, otherwise boxBlur8 with r = trunc(radius + 0.5).
 void boxBlurPlane8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height,
                     float radius);
+void boxBlurPlane8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height,
+                    float radius, const RowFinish& finish);
 
 // dst = (dst * (256 - k) + other * k + 127) >> 8 for every pixel, k in 0..256.
 void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,

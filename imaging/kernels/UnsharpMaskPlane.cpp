@@ -46,26 +46,13 @@ __attribute__ ((target ("avx2"))) void sharpenRowAvx2 (const uint8_t* s, uint8_t
 }
 } // namespace
 
-void sharpenFromBlur8 (const uint8_t* src, int srcStride, uint8_t* blurred, int blurredStride, int width,
-                       int height, double amount)
+void sharpenRow8 (const uint8_t* src, uint8_t* blurred, int n, double amount)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const bool vector = useAvx2() && amount > -8.0e6 && amount < 8.0e6;
-    parallelFor (0, height, 64,
-                 [&] (int ya, int yb)
-                 {
-                     for (int y = ya; y < yb; ++y)
-                     {
-                         const uint8_t* s = src + static_cast<size_t> (y) * static_cast<size_t> (srcStride);
-                         uint8_t* b = blurred + static_cast<size_t> (y) * static_cast<size_t> (blurredStride);
-                         if (vector)
-                             sharpenRowAvx2 (s, b, width, amount);
-                         else
-                             for (int x = 0; x < width; ++x)
-                                 b[x] = sharpenPixel (s[x], b[x], amount);
-                     }
-                 });
+    if (useAvx2() && amount > -8.0e6 && amount < 8.0e6)
+        sharpenRowAvx2 (src, blurred, n, amount);
+    else
+        for (int x = 0; x < n; ++x)
+            blurred[x] = sharpenPixel (src[x], blurred[x], amount);
 }
 } // namespace sx
 
@@ -76,7 +63,12 @@ void unsharpMaskPlane (SxImageAlphaByte& destination, const SxImageAlphaByte& so
         return;
     const sx::PlaneSource src (source, destination);
     const int w = source.width, h = source.height;
+    // Each blurred row is sharpened as soon as it is written, while it is still in the cache.
+    const auto sharpen = [&] (int y)
+    {
+        const size_t row = static_cast<size_t> (y) * static_cast<size_t> (w);
+        sx::sharpenRow8 (src.pixels + row, destination.pixels + row, w, amount);
+    };
     sx::boxBlurPlane8 (src.pixels, src.stride, destination.pixels, destination.width, w, h,
-                       static_cast<float> (radius * 1.75));
-    sx::sharpenFromBlur8 (src.pixels, src.stride, destination.pixels, destination.width, w, h, amount);
+                       static_cast<float> (radius * 1.75), sharpen);
 }

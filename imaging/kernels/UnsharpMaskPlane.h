@@ -13,7 +13,6 @@ void unsharpMaskPlane (SxImageAlphaByte& destination, const SxImageAlphaByte& so
 
 namespace sx
 {
-// blurred = clamp(trunc(S + (S - blurred) * amount)) in place over a plane.
-void sharpenFromBlur8 (const uint8_t* src, int srcStride, uint8_t* blurred, int blurredStride, int width,
-                       int height, double amount);
+// blurred[x] = clamp(trunc(S + (S - blurred[x]) * amount)) in double precision for x < n, S = src[x].
+void sharpenRow8 (const uint8_t* src, uint8_t* blurred, int n, double amount);
 } // namespace sx

@@ -157,3 +157,22 @@ TEST (GeneratedPack, ClipArtIsLightOnTransparency)
         EXPECT_LT (grey.mean(), 128.0) << name;
     }
 }
+
+TEST (GeneratedPack, RawItemReadsAgreeAndLeaveOutputsAloneOnAMiss)
+{
+    std::unique_ptr<char[]> data;
+    int size = -1;
+    ASSERT_TRUE (readResourceData (edges, "edge-round", data, size));
+    ASSERT_GT (size, 8);
+    EXPECT_EQ (std::memcmp (data.get(), "\x89PNG", 4), 0);
+    juce::MemoryBlock block;
+    ASSERT_TRUE (loadResourceBlock (edges, "edge-round.png", block));
+    EXPECT_EQ (block, juce::MemoryBlock (data.get(), static_cast<size_t> (size)));
+
+    char* const before = data.get();
+    EXPECT_FALSE (readResourceData (edges, "edge-round.PNG", data, size));
+    EXPECT_EQ (data.get(), before);
+    EXPECT_FALSE (loadResourceBlock (edges, "missing", block));
+    EXPECT_EQ (block.getSize(), static_cast<size_t> (size));
+    EXPECT_EQ (loadResourceRgbaImage (edges, "missing"), nullptr);
+}

@@ -32,6 +32,69 @@ SxImageRgbaBytes redStep()
     return im;
 }
 
+// sample() from its definition, channel by channel in single precision.
+SxPackedColor referenceSample (const SxImageRgbaBytes& im, int mode, float x, float y)
+{
+    x = std::clamp (x, 0.0f, static_cast<float> (im.width - 1));
+    y = std::clamp (y, 0.0f, static_cast<float> (im.height - 1));
+    const int X = static_cast<int> (x), Y = static_cast<int> (y);
+    const float tx = x - static_cast<float> (X), ty = y - static_cast<float> (Y);
+    auto c = [&] (int px, int py, int ch)
+    {
+        return static_cast<float> (
+            (im.getPixel (std::clamp (px, 0, im.width - 1), std::clamp (py, 0, im.height - 1)) >> (8 * ch)) &
+            0xff);
+    };
+    auto keys = [] (float t)
+    {
+        t = std::fabs (t);
+        return t < 1.0f ? 1.5f * t * t * t - 2.5f * t * t + 1.0f
+                        : -0.5f * t * t * t + 2.5f * t * t - 4.0f * t + 2.0f;
+    };
+    auto blend = [] (float p0, float p1, float p2, float p3, float h)
+    {
+        const float L = (p1 - (p0 + p2) * 0.5f) * (1.0f - h * h * h) + (p0 + (p2 - p0) * (h + 1.0f) * 0.5f);
+        const float R = (p2 - (p1 + p3) * 0.5f) * (1.0f - (1.0f - h) * (1.0f - h) * (1.0f - h)) +
+                        (p1 + (p3 - p1) * h * 0.5f);
+        const float S = h * h * (3.0f - 2.0f * h);
+        return L * (1.0f - S) + R * S;
+    };
+    SxPackedColor out = 0;
+    for (int ch = 0; ch < 4; ++ch)
+    {
+        int v = 0;
+        if (mode == 1)
+        {
+            const int X1 = std::min (X + 1, im.width - 1), Y1 = std::min (Y + 1, im.height - 1);
+            const int top =
+                std::clamp (static_cast<int> (c (X, Y, ch) * (1.0f - tx) + c (X1, Y, ch) * tx), 0, 255);
+            const int bottom =
+                std::clamp (static_cast<int> (c (X, Y1, ch) * (1.0f - tx) + c (X1, Y1, ch) * tx), 0, 255);
+            v = std::clamp (
+                static_cast<int> (static_cast<float> (top) * (1.0f - ty) + static_cast<float> (bottom) * ty),
+                0, 255);
+        }
+        else
+        {
+            float rows[4];
+            for (int j = 0; j < 4; ++j)
+            {
+                const float p0 = c (X - 1, Y - 1 + j, ch), p1 = c (X, Y - 1 + j, ch),
+                            p2 = c (X + 1, Y - 1 + j, ch), p3 = c (X + 2, Y - 1 + j, ch);
+                rows[j] = mode == 2 ? p0 * keys (tx + 1.0f) + p1 * keys (tx) + p2 * keys (1.0f - tx) +
+                                          p3 * keys (2.0f - tx)
+                                    : blend (p0, p1, p2, p3, tx);
+            }
+            const float total = mode == 2 ? rows[0] * keys (ty + 1.0f) + rows[1] * keys (ty) +
+                                                rows[2] * keys (1.0f - ty) + rows[3] * keys (2.0f - ty)
+                                          : blend (rows[0], rows[1], rows[2], rows[3], ty);
+            v = std::clamp (static_cast<int> (total + 0.5f), 0, 255);
+        }
+        out |= static_cast<SxPackedColor> (v) << (8 * ch);
+    }
+    return out;
+}
+
 // The box mean of one destination pixel from its definition (single-precision sums per channel;
 // pixels at negative positions count as 0).
 SxPackedColor referenceBox (const SxImageRgbaBytes& s, const SxBounds& sa, const SxBounds& da, int x, int y,
@@ -76,6 +139,15 @@ TEST (ColorResampling, SampleClampsAndInterpolatesByMode)
         EXPECT_EQ (im->sample (mode, -5.0f, -5.0f), im->getPixel (0, 0)) << mode;
         EXPECT_EQ (im->sample (mode, 8.0f, 0.0f), im->getPixel (4, 0)) << mode;
         EXPECT_EQ (im->sample (mode, 2.0f, 3.0f), im->getPixel (2, 3)) << mode; // whole positions
+    }
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> px (-1.0f, 6.0f), py (-1.0f, 5.0f);
+    for (int i = 0; i < 400; ++i)
+    {
+        const float x = px (rng), y = py (rng);
+        for (int mode : {1, 2, 3})
+            ASSERT_EQ (im->sample (mode, x, y), referenceSample (*im, mode, x, y))
+                << mode << " at " << x << "," << y;
     }
     const auto step = redStep();
     EXPECT_EQ (sxRed (step.sample (1, 0.5f, 0.0f)), 127); // truncated

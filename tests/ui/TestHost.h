@@ -29,9 +29,9 @@ public:
 
     juce::Component& asComponent() override { return root; }
     juce::ApplicationProperties& getApplicationProperties() override { return properties; }
-    SxKitCanvas* getCanvas() override { return nullptr; }
+    SxKitCanvas* getCanvas() override { return canvas; }
     juce::Component* getMainWindow() override { return mainWindow; }
-    juce::Component* getEffectControlComponent() override { return nullptr; }
+    juce::Component* getEffectControlComponent() override { return effectControlComponent; }
     SxMainTabController* getMainTabController() override { return nullptr; }
     SxImageRgbaBytes* getRenderResult() override { return nullptr; }
     const std::vector<SxTool*>& getApplicationTools() override { return tools; }
@@ -44,6 +44,8 @@ public:
 
     juce::Component root;
     juce::Component* mainWindow = nullptr;
+    SxKitCanvas* canvas = nullptr;                     // not owned
+    juce::Component* effectControlComponent = nullptr; // not owned
     std::vector<SxTool*> tools;
     SxTool* activeTool = nullptr;
     std::vector<juce::Component*> changedControls;
@@ -59,6 +61,17 @@ protected:
 private:
     TempFolder settingsFolder;
     juce::ApplicationProperties properties;
+};
+
+// A canvas that shows no picture.
+struct TestCanvas : juce::Component, SxKitCanvas
+{
+    juce::Component& asComponent() override { return *this; }
+    juce::Point<float> toImagePoint (juce::Point<float> p) const override { return p; }
+    SxPackedColor getPixelColourAt (juce::Point<float>) const override { return 0; }
+    void setMouseInterceptCallback (GenericAppDocumentMouseInterceptCallback* i) override { intercept = i; }
+
+    GenericAppDocumentMouseInterceptCallback* intercept = nullptr;
 };
 
 // Counts the framework's requests for the alert sound, and those that the alert-sound flag lets

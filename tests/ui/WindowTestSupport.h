@@ -71,7 +71,7 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
 
-    juce::InterProcessLock pointerLock { "slatecraft-window-tests" };
+    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
     juce::Component content;
     juce::int64 time = juce::Time::currentTimeMillis();
 };

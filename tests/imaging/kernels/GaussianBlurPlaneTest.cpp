@@ -85,9 +85,10 @@ TEST (GaussianBlurPlane, MatchesDefinitionOnAnySizeAndThreadCount)
         double size;
     };
     // Lines shorter than the kernel, widths around the vector widths, and a divisor of 2^17 or
-    // more (size 700), which takes the wide-sum path.
-    const Case cases[] = {{1, 1, 2.0},    {1, 9, 1.0},   {9, 1, 1.0},    {2, 3, 6.0},     {31, 17, 0.5},
-                          {33, 65, 1.75}, {64, 40, 3.3}, {97, 50, 12.0}, {517, 301, 2.0}, {20, 12, 700.0}};
+    // more (sizes 600 and 700), which take the wide-sum path, with lines shorter and longer than it.
+    const Case cases[] = {{1, 1, 2.0},     {1, 9, 1.0},     {9, 1, 1.0},     {2, 3, 6.0},
+                          {31, 17, 0.5},   {33, 65, 1.75},  {64, 40, 3.3},   {97, 50, 12.0},
+                          {517, 301, 2.0}, {20, 12, 700.0}, {1700, 2, 600.0}};
     for (const auto& c : cases)
     {
         const auto src = randomPlane (c.w, c.h, static_cast<unsigned> (c.w + 7 * c.h), c.w % 2 == 1);

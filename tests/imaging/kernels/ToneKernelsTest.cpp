@@ -78,7 +78,7 @@ TEST (UnsharpMaskPlane, AddsTheScaledDifferenceFromTheBoxBlur)
 {
     const auto src = randomPlane (131, 77, 12);
     for (double amount : {0.5, 1.7, -1.0, 40.0})
-        for (double radius : {0.5, 1.0, 2.86, 10.0})
+        for (double radius : {0.5, 1.0, 2.86, 10.0, 80.0}) // 80: r = 140, the single-precision box path
         {
             SxImageAlphaByte blurred (131, 77);
             boxBlurPlane (*src, blurred, nullptr, static_cast<float> (radius * 1.75));

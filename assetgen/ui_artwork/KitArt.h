@@ -1,0 +1,30 @@
+#pragma once
+// The interface artwork of the UI kit, drawn with the framework's paths at double resolution in the
+// kit's palette (ui/looks/SxKitPalette.h), under the names of ui/KitArtwork.h. Deterministic: the
+// same program draws the same pixels on every run.
+#include <juce_graphics/juce_graphics.h>
+
+#include <string>
+#include <vector>
+
+namespace kitart
+{
+struct Picture
+{
+    std::string name;
+    juce::Image image;
+};
+using Pictures = std::vector<Picture>;
+
+// Spinner, slider knob, top-bar button backs, caption button pieces and check boxes.
+void addWidgetArt (Pictures& out);
+// Panel tiles and insets, the busy overlay's background and the alerts' buttons.
+void addPanelArt (Pictures& out);
+
+// Shared drawing helpers.
+juce::Image blankImage (int width, int height);
+juce::Colour colour (uint32_t argb);
+// Cuts an image into pieces of the given widths, left to right, under the given names.
+void addSlices (Pictures& out, const juce::Image& whole,
+                const std::vector<std::pair<std::string, int>>& pieces);
+} // namespace kitart

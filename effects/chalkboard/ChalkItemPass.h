@@ -1,0 +1,48 @@
+#pragma once
+// The placed-object pass at pixel level: one placed object drawn in chalk over rows of a canvas.
+//
+// A ChalkItemView gathers what the pass reads of one object, with its textures already looked
+// up, so that the pass touches no cache and no object method while it runs on several threads.
+// Every pixel depends only on itself and on the objects drawn before it, so any split of the rows
+// across threads gives the same bytes.
+#include "imaging/SxPackedColor.h"
+#include "model/SxBounds.h"
+#include "model/SxPoint.h"
+
+#include <vector>
+
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+class SxTransform;
+
+struct ChalkItemView
+{
+    const SxTransform* placement = nullptr;      // up to date (update() called)
+    const SxImageAlphaByte* chalkMask = nullptr; // null: the object draws nothing
+    const SxImageAlphaByte* edgeMask = nullptr;  // null: no edge layer
+    const SxImageRgbaBytes* paint = nullptr;     // paint layer; null or fully transparent: none
+    const SxImageAlphaByte* erase = nullptr;     // erase mask; null or all 0: nothing rubbed off
+    SxPackedColor chalkColor = 0;
+    float chalkColorStrength = 0.0f;
+    const SxImageAlphaByte* texture = nullptr;     // chalk texture; never null when drawing
+    const SxImageAlphaByte* edgeTexture = nullptr; // edge texture; never null when drawing
+    SxPoint textureOffset;
+    float textureRotation = 0.0f;
+};
+
+// A 1 x 1 plane of 255: the texture of chalk drawn without texture (the group holds none).
+const SxImageAlphaByte& untexturedChalk();
+
+// Fills in paint and erase only when they hold something (a paint layer with a pixel of non-zero
+// alpha, an erase mask with a non-zero value); leaving the others out changes no pixel.
+void setPaintAndErase (ChalkItemView& view, const SxImageRgbaBytes* paint, const SxImageAlphaByte* erase);
+
+// Draws the object over the pixels of its integer bounding box (quadBoundingBox) that lie inside
+// the canvas, area and rows (inclusive edges), rows top to bottom. Masks, paint and textures are
+// sampled bilinearly when hiRes is set and at the truncated position otherwise.
+void renderChalkItem (SxImageRgbaBytes& canvas, const ChalkItemView& item, const SxBounds& area,
+                      const SxBounds& rows, bool hiRes);
+
+// Every object in list order over the rows, the rows split across the cores when parallel is set.
+void renderChalkItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items,
+                       const SxBounds& area, const SxBounds& rows, bool hiRes, bool parallel);

@@ -1,0 +1,76 @@
+#pragma once
+// Where the chalkboard effect and its placed objects get their artwork: the groups of the resource
+// pack (textures, smudges, edge masks, clip art). The effect asks through ChalkResourceSource so
+// that tests can hand it a small synthetic pack whose values are exact.
+//
+// Threads: the source is installed on the message thread before any render; the render threads
+// call the load operations (each returns a new image, so concurrent calls are fine).
+#include <juce_core/juce_core.h>
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+class SxResourcePack;
+
+namespace chalk
+{
+inline constexpr const char* texturesGroup = "Chalkboard-Textures2";
+inline constexpr const char* smudgesGroup = "Chalkboard-Smudges";
+inline constexpr const char* edgesGroup = "Chalkboard_Edges";
+inline constexpr const char* funStuffGroup = "Chalkboard-Fun Stuff";
+} // namespace chalk
+
+class ChalkResourceSource
+{
+public:
+    virtual ~ChalkResourceSource() = default;
+
+    // The item names of a group in the pack's order, without their file extensions unless asked
+    // to keep them; empty for a group the pack does not hold.
+    virtual juce::StringArray getGroupNames (const juce::String& group, bool keepExtension) = 0;
+    // A new colour image of the item whose name equals name with or without its extension, or
+    // null when there is none or it does not decode. The caller owns it.
+    virtual SxImageRgbaBytes* loadRgbaImage (const juce::String& group, const juce::String& name) = 0;
+    // The same item as a new 8-bit image, each value (R + G + B) / 3 of the decoded pixel.
+    virtual SxImageAlphaByte* loadAlphaImage (const juce::String& group, const juce::String& name) = 0;
+};
+
+// The groups of a resource pack file: the application's pack (sx::resourcePack()) unless another
+// pack is given (which must outlive the source).
+class PackChalkResources : public ChalkResourceSource
+{
+public:
+    explicit PackChalkResources (const SxResourcePack* pack = nullptr);
+
+    juce::StringArray getGroupNames (const juce::String& group, bool keepExtension) override;
+    SxImageRgbaBytes* loadRgbaImage (const juce::String& group, const juce::String& name) override;
+    SxImageAlphaByte* loadAlphaImage (const juce::String& group, const juce::String& name) override;
+
+private:
+    const SxResourcePack& getPack() const;
+    const SxResourcePack* pack;
+};
+
+// The installed source, or the one that reads the application's resource pack.
+ChalkResourceSource& getChalkResources();
+
+// Installs a source for as long as the object lives (tests); the previous one comes back after.
+class ScopedChalkResources
+{
+public:
+    explicit ScopedChalkResources (ChalkResourceSource& source);
+    ~ScopedChalkResources();
+    ScopedChalkResources (const ScopedChalkResources&) = delete;
+    ScopedChalkResources& operator= (const ScopedChalkResources&) = delete;
+
+private:
+    ChalkResourceSource* previous;
+};
+
+namespace chalk
+{
+// The first name of a group (without extension), or the empty string for an empty group.
+juce::String firstName (const juce::String& group);
+// Name number trunc (r x count) of a group (without extension), r in [0, 1); the empty string for
+// an empty group. r outside [0, 1) is limited to the group.
+juce::String nameAt (const juce::String& group, float r);
+} // namespace chalk

@@ -1,0 +1,427 @@
+#include "effects/chalkboard/ChalkboardEffect.h"
+
+#include "effects/chalkboard/BoardStage.h"
+#include "effects/chalkboard/ChalkResources.h"
+#include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/ResizeGrayImage.h"
+#include "effects/chalkboard/SourcePictures.h"
+#include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/kernels/KernelMath.h"
+#include "model/StoredCounts.h"
+#include "model/SxPropertySet.h"
+
+#include <algorithm>
+#include <cmath>
+
+float ChalkboardEffect::paintBrushSize = 100.0f;
+float ChalkboardEffect::paintBrushStrength = 0.5f;
+float ChalkboardEffect::eraseBrushSize = 100.0f;
+float ChalkboardEffect::eraseBrushStrength = 0.5f;
+
+namespace
+{
+constexpr SxPackedColor defaultBoardColour = sxPackColor (33, 140, 33, 255);
+constexpr SxPackedColor defaultBrushColour = sxPackColor (255, 102, 102, 255);
+
+// The four board colours randomize picks from.
+constexpr SxPackedColor boardColours[4] = {sxPackColor (115, 140, 125, 255), sxPackColor (60, 175, 66, 255),
+                                           sxPackColor (42, 97, 43, 255), sxPackColor (37, 107, 88, 255)};
+
+void writeColour (SxPropertySet& set, const juce::String& prefix, SxPackedColor c)
+{
+    set.setInt (prefix + ".red", sxRed (c));
+    set.setInt (prefix + ".green", sxGreen (c));
+    set.setInt (prefix + ".blue", sxBlue (c));
+    set.setInt (prefix + ".alpha", sxAlpha (c));
+}
+
+// Each byte read as an integer (0 when absent), stored into the byte.
+SxPackedColor readColour (const SxPropertySet& set, const juce::String& prefix)
+{
+    auto byte = [&] (const char* suffix) { return set.getIntValue (prefix + suffix, 0) & 0xff; };
+    return sxPackColor (byte (".red"), byte (".green"), byte (".blue"), byte (".alpha"));
+}
+
+juce::String itemKey (int index)
+{
+    return juce::String::formatted ("FunItemPreset_%d", index);
+}
+
+// The stored set of object i: the child set of that name (undo snapshots), else the property list
+// stored as text under the key, else an empty set.
+SxPropertySet storedItemSet (const SxPropertySet& set, int index)
+{
+    const juce::String key = itemKey (index);
+    for (size_t i = 0; i < set.childSetNames.size(); ++i)
+        if (set.childSetNames[i] == key)
+            return set.childSets[i];
+    SxPropertySet item;
+    if (auto xml = juce::parseXML (set.getValue (key, {})))
+        item.restoreFromXml (*xml);
+    return item;
+}
+
+juce::String stripPictureExtension (const juce::String& name)
+{
+    if (name.endsWithIgnoreCase (".jpg") || name.endsWithIgnoreCase (".png"))
+        return name.dropLastCharacters (4);
+    return name;
+}
+
+SxPoint sizeOf (const SxImageRgbaBytes* image)
+{
+    return image != nullptr ? SxPoint (static_cast<float> (image->width), static_cast<float> (image->height))
+                            : SxPoint();
+}
+
+bool isUsableSize (const SxPoint& size)
+{
+    return std::isfinite (size.x) && std::isfinite (size.y) && size.x > 0.0f && size.y > 0.0f;
+}
+
+int machineProcessors()
+{
+    static const int count = juce::SystemStats::getNumCpus();
+    return count;
+}
+} // namespace
+
+bool isImageObject (const SxFunItem& item)
+{
+    return item.getClassName() == "ChalkboardImageItem";
+}
+
+void lerpColour (SxPackedColor& pixel, SxPackedColor colour, float t)
+{
+    auto mix = [t] (int a, int b)
+    {
+        return sx::clampToByte (
+            sx::truncToInt (static_cast<float> (a) * (1.0f - t) + static_cast<float> (b) * t));
+    };
+    pixel = sxPackColor (mix (sxRed (pixel), sxRed (colour)), mix (sxGreen (pixel), sxGreen (colour)),
+                         mix (sxBlue (pixel), sxBlue (colour)), mix (sxAlpha (pixel), sxAlpha (colour)));
+}
+
+ChalkboardEffect::ChalkboardEffect()
+{
+    chalkboardColorStrength = 0.0f;
+    paintBrushSize = 100.0f;
+    paintBrushStrength = 0.5f;
+    eraseBrushSize = 100.0f;
+    eraseBrushStrength = 0.5f;
+    brushChipColour = defaultBrushColour;
+    brushPaintColour = defaultBrushColour;
+    restoreDefaults();
+    randomize();
+}
+
+ChalkboardEffect::~ChalkboardEffect()
+{
+    auto guard = lockItems();
+    deleteItemsLocked();
+}
+
+void ChalkboardEffect::restoreDefaults()
+{
+    borderColor = sxPackColor (255, 255, 255, 255);
+    borderColorStrength = 0.4f;
+    borderWidth = 0.25f;
+    borderInset = 0.25f;
+    borderRadius = 0.25f;
+    chalkboardColor = defaultBoardColour;
+    smudgeStrength = 0.25f;
+}
+
+void ChalkboardEffect::reset()
+{
+    {
+        auto guard = lockItems();
+        smudgeImage.reset();
+        deleteItemsLocked();
+        restoreDefaults();
+    }
+    randomize();
+}
+
+void ChalkboardEffect::randomize()
+{
+    {
+        auto guard = lockItems();
+        smudgeImage.reset();
+        smudgeFileName = chalk::nameAt (chalk::smudgesGroup, effectRandomFloat());
+        const int red = sx::truncToInt (effectRandomFloat() * 255.0f);
+        const int green = sx::truncToInt (effectRandomFloat() * 255.0f);
+        const int blue = sx::truncToInt (effectRandomFloat() * 255.0f);
+        borderColor = sxPackColor (red, green, blue, sxAlpha (borderColor));
+        borderColorStrength = 0.75f;
+        if (effectRandomFloat() * 3.0f < 2.0f)
+            borderColorStrength = 0.0f;
+        borderRadius = effectRandomFloat() * 0.25f + 0.15f;
+        borderInset = effectRandomFloat() * 0.15f + 0.15f;
+        borderWidth = effectRandomFloat() * 0.25f + 0.15f;
+        borderRadius = effectRandomFloat() > 0.75f ? 0.0f : effectRandomFloat() * 0.15f;
+        chalkboardColorStrength = effectRandomFloat() * 0.3f + 0.15f;
+        const int colour = sx::truncToInt (effectRandomFloat() * 4.0f);
+        if (colour >= 0 && colour < 4)
+            chalkboardColor = boardColours[colour];
+        smudgeStrength = effectRandomFloat() * 0.15f + 0.15f;
+
+        for (auto* item : placedItems)
+            if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+                chalkItem->randomize();
+    }
+    if (!getTabPages().empty())
+        updateControls();
+}
+
+void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOptions& options)
+{
+    auto guard = lockItems();
+    Layer::saveSettings (set, options);
+    if (smudgeFileName.isNotEmpty())
+        set.setString ("smudgeFileName", smudgeFileName);
+    writeColour (set, "borderColor", borderColor);
+    set.setFloat ("borderColorStrength", borderColorStrength);
+    set.setFloat ("borderInset", borderInset);
+    set.setFloat ("borderWidth", borderWidth);
+    set.setFloat ("borderRadius", borderRadius);
+    writeColour (set, "chalkboardColor", chalkboardColor);
+    set.setFloat ("chalkboardColorStrength", chalkboardColorStrength);
+    set.setFloat ("smudgeStrength", smudgeStrength);
+    set.setInt ("placementPointsSize", static_cast<int> (placedItems.size()));
+
+    for (size_t i = 0; i < placedItems.size(); ++i)
+    {
+        SxPropertySet itemSet;
+        itemSet.setString ("className", placedItems[i]->getClassName());
+        placedItems[i]->saveToPropertySet (itemSet, options);
+        if (options.undoSnapshot)
+        {
+            set.addChildSet (itemSet, itemKey (static_cast<int> (i)));
+        }
+        else
+        {
+            const auto xml = itemSet.createXml();
+            set.setValue (itemKey (static_cast<int> (i)), xml.get());
+        }
+    }
+}
+
+SxFunItem* ChalkboardEffect::createItem (const juce::String& className)
+{
+    if (className == "ChalkboardImageItem")
+    {
+        auto* item = new SxChalkboardImageItem();
+        item->showsFitButton = true;
+        return item;
+    }
+    if (className == "ChalkboardFunItem")
+        return new SxChalkboardFunItem();
+    return nullptr;
+}
+
+void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options)
+{
+    {
+        auto guard = lockItems();
+        boardImage.reset();
+        smudgeImage.reset();
+        deleteItemsLocked();
+
+        smudgeFileName = stripPictureExtension (set.getValue ("smudgeFileName", {}));
+        if (smudgeFileName == "a-none" || smudgeFileName.isEmpty())
+            smudgeFileName = chalk::firstName (chalk::smudgesGroup);
+
+        borderColor = readColour (set, "borderColor");
+        borderColorStrength = set.getFloatValue ("borderColorStrength");
+        borderInset = set.getFloatValue ("borderInset");
+        borderWidth = set.getFloatValue ("borderWidth");
+        borderRadius = set.getFloatValue ("borderRadius");
+        chalkboardColorStrength = set.getFloatValue ("chalkboardColorStrength");
+        chalkboardColor = readColour (set, "chalkboardColor");
+        smudgeStrength = set.getFloatValue ("smudgeStrength");
+
+        // The count is outside input: each object needs a stored entry of its own.
+        const auto stored = readStoredCount (set, "placementPointsSize", 0);
+        const int64_t entries = static_cast<int64_t> (boundedByEntries (INT64_MAX, set)) +
+                                static_cast<int64_t> (set.childSets.size());
+        const int count = static_cast<int> (std::min<int64_t> (stored.value_or (0), entries));
+        for (int i = 0; i < count; ++i)
+        {
+            const SxPropertySet itemSet = storedItemSet (set, i);
+            SxFunItem* item = createItem (itemSet.getValue ("className", {}));
+            if (item == nullptr)
+                continue;
+            item->showsDuplicateButton = true;
+            item->showsEditMenuButton = false;
+            item->showsLockButton = false;
+            item->delegate = this;
+            if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+                chalkItem->effect = this;
+            item->loadFromPropertySet (itemSet, options);
+            item->isCurrentlyLocked = false;
+            if (isImageObject (*item))
+            {
+                auto& image = static_cast<SxChalkboardImageItem&> (*item);
+                if (!image.savePlacementImageToPreset)
+                    takePhoto (image, nullptr);
+            }
+            item->refresh();
+            placedItems.push_back (item);
+        }
+    }
+    updateControls();
+    Layer::loadSettings (set, options);
+}
+
+SxImageRgbaBytes* ChalkboardEffect::pictureFromPhoto (SxImageRgbaBytes* fallback) const
+{
+    SxImageRgbaBytes* photo = callback != nullptr ? callback->getOriginalImage() : nullptr;
+    if (photo == nullptr && callback != nullptr)
+        photo = callback->getWorkingImage();
+    return makeSourcePicture (photo != nullptr ? photo : fallback);
+}
+
+void ChalkboardEffect::takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback)
+{
+    item.chalkMask.reset();
+    item.edgeMask.reset();
+    item.picture.reset (pictureFromPhoto (fallback));
+    if (item.picture && item.picture->width > 0)
+        item.scale.y = item.scale.x * static_cast<float> (item.picture->height) /
+                       static_cast<float> (item.picture->width);
+    item.maskDirty = true;
+}
+
+void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
+{
+    {
+        auto guard = lockItems();
+        boardImage.reset();
+        smudgeImage.reset();
+        const SxPoint old = sourceSize;
+        sourceSize = sizeOf (image);
+
+        if (keepItems)
+        {
+            for (auto* item : placedItems)
+            {
+                if (isImageObject (*item))
+                {
+                    auto& photoItem = static_cast<SxChalkboardImageItem&> (*item);
+                    if (!photoItem.savePlacementImageToPreset)
+                        takePhoto (photoItem, image);
+                }
+                if (isUsableSize (old) && isUsableSize (sourceSize))
+                {
+                    scaleToFit (item->scale, sourceSize, old, 3);
+                    scaleToFit (item->center, sourceSize, old, 4);
+                }
+                item->update();
+            }
+        }
+        else
+        {
+            deleteItemsLocked();
+            auto* photo = new SxChalkboardImageItem();
+            photo->outlineDetail = effectRandomFloat() * 0.35f + 0.25f;
+            photo->outlineAccuracy = effectRandomFloat() * 0.35f + 0.25f;
+            photo->shadeStrength = effectRandomFloat() * 0.5f + 0.25f;
+            photo->edgeStyle = 0;
+            photo->shadingStyle = 0;
+            photo->delegate = this;
+            photo->effect = this;
+            photo->isSelected = true;
+            photo->center = {sourceSize.x / 2.0f, sourceSize.y / 2.0f};
+            photo->scale = {sourceSize.x, sourceSize.y};
+            photo->orientation = 0.0;
+            photo->showsEditMenuButton = false;
+            photo->showsLockButton = false;
+            photo->showsDuplicateButton = true;
+            photo->showsFitButton = true;
+            photo->isCurrentlyLocked = false;
+            photo->savePlacementImageToPreset = false;
+            photo->picture.reset (pictureFromPhoto (image));
+            photo->randomize();
+            photo->refresh();
+            placedItems.push_back (photo);
+        }
+    }
+    // The board and the new masks are made by the next render.
+    invalidate (true);
+}
+
+void ChalkboardEffect::freeBuffers()
+{
+    Layer::freeBuffers();
+    auto guard = lockItems();
+    boardImage.reset();
+    smudgeImage.reset();
+    smudgeMask.reset();
+}
+
+SxImageRgbaBytes* ChalkboardEffect::prepareHiResSource (SxImageRgbaBytes* fullSizePhoto)
+{
+    return worksForHost ? fullSizePhoto : fitHiResSource (fullSizePhoto);
+}
+
+void ChalkboardEffect::remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage)
+{
+    auto guard = lockItems();
+    smudgeImage.reset();
+    smudgeMask.reset();
+    const SxPoint from = sizeOf (fromImage), to = sizeOf (toImage);
+    for (auto* item : placedItems)
+    {
+        // Image objects build their masks at their picture's size, whatever the frame.
+        if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
+            chalkItem != nullptr && !isImageObject (*item))
+            chalkItem->maskDirty = true;
+        if (isUsableSize (from) && isUsableSize (to))
+            item->fitInto (to, from, 1);
+    }
+    textureCache.purge();
+}
+
+void ChalkboardEffect::remapItemsBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage)
+{
+    remapItemsToSize (toImage, fromImage);
+}
+
+void ChalkboardEffect::addItem (SxFunItem* item)
+{
+    if (item == nullptr)
+        return;
+    item->delegate = this;
+    if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+        chalkItem->effect = this;
+    auto guard = lockItems();
+    placedItems.push_back (item);
+}
+
+void ChalkboardEffect::deleteAllItems()
+{
+    auto guard = lockItems();
+    deleteItemsLocked();
+}
+
+void ChalkboardEffect::deleteItemsLocked()
+{
+    for (auto* item : placedItems)
+        delete item;
+    placedItems.clear();
+    currentItem = nullptr;
+}
+
+SxPoint ChalkboardEffect::getWorkingSize()
+{
+    if (callback != nullptr)
+        if (const auto* working = callback->getWorkingImage())
+            return sizeOf (working);
+    return sourceSize;
+}
+
+bool ChalkboardEffect::useItemRenderThread() const
+{
+    return (itemRenderThreads > 0 ? itemRenderThreads : machineProcessors()) >= 2;
+}

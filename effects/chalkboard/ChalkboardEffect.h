@@ -1,0 +1,155 @@
+#pragma once
+// ChalkboardEffect: the effect layer above the photo that turns it into a chalk drawing on a
+// board. Its parameters tint the board, lay an "Erased Board" smudge over it and draw a chalk
+// border; its placed objects (the photo object first of all) are drawn in chalk over the board.
+//
+// Ownership: the effect owns its placed objects (placedItems) and deletes them when it replaces,
+// resets or loses them; another effect instance never touches them. It owns boardImage,
+// smudgeImage and its texture cache.
+//
+// Threads: applyEffect runs inside the layer manager's render pass (a render thread or the
+// message thread) and splits the placed-object pass across threads. Everything else runs on the
+// message thread; operations that replace objects, masks or buffers take lockAgainstRendering()
+// first, so they wait for a running pass instead of pulling its data away. Code outside the
+// effect that changes objects or their masks (object edits, brush strokes) does the same through
+// lockItems().
+#include "effects/chalkboard/FunStuffDelegate.h"
+#include "effects/chalkboard/SxFunItem.h"
+#include "imaging/NamedImageCache.h"
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/Layer.h"
+
+#include <vector>
+
+class SxChalkboardFunItem;
+class SxChalkboardImageItem;
+
+class ChalkboardEffect : public Layer, public FunStuffDelegate
+{
+public:
+    // Fixed defaults, then a random look (randomize); no placed objects.
+    ChalkboardEffect();
+    ~ChalkboardEffect() override;
+
+    // Layer
+    juce::String getClassName() const override { return "ChalkboardEffect"; }
+    Layer* createInstance() const override { return new ChalkboardEffect(); }
+    // Deletes the smudge picture and the placed objects, restores the fixed defaults and
+    // randomizes.
+    void reset() override;
+    // A new random look (the draws in a fixed order, see the .cpp), and each object's own.
+    void randomize() override;
+    juce::String getTypeName() const override { return "Slatecraft"; }
+    bool usesTabHeaderStyle() const override { return true; }
+    int getTabCount() const override { return 0; }
+    void controlChanged (juce::Component*) override {}
+    // The Layer keys, then the effect's in a fixed order ("smudgeFileName" only when not empty),
+    // "placementPointsSize" and one "FunItemPreset_<i>" per object in list order: the object's
+    // keys ("className" first) as property-list XML, or for an undo snapshot as a child set of
+    // that name that shares the objects' pictures.
+    void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options) override;
+    // Replaces the effect's state and objects by the stored ones (missing keys read as 0), keeping
+    // the stored order of the objects; the Layer keys last.
+    void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options) override;
+    // A new working image: with keepItems the objects are refitted to its size and photo objects
+    // take the new photo; otherwise they are replaced by one new photo object.
+    void setSourceImage (SxImageRgbaBytes* image, bool keepItems) override;
+    void freeBuffers() override;
+    SxImageRgbaBytes* prepareHiResSource (SxImageRgbaBytes* fullSizePhoto) override;
+    void remapToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage) override
+    {
+        remapItemsToSize (fromImage, toImage);
+    }
+    void remapBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage) override
+    {
+        remapItemsBack (fromImage, toImage);
+    }
+    void renderEffect (LayerRenderContext& context) override { renderBoard (context); }
+    // Renders the board when needed, puts the clean board back over the context's area and draws
+    // the placed objects there; returns the render cache.
+    SxImageRgbaBytes* applyEffect (LayerRenderContext& context) override;
+
+    // FunStuffDelegate
+    SxImageRgbaBytes* getRenderedImage() override { return getRenderCache(); }
+    SxPoint getWorkingSize() override;
+
+    // The effect's own operations.
+    std::vector<SxFunItem*>& getItems() { return placedItems; }
+    // Whether the placed-object pass uses its second thread (two or more processors).
+    virtual bool useItemRenderThread() const;
+    // Loads smudgeImage from smudgeFileName when it is missing; a name the pack does not hold
+    // is cleared.
+    virtual void loadSmudge();
+    // Screens the border outline for render scale into mask.
+    virtual void addBorderMask (SxImageAlphaByte& mask, float scale);
+    // The board stage (the override of renderEffect).
+    virtual void renderBoard (LayerRenderContext& context);
+    // The placed-object stage over the context's area of canvas.
+    void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
+    // Carry the placed objects between the working and the full-resolution frame.
+    virtual void remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
+    virtual void remapItemsBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
+
+    // Appends an object, which the effect owns from now on (its delegate and effect are set).
+    void addItem (SxFunItem* item);
+    // Deletes every placed object.
+    void deleteAllItems();
+    // Keeps render passes away while object data changes (see the header comment).
+    std::unique_lock<std::recursive_mutex> lockItems() const { return lockAgainstRendering(); }
+
+    // Threads of the placed-object pass: 0 (the default) uses the machine's processor count;
+    // tests and benchmarks set 1 or more.
+    void setItemRenderThreads (int threads) { itemRenderThreads = threads; }
+    // Whether the program works for a host application: then the full-resolution render uses the
+    // full-size photo unchanged. The frame sets it.
+    void setWorksForHost (bool host) { worksForHost = host; }
+
+    // The chalk texture of that name at scale (renderScale x 0.205): from the cache, or loaded,
+    // scaled and cached (the first scale after the cache was emptied wins). A name the group does
+    // not hold gives the group's first texture; null when the group holds none.
+    const SxImageAlphaByte* getTexture (const juce::String& name, float renderScale);
+
+    // Parameters (ranges and defaults in the constructor).
+    SxFunItem* currentItem = nullptr;
+    SxPoint sourceSize;
+    SxPackedColor chalkboardColor;
+    float chalkboardColorStrength = 0.0f;
+    SxPackedColor borderColor;
+    float borderColorStrength = 0.0f;
+    float borderWidth = 0.0f;
+    float borderInset = 0.0f;
+    float borderRadius = 0.0f;
+    juce::String smudgeFileName;
+    SxImageRef<SxImageRgbaBytes> smudgeImage;
+    float smudgeStrength = 0.0f;
+    SxPackedColor brushChipColour;
+    SxPackedColor brushPaintColour;
+    SxImageRef<SxImageRgbaBytes> boardImage;
+
+    // The brush settings shared by the tool panel's sliders.
+    static float paintBrushSize, paintBrushStrength, eraseBrushSize, eraseBrushStrength;
+
+private:
+    void restoreDefaults();
+    void deleteItemsLocked();
+    // Makes the photo object's picture from the full-resolution photo (fallback: image).
+    SxImageRgbaBytes* pictureFromPhoto (SxImageRgbaBytes* fallback) const;
+    void takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback);
+    SxFunItem* createItem (const juce::String& className);
+
+    std::vector<SxFunItem*> placedItems;
+    SxGrayImageCache textureCache;
+    SxImageRef<SxImageAlphaByte> smudgeMask; // smudgeImage resized to the last board
+    juce::String smudgeMaskSource;           // identifier of the smudge it was made from
+    int itemRenderThreads = 0;
+    bool worksForHost = false;
+};
+
+// Moves each of the four bytes of pixel towards the same byte of colour:
+// trunc (byte x (1 - t) + colour byte x t), clamped to 0..255.
+void lerpColour (SxPackedColor& pixel, SxPackedColor colour, float t);
+
+// Whether an object is the image object proper (the class named "ChalkboardImageItem", not a
+// class derived from it such as the text bubble).
+bool isImageObject (const SxFunItem& item);

@@ -1,0 +1,28 @@
+#include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
+
+ChalkboardFunItemRenderThread::ChalkboardFunItemRenderThread (SxImageRgbaBytes& canvasToDraw,
+                                                              const std::vector<ChalkItemView>& itemsToDraw,
+                                                              const LayerRenderContext& renderContext,
+                                                              const SxBounds& rowsToDraw, bool useCores)
+    : juce::Thread ("ChalkboardFunItemRenderThread"), canvas (canvasToDraw), items (itemsToDraw),
+      context (renderContext), rows (rowsToDraw), parallel (useCores)
+{
+}
+
+ChalkboardFunItemRenderThread::~ChalkboardFunItemRenderThread()
+{
+    finish (-1);
+}
+
+void ChalkboardFunItemRenderThread::run()
+{
+    renderChalkItems (canvas, items, context.area, rows, context.hiRes, parallel);
+}
+
+void ChalkboardFunItemRenderThread::finish (int timeoutMs)
+{
+    if (waitForThreadToExit (timeoutMs))
+        return;
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+}

@@ -1,0 +1,352 @@
+#include "effects/chalkboard/SxChalkboardFunItem.h"
+
+#include "effects/chalkboard/ChalkResources.h"
+#include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/MaskOps.h"
+#include "imaging/ImageFileFormats.h"
+#include "imaging/kernels/ChalkEdges.h"
+#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/ParallelFor.h"
+#include "model/SxPropertySet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace
+{
+constexpr int paintLayerSize = 500;
+constexpr int eraseMaskSize = 300;
+// Longest side of a chalk mask; an object scaled beyond any board keeps a mask of this size.
+constexpr int maxMaskSide = 8192;
+
+template <typename Image> Image* copyOf (const SxImageRef<Image>& image)
+{
+    return image ? new Image (*image) : nullptr;
+}
+
+int grey (SxPackedColor c)
+{
+    return (sxRed (c) + sxGreen (c) + sxBlue (c)) / 3;
+}
+
+juce::String encodeImage (const juce::Image& image, juce::ImageFileFormat& format)
+{
+    if (!image.isValid())
+        return {};
+    juce::MemoryOutputStream out (static_cast<size_t> (image.getWidth()) *
+                                  static_cast<size_t> (image.getHeight()) / 4);
+    if (!format.writeImageToStream (image, out))
+        return {};
+    return out.getMemoryBlock().toBase64Encoding();
+}
+
+juce::Image decodeImage (const juce::String& text)
+{
+    juce::MemoryBlock bytes;
+    if (!bytes.fromBase64Encoding (text))
+        return {};
+    return sx::loadImageFromMemory (bytes.getData(), bytes.getSize());
+}
+
+SxImageRgbaBytes* readColourImage (const SxPropertySet& set, const juce::String& key, bool undoSnapshot)
+{
+    if (undoSnapshot)
+        for (size_t i = 0; i < set.imagePaths.size(); ++i)
+            if (set.imagePaths[i] == key && set.images[i] != nullptr)
+                return set.images[i]->clone();
+    const juce::Image image = decodeImage (set.getValue (key, {}));
+    return image.isValid() ? new SxImageRgbaBytes (image) : nullptr;
+}
+
+SxImageAlphaByte* readGreyImage (const SxPropertySet& set, const juce::String& key, bool undoSnapshot)
+{
+    if (undoSnapshot)
+        for (size_t i = 0; i < set.alphaImagePaths.size(); ++i)
+            if (set.alphaImagePaths[i] == key && set.alphaImages[i] != nullptr)
+                return new SxImageAlphaByte (*set.alphaImages[i]);
+    std::unique_ptr<SxImageRgbaBytes> colour (readColourImage (set, key, false));
+    return colour != nullptr ? chalk::greyOf (*colour) : nullptr;
+}
+
+// One direction of the box average: destination position p covers the source from
+// from + length x (p - start) / span up to the same for p + 1 (at least one pixel), limited to
+// the source.
+struct BoxAxis
+{
+    float from, length, extent, start;
+    int limit;
+
+    std::pair<int, float> span (int p) const
+    {
+        const float b = from + length * (static_cast<float> (p) - start) / extent;
+        float a = from + length * (static_cast<float> (p + 1) - start) / extent;
+        if (a <= b)
+            a = b + 1.0f;
+        return {std::max (sx::truncToInt (b), 0), std::min (a, static_cast<float> (limit))};
+    }
+};
+} // namespace
+
+SxChalkboardFunItem::SxChalkboardFunItem()
+{
+    showsEditMenuButton = true;
+    textureOffset.x = effectRandomFloat() * 150.0f;
+    textureOffset.y = effectRandomFloat() * 150.0f;
+    const int k = sx::clampInt (sx::truncToInt (effectRandomFloat() * 4.0f), 0, 3);
+    const auto halfPi = static_cast<float> (juce::MathConstants<double>::halfPi);
+    textureRotation = static_cast<float> (k) * halfPi - halfPi / 2.0f;
+}
+
+SxChalkboardFunItem::~SxChalkboardFunItem() = default;
+
+void SxChalkboardFunItem::copyFrom (const SxFunItem& other)
+{
+    SxFunItem::copyFrom (other);
+    const auto* item = dynamic_cast<const SxChalkboardFunItem*> (&other);
+    if (item == nullptr)
+        return;
+    effect = item->effect;
+    chalkMask.reset (copyOf (item->chalkMask));
+    edgeMask.reset (copyOf (item->edgeMask));
+    chalkEraseImage.reset (copyOf (item->chalkEraseImage));
+    colorBrushImage.reset (item->colorBrushImage ? item->colorBrushImage->clone() : nullptr);
+    savePlacementImageToPreset = true;
+    chalkColor = item->chalkColor;
+    chalkColorStrength = item->chalkColorStrength;
+    shadingTextureFileName = item->shadingTextureFileName;
+    maskDirty = item->maskDirty;
+    flippedH = item->flippedH;
+    flippedV = item->flippedV;
+}
+
+SxFunItem* SxChalkboardFunItem::clone() const
+{
+    return new SxChalkboardFunItem();
+}
+
+void SxChalkboardFunItem::ensureBrushImages()
+{
+    if (!colorBrushImage)
+        colorBrushImage.reset (new SxImageRgbaBytes (paintLayerSize, paintLayerSize));
+    if (!chalkEraseImage)
+        chalkEraseImage.reset (new SxImageAlphaByte (eraseMaskSize, eraseMaskSize));
+}
+
+void SxChalkboardFunItem::ensureWorkImages()
+{
+    if (picture)
+    {
+        const int w = picture->width, h = picture->height;
+        for (auto* mask : {&chalkMask, &edgeMask})
+            if (!*mask || (*mask)->width != w || (*mask)->height != h)
+                mask->reset (new SxImageAlphaByte (w, h));
+    }
+    ensureBrushImages();
+}
+
+void SxChalkboardFunItem::renderMask (float renderScale)
+{
+    ensureBrushImages();
+    edgeMask.reset();
+    chalkMask.reset();
+
+    const float f = 3.0f / renderScale;
+    auto side = [f] (float size)
+    { return sx::clampInt (sx::truncToInt (size * f + 10.0f), 11, maxMaskSide); };
+    auto* m = new SxImageAlphaByte (side (scale.x), side (scale.y));
+    if (picture && picture->width > 0 && picture->height > 0)
+        buildChalkMask (
+            *m, *picture,
+            SxBounds (0.0f, 0.0f, static_cast<float> (picture->width - 1),
+                      static_cast<float> (picture->height - 1)),
+            SxBounds (5.0f, 5.0f, static_cast<float> (m->width - 11), static_cast<float> (m->height - 11)));
+    chalk::scaleValues (*m, 0.65f);
+
+    auto* e = new SxImageAlphaByte (*m);
+    buildFunItemEdges (*e, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
+    chalk::scaleValues (*e, 0.9f);
+
+    edgeMask.reset (e);
+    chalkMask.reset (m);
+    afterRenderMask (renderScale);
+}
+
+SxImageAlphaByte* SxChalkboardFunItem::getChalkMask()
+{
+    if (!chalkMask && picture && picture->width > 0 && picture->height > 0)
+        chalkMask.reset (chalk::greyOf (*picture));
+    return chalkMask.get();
+}
+
+void SxChalkboardFunItem::randomize()
+{
+    maskDirty = true;
+    shadingTextureFileName = chalk::nameAt (chalk::texturesGroup, effectRandomFloat());
+    chalkColorStrength = effectRandomFloat() * 0.5f + 0.2f;
+}
+
+void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options)
+{
+    SxFunItem::saveToPropertySet (set, options);
+    set.setInt ("chalkColor.red", sxRed (chalkColor));
+    set.setInt ("chalkColor.green", sxGreen (chalkColor));
+    set.setInt ("chalkColor.blue", sxBlue (chalkColor));
+    set.setInt ("chalkColor.alpha", sxAlpha (chalkColor));
+    set.setFloat ("chalkColorStrength", chalkColorStrength);
+    set.setFloat ("textureOffset.x", textureOffset.x);
+    set.setFloat ("textureOffset.y", textureOffset.y);
+    set.setFloat ("textureRotation", textureRotation);
+    set.setBool ("savePlacementImageToPreset", savePlacementImageToPreset);
+    set.setBool ("flippedH", flippedH);
+    set.setBool ("flippedV", flippedV);
+    if (shadingTextureFileName.isNotEmpty())
+        set.setString ("shadingTextureFileName", shadingTextureFileName);
+
+    const bool storePicture = savePlacementImageToPreset && picture;
+    if (options.undoSnapshot)
+    {
+        // Undo keeps the pictures losslessly: the picture is shared (it is never changed in
+        // place while shared), the layers that strokes change in place are copied.
+        if (storePicture)
+            set.addImage (picture.get(), "placementImage");
+        if (colorBrushImage)
+        {
+            SxImageRef<SxImageRgbaBytes> copy (colorBrushImage->clone());
+            set.addImage (copy.get(), "colorBrushImage");
+        }
+        if (chalkEraseImage)
+        {
+            SxImageRef<SxImageAlphaByte> copy (new SxImageAlphaByte (*chalkEraseImage));
+            set.addAlphaImage (copy.get(), "chalkEraseImage");
+        }
+        return;
+    }
+
+    if (storePicture)
+    {
+        SxJPEGImageFormat jpeg;
+        jpeg.setQuality (0.8f);
+        set.setString ("placementImage", encodeImage (picture->toJuceImage(), jpeg));
+    }
+    SxPNGImageFormat png;
+    if (colorBrushImage)
+        set.setString ("colorBrushImage", encodeImage (colorBrushImage->toJuceImage(), png));
+    if (chalkEraseImage)
+        set.setString ("chalkEraseImage", encodeImage (chalkEraseImage->toJuceImage(), png));
+}
+
+void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options)
+{
+    SxFunItem::loadFromPropertySet (set, options);
+    picture.reset();
+    chalkMask.reset();
+    edgeMask.reset();
+    maskDirty = true;
+
+    chalkColor = sxPackColor (
+        set.getIntValue ("chalkColor.red", 0) & 0xff, set.getIntValue ("chalkColor.green", 0) & 0xff,
+        set.getIntValue ("chalkColor.blue", 0) & 0xff, set.getIntValue ("chalkColor.alpha", 0) & 0xff);
+    chalkColorStrength = set.getFloatValue ("chalkColorStrength");
+    textureOffset.x = set.getFloatValue ("textureOffset.x");
+    textureOffset.y = set.getFloatValue ("textureOffset.y");
+    textureRotation = set.getFloatValue ("textureRotation");
+    savePlacementImageToPreset = set.getBoolValue ("savePlacementImageToPreset", false);
+    flippedH = set.getBoolValue ("flippedH", false);
+    flippedV = set.getBoolValue ("flippedV", false);
+    shadingTextureFileName = set.getValue ("shadingTextureFileName", {});
+
+    const bool undo = options.undoSnapshot;
+    if (auto* image = readColourImage (set, "placementImage", undo))
+        picture.reset (image);
+    if (auto* image = readColourImage (set, "colorBrushImage", undo))
+        colorBrushImage.reset (image);
+    if (auto* image = readGreyImage (set, "chalkEraseImage", undo))
+        chalkEraseImage.reset (image);
+}
+
+void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
+                     const SxBounds& sourceRect, const SxBounds& destRect)
+{
+    if (destination.pixels == nullptr || source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+        return;
+    const float sL = sourceRect.left, sT = sourceRect.top, sR = sourceRect.right, sB = sourceRect.bottom;
+    const float dL = destRect.left, dT = destRect.top, dR = destRect.right, dB = destRect.bottom;
+    const int dw = destination.width, dh = destination.height;
+
+    if (sx::truncToInt (sR - sL) == sx::truncToInt (dR - dL) &&
+        sx::truncToInt (sB - sT) == sx::truncToInt (dB - dT))
+    {
+        const int shiftX = sx::truncToInt (dL) - sx::truncToInt (sL);
+        const int shiftY = sx::truncToInt (dT) - sx::truncToInt (sT);
+        const int x0 = std::max ({sx::truncToInt (sL), 0, -shiftX});
+        const int x1 = std::min ({sx::truncToInt (sR) + 1, source.width, dw - shiftX});
+        const int y0 = std::max ({sx::truncToInt (sT), 0, -shiftY});
+        const int y1 = std::min ({sx::truncToInt (sB) + 1, source.height, dh - shiftY});
+        for (int y = y0; y < y1; ++y)
+        {
+            const auto* in = reinterpret_cast<const SxPackedColor*> (source.getRow (y));
+            uint8_t* out = destination.getRow (y + shiftY) + shiftX;
+            for (int x = x0; x < x1; ++x)
+                out[x] = static_cast<uint8_t> (grey (in[x]));
+        }
+        return;
+    }
+
+    const int x0 = std::max (sx::truncToInt (dL), 0), x1 = std::min (sx::truncToInt (dR), dw - 1);
+    const int y0 = std::max (sx::truncToInt (dT), 0), y1 = std::min (sx::truncToInt (dB), dh - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+
+    if (dR - dL > sR - sL)
+    {
+        const auto stepX = static_cast<float> (std::max (sx::truncToInt (dR - dL), 1));
+        const auto stepY = static_cast<float> (std::max (sx::truncToInt (dB - dT), 1));
+        sx::parallelFor (y0, y1 + 1, 16,
+                         [&] (int ya, int yb)
+                         {
+                             for (int y = ya; y < yb; ++y)
+                             {
+                                 const float sy = sT + (sB - sT) * (static_cast<float> (y) - dT) / stepY;
+                                 uint8_t* out = destination.getRow (y);
+                                 for (int x = x0; x <= x1; ++x)
+                                 {
+                                     const float sx = sL + (sR - sL) * (static_cast<float> (x) - dL) / stepX;
+                                     out[x] = static_cast<uint8_t> (grey (source.sample (1, sx, sy)));
+                                 }
+                             }
+                         });
+        return;
+    }
+
+    // Box average; a destination one pixel wide or high spans the whole source rectangle.
+    const BoxAxis columns{sL, sR - sL, std::max (dR - dL, 1.0f), dL, source.width};
+    const BoxAxis rows{sT, sB - sT, std::max (dB - dT, 1.0f), dT, source.height};
+    sx::parallelFor (y0, y1 + 1, 16,
+                     [&] (int ya, int yb)
+                     {
+                         for (int y = ya; y < yb; ++y)
+                         {
+                             const auto [rowFirst, r1] = rows.span (y);
+                             uint8_t* out = destination.getRow (y);
+                             for (int x = x0; x <= x1; ++x)
+                             {
+                                 const auto [colFirst, c1] = columns.span (x);
+                                 long long sum = 0;
+                                 int count = 0;
+                                 for (int r = rowFirst; static_cast<float> (r) < r1; ++r)
+                                 {
+                                     const auto* in =
+                                         reinterpret_cast<const SxPackedColor*> (source.getRow (r));
+                                     for (int c = colFirst; static_cast<float> (c) < c1; ++c)
+                                     {
+                                         sum += grey (in[c]);
+                                         ++count;
+                                     }
+                                 }
+                                 out[x] = static_cast<uint8_t> (count > 0 ? sum / count : 0);
+                             }
+                         }
+                     });
+}

@@ -1,0 +1,127 @@
+#include "effects/chalkboard/SxChalkboardImageItem.h"
+
+#include "effects/chalkboard/ChalkResources.h"
+#include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/MaskOps.h"
+#include "effects/chalkboard/ResizeGrayImage.h"
+#include "imaging/kernels/ChalkEdges.h"
+#include "imaging/kernels/LocalToneMap.h"
+#include "imaging/kernels/PlaneBlurs.h"
+#include "imaging/kernels/UnsharpMaskPlane.h"
+#include "model/SxPropertySet.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace
+{
+float lookDraw()
+{
+    return effectRandomFloat() * 0.35f + 0.25f;
+}
+
+} // namespace
+
+SxChalkboardImageItem::SxChalkboardImageItem()
+{
+    outlineDetail = lookDraw();
+    outlineAccuracy = lookDraw();
+    shadeStrength = effectRandomFloat() * 0.5f + 0.25f;
+}
+
+void SxChalkboardImageItem::copyFrom (const SxFunItem& other)
+{
+    SxChalkboardFunItem::copyFrom (other);
+    if (const auto* item = dynamic_cast<const SxChalkboardImageItem*> (&other))
+    {
+        outlineDetail = item->outlineDetail;
+        outlineAccuracy = item->outlineAccuracy;
+        shadeStrength = item->shadeStrength;
+        edgeStyle = item->edgeStyle;
+        shadingStyle = item->shadingStyle;
+    }
+}
+
+SxFunItem* SxChalkboardImageItem::clone() const
+{
+    return new SxChalkboardImageItem();
+}
+
+void SxChalkboardImageItem::saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options)
+{
+    SxChalkboardFunItem::saveToPropertySet (set, options);
+    set.setFloat ("outlineDetail", outlineDetail);
+    set.setFloat ("outlineAccuracy", outlineAccuracy);
+    set.setFloat ("shadeStrength", shadeStrength);
+    set.setInt ("edgeStyle", edgeStyle);
+    set.setInt ("shadingStyle", shadingStyle);
+}
+
+void SxChalkboardImageItem::loadFromPropertySet (const SxPropertySet& set,
+                                                 const LayerSettingsOptions& options)
+{
+    SxChalkboardFunItem::loadFromPropertySet (set, options);
+    outlineDetail = set.getFloatValue ("outlineDetail");
+    outlineAccuracy = set.getFloatValue ("outlineAccuracy");
+    shadeStrength = set.getFloatValue ("shadeStrength");
+    edgeStyle = set.getIntValue ("edgeStyle", 0);
+    shadingStyle = set.getIntValue ("shadingStyle", 0);
+}
+
+void SxChalkboardImageItem::renderMask (float scale)
+{
+    ensureWorkImages();
+    if (!picture || !chalkMask || !edgeMask || chalkMask->width <= 0 || chalkMask->height <= 0)
+        return;
+    const int w = chalkMask->width, h = chalkMask->height;
+    const float t = static_cast<float> (std::max (w, h)) / 1024.0f;
+    std::fill (chalkMask->pixels, chalkMask->pixels + chalkMask->pixelCount(), uint8_t (0));
+
+    const SxBounds whole (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
+    SxImageAlphaByte shade (w, h);
+    buildChalkMask (shade, *picture, whole, whole);
+    SxImageAlphaByte outline (w, h);
+    unsharpMaskPlane (outline, shade, static_cast<double> (10.0f * t), 0.5);
+
+    const bool normal = shadingStyle == 0;
+    if (normal)
+        chalk::invertValues (shade);
+    localToneMapPlane (shade, shade, (shadeStrength * 30.0f + 5.0f) * t + 1.0f, 1.0f, 0.15f);
+    blurPlane (shade, shade, 1.5f * t);
+    chalk::invertValues (shade);
+    chalk::scaleValues (shade, normal ? 0.8f : 0.6f);
+
+    const double detail = outlineDetail;
+    const double k = detail < 0.75 ? 1.0 : 1.0 - (detail - 0.75);
+    buildImageItemEdges (outline, static_cast<float> (detail * 0.75 + 0.125),
+                         static_cast<float> ((outlineAccuracy * 0.75 + 0.25) * k), 2000.0f);
+    chalk::scaleValues (outline, 0.9f);
+
+    const char* edgeName = edgeStyle == 1 ? "edge-round" : (edgeStyle == 2 ? "edge-01b" : nullptr);
+    if (edgeName != nullptr)
+    {
+        std::unique_ptr<SxImageAlphaByte> fade (
+            getChalkResources().loadAlphaImage (chalk::edgesGroup, edgeName));
+        if (fade != nullptr)
+        {
+            resizeGrayImage (*fade, w, h, 4);
+            chalk::fadeValues (outline, *fade);
+            chalk::fadeValues (shade, *fade);
+        }
+    }
+
+    std::copy (outline.pixels, outline.pixels + outline.pixelCount(), edgeMask->pixels);
+    std::copy (shade.pixels, shade.pixels + shade.pixelCount(), chalkMask->pixels);
+    afterRenderMask (scale);
+}
+
+void SxChalkboardImageItem::randomize()
+{
+    SxChalkboardFunItem::randomize();
+    outlineDetail = lookDraw();
+    outlineAccuracy = lookDraw();
+    shadeStrength = lookDraw();
+    edgeStyle = std::min (static_cast<int> (effectRandomFloat() * 3.0f), 2);
+    shadingStyle = effectRandomFloat() * 3.0f >= 2.0f ? 1 : 0;
+}

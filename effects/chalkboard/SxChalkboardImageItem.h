@@ -1,0 +1,35 @@
+#pragma once
+// SxChalkboardImageItem: a placed photograph drawn as chalk: shading from its tones and strokes
+// from its outlines, optionally faded towards its border by an edge mask. The effect draws the
+// photo itself through one of these (the photo object, whose picture is not stored).
+#include "effects/chalkboard/SxChalkboardFunItem.h"
+
+class SxChalkboardImageItem : public SxChalkboardFunItem
+{
+public:
+    // The chalk object's defaults, then outlineDetail and outlineAccuracy in [0.25, 0.6) and
+    // shadeStrength in [0.25, 0.75), drawn in that order.
+    SxChalkboardImageItem();
+
+    void copyFrom (const SxFunItem& other) override;
+    SxFunItem* clone() const override;
+    juce::String getClassName() const override { return "ChalkboardImageItem"; }
+    // The chalk object's keys, then "outlineDetail", "outlineAccuracy", "shadeStrength" (floats)
+    // and "edgeStyle", "shadingStyle" (ints); missing ones read as 0.
+    void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options) override;
+    void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
+
+    // Masks of the picture's size, whatever the render scale: the shading (sharpened grey, tone
+    // mapped, blurred, inverted, scaled) into the chalk mask and the outline into the edge mask,
+    // both faded by the edge style's mask.
+    void renderMask (float scale) override;
+    // The chalk object's randomize, then detail, accuracy and shade in [0.25, 0.6), edge style
+    // 0..2 and Reverse shading one time in three.
+    void randomize() override;
+
+    float outlineDetail = 0.0f;
+    float outlineAccuracy = 0.0f;
+    float shadeStrength = 0.0f;
+    int edgeStyle = 0;    // 0 None, 1 Round, 2 Square
+    int shadingStyle = 0; // 0 Normal, anything else Reverse
+};

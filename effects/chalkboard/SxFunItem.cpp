@@ -1,0 +1,94 @@
+#include "effects/chalkboard/SxFunItem.h"
+
+#include "effects/chalkboard/FunStuffDelegate.h"
+#include "model/SxPropertySet.h"
+
+#include <cmath>
+
+SxFunItem::SxFunItem() = default;
+
+SxFunItem::~SxFunItem() = default;
+
+void SxFunItem::copyFrom (const SxFunItem& other)
+{
+    static_cast<SxPlacement&> (*this) = static_cast<const SxPlacement&> (other);
+    delegate = other.delegate;
+    canvas = other.canvas;
+    placementImageFileName = other.placementImageFileName;
+    hasEditPopover = false;
+    showsEditMenuButton = other.showsEditMenuButton;
+    showsLockButton = other.showsLockButton;
+    showsDeleteButton = other.showsDeleteButton;
+    showsDuplicateButton = other.showsDuplicateButton;
+    showsFitButton = other.showsFitButton;
+    isCurrentlyLocked = other.isCurrentlyLocked;
+    popoverHasTitleBar = other.popoverHasTitleBar;
+    isFreeFormAspect = other.isFreeFormAspect;
+    picture.reset (other.picture ? other.picture->clone() : nullptr);
+    refresh();
+}
+
+SxFunItem* SxFunItem::clone() const
+{
+    return new SxFunItem();
+}
+
+void SxFunItem::refresh()
+{
+    update();
+}
+
+SxPoint SxFunItem::getWorkingSize() const
+{
+    return delegate != nullptr ? delegate->getWorkingSize() : SxPoint();
+}
+
+void SxFunItem::saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions&)
+{
+    if (placementImageFileName.isNotEmpty())
+        set.setString ("placementImageFileName", placementImageFileName);
+    const SxPoint size = getWorkingSize();
+    set.setFloat ("imageSize.x", size.x);
+    set.setFloat ("imageSize.y", size.y);
+    set.setFloat ("scaleX", scale.x);
+    set.setFloat ("scaleY", scale.y);
+    set.setFloat ("centerX", center.x);
+    set.setFloat ("centerY", center.y);
+    set.setFloat ("orientation", static_cast<float> (orientation));
+    set.setBool ("isCurrentlyLocked", isCurrentlyLocked);
+    set.setInt ("isFreeFormAspect", isFreeFormAspect ? 1 : 0);
+}
+
+namespace
+{
+bool usableSize (float v)
+{
+    return std::isfinite (v) && v > 0.0f;
+}
+} // namespace
+
+void SxFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions&)
+{
+    placementImageFileName = set.getValue ("placementImageFileName", {});
+    const SxPoint stored (set.getFloatValue ("imageSize.x"), set.getFloatValue ("imageSize.y"));
+    const SxPoint current = getWorkingSize();
+
+    SxPoint s (set.getFloatValue ("scaleX"), set.getFloatValue ("scaleY"));
+    if (!usableSize (s.x) || !usableSize (s.y))
+        s = {1.0f, 1.0f};
+    SxPoint c (set.getFloatValue ("centerX"), set.getFloatValue ("centerY"));
+    if (!std::isfinite (c.x) || !std::isfinite (c.y))
+        c = {0.0f, 0.0f};
+    if (usableSize (stored.x) && usableSize (stored.y) && usableSize (current.x) && usableSize (current.y))
+    {
+        scaleToFit (s, current, stored, 3);
+        scaleToFit (c, current, stored, 4);
+    }
+    scale = {s.x, s.y};
+    center = {c.x, c.y};
+
+    const double o = set.getDoubleValue ("orientation", 0.0);
+    orientation = std::isfinite (o) ? o : 0.0;
+    isCurrentlyLocked = set.getBoolValue ("isCurrentlyLocked", false);
+    isFreeFormAspect = set.getIntValue ("isFreeFormAspect", 1) != 0;
+}

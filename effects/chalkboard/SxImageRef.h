@@ -1,0 +1,46 @@
+#pragma once
+// A held reference to a reference-counted image (SxSmartPtr): released when the holder lets go.
+#include <utility>
+
+template <typename Image> class SxImageRef
+{
+public:
+    SxImageRef() = default;
+    // Takes over the reference the caller holds (a new image's first reference).
+    explicit SxImageRef (Image* adopted) : image (adopted) {}
+    SxImageRef (const SxImageRef& other) : image (other.image)
+    {
+        if (image != nullptr)
+            image->retain();
+    }
+    SxImageRef (SxImageRef&& other) noexcept : image (std::exchange (other.image, nullptr)) {}
+    SxImageRef& operator= (SxImageRef other) noexcept
+    {
+        std::swap (image, other.image);
+        return *this;
+    }
+    ~SxImageRef() { reset(); }
+
+    // Releases the held image and takes over adopted (the caller's reference).
+    void reset (Image* adopted = nullptr)
+    {
+        Image* old = std::exchange (image, adopted);
+        if (old != nullptr)
+            old->release();
+    }
+    // Adds a reference to image and holds it.
+    void share (Image* shared)
+    {
+        if (shared != nullptr)
+            shared->retain();
+        reset (shared);
+    }
+
+    Image* get() const { return image; }
+    Image* operator->() const { return image; }
+    Image& operator*() const { return *image; }
+    explicit operator bool() const { return image != nullptr; }
+
+private:
+    Image* image = nullptr;
+};

@@ -1,0 +1,58 @@
+#include "frame/PhotoSaveQueue.h"
+
+#include "imaging/SxImageRgbaBytes.h"
+
+PhotoSaveQueue::PhotoSaveQueue() : pool (2) {}
+
+PhotoSaveQueue::~PhotoSaveQueue()
+{
+    waitUntilIdle (-1);
+}
+
+void PhotoSaveQueue::save (SxImageRgbaBytes* picture, const juce::File& target,
+                           const sx::PhotoEncodeSettings& settings, Completion done)
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        ++pending;
+    }
+    pool.addJob (
+        [this, picture, target, settings, done = std::move (done)]
+        {
+            juce::String error;
+            if (picture == nullptr)
+                error = "There is no picture to save.";
+            else if (!sx::savePhotoFile (*picture, target, settings, error) && error.isEmpty())
+                error = "The file could not be written.";
+            if (picture != nullptr)
+                picture->release();
+            if (done)
+                juce::MessageManager::callAsync ([done, target, error] { done (target, error); });
+            std::lock_guard<std::mutex> guard (lock);
+            if (--pending == 0)
+                idle.notify_all();
+        });
+}
+
+int PhotoSaveQueue::getPendingCount() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return pending;
+}
+
+bool PhotoSaveQueue::waitUntilIdle (int timeoutMs)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    if (timeoutMs < 0)
+    {
+        idle.wait (guard, [this] { return pending == 0; });
+        return true;
+    }
+    return idle.wait_for (guard, std::chrono::milliseconds (timeoutMs), [this] { return pending == 0; });
+}
+
+PhotoSaveQueue& photoSaveQueue()
+{
+    static PhotoSaveQueue queue;
+    return queue;
+}

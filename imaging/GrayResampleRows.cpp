@@ -1,0 +1,270 @@
+#include "imaging/GrayResampleRows.h"
+
+#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/SimdSupport.h"
+#include "model/GraySampler.h"
+
+#include <algorithm>
+#include <array>
+#include <immintrin.h>
+
+namespace sx
+{
+namespace
+{
+constexpr int kBlock = 8;       // columns per block: two halves of four
+constexpr int kWindow = 16;     // source bytes one half can reach
+constexpr uint8_t kZero = 0x80; // a shuffle index that gives 0
+
+// Whether the taps of columns [first, first + 4) lie in the 16 bytes from `base` (and those 16
+// bytes inside the row).
+template <typename TapsOf> bool fitsWindow (int first, int base, int sourceWidth, TapsOf tapsOf)
+{
+    if (base < 0 || base + kWindow > sourceWidth)
+        return false;
+    for (int i = first; i < first + 4; ++i)
+        for (int t : tapsOf (i))
+            if (t < base || t >= base + kWindow)
+                return false;
+    return true;
+}
+
+// Sets up `blocks` for `columns` columns: a block's halves start at the first tap of their first
+// column; a block whose halves all fit their windows is marked for the vector path and fill
+// (block, half, column, index in half) is called for each of its columns.
+template <typename Block, typename TapsOf, typename Fill>
+void layOutBlocks (std::vector<Block>& blocks, int columns, int sourceWidth, TapsOf tapsOf, Fill fill)
+{
+    blocks.assign (static_cast<size_t> (columns / kBlock), Block());
+    for (size_t bi = 0; bi < blocks.size(); ++bi)
+    {
+        Block& b = blocks[bi];
+        b.vector = true;
+        for (int half = 0; half < 2 && b.vector; ++half)
+        {
+            const int first = static_cast<int> (bi) * kBlock + 4 * half;
+            b.base[half] = tapsOf (first)[0];
+            b.vector = fitsWindow (first, b.base[half], sourceWidth, tapsOf);
+        }
+        for (int half = 0; half < 2 && b.vector; ++half)
+            for (int j = 0; j < 4; ++j)
+                fill (b, half, static_cast<int> (bi) * kBlock + 4 * half + j, j);
+    }
+}
+} // namespace
+
+void BilinearColumns::add (int a, int b, int weight)
+{
+    x0.push_back (a);
+    x1.push_back (b);
+    w.push_back (weight);
+}
+
+void BilinearColumns::prepare (int sourceWidth)
+{
+    layOutBlocks (
+        blocks, size(), sourceWidth,
+        [&] (int i) {
+            return std::array<int, 2>{x0[static_cast<size_t> (i)], x1[static_cast<size_t> (i)]};
+        },
+        [&] (Block& b, int half, int column, int j)
+        {
+            const size_t i = static_cast<size_t> (column);
+            uint8_t* s = b.shuffle + 16 * half + 4 * j;
+            s[0] = static_cast<uint8_t> (x0[i] - b.base[half]);
+            s[1] = kZero;
+            s[2] = static_cast<uint8_t> (x1[i] - b.base[half]);
+            s[3] = kZero;
+            b.weight[8 * half + 2 * j] = static_cast<int16_t> (256 - w[i]);
+            b.weight[8 * half + 2 * j + 1] = static_cast<int16_t> (w[i]);
+        });
+}
+
+void BilinearColumns::filterColumns (const uint8_t* in, uint16_t* out, int first, int end) const
+{
+    for (int i = first; i < end; ++i)
+    {
+        const size_t c = static_cast<size_t> (i);
+        out[i] = static_cast<uint16_t> ((in[x0[c]] * (256 - w[c]) + in[x1[c]] * w[c] + 127) >> 8);
+    }
+}
+
+void BilinearColumns::filter (const uint8_t* in, uint16_t* out) const
+{
+    if (useAvx2())
+        filterAvx2 (in, out);
+    else
+        filterColumns (in, out, 0, size());
+}
+
+void BicubicColumns::add (const int t[4], const float wt[4])
+{
+    taps.insert (taps.end(), t, t + 4);
+    weights.insert (weights.end(), wt, wt + 4);
+}
+
+void BicubicColumns::prepare (int sourceWidth)
+{
+    layOutBlocks (
+        blocks, size(), sourceWidth,
+        [&] (int i)
+        {
+            const int* t = &taps[static_cast<size_t> (i) * 4];
+            return std::array<int, 4>{t[0], t[1], t[2], t[3]};
+        },
+        [&] (Block& b, int half, int column, int j)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const size_t at = static_cast<size_t> (column) * 4 + static_cast<size_t> (k);
+                uint8_t* s = b.shuffle[k] + 16 * half + 4 * j;
+                s[0] = static_cast<uint8_t> (taps[at] - b.base[half]);
+                s[1] = s[2] = s[3] = kZero;
+                b.weight[k][4 * half + j] = weights[at];
+            }
+        });
+}
+
+void BicubicColumns::filterColumns (const uint8_t* in, float* out, int first, int end) const
+{
+    for (int i = first; i < end; ++i)
+    {
+        const int* t = &taps[static_cast<size_t> (i) * 4];
+        out[i] = cubicSum (in[t[0]], in[t[1]], in[t[2]], in[t[3]], &weights[static_cast<size_t> (i) * 4]);
+    }
+}
+
+void BicubicColumns::filter (const uint8_t* in, float* out) const
+{
+    if (useAvx2())
+        filterAvx2 (in, out);
+    else
+        filterColumns (in, out, 0, size());
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace
+{
+// The 16 bytes from each half's base, in the two halves of a register.
+inline __m256i windows (const uint8_t* in, const int base[2])
+{
+    return _mm256_inserti128_si256 (
+        _mm256_castsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + base[0]))),
+        _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + base[1])), 1);
+}
+} // namespace
+
+void BilinearColumns::filterAvx2 (const uint8_t* in, uint16_t* out) const
+{
+    const __m256i bias = _mm256_set1_epi32 (127);
+    int i = 0;
+    for (const Block& b : blocks)
+    {
+        if (b.vector)
+        {
+            const __m256i pairs = _mm256_shuffle_epi8 (
+                windows (in, b.base), _mm256_load_si256 (reinterpret_cast<const __m256i*> (b.shuffle)));
+            __m256i v =
+                _mm256_madd_epi16 (pairs, _mm256_load_si256 (reinterpret_cast<const __m256i*> (b.weight)));
+            v = _mm256_srli_epi32 (_mm256_add_epi32 (v, bias), 8);
+            const __m256i words = _mm256_permute4x64_epi64 (_mm256_packus_epi32 (v, v), 0x08);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (words));
+        }
+        else
+            filterColumns (in, out, i, i + kBlock);
+        i += kBlock;
+    }
+    filterColumns (in, out, i, size());
+}
+
+void BicubicColumns::filterAvx2 (const uint8_t* in, float* out) const
+{
+    int i = 0;
+    for (const Block& b : blocks)
+    {
+        if (b.vector)
+        {
+            const __m256i bytes = windows (in, b.base);
+            __m256 sum = _mm256_setzero_ps();
+            for (int k = 0; k < 4; ++k)
+            {
+                const __m256i tap = _mm256_shuffle_epi8 (
+                    bytes, _mm256_load_si256 (reinterpret_cast<const __m256i*> (b.shuffle[k])));
+                const __m256 term = _mm256_mul_ps (_mm256_cvtepi32_ps (tap), _mm256_load_ps (b.weight[k]));
+                sum = k == 0 ? term : _mm256_add_ps (sum, term); // ((t0 + t1) + t2) + t3, as cubicSum
+            }
+            _mm256_storeu_ps (out + i, sum);
+        }
+        else
+            filterColumns (in, out, i, i + kBlock);
+        i += kBlock;
+    }
+    filterColumns (in, out, i, size());
+}
+
+void blendLinearAvx2 (const uint16_t* a, const uint16_t* b, int wy, uint8_t* out, int n, int& done)
+{
+    // a * (256 - wy) + b * wy + 127 <= 65407 fits 16 unsigned bits.
+    const __m256i wa = _mm256_set1_epi16 (static_cast<short> (256 - wy)),
+                  wb = _mm256_set1_epi16 (static_cast<short> (wy));
+    const __m256i bias = _mm256_set1_epi16 (127);
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m256i va = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (a + i));
+        const __m256i vb = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (b + i));
+        const __m256i v = _mm256_srli_epi16 (
+            _mm256_add_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (va, wa), _mm256_mullo_epi16 (vb, wb)),
+                              bias),
+            8);
+        const __m256i bytes = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (v, v), 0x08);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (bytes));
+    }
+    done = i;
+}
+
+void blendCubicAvx2 (const float* const r[4], const float wy[4], uint8_t* out, int n, int& done)
+{
+    const __m256 half = _mm256_set1_ps (0.5f);
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        __m256i q[2];
+        for (int g = 0; g < 2; ++g)
+        {
+            const int o = i + 8 * g;
+            __m256 v = _mm256_mul_ps (_mm256_loadu_ps (r[0] + o), _mm256_set1_ps (wy[0]));
+            for (int k = 1; k < 4; ++k)
+                v = _mm256_add_ps (v, _mm256_mul_ps (_mm256_loadu_ps (r[k] + o), _mm256_set1_ps (wy[k])));
+            // Sums outside the int range cannot occur: the taps are bytes and the weights small.
+            q[g] = _mm256_cvttps_epi32 (_mm256_add_ps (v, half));
+        }
+        // Halves reordered so the in-lane packs give the 16 bytes in order.
+        const __m256i words = _mm256_packs_epi32 (_mm256_permute2x128_si256 (q[0], q[1], 0x20),
+                                                  _mm256_permute2x128_si256 (q[0], q[1], 0x31));
+        const __m256i bytes = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (words, words), 0x08);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (bytes));
+    }
+    done = i;
+}
+#pragma GCC pop_options
+
+void blendLinear (const uint16_t* a, const uint16_t* b, int wy, uint8_t* out, int n)
+{
+    int i = 0;
+    if (useAvx2())
+        blendLinearAvx2 (a, b, wy, out, n, i);
+    for (; i < n; ++i)
+        out[i] = static_cast<uint8_t> ((a[i] * (256 - wy) + b[i] * wy + 127) >> 8);
+}
+
+void blendCubic (const float* const r[4], const float wy[4], uint8_t* out, int n)
+{
+    int i = 0;
+    if (useAvx2())
+        blendCubicAvx2 (r, wy, out, n, i);
+    for (; i < n; ++i)
+        out[i] = clampToByte (truncToInt (cubicSum (r[0][i], r[1][i], r[2][i], r[3][i], wy) + 0.5f));
+}
+} // namespace sx

@@ -1,0 +1,152 @@
+#include "imaging/kernels/ChalkEdges.h"
+
+#include "imaging/Resampling.h"
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/ClampTrunc.h"
+#include "imaging/kernels/ContrastCurve.h"
+#include "imaging/kernels/EdgeDetection.h"
+#include "imaging/kernels/GaussianBlurPlane.h"
+#include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/MedianFilter.h"
+#include "imaging/kernels/PlaneBlurs.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+// The edge gain as a table: v becomes clamp(trunc(v * g)) with g = 5 * gain, single precision.
+std::array<uint8_t, 256> edgeGainTable (float gain)
+{
+    const float g = 5.0f * gain;
+    std::array<uint8_t, 256> table{};
+    for (int v = 1; v < 256; ++v)
+        table[static_cast<size_t> (v)] =
+            static_cast<uint8_t> (sx::clampTruncToByte (static_cast<float> (v) * g));
+    return table;
+}
+
+void applyToPlane (SxImageAlphaByte& image, const std::array<uint8_t, 256>& table)
+{
+    sx::applyTable8 (image.pixels, image.width, image.pixels, image.width, image.width, image.height, table);
+}
+
+SxBounds wholeOf (const SxImageAlphaByte& image)
+{
+    return {0.0f, 0.0f, static_cast<float> (image.width - 1), static_cast<float> (image.height - 1)};
+}
+
+bool isEmpty (const SxImageAlphaByte& image)
+{
+    return image.width < 1 || image.height < 1 || image.pixels == nullptr;
+}
+} // namespace
+
+bool chalkEdgeWorkingSize (int width, int height, float size, int& workWidth, int& workHeight)
+{
+    if (width < 1 || height < 1 || !(size >= 1.0f))
+        return false;
+    const int64_t s = static_cast<int64_t> (sx::truncToInt (size)) - 1;
+    const int64_t w1 = width - 1, h1 = height - 1;
+    int64_t extent = width;
+    if (w1 != 0 && h1 != 0)
+        extent = (h1 * s / w1 > s ? w1 * s / h1 : s) + 1;
+    const float f = static_cast<float> (extent) / static_cast<float> (width);
+    const float ww = static_cast<float> (width) * f, wh = static_cast<float> (height) * f;
+    if (!(ww >= 1.0f && wh >= 1.0f && ww < 2147483648.0f && wh < 2147483648.0f))
+        return false;
+    workWidth = static_cast<int> (ww);
+    workHeight = static_cast<int> (wh);
+    return true;
+}
+
+void buildChalkEdges (SxImageAlphaByte& source, SxImageAlphaByte& target, float gain, float strength,
+                      float darkMask, float scale)
+{
+    if (isEmpty (source) || target.width != source.width || target.height != source.height)
+        return;
+    if (&source == &target)
+    {
+        // One image for both: the scratch role goes to a copy, so the image receives the outline.
+        SxImageAlphaByte scratch (source);
+        buildChalkEdges (scratch, target, gain, strength, darkMask, scale);
+        return;
+    }
+
+    std::unique_ptr<SxImageAlphaByte> mask;
+    if (darkMask > 0.0f)
+    {
+        mask = std::make_unique<SxImageAlphaByte> (source);
+        thresholdPlane (*mask, 0, sx::truncToInt (27.0f * darkMask), 255);
+        gaussianBlurPlane (*mask, static_cast<double> (1.75f * scale));
+    }
+
+    medianFilterPlane (source, target, std::max (0, sx::truncToInt ((strength * 9.0f + 3.0f) * scale)));
+    std::memcpy (source.pixels, target.pixels, source.pixelCount());
+    sobelEdgesPlane (source, target);
+    // Gain, then the contrast curve: both map each byte on its own, so one composed table does both.
+    std::array<uint8_t, 256> gainThenCurve = edgeGainTable (gain);
+    const auto curve = sx::contrastCurveTable (0.0f, std::min (gain * 0.1f + 0.85f, 1.0f));
+    for (auto& v : gainThenCurve)
+        v = curve[v];
+    applyToPlane (target, gainThenCurve);
+    {
+        const SxImageAlphaByte edges (target);
+        blurPlaneSmooth (edges, target, 1.75f * scale);
+    }
+
+    if (mask != nullptr)
+    {
+        const uint8_t* const m = mask->pixels;
+        uint8_t* const t = target.pixels;
+        const size_t count = target.pixelCount();
+        for (size_t i = 0; i < count; ++i)
+            t[i] = static_cast<uint8_t> (t[i] + (m[i] * (255 - t[i])) / 255);
+    }
+}
+
+void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target, float gain, float size)
+{
+    int ww = 0, wh = 0;
+    if (isEmpty (source) || isEmpty (target) ||
+        !chalkEdgeWorkingSize (source.width, source.height, size, ww, wh))
+        return;
+    std::unique_ptr<SxImageAlphaByte> copy;
+    const SxImageAlphaByte* src = &source;
+    if (&source == &target)
+    {
+        copy = std::make_unique<SxImageAlphaByte> (source);
+        src = copy.get();
+    }
+
+    SxImageAlphaByte a (ww, wh);
+    SxBounds from = wholeOf (*src), to = wholeOf (a);
+    drawGrayImageRegion (a, *src, from, to, 4);
+    SxImageAlphaByte b (a);
+    sobelEdgesPlane (a, b);
+    applyToPlane (b, edgeGainTable (gain));
+    std::memcpy (a.pixels, b.pixels, a.pixelCount());
+    blurPlane (a, b, static_cast<float> (std::max (ww, wh)) / (size * 0.93f) * 1.5f);
+    SxBounds edgeArea = wholeOf (b), targetArea = wholeOf (target);
+    drawGrayImageRegion (target, b, edgeArea, targetArea, 1);
+}
+
+void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, float size)
+{
+    int ww = 0, wh = 0;
+    if (isEmpty (image) || !chalkEdgeWorkingSize (image.width, image.height, size, ww, wh))
+        return;
+
+    auto a = std::make_unique<SxImageAlphaByte> (ww, wh);
+    SxBounds from = wholeOf (image), to = wholeOf (*a);
+    drawGrayImageRegion (*a, image, from, to, 4);
+    SxImageAlphaByte b (*a);
+    const float scale =
+        static_cast<float> (std::max (ww, wh)) / (static_cast<float> (sx::truncToInt (size)) * 0.93f);
+    buildChalkEdges (*a, b, gain, 1.0f - 0.85f * strength, 0.0f, scale);
+    a.reset();
+    SxBounds edgeArea = wholeOf (b), imageArea = wholeOf (image);
+    drawGrayImageRegion (image, b, edgeArea, imageArea, 4);
+}

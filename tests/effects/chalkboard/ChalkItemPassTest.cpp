@@ -1,0 +1,177 @@
+// The placed-object pass at pixel level: exact chalk, paint, erase and edge values on flat masks
+// and textures, the pixels it leaves alone, and masks of unequal sizes.
+#include "effects/chalkboard/ChalkItemPass.h"
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/SxPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr SxPackedColor board = sxPackColor (63, 63, 63, 255);
+
+SxImageAlphaByte flatPlane (int w, int h, int v)
+{
+    SxImageAlphaByte p (w, h);
+    std::fill (p.pixels, p.pixels + p.pixelCount(), static_cast<uint8_t> (v));
+    return p;
+}
+
+struct ItemPassTest : ::testing::Test
+{
+    SxImageRgbaBytes canvas{40, 30};
+    SxPlacement placement;
+    SxImageAlphaByte chalkMask = flatPlane (40, 30, 255);
+    ChalkItemView view;
+
+    ItemPassTest()
+    {
+        canvas.fill (board);
+        // The object covers the canvas exactly.
+        placement.center = {20.0f, 15.0f};
+        placement.scale = {40.0f, 30.0f};
+        placement.update();
+        view.placement = &placement;
+        view.chalkMask = &chalkMask;
+        view.chalkColor = sxPackColor (255, 255, 255, 255);
+        view.chalkColorStrength = 1.0f; // f = 0.9: a full mask gives alpha 229
+        view.texture = &untexturedChalk();
+        view.edgeTexture = &untexturedChalk();
+    }
+
+    void render (bool hiRes = false)
+    {
+        renderChalkItem (canvas, view, SxBounds(), SxBounds (0, 0, 39, 29), hiRes);
+    }
+};
+} // namespace
+
+TEST_F (ItemPassTest, ExactValues)
+{
+    SxImageRgbaBytes opaquePaint (10, 10);
+    opaquePaint.fill (sxPackColor (10, 200, 30, 255));
+    SxImageRgbaBytes halfPaint (10, 10);
+    halfPaint.fill (sxPackColor (0, 0, 0, 128));
+    const SxImageAlphaByte halfErase = flatPlane (10, 10, 128);
+    const SxImageAlphaByte fullErase = flatPlane (10, 10, 255);
+    const SxImageAlphaByte noMask = flatPlane (40, 30, 0);
+
+    struct Case
+    {
+        const char* what;
+        const SxImageRgbaBytes* paint;
+        const SxImageAlphaByte* erase;
+        bool edgeOnly;
+        SxPackedColor expected;
+    };
+    const Case cases[] = {
+        // alpha 229 of white over grey 63: trunc ((255 x 229 + 63 x 26) / 255) = 235
+        {"chalk", nullptr, nullptr, false, sxPackColor (235, 235, 235, 255)},
+        // an opaque paint colour replaces the chalk colour
+        {"opaque paint", &opaquePaint, nullptr, false, sxPackColor (15, 186, 33, 255)},
+        // paint of alpha 128 mixes: S = product (127, 255) = 127, (127 x 255 + 128 x 0) / 255 = 127
+        {"half paint", &halfPaint, nullptr, false, sxPackColor (120, 120, 120, 255)},
+        // keep 127: a = trunc (product (255, 127) x 0.9) = 114
+        {"half erased", nullptr, &halfErase, false, sxPackColor (148, 148, 148, 255)},
+        {"fully erased", nullptr, &fullErase, false, board},
+        // edge layer alone (chalk mask 0)
+        {"edge", nullptr, nullptr, true, sxPackColor (235, 235, 235, 255)},
+    };
+    const SxImageAlphaByte edge = flatPlane (40, 30, 255);
+    for (const auto& c : cases)
+    {
+        for (bool hiRes : {false, true})
+        {
+            canvas.fill (board);
+            setPaintAndErase (view, c.paint, c.erase);
+            view.chalkMask = c.edgeOnly ? &noMask : &chalkMask;
+            view.edgeMask = c.edgeOnly ? &edge : nullptr;
+            render (hiRes);
+            EXPECT_EQ (canvas.getPixel (0, 0), c.expected) << c.what << " hiRes " << hiRes;
+            EXPECT_EQ (canvas.getPixel (39, 29), c.expected) << c.what << " hiRes " << hiRes;
+        }
+    }
+}
+
+TEST_F (ItemPassTest, DrawsOnlyInsideTheObjectAndTheRows)
+{
+    placement.center = {10.0f, 10.0f};
+    placement.scale = {10.0f, 10.0f};
+    placement.update();
+    renderChalkItem (canvas, view, SxBounds(), SxBounds (0, 0, 39, 7), false);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const bool inside = x >= 5 && x < 15 && y >= 5 && y <= 7;
+            ASSERT_EQ (canvas.getPixel (x, y) != board, inside) << x << ", " << y;
+        }
+}
+
+TEST_F (ItemPassTest, MasksOfOtherSizesAreSampledInsideThemselves)
+{
+    // An edge mask smaller than the chalk mask, a paint layer of one pixel: nothing is read
+    // outside them and every pixel is drawn.
+    const SxImageAlphaByte smallEdge = flatPlane (3, 2, 255);
+    SxImageRgbaBytes tinyPaint (1, 1);
+    tinyPaint.fill (sxPackColor (255, 0, 0, 255));
+    view.edgeMask = &smallEdge;
+    setPaintAndErase (view, &tinyPaint, nullptr);
+    render (true);
+    render (false);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ (sxGreen (canvas.getPixel (x, y)), sxBlue (canvas.getPixel (x, y)));
+    EXPECT_GT (sxRed (canvas.getPixel (20, 15)), 200);
+}
+
+TEST_F (ItemPassTest, EmptyLayersAreLeftOut)
+{
+    SxImageRgbaBytes clearPaint (5, 5);
+    const SxImageAlphaByte clearErase = flatPlane (5, 5, 0);
+    setPaintAndErase (view, &clearPaint, &clearErase);
+    EXPECT_EQ (view.paint, nullptr);
+    EXPECT_EQ (view.erase, nullptr);
+    clearPaint.setPixel (sxPackColor (1, 2, 3, 1), 4, 4);
+    setPaintAndErase (view, &clearPaint, &clearErase);
+    EXPECT_EQ (view.paint, &clearPaint);
+}
+
+#include "effects/chalkboard/ChalkPixels.h"
+
+#include <cmath>
+#include <cstring>
+
+TEST (ChalkPixels, WrapCoordinateEqualsTheFloatingPointRemainder)
+{
+    auto reference = [] (float v, float size)
+    {
+        float r = std::fmod (v, size);
+        while (r < 0.0f)
+            r += size;
+        return r;
+    };
+    auto same = [] (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+    juce::Random random (5);
+    for (const float size : {1.0f, 7.0f, 64.0f, 419.0f, 2458.0f, 6000.0f})
+    {
+        const float inverse = 1.0f / size;
+        std::vector<float> values = {0.0f,        -0.0f,        size,    -size,    size - 0.001f,
+                                     3.0f * size, -3.0f * size, 1.0e-9f, -1.0e-9f, 4194303.5f,
+                                     -4194303.5f, 4194304.0f,   1.0e20f, -1.0e20f};
+        // Whole multiples of the size and their neighbours, where a rounded quotient goes wrong.
+        for (int k = -3000; k <= 3000; k += 7)
+        {
+            const float m = static_cast<float> (k) * size;
+            values.push_back (m);
+            values.push_back (std::nextafter (m, 1.0e30f));
+            values.push_back (std::nextafter (m, -1.0e30f));
+        }
+        for (int i = 0; i < 20000; ++i)
+            values.push_back ((random.nextFloat() - 0.5f) * 20000.0f * size / 64.0f);
+        for (const float v : values)
+            ASSERT_TRUE (same (chalk::wrapCoordinate (v, size, inverse), reference (v, size)))
+                << v << " mod " << size << ": " << chalk::wrapCoordinate (v, size, inverse) << " vs "
+                << reference (v, size);
+    }
+}

@@ -1,0 +1,242 @@
+// The effect's render: the board (tint, smudge, border), the placed-object stage on one and more
+// threads, area renders, and the photo turned into chalk end to end.
+#include "SyntheticPack.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/kernels/ParallelFor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr SxPackedColor grey63 = sxPackColor (63, 63, 63, 255);
+
+struct BoardTest : ::testing::Test
+{
+    std::unique_ptr<SyntheticPack> pack = SyntheticPack::standard();
+    ChalkboardEffect effect;
+    SxImageRgbaBytes input{200, 150};
+    LayerRenderContext context;
+
+    BoardTest()
+    {
+        context.input = &input;
+        // A plain board: opaque colour at strength 0, no smudge, no border.
+        effect.chalkboardColor = sxPackColor (33, 140, 33, 255);
+        effect.chalkboardColorStrength = 0.0f;
+        effect.smudgeFileName = {};
+        effect.borderColor = sxPackColor (255, 255, 255, 255);
+        effect.borderColorStrength = 0.0f;
+        effect.borderInset = 0.25f;
+        effect.borderWidth = 0.2f; // 7 pixels at scale 1
+        effect.borderRadius = 0.0f;
+    }
+
+    const SxImageRgbaBytes& render()
+    {
+        effect.invalidate (true);
+        auto* out = effect.applyEffect (context);
+        EXPECT_NE (out, nullptr);
+        return *out;
+    }
+};
+
+bool uniform (const SxImageRgbaBytes& image, SxPackedColor c)
+{
+    return std::all_of (image.pixels, image.pixels + image.pixelCount(),
+                        [c] (SxPackedColor p) { return p == c; });
+}
+} // namespace
+
+TEST_F (BoardTest, BoardColour)
+{
+    EXPECT_TRUE (uniform (render(), grey63));
+    effect.chalkboardColorStrength = 1.0f;
+    EXPECT_TRUE (uniform (render(), sxPackColor (16, 69, 16, 255)));
+    // The board takes the colour's alpha.
+    effect.chalkboardColor = sxPackColor (33, 140, 33, 0);
+    effect.chalkboardColorStrength = 0.0f;
+    EXPECT_TRUE (uniform (render(), sxPackColor (63, 63, 63, 0)));
+}
+
+TEST_F (BoardTest, SmudgeStrength)
+{
+    struct Case
+    {
+        const char* smudge;
+        float strength;
+        SxPackedColor expected;
+    };
+    const Case cases[] = {
+        // strength 0 still lays white at alpha trunc (0.1 x 255) = 25 where the smudge is 255
+        {"haze-1", 0.0f, sxPackColor (81, 81, 81, 255)},
+        // alpha trunc (0.6 x 255) = 153
+        {"haze-1", 1.0f, sxPackColor (178, 178, 178, 255)},
+        // a smudge of 0 leaves the board clean
+        {"haze-2", 1.0f, grey63},
+    };
+    for (const auto& c : cases)
+    {
+        effect.smudgeFileName = c.smudge;
+        effect.smudgeImage.reset();
+        effect.smudgeStrength = c.strength;
+        EXPECT_TRUE (uniform (render(), c.expected)) << c.smudge << " " << c.strength;
+    }
+}
+
+TEST_F (BoardTest, BorderInsetWidthAndStrength)
+{
+    // No border at strength 0, whatever its other values.
+    EXPECT_TRUE (uniform (render(), grey63));
+
+    // Strength 0.75 on a flat texture of 255: alpha 191 of white over grey 63 gives 206.
+    effect.borderColorStrength = 0.75f;
+    const SxPackedColor chalk = sxPackColor (206, 206, 206, 255);
+    struct Case
+    {
+        float scale;
+        int inset, line;
+    };
+    for (const Case c : {Case{1.0f, 15, 7}, Case{2.0f, 30, 14}})
+    {
+        context.renderScale = c.scale;
+        const auto& out = render();
+        const int y = 75, w = out.width;
+        for (int x = 0; x < w; ++x)
+        {
+            const bool border =
+                (x >= c.inset && x < c.inset + c.line) || (x >= w - c.inset - c.line && x < w - c.inset);
+            ASSERT_EQ (out.getPixel (x, y), border ? chalk : grey63) << "scale " << c.scale << " x " << x;
+        }
+        // Top edge, in the middle column.
+        EXPECT_EQ (out.getPixel (100, c.inset - 1), grey63);
+        EXPECT_EQ (out.getPixel (100, c.inset), chalk);
+    }
+}
+
+TEST_F (BoardTest, BorderTexturesComeFromTheFirstTexture)
+{
+    SyntheticPack dim;
+    dim.addFlat (chalk::texturesGroup, "dim.png", 64, 64, 128);
+    effect.borderColorStrength = 0.75f;
+    // a = trunc (product (255, 128) x 0.75) = 96
+    EXPECT_EQ (render().getPixel (16, 75), sxPackColor (135, 135, 135, 255));
+
+    // Without any texture the border is drawn untextured rather than failing.
+    SyntheticPack none;
+    effect.remapToSize (&input, &input); // empties the texture cache
+    EXPECT_EQ (render().getPixel (16, 75), sxPackColor (206, 206, 206, 255));
+}
+
+namespace
+{
+// A canvas-sized clip-art object with noisy masks and textures, rotated, so that every sampling
+// path matters.
+struct ItemsTest : BoardTest
+{
+    SyntheticPack noisy;
+
+    ItemsTest()
+    {
+        juce::Random r (99);
+        auto noise = [&r] (int w, int h)
+        {
+            auto picture = std::make_unique<SxImageRgbaBytes> (w, h);
+            for (size_t k = 0; k < picture->pixelCount(); ++k)
+            {
+                const int v = r.nextInt (256);
+                picture->pixels[k] = sxPackColor (v, v, v, 255);
+            }
+            return picture;
+        };
+        noisy.add (chalk::texturesGroup, "grain.png", noise (90, 70));
+        noisy.add (chalk::texturesGroup, "tooth.png", noise (50, 80));
+        effect.borderColorStrength = 0.75f;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* item = new SxChalkboardFunItem();
+            item->center = {90.0f + 30.0f * static_cast<float> (i), 70.0f};
+            item->scale = {150.0f, 110.0f};
+            item->orientation = 0.3 + i;
+            item->shadingTextureFileName = i == 0 ? "tooth" : "missing";
+            item->chalkColor = sxPackColor (250, 200, 120, 255);
+            item->chalkColorStrength = 0.6f;
+            item->maskDirty = false;
+            auto mask = [&] (int w, int h)
+            {
+                auto* plane = new SxImageAlphaByte (w, h);
+                for (size_t k = 0; k < plane->pixelCount(); ++k)
+                    plane->pixels[k] = static_cast<uint8_t> (r.nextInt (256));
+                return plane;
+            };
+            item->chalkMask.reset (mask (77, 61));
+            item->edgeMask.reset (mask (77, 61));
+            item->chalkEraseImage.reset (mask (30, 30));
+            item->colorBrushImage.reset (noise (20, 20).release());
+            item->colorBrushImage->setPixel (sxPackColor (1, 2, 3, 77), 5, 5);
+            effect.addItem (item);
+        }
+    }
+
+    std::vector<SxPackedColor> pixelsOf (const SxImageRgbaBytes& image)
+    {
+        return {image.pixels, image.pixels + image.pixelCount()};
+    }
+};
+} // namespace
+
+TEST_F (ItemsTest, SameBytesOnOneAndMoreThreads)
+{
+    for (bool hiRes : {false, true})
+    {
+        context.hiRes = hiRes;
+        effect.setItemRenderThreads (1);
+        sx::setParallelThreadLimit (1);
+        const auto single = pixelsOf (render());
+        sx::setParallelThreadLimit (0);
+        for (int threads : {2, 3, 8})
+        {
+            effect.setItemRenderThreads (threads);
+            EXPECT_EQ (pixelsOf (render()), single) << threads << " threads, hiRes " << hiRes;
+        }
+        EXPECT_FALSE (uniform (render(), grey63));
+    }
+}
+
+TEST_F (ItemsTest, AnAreaRenderEqualsTheFullRenderInsideTheArea)
+{
+    const auto full = pixelsOf (render());
+    const auto boardOnly = pixelsOf (*effect.boardImage);
+    ASSERT_NE (full, boardOnly);
+
+    const SxBounds area (37.0f, 21.0f, 160.0f, 101.0f);
+    context.area = area;
+    const auto partial = pixelsOf (render());
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x)
+        {
+            const size_t k = static_cast<size_t> (y * input.width + x);
+            const bool inside = x >= 37 && x <= 160 && y >= 21 && y <= 101;
+            ASSERT_EQ (partial[k], inside ? full[k] : boardOnly[k]) << x << ", " << y;
+        }
+
+    // A clean layer re-renders only the area: the board goes back over it first, so drawing the
+    // same area twice changes nothing.
+    auto* out = effect.applyEffect (context);
+    EXPECT_EQ (pixelsOf (*out), partial);
+}
+
+TEST_F (ItemsTest, RemapThereAndBackRestoresThePlacements)
+{
+    SxImageRgbaBytes large (600, 450);
+    const SxPoint center = effect.getItems()[0]->center, scale = effect.getItems()[0]->scale;
+    effect.remapToSize (&input, &large);
+    EXPECT_FLOAT_EQ (effect.getItems()[0]->center.x, center.x * 3.0f);
+    EXPECT_FLOAT_EQ (effect.getItems()[0]->scale.y, scale.y * 3.0f);
+    EXPECT_TRUE (dynamic_cast<SxChalkboardFunItem*> (effect.getItems()[0])->maskDirty);
+    effect.remapBack (&input, &large);
+    EXPECT_FLOAT_EQ (effect.getItems()[0]->center.x, center.x);
+    EXPECT_FLOAT_EQ (effect.getItems()[0]->scale.y, scale.y);
+}

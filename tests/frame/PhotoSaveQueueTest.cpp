@@ -1,0 +1,39 @@
+#include "frame/PhotoSaveQueue.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "support/PhotoReadBack.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST (PhotoSaveQueue, SavesRunInTheBackgroundAndReportOnTheMessageThread)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    sxtest::TempFolder folder;
+    PhotoSaveQueue queue;
+
+    std::map<juce::String, juce::String> results;
+    auto record = [&] (const juce::File& target, const juce::String& error)
+    {
+        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        results[target.getFileName()] = error;
+    };
+    sx::PhotoEncodeSettings tiff;
+    tiff.format = sx::SavedPhotoFormat::tiff;
+    for (const auto& target :
+         {folder.child ("a.tiff"), folder.child ("b.tiff"), folder.child ("gone/c.tiff")})
+    {
+        auto* picture = new SxImageRgbaBytes (300, 200);
+        picture->fill (sxPackColor (1, 2, 3, 255));
+        queue.save (picture, target, tiff, record);
+    }
+    EXPECT_TRUE (queue.waitUntilIdle (10000));
+    EXPECT_EQ (queue.getPendingCount(), 0);
+    EXPECT_TRUE (results.empty()); // nothing reported before the message loop runs
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    ASSERT_EQ (results.size(), 3u);
+    EXPECT_EQ (results["a.tiff"], "");
+    EXPECT_EQ (results["b.tiff"], "");
+    EXPECT_TRUE (results["c.tiff"].contains ("does not exist")) << results["c.tiff"];
+    EXPECT_EQ (sxtest::readTiffFile (folder.child ("b.tiff")).width, 300);
+}

@@ -1,0 +1,91 @@
+#include "platform/SafeFileWrite.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+int fileCount (const juce::File& folder)
+{
+    return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
+                                         "*") +
+           folder.getNumberOfChildFiles (juce::File::findFiles, ".*");
+}
+
+int modeOf (const juce::File& file)
+{
+    struct stat s
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &s) == 0 ? static_cast<int> (s.st_mode & 0777) : -1;
+}
+} // namespace
+
+TEST (SafeFileWrite, ReplacesTheFileKeepingItsPermissionsAndLeavesNothingElse)
+{
+    sxtest::TempFolder folder;
+    const auto target = folder.child ("photo.jpg");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0640), 0);
+
+    juce::String error;
+    ASSERT_TRUE (sx::writeFileReplacing (target, "new contents", 12, error)) << error;
+    EXPECT_EQ (target.loadFileAsString(), "new contents");
+    EXPECT_EQ (modeOf (target), 0640);
+    EXPECT_EQ (fileCount (folder.get()), 1);
+
+    // A new file.
+    ASSERT_TRUE (sx::writeFileReplacing (folder.child ("new.png"), "x", 1, error)) << error;
+    EXPECT_EQ (folder.child ("new.png").loadFileAsString(), "x");
+    EXPECT_EQ (fileCount (folder.get()), 2);
+}
+
+TEST (SafeFileWrite, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    sxtest::TempFolder folder;
+    const auto target = folder.child ("photo.tiff");
+    ASSERT_TRUE (target.replaceWithText ("the user's photo"));
+
+    // The writer gets a real file next to the target, writes part of it and gives up.
+    juce::File seen;
+    juce::String error;
+    const bool ok = sx::writeFileReplacing (
+        target,
+        [&] (const juce::File& temporary, juce::String& message)
+        {
+            seen = temporary;
+            EXPECT_EQ (temporary.getParentDirectory(), folder.get());
+            EXPECT_TRUE (temporary.existsAsFile());
+            temporary.replaceWithText ("half");
+            message = "The encoder ran out of memory.";
+            return false;
+        },
+        error);
+    EXPECT_FALSE (ok);
+    EXPECT_EQ (error, "The encoder ran out of memory.");
+    EXPECT_EQ (target.loadFileAsString(), "the user's photo");
+    EXPECT_FALSE (seen.exists());
+    EXPECT_EQ (fileCount (folder.get()), 1);
+
+    // A writer that gives no reason still gets one.
+    EXPECT_FALSE (sx::writeFileReplacing (
+        target, [] (const juce::File&, juce::String&) { return false; }, error));
+    EXPECT_TRUE (error.contains ("photo.tiff")) << error;
+}
+
+TEST (SafeFileWrite, RefusesTargetsThatCannotBeWritten)
+{
+    sxtest::TempFolder folder;
+    const auto subfolder = folder.child ("folder");
+    ASSERT_TRUE (subfolder.createDirectory());
+    juce::String error;
+    for (const auto& target : {folder.child ("missing/photo.jpg"), subfolder})
+    {
+        EXPECT_FALSE (sx::writeFileReplacing (target, "x", 1, error)) << target.getFullPathName();
+        EXPECT_TRUE (error.isNotEmpty());
+    }
+    EXPECT_TRUE (subfolder.isDirectory());
+    EXPECT_EQ (fileCount (folder.get()), 1);
+}

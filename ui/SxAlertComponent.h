@@ -1,0 +1,80 @@
+#pragma once
+// Alert sheets: a 600 x 200 sheet that drops from the top edge of the main component (300 ms), shows
+// the application icon, a title and a message, and rests with its top 25 pixels above the edge,
+// centred. It is a beeping modal panel until dismissed.
+//
+// SxAlertComponent has one "OK" button: a click slides it up; 300 ms later the modal state ends and
+// the callback is told (with the alert); 600 ms after the click it deletes itself.
+// SxPluginAlertComponent has "Apply", "Quit" and "Cancel": a click ends the modal state and slides
+// it up; Apply is reported at once (with the Apply button), Quit after 300 ms (with the Quit
+// button), Cancel after 300 ms (with the alert); each deletes the sheet 600 ms after the click.
+// Clicks while the sheet moves are ignored.
+//
+// Create them with new and drop the pointer: they add themselves to the main component and delete
+// themselves. Message thread only.
+#include "ui/EaseComponentAnimator.h"
+#include "ui/SxComponent.h"
+
+class SxAlertPaintComponent : public SxComponent
+{
+public:
+    SxAlertPaintComponent() : SxComponent ({}) {}
+    // The text in 17-point 250 grey, fitted into the whole component, left-justified, at most 8
+    // lines, never squeezed.
+    void paint (juce::Graphics&) override;
+
+    juce::String text;
+};
+
+class SxAlertComponent : public SxComponent,
+                         public juce::Button::Listener,
+                         public juce::MultiTimer,
+                         public SxControlChangedCallback
+{
+public:
+    SxAlertComponent (const juce::String& componentName, const juce::String& title,
+                      const juce::String& message, SxControlChangedCallback* callback);
+
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button*) override;
+
+    enum TimerIds
+    {
+        restTimer = 1,   // 300 ms after construction: keep centred from now on
+        reportTimer = 2, // 300 ms after the click
+        deleteTimer = 3, // 600 ms after the click
+        quitTimer = 20   // the plug-in sheet's Quit, 300 ms after the click
+    };
+
+    EaseComponentAnimator animator;
+    SxControlChangedCallback* callback = nullptr; // not owned; may be null
+    bool dismissed = false;                       // a click was taken; later ones are ignored
+
+protected:
+    ~SxAlertComponent() override;
+    // A sheet without its content: placed, with its background panel.
+    SxAlertComponent (const juce::String& componentName, SxControlChangedCallback* callback);
+    // The sheet drops in and becomes a beeping modal panel.
+    void dropIn();
+    // Ignored while the sheet moves; otherwise it slides the sheet up and returns true.
+    bool slideOut();
+    // Deletes the children, then the sheet.
+    void deleteNow();
+};
+
+class SxPluginAlertComponent : public SxAlertComponent
+{
+public:
+    SxPluginAlertComponent (const juce::String& componentName, const juce::String& title,
+                            const juce::String& message, SxControlChangedCallback* callback);
+
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button*) override;
+
+    juce::ImageButton* applyButton = nullptr;  // "pluginQuitAlertApplyButton"
+    juce::ImageButton* quitButton = nullptr;   // "pluginQuitAlertQuitButton"
+    juce::ImageButton* cancelButton = nullptr; // "pluginQuitAlertCancelButton"
+
+protected:
+    ~SxPluginAlertComponent() override = default;
+};

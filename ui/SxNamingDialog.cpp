@@ -1,0 +1,135 @@
+#include "ui/SxNamingDialog.h"
+
+#include "ui/KitHost.h"
+#include "ui/ModalPanelEnd.h"
+#include "ui/looks/SxKitPalette.h"
+
+SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialogCallback* owner,
+                                const juce::String& prompt)
+{
+    setName (componentName);
+    callback = owner;
+    if (auto* host = getMainComponent())
+        host->asComponent().addAndMakeVisible (this);
+    setBounds ("(parent.width / 2) - (width / 2), -151, left+400, top+150");
+    setTitle ({});
+    createBody();
+
+    auto* promptLabel = new juce::Label ("savePresetLabel", prompt);
+    promptLabel->setFont (juce::Font (12.0f, juce::Font::plain));
+    promptLabel->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
+    addAndMakeVisible (promptLabel);
+    promptLabel->setSize (190, 23);
+    promptLabel->setCentreRelative (0.5f, 0.3f);
+    promptLabel->setJustificationType (juce::Justification::centred);
+    promptLabel->setInterceptsMouseClicks (false, false);
+
+    nameBox = new juce::TextEditor ("presetNameBox");
+    addAndMakeVisible (nameBox);
+    sxSetBounds (*nameBox, "parent.width / 2 - (width / 2), 60, left+150, top+25");
+    nameBox->grabKeyboardFocus();
+    nameBox->setEscapeAndReturnKeysConsumed (false);
+    nameBox->setInputRestrictions (maximumNameLength, allowedCharacters);
+
+    const int buttonY = nameBox->getBottom() + 12;
+    okButton = new SxRoundRectangleButton ("savePresetDoneButton", "Ok", {}, 3,
+                                           sxPackColor (79, 195, 212, 255), sxPackColor (79, 195, 212, 255),
+                                           sxPackColor (81, 196, 212, 255), sxPackColor (61, 176, 192, 255));
+    okButton->addListener (this);
+    okButton->setBounds (getWidth() / 2 + 5, buttonY, 71, 22);
+    addAndMakeVisible (okButton);
+
+    cancelButton = new SxRoundRectangleButton (
+        "cancelPresetDoneButton", "Cancel", {}, 3, sxPackColor (75, 75, 75, 255),
+        sxPackColor (75, 75, 75, 255), sxPackColor (79, 195, 212, 255), sxPackColor (59, 59, 59, 255));
+    cancelButton->addListener (this);
+    cancelButton->setBounds (getWidth() / 2 - 76, buttonY, 71, 22);
+    addAndMakeVisible (cancelButton);
+
+    sxClearPositioner (*this);
+    animator.animateComponent (this, getBounds().withY (getY() + getHeight() - 24), 1.0f, 450, false, 10, 0.0,
+                               0.0);
+    if (auto* host = getMainComponent())
+        host->showModalPanel (this, true);
+}
+
+SxNamingDialog::~SxNamingDialog()
+{
+    sxCloseModalPanelIfModal (*this);
+}
+
+void SxNamingDialog::close (juce::Button* button)
+{
+    if (closing || animator.isAnimating (this))
+        return;
+    closing = true;
+    sxClearPositioner (*this);
+    animator.animateComponent (this, getBounds().withY (getY() - getHeight() - 47), 1.0f, 400, false, 9, 0.5,
+                               0.5);
+    juce::Component::unfocusAllComponents();
+    pressedButton = button;
+    animator.addChangeListener (this);
+    if (auto* host = getMainComponent())
+        host->closeModalPanel (this);
+}
+
+void SxNamingDialog::animationFinished()
+{
+    // The animator also announces the start of a slide; only its end counts.
+    if (animator.isAnimating (this))
+        return;
+    animator.removeChangeListener (this);
+    if (pressedButton != nullptr && pressedButton->getName() == "savePresetDoneButton")
+    {
+        auto* message = new SxNameDialogPassMessage (this, nameBox->getText());
+        nameBox = nullptr;
+        okButton = cancelButton = nullptr;
+        pressedButton = nullptr;
+        deleteAllChildren();
+        message->post();
+    }
+    else
+    {
+        deleteLater();
+    }
+}
+
+void SxNamingDialog::deleteLater()
+{
+    // Not from inside the animator's own notification: the animator goes with the dialog.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<SxNamingDialog> (this)]
+                                     { delete safe.getComponent(); });
+}
+
+bool SxNamingDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        close (cancelButton);
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        close (okButton);
+        return true;
+    }
+    return false;
+}
+
+SxNameDialogPassMessage::SxNameDialogPassMessage (SxNamingDialog* d, const juce::String& n)
+    : dialog (d), name (n)
+{
+}
+
+void SxNameDialogPassMessage::messageCallback()
+{
+    auto* target = dialog.getComponent();
+    if (target == nullptr)
+        return;
+    if (auto* host = getMainComponent())
+        if (auto* canvas = host->getCanvas())
+            canvas->asComponent().grabKeyboardFocus();
+    if (target->callback != nullptr)
+        target->callback->nameEntered (name, target);
+    delete dialog.getComponent(); // the callback may have deleted it already
+}

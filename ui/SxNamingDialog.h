@@ -1,0 +1,77 @@
+#pragma once
+// SxNamingDialog: a dialog that slides down from the top edge of the main component and asks for a
+// name (at most 20 letters, digits, '_', '-' and spaces). Ok or Return slides it up and then tells
+// its callback the name through a posted SxNameDialogPassMessage; Cancel or Escape slides it up and
+// deletes it without a word. It is a beeping modal panel from its construction until the close
+// starts; a close while it is still sliding is ignored.
+//
+// Create it with new and drop the pointer: it adds itself to the main component and deletes itself
+// (or is deleted by the message that reports the name). Message thread only.
+#include "ui/EaseComponentAnimator.h"
+#include "ui/SxCaptionButtons.h"
+#include "ui/SxPanelComponent.h"
+
+class SxNamingDialog;
+
+// The owner of a naming dialog; told the entered name (possibly empty) after Ok.
+class SxNamingDialogCallback
+{
+public:
+    virtual void nameEntered (const juce::String& name, SxNamingDialog* dialog) = 0;
+
+protected:
+    ~SxNamingDialogCallback() = default;
+};
+
+class SxNamingDialog : public SxDialogPanelComponent,
+                       public juce::Button::Listener,
+                       public juce::ChangeListener
+{
+public:
+    SxNamingDialog (const juce::String& componentName, SxNamingDialogCallback* callback,
+                    const juce::String& prompt);
+
+    // Slides the dialog up and ends its modal state; `button` says how it ended (Ok: the name is
+    // reported). Does nothing while the dialog is still sliding, or once it is closing.
+    virtual void close (juce::Button* button);
+    // The end of the closing slide.
+    virtual void animationFinished();
+
+    void buttonClicked (juce::Button* button) override { close (button); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { animationFinished(); }
+    // Escape closes as Cancel, Return as Ok; other keys are not used.
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    static constexpr int maximumNameLength = 20;
+    static constexpr const char* allowedCharacters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_- ";
+
+    SxNamingDialogCallback* callback = nullptr; // not owned
+    EaseComponentAnimator animator;
+    juce::TextEditor* nameBox = nullptr;            // "presetNameBox", a child
+    SxRoundRectangleButton* okButton = nullptr;     // "savePresetDoneButton", a child
+    SxRoundRectangleButton* cancelButton = nullptr; // "cancelPresetDoneButton", a child
+    juce::Button* pressedButton = nullptr;          // the button that closed the dialog
+    bool closing = false;                           // set by the first close that is not ignored
+
+protected:
+    // Deleted only by itself or the message that reports its name.
+    ~SxNamingDialog() override;
+
+private:
+    friend class SxNameDialogPassMessage;
+    void deleteLater();
+};
+
+// Carries the entered name to the message thread's next turn, then deletes the dialog.
+class SxNameDialogPassMessage : public juce::CallbackMessage
+{
+public:
+    SxNameDialogPassMessage (SxNamingDialog* dialog, const juce::String& name);
+    // Focuses the canvas, tells the dialog's callback the name, deletes the dialog. Nothing when the
+    // dialog has gone meanwhile.
+    void messageCallback() override;
+
+    juce::Component::SafePointer<SxNamingDialog> dialog;
+    juce::String name;
+};

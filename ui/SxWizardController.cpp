@@ -1,0 +1,60 @@
+#include "ui/SxWizardController.h"
+
+#include "ui/KitHost.h"
+#include "ui/ModalPanelEnd.h"
+#include "ui/looks/SxKitPalette.h"
+
+SxWizardController* SxWizardController::show (const juce::Image& picture, const juce::String& name,
+                                              bool force)
+{
+    auto* host = getMainComponent();
+    if (host == nullptr)
+        return nullptr;
+    auto* settings = host->getApplicationProperties().getUserSettings();
+    const auto key = settingKey (name);
+    if (settings != nullptr && !settings->getBoolValue (key, true) && !force)
+        return nullptr;
+
+    auto* overlay = new SxWizardController (picture);
+    host->asComponent().addAndMakeVisible (overlay);
+    overlay->setBounds ("0, 0, left + parent.width, top + parent.height");
+    overlay->repaint();
+    if (settings != nullptr)
+        settings->setValue (key, false);
+    host->showModalPanel (overlay, false);
+    return overlay;
+}
+
+SxWizardController::SxWizardController (const juce::Image& picture) : SxComponent ({}), image (picture) {}
+
+SxWizardController::~SxWizardController()
+{
+    sxCloseModalPanelIfModal (*this);
+}
+
+juce::Rectangle<int> SxWizardController::pictureArea (int width, int height, const juce::Image& picture)
+{
+    const int iw = picture.isValid() ? picture.getWidth() : 0;
+    const int ih = picture.isValid() ? picture.getHeight() : 0;
+    return {width / 2 - iw / 4, height / 2 - ih / 4, iw / 2, ih / 2};
+}
+
+void SxWizardController::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (sx::palette::tipsVeil));
+    const auto area = pictureArea (getWidth(), getHeight(), image);
+    g.setOpacity (1.0f);
+    if (image.isValid())
+        g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                     image.getWidth(), image.getHeight(), false);
+    g.setColour (juce::Colour (sx::palette::tipsFrame));
+    g.setOpacity (1.0f);
+    g.drawRoundedRectangle (area.toFloat(), 7.0f, 5.0f);
+}
+
+void SxWizardController::mouseDown (const juce::MouseEvent&)
+{
+    if (auto* host = getMainComponent())
+        host->closeModalPanel (this);
+    delete this; // last step
+}

@@ -1,0 +1,36 @@
+#pragma once
+// SxWizardController: the start-up tips: one picture (shown at half its pixel size, framed) over the
+// whole main component on a dark veil, until the first mouse press on it. Shown once per name: the
+// user setting "SxWizardControllerShouldOpen_" + name (missing = true) is written false as the
+// overlay comes up; later requests for that name show nothing unless forced. A silent modal panel;
+// no keys, no timers. Message thread only.
+#include "ui/SxComponent.h"
+
+class SxWizardController : public SxComponent
+{
+public:
+    // Shows the overlay, unless the setting for the name is false and `force` is not set: then
+    // nothing is created, shown or written, and the result is null. The overlay deletes itself; the
+    // caller drops the pointer.
+    static SxWizardController* show (const juce::Image& picture, const juce::String& name, bool force);
+
+    static juce::String settingKey (const juce::String& name)
+    {
+        return "SxWizardControllerShouldOpen_" + name;
+    }
+
+    // Ends the modal panel and deletes the overlay.
+    void mouseDown (const juce::MouseEvent&) override;
+    // The veil, then the picture at half size centred, framed in grey.
+    void paint (juce::Graphics&) override;
+
+    // Where the picture is drawn in a w x h overlay: (w / 2 - iw / 4, h / 2 - ih / 4), iw / 2 by
+    // ih / 2, in whole pixels.
+    static juce::Rectangle<int> pictureArea (int width, int height, const juce::Image& picture);
+
+    juce::Image image; // shares the creator's pixels
+
+private:
+    explicit SxWizardController (const juce::Image& picture);
+    ~SxWizardController() override;
+};
