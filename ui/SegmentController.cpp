@@ -1,7 +1,7 @@
 #include "ui/SegmentController.h"
 
 #include "ui/BoundsExpression.h"
-#include "ui/KitImages.h"
+#include "ui/KitArtwork.h"
 
 void sxSelectSegmentButton (SxSegmentButton*& selectedButton, SxSegmentButton* target)
 {
@@ -117,7 +117,7 @@ juce::ImageButton* makeArrow (const char* name, const char* normalArt, const cha
 {
     auto* arrow = new juce::ImageButton (name);
     const juce::Colour none (0x00000000);
-    const auto normal = sxKitImage (normalArt), over = sxKitImage (overArt);
+    const auto normal = sxKitArtwork (normalArt), over = sxKitArtwork (overArt);
     arrow->setImages (false, true, true, normal, 1.0f, none, over, 1.0f, none, over, 1.0f, none, 0.0f);
     return arrow;
 }
@@ -125,7 +125,7 @@ juce::ImageButton* makeArrow (const char* name, const char* normalArt, const cha
 juce::ImageComponent* makeDecoration (juce::Component& parent, const char* art, const juce::String& layout)
 {
     auto* image = new juce::ImageComponent (juce::String());
-    image->setImage (sxKitImage (art), juce::RectanglePlacement::stretchToFit);
+    image->setImage (sxKitArtwork (art), juce::RectanglePlacement::stretchToFit);
     image->setInterceptsMouseClicks (false, false);
     parent.addAndMakeVisible (image);
     sxSetBounds (*image, layout);
@@ -191,16 +191,18 @@ void SxScrollingSegmentController::buildComponents()
     content->setVisible (true);
 
     // The background first, so that the lines lie over it; the second line along the bottom edge.
-    makeDecoration (*container, "segment-scroll-background", "1, 0, left + parent.width - 2, top + " + h);
-    makeDecoration (*container, "segment-scroll-top-line", "1, 0, left + parent.width - 2, top + 2");
-    makeDecoration (*container, "segment-scroll-bottom-line",
+    makeDecoration (*container, sx::kitart::segmentScrollBackground,
+                    "1, 0, left + parent.width - 2, top + " + h);
+    makeDecoration (*container, sx::kitart::segmentScrollTopLine, "1, 0, left + parent.width - 2, top + 2");
+    makeDecoration (*container, sx::kitart::segmentScrollBottomLine,
                     "1, " + juce::String (height - 2) + ", left + parent.width - 2, top + 2");
 
-    leftArrow = makeArrow ("leftArrowButton", "segment-arrow-left", "segment-arrow-left-over");
+    leftArrow = makeArrow ("leftArrowButton", sx::kitart::segmentArrowLeft, sx::kitart::segmentArrowLeftOver);
     container->addChildComponent (leftArrow);
     sxSetBounds (*leftArrow, "0, 0, left + 30, top + " + h);
     leftArrow->addListener (this);
-    rightArrow = makeArrow ("rightArrowButton", "segment-arrow-right", "segment-arrow-right-over");
+    rightArrow =
+        makeArrow ("rightArrowButton", sx::kitart::segmentArrowRight, sx::kitart::segmentArrowRightOver);
     container->addChildComponent (rightArrow);
     sxSetBounds (*rightArrow, "parent.width-30, 0, left + 30, top + " + h);
     rightArrow->addListener (this);

@@ -2,6 +2,7 @@
 
 #include "imaging/SxImageRgbaBytes.h"
 #include "ui/BoundsExpression.h"
+#include "ui/looks/SxSliderLookAndFeel.h"
 
 namespace
 {
@@ -27,6 +28,7 @@ SxColorPicker::SxColorPicker (const juce::String& name, juce::Colour chipColour,
     : juce::Button (name), outlineColour (outline), dialogMode (inDialogMode), colour (chipColour),
       selector (std::make_unique<SxColorSelector> (SxColorSelector::kitSections, 4, 7))
 {
+    selector->setLookAndFeel (getSliderLookAndFeel());
     setName (name);
     addListener (this);
     repaint();
@@ -57,7 +59,7 @@ void SxColorPicker::setShowsAlpha (bool shouldShowAlpha)
     selector->removeChangeListener (this);
     auto fresh =
         sxRebuildColorSelector (*selector, juce::ColourSelector::showAlphaChannel, isOpen() ? this : nullptr);
-    fresh->setLookAndFeel (&selector->getLookAndFeel());
+    fresh->setLookAndFeel (getSliderLookAndFeel());
     selector = std::move (fresh);
     if (auto* alpha = selector->getComponentSlider (3))
         alpha->setVisible (true);
@@ -67,7 +69,7 @@ void SxColorPicker::setShowsAlpha (bool shouldShowAlpha)
 
 void SxColorPicker::setPackedColor (SxPackedColor word)
 {
-    const auto c = sxUnpackColour (word);
+    const auto c = sxColourFromPacked (word);
     selector->setCurrentColour (c, juce::dontSendNotification);
     colour = c;
     repaint();
@@ -108,7 +110,7 @@ void SxColorPicker::paintButton (juce::Graphics& g, bool isMouseOverButton, bool
 void SxColorPicker::report()
 {
     if (callback != nullptr)
-        callback->colorChanged (this, sxPackColour (selector->getCurrentColour(), showsAlpha));
+        callback->colorChanged (this, sxPackReportedColour (selector->getCurrentColour(), showsAlpha));
 }
 
 void SxColorPicker::buttonClicked (juce::Button* button)
@@ -239,7 +241,7 @@ void SxColorPicker::documentMouseEvent (const juce::MouseEvent& e)
 
     const auto pixel = canvas->getPixelColourAt (position);
     if (sxAlpha (pixel) != 0)
-        selector->setCurrentColour (sxUnpackColour (pixel), juce::sendNotification);
+        selector->setCurrentColour (sxColourFromPacked (pixel), juce::sendNotification);
 }
 
 //==============================================================================

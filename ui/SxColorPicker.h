@@ -14,7 +14,7 @@
 // Message thread only.
 #include "imaging/SxPackedColor.h"
 #include "ui/KitHost.h"
-#include "ui/PackedColours.h"
+#include "ui/SxColourConversion.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxColorSelector.h"
 #include "ui/SxComponent.h"
@@ -22,6 +22,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+
+// The packed word of a colour as the chip reports it: its own alpha, or 255 when alpha is not shown.
+inline SxPackedColor sxPackReportedColour (juce::Colour colour, bool withAlpha)
+{
+    return sxPackedFromColour (withAlpha ? colour : colour.withAlpha (static_cast<juce::uint8> (255)));
+}
 
 class SxColorPickerCallback
 {

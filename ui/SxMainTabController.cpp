@@ -2,7 +2,7 @@
 
 #include "model/Layer.h"
 #include "ui/BoundsExpression.h"
-#include "ui/KitImages.h"
+#include "ui/KitArtwork.h"
 
 SxMainTabController::SxMainTabController() : SxComponent ({}) {}
 
@@ -81,8 +81,9 @@ void SxMainTabController::selectPage (int index, bool store)
 SxMainTabComponent::SxMainTabComponent (juce::uint8 style, juce::uint8 scrollable)
     : SxLayoutComponent (style, scrollable)
 {
-    auto* home = sxCreateTabButton (sxKitImage ("tab-home"), sxKitImage ("tab-home-selected"),
-                                    sxKitImage ("tab-home-selected"));
+    auto* home =
+        sxCreateTabButton (sxKitArtwork (sx::kitart::tabHome), sxKitArtwork (sx::kitart::tabHomeSelected),
+                           sxKitArtwork (sx::kitart::tabHomeSelected));
     home->setName ("SxHomeTabButton");
     home->setSize (24, 24);
     tabButton = home;

@@ -2,20 +2,14 @@
 
 #include "ui/BoundsExpression.h"
 #include "ui/KitHost.h"
-#include "ui/KitImages.h"
+#include "ui/KitArtwork.h"
+#include "ui/looks/SxMainLookAndFeel.h"
 
 #include <limits>
 
 namespace
 {
-// Row button: deletes its caption with itself.
-struct RowButton : juce::ImageButton
-{
-    using juce::ImageButton::ImageButton;
-    ~RowButton() override { deleteAllChildren(); }
-};
-
-void setRowImages (juce::ImageButton& button, const juce::Image& image, float normalOpacity)
+void setRowImages (SxImageButton& button, const juce::Image& image, float normalOpacity)
 {
     const juce::Colour none (0x00000000);
     button.setImages (false, true, false, image, normalOpacity, none, image, 1.0f, none, image, 1.0f, none,
@@ -55,17 +49,17 @@ int SxPopoverComboBox::listHeight() const
     return static_cast<int> (juce::jmin (full, static_cast<juce::int64> (maxListHeight)));
 }
 
-juce::ImageButton& SxPopoverComboBox::appendItem (const juce::String& text)
+SxImageButton& SxPopoverComboBox::appendItem (const juce::String& text)
 {
-    auto button = std::make_unique<RowButton> (juce::String (static_cast<int> (items.size())));
+    auto button = std::make_unique<SxImageButton> (juce::String (static_cast<int> (items.size())));
     button->addListener (this);
     auto& ref = *button;
     items.push_back ({text, std::move (button)});
     return ref;
 }
 
-juce::Label& SxPopoverComboBox::addCaption (juce::ImageButton& button, const juce::String& text,
-                                            float fontHeight, juce::Colour colour)
+juce::Label& SxPopoverComboBox::addCaption (SxImageButton& button, const juce::String& text, float fontHeight,
+                                            juce::Colour colour)
 {
     button.deleteAllChildren();
     auto* label = new juce::Label ("popovercomboBoxLabel" + button.getName(), text);
@@ -82,14 +76,14 @@ void SxPopoverComboBox::addItem (const juce::String& text, float fontHeight, juc
 {
     auto& button = appendItem (text);
     addCaption (button, text, fontHeight, textColour);
-    setRowImages (button, sxKitImage ("popover-hover"), 0.0f);
+    setRowImages (button, sxKitArtwork (sx::kitart::popoverHover), 0.0f);
 }
 
 void SxPopoverComboBox::addHeading (const juce::String& text, float fontHeight, juce::Colour textColour)
 {
     auto& button = appendItem (text);
-    addCaption (button, text, fontHeight, textColour);
-    setRowImages (button, sxKitImage ("popover-hover"), 0.0f);
+    addCaption (button, text, fontHeight, textColour).setLookAndFeel (getNoDisableLookAndFeel());
+    setRowImages (button, sxKitArtwork (sx::kitart::popoverHover), 0.0f);
     button.setEnabled (false);
 }
 
@@ -152,7 +146,7 @@ void SxPopoverComboBox::showPopover (juce::Component* anchor)
                                 static_cast<juce::int64> (step) * static_cast<juce::int64> (items.size()),
                                 std::numeric_limits<int>::max())));
 
-    const auto separatorImage = sxKitImage ("popover-separator");
+    const auto separatorImage = sxKitArtwork (sx::kitart::popoverSeparator);
     int y = 0;
     for (auto& item : items)
     {
@@ -160,7 +154,7 @@ void SxPopoverComboBox::showPopover (juce::Component* anchor)
         listComponent->addAndMakeVisible (button);
         button.setBounds (0, y, listComponent->getWidth(), rowHeight);
 
-        auto* separator = new juce::ImageComponent (juce::String());
+        auto* separator = new SxImageComponent (juce::String());
         separator->setImage (separatorImage, juce::RectanglePlacement::stretchToFit);
         separator->setInterceptsMouseClicks (false, false);
         listComponent->addAndMakeVisible (separator);

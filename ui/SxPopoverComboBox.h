@@ -11,6 +11,7 @@
 // deleting it takes the call-out, the scroller and the rows with it. Message thread only.
 #include "ui/SxCallOutBox.h"
 #include "ui/SxComponent.h"
+#include "ui/SxImageButtons.h"
 #include "ui/SxScroller.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,10 +69,10 @@ private:
     struct Item
     {
         juce::String text;
-        std::unique_ptr<juce::ImageButton> button; // a child of the list while shown
+        std::unique_ptr<SxImageButton> button; // a child of the list while shown
     };
-    juce::ImageButton& appendItem (const juce::String& text);
-    juce::Label& addCaption (juce::ImageButton& button, const juce::String& text, float fontHeight,
+    SxImageButton& appendItem (const juce::String& text);
+    juce::Label& addCaption (SxImageButton& button, const juce::String& text, float fontHeight,
                              juce::Colour colour);
 
     int listWidth, maxListHeight;

@@ -1,6 +1,6 @@
 #include "ui/SxSegmentButton.h"
 
-#include "ui/KitImages.h"
+#include "ui/KitArtwork.h"
 
 namespace
 {
@@ -22,9 +22,8 @@ const char* pieceName (SxSegmentButton::Piece piece)
 
 juce::Image slice (const char* piece, bool selectedLook, int buttonHeight)
 {
-    const juce::String name = juce::String ("segment-") + piece + (selectedLook ? "-selected-" : "-normal-") +
-                              (buttonHeight < 27 ? "44" : "54");
-    return sxKitImage (name.toRawUTF8());
+    return sxKitArtwork (
+        sx::kitart::segmentSlice (piece, selectedLook, buttonHeight < 27 ? 44 : 54).toRawUTF8());
 }
 } // namespace
 

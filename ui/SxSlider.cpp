@@ -2,7 +2,7 @@
 
 #include "ui/BoundsExpression.h"
 #include "ui/KitHost.h"
-#include "ui/LabelTextWidth.h"
+#include "ui/SxLabel.h"
 
 void sxConfigureKitSlider (SxSliderBase& slider, juce::Component* popupParent)
 {
@@ -63,10 +63,11 @@ SxLabelSlider::SxLabelSlider (const juce::String& name, juce::Component* popupPa
     : SxSlider (name, popupParent), compact (compactLayout)
 {
     setBounds (compact ? "0, 0, left + parent.width, top + 34" : "0, 0, left + parent.width, top + 44");
-    captionLabel = sxAddSliderCaption (*this, new juce::Label ("SxLabelSliderLabel", caption));
+    captionLabel = new SxLabel ("SxLabelSliderLabel", caption);
+    sxAddSliderCaption (*this, captionLabel);
     captionLabel->setBounds (0, compact ? 5 : 0, 190, 23);
     if (compact)
-        sxSetBounds (*slider, juce::String (sxLabelTextWidth (*captionLabel)) +
+        sxSetBounds (*slider, juce::String (captionLabel->getTextWidth()) +
                                   ", 2, left + parent.width - left, top + 34");
     else
         sxSetBounds (*slider, "5, 10, left + parent.width - 5, top + 34");

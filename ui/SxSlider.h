@@ -12,6 +12,7 @@
 // the listeners the owner registered with addListener. updateComponent re-reads the bound values
 // without telling anybody. Every control deletes its children. Message thread only.
 #include "ui/SxComponent.h"
+#include "ui/SxLabel.h"
 #include "ui/SxSliderBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,7 +48,7 @@ public:
     SxLabelSlider (const juce::String& name, juce::Component* popupParent, const juce::String& caption,
                    bool compact);
 
-    juce::Label* captionLabel = nullptr;
+    SxLabel* captionLabel = nullptr;
     bool compact;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/SxSliderBase.h"
 
+#include "ui/looks/SxSliderLookAndFeel.h"
+
 #include <cmath>
 #include <limits>
 
@@ -34,7 +36,7 @@ std::uint8_t sxSliderByteValue (double value)
 }
 
 //==============================================================================
-SxSliderBase::SxSliderBase (const juce::String& name)
+SxSliderBase::SxSliderBase (const juce::String& name) : look (getSliderLookAndFeel())
 {
     setName (name);
     setSliderStyle (juce::Slider::LinearHorizontal);

@@ -1,6 +1,6 @@
 #include "ui/SxTabSegmentController.h"
 
-#include "ui/PackedColours.h"
+#include "ui/SxColourConversion.h"
 #include "ui/SxMainTabController.h"
 #include "ui/SxTabTextAnimationComponent.h"
 
@@ -143,11 +143,11 @@ juce::Rectangle<int> SxTabSegmentController::selectionMarkArea() const
 
 void SxTabSegmentController::paint (juce::Graphics& g)
 {
-    g.fillAll (sxUnpackColour (backgroundColour));
+    g.fillAll (sxColourFromPacked (backgroundColour));
     const auto mark = selectionMarkArea();
     if (!mark.isEmpty())
     {
-        g.setColour (sxUnpackColour (selectionColour));
+        g.setColour (sxColourFromPacked (selectionColour));
         g.fillRect (mark);
     }
 }

@@ -1,8 +1,7 @@
 #include "ui/SxTabTextAnimationComponent.h"
 
 #include "ui/KitHost.h"
-#include "ui/KitImages.h"
-#include "ui/LabelTextWidth.h"
+#include "ui/KitArtwork.h"
 
 juce::Point<int> sxTabBubblePosition (juce::Rectangle<int> target, int bubbleWidth, int bubbleHeight,
                                       int mainWidth, int verticalOffset)
@@ -17,8 +16,8 @@ juce::Point<int> sxTabBubblePosition (juce::Rectangle<int> target, int bubbleWid
 
 SxTabTextAnimationComponent::SxTabTextAnimationComponent() : SxComponent ({})
 {
-    auto* image = new juce::ImageComponent (juce::String());
-    image->setImage (sxKitImage ("tab-title-bubble"), juce::RectanglePlacement::stretchToFit);
+    auto* image = new SxImageComponent (juce::String());
+    image->setImage (sxKitArtwork (sx::kitart::tabTitleBubble), juce::RectanglePlacement::stretchToFit);
     image->setSize (150, 20);
     image->setAlpha (0.0f);
     image->setInterceptsMouseClicks (false, false);
@@ -26,7 +25,7 @@ SxTabTextAnimationComponent::SxTabTextAnimationComponent() : SxComponent ({})
         host->asComponent().addAndMakeVisible (image);
     bubble = image;
 
-    messageLabel = new juce::Label ("SxTabControllerMessageLabel", juce::String());
+    messageLabel = new SxLabel ("SxTabControllerMessageLabel", juce::String());
     messageLabel->setFont (juce::Font (12.0f));
     messageLabel->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
     image->addAndMakeVisible (messageLabel);
@@ -41,11 +40,7 @@ SxTabTextAnimationComponent::~SxTabTextAnimationComponent()
     stopTimer (endTimer);
     fadeAnimator.cancelAllAnimations (false);
     // The bubble goes with the object (unless the main component took it down first).
-    if (auto* image = bubble.getComponent())
-    {
-        image->deleteAllChildren();
-        delete image;
-    }
+    delete bubble.getComponent(); // with its label
 }
 
 void SxTabTextAnimationComponent::setText (const juce::String& text)
@@ -61,7 +56,7 @@ void SxTabTextAnimationComponent::placeNear (juce::Component* target, int vertic
         return;
     auto& main = host->asComponent();
     const auto area = main.getLocalArea (target->getParentComponent(), target->getBounds());
-    const int width = sxLabelTextWidth (*messageLabel) + 30;
+    const int width = messageLabel->getTextWidth() + 30;
     image->setSize (width, image->getHeight());
     image->setTopLeftPosition (
         sxTabBubblePosition (area, width, image->getHeight(), main.getWidth(), verticalOffset));

@@ -7,6 +7,8 @@
 //
 // Timers (multi-timer ids): 101 starts the fade-out, 103 ends the object.
 #include "ui/SxComponent.h"
+#include "ui/SxImageButtons.h"
+#include "ui/SxLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,8 +26,8 @@ public:
     // verticalOffset), inside the main component.
     virtual void placeNear (juce::Component* target, int verticalOffset);
 
-    juce::ImageComponent* getBubble() const { return bubble.getComponent(); }
-    juce::Label* getMessageLabel() const { return messageLabel; }
+    SxImageComponent* getBubble() const { return bubble.getComponent(); }
+    SxLabel* getMessageLabel() const { return messageLabel; }
 
     static constexpr int fadeOutTimer = 101;
     static constexpr int endTimer = 103;
@@ -34,8 +36,8 @@ public:
     int displayTime = 1000;
 
 private:
-    juce::Component::SafePointer<juce::ImageComponent> bubble; // a child of the main component
-    juce::Label* messageLabel = nullptr;                       // a child of the bubble
+    juce::Component::SafePointer<SxImageComponent> bubble; // a child of the main component
+    SxLabel* messageLabel = nullptr;                       // a child of the bubble
     juce::ComponentAnimator fadeAnimator;
 };
 

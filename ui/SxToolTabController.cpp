@@ -4,7 +4,8 @@
 #include "model/LayerManager.h"
 #include "ui/BoundsExpression.h"
 #include "ui/KitHost.h"
-#include "ui/KitImages.h"
+#include "ui/SxImageButtons.h"
+#include "ui/KitArtwork.h"
 
 #include <algorithm>
 
@@ -104,8 +105,8 @@ void SxToolTabController::rebuildToolInterface (bool includeLayerTools, bool sho
     }
 
     delete separator;
-    auto* line = new juce::ImageComponent (juce::String());
-    line->setImage (sxKitImage ("tool-separator"), juce::RectanglePlacement::stretchToFit);
+    auto* line = new SxImageComponent (juce::String());
+    line->setImage (sxKitArtwork (sx::kitart::toolSeparator), juce::RectanglePlacement::stretchToFit);
     line->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (line);
     sxSetBounds (*line, juce::String::formatted ("%d, 3, left + 2, top + 23", x + 3));

@@ -151,9 +151,9 @@ TEST_F (CallOutBox, LetsPointerEventsThroughToTheCanvasOnlyWhenAsked)
 {
     std::unique_ptr<SxCallOutBox> box (open());
     juce::Component elsewhere;
-    EXPECT_FALSE (box->canModalEventBeSentToComponent (&host.canvas));
+    EXPECT_FALSE (box->canModalEventBeSentToComponent (&host.pictureCanvas));
     box->passEventsToCanvas = true;
-    EXPECT_TRUE (box->canModalEventBeSentToComponent (&host.canvas));
+    EXPECT_TRUE (box->canModalEventBeSentToComponent (&host.pictureCanvas));
     EXPECT_FALSE (box->canModalEventBeSentToComponent (&elsewhere));
     EXPECT_FALSE (box->canModalEventBeSentToComponent (nullptr));
     host.closeModalPanel (box.get());

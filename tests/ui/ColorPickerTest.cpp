@@ -32,7 +32,7 @@ struct ColorPickers : ::testing::Test
     {
         host.root.setSize (800, 600);
         host.mainWindow = &host.root;
-        host.canvas.setBounds (0, 0, 400, 400);
+        host.pictureCanvas.setBounds (0, 0, 400, 400);
         host.root.addAndMakeVisible (picker);
         picker.setBounds (500, 20, 23, 23);
         picker.callback = &recorder;
@@ -46,9 +46,10 @@ struct ColorPickers : ::testing::Test
     {
         const auto now = juce::Time::getCurrentTime();
         const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
-                                  0.0f, 0.0f, &host.canvas, &host.canvas, now, at, now, 1, false);
-        ASSERT_NE (host.canvas.intercept, nullptr);
-        host.canvas.intercept->canvasMouseUp (e);
+                                  0.0f, 0.0f, &host.pictureCanvas, &host.pictureCanvas, now, at, now, 1,
+                                  false);
+        ASSERT_NE (host.pictureCanvas.intercept, nullptr);
+        host.pictureCanvas.intercept->canvasMouseUp (e);
         settle();
     }
 
@@ -65,12 +66,12 @@ struct ColorPickers : ::testing::Test
 
 TEST (PackedColours, RoundTripAndTheAlphaByte)
 {
-    EXPECT_EQ (sxPackColour (juce::Colours::red, true), 0xFFFFu);
-    EXPECT_EQ (sxPackColour (juce::Colour ((juce::uint8)10, (juce::uint8)20, (juce::uint8)30, (juce::uint8)0),
-                             false),
+    EXPECT_EQ (sxPackReportedColour (juce::Colours::red, true), 0xFFFFu);
+    EXPECT_EQ (sxPackReportedColour (
+                   juce::Colour ((juce::uint8)10, (juce::uint8)20, (juce::uint8)30, (juce::uint8)0), false),
                sxPackColor (10, 20, 30, 255));
     const SxPackedColor word = sxPackColor (1, 2, 3, 4);
-    EXPECT_EQ (sxPackColour (sxUnpackColour (word), true), word);
+    EXPECT_EQ (sxPackedFromColour (sxColourFromPacked (word)), word);
 }
 
 TEST_F (ColorPickers, SetPackedColorShowsTheColourAndTellsNobody)
@@ -99,12 +100,12 @@ TEST_F (ColorPickers, AClickOpensTheSelectorInACallOutWithTheEyedropper)
     EXPECT_FALSE (box->isVerticalOnly());
     EXPECT_EQ (picker.getSelector().getParentComponent(), box);
     EXPECT_EQ (picker.getSelector().getBounds().getWidth(), 300);
-    EXPECT_EQ (host.canvas.intercept, &picker);
+    EXPECT_EQ (host.pictureCanvas.intercept, &picker);
     EXPECT_TRUE (recorder.colours.empty()); // no report on opening unless asked
 
     box->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (picker.getCallOut(), nullptr);
-    EXPECT_EQ (host.canvas.intercept, nullptr);
+    EXPECT_EQ (host.pictureCanvas.intercept, nullptr);
     EXPECT_EQ (picker.getSelector().getParentComponent(), nullptr);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }
@@ -134,7 +135,7 @@ TEST_F (ColorPickers, TheEyedropperPicksVisiblePixelsAndAReleaseOutsideThePictur
 {
     host.showPicture (100, 100, sxPackColor (0, 128, 255, 255));
     host.picture->setPixel (sxPackColor (9, 9, 9, 0), 5, 5); // transparent
-    host.canvas.offset = {10.0f, 10.0f};
+    host.pictureCanvas.offset = {10.0f, 10.0f};
     picker.triggerClick();
     settle();
 
@@ -149,7 +150,7 @@ TEST_F (ColorPickers, TheEyedropperPicksVisiblePixelsAndAReleaseOutsideThePictur
 
     releaseOnCanvas ({5.0f, 50.0f}); // left of the picture
     EXPECT_EQ (picker.getCallOut(), nullptr);
-    EXPECT_EQ (host.canvas.intercept, nullptr);
+    EXPECT_EQ (host.pictureCanvas.intercept, nullptr);
     EXPECT_EQ (recorder.colours.size(), 1u);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }

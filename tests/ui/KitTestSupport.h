@@ -12,7 +12,7 @@
 
 namespace sxtest
 {
-class TestCanvas : public juce::Component, public SxKitCanvas
+class PictureCanvas : public juce::Component, public SxKitCanvas
 {
 public:
     juce::Component& asComponent() override { return *this; }
@@ -40,8 +40,11 @@ public:
 class CanvasKitHost : public TestKitHost
 {
 public:
-    CanvasKitHost() { root.addAndMakeVisible (canvas); }
-    SxKitCanvas* getCanvas() override { return &canvas; }
+    CanvasKitHost()
+    {
+        root.addAndMakeVisible (pictureCanvas);
+        canvas = &pictureCanvas;
+    }
     SxImageRgbaBytes* getRenderResult() override { return picture.get(); }
     SxTool* getDefaultTool() override { return defaultTool; }
 
@@ -50,10 +53,10 @@ public:
     {
         picture = std::make_unique<SxImageRgbaBytes> (width, height);
         picture->fill (fill);
-        canvas.picture = picture.get();
+        pictureCanvas.picture = picture.get();
     }
 
-    TestCanvas canvas;
+    PictureCanvas pictureCanvas;
     std::unique_ptr<SxImageRgbaBytes> picture;
     SxTool* defaultTool = nullptr;
 };

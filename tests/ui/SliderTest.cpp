@@ -239,14 +239,14 @@ TEST_F (Sliders, AChipSliderStoresAndReportsEveryPickedColourEvenTheSameOne)
     ChipRecorder recorder;
     control.changeCallback = &recorder;
     EXPECT_EQ (control.colorPicker->getName(), "chalkColor");
-    EXPECT_EQ (sxPackColour (control.colorPicker->getColour(), true), sxChipStartColour);
+    EXPECT_EQ (sxPackedFromColour (control.colorPicker->getColour()), sxChipStartColour);
 
     const auto red = sxPackColor (255, 0, 0, 255);
     control.colorChanged (control.colorPicker, red);
     control.colorChanged (control.colorPicker, red);
     EXPECT_EQ (colour, red);
     EXPECT_EQ (recorder.changed, (std::vector<juce::Component*>{&control, &control}));
-    EXPECT_EQ (sxPackColour (control.colorPicker->getColour(), true), red);
+    EXPECT_EQ (sxPackedFromColour (control.colorPicker->getColour()), red);
 }
 
 TEST_F (Sliders, ImageListSlidersConfigureTheirListsAndPassColoursOn)
