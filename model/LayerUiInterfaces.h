@@ -29,8 +29,9 @@ public:
 };
 #endif
 
-// The kit's segment-bar and tab-page owner interfaces.
+// The kit's segment-bar, tab-page and combo-box owner interfaces.
 #include "ui/SegmentControllerCallback.h"
+#include "ui/SxComboBoxCallback.h"
 #include "ui/SxMainTabComponentCallback.h"
 
 class GenericImageList;
@@ -45,13 +46,6 @@ public:
 };
 
 
-// Told by a combo box of the kit when the user chose an item.
-class SxComboBoxCallback
-{
-public:
-    virtual ~SxComboBoxCallback() = default;
-    virtual void comboBoxItemChosen (juce::Component* /*comboBox*/) {}
-};
 
 class SxTool;
 
