@@ -2,6 +2,7 @@
 // notification, click switching, the dimmed look, and the scrolling bar's arrows.
 #include "TestHost.h"
 #include "ui/SegmentController.h"
+#include "ui/SxLabelSegmentController.h"
 
 #include <gtest/gtest.h>
 
@@ -224,4 +225,74 @@ TEST_F (SegmentBars, AScrollingBarIgnoresSelectionsOutsideItsSegmentsAndArrowCli
     bar->buttonClicked (bar->buttons[1]);
     EXPECT_EQ (recorder.indices.size(), 2u);
     EXPECT_EQ (bar->getSelectedSegment(), 0);
+}
+
+//==============================================================================
+namespace
+{
+// Records the bound value as it is when the owner is told.
+struct BoundOwner : SxControlChangedCallback
+{
+    void controlChanged (juce::Component* c) override
+    {
+        senders.push_back (c);
+        valuesSeen.push_back (*value);
+    }
+    int* value = nullptr;
+    std::vector<juce::Component*> senders;
+    std::vector<int> valuesSeen;
+};
+
+std::unique_ptr<SxLabelSegmentController> labelledBar (int* bound, juce::uint8 layout, bool compact)
+{
+    auto bar =
+        std::make_unique<SxLabelSegmentController> ("Shade Style", "Shade Style", bound, layout, compact);
+    bar->setSize (256, 50);
+    bar->addSegment ("Normal", 1);
+    bar->addSegment ("Reverse", 1);
+    bar->setSegmentTooltip ("How the chalk shades");
+    bar->rebuildSegments();
+    return bar;
+}
+} // namespace
+
+TEST_F (SegmentBars, ALabelledBarWritesTheBoundIndexBeforeTellingItsOwner)
+{
+    int style = 0;
+    auto bar = labelledBar (&style, 0, false);
+    BoundOwner owner;
+    owner.value = &style;
+    bar->changeCallback = &owner;
+    EXPECT_EQ (bar->segmentBar->getName(), "presetSegmentController");
+    EXPECT_EQ (bar->segmentBar->getBounds(), juce::Rectangle<int> (8, 20, 248, 27));
+    EXPECT_EQ (bar->segmentBar->buttons[1]->getTooltip(), "How the chalk shades");
+
+    click (bar->segmentBar->buttons[1]);
+    EXPECT_EQ (owner.valuesSeen, std::vector<int>{1});
+    EXPECT_EQ (owner.senders, std::vector<juce::Component*>{bar.get()});
+    EXPECT_EQ (bar->currentIndex, 1);
+
+    style = 0;
+    bar->updateComponent();
+    EXPECT_EQ (bar->segmentBar->getSelectedSegment(), 0);
+    style = 1;
+    bar->updateComponent();
+    EXPECT_EQ (bar->segmentBar->getSelectedSegment(), 1);
+    EXPECT_EQ (owner.senders.size(), 1u); // updates tell nobody
+
+    auto unbound = labelledBar (nullptr, 0, true);
+    unbound->segmentBar->setSelectedSegment (1);
+    unbound->updateComponent();
+    EXPECT_EQ (unbound->currentIndex, 0);
+    EXPECT_EQ (unbound->segmentBar->getSelectedSegment(), 1); // the display stays
+    EXPECT_EQ (unbound->segmentBar->getHeight(), 22);
+}
+
+TEST_F (SegmentBars, OnOneLineTheBarStartsAfterTheCaption)
+{
+    int value = 0;
+    auto bar = labelledBar (&value, 1, false);
+    const int t = bar->captionLabel->getTextWidth();
+    EXPECT_EQ (bar->captionLabel->getPosition(), juce::Point<int> (0, 3));
+    EXPECT_EQ (bar->segmentBar->getBounds(), juce::Rectangle<int> (t + 5, 0, 256 - t - 5, 27));
 }
