@@ -47,6 +47,9 @@ public:
     }
     SxImageRgbaBytes* getRenderResult() override { return picture.get(); }
     SxTool* getDefaultTool() override { return defaultTool; }
+    void rebuildDefaultPresets() override { ++presetRebuilds; }
+    void enableToolTips() override { ++tooltipsEnabled; }
+    void disableToolTips() override { ++tooltipsDisabled; }
 
     // Shows a picture of the given size filled with one colour.
     void showPicture (int width, int height, SxPackedColor fill)
@@ -59,6 +62,7 @@ public:
     PictureCanvas pictureCanvas;
     std::unique_ptr<SxImageRgbaBytes> picture;
     SxTool* defaultTool = nullptr;
+    int presetRebuilds = 0, tooltipsEnabled = 0, tooltipsDisabled = 0;
 };
 
 // A tool that reports its selection to its first listener, as the canvas tools do.
