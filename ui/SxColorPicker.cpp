@@ -2,6 +2,9 @@
 
 #include "imaging/SxImageRgbaBytes.h"
 #include "ui/BoundsExpression.h"
+#include "ui/KitArtwork.h"
+#include "ui/SxImageButtons.h"
+#include "ui/SxPanelComponent.h"
 #include "ui/looks/SxSliderLookAndFeel.h"
 
 namespace
@@ -135,13 +138,22 @@ void SxColorPicker::open()
         report();
     }
     auto* host = getMainComponent();
-    if (dialogMode && host != nullptr)
+    const bool inDialog = dialogMode && host != nullptr;
+    if (inDialog)
+    {
+        const auto& main = host->asComponent();
+        selector->setBounds (15, 15, main.getWidth() - 30, main.getHeight() - 30);
+    }
+    else
+    {
+        selector->setBounds (0, 0, 300, 300);
+    }
+    selector->addChangeListener (this);
+    if (inDialog)
     {
         openDialog();
         return;
     }
-    selector->setBounds (0, 0, 300, 300);
-    selector->addChangeListener (this);
 
     auto* window = host != nullptr ? host->getMainWindow() : nullptr;
     const auto target =
@@ -159,7 +171,60 @@ void SxColorPicker::open()
 
 void SxColorPicker::openDialog()
 {
-    // The dialog form is built with the kit's dialog panel.
+    auto* host = getMainComponent();
+    auto& main = host->asComponent();
+    wideMainComponent = main.getWidth() > 320;
+    auto* panel = new SxDialogPanelComponent();
+    dialogPanel = panel;
+    if (!wideMainComponent)
+        main.addAndMakeVisible (panel);
+    panel->setBounds (0, 0, juce::jmin (main.getWidth(), 320), wideMainComponent ? 405 : main.getHeight());
+    panel->setTitle ("Select Color");
+    panel->createBody();
+    panel->addAndMakeVisible (selector.get());
+    sxSetBounds (*selector, wideMainComponent
+                                ? "15, 45, left + parent.width - 30, top + parent.height - 85"
+                                : "15, 45, left + parent.width - 30, top + parent.height - 140");
+
+    const auto pill = sxKitArtwork (sx::kitart::colourDone);
+    const auto pillPressed = sxKitArtwork (sx::kitart::colourDonePressed);
+    const int w = pill.getWidth() / 2, h = pill.getHeight() / 2;
+    auto* done = new SxImageButton ("sxAlertDoneButton");
+    panel->addAndMakeVisible (done);
+    done->setSize (w, h);
+    const juce::Colour none (0x00000000);
+    done->setImages (false, true, true, pill, 0.9f, none, pill, 1.0f, none, pillPressed, 1.0f, none, 0.0f);
+    sxSetBounds (*done, "(parent.width / 2) - (width / 2), parent.height - " + juce::String (h) +
+                            " - 36, left + " + juce::String (w) + ", top + " + juce::String (h));
+    done->addListener (this);
+    doneButton = done;
+
+    auto* label = new juce::Label ("doneLabel", "Done");
+    label->setFont (juce::Font (12.0f));
+    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    done->addAndMakeVisible (label);
+    label->setSize (190, 23);
+    label->setCentreRelative (0.5f, 0.47f);
+    label->setJustificationType (juce::Justification::centred);
+    label->setInterceptsMouseClicks (false, false);
+
+    if (wideMainComponent)
+    {
+        label->setVisible (false);
+        done->setVisible (false);
+        // The call-out goes into the main component, so it points at the chip there.
+        callOutBox =
+            new SxCallOutBox (*panel, main.getLocalArea (getParentComponent(), getBounds()), &main, false);
+        callOutBox->backgroundAlpha = 1.0f;
+        callOutBox->dismissed = false;
+        callOutBox->passEventsToCanvas = false;
+        callOutBox->dismissListener = this;
+        host->showModalPanel (callOutBox, false);
+        return;
+    }
+    panel->addKeyListener (this);
+    panel->setWantsKeyboardFocus (true);
+    panel->grabKeyboardFocus();
 }
 
 void SxColorPicker::closeDialog()
@@ -181,6 +246,7 @@ void SxColorPicker::closeDialog()
 
 void SxColorPicker::takeSelectorBack()
 {
+    sxClearPositioner (*selector); // the dialog's layout goes with the dialog
     if (auto* parent = selector->getParentComponent())
         parent->removeChildComponent (selector.get());
 }

@@ -18,6 +18,7 @@
 #include "ui/SxCallOutBox.h"
 #include "ui/SxColorSelector.h"
 #include "ui/SxComponent.h"
+#include "ui/SxPanelComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,6 +77,8 @@ public:
     SxColorSelector& getSelector() const { return *selector; }
     SxCallOutBox* getCallOut() const { return callOutBox; }
     bool isOpen() const { return callOutBox != nullptr || dialogPanel != nullptr; }
+    SxDialogPanelComponent* getDialogPanel() const { return dialogPanel; }
+    juce::Button* getDoneButton() const { return doneButton; }
 
     // Told of every colour change; not owned.
     SxColorPickerCallback* callback = nullptr;
@@ -98,7 +101,7 @@ private:
     bool wideMainComponent = false;
     juce::Colour colour;
     std::unique_ptr<SxColorSelector> selector;
-    juce::Component* dialogPanel = nullptr;
+    SxDialogPanelComponent* dialogPanel = nullptr;
     juce::Button* doneButton = nullptr;
     bool showsAlpha = false;
 };

@@ -231,3 +231,65 @@ TEST_F (ColorPickers, TheCaptionedChipWritesAndReportsOnlyRealChanges)
     EXPECT_EQ (labelled.picker->getColour(), juce::Colour (7, 8, 9));
     parent.removeChildComponent (&labelled);
 }
+
+TEST_F (ColorPickers, InDialogModeAWideWindowShowsTheDialogInACallOut)
+{
+    SxColorPicker dialogPicker ("dialogChip", juce::Colours::white, juce::Colours::white, true);
+    host.root.addAndMakeVisible (dialogPicker);
+    dialogPicker.setBounds (500, 20, 23, 23);
+    dialogPicker.triggerClick();
+    settle();
+    auto* panel = dialogPicker.getDialogPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_NE (dialogPicker.getCallOut(), nullptr);
+    EXPECT_EQ (panel->getParentComponent(), dialogPicker.getCallOut());
+    EXPECT_EQ (dialogPicker.getCallOut()->getParentComponent(), &host.root);
+    EXPECT_EQ (panel->getWidth(), 320);
+    EXPECT_EQ (panel->getHeight(), 405);
+    EXPECT_EQ (panel->title, "Select Color");
+    EXPECT_EQ (dialogPicker.getSelector().getBounds(), juce::Rectangle<int> (15, 45, 290, 320));
+    EXPECT_FALSE (dialogPicker.getDoneButton()->isVisible());
+    EXPECT_EQ (host.pictureCanvas.intercept, nullptr); // no eyedropper in dialog mode
+
+    dialogPicker.getCallOut()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (dialogPicker.getDialogPanel(), nullptr);
+    EXPECT_EQ (dialogPicker.getCallOut(), nullptr);
+    EXPECT_EQ (dialogPicker.getSelector().getParentComponent(), nullptr);
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    host.root.removeChildComponent (&dialogPicker);
+}
+
+TEST_F (ColorPickers, InDialogModeANarrowWindowShowsTheDialogOverItClosedByDoneOrEscape)
+{
+    host.root.setSize (300, 400);
+    SxColorPicker dialogPicker ("dialogChip", juce::Colours::white, juce::Colours::white, true);
+    dialogPicker.callback = &recorder;
+    host.root.addAndMakeVisible (dialogPicker);
+    dialogPicker.setBounds (200, 20, 23, 23);
+    for (const bool byEscape : {false, true})
+    {
+        dialogPicker.triggerClick();
+        settle();
+        auto* panel = dialogPicker.getDialogPanel();
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (dialogPicker.getCallOut(), nullptr);
+        EXPECT_EQ (panel->getParentComponent(), &host.root);
+        EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 300, 400));
+        EXPECT_EQ (dialogPicker.getSelector().getBounds(), juce::Rectangle<int> (15, 45, 270, 260));
+        auto* done = dialogPicker.getDoneButton();
+        EXPECT_TRUE (done->isVisible());
+        EXPECT_EQ (done->getName(), "sxAlertDoneButton");
+        EXPECT_EQ (done->getBottom(), 400 - 36);
+
+        if (byEscape)
+            EXPECT_TRUE (dialogPicker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), panel));
+        else
+            done->triggerClick();
+        settle();
+        EXPECT_EQ (dialogPicker.getDialogPanel(), nullptr);
+        EXPECT_EQ (dialogPicker.getSelector().getParentComponent(), nullptr);
+    }
+    EXPECT_EQ (recorder.colours.size(), 2u); // one report per closing
+    EXPECT_FALSE (dialogPicker.keyPressed (juce::KeyPress ('x'), nullptr));
+    host.root.removeChildComponent (&dialogPicker);
+}
