@@ -279,7 +279,7 @@ TEST_F (ColorPickers, InDialogModeANarrowWindowShowsTheDialogOverItClosedByDoneO
         auto* done = dialogPicker.getDoneButton();
         EXPECT_TRUE (done->isVisible());
         EXPECT_EQ (done->getName(), "sxAlertDoneButton");
-        EXPECT_EQ (done->getBottom(), 400 - 36);
+        EXPECT_EQ (done->getBounds(), juce::Rectangle<int> (101, 400 - 31 - 36, 97, 31));
 
         if (byEscape)
             EXPECT_TRUE (dialogPicker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), panel));

@@ -125,8 +125,8 @@ TEST_F (Preferences, DoneGoesToTheMainComponentAndRebuildLeavesThePanelOpen)
     ASSERT_NE (done, nullptr);
     ASSERT_NE (rebuild, nullptr);
     EXPECT_EQ (done->getBounds(), juce::Rectangle<int> (179, 202, 92, 23));
-    EXPECT_EQ (rebuild->getBounds(), juce::Rectangle<int> (225 - rebuild->getWidth() / 2, 163,
-                                                           rebuild->getWidth(), rebuild->getHeight()));
+    EXPECT_EQ (rebuild->getBounds(),
+               juce::Rectangle<int> (128, 163, 193, 31)); // half the 386 x 62 bar, centred
 
     rebuild->triggerClick();
     done->triggerClick();
