@@ -115,18 +115,15 @@ juce::Button* SxPopoverComboBox::getItemButton (int index) const
     return items[static_cast<size_t> (index)].button.get();
 }
 
-void SxPopoverComboBox::showPopover (juce::Component* anchor)
+SxScroller* SxPopoverComboBox::buildList()
 {
-    if (anchor == nullptr || callOut != nullptr)
-        return;
-    const int height = listHeight();
     if (scroller == nullptr)
     {
         scroller = new SxScroller ("SxPopoverComponentScroller");
         scroller->addMouseListener (this, true);
         scroller->setInterceptsMouseClicks (true, true);
         addAndMakeVisible (scroller);
-        scroller->setBounds (0, 0, listWidth, height);
+        scroller->setBounds (0, 0, listWidth, listHeight());
         scroller->setScrollBarsShown (true, false);
         scroller->setScrollBarThickness (10);
         scroller->horizontal = false;
@@ -161,7 +158,14 @@ void SxPopoverComboBox::showPopover (juce::Component* anchor)
         separator->setBounds (3, button.getBottom() + 1, listWidth - 6, separatorImage.getHeight() / 2);
         y += step;
     }
+    return scroller;
+}
 
+void SxPopoverComboBox::showPopover (juce::Component* anchor)
+{
+    if (anchor == nullptr || callOut != nullptr)
+        return;
+    buildList();
     auto* host = getMainComponent();
     auto* window = host != nullptr ? host->getMainWindow() : nullptr;
     const auto target = window != nullptr

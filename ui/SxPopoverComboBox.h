@@ -47,6 +47,8 @@ public:
     virtual void addImageItem (const juce::String& text, const juce::Image& image);
     // Builds the list and opens it in a call-out pointing at the anchor.
     virtual void showPopover (juce::Component* anchor);
+    // The list as showPopover shows it: the scroller (owned by the pop-over) holding the rows.
+    SxScroller* buildList();
     // Enables or disables every row with that text.
     virtual void setItemEnabled (const juce::String& text, bool enabled);
     // The text of the row at the index; empty for an index outside the rows.

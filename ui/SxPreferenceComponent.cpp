@@ -66,7 +66,9 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent ({})
         new SxLabelColorPicker ("backgroundColorChip", "Background Color", &backgroundColour, false, false);
     colourChip->picker->setShowsAlpha (true);
     sxClearPositioner (*colourChip);
-    colourChip->setBounds (170, 52, 120, 35);
+    // 20 pixels wider to the left than the chip's 120 need, so that its right-aligned caption
+    // is not cut off at the left edge; the chip itself stays at x 266.
+    colourChip->setBounds (150, 52, 140, 35);
     addAndMakeVisible (colourChip);
     colourChip->changeCallback = this;
     colourChip->updateComponent();

@@ -14,24 +14,31 @@ juce::Point<int> sxTabBubblePosition (juce::Rectangle<int> target, int bubbleWid
     return {x, target.getY() + verticalOffset - bubbleHeight - 4};
 }
 
-SxTabTextAnimationComponent::SxTabTextAnimationComponent() : SxComponent ({})
+SxImageComponent* sxCreateTabTitleBubble (const juce::String& text)
 {
     auto* image = new SxImageComponent (juce::String());
     image->setImage (sxKitArtwork (sx::kitart::tabTitleBubble), juce::RectanglePlacement::stretchToFit);
     image->setSize (150, 20);
-    image->setAlpha (0.0f);
     image->setInterceptsMouseClicks (false, false);
+
+    auto* label = new SxLabel ("SxTabControllerMessageLabel", text);
+    label->setFont (juce::Font (12.0f));
+    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    image->addAndMakeVisible (label);
+    label->setSize (190, 40);
+    label->setCentrePosition (image->getWidth() / 2, image->getHeight() / 2);
+    label->setJustificationType (juce::Justification::centred);
+    return image;
+}
+
+SxTabTextAnimationComponent::SxTabTextAnimationComponent() : SxComponent ({})
+{
+    auto* image = sxCreateTabTitleBubble ({});
+    image->setAlpha (0.0f);
     if (auto* host = getMainComponent())
         host->asComponent().addAndMakeVisible (image);
     bubble = image;
-
-    messageLabel = new SxLabel ("SxTabControllerMessageLabel", juce::String());
-    messageLabel->setFont (juce::Font (12.0f));
-    messageLabel->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    image->addAndMakeVisible (messageLabel);
-    messageLabel->setSize (190, 40);
-    messageLabel->setCentrePosition (image->getWidth() / 2, image->getHeight() / 2);
-    messageLabel->setJustificationType (juce::Justification::centred);
+    messageLabel = static_cast<SxLabel*> (image->getChildComponent (0));
 }
 
 SxTabTextAnimationComponent::~SxTabTextAnimationComponent()

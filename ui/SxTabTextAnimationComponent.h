@@ -41,6 +41,9 @@ private:
     juce::ComponentAnimator fadeAnimator;
 };
 
+// The bubble itself: the bubble picture 150 x 20 with the title label (its one child) centred.
+SxImageComponent* sxCreateTabTitleBubble (const juce::String& text);
+
 // Where the bubble of a given width goes above a target rectangle (both in the main component):
 // centred on the target, pushed left so that it ends inside the main component's width, never
 // left of 0; its bottom edge verticalOffset + 4 pixels above the target's top.

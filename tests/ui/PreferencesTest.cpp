@@ -40,7 +40,12 @@ TEST_F (Preferences, WithNothingStoredItShowsTheDefaults)
     EXPECT_FALSE (panel->saveLocationBox->isChecked());
     EXPECT_TRUE (panel->toolTipsBox->isChecked());
     EXPECT_EQ (panel->backgroundColour, sxPackColor (255, 255, 255, 0));
-    EXPECT_EQ (panel->colourChip->getBounds(), juce::Rectangle<int> (170, 52, 120, 35));
+    EXPECT_EQ (panel->colourChip->getBounds(), juce::Rectangle<int> (150, 52, 140, 35));
+    EXPECT_EQ (panel->colourChip->picker->getBounds(),
+               juce::Rectangle<int> (116, 0, 23, 23)); // at 266 in the panel
+    EXPECT_GE (panel->colourChip->label->getX() + panel->colourChip->label->getWidth() - 5 -
+                   panel->colourChip->label->getFont().getStringWidth ("Background Color"),
+               0); // the caption fits
     EXPECT_EQ (panel->colourChip->picker->getColour(), juce::Colours::white.withAlpha ((juce::uint8)0));
 
     // White with alpha 0 shows as the checkerboard.
