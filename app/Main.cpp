@@ -1,35 +1,38 @@
-// Application entry: a window titled after the product until the application frame replaces it.
-#include <juce_gui_basics/juce_gui_basics.h>
+// The process entry: hands the files of this launch to a copy that already runs (and ends), or
+// becomes the running copy and starts the application.
+#include "app/ChalkboardApp.h"
+#include "platform/SingleInstance.h"
 
-namespace
+#include <cstdio>
+
+int main (int argc, char* argv[])
 {
-class PlaceholderWindow final : public juce::DocumentWindow
-{
-public:
-    PlaceholderWindow()
-        : juce::DocumentWindow ("Slatecraft", juce::Colour (0xff2b2b2b), juce::DocumentWindow::allButtons)
+    std::vector<juce::String> paths;
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    for (int i = 1; i < argc; ++i)
     {
-        setUsingNativeTitleBar (false);
-        setResizable (true, true);
-        setResizeLimits (1024, 660, 15000, 15000);
-        centreWithSize (1024, 660);
-        setVisible (true);
+        const auto argument = juce::String::fromUTF8 (argv[i]);
+        if (argument.isNotEmpty())
+            paths.push_back (here.getChildFile (argument).getFullPathName());
     }
-    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
-};
 
-class SlatecraftApplication final : public juce::JUCEApplication
-{
-public:
-    const juce::String getApplicationName() override { return "Slatecraft"; }
-    const juce::String getApplicationVersion() override { return "1.14.0"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
-    void initialise (const juce::String&) override { window = std::make_unique<PlaceholderWindow>(); }
-    void shutdown() override { window.reset(); }
+    sx::SingleInstance::Outcome outcome;
+    juce::String problem;
+    auto instance = sx::SingleInstance::claim (ChalkboardApp::kProductName, paths, outcome, problem);
+    if (outcome == sx::SingleInstance::Outcome::handedOver)
+        return 0;
+    if (outcome == sx::SingleInstance::Outcome::failed)
+    {
+        std::fprintf (stderr, "%s: could not hand the files to the running copy: %s\n",
+                      ChalkboardApp::kProductName, problem.toRawUTF8());
+        return 1;
+    }
+    if (problem.isNotEmpty())
+        std::fprintf (stderr, "%s: later launches cannot hand files over: %s\n", ChalkboardApp::kProductName,
+                      problem.toRawUTF8());
 
-private:
-    std::unique_ptr<PlaceholderWindow> window;
-};
-} // namespace
-
-START_JUCE_APPLICATION (SlatecraftApplication)
+    GenericApplication::setLaunchState (std::move (instance), std::move (paths));
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return new ChalkboardApp(); };
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

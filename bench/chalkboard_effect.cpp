@@ -178,9 +178,16 @@ static void BM_PreviewCompletionPass (benchmark::State& state)
 {
     previewRender (state, Preview::completionPass);
 }
-BENCHMARK (BM_PreviewMasksRebuilt)->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_PreviewMasksCached)->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_PreviewCompletionPass)->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+// Five runs each, reported by their median and their best (the machine may be busy with other work).
+static void previewRuns (benchmark::internal::Benchmark* b)
+{
+    b->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->Repetitions (5);
+    b->ReportAggregatesOnly()->ComputeStatistics ("min", [] (const std::vector<double>& runs)
+                                                  { return *std::min_element (runs.begin(), runs.end()); });
+}
+BENCHMARK (BM_PreviewMasksRebuilt)->Apply (previewRuns);
+BENCHMARK (BM_PreviewMasksCached)->Apply (previewRuns);
+BENCHMARK (BM_PreviewCompletionPass)->Apply (previewRuns);
 
 // The final render of a 24 MP photo: carried to the full-size frame, rendered (board, masks as
 // they stand, objects with bilinear sampling), carried back.

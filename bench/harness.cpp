@@ -13,7 +13,7 @@ static void BM_TouchPlane24MP (benchmark::State& state)
             sum += v;
         benchmark::DoNotOptimize (sum);
     }
-    state.counters["MP/s"] = benchmark::Counter (24.0 * static_cast<double> (state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+    state.counters["MP/s"] =
+        benchmark::Counter (24.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_TouchPlane24MP)->Unit (benchmark::kMillisecond);

@@ -4,6 +4,8 @@
 // bound controls, the canvas tool as a layer holds it, and a factory through which the layer's
 // panel pages and layer-panel rows are made. The kit, tools and panels provide the real classes;
 // when they land, these declarations give way to theirs.
+#include "model/SxBounds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The kit's binding interfaces, once the kit provides them.
@@ -35,6 +37,7 @@ public:
 #include "ui/SxMainTabComponentCallback.h"
 
 class GenericImageList;
+class SegmentController;
 class Layer;
 
 // Told by an image list of the item the user picked (its position in the list's group).
@@ -45,9 +48,8 @@ public:
     virtual void imageChosen (GenericImageList* /*list*/, int /*index*/) {}
 };
 
-
-
 class SxTool;
+class GenericAppDocument;
 
 // A tool's listener: told when the tool is selected or deselected.
 class SxToolCallback
@@ -59,8 +61,9 @@ public:
     virtual void toolSelectionChanged (SxTool* /*tool*/, bool /*selected*/) {}
 };
 
-// A canvas tool as a layer and the tool strip hold it: a button that the strip shows, owned
-// through the virtual destructor.
+// A canvas tool as a layer holds it (owned through the virtual destructor), as the canvas and the
+// main component drive it (the canvas stores itself as the tool's document before each call), and
+// as the tool strip shows it: a button with a first listener and controls of its own.
 class SxTool : public juce::ImageButton
 {
 public:
@@ -68,7 +71,19 @@ public:
     // Whether the tool is the selected (active) tool of the canvas.
     virtual bool isSelected() const = 0;
     // Stores the flag, updates the button's pictures and tells the listeners that are set.
-    virtual void setSelected (bool shouldBeSelected) = 0;
+    virtual void setSelected (bool) {}
+    virtual void setDocument (GenericAppDocument*) {}
+    virtual void updateMouseCursor() {}
+    virtual void canvasMouseDown (const juce::MouseEvent&) {}
+    virtual void canvasMouseDrag (const juce::MouseEvent&) {}
+    virtual void canvasMouseUp (const juce::MouseEvent&) {}
+    virtual void canvasMouseMove (const juce::MouseEvent&) {}
+    virtual void canvasMouseEnter (const juce::MouseEvent&) {}
+    virtual void canvasMouseExit (const juce::MouseEvent&) {}
+    virtual void paintUnderlay (juce::Graphics&) {}
+    virtual void paintOverlay (juce::Graphics&, const SxBounds& /*pictureRect*/) {}
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+    bool keyStateChanged (bool /*isKeyDown*/) override { return false; }
 
     // The first listener (the tool strip sets itself when it places the tool); not owned.
     SxToolCallback* primaryToolCallback = nullptr;

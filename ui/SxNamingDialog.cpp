@@ -75,7 +75,7 @@ void SxNamingDialog::close (juce::Button* button)
 
 void SxNamingDialog::animationFinished()
 {
-    // The animator also announces the start of a slide; only its end counts.
+    // Only the end of the closing slide counts, not a notice that arrives while the dialog moves.
     if (animator.isAnimating (this))
         return;
     animator.removeChangeListener (this);

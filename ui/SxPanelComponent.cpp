@@ -33,12 +33,7 @@ SxPanelComponent::SxPanelComponent (bool withoutTitleBar, bool withButtonRoom)
 {
 }
 
-SxPanelComponent::~SxPanelComponent()
-{
-    // A label never shown has no parent to delete it.
-    if (titleLabel != nullptr && titleLabel->getParentComponent() == nullptr)
-        delete titleLabel;
-}
+SxPanelComponent::~SxPanelComponent() = default;
 
 void SxPanelComponent::setTitle (const juce::String& text)
 {
@@ -89,12 +84,17 @@ void SxPanelComponent::createTitleBar (juce::Component* container)
         addPiece (*container, makeTile (art::panelTitleLeft, art::panelTitleMiddle, art::panelTitleRight),
                   "0, 0, left+parent.width, top+27");
 
-    titleLabel = new juce::Label ("SxPanelComponentTitleLabel", title);
+    auto label = std::make_unique<juce::Label> ("SxPanelComponentTitleLabel", title);
+    titleLabel = label.get();
     titleLabel->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
     titleLabel->setJustificationType (juce::Justification::centred);
-    if (!noTitleBar)
+    if (noTitleBar)
     {
-        addAndMakeVisible (titleLabel);
+        hiddenTitleLabel = std::move (label);
+    }
+    else
+    {
+        addAndMakeVisible (label.release());
         titleLabel->setSize (190, 23);
         sxSetBounds (*titleLabel, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
     }
@@ -105,31 +105,4 @@ void SxDialogPanelComponent::createInsetTitleBar()
     auto* tile = makeTile (art::panelCenterInset, art::panelCenterInset, art::panelCenterInset);
     addAndMakeVisible (tile);
     sxSetBounds (*tile, "0, 0, left+parent.width, top+27");
-}
-
-SxActivityContainer::SxActivityContainer() : SxComponent ({})
-{
-    const auto background = sxKitArtwork (art::busyBackground);
-    setSize (background.getWidth() / 2, background.getHeight() / 2);
-
-    auto* view = new SxImageComponent ({});
-    view->setImage (background, juce::RectanglePlacement::stretchToFit);
-    addAndMakeVisible (view);
-    sxSetBounds (*view, "0, 0, left + parent.width, top + parent.height");
-
-    label = new juce::Label ("SxActivityContainerTitleLabel", {});
-    label->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
-    label->setSize (300, 23);
-    addAndMakeVisible (label);
-    label->setCentreRelative (0.5f, 0.8f);
-    label->setJustificationType (juce::Justification::centred);
-
-    indicator = new ActivityIndicator();
-    indicator->setBounds (65, 15, 100, 100);
-    addAndMakeVisible (indicator);
-}
-
-void SxActivityContainer::setTitle (const juce::String& text)
-{
-    label->setText (text, juce::sendNotification);
 }

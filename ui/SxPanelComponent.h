@@ -5,10 +5,7 @@
 // 10 pixels higher, leaving room for a button. Nothing is built until createBody. The panel owns
 // every piece it builds (the title label too, shown or not).
 //
-// SxDialogPanelComponent: the base of the dialogs (both flags off).
-// SxActivityContainer: the busy overlay: a translucent rounded box with a spinner and a status line.
-// Message thread only.
-#include "ui/ActivityIndicator.h"
+// SxDialogPanelComponent: the base of the dialogs (both flags off). Message thread only.
 #include "ui/SxComponent.h"
 
 class SxPanelComponent : public SxComponent
@@ -29,7 +26,11 @@ public:
     const bool noTitleBar;
     const bool buttonRoom;
     juce::String title;
-    juce::Label* titleLabel = nullptr; // null until createTitleBar
+    // Null until createTitleBar (and again once the label has been deleted with the children).
+    juce::Component::SafePointer<juce::Label> titleLabel;
+
+private:
+    std::unique_ptr<juce::Label> hiddenTitleLabel; // the label while noTitleBar keeps it out of sight
 };
 
 class SxDialogPanelComponent : public SxPanelComponent
@@ -38,21 +39,4 @@ public:
     SxDialogPanelComponent() : SxPanelComponent (false, false) {}
     // Adds a 27-pixel tile of the centre inset picture across the top of the dialog.
     virtual void createInsetTitleBar();
-};
-
-class SxActivityContainer : public SxComponent
-{
-public:
-    // 236 x 169: the background picture at half size, the spinner at (65, 15, 100, 100) and the
-    // status line centred at 80 % of the height.
-    SxActivityContainer();
-
-    void setTitle (const juce::String& text);
-    void startActivity() { indicator->start(); }
-    void stopActivity() { indicator->stop(); }
-    // True: the spinner shows its still picture and does not turn.
-    void setIndicatorValue (bool still) { indicator->setStill (still); }
-
-    juce::Label* label = nullptr;           // the status line, a child
-    ActivityIndicator* indicator = nullptr; // a child
 };

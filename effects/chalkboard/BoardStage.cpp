@@ -102,18 +102,40 @@ SxImageAlphaByte* makeSmudgeMask (const SxImageRgbaBytes& smudge, int width, int
     return grey;
 }
 
-void addSmudge (SxImageRgbaBytes& board, const SxImageAlphaByte& smudgeMask, float strength)
+void paintBoard (SxImageRgbaBytes& board, SxPackedColor fill, const SxImageAlphaByte* smudgeMask,
+                 float strength)
 {
-    if (board.pixels == nullptr || smudgeMask.pixels == nullptr)
+    if (board.pixels == nullptr || board.width <= 0 || board.height <= 0)
         return;
-    const SxPackedColor white = sxPackColor (255, 255, 255, scaleToByte (255, strength * 0.5f + 0.1f));
-    const auto right = static_cast<float> (board.width - 1);
-    sx::parallelFor (0, board.height, 64,
+    std::array<SxPackedColor, 256> smudged{};
+    smudged.fill (fill);
+    const bool smudge = smudgeMask != nullptr && smudgeMask->pixels != nullptr &&
+                        smudgeMask->width == board.width && smudgeMask->height == board.height;
+    if (smudge)
+    {
+        SxImageRgbaBytes results (256, 1);
+        results.fill (fill);
+        SxImageAlphaByte values (256, 1);
+        for (int v = 0; v < 256; ++v)
+            values.pixels[v] = static_cast<uint8_t> (v);
+        results.fillThroughMask (sxPackColor (255, 255, 255, scaleToByte (255, strength * 0.5f + 0.1f)),
+                                 values);
+        std::copy (results.pixels, results.pixels + 256, smudged.begin());
+    }
+    const size_t w = static_cast<size_t> (board.width);
+    sx::parallelFor (0, board.height, 32,
                      [&] (int y0, int y1)
                      {
-                         const SxBounds rows (0.0f, static_cast<float> (y0), right,
-                                              static_cast<float> (y1 - 1));
-                         board.fillThroughMask (white, smudgeMask, &rows);
+                         SxPackedColor* out = board.pixels + static_cast<size_t> (y0) * w;
+                         const size_t count = static_cast<size_t> (y1 - y0) * w;
+                         if (!smudge)
+                         {
+                             std::fill (out, out + count, fill);
+                             return;
+                         }
+                         const uint8_t* m = smudgeMask->pixels + static_cast<size_t> (y0) * w;
+                         for (size_t k = 0; k < count; ++k)
+                             out[k] = smudged[m[k]];
                      });
 }
 } // namespace chalk

@@ -29,7 +29,11 @@ void drawBorder (SxImageRgbaBytes& board, const SxImageAlphaByte& mask, const Sx
 // quality 4. The caller owns it.
 SxImageAlphaByte* makeSmudgeMask (const SxImageRgbaBytes& smudge, int width, int height);
 
-// Lays opaque white of alpha trunc ((strength x 0.5 + 0.1) x 255) through the smudge mask (the
-// board's size) onto the board with fillThroughMask, rows split across the cores.
-void addSmudge (SxImageRgbaBytes& board, const SxImageAlphaByte& smudgeMask, float strength);
+// Paints the empty board: every pixel the fill colour, then, with a smudge mask (the board's
+// size), opaque white of alpha trunc ((strength x 0.5 + 0.1) x 255) laid through it with
+// fillThroughMask. As every pixel starts from the one fill colour, its result depends only on its
+// mask value: the 256 possible results are made once, by fillThroughMask itself, and looked up.
+// Rows are split across the cores.
+void paintBoard (SxImageRgbaBytes& board, SxPackedColor fill, const SxImageAlphaByte* smudgeMask,
+                 float strength);
 } // namespace chalk

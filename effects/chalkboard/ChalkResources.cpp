@@ -1,7 +1,13 @@
 #include "effects/chalkboard/ChalkResources.h"
 
+#include "effects/chalkboard/ResizeGrayImage.h"
 #include "imaging/ResourcePack.h"
+#include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace
 {
@@ -20,18 +26,61 @@ ChalkResourceSource& getChalkResources()
     return source != nullptr ? *source : packSource();
 }
 
+static std::atomic<int>& generationCounter()
+{
+    static std::atomic<int> counter{0};
+    return counter;
+}
+
 ScopedChalkResources::ScopedChalkResources (ChalkResourceSource& source) : previous (installedSource())
 {
     installedSource() = &source;
+    ++generationCounter();
 }
 
 ScopedChalkResources::~ScopedChalkResources()
 {
     installedSource() = previous;
+    ++generationCounter();
 }
 
 namespace chalk
 {
+int resourceGeneration()
+{
+    return generationCounter().load();
+}
+
+SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, int height)
+{
+    struct Entry
+    {
+        int generation, width, height;
+        juce::String name;
+        SxImageRef<SxImageAlphaByte> mask;
+    };
+    static std::mutex lock;
+    static std::deque<Entry> entries;
+    constexpr size_t kept = 4;
+
+    const int generation = resourceGeneration();
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        for (const auto& e : entries)
+            if (e.generation == generation && e.width == width && e.height == height && e.name == name)
+                return e.mask;
+    }
+    SxImageRef<SxImageAlphaByte> mask (getChalkResources().loadAlphaImage (edgesGroup, name));
+    if (!mask)
+        return {};
+    resizeGrayImage (*mask, width, height, 4);
+    std::lock_guard<std::mutex> guard (lock);
+    entries.push_front ({generation, width, height, name, mask});
+    if (entries.size() > kept)
+        entries.pop_back();
+    return mask;
+}
+
 juce::String firstName (const juce::String& group)
 {
     const auto names = getChalkResources().getGroupNames (group, false);

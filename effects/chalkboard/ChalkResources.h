@@ -7,6 +7,8 @@
 // call the load operations (each returns a new image, so concurrent calls are fine).
 #include <juce_core/juce_core.h>
 
+#include "effects/chalkboard/SxImageRef.h"
+
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class SxResourcePack;
@@ -68,9 +70,19 @@ private:
 
 namespace chalk
 {
+// Counts the installations of resource sources: what was cached from one source is not used
+// with another.
+int resourceGeneration();
+
 // The first name of a group (without extension), or the empty string for an empty group.
 juce::String firstName (const juce::String& group);
 // Name number trunc (r x count) of a group (without extension), r in [0, 1); the empty string for
 // an empty group. r outside [0, 1) is limited to the group.
 juce::String nameAt (const juce::String& group, float r);
+
+// The 8-bit edge mask of that name in "Chalkboard_Edges" resized to width x height with
+// resizeGrayImage quality 4, or null when the group does not hold it. The last few results are
+// kept (the image objects ask for the same one every time they rebuild their masks); the caller
+// shares the image and must not change it. Any thread.
+SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, int height);
 } // namespace chalk

@@ -50,11 +50,12 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     for (auto* item : placedItems)
     {
         item->update();
+        // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
         if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
             chalkItem != nullptr && chalkItem->maskDirty)
         {
-            chalkItem->renderMask (s);
             chalkItem->maskDirty = false;
+            chalkItem->renderMask (s);
         }
     }
 
@@ -72,7 +73,6 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         boardImage.reset();
         boardImage.reset (new SxImageRgbaBytes (w, h));
     }
-    boardImage->fill (chalk::boardFill (chalkboardColor, chalkboardColorStrength));
     if (smudgeImage)
     {
         // The resized smudge is kept for the next board of the same size.
@@ -83,8 +83,9 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
             smudgeMask.reset (chalk::makeSmudgeMask (*smudgeImage, w, h));
             smudgeMaskSource = smudgeImage->identifier;
         }
-        chalk::addSmudge (*boardImage, *smudgeMask, smudgeStrength);
     }
+    chalk::paintBoard (*boardImage, chalk::boardFill (chalkboardColor, chalkboardColorStrength),
+                       smudgeImage ? smudgeMask.get() : nullptr, smudgeStrength);
     if (borderMask != nullptr)
     {
         const SxImageAlphaByte* texture = getTexture (chalk::firstName (chalk::texturesGroup), s);

@@ -19,4 +19,6 @@ public:
     virtual void controlChanged (juce::Component*) {}
     // Width and height of the working image the objects are placed on; (0, 0) without a photo.
     virtual SxPoint getWorkingSize() { return {}; }
+    // Screen pixels per image pixel of the canvas the objects are shown on.
+    virtual float getCanvasZoom() { return 1.0f; }
 };

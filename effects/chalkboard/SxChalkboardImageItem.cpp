@@ -3,7 +3,6 @@
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/MaskOps.h"
-#include "effects/chalkboard/ResizeGrayImage.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/PlaneBlurs.h"
@@ -11,7 +10,6 @@
 #include "model/SxPropertySet.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 namespace
@@ -101,11 +99,8 @@ void SxChalkboardImageItem::renderMask (float scale)
     const char* edgeName = edgeStyle == 1 ? "edge-round" : (edgeStyle == 2 ? "edge-01b" : nullptr);
     if (edgeName != nullptr)
     {
-        std::unique_ptr<SxImageAlphaByte> fade (
-            getChalkResources().loadAlphaImage (chalk::edgesGroup, edgeName));
-        if (fade != nullptr)
+        if (const auto fade = chalk::edgeFadeMask (edgeName, w, h))
         {
-            resizeGrayImage (*fade, w, h, 4);
             chalk::fadeValues (outline, *fade);
             chalk::fadeValues (shade, *fade);
         }

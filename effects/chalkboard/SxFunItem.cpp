@@ -3,6 +3,7 @@
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "model/SxPropertySet.h"
 
+#include <algorithm>
 #include <cmath>
 
 SxFunItem::SxFunItem() = default;
@@ -24,6 +25,8 @@ void SxFunItem::copyFrom (const SxFunItem& other)
     isCurrentlyLocked = other.isCurrentlyLocked;
     popoverHasTitleBar = other.popoverHasTitleBar;
     isFreeFormAspect = other.isFreeFormAspect;
+    popoverPanel = nullptr;
+    controls.clear();
     picture.reset (other.picture ? other.picture->clone() : nullptr);
     refresh();
 }
@@ -36,6 +39,32 @@ SxFunItem* SxFunItem::clone() const
 void SxFunItem::refresh()
 {
     update();
+}
+
+SxPoint SxFunItem::getSizeFromPicture()
+{
+    const float height = 150.0f * getImageScale();
+    if (!picture || picture->width <= 0 || picture->height <= 0)
+        return {height, height};
+    return {height * static_cast<float> (picture->width) / static_cast<float> (picture->height), height};
+}
+
+void SxFunItem::openEditMenu()
+{
+    (new OpenEditMenuMessage (this))->post();
+}
+
+void SxFunItem::updateControls()
+{
+    for (auto* control : controls)
+        control->updateComponent();
+}
+
+float SxFunItem::getImageScale() const
+{
+    const SxPoint size = getWorkingSize();
+    const float side = std::max (size.x, size.y);
+    return std::isfinite (side) && side > 0.0f ? side / 1024.0f : 1.0f;
 }
 
 SxPoint SxFunItem::getWorkingSize() const

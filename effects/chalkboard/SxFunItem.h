@@ -11,14 +11,18 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerRenderContext.h"
 #include "model/SxPlacement.h"
+#include "ui/SxBinding.h"
+#include "ui/SxComponent.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
 
 class FunStuffDelegate;
 class GenericAppDocument;
 class SxPropertySet;
 
-class SxFunItem : public SxPlacement
+class SxFunItem : public SxPlacement, public SxControlChangedCallback
 {
 public:
     // A 1 x 1 object at the origin, not selected, with its corners computed.
@@ -35,7 +39,25 @@ public:
     // Recomputes the corners from centre, size and orientation.
     virtual void refresh();
     virtual SxPoint getDefaultSize() const { return {320.0f, 320.0f}; }
+    // Builds the object's edit controls into container; nothing here.
+    virtual void buildEditPopover (SxComponent* /*container*/) {}
+    // The natural size on the board: 150 image-scale units high (the larger side of the working
+    // image over 1024), as wide as the picture's aspect asks; a square without a picture.
+    virtual SxPoint getSizeFromPicture();
+    virtual void buttonClicked (juce::Button* /*button*/) {}
+    // A press on the object that ended as a click.
+    virtual void itemClicked (const juce::MouseEvent& /*event*/) {}
+    virtual void editPopoverShown() {}
+    // Posts a message that opens the edit pop-over later; the message drops the request when the
+    // object is gone by then.
+    virtual void openEditMenu();
+    void controlChanged (juce::Component* /*component*/) override {}
+    // Opens the default edit pop-over; nothing while none was built.
+    virtual void showEditPopover() {}
     virtual void toggleLock() { isCurrentlyLocked = !isCurrentlyLocked; }
+    virtual void popoverClosed() {}
+    // Refreshes every control listed in controls from the model, without notifications.
+    virtual void updateControls();
 
     // The common keys, in this order: "placementImageFileName" (when not empty), "imageSize.x",
     // "imageSize.y" (the working image's size), "scaleX", "scaleY", "centerX", "centerY",
@@ -50,6 +72,8 @@ public:
 
     // Width and height of the working image, from the delegate; (0, 0) without one.
     SxPoint getWorkingSize() const;
+    // The larger side of the working image over 1024; 1 without a working image.
+    float getImageScale() const;
 
     FunStuffDelegate* delegate = nullptr;
     GenericAppDocument* canvas = nullptr;
@@ -64,4 +88,27 @@ public:
     bool isCurrentlyLocked = false;
     bool popoverHasTitleBar = true;
     bool isFreeFormAspect = false;
+    // The component holding the object's edit controls once built (owned by the subclass that
+    // builds it; a container that deletes it first leaves this null), and the controls that
+    // updateControls refreshes (owned by that component).
+    juce::Component::SafePointer<SxComponent> popoverPanel;
+    std::vector<SxUpdateComponent*> controls;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SxFunItem)
+};
+
+// The posted request that opens an object's edit pop-over on the message thread.
+class OpenEditMenuMessage : public juce::CallbackMessage
+{
+public:
+    explicit OpenEditMenuMessage (SxFunItem* item) : item (item) {}
+    void messageCallback() override
+    {
+        if (auto* target = item.get())
+            target->showEditPopover();
+    }
+
+private:
+    juce::WeakReference<SxFunItem> item;
 };

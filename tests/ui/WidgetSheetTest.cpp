@@ -10,8 +10,11 @@
 #include "ui/SxLabel.h"
 #include "ui/SxMainMenuButton.h"
 #include "ui/SxNamingDialog.h"
+#include "ui/SxActivityContainer.h"
 #include "ui/SxPanelComponent.h"
 #include "ui/SxRoundedComponent.h"
+#include "ui/SxSlideInComponent.h"
+#include "ui/SxWizardController.h"
 #include "ui/looks/SxComboBoxLookAndFeel.h"
 #include "ui/looks/SxMainLookAndFeel.h"
 #include "ui/looks/SxMainWindowLookAndFeel.h"
@@ -46,7 +49,7 @@ struct Caption : juce::Label
 class Sheet : public juce::Component
 {
 public:
-    static constexpr int width = 1240, height = 1000;
+    static constexpr int width = 1240, height = 1320;
 
     Sheet() { setSize (width, height); }
     ~Sheet() override { deleteAllChildren(); }
@@ -117,6 +120,7 @@ void drawMenuBar (juce::LookAndFeel& look, juce::Graphics& g, int w, int h)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin ({x, 0});
+        g.reduceClipRegion (0, 0, 56, h); // as the menu bar clips each item
         look.drawMenuBarItem (g, 56, h, i, items[i], i == 1, false, true, bar);
         x += 56;
     }
@@ -250,7 +254,7 @@ TEST (WidgetSheet, RendersEveryWidgetAndLook)
         sx::looks::setComboBoxColours (comboLook, *comboOff);
         comboOff->setEnabled (false);
 
-        // Overlays on the stand-in main component.
+        // Overlays, each on a stand-in main component of its own.
         host.root.setSize (640, 220);
         host.root.setTopLeftPosition (20, 800);
         sheet.addAndMakeVisible (host.root);
@@ -259,6 +263,47 @@ TEST (WidgetSheet, RendersEveryWidgetAndLook)
                                             "before adding another one.",
                                             nullptr);
         alert->animator.cancelAllAnimations (true);
+
+        auto dialogHost = std::make_unique<sxtest::TestKitHost>();
+        dialogHost->root.setSize (540, 220);
+        dialogHost->root.setTopLeftPosition (680, 800);
+        sheet.addAndMakeVisible (dialogHost->root);
+        struct Owner : SxNamingDialogCallback
+        {
+            void nameEntered (const juce::String&, SxNamingDialog*) override {}
+        } owner;
+        auto* dialog = new SxNamingDialog ("PresetSaveDialog", &owner, "Save Preset");
+        dialog->animator.cancelAllAnimations (true);
+        dialog->nameBox->setText ("Blue Board");
+
+        juce::Component sidePanel;
+        sheet.place (&sidePanel, 20, 1050, 256, 230, "slide-in over the side panel");
+        dialogHost->effectControlComponent = &sidePanel;
+        struct Client : SxSlideInComponentCallback
+        {
+            void slideInClosed (SxSlideInComponent*) override {}
+        } client;
+        auto* slideIn = new SxSlideInComponentDocumentActive ("slideIn", &client);
+        auto* inside = new SxCheckbox ("check", "Keep the photo's colours", nullptr);
+        inside->setTopLeftPosition (20, 20);
+        slideIn->open ("Source", inside, "Apply", false);
+        slideIn->timerCallback (SxSlideInComponent::slideInTimer);
+        slideIn->animator.cancelAllAnimations (true);
+        slideIn->timerCallback (SxSlideInComponent::anchorTimer);
+
+        auto tipsHost = std::make_unique<sxtest::TestKitHost>();
+        tipsHost->root.setSize (600, 230);
+        tipsHost->root.setTopLeftPosition (320, 1050);
+        sheet.addAndMakeVisible (tipsHost->root);
+        juce::Image tipsPicture (juce::Image::ARGB, 600, 360, true);
+        {
+            juce::Graphics g (tipsPicture);
+            g.fillAll (juce::Colour (0xff2f4a3c));
+            g.setColour (juce::Colours::white);
+            g.setFont (40.0f);
+            g.drawText ("Start-up tips", tipsPicture.getBounds(), juce::Justification::centred);
+        }
+        SxWizardController::show (tipsPicture, "sheetTips", true);
 
         const auto picture = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
         const auto file = juce::File (SX_BUILD_DIR).getChildFile ("ui/widget-sheet.png");
@@ -273,9 +318,22 @@ TEST (WidgetSheet, RendersEveryWidgetAndLook)
         for (int i = 0; i < sheet.getNumChildComponents(); ++i)
             if (auto* slider = dynamic_cast<juce::Slider*> (sheet.getChildComponent (i)))
                 slider->setLookAndFeel (nullptr);
+        for (auto* c : tipsHost->root.getChildren())
+            tipsHost->closeModalPanel (c);
+        tipsHost->root.deleteAllChildren();
+        sheet.removeChildComponent (&tipsHost->root);
+        tipsHost.reset();
+        dialogHost->closeModalPanel (slideIn);
+        sidePanel.deleteAllChildren();
+        sheet.removeChildComponent (&sidePanel);
+        dialogHost->closeModalPanel (dialog);
+        dialogHost->root.deleteAllChildren();
+        sheet.removeChildComponent (&dialogHost->root);
+        dialogHost.reset();
+        setMainComponent (&host);
         host.closeModalPanel (alert);
-        sheet.removeChildComponent (&host.root);
         host.root.deleteAllChildren();
+        sheet.removeChildComponent (&host.root);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -240,3 +240,25 @@ TEST_F (ItemsTest, RemapThereAndBackRestoresThePlacements)
     EXPECT_FLOAT_EQ (effect.getItems()[0]->center.x, center.x);
     EXPECT_FLOAT_EQ (effect.getItems()[0]->scale.y, scale.y);
 }
+
+#include "effects/chalkboard/BoardStage.h"
+
+TEST (BoardStage, PaintedBoardEqualsTheFillThroughTheSmudge)
+{
+    juce::Random random (3);
+    SxImageAlphaByte mask (53, 41);
+    for (size_t k = 0; k < mask.pixelCount(); ++k)
+        mask.pixels[k] = static_cast<uint8_t> (random.nextInt (256));
+    for (const SxPackedColor fill : {sxPackColor (63, 63, 63, 255), sxPackColor (16, 69, 16, 90), 0u})
+        for (const float strength : {0.0f, 0.3f, 1.0f})
+        {
+            SxImageRgbaBytes reference (53, 41);
+            reference.fill (fill);
+            reference.fillThroughMask (
+                sxPackColor (255, 255, 255, static_cast<int> ((strength * 0.5f + 0.1f) * 255.0f)), mask);
+            SxImageRgbaBytes painted (53, 41);
+            chalk::paintBoard (painted, fill, &mask, strength);
+            ASSERT_TRUE (std::equal (painted.pixels, painted.pixels + painted.pixelCount(), reference.pixels))
+                << fill << " " << strength;
+        }
+}

@@ -1,0 +1,50 @@
+#include "app/ChalkboardAppComponent.h"
+
+#include "model/Layer.h"
+#include "model/LayerManager.h"
+#include "model/LayerRegistry.h"
+
+#if __has_include("effects/chalkboard/ChalkboardEffect.h")
+#include "effects/chalkboard/ChalkboardEffect.h"
+#define SX_HAVE_CHALKBOARD_EFFECT 1
+#endif
+
+void ChalkboardAppComponent::initialiseComplete()
+{
+    GenericAppComponentLayers::initialiseComplete();
+    showStartupTips (false);
+}
+
+void ChalkboardAppComponent::createEffectLayers()
+{
+    GenericAppComponentLayers::createEffectLayers();
+#ifdef SX_HAVE_CHALKBOARD_EFFECT
+    auto* effect = new ChalkboardEffect();
+    effect->setWorksForHost (isPluginMode());
+    registerLayerPrototype (effect);
+    addEffectPrototype (effect);
+#endif
+}
+
+void ChalkboardAppComponent::photoLoaded()
+{
+    GenericAppComponentLayers::photoLoaded();
+    showStartupTips (false);
+}
+
+void ChalkboardAppComponent::controlChanged (juce::Component* control)
+{
+    if (control != nullptr && control->getName() == "toolButton")
+    {
+        if (auto* manager = getLayerManager())
+            if (Layer* effect = manager->getFirstEffectLayer())
+                effect->addPopoverContent (*this);
+        return;
+    }
+    GenericAppComponentLayers::controlChanged (control);
+}
+
+void ChalkboardAppComponent::showStartupTips (bool /*forced*/)
+{
+    // The tips overlay comes with the kit's start-up tips panel.
+}

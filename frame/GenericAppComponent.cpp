@@ -1,0 +1,432 @@
+#include "frame/GenericAppComponent.h"
+
+#include "ui/SxActivityContainer.h"
+#include "frame/GenericAppDocument.h"
+#include "frame/MainLookAndFeel.h"
+#include "frame/RenderThread.h"
+#include "imaging/HostNames.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/Layer.h"
+#include "model/LayerManager.h"
+#include "platform/SettingsFiles.h"
+#include "platform/UrlOpener.h"
+
+namespace
+{
+GenericAppComponent* mainComponent = nullptr;
+} // namespace
+
+GenericAppComponent* getGenericAppComponent()
+{
+    return mainComponent;
+}
+
+GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String())
+{
+    mainComponent = this;
+    setMainComponent (this);
+    settings = std::make_unique<juce::ApplicationProperties>();
+    setLayerHost (this);
+
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandManager->registerAllCommandsForTarget (this);
+    if (auto* app = juce::JUCEApplication::getInstance())
+        commandManager->registerAllCommandsForTarget (app);
+    addKeyListener (commandManager->getKeyMappings());
+    setApplicationCommandManagerToWatch (commandManager.get());
+
+    mainLookAndFeel = createMainLookAndFeel();
+    setLookAndFeel (mainLookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (mainLookAndFeel.get());
+
+    hostCode = 0;
+    addMouseListener (this, true);
+}
+
+GenericAppComponent::~GenericAppComponent()
+{
+    stopPreviewRender();
+    stopWorkerThread();
+    stopTimers();
+    hideStatusSpinner();
+    // Effect prototypes in the stack belong to the layer registry: take them out before the
+    // manager deletes its layers.
+    if (layerManager != nullptr)
+        for (auto& category : categories)
+            for (Layer* effect : category.effects)
+                if (layerManager->findLayer (effect) >= 0)
+                    layerManager->detachLayer (effect);
+    layerManager.reset();
+    releaseImages();
+    removeMouseListener (this);
+    deleteAllChildren();
+    document = nullptr;
+    setApplicationCommandManagerToWatch (nullptr);
+    if (commandManager != nullptr)
+        removeKeyListener (commandManager->getKeyMappings());
+    setLookAndFeel (nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    if (mainComponent == this)
+        mainComponent = nullptr;
+    if (&getLayerHost() == this)
+        setLayerHost (nullptr);
+}
+
+void GenericAppComponent::stopTimers()
+{
+    for (int id : {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
+                   kTimerProjectSave, kTimerPhotosFollowUp, kTimerPresetBrowserRebuild,
+                   kTimerClosePreferences, kTimerInitialiseComplete, kTimerPresetThumbnails,
+                   kTimerDefaultSettingsNotice, kTimerFitCanvas, kTimerHandOffReload, kTimerCanvasFocus})
+        stopTimer (id);
+}
+
+void GenericAppComponent::releaseImages()
+{
+    for (auto* image : {originalImage, workingImage})
+        if (image != nullptr)
+            image->release();
+    originalImage = workingImage = nullptr;
+    renderResult = nullptr;
+    if (hiResResult != nullptr)
+        hiResResult->release();
+    hiResResult = nullptr;
+}
+
+juce::PropertiesFile* GenericAppComponent::getUserSettings() const
+{
+    return settings != nullptr ? settings->getUserSettings() : nullptr;
+}
+
+//--------------------------------------------------------------------------------------------------
+// Start-up and quit
+
+void GenericAppComponent::stopWorkerThread()
+{
+    if (workerThread != nullptr)
+        workerThread->stopThread (-1);
+    workerThread.reset();
+}
+
+void GenericAppComponent::startUp()
+{
+    const auto appName = getApplicationName();
+    sx::setHostNames ({appName, getResourcePackName()});
+
+    settings->setStorageParameters (sx::settingsFileOptions (appName, appName));
+    auto* values = getUserSettings();
+    useImageLocation = values->getBoolValue ("useImageLocation", true);
+    lastVersionNumber = values->getIntValue ("lastVersionNumber", 0);
+    values->setValue ("lastVersionNumber", kVersionNumber);
+
+    defaultSettings = std::make_unique<juce::ApplicationProperties>();
+    defaultSettings->setStorageParameters (
+        sx::settingsFileOptions (appName + "_DefaultLayerSettings", appName));
+
+    layerManager = std::make_unique<LayerManager>();
+    layerManager->setCallback (this);
+
+    createEffectLayers();
+
+    document = new GenericAppDocument (isHost (0));
+    addAndMakeVisible (document);
+    juce::RelativeRectangle ("30, 34, left+parent.width - 300, top+parent.height - 150")
+        .applyToComponent (*document);
+
+    // Built-in presets: effects without a preset folder of more than one file get theirs written;
+    // effects that have presets are rewritten only when the defaults version says so.
+    const int defaultsVersion = getDefaultPresetsVersion();
+    const bool rewriteAll =
+        defaultsVersion != -1 && lastVersionNumber < defaultsVersion && lastVersionNumber < kVersionNumber;
+    for (auto& category : categories)
+        for (Layer* effect : category.effects)
+            if (!effect->hasPresets() || rewriteAll)
+                effect->rebuildDefaultPresets();
+}
+
+void GenericAppComponent::initialiseComplete()
+{
+    setWantsKeyboardFocus (true);
+    if (isShowing())
+        grabKeyboardFocus();
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->toFront (true);
+    okToSave = true;
+    if (isHost (1))
+        startTimer (kTimerHandOffReload, 325);
+}
+
+bool GenericAppComponent::requestQuit()
+{
+    quitRequested = true;
+    if (isHost (1))
+    {
+        showPluginQuitAlert();
+        return false;
+    }
+    SxImageRgbaBytes::deleteTempFile ("origBeforeEdit.tmp");
+    return true;
+}
+
+bool GenericAppComponent::isHost (int kind) const
+{
+    switch (kind)
+    {
+    case 7:
+        return hostCode == 5 || hostCode == 6 || hostCode == 7;
+    case 1:
+        return hostCode == 2 || hostCode == 3 || hostCode == 4 || hostCode == 8 || hostCode == 9 ||
+               hostCode == 10 || hostCode == 11;
+    default:
+        return hostCode == kind;
+    }
+}
+
+void GenericAppComponent::photoLoaded()
+{
+    enableControls();
+    if (isShowing())
+        grabKeyboardFocus();
+    repaintDocument();
+}
+
+void GenericAppComponent::enableControls()
+{
+    if (workingImage == nullptr || modalPanelOpen)
+        return;
+    setFrameControlsEnabled (true);
+}
+
+void GenericAppComponent::disableControls()
+{
+    setFrameControlsEnabled (false);
+}
+
+void GenericAppComponent::setFrameControlsEnabled (bool enabled)
+{
+    controlsEnabled = enabled;
+    for (auto* control : frameControls)
+        control->setEnabled (enabled);
+    // The get-photo button stays usable: it is the way to a first photo.
+    if (getPhotoButton != nullptr)
+        getPhotoButton->setEnabled (true);
+    menuItemsChanged();
+}
+
+void GenericAppComponent::resized()
+{
+    juce::ImageComponent::resized();
+}
+
+void GenericAppComponent::buildInterface() {}
+
+//--------------------------------------------------------------------------------------------------
+// Modal panels, tools and outside pages
+
+void GenericAppComponent::disableFrameControls()
+{
+    modalPanelOpen = true;
+    disableControls();
+}
+
+void GenericAppComponent::restoreFrameControls()
+{
+    modalPanelOpen = false;
+    enableControls();
+}
+
+void GenericAppComponent::refreshCommandStates()
+{
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+}
+
+SxKitCanvas* GenericAppComponent::getCanvas()
+{
+    return document;
+}
+
+void GenericAppComponent::enableToolTips()
+{
+    if (tooltipWindow != nullptr || getUserSettings() == nullptr ||
+        !getUserSettings()->getBoolValue ("showToolTips", true))
+        return;
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
+    tooltipWindow->setMillisecondsBeforeTipAppears (800);
+    tooltipWindow->setLookAndFeel (mainLookAndFeel.get());
+}
+
+void GenericAppComponent::disableToolTips()
+{
+    tooltipWindow.reset();
+}
+
+void GenericAppComponent::rebuildDefaultPresets()
+{
+    for (auto& category : categories)
+        for (Layer* effect : category.effects)
+            effect->rebuildDefaultPresets();
+    rebuildPresetBrowser();
+}
+
+void GenericAppComponent::setActiveTool (SxTool* tool)
+{
+    if (tool == currentTool)
+        return;
+    if (currentTool != nullptr)
+        currentTool->setSelected (false);
+    currentTool = nullptr;
+    if (document != nullptr)
+        document->currentTool = nullptr;
+    if (tool != nullptr)
+    {
+        currentTool = tool;
+        tool->setDocument (document);
+        if (document != nullptr)
+            document->currentTool = tool;
+        tool->setSelected (true);
+    }
+    else if (document != nullptr)
+        document->setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaintDocument();
+}
+
+void GenericAppComponent::quitApplication()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void GenericAppComponent::openURL (const juce::String& url)
+{
+    if (!sx::openUrl (url))
+        juce::Logger::writeToLog ("Not opening the address " + url.quoted());
+}
+
+void GenericAppComponent::openStorePage()
+{
+    openURL ("https://www.parlume.com/apps/");
+}
+
+//--------------------------------------------------------------------------------------------------
+// Status overlay
+
+void GenericAppComponent::showStatusSpinner (const juce::String& text, bool animate, bool show)
+{
+    const bool created = statusOverlay == nullptr;
+    if (created)
+        statusOverlay = new SxActivityContainer();
+    if (!show)
+        return;
+    if (document != nullptr)
+    {
+        if (created || statusOverlay->getParentComponent() != document)
+            document->addAndMakeVisible (statusOverlay);
+        statusOverlay->setCentrePosition (document->getWidth() / 2, document->getHeight() / 2);
+    }
+    statusOverlay->setTitle (text);
+    if (animate)
+    {
+        statusOverlay->setIndicatorValue (false);
+        statusOverlay->startActivity();
+    }
+    else
+        statusOverlay->setIndicatorValue (true);
+}
+
+void GenericAppComponent::hideStatusSpinner()
+{
+    if (statusOverlay == nullptr)
+        return;
+    if (auto* parent = statusOverlay->getParentComponent())
+        parent->removeChildComponent (statusOverlay);
+    delete statusOverlay;
+    statusOverlay = nullptr;
+}
+
+//--------------------------------------------------------------------------------------------------
+// Frame timers
+
+void GenericAppComponent::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+    case kTimerHideEffectPanel:
+        finishEffectPanelHide();
+        break;
+    case kTimerShowEffectPanel:
+        finishEffectPanelShow();
+        break;
+    case kTimerPresetLoad:
+        stopTimer (kTimerPresetLoad);
+        stopTimer (kTimerPresetLoadCheck);
+        // A chosen preset is not loaded while a preview renders; choosing it again loads it.
+        if (getRunningRenderThread() != nullptr || busy)
+            return;
+        loadPendingPreset();
+        break;
+    case kTimerPhotosFollowUp:
+        reapplyPhotosAdjustments();
+        break;
+    case kTimerPresetBrowserRebuild:
+        rebuildPresetBrowser();
+        break;
+    case kTimerClosePreferences:
+        if (preferencesPanel != nullptr)
+        {
+            auto* panel = preferencesPanel;
+            preferencesPanel = nullptr;
+            closeModalPanel (panel);
+            delete panel;
+        }
+        break;
+    case kTimerPresetThumbnails:
+        if (rendersPresetThumbnails() && (workingImage == nullptr || !controlsEnabled || busy))
+        {
+            startTimer (kTimerPresetThumbnails, 100); // retry until the renderer can start
+            return;
+        }
+        if (rendersPresetThumbnails())
+            startPresetThumbnailRenderer();
+        break;
+    case kTimerDefaultSettingsNotice:
+        juce::NativeMessageBox::showMessageBoxAsync (
+            juce::MessageBoxIconType::InfoIcon, "Default Settings",
+            "Your current layers and effects have been saved as a default setting. The next time you open an "
+            "image these settings will be applied automatically");
+        break;
+    case kTimerFitCanvas:
+        if (document != nullptr)
+            document->fitToWindow (false);
+        break;
+    case kTimerHandOffReload:
+        stopTimer (kTimerHandOffReload);
+        reloadHandOffImage();
+        break;
+    case kTimerCanvasFocus:
+        if (document != nullptr && document->isShowing())
+            document->grabKeyboardFocus();
+        break;
+    default:
+        break;
+    }
+    stopTimer (timerId);
+}
+
+//--------------------------------------------------------------------------------------------------
+// Images of the photo
+
+void GenericAppComponent::setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working)
+{
+    if (original != nullptr)
+        original->retain();
+    if (working != nullptr)
+        working->retain();
+    if (originalImage != nullptr)
+        originalImage->release();
+    if (workingImage != nullptr)
+        workingImage->release();
+    originalImage = original;
+    workingImage = working;
+}

@@ -1,0 +1,352 @@
+#pragma once
+// GenericAppComponent: the frame's central object. It is the main window's content, owns the two
+// settings files, the layer manager and the canvas, implements the callbacks by which layers and
+// their manager ask for renders and images, runs the render pipeline, the frame's numbered
+// one-shot timers and the modal-panel protocol, and is the command target and menu model of the
+// application. Other code reaches the one instance through getGenericAppComponent() and calls its
+// virtual operations; a product derives from it (through GenericAppComponentLayers) and
+// overrides the hooks it configures.
+//
+// Everything runs on the message thread, except the render passes of the render pipeline
+// (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
+// component only through getPreviewScale and the layer callbacks.
+#include "frame/EffectCategory.h"
+#include "frame/SxUndo.h"
+#include "model/LayerCallbacks.h"
+#include "model/LayerHost.h"
+#include "model/LayerUiInterfaces.h"
+#include "model/SxBounds.h"
+#include "platform/PhotoProperties.h"
+#include "ui/KitHost.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class GenericAppDocument;
+class Layer;
+class LayerManager;
+class RenderThread;
+class SxActivityContainer;
+class SxImageRgbaBytes;
+
+class GenericAppComponent : public juce::ImageComponent,
+                            public LayerManagerCallback,
+                            public LayerCallback,
+                            public LayerHost,
+                            public juce::MultiTimer,
+                            public juce::Button::Listener,
+                            public juce::MenuBarModel,
+                            public juce::ApplicationCommandTarget,
+                            public SegmentControllerCallback,
+                            public SxKitHost,
+                            public juce::ComponentListener
+{
+public:
+    GenericAppComponent();
+    ~GenericAppComponent() override;
+
+    // The version that runs: major * 65536 + minor * 256 + patch.
+    static constexpr int kVersionNumber = 69120;
+    static constexpr const char* kVersionText = "1.14";
+
+    //----------------------------------------------------------------------------------------------
+    // Start-up and quit.
+    virtual void stopWorkerThread();
+    virtual void startUp();
+    virtual void initialiseComplete();
+    virtual bool requestQuit();
+    virtual bool isHost (int kind) const;
+    virtual void createEffectLayers() {}
+    virtual void applicationResumed() {}
+    virtual void photoLoaded();
+    virtual void enableControls();
+    virtual void disableControls();
+
+    //----------------------------------------------------------------------------------------------
+    // Identity and switches (a product overrides some of them).
+    virtual juce::String getHashtag() const { return {}; }
+    virtual int getDefaultPresetsVersion() const { return -1; }
+    virtual int getPresetCleanupVersion() const { return -1; }
+    virtual juce::String getResourcePackName() { return getApplicationName(); }
+    virtual bool isPluginLaunchEnabled() const { return false; }
+    virtual bool isLayeredMode() const { return false; }
+    virtual bool isPresetBrowserOptionOn() const { return false; }
+    int getMaxLayers() override { return 10; }
+    virtual bool hasCropButton() const { return true; }
+    virtual bool isOkToSave() const { return okToSave; }
+    juce::String getApplicationName() override { return "Brightwell"; }
+    virtual juce::String getMakerName() const { return "Parlume"; }
+    virtual juce::String getBundleIdentifier() const { return "com.parlume.brightwell"; }
+    virtual bool isLayerPanelEnabled() const { return isLayeredMode(); }
+    virtual bool isCanvasBackgroundEnabled() const { return true; }
+    virtual juce::String getProjectExtension() const { return "jhp"; }
+    virtual bool isManualRenderEnabled() const { return false; }
+    bool usesToolTabLayout() override { return false; }
+    virtual bool hasOriginalButton() const { return true; }
+    virtual bool rendersPreviewAfterHiRes() const { return true; }
+    bool showsUndoRenderStatus() override { return true; }
+    virtual SxBounds getPreviewBox() const { return {0.0f, 0.0f, 1300.0f, 1300.0f}; }
+    virtual SxBounds getLargePhotoBox() const { return {0.0f, 0.0f, 3199.0f, 3199.0f}; }
+    virtual bool isPhotoSizeLimited() const { return false; }
+    virtual int getMaxPhotoSize() const { return 4096; }
+    virtual bool isSourceWizardEnabled() const { return false; }
+    virtual bool isWorkingImageSoftened() const { return false; }
+    virtual bool isPluginMode() const { return isHost (1); }
+
+    //----------------------------------------------------------------------------------------------
+    // Rendering (RenderPipeline.cpp).
+    virtual bool isBusy() const { return busy; }
+    virtual bool shouldShowRenderStatus();
+    float getPreviewScale() override;
+    void renderRequested (bool showStatus, const SxBounds* area) override;
+    void startPreviewRender (bool showStatus, const SxBounds* area) override;
+    virtual void rerender();
+    virtual void fetchRenderResult();
+    void renderArea (const SxBounds* area, bool flag) override;
+    virtual void renderComplete();
+    void repaintDocument() override;
+    virtual void showImage (SxImageRgbaBytes* image);
+    // The full-resolution render; the caller owns one reference of the result (null without a
+    // photo or a stack).
+    virtual SxImageRgbaBytes* renderHiRes();
+    void selectionChanged() override {}
+
+    // Takes a running preview render down at once (the component goes away).
+    void stopPreviewRender();
+
+    // A one-shot flag: the next preview render shows no status text.
+    bool quietRender = false;
+    // While set, preview requests are dropped.
+    bool renderBlocked = false;
+
+    //----------------------------------------------------------------------------------------------
+    // The photo and its images (the photo-open road fills them).
+    SxImageRgbaBytes* getWorkingImage() override { return workingImage; }
+    SxImageRgbaBytes* getOriginalImage() override { return originalImage; }
+    // Replaces the full-size photo and the working image (either may be null); the component
+    // takes one reference of each and releases the previous ones.
+    void setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working);
+    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file. With
+    // useImageLocation on, "ImagePath" becomes the chosen path (empty when cancelled), unless the
+    // chosen file was refused.
+    virtual void getPhoto();
+    // The drop test: photos and projects by their endings; nothing in a host application.
+    virtual bool isInterestedInFileDrag (const juce::StringArray& files);
+    // Opens a photo file as the document (PhotoOpen.cpp): a file that cannot be decoded is refused
+    // with an alert and changes nothing; otherwise the photo's resolution and camera data are kept,
+    // the working image and the stack are made anew, undo starts over and the first render runs.
+    virtual void openImage (const juce::File& file, bool fitAfterwards);
+    // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
+    virtual void openProjectWithPrompt (const juce::File&) {}
+    // Files the system handed over together (the Photos exchange). Nothing until it exists.
+    virtual void openFiles (const std::vector<juce::String>&) {}
+    virtual void setupLayersForNewImage (bool reset);
+    // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
+    // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
+    // None of them does anything without a photo.
+    void pushUndoState() override;
+    virtual void undo();
+    virtual void redo();
+    SxUndo& getUndoRing() { return undoRing; }
+
+    // Save Photo and Print (SavePhoto.cpp), from the full-resolution render. Saving asks for a
+    // place and format, then writes in the background and reports a failure; inside a host
+    // application it applies the result there instead (applyForHost).
+    virtual void savePhoto();
+    virtual void print();
+    virtual void applyForHost() {}
+    // The photo's resolution (72 where the file gave none) and camera data, as read when it was
+    // opened; they are written into saved photos.
+    float getPhotoDpiX() const { return photoDpiX; }
+    float getPhotoDpiY() const { return photoDpiY; }
+    const sx::PhotoExif& getPhotoExif() const { return photoExif; }
+    // Tells the user of a failure (an alert sheet over the main component).
+    virtual void showErrorAlert (const juce::String& title, const juce::String& message);
+
+    //----------------------------------------------------------------------------------------------
+    // Effect categories (the effect control panel builds on them).
+    void addEffectPrototype (Layer* prototype);
+    void addEffectCategory (const juce::String& name, const juce::Image& icon);
+    const std::vector<EffectCategory>& getCategories() const { return categories; }
+    int getCurrentCategoryIndex() const { return currentCategory; }
+    // Brings effect index of the current category into the stack as layer 1 (the prototype
+    // itself, never deleted), selected and invalidated. Nothing without a photo layer.
+    virtual void showEffect (int index, bool flag);
+    virtual void installEffectLayer (Layer* layer, bool select);
+
+    //----------------------------------------------------------------------------------------------
+    // Timers, controls and modal panels. Every deferred step of the frame is a numbered one-shot
+    // timer; a product's override passes the ids it does not handle on to this one.
+    enum FrameTimer
+    {
+        kTimerHideEffectPanel = 100,
+        kTimerShowEffectPanel = 101,
+        kTimerPresetLoad = 300,
+        kTimerPresetLoadCheck = 302,
+        kTimerProjectSave = 303,
+        kTimerPhotosFollowUp = 304,
+        kTimerPresetBrowserRebuild = 500,
+        kTimerClosePreferences = 601,
+        kTimerInitialiseComplete = 1000,
+        kTimerPresetThumbnails = 3005,
+        kTimerDefaultSettingsNotice = 4001,
+        kTimerFitCanvas = 8200,
+        kTimerHandOffReload = 8300,
+        kTimerCanvasFocus = 9000
+    };
+    void timerCallback (int timerId) override;
+    // The preferences panel while it is open (closed and deleted by timer 601).
+    juce::Component* preferencesPanel = nullptr;
+    void buttonClicked (juce::Button* button) override { controlChanged (button); }
+    void buttonStateChanged (juce::Button*) override {}
+    void controlChanged (juce::Component*) override {}
+    virtual void clickControl (juce::Component* control) { controlChanged (control); }
+    // The modal-panel protocol is the kit's (SxKitHost::showModalPanel / closeModalPanel); the
+    // frame disables its controls while a panel is up and enables them when the last one goes.
+
+    void setActiveTool (SxTool* tool) override;
+    SxTool* getActiveTool() override { return currentTool; }
+    SxTool* getPanTool() override { return panTool; }
+    SxTool* getDefaultTool() override { return panTool; }
+    const std::vector<SxTool*>& getApplicationTools() override { return applicationTools; }
+    virtual void enableToolTips() override;
+    virtual void disableToolTips() override;
+    // Rewrites the built-in presets of every effect, then lets the preset browser refresh.
+    void rebuildDefaultPresets() override;
+
+    // The kit's view of the frame.
+    juce::Component& asComponent() override { return *this; }
+    juce::ApplicationProperties& getApplicationProperties() override { return *settings; }
+    SxKitCanvas* getCanvas() override;
+    juce::Component* getMainWindow() override { return mainWindow; }
+    juce::Component* getEffectControlComponent() override { return effectControlComponent; }
+    SxMainTabController* getMainTabController() override { return nullptr; }
+    SxImageRgbaBytes* getRenderResult() override { return renderResult; }
+    // The window that holds this component (set by the main window).
+    juce::Component* mainWindow = nullptr;
+
+    virtual void quitApplication();
+    virtual void openURL (const juce::String& url);
+    virtual void openStorePage();
+    virtual void openInfoPage() {}
+    virtual juce::String getInfoPageURL() const { return {}; }
+    virtual bool hasProductTips() const { return false; }
+    virtual void openProductTips() {}
+    virtual juce::String getSupportText() const { return {}; }
+    virtual void buildInterface();
+    virtual void finishInterface() {}
+
+    // Components the interface registers as its top-bar controls: disabled with the interface
+    // (except the get-photo button) and enabled again when a photo is shown and no panel is up.
+    std::vector<juce::Component*> frameControls;
+    juce::Component* getPhotoButton = nullptr;
+
+    //----------------------------------------------------------------------------------------------
+    // Status overlay.
+    void showStatusSpinner (const juce::String& text, bool animate, bool show);
+    void hideStatusSpinner();
+    SxActivityContainer* getStatusOverlay() const { return statusOverlay; }
+
+    //----------------------------------------------------------------------------------------------
+    // Menus and commands (empty tables until the menus are built).
+    juce::StringArray getMenuBarNames() override { return {}; }
+    juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
+    void menuItemSelected (int, int) override {}
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>&) override {}
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+    bool perform (const InvocationInfo&) override { return false; }
+    juce::ApplicationCommandManager& getCommandManager() { return *commandManager; }
+
+    //----------------------------------------------------------------------------------------------
+    // Members other Parts read.
+    juce::ApplicationProperties* getSettings() const { return settings.get(); }
+    juce::ApplicationProperties* getDefaultSettings() const { return defaultSettings.get(); }
+    // The main settings file's values (null before startUp).
+    juce::PropertiesFile* getUserSettings() const;
+    LayerManager* getLayerManager() const { return layerManager.get(); }
+    GenericAppDocument* getDocument() const { return document; }
+    bool areControlsEnabled() const { return controlsEnabled; }
+    bool isModalPanelOpen() const { return modalPanelOpen; }
+    int getLastVersionNumber() const { return lastVersionNumber; }
+    int hostCode = 0;
+
+protected:
+    friend class RenderThread;
+    friend class RenderPreviewCompleteMessage;
+    friend class RenderHiResActivityThread;
+
+    void resized() override;
+    void disableFrameControls() override;
+    void restoreFrameControls() override;
+    void refreshCommandStates() override;
+
+    std::unique_ptr<juce::ApplicationProperties> settings;
+    std::unique_ptr<juce::ApplicationProperties> defaultSettings;
+    std::unique_ptr<LayerManager> layerManager;
+    GenericAppDocument* document = nullptr;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<juce::LookAndFeel> mainLookAndFeel;
+
+    SxImageRgbaBytes* originalImage = nullptr;
+    SxImageRgbaBytes* workingImage = nullptr;
+    SxImageRgbaBytes* renderResult = nullptr;
+    SxImageRgbaBytes* hiResResult = nullptr;
+    juce::String photoPath;
+    float photoDpiX = 72.0f;
+    float photoDpiY = 72.0f;
+    sx::PhotoExif photoExif;
+    SxUndo undoRing;
+
+    int lastVersionNumber = 0;
+    bool okToSave = true;
+    bool busy = false;
+    bool controlsEnabled = false;
+    bool modalPanelOpen = false;
+    bool photoLoadedOnce = false;
+    bool photosFollowUpStarted = false;
+    SxActivityContainer* statusOverlay = nullptr;
+    std::unique_ptr<juce::Thread> workerThread;
+    SxTool* currentTool = nullptr;
+    SxTool* panTool = nullptr;
+    std::vector<SxTool*> applicationTools;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    juce::Component* effectControlComponent = nullptr;
+
+    std::vector<EffectCategory> categories;
+    int currentCategory = 0;
+
+    // openImage's work; false when the photo was refused (or the file does not exist).
+    bool openPhoto (const juce::File& file, bool fitAfterwards);
+    // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
+    virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
+
+    // Steps of the frame timers that belong to the interface, presets, the Photos exchange and the
+    // host hand-off; empty until those provide them.
+    virtual void finishEffectPanelHide() {}
+    virtual void finishEffectPanelShow() {}
+    virtual void loadPendingPreset() {}
+    virtual void reapplyPhotosAdjustments() {}
+    virtual void rebuildPresetBrowser() {}
+    virtual bool rendersPresetThumbnails() const { return false; }
+    virtual void startPresetThumbnailRenderer() {}
+    virtual void reloadHandOffImage() {}
+    // Plug-in hosts composite the result through their selection mask (area null: the whole
+    // picture); nothing for an ordinary run.
+    virtual void compositeHostSelection (const SxBounds*) {}
+    // Asks "Quit or Apply?" inside a host.
+    virtual void showPluginQuitAlert() {}
+
+private:
+    void releaseImages();
+    void stopTimers();
+    void setFrameControlsEnabled (bool enabled);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponent)
+};
+
+// The one main component of the process (null before it is constructed and after it goes).
+GenericAppComponent* getGenericAppComponent();

@@ -1,0 +1,245 @@
+#include "frame/GenericApplication.h"
+
+#include "frame/GenericAppComponent.h"
+#include "frame/OrvixMainWindow.h"
+#include "frame/PhotoSaveQueue.h"
+#include "platform/ProcessExit.h"
+#include "platform/SingleInstance.h"
+
+#include <csignal>
+#include <utility>
+
+namespace
+{
+GenericApplication* runningApplication = nullptr;
+
+struct LaunchState
+{
+    std::unique_ptr<sx::SingleInstance> instance;
+    std::vector<juce::String> paths;
+};
+
+LaunchState& launchState()
+{
+    static LaunchState state;
+    return state;
+}
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+void onQuitSignal (int)
+{
+    quitSignal = 1;
+}
+} // namespace
+
+// SIGINT and SIGTERM take the quit road (settings saved, status 0) on the message thread.
+class GenericApplication::SignalWatcher : private juce::Timer
+{
+public:
+    explicit SignalWatcher (GenericApplication& app) : application (app)
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = onQuitSignal;
+        sigemptyset (&action.sa_mask);
+        sigaction (SIGINT, &action, nullptr);
+        sigaction (SIGTERM, &action, nullptr);
+        startTimer (100);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (quitSignal != 0)
+        {
+            quitSignal = 0;
+            application.systemRequestedQuit();
+        }
+    }
+    GenericApplication& application;
+};
+
+GenericApplication* getGenericApplication()
+{
+    return runningApplication;
+}
+
+juce::OpenGLContext& getMainOpenGLContext()
+{
+    // Made once and never destroyed: quitting ends the process without static destruction.
+    static auto* context = new juce::OpenGLContext();
+    return *context;
+}
+
+GenericApplication::GenericApplication()
+{
+    runningApplication = this;
+}
+
+GenericApplication::~GenericApplication()
+{
+    signalWatcher.reset();
+    mainWindow.reset();
+    if (runningApplication == this)
+        runningApplication = nullptr;
+}
+
+void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> instance,
+                                         std::vector<juce::String> paths)
+{
+    launchState().instance = std::move (instance);
+    launchState().paths = std::move (paths);
+}
+
+void GenericApplication::initialise (const juce::String& line)
+{
+    commandLine = line;
+    juce::Desktop::getInstance().setOrientationsEnabled (isTabletDevice() ? juce::Desktop::allOrientations
+                                                                          : juce::Desktop::upright);
+    mainWindow.reset();
+    mainWindow = std::make_unique<OrvixMainWindow> (*this);
+    if (mainComponent != nullptr)
+        mainWindow->setName (mainComponent->getApplicationName());
+    signalWatcher = std::make_unique<SignalWatcher> (*this);
+
+    // Later launches hand their files over; they reach the message thread like open requests.
+    if (auto& instance = launchState().instance)
+        instance->startListening (
+            [] (const std::vector<juce::String>& paths)
+            {
+                juce::MessageManager::callAsync (
+                    [paths]
+                    {
+                        auto* app = getGenericApplication();
+                        if (app == nullptr)
+                            return;
+                        if (auto* window = app->getMainWindow())
+                        {
+                            if (window->isMinimised())
+                                window->setMinimised (false);
+                            window->toFront (true);
+                        }
+                        app->openPaths (paths);
+                    });
+            });
+
+    (new InitializeCompleteMessage())->post();
+}
+
+void InitializeCompleteMessage::messageCallback()
+{
+    auto* app = getGenericApplication();
+    if (app == nullptr || app->getMainComponent() == nullptr)
+        return;
+    app->getMainComponent()->initialiseComplete();
+    if (auto* window = app->getMainWindow())
+        getMainOpenGLContext().attachTo (*window->getTopLevelComponent());
+    // Files named on this launch's command line (a desktop entry passes them) open now.
+    auto paths = std::exchange (launchState().paths, {});
+    if (!paths.empty())
+        app->openPaths (paths);
+}
+
+void GenericApplication::shutdown()
+{
+    if (mainComponent != nullptr)
+        mainComponent->stopWorkerThread();
+}
+
+void GenericApplication::resumed()
+{
+    if (mainComponent != nullptr)
+        mainComponent->applicationResumed();
+    suspendedFlag = false;
+}
+
+GenericAppComponent* GenericApplication::createMainComponent()
+{
+    return mainComponent != nullptr ? mainComponent : new GenericAppComponent();
+}
+
+void GenericApplication::anotherInstanceStarted (const juce::String& line)
+{
+    openFileFromCommandLine (line);
+}
+
+void GenericApplication::openFileList (const std::vector<juce::String>& files)
+{
+    if (mainComponent != nullptr)
+        mainComponent->openFiles (std::vector<juce::String> (files));
+}
+
+void GenericApplication::openFileFromCommandLine (const juce::String& line)
+{
+    if (line.isEmpty() || mainComponent == nullptr)
+        return;
+    juce::String path = line;
+    if (line.startsWith ("\""))
+        path = path.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
+    if (line.endsWith ("\""))
+        path = path.dropLastCharacters (1);
+
+    const auto extension = "." + mainComponent->getProjectExtension();
+    if (path.endsWithIgnoreCase (".jhp") || path.endsWithIgnoreCase (".jrp") ||
+        path.endsWithIgnoreCase (extension))
+    {
+        mainComponent->openProjectWithPrompt (juce::File (path));
+        return;
+    }
+    if (!juce::File::isAbsolutePath (path))
+        return;
+    const juce::File file (path);
+    if (file.existsAsFile())
+        mainComponent->openImage (file, true);
+}
+
+void GenericApplication::openPaths (const std::vector<juce::String>& paths)
+{
+    std::vector<juce::String> list;
+    for (const auto& path : paths)
+        list.push_back (path.containsChar (' ') ? path.quoted() : path);
+    if (list.size() > 1)
+        openFiles (list);
+    if (!list.empty())
+    {
+        juce::StringArray joined;
+        for (const auto& item : list)
+            joined.add (item);
+        anotherInstanceStarted (joined.joinIntoString (" "));
+    }
+}
+
+void GenericApplication::systemRequestedQuit()
+{
+    if (mainComponent != nullptr && mainComponent->getSettings() != nullptr)
+    {
+        if (mainWindow != nullptr)
+        {
+            mainWindow->flushWindowState();
+            mainComponent->getUserSettings()->setValue ("windowSavedStateFullScreen",
+                                                        mainWindow->isFullScreen());
+        }
+        mainComponent->getSettings()->saveIfNeeded();
+        if (auto* defaults = mainComponent->getDefaultSettings())
+            defaults->saveIfNeeded();
+    }
+    if (mainComponent == nullptr || mainComponent->requestQuit())
+        endProcess();
+}
+
+void GenericApplication::endProcess()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
+        !juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::MessageManager::callAsync ([] { endProcess(); });
+        return;
+    }
+    // Later launches find no socket to talk to; the lock goes with the process.
+    launchState().instance.reset();
+    // Photos still being encoded are written to the end first.
+    photoSaveQueue().waitUntilIdle (-1);
+    sx::exitProcess (0);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// GenericApplication: the application object the framework drives. It creates the main window,
+// finishes start-up through a posted InitializeCompleteMessage, opens the files handed to it (by
+// a later launch through the single-instance hand-over, or named on this launch's command line)
+// and quits by saving what must survive and ending the process with status 0.
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <memory>
+#include <vector>
+
+class GenericAppComponent;
+class OrvixMainWindow;
+
+namespace sx
+{
+class SingleInstance;
+}
+
+class GenericApplication : public juce::JUCEApplication
+{
+public:
+    GenericApplication();
+    ~GenericApplication() override;
+
+    const juce::String getApplicationName() override { return "GenericApp"; }
+    const juce::String getApplicationVersion() override { return "1.14"; }
+    // One copy per user is ensured by our own hand-over before the framework starts (see
+    // platform/SingleInstance.h); the framework's own check (a lock file shared by all users that
+    // cannot pass the command line on here) stays out of it.
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void suspended() override { suspendedFlag = true; }
+    void resumed() override;
+
+    // Files handed over together (the added open-files operation).
+    virtual void openFiles (const std::vector<juce::String>& files) { openFileList (files); }
+    // The existing main component, or a new plain frame component; products return their own.
+    virtual GenericAppComponent* createMainComponent();
+
+    void openFileList (const std::vector<juce::String>& files);
+    void openFileFromCommandLine (const juce::String& commandLine);
+    // Paths from a later launch or this one's command line, as the system's open-document handler
+    // passes them: each quoted when it holds a space; several go to openFiles first; then the paths
+    // joined with spaces go to anotherInstanceStarted.
+    void openPaths (const std::vector<juce::String>& paths);
+
+    static bool isTabletDevice() { return false; }
+    bool isSuspended() const { return suspendedFlag; }
+    void setSuspended (bool shouldBeSuspended) { suspendedFlag = shouldBeSuspended; }
+
+    OrvixMainWindow* getMainWindow() const { return mainWindow.get(); }
+    GenericAppComponent* getMainComponent() const { return mainComponent; }
+    void setMainComponent (GenericAppComponent* component) { mainComponent = component; }
+    const juce::String& getCommandLine() const { return commandLine; }
+
+    // Set by the process entry before the framework runs: the hand-over listener of this copy
+    // (started once the message loop exists) and the paths named on its command line.
+    static void setLaunchState (std::unique_ptr<sx::SingleInstance> instance,
+                                std::vector<juce::String> paths);
+
+    // The quit road's last step: ends the process with status 0 after files being written are
+    // done; from another thread it posts the exit to the message thread.
+    static void endProcess();
+
+private:
+    class SignalWatcher;
+
+    juce::String commandLine;
+    std::unique_ptr<OrvixMainWindow> mainWindow;
+    GenericAppComponent* mainComponent = nullptr;
+    bool suspendedFlag = false;
+    std::unique_ptr<SignalWatcher> signalWatcher;
+};
+
+// The running application object, or null.
+GenericApplication* getGenericApplication();
+
+// The process-wide OpenGL context attached to the main window once start-up is complete.
+juce::OpenGLContext& getMainOpenGLContext();
+
+class InitializeCompleteMessage : public juce::CallbackMessage
+{
+public:
+    void messageCallback() override;
+};

@@ -1,0 +1,125 @@
+#include "frame/OrvixMainWindow.h"
+
+#include "frame/GenericApplication.h"
+#include "frame/GenericAppComponent.h"
+#include "frame/MainLookAndFeel.h"
+#include "imaging/BinaryResources.h"
+
+namespace
+{
+bool trackWindowState = false;
+} // namespace
+
+bool isTrackingWindowState()
+{
+    return trackWindowState;
+}
+
+juce::Point<int> OrvixMainWindow::contentSizeForDisplays (int totalWidth)
+{
+    const int c = static_cast<int> (static_cast<double> (totalWidth) * 0.3);
+    int width = juce::jmin (c, 1920);
+    if (width <= 1024)
+        width = 1024;
+    int height = static_cast<int> (static_cast<double> (c) * 0.65);
+    if (height <= 601)
+        height = 601;
+    return {width, height};
+}
+
+OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
+    : juce::DocumentWindow ("OrvixMainWindow", juce::Colour (0xFFD3D3D3), juce::DocumentWindow::allButtons,
+                            true)
+{
+    setResizable (true, false);
+    setResizeLimits (1024, 660, 15000, 15000);
+    setTitleBarHeight (22);
+    // The native title bar before the content: switching it later would leave the window at its
+    // old outer size and grow the content by the frame it no longer draws.
+    setUsingNativeTitleBar (true);
+
+    mainComponent = application.createMainComponent();
+    application.setMainComponent (mainComponent);
+    mainComponent->mainWindow = this;
+    mainComponent->startUp();
+    mainComponent->buildInterface();
+    mainComponent->finishInterface();
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto size = contentSizeForDisplays (displays.getTotalBounds (true).getWidth());
+    mainComponent->setSize (size.x, size.y);
+
+    setContentOwned (mainComponent, true);
+    centreWithSize (getWidth(), getHeight());
+
+    // The menu bar sits inside the window on this system; it appears once the component has menus.
+    if (!mainComponent->getMenuBarNames().isEmpty())
+        setMenuBar (mainComponent, 0);
+    windowLookAndFeel = createMainWindowLookAndFeel();
+    setLookAndFeel (windowLookAndFeel.get());
+    // The application icon for the window list and the task bar.
+    int iconSize = 0;
+    if (const char* iconData = BinaryData::getNamedResource ("icon_png", iconSize))
+        setIcon (juce::ImageFileFormat::loadFrom (iconData, static_cast<size_t> (iconSize)));
+
+    if (auto* values = mainComponent->getUserSettings())
+    {
+        const auto saved = values->getValue ("windowSavedState");
+        if (saved.isNotEmpty())
+            restoreWindowStateFromString (saved);
+        values->setValue ("freshProject", true);
+    }
+    trackWindowState = true;
+    setVisible (true);
+}
+
+OrvixMainWindow::~OrvixMainWindow()
+{
+    stopTimer();
+    trackWindowState = false;
+    setMenuBar (nullptr);
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void OrvixMainWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void OrvixMainWindow::noteStateChanged()
+{
+    pendingState = getWindowStateAsString();
+    stateDirty = true;
+    startTimer (kStateSaveDelayMs);
+}
+
+void OrvixMainWindow::moved()
+{
+    if (mainComponent != nullptr && mainComponent->getUserSettings() != nullptr && trackWindowState)
+        noteStateChanged();
+    juce::DocumentWindow::moved();
+}
+
+void OrvixMainWindow::resized()
+{
+    if (mainComponent != nullptr && trackWindowState)
+        noteStateChanged();
+    juce::DocumentWindow::resized();
+}
+
+void OrvixMainWindow::timerCallback()
+{
+    flushWindowState();
+}
+
+void OrvixMainWindow::flushWindowState()
+{
+    if (!stateDirty || mainComponent == nullptr || mainComponent->getSettings() == nullptr)
+        return;
+    mainComponent->getUserSettings()->setValue ("windowSavedState", pendingState);
+    mainComponent->getSettings()->saveIfNeeded();
+    stateDirty = false;
+    stopTimer();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// OrvixMainWindow: the one main window. It creates the main component (through the application),
+// lets it start up and build its interface, sizes it from the displays, restores the saved window
+// state and saves it again 10 s after the last move or resize. Closing it asks the application to
+// quit.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class GenericApplication;
+class GenericAppComponent;
+
+class OrvixMainWindow : public juce::DocumentWindow, private juce::Timer
+{
+public:
+    explicit OrvixMainWindow (GenericApplication& application);
+    ~OrvixMainWindow() override;
+
+    // The content size for displays whose user areas together are totalWidth pixels wide:
+    // c = int(totalWidth * 0.3); width = min(c, 1920), raised to 1024; height = int(c * 0.65),
+    // raised to 601.
+    static juce::Point<int> contentSizeForDisplays (int totalWidth);
+
+    GenericAppComponent* getMainComponent() const { return mainComponent; }
+
+    // Writes a pending window state into the settings at once (the quit road).
+    void flushWindowState();
+
+    void closeButtonPressed() override;
+    void moved() override;
+    void resized() override;
+
+    static constexpr int kStateSaveDelayMs = 10000;
+
+private:
+    void timerCallback() override;
+    void noteStateChanged();
+
+    GenericAppComponent* mainComponent = nullptr;
+    bool stateDirty = false;
+    juce::String pendingState;
+    std::unique_ptr<juce::LookAndFeel> windowLookAndFeel;
+};
+
+// Whether moves and resizes of the main window are recorded (off until the saved state has been
+// restored, so that restoring it schedules no save).
+bool isTrackingWindowState();

@@ -1,0 +1,150 @@
+// Opening a photo as the document: the open panel and the drop test, decoding with the photo's
+// resolution and camera data, the working image fitted into the preview box and the stack of the
+// photo layer with the effect above it, then a fresh undo ring and the first render.
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "frame/PhotoOpening.h"
+#include "frame/StaticImageLayer.h"
+#include "imaging/PhotoLoading.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/Layer.h"
+#include "model/LayerManager.h"
+#include "model/PictureFit.h"
+
+namespace
+{
+struct ReleaseImage
+{
+    void operator() (SxImageRgbaBytes* image) const { image->release(); }
+};
+using ImageRef = std::unique_ptr<SxImageRgbaBytes, ReleaseImage>;
+} // namespace
+
+void GenericAppComponent::getPhoto()
+{
+    const juce::String path = chooseImageFile();
+    const juce::File file =
+        path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    bool refused = false;
+    if (file.existsAsFile())
+        refused = !openPhoto (file, false);
+    if (useImageLocation && !refused)
+        if (auto* values = getUserSettings())
+            values->setValue ("ImagePath", path);
+}
+
+bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return isPhotoDragAccepted (files, isHost (1), getProjectExtension());
+}
+
+void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
+{
+    openPhoto (file, fitAfterwards);
+}
+
+bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
+{
+    if (!file.existsAsFile())
+        return false;
+    // Decoded first: a file that cannot be decoded is refused and the current document, the
+    // settings and the temporary photo file stay as they were.
+    OpenedPhoto photo = loadPhotoForOpening (file);
+    if (!photo.ok())
+    {
+        showErrorAlert (photo.errorTitle, photo.errorMessage);
+        return false;
+    }
+
+    stopWorkerThread();
+    if (auto* values = getUserSettings())
+    {
+        values->setValue ("ImagePath", file.getFullPathName());
+        values->setValue ("freshProject", true);
+        values->removeValue ("freshProjectUndoCount");
+        values->setValue ("NeedsToLoadImagePath", juce::String());
+    }
+    photoPath = file.getFullPathName();
+    if (mainWindow != nullptr)
+        mainWindow->setName (file.getFileName());
+    photoDpiX = photo.properties.dpiX;
+    photoDpiY = photo.properties.dpiY;
+    photoExif = photo.properties.exif;
+
+    ImageRef original (photo.take());
+    if (isPhotoSizeLimited())
+    {
+        const int limit = getMaxPhotoSize();
+        if (original->width > limit || original->height > limit)
+        {
+            const PictureSize size = fitPictureIntoBox (original->width, original->height, limit - 1);
+            original->resize (size.width, size.height, 4);
+        }
+    }
+    // The working image stays until the new stack replaces it (a running pass may still read it).
+    setPhotoImages (original.get(), workingImage);
+    if (!originalImage->saveToTempFile ("origBeforeEdit.tmp"))
+        juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+    setupLayersForNewImage (false);
+    if (fitAfterwards)
+        startTimer (kTimerFitCanvas, 1500);
+    return true;
+}
+
+void GenericAppComponent::setupLayersForNewImage (bool reset)
+{
+    if (originalImage == nullptr || originalImage->pixelCount() == 0 || layerManager == nullptr)
+        return;
+    const SxBounds box = getPreviewBox();
+    if (reset)
+        if (auto* values = getUserSettings())
+            values->setValue ("freshProject", true);
+
+    const PictureSize size = fitPictureIntoBox (originalImage->width, originalImage->height,
+                                                static_cast<int> (box.right - box.left));
+    ImageRef working (new SxImageRgbaBytes (size.width, size.height));
+    working->drawScaled (
+        *originalImage,
+        {0.0f, 0.0f, static_cast<float> (originalImage->width - 1),
+         static_cast<float> (originalImage->height - 1)},
+        {0.0f, 0.0f, static_cast<float> (size.width - 1), static_cast<float> (size.height - 1)},
+        isSourceWizardEnabled() ? 3 : 1);
+
+    {
+        // A preview pass still reading the previous working image finishes first.
+        auto guard = layerManager->lockStructure();
+        auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+        if (photo == nullptr)
+        {
+            photo = new StaticImageLayer();
+            photo->setManager (layerManager.get());
+            layerManager->insertLayer (photo, -1);
+        }
+        photo->setImage (working.get());
+        setPhotoImages (originalImage, working.get());
+        for (auto& category : categories)
+            for (Layer* effect : category.effects)
+            {
+                effect->setCallback (this);
+                effect->setSourceImage (workingImage, reset);
+            }
+    }
+
+    if (Layer* effect = layerManager->getFirstEffectLayer())
+        effect->invalidate (true);
+    else
+        showEffect (0, false);
+    showImage (workingImage);
+    if (document != nullptr)
+        document->fitToWindow (false);
+    undoRing.reset();
+    pushUndoState();
+    rerender();
+
+    if (!photoLoadedOnce)
+    {
+        photoLoaded();
+        photoLoadedOnce = true;
+    }
+    startTimer (kTimerPresetThumbnails, 100);
+}

@@ -1,0 +1,273 @@
+// The render pipeline of the main component: preview renders on a RenderThread with the drop rule
+// and the completion pass, area renders on the message thread, and the full-resolution render in
+// an activity window.
+#include "ui/SxActivityContainer.h"
+#include "frame/FrameHelpers.h"
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "frame/RenderThread.h"
+#include "frame/StaticImageLayer.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/LayerManager.h"
+
+namespace
+{
+RenderThread* runningRenderThread = nullptr;
+juce::uint64 lastRenderSerial = 0;
+
+StaticImageLayer* photoLayerOf (LayerManager* manager)
+{
+    return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
+}
+
+SxBounds wholePicture (const SxImageRgbaBytes& image)
+{
+    return {0.0f, 0.0f, static_cast<float> (image.width - 1), static_cast<float> (image.height - 1)};
+}
+} // namespace
+
+RenderThread* getRunningRenderThread()
+{
+    return runningRenderThread;
+}
+
+//--------------------------------------------------------------------------------------------------
+
+RenderThread::RenderThread (GenericAppComponent& renderOwner, const SxBounds& renderArea)
+    : juce::Thread ("Rendering..."), owner (renderOwner), serial (++lastRenderSerial),
+      completion (new RenderPreviewCompleteMessage (serial)), area (renderArea)
+{
+}
+
+RenderThread::~RenderThread()
+{
+    stopThread (-1);
+}
+
+void RenderThread::run()
+{
+    if (auto* manager = owner.getLayerManager())
+        manager->renderLayers (&area, false, false);
+    completion->post();
+}
+
+void RenderPreviewCompleteMessage::messageCallback()
+{
+    // A thread the main component has already taken down (it went away) is not ours to finish.
+    RenderThread* const thread = runningRenderThread;
+    if (thread == nullptr || thread->getSerial() != serial)
+        return;
+    auto* owner = getGenericAppComponent();
+    if (owner == nullptr)
+        return;
+    owner->fetchRenderResult();
+    owner->closeModalPanel (owner->getStatusOverlay());
+    owner->hideStatusSpinner();
+    owner->busy = false;
+    thread->stopThread (-1);
+    delete thread;
+    runningRenderThread = nullptr;
+    owner->renderComplete();
+}
+
+//--------------------------------------------------------------------------------------------------
+
+float GenericAppComponent::getPreviewScale()
+{
+    if (originalImage == nullptr)
+        return 1.0f;
+    const SxImageRgbaBytes* current = workingImage;
+    if (auto* photo = photoLayerOf (layerManager.get()); photo != nullptr && photo->getImage() != nullptr)
+        current = photo->getImage();
+    if (current == nullptr)
+        return 1.0f;
+    return static_cast<float> (juce::jmax (current->width, current->height)) / 1024.0f;
+}
+
+bool GenericAppComponent::shouldShowRenderStatus()
+{
+    const bool show = !quietRender;
+    quietRender = false;
+    return show;
+}
+
+void GenericAppComponent::renderRequested (bool showStatus, const SxBounds* area)
+{
+    if (isManualRenderEnabled() && usesToolTabLayout() && getUserSettings() != nullptr &&
+        getUserSettings()->getBoolValue ("manualRedraw", false))
+        return;
+    startPreviewRender (showStatus, area);
+}
+
+void GenericAppComponent::rerender()
+{
+    startPreviewRender (true, nullptr);
+}
+
+void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* area)
+{
+    startTiming();
+    stopTimer (kTimerPresetLoadCheck);
+    stopTimer (kTimerPresetLoad);
+
+    if (workingImage == nullptr || workingImage->pixelCount() == 0 || layerManager == nullptr)
+        return;
+    const SxBounds whole = wholePicture (*workingImage);
+    SxBounds clipped = area != nullptr ? *area : whole;
+    clipRectToBounds (clipped, whole);
+
+    // Drop rule: nothing is queued; layers changed meanwhile stay dirty for the completion pass.
+    if (renderBlocked || runningRenderThread != nullptr)
+        return;
+
+    busy = true;
+    repaintDocument();
+
+    const bool statusWanted = shouldShowRenderStatus();
+    showStatusSpinner ("Rendering...", true, showStatus && statusWanted);
+    if (statusOverlay != nullptr && !statusOverlay->isCurrentlyModal (false))
+        showModalPanel (statusOverlay, true);
+
+    layerManager->setHiRes (false);
+    runningRenderThread = new RenderThread (*this, clipped);
+    runningRenderThread->startThread();
+}
+
+void GenericAppComponent::fetchRenderResult()
+{
+    if (layerManager == nullptr)
+        return;
+    layerManager->setHiRes (false);
+    renderResult = layerManager->renderLayers (nullptr, false, false);
+    compositeHostSelection (nullptr);
+    showImage (renderResult);
+}
+
+void GenericAppComponent::renderArea (const SxBounds* area, bool flag)
+{
+    if (runningRenderThread != nullptr || layerManager == nullptr)
+        return;
+    layerManager->setHiRes (false);
+    renderResult = layerManager->renderLayers (area, flag, false);
+    compositeHostSelection (area);
+    if (document == nullptr)
+        return;
+    // The canvas repaints the area of the picture it holds; a pass that produced another picture
+    // (a cache made anew) is handed over whole, so the canvas never keeps a stale pointer.
+    if (renderResult != document->getImage())
+        showImage (renderResult);
+    else
+        document->updateRegion (area != nullptr ? *area : SxBounds::empty());
+}
+
+void GenericAppComponent::renderComplete()
+{
+    logElapsed ("Render Complete");
+    if (isHost (8) && !photosFollowUpStarted)
+    {
+        photosFollowUpStarted = true;
+        startTimer (kTimerPhotosFollowUp, 100);
+    }
+}
+
+void GenericAppComponent::repaintDocument()
+{
+    if (document != nullptr)
+        document->repaint();
+}
+
+void GenericAppComponent::showImage (SxImageRgbaBytes* image)
+{
+    if (document != nullptr)
+        document->setImage (image);
+}
+
+void GenericAppComponent::stopPreviewRender()
+{
+    if (runningRenderThread == nullptr)
+        return;
+    runningRenderThread->stopThread (-1);
+    delete runningRenderThread;
+    runningRenderThread = nullptr;
+    busy = false;
+}
+
+//--------------------------------------------------------------------------------------------------
+
+RenderHiResActivityThread::RenderHiResActivityThread (const juce::String& statusText, int stopTimeoutMs,
+                                                      LayerManager& layerManager,
+                                                      GenericAppComponent& renderOwner,
+                                                      bool previewAfterwards)
+    : ThreadedActivityWindow (statusText, stopTimeoutMs), manager (layerManager), owner (renderOwner),
+      renderPreviewAfterwards (previewAfterwards)
+{
+}
+
+void RenderHiResActivityThread::run()
+{
+    owner.hiResResult = manager.renderLayers (nullptr, false, true);
+    auto* photo = photoLayerOf (&manager);
+    manager.remapLayersBack (owner.workingImage, photo != nullptr ? photo->getImage() : nullptr);
+    if (renderPreviewAfterwards)
+    {
+        manager.setHiRes (false);
+        if (photo != nullptr)
+            photo->setImage (owner.workingImage);
+        owner.renderResult = manager.renderLayers (nullptr, false, false);
+    }
+}
+
+SxImageRgbaBytes* GenericAppComponent::renderHiRes()
+{
+    auto* photo = photoLayerOf (layerManager.get());
+    if (photo == nullptr || originalImage == nullptr || workingImage == nullptr ||
+        runningRenderThread != nullptr)
+        return nullptr;
+
+    busy = true;
+    SxImageRgbaBytes* canvasCopy = nullptr;
+    if (document != nullptr)
+    {
+        document->suppressToolPainting = true;
+        document->repaint();
+        // The render overwrites the layers' caches: the canvas shows a copy meanwhile.
+        if (auto* shown = document->getImage())
+        {
+            canvasCopy = shown->clone();
+            document->setImage (canvasCopy);
+        }
+    }
+
+    layerManager->setHiRes (true);
+    Layer* effect = layerManager->getFirstEffectLayer();
+    SxImageRgbaBytes* source = effect != nullptr ? effect->prepareHiResSource (originalImage) : originalImage;
+    if (source == nullptr)
+        source = originalImage;
+    photo->setImage (source);
+    layerManager->remapLayersToSize (workingImage, source);
+
+    // The preview is always rendered again afterwards: the layers offer no way to take the
+    // canvas's copy back as their cache.
+    {
+        RenderHiResActivityThread window ("Rendering...", 10000, *layerManager, *this, true);
+        window.setStatusText ("Saving...");
+        window.runThreadModal (5);
+    }
+
+    SxImageRgbaBytes* result = hiResResult;
+    hiResResult = nullptr;
+    if (source != originalImage)
+        source->release();
+    photo->setImage (workingImage);
+    layerManager->setHiRes (false);
+
+    if (document != nullptr)
+        document->suppressToolPainting = false;
+    showImage (renderResult);
+    if (canvasCopy != nullptr)
+        canvasCopy->release();
+
+    busy = false;
+    renderComplete();
+    return result;
+}

@@ -1,0 +1,105 @@
+// Save Photo and Print: both start from the full-resolution render. Saving asks for a place,
+// format and quality, then the picture is written in the background with the photo's resolution
+// and camera data; a failure is told to the user. Printing fits the picture to the page.
+#include "frame/GenericAppComponent.h"
+#include "frame/PhotoSaveFlow.h"
+#include "frame/PhotoSaveQueue.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "platform/ImageSavePanel.h"
+#include "platform/PhotoPrinting.h"
+#include "ui/SxAlertComponent.h"
+
+namespace
+{
+constexpr SxPackedColor kOpaqueWhite = 0xffffffffu;
+} // namespace
+
+void GenericAppComponent::savePhoto()
+{
+    if (isHost (1))
+    {
+        applyForHost();
+        return;
+    }
+    SxImageRgbaBytes* result = renderHiRes();
+    if (result == nullptr)
+        return;
+    disableToolTips();
+
+    auto* values = getUserSettings();
+    const juce::File photoFile =
+        juce::File::isAbsolutePath (photoPath) ? juce::File (photoPath) : juce::File();
+    const auto startFolder = photoSaveStartFolder (
+        values != nullptr ? values->getValue (kLastDirectoryForSaveKey) : juce::String(), useImageLocation,
+        photoFile);
+
+    auto panel = sx::ImageSavePanel::savePanel();
+    if (startFolder != juce::File())
+        panel->setDirectoryURL (startFolder);
+    panel->setNameFieldStringValue (photoFile.getFileName());
+
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    panel->beginSheetModalForWindow (
+        mainWindow,
+        [self, panel = panel.get(), result] (int response)
+        {
+            if (self == nullptr || response != sx::ImageSavePanel::okResponse)
+            {
+                result->release();
+                if (self != nullptr)
+                    self->enableToolTips();
+                return;
+            }
+            const juce::File target = panel->URL();
+            if (auto* settings = self->getUserSettings())
+                settings->setValue (kLastDirectoryForSaveKey, lastDirectoryForSaveValue (target));
+            if (savesOntoWhite (target))
+                result->flattenOnto (kOpaqueWhite);
+
+            auto encode = panel->getImageProperties();
+            encode.dpiX = self->photoDpiX;
+            encode.dpiY = self->photoDpiY;
+            encode.exif = self->photoExif;
+            // The queue takes the picture over; the component keeps nothing of it.
+            photoSaveQueue().save (result, target, encode,
+                                   [self] (const juce::File& written, const juce::String& error)
+                                   {
+                                       if (error.isNotEmpty() && self != nullptr)
+                                           self->showErrorAlert ("Cannot Save Photo",
+                                                                 "The photo could not be saved as " +
+                                                                     written.getFileName().quoted() + ". " +
+                                                                     error);
+                                   });
+            self->enableToolTips();
+        });
+}
+
+void GenericAppComponent::print()
+{
+    SxImageRgbaBytes* result = renderHiRes();
+    if (result == nullptr)
+        return;
+    auto& settings = sx::sharedPrintSettings();
+    sx::preparePrintSettings (settings, result->width, result->height);
+
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    sx::showPrintPanel (mainWindow, settings,
+                        [self, result, &settings] (bool print)
+                        {
+                            if (print && self != nullptr)
+                            {
+                                juce::String error;
+                                if (!sx::printPicture (*result, self->photoDpiX, self->photoDpiY, settings,
+                                                       self->getApplicationName(), error))
+                                    self->showErrorAlert ("Cannot Print", error);
+                            }
+                            result->release();
+                        });
+}
+
+void GenericAppComponent::showErrorAlert (const juce::String& title, const juce::String& message)
+{
+    juce::Logger::writeToLog (title + ": " + message);
+    // The sheet adds itself to this component and deletes itself when dismissed.
+    new SxAlertComponent ("errorAlert", title, message, nullptr);
+}

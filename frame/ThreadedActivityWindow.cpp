@@ -1,0 +1,105 @@
+#include "frame/ThreadedActivityWindow.h"
+
+#include "ui/SxActivityContainer.h"
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+
+ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& text, int stopTimeoutMs)
+    : juce::Thread ("Activity Window"), overlay (std::make_unique<SxActivityContainer>()),
+      stopTimeout (stopTimeoutMs)
+{
+    auto* main = getGenericAppComponent();
+    if (main != nullptr)
+        main->hideStatusSpinner();
+    if (main != nullptr && main->getDocument() != nullptr)
+    {
+        auto* canvas = main->getDocument();
+        canvas->addAndMakeVisible (*overlay);
+        overlay->setCentrePosition (canvas->getWidth() / 2, canvas->getHeight() / 2);
+    }
+    statusText = text;
+    overlay->setTitle (text);
+    if (main != nullptr)
+        main->showModalPanel (overlay.get(), true);
+}
+
+ThreadedActivityWindow::~ThreadedActivityWindow()
+{
+    stopTimer();
+    stopThread (stopTimeout);
+    if (overlay->isCurrentlyModal (false))
+    {
+        if (auto* main = getGenericAppComponent())
+            main->closeModalPanel (overlay.get());
+        else
+            overlay->exitModalState (0);
+    }
+}
+
+void ThreadedActivityWindow::setStatusText (const juce::String& text)
+{
+    const juce::ScopedLock guard (statusLock);
+    statusText = text;
+    overlay->setTitle (text);
+}
+
+juce::String ThreadedActivityWindow::getStatusText() const
+{
+    const juce::ScopedLock guard (statusLock);
+    return statusText;
+}
+
+juce::Thread::Priority ThreadedActivityWindow::priorityFor (int priority)
+{
+    if (priority <= 1)
+        return Priority::background;
+    if (priority <= 3)
+        return Priority::low;
+    if (priority <= 6)
+        return Priority::normal;
+    if (priority <= 8)
+        return Priority::high;
+    return Priority::highest;
+}
+
+bool ThreadedActivityWindow::runThreadModal (int priority)
+{
+    startThread (priorityFor (priority));
+    startTimer (50);
+    overlay->startActivity();
+    {
+        const juce::ScopedLock guard (statusLock);
+        overlay->setTitle (statusText);
+    }
+    if (!overlay->isCurrentlyModal (false))
+        overlay->enterModalState (true, nullptr, false);
+    const int result = juce::ModalComponentManager::getInstance()->runEventLoopForCurrentComponent();
+    stopThread (stopTimeout);
+    finish();
+    return result != 0;
+}
+
+void ThreadedActivityWindow::finish()
+{
+    stopTimer();
+    overlay->stopActivity();
+    overlay->setVisible (false);
+    if (overlay->isCurrentlyModal (false))
+    {
+        if (auto* main = getGenericAppComponent())
+            main->closeModalPanel (overlay.get());
+        else
+            overlay->exitModalState (1);
+    }
+}
+
+void ThreadedActivityWindow::timerCallback()
+{
+    if (isThreadRunning())
+    {
+        const juce::ScopedLock guard (statusLock);
+        overlay->setTitle (statusText);
+        return;
+    }
+    finish();
+}

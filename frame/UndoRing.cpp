@@ -1,0 +1,56 @@
+// The main component's undo: snapshots of the effect's settings (or of the whole stack in layered
+// mode) in the five-step ring, and their restoration.
+#include "frame/GenericAppComponent.h"
+#include "frame/UndoSnapshots.h"
+#include "model/Layer.h"
+#include "model/LayerManager.h"
+
+void GenericAppComponent::pushUndoState()
+{
+    if (workingImage == nullptr || layerManager == nullptr)
+        return;
+    undoRing.push (makeUndoSnapshot (*layerManager, isLayeredMode()));
+    if (auto* values = getUserSettings())
+        countUndoPush (*values);
+}
+
+void GenericAppComponent::undo()
+{
+    if (workingImage == nullptr)
+        return;
+    restoreUndoSnapshot (undoRing.stepBack());
+}
+
+void GenericAppComponent::redo()
+{
+    if (workingImage == nullptr)
+        return;
+    restoreUndoSnapshot (undoRing.stepForward());
+}
+
+void GenericAppComponent::restoreUndoSnapshot (const SxPropertySet& snapshot)
+{
+    if (!isRestorableSnapshot (snapshot) || layerManager == nullptr)
+        return;
+    LayerSettingsOptions options;
+    options.undoSnapshot = true;
+
+    if (!isLayeredMode())
+    {
+        if (!categories.empty())
+            showEffect (
+                effectIndexForSnapshot (snapshot, categories[static_cast<size_t> (currentCategory)].effects),
+                false);
+        if (Layer* effect = layerManager->getFirstEffectLayer())
+            effect->loadSettings (snapshot, options);
+        rerender();
+        return;
+    }
+
+    setActiveTool (nullptr);
+    const auto layers = layerManager->getLayers();
+    for (size_t i = 1; i < layers.size(); ++i)
+        layers[i]->removeControls();
+    // The stack's own invalidation asks for the render.
+    layerManager->loadFromPropertySet (snapshot, this, options, true);
+}

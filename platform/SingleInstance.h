@@ -1,0 +1,76 @@
+#pragma once
+// One running copy of the application per user, and the hand-over of a later launch's files to it.
+//
+// The first copy takes an exclusive lock on "instance.lock" and listens on the Unix socket
+// "instance.sock", both in a folder of the user's own: "$XDG_RUNTIME_DIR/<app>" (or, when that
+// variable is unset or relative, "/tmp/<app>-<uid>"), created with mode 0700 and refused when it
+// is a symbolic link, belongs to another user or is open to others. A later copy finds the lock
+// taken, connects, sends its paths and waits for the first copy's acknowledgement; it then ends.
+//
+// Both ends check the peer's user id (SO_PEERCRED) and drop a peer of another user. The message
+// is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each, and a connection that
+// stalls is dropped after a short time-out, so a misbehaving client cannot hold the listener.
+//
+// Wire format (native byte order, the same machine on both ends): the four bytes "SXH1", a
+// uint32 count, then per path a uint32 byte length and the UTF-8 bytes; the reply is the one byte
+// 'K' once every path has been read.
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace sx
+{
+class SingleInstance
+{
+public:
+    static constexpr uint32_t kMaxPaths = 1024;
+    static constexpr uint32_t kMaxPathBytes = 16384;
+
+    // Called on the listener thread with the paths of one hand-over.
+    using Receiver = std::function<void (const std::vector<juce::String>& paths)>;
+
+    enum class Outcome
+    {
+        primary,    // this copy holds the lock; startListening hands later launches over
+        handedOver, // another copy runs and has acknowledged the paths: end this one
+        failed      // another copy runs but the hand-over did not complete (see errorMessage)
+    };
+
+    // Tries to become the running copy of the named application; when another copy runs, sends
+    // it the paths (made absolute against the current folder) instead. A folder or socket that
+    // cannot be set up makes this copy run on its own as the primary, without a listener.
+    static std::unique_ptr<SingleInstance> claim (const juce::String& appName,
+                                                  const std::vector<juce::String>& paths, Outcome& outcome,
+                                                  juce::String& errorMessage);
+
+    ~SingleInstance();
+    SingleInstance (const SingleInstance&) = delete;
+    SingleInstance& operator= (const SingleInstance&) = delete;
+
+    // Starts the listener thread (once); later launches' paths go to the receiver.
+    void startListening (Receiver receiver);
+
+    // Whether this copy accepts hand-overs (false when the socket could not be set up).
+    bool isListening() const { return listenFd >= 0; }
+
+    // The private folder of the named application's lock and socket; created (0700) when missing.
+    // A default File when it cannot be made safe.
+    static juce::File runtimeFolder (const juce::String& appName, juce::String& errorMessage);
+
+private:
+    SingleInstance (int lockFd, int listenFd, juce::File socketFile);
+    void listenLoop();
+
+    int lockFd = -1;
+    int listenFd = -1;
+    int wakeFds[2] = {-1, -1};
+    juce::File socketFile;
+    Receiver receiver;
+    std::thread listener;
+    std::atomic<bool> stopping{false};
+};
+} // namespace sx

@@ -1,0 +1,76 @@
+#include "platform/UrlOpener.h"
+
+#include <cerrno>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace sx
+{
+namespace
+{
+std::mutex programLock;
+juce::String& openerProgram()
+{
+    static juce::String program;
+    return program;
+}
+
+bool hasScheme (const juce::String& url, const char* scheme)
+{
+    return url.startsWithIgnoreCase (juce::String (scheme) + ":");
+}
+} // namespace
+
+bool isOpenableUrl (const juce::String& url)
+{
+    if (url.isEmpty() || url.length() > kMaxUrlLength)
+        return false;
+    for (auto p = url.getCharPointer(); !p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            return false;
+    if (hasScheme (url, "mailto"))
+        return url.length() > 7;
+    if (!hasScheme (url, "http") && !hasScheme (url, "https"))
+        return false;
+    // A web address names a host: "scheme://" followed by at least one character.
+    const auto rest = url.fromFirstOccurrenceOf (":", false, false);
+    return rest.startsWith ("//") && rest.length() > 2;
+}
+
+bool openUrl (const juce::String& url)
+{
+    if (!isOpenableUrl (url))
+        return false;
+    juce::String program;
+    {
+        std::lock_guard<std::mutex> guard (programLock);
+        program = openerProgram().isEmpty() ? juce::String ("xdg-open") : openerProgram();
+    }
+    std::string programText = program.toStdString();
+    std::string urlText = url.toStdString();
+    char* arguments[] = {programText.data(), urlText.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp (&child, programText.c_str(), nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    std::thread (
+        [child]
+        {
+            int status = 0;
+            while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
+    return true;
+}
+
+void setUrlOpenerProgram (const juce::String& program)
+{
+    std::lock_guard<std::mutex> guard (programLock);
+    openerProgram() = program;
+}
+} // namespace sx

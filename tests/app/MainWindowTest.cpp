@@ -1,0 +1,102 @@
+// The main window: its size from the displays, the saved window state, and the product's window.
+#include "app/ChalkboardApp.h"
+#include "frame/GenericAppComponent.h"
+#include "frame/OrvixMainWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsFiles.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST (MainWindowSize, ContentSizeFromTheDisplays)
+{
+    const struct
+    {
+        int totalWidth, w, h;
+    } cases[] = {
+        {3000, 1024, 601},  // c = 900: width raised to 1024, height 585 raised to 601
+        {4000, 1200, 780},  //
+        {8000, 1920, 1560}, // height from the unclamped 2400
+        {1280, 1024, 601},  //
+        {0, 1024, 601},     // no display at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (OrvixMainWindow::contentSizeForDisplays (c.totalWidth), juce::Point<int> (c.w, c.h))
+            << c.totalWidth;
+}
+
+namespace
+{
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            GTEST_SKIP() << "needs a display";
+        sx::paths::setOverrideRoots (folder.child ("config"), folder.child ("data"));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        sx::paths::clearOverrideRoots();
+    }
+
+    // The product's settings file as a later run reads it.
+    std::unique_ptr<juce::PropertiesFile> settingsFile()
+    {
+        return std::make_unique<juce::PropertiesFile> (sx::settingsFileOptions ("Slatecraft", "Slatecraft"));
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    sxtest::TempFolder folder;
+    std::unique_ptr<ChalkboardApp> app;
+};
+} // namespace
+
+TEST_F (MainWindow, OpensAtTheSizeFromTheDisplaysAndRestoresItsSavedState)
+{
+    app = std::make_unique<ChalkboardApp>();
+    app->initialise ({});
+    auto* window = app->getMainWindow();
+    ASSERT_NE (window, nullptr);
+    auto* component = app->getMainComponent();
+    ASSERT_NE (component, nullptr);
+    const int total = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth();
+    const auto expected = OrvixMainWindow::contentSizeForDisplays (total);
+    EXPECT_EQ (component->getWidth(), expected.x);
+    EXPECT_EQ (component->getHeight(), expected.y);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getName(), "Slatecraft");
+    EXPECT_EQ (component->getUserSettings()->getValue ("freshProject"), "1");
+
+    // A move is saved (here at once, as quitting does).
+    window->setBounds (120, 90, 1100, 720);
+    window->flushWindowState();
+    const auto saved = component->getUserSettings()->getValue ("windowSavedState");
+    EXPECT_TRUE (saved.isNotEmpty());
+    EXPECT_EQ (settingsFile()->getValue ("windowSavedState"), saved);
+
+    // The next start puts the window where it was.
+    app.reset();
+    app = std::make_unique<ChalkboardApp>();
+    app->initialise ({});
+    EXPECT_EQ (app->getMainWindow()->getWindowStateAsString(), saved);
+    EXPECT_EQ (app->getMainWindow()->getBounds(), juce::Rectangle<int> (120, 90, 1100, 720));
+}
+
+TEST_F (MainWindow, SavesItsStateTenSecondsAfterTheLastMove)
+{
+    app = std::make_unique<ChalkboardApp>();
+    app->initialise ({});
+    auto* window = app->getMainWindow();
+    auto* values = app->getMainComponent()->getUserSettings();
+    window->setTopLeftPosition (50, 60);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    window->setTopLeftPosition (70, 80);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (OrvixMainWindow::kStateSaveDelayMs - 1000);
+    EXPECT_FALSE (values->containsKey ("windowSavedState"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+    EXPECT_EQ (values->getValue ("windowSavedState"), window->getWindowStateAsString());
+    EXPECT_TRUE (window->getWindowStateAsString().startsWith ("70 80"));
+}

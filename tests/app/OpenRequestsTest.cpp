@@ -1,0 +1,65 @@
+// Files handed to the running application: one path opens as a photo or a project, several go
+// to the open-files operation together, anything else is ignored.
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericApplication.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RecordingComponent : public GenericAppComponent
+{
+public:
+    void openImage (const juce::File& file, bool fit) override
+    {
+        images.push_back ({file.getFullPathName(), fit});
+    }
+    void openProjectWithPrompt (const juce::File& file) override
+    {
+        projects.push_back (file.getFullPathName());
+    }
+    void openFiles (const std::vector<juce::String>& files) override { lists.push_back (files); }
+
+    std::vector<std::pair<juce::String, bool>> images;
+    std::vector<juce::String> projects;
+    std::vector<std::vector<juce::String>> lists;
+};
+} // namespace
+
+TEST (OpenRequests, PathsReachThePhotoOrProjectRoad)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    sxtest::TempFolder folder;
+    const auto spaced = folder.child ("my photo.jpg");
+    const auto plain = folder.child ("b.png");
+    spaced.create();
+    plain.create();
+    GenericApplication app;
+    RecordingComponent component;
+    app.setMainComponent (&component);
+
+    app.openPaths ({spaced.getFullPathName()});
+    ASSERT_EQ (component.images.size(), 1u);
+    EXPECT_EQ (component.images[0].first, spaced.getFullPathName()); // quoted, then unquoted
+    EXPECT_TRUE (component.images[0].second);
+
+    app.openPaths ({folder.child ("Old Work.JHP").getFullPathName()});
+    app.openPaths ({folder.child ("older.jrp").getFullPathName()});
+    EXPECT_EQ (component.projects.size(), 2u);
+
+    // Several files go to the list road together; their joined text names no file.
+    app.openPaths ({spaced.getFullPathName(), plain.getFullPathName()});
+    ASSERT_EQ (component.lists.size(), 1u);
+    EXPECT_EQ (component.lists[0],
+               (std::vector<juce::String>{spaced.getFullPathName().quoted(), plain.getFullPathName()}));
+    EXPECT_EQ (component.images.size(), 1u);
+
+    // A folder, a missing file and a relative name open nothing.
+    app.openPaths ({folder.get().getFullPathName()});
+    app.openPaths ({folder.child ("missing.png").getFullPathName()});
+    app.anotherInstanceStarted ("b.png");
+    app.anotherInstanceStarted ({});
+    EXPECT_EQ (component.images.size(), 1u);
+    app.setMainComponent (nullptr);
+}

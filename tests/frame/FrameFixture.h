@@ -1,0 +1,111 @@
+#pragma once
+// A main component over a temporary settings folder with a photo stack: the photo layer over a
+// working image and a counting effect layer above it. The effect can hold its render on the
+// render thread until the test lets it go, so that the test can act while a render runs.
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "frame/StaticImageLayer.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/LayerManager.h"
+#include "model/TestLayers.h"
+#include "platform/AppPaths.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+
+namespace sxtest
+{
+// An effect layer whose renders on a worker thread wait at a gate the test opens.
+class GatedLayer : public CountingLayer
+{
+public:
+    GatedLayer() : CountingLayer ("GatedLayer")
+    {
+        duringRender = [this]
+        {
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                return;
+            entered = true;
+            while (!open)
+                juce::Thread::sleep (1);
+        };
+    }
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{true};
+};
+
+class FrameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sx::paths::setOverrideRoots (folder.child ("config"), folder.child ("data"));
+        main.reset (createComponent());
+        main->startUp();
+        main->setSize (1000, 700);
+        main->getDocument()->setSize (800, 600);
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        sx::paths::clearOverrideRoots();
+    }
+
+    // Puts a photo of the given sizes (full size and working image) under an effect layer (the
+    // gated one unless another is given; the stack takes it over).
+    void loadPhoto (int originalWidth, int originalHeight, int workingWidth, int workingHeight,
+                    Layer* effectLayer = nullptr)
+    {
+        auto* original = new SxImageRgbaBytes (originalWidth, originalHeight);
+        auto* working = new SxImageRgbaBytes (workingWidth, workingHeight);
+        main->setPhotoImages (original, working);
+        original->release();
+        working->release();
+        photo = new StaticImageLayer();
+        photo->setImage (working);
+        manager().appendLayer (photo);
+        if (effectLayer == nullptr)
+            effectLayer = effect = new GatedLayer();
+        manager().appendLayer (effectLayer);
+    }
+
+    // The main component under test (a subclass may return a probe).
+    virtual GenericAppComponent* createComponent() { return new GenericAppComponent(); }
+
+    LayerManager& manager() { return *main->getLayerManager(); }
+
+    // Runs the message loop until the condition holds (false after the time-out).
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        while (!condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return true;
+    }
+
+    // Waits (without running the message loop) until the gated effect renders on the thread.
+    void waitUntilRenderHeld()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (!effect->entered && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+        ASSERT_TRUE (effect->entered.load());
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    TempFolder folder;
+    std::unique_ptr<GenericAppComponent> main;
+    StaticImageLayer* photo = nullptr;
+    GatedLayer* effect = nullptr;
+};
+} // namespace sxtest

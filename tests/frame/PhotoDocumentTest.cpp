@@ -1,0 +1,334 @@
+// The photo as the main component's document: opening (and refusing) photos, the undo ring over the
+// effect's settings, Save Photo through the save panel and the background queue, and printing.
+#include "FrameFixture.h"
+
+#include "frame/PhotoSaveFlow.h"
+#include "frame/PhotoSaveQueue.h"
+#include "platform/ImageSavePanel.h"
+#include "platform/PhotoOpenPanel.h"
+#include "platform/PhotoPrinting.h"
+#include "support/PhotoFixtures.h"
+#include "support/PhotoReadBack.h"
+#include "ui/SxAlertComponent.h"
+
+using sxtest::FrameFixture;
+
+namespace
+{
+// An effect with one setting, stored in its settings set, that outputs the picture below it.
+class ParameterEffect : public sxtest::CountingLayer
+{
+public:
+    ParameterEffect() : CountingLayer ("ParameterEffect") {}
+    juce::String getTypeName() const override { return "ParameterEffect"; }
+    void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options) override
+    {
+        CountingLayer::saveSettings (set, options);
+        set.setInt ("strength", strength);
+    }
+    void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options) override
+    {
+        CountingLayer::loadSettings (set, options);
+        strength = set.getIntValue ("strength", -1);
+    }
+    void setSourceImage (SxImageRgbaBytes* image, bool keepItems) override
+    {
+        ++sourceImages;
+        CountingLayer::setSourceImage (image, keepItems);
+    }
+    void renderEffect (LayerRenderContext& context) override
+    {
+        CountingLayer::renderEffect (context);
+        if (context.input != nullptr && getRenderCache() != nullptr)
+            getRenderCache()->copyPixelsFrom (*context.input);
+    }
+    // A user change: the value, then the snapshot taken after it and a render.
+    void change (int value)
+    {
+        strength = value;
+        pushUndo();
+        invalidate (true);
+    }
+
+    int strength = 0;
+    int sourceImages = 0;
+};
+
+struct FakePrinter : sx::PrintBackend
+{
+    std::vector<sx::PrinterInfo> listPrinters() override { return {{"desk", "Desk", true}}; }
+    bool printFile (const juce::String& printer, const juce::File& file, const juce::String&,
+                    const std::vector<std::pair<juce::String, juce::String>>& options, juce::String&) override
+    {
+        printers.push_back (printer);
+        sizes.push_back (sxtest::readPngFile (file).width);
+        for (const auto& [name, value] : options)
+            if (name == "orientation-requested")
+                orientations.push_back (value);
+        return true;
+    }
+    std::vector<juce::String> printers, orientations;
+    std::vector<int> sizes;
+};
+
+class PhotoDocument : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        main->addEffectPrototype (effectLayer.get());
+    }
+
+    void TearDown() override
+    {
+        sx::setImageSavePanelRunner (nullptr);
+        sx::setOpenPanelRunner (nullptr);
+        sx::setPrintPanelRunner (nullptr);
+        sx::setPrintBackend (nullptr);
+        FrameFixture::TearDown();
+    }
+
+    // A 40 x 30 JPEG of 300 x 240 dots per inch with an EXIF date.
+    juce::File writePhoto (const juce::String& name)
+    {
+        sxtest::JpegOptions options;
+        options.densityUnit = 1;
+        options.densityX = 300;
+        options.densityY = 240;
+        const auto file = folder.child (name);
+        sxtest::writeBytes (file, sxtest::makeJpeg (sxtest::gradientPicture (40, 30), options));
+        sx::PhotoExif exif;
+        exif.set (sx::makeExifEntry ("Exif.Photo.DateTimeOriginal", "2019:08:07 06:05:04"));
+        EXPECT_TRUE (sx::writePhotoExif (file, exif));
+        return file;
+    }
+
+    bool waitForRender()
+    {
+        return pumpUntil ([this] { return !main->isBusy(); });
+    }
+
+    juce::PropertiesFile& values() { return *main->getUserSettings(); }
+
+    int alertsShown()
+    {
+        int n = 0;
+        for (auto* child : main->getChildren())
+            n += dynamic_cast<SxAlertComponent*> (child) != nullptr ? 1 : 0;
+        return n;
+    }
+
+    // Save Photo with the panel answered by the given name (in the test folder) and format index,
+    // or cancelled for an empty name; waits until the file is written and reported.
+    void savePhotoAs (const juce::String& name, int formatIndex = -2)
+    {
+        sx::setImageSavePanelRunner (
+            [this, name, formatIndex] (sx::ImageSavePanel& panel, std::function<void (int)> respond)
+            {
+                proposedName = panel.getNameField();
+                startFolder = panel.getDirectory();
+                if (name.isEmpty())
+                {
+                    respond (sx::ImageSavePanel::cancelResponse);
+                    return;
+                }
+                if (formatIndex >= -1)
+                    panel.selectIndex (formatIndex);
+                panel.choose (folder.get().getChildFile (name));
+                respond (sx::ImageSavePanel::okResponse);
+            });
+        main->savePhoto();
+        ASSERT_TRUE (photoSaveQueue().waitUntilIdle (20000));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    std::unique_ptr<ParameterEffect> effectLayer = std::make_unique<ParameterEffect>();
+    juce::String proposedName;
+    juce::File startFolder;
+};
+} // namespace
+
+TEST_F (PhotoDocument, OpeningAPhotoKeepsItsResolutionAndCameraDataAndStartsUndoOver)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_NE (main->getWorkingImage(), nullptr);
+    EXPECT_EQ (main->getOriginalImage()->width, 40);
+    EXPECT_FLOAT_EQ (main->getPhotoDpiX(), 300.0f);
+    EXPECT_FLOAT_EQ (main->getPhotoDpiY(), 240.0f);
+    EXPECT_EQ (main->getPhotoExif().getText ("Exif.Photo.DateTimeOriginal"), "2019:08:07 06:05:04");
+    EXPECT_EQ (manager().getFirstEffectLayer(), effectLayer.get());
+    EXPECT_TRUE (waitForRender());
+
+    // One snapshot; undo and redo have nothing to do.
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), 0);
+    effectLayer->strength = 7;
+    main->undo();
+    main->redo();
+    EXPECT_EQ (effectLayer->strength, 7);
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), 0);
+    EXPECT_TRUE (values().getBoolValue ("freshProject"));
+    EXPECT_EQ (values().getIntValue ("freshProjectUndoCount"), 1);
+
+    // A second photo keeps the effect and its settings; undo starts over again.
+    effectLayer->change (9);
+    EXPECT_TRUE (waitForRender());
+    EXPECT_FALSE (values().getBoolValue ("freshProject"));
+    const auto png = folder.child ("plain.png");
+    sxtest::writeBytes (png, sxtest::makePng (sxtest::gradientPicture (20, 20)));
+    main->openImage (png, false);
+    EXPECT_EQ (manager().getFirstEffectLayer(), effectLayer.get());
+    EXPECT_EQ (effectLayer->strength, 9);
+    EXPECT_EQ (effectLayer->sourceImages, 2);
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), 0);
+    EXPECT_EQ (main->getUndoRing().getRedoLimit(), 0);
+    EXPECT_TRUE (values().getBoolValue ("freshProject"));
+    EXPECT_EQ (values().getIntValue ("freshProjectUndoCount"), 1);
+    EXPECT_FLOAT_EQ (main->getPhotoDpiX(), 72.0f);
+    EXPECT_TRUE (main->getPhotoExif().isEmpty());
+    EXPECT_TRUE (waitForRender());
+}
+
+TEST_F (PhotoDocument, UndoAndRedoAcrossFiveSteps)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    for (int value = 1; value <= 5; ++value) // the sixth push drops the photo's first snapshot
+        effectLayer->change (value * 10);
+    ASSERT_TRUE (waitForRender());
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), 4);
+
+    const int renders = effectLayer->renders;
+    for (int expected : {40, 30, 20, 10})
+    {
+        main->undo();
+        EXPECT_EQ (effectLayer->strength, expected);
+        ASSERT_TRUE (waitForRender());
+    }
+    EXPECT_GT (effectLayer->renders, renders); // each restore renders
+    main->undo();                              // nothing older is kept
+    EXPECT_EQ (effectLayer->strength, 10);
+    for (int expected : {20, 30, 40, 50})
+    {
+        main->redo();
+        EXPECT_EQ (effectLayer->strength, expected);
+        ASSERT_TRUE (waitForRender());
+    }
+    EXPECT_EQ (values().getIntValue ("freshProjectUndoCount"), 6);
+
+    // Without a photo nothing is pushed or restored.
+    main->setPhotoImages (nullptr, nullptr);
+    main->pushUndoState();
+    main->undo();
+    EXPECT_EQ (effectLayer->strength, 50);
+    EXPECT_EQ (values().getIntValue ("freshProjectUndoCount"), 6);
+}
+
+TEST_F (PhotoDocument, APhotoThatCannotBeDecodedIsRefusedAndChangesNothing)
+{
+    const auto good = writePhoto ("beach.jpg");
+    main->openImage (good, false);
+    ASSERT_TRUE (waitForRender());
+    effectLayer->change (3);
+    ASSERT_TRUE (waitForRender());
+    const auto tempFile = SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp");
+    const auto tempBytes = sxtest::readBytes (tempFile);
+    ASSERT_FALSE (tempBytes.empty());
+    SxImageRgbaBytes* working = main->getWorkingImage();
+    const auto settingsBefore = values().getAllProperties();
+
+    const auto broken = folder.child ("broken.jpg");
+    broken.replaceWithText ("not a picture");
+    main->openImage (broken, false);
+
+    EXPECT_EQ (alertsShown(), 1);
+    EXPECT_EQ (main->getWorkingImage(), working);
+    EXPECT_EQ (values().getAllProperties(), settingsBefore);
+    EXPECT_EQ (sxtest::readBytes (tempFile), tempBytes);
+    EXPECT_FLOAT_EQ (main->getPhotoDpiX(), 300.0f);
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), 1);
+
+    // Through the open panel: the refused choice leaves "ImagePath" as well; a cancel empties it.
+    sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return broken; });
+    main->getPhoto();
+    EXPECT_EQ (values().getValue ("ImagePath"), good.getFullPathName());
+    sx::setOpenPanelRunner ([] (const sx::OpenPanelRequest&) { return juce::File(); });
+    main->getPhoto();
+    EXPECT_EQ (values().getValue ("ImagePath"), "");
+    EXPECT_EQ (main->getWorkingImage(), working);
+}
+
+TEST_F (PhotoDocument, DragsAreRefusedInAHostApplication)
+{
+    EXPECT_TRUE (main->isInterestedInFileDrag ({"/p/photo.Jpeg"}));
+    EXPECT_FALSE (main->isInterestedInFileDrag ({"/p/anim.gif"}));
+    main->hostCode = 8;
+    EXPECT_FALSE (main->isInterestedInFileDrag ({"/p/photo.Jpeg"}));
+}
+
+TEST_F (PhotoDocument, SavePhotoWritesTheFullResolutionPictureWithResolutionAndCameraData)
+{
+    const auto photo = writePhoto ("IMG_0001.jpg");
+    main->openImage (photo, false);
+    ASSERT_TRUE (waitForRender());
+
+    savePhotoAs ("board.tiff", 3);
+    EXPECT_EQ (proposedName, "IMG_0001.jpg");
+    EXPECT_EQ (startFolder, folder.get()); // the photo's folder ("useImageLocation" is on)
+    const auto tiff = sxtest::readTiffFile (folder.child ("board.tiff"));
+    ASSERT_TRUE (tiff.ok);
+    EXPECT_EQ (tiff.width, 40); // the test effect renders at the photo's own size
+    EXPECT_EQ (tiff.height, 30);
+    EXPECT_EQ (tiff.at (39, 29)[0], sxRed (main->getOriginalImage()->getPixel (39, 29)));
+    EXPECT_EQ (tiff.tiffCompression, 5);
+    EXPECT_NEAR (tiff.dpiX, 300.0, 1e-3);
+    EXPECT_NEAR (tiff.dpiY, 240.0, 1e-3);
+    EXPECT_EQ (sxtest::readExifText (folder.child ("board.tiff"), "Exif.Photo.DateTimeOriginal"),
+               "2019:08:07 06:05:04");
+    EXPECT_EQ (sxtest::readExifText (folder.child ("board.tiff"), "Exif.Photo.PixelXDimension"), "40");
+    EXPECT_EQ (values().getValue (kLastDirectoryForSaveKey), folder.get().getFullPathName());
+    EXPECT_EQ (alertsShown(), 0);
+
+    // Writing over the photo itself replaces it whole.
+    savePhotoAs ("IMG_0001.jpg");
+    const auto jpeg = sxtest::readJpegFile (photo);
+    ASSERT_TRUE (jpeg.ok);
+    EXPECT_EQ (jpeg.width, 40);
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles, ".*"),
+               0); // no temporary files left
+
+    // Cancelled: nothing written, the stored folder unchanged.
+    values().setValue (kLastDirectoryForSaveKey, "/elsewhere");
+    savePhotoAs ("");
+    EXPECT_EQ (values().getValue (kLastDirectoryForSaveKey), "/elsewhere");
+    EXPECT_EQ (photoSaveQueue().getPendingCount(), 0);
+}
+
+TEST_F (PhotoDocument, ASaveThatFailsIsReported)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    savePhotoAs ("no such folder/board.png", 2);
+    EXPECT_EQ (alertsShown(), 1);
+    EXPECT_FALSE (folder.child ("no such folder").exists());
+}
+
+TEST_F (PhotoDocument, PrintFitsTheResultToThePageInItsOrientation)
+{
+    auto printer = std::make_shared<FakePrinter>();
+    sx::setPrintBackend (printer);
+    sx::setPrintPanelRunner ([] (sx::PrintSettings&, const std::vector<sx::PrinterInfo>& printers,
+                                 std::function<void (bool)> respond) { respond (!printers.empty()); });
+    main->openImage (writePhoto ("wide.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    main->print();
+    const auto tall = folder.child ("tall.png");
+    sxtest::writeBytes (tall, sxtest::makePng (sxtest::gradientPicture (30, 40)));
+    main->openImage (tall, false);
+    ASSERT_TRUE (waitForRender());
+    main->print();
+
+    EXPECT_EQ (printer->orientations, std::vector<juce::String> ({"4", "3"}));
+    EXPECT_EQ (printer->sizes, std::vector<int> ({40, 30}));
+    EXPECT_EQ (printer->printers, std::vector<juce::String> ({"", ""}));
+}
