@@ -132,8 +132,12 @@ TEST_F (BubbleTest, RenderingMakesThePictureTheMasksAndALargerEraseMask)
     // mask shows it.
     EXPECT_GT (inkOf (*item.picture).count, 1000);
     for (size_t k = 0; k < item.picture->pixelCount(); ++k)
+    {
         if (sxAlpha (item.picture->pixels[k]) != 0)
+        {
             ASSERT_EQ (item.picture->pixels[k] | 0xffu, sxPackColor (255, 255, 255, 255)) << k;
+        }
+    }
     EXPECT_GT (
         *std::max_element (item.chalkMask->pixels, item.chalkMask->pixels + item.chalkMask->pixelCount()), 0);
 }
