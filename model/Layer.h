@@ -47,7 +47,7 @@ public:
 
     // Callback interfaces: each control event goes to controlChanged.
     void imageChosen (GenericImageList* list, int index) override { imageListItemChosen (list, index); }
-    void segmentSelected (int, SegmentController*) override {}
+    void segmentSelected (int, juce::Component*) override {}
     void buttonStateChanged (juce::Button*) override {}
     void sliderDragStarted (juce::Slider*) override {}
     void sliderDragEnded (juce::Slider*) override {}
@@ -145,6 +145,9 @@ public:
     void setName (const juce::String& newName) { name = newName; }
     float getOpacity() const { return opacity; }
     int getCompositeMode() const { return compositeMode; }
+
+    // The adjustment page the user chose last, written by the tab stack; -1 until then.
+    int selectedPageIndex = -1;
 
     // Waits until no render pass of the layer's stack runs on another thread and keeps passes out
     // while the returned lock lives (an empty lock without a manager). Take it on the message

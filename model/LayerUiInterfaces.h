@@ -31,6 +31,11 @@ public:
 };
 #endif
 
+// The kit's segment-bar, tab-page and combo-box owner interfaces.
+#include "ui/SegmentControllerCallback.h"
+#include "ui/SxComboBoxCallback.h"
+#include "ui/SxMainTabComponentCallback.h"
+
 class GenericImageList;
 class SegmentController;
 class Layer;
@@ -43,40 +48,29 @@ public:
     virtual void imageChosen (GenericImageList* /*list*/, int /*index*/) {}
 };
 
-// Told by a segmented button bar of the chosen segment.
-class SegmentControllerCallback
-{
-public:
-    virtual ~SegmentControllerCallback() = default;
-    virtual void segmentSelected (int /*index*/, SegmentController* /*sender*/) {}
-};
-
-// Told when a page of an adjustment panel becomes current.
-class SxMainTabComponentCallback
-{
-public:
-    virtual ~SxMainTabComponentCallback() = default;
-    virtual void pageSelected (juce::Component* /*page*/) {}
-};
-
-// Told by a combo box of the kit when the user chose an item.
-class SxComboBoxCallback
-{
-public:
-    virtual ~SxComboBoxCallback() = default;
-    virtual void comboBoxItemChosen (juce::Component* /*comboBox*/) {}
-};
-
+class SxTool;
 class GenericAppDocument;
 
-// A canvas tool as a layer holds it (owned through the virtual destructor) and as the canvas and
-// the main component drive it: the canvas stores itself as the tool's document before each call.
-class SxTool
+// A tool's listener: told when the tool is selected or deselected.
+class SxToolCallback
 {
 public:
-    virtual ~SxTool() = default;
+    virtual ~SxToolCallback() = default;
+    // Not called by any tool.
+    virtual void toolCallbackReserved() {}
+    virtual void toolSelectionChanged (SxTool* /*tool*/, bool /*selected*/) {}
+};
+
+// A canvas tool as a layer holds it (owned through the virtual destructor), as the canvas and the
+// main component drive it (the canvas stores itself as the tool's document before each call), and
+// as the tool strip shows it: a button with a first listener and controls of its own.
+class SxTool : public juce::ImageButton
+{
+public:
+    ~SxTool() override = default;
     // Whether the tool is the selected (active) tool of the canvas.
     virtual bool isSelected() const = 0;
+    // Stores the flag, updates the button's pictures and tells the listeners that are set.
     virtual void setSelected (bool) {}
     virtual void setDocument (GenericAppDocument*) {}
     virtual void updateMouseCursor() {}
@@ -88,8 +82,14 @@ public:
     virtual void canvasMouseExit (const juce::MouseEvent&) {}
     virtual void paintUnderlay (juce::Graphics&) {}
     virtual void paintOverlay (juce::Graphics&, const SxBounds& /*pictureRect*/) {}
-    virtual bool keyPressed (const juce::KeyPress&) { return false; }
-    virtual bool keyStateChanged (bool /*isKeyDown*/) { return false; }
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+    bool keyStateChanged (bool /*isKeyDown*/) override { return false; }
+
+    // The first listener (the tool strip sets itself when it places the tool); not owned.
+    SxToolCallback* primaryToolCallback = nullptr;
+    // The tool's own controls, shown by the tool strip while the tool is current; not owned by
+    // the tool, nor by the strip.
+    juce::Component* toolUIComponent = nullptr;
 };
 
 // Makes the components a layer's panels consist of. The application installs one; without it a

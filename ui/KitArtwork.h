@@ -37,6 +37,34 @@ inline constexpr const char* alertButtonBlue = "alert-button-blue";   // 194 x 6
 inline constexpr const char* alertButtonBluePressed = "alert-button-blue-pressed";
 inline constexpr const char* alertButtonGrey = "alert-button-grey";
 
+// The choosers, bars, tabs and wells of the kit's controls.
+inline constexpr const char* popoverHover = "popover-hover";                   // 516 x 72
+inline constexpr const char* popoverSeparator = "popover-separator";           // 294 x 2
+inline constexpr const char* segmentScrollTopLine = "segment-scroll-top-line"; // 224 x 4 each
+inline constexpr const char* segmentScrollBottomLine = "segment-scroll-bottom-line";
+inline constexpr const char* segmentScrollBackground = "segment-scroll-background"; // 216 x 48
+inline constexpr const char* segmentArrowLeft = "segment-arrow-left";               // 60 x 60 each
+inline constexpr const char* segmentArrowLeftOver = "segment-arrow-left-over";
+inline constexpr const char* segmentArrowRight = "segment-arrow-right";
+inline constexpr const char* segmentArrowRightOver = "segment-arrow-right-over";
+inline constexpr const char* tabHome = "tab-home"; // 48 x 48 each
+inline constexpr const char* tabHomeSelected = "tab-home-selected";
+inline constexpr const char* tabTitleBubble = "tab-title-bubble"; // 190 x 104
+inline constexpr const char* toolSeparator = "tool-separator";    // 4 x 40
+inline constexpr const char* imageWellEmpty = "image-well-empty"; // 116 x 116
+inline constexpr const char* imageWellClose = "image-well-close"; // 46 x 46
+inline constexpr const char* colourDone = "colour-done";          // 194 x 62 each
+inline constexpr const char* colourDonePressed = "colour-done-pressed";
+inline constexpr const char* rebuildBar = "rebuild-bar"; // 386 x 62 each
+inline constexpr const char* rebuildBarPressed = "rebuild-bar-pressed";
+// Segment slices, 12 pixels wide, 44 or 54 high: "segment-<piece>-<look>-<height>" with the pieces
+// rounded-left, border, divider (border and a divider at the right edge), rounded-right and middle,
+// and the looks normal (outline) and selected (filled).
+inline juce::String segmentSlice (const char* piece, bool selected, int height)
+{
+    return juce::String ("segment-") + piece + (selected ? "-selected-" : "-normal-") + juce::String (height);
+}
+
 struct EmbeddedPicture
 {
     const char* name;

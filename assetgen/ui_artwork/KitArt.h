@@ -20,6 +20,9 @@ using Pictures = std::vector<Picture>;
 void addWidgetArt (Pictures& out);
 // Panel tiles and insets, the busy overlay's background and the alerts' buttons.
 void addPanelArt (Pictures& out);
+// Pop-over rows, segment slices and scroll decorations, tab icons and bubble, the tool separator,
+// the image well, the colour dialog's Done button and the preferences' rebuild bar.
+void addControlArt (Pictures& out);
 
 // Shared drawing helpers.
 juce::Image blankImage (int width, int height);

@@ -78,6 +78,7 @@ int main (int argc, char** argv)
     kitart::Pictures pictures;
     kitart::addWidgetArt (pictures);
     kitart::addPanelArt (pictures);
+    kitart::addControlArt (pictures);
 
     std::vector<juce::MemoryBlock> pngs;
     for (const auto& p : pictures)

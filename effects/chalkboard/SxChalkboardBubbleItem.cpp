@@ -7,6 +7,7 @@
 #include "effects/chalkboard/SxBubbleLookAndFeel.h"
 #include "imaging/kernels/KernelMath.h"
 #include "model/SxPropertySet.h"
+#include "ui/SegmentController.h"
 #include "ui/SxComponent.h"
 #include "ui/SxScroller.h"
 
@@ -196,6 +197,11 @@ void SxChalkboardBubbleItem::fontChosen()
     }
     showFontInEditor();
     rerender (quadBoundingBox (*this));
+}
+
+void SxChalkboardBubbleItem::segmentSelected (int index, juce::Component* sender)
+{
+    segmentChosen (index, dynamic_cast<SegmentController*> (sender));
 }
 
 void SxChalkboardBubbleItem::segmentChosen (int index, SegmentController* bar)

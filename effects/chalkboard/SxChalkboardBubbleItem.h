@@ -93,7 +93,7 @@ public:
 
     // juce::ComboBox::Listener, SegmentControllerCallback, juce::TextEditor::Listener
     void comboBoxChanged (juce::ComboBox*) override { fontChosen(); }
-    void segmentSelected (int index, SegmentController* sender) override { segmentChosen (index, sender); }
+    void segmentSelected (int index, juce::Component* sender) override;
     void textEditorTextChanged (juce::TextEditor& editor) override { textChanged (editor); }
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override { textCommitted (editor); }
     void textEditorFocusLost (juce::TextEditor& editor) override { textCommitted (editor); }

@@ -22,6 +22,7 @@ struct TestTool : SxTool
             ++*deleted;
     }
     bool isSelected() const override { return selectedFlag; }
+    void setSelected (bool shouldBeSelected) override { selectedFlag = shouldBeSelected; }
     bool selectedFlag;
     int* deleted;
 };

@@ -55,7 +55,26 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                           {art::busyBackground, 472, 338},
                           {art::alertButtonBlue, 194, 62},
                           {art::alertButtonBluePressed, 194, 62},
-                          {art::alertButtonGrey, 194, 62}};
+                          {art::alertButtonGrey, 194, 62},
+                          {art::popoverHover, 516, 72},
+                          {art::popoverSeparator, 294, 2},
+                          {art::segmentScrollTopLine, 224, 4},
+                          {art::segmentScrollBottomLine, 224, 4},
+                          {art::segmentScrollBackground, 216, 48},
+                          {art::segmentArrowLeft, 60, 60},
+                          {art::segmentArrowLeftOver, 60, 60},
+                          {art::segmentArrowRight, 60, 60},
+                          {art::segmentArrowRightOver, 60, 60},
+                          {art::tabHome, 48, 48},
+                          {art::tabHomeSelected, 48, 48},
+                          {art::tabTitleBubble, 190, 104},
+                          {art::toolSeparator, 4, 40},
+                          {art::imageWellEmpty, 116, 116},
+                          {art::imageWellClose, 46, 46},
+                          {art::colourDone, 194, 62},
+                          {art::colourDonePressed, 194, 62},
+                          {art::rebuildBar, 386, 62},
+                          {art::rebuildBarPressed, 386, 62}};
     for (const auto& c : cases)
     {
         const auto image = sxKitArtwork (c.name);
@@ -63,7 +82,17 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
         EXPECT_EQ (image.getHeight(), c.height) << c.name;
         EXPECT_EQ (image, sxKitArtwork (c.name)) << c.name << " is decoded once and shared";
     }
-    EXPECT_EQ (static_cast<size_t> (art::pictureCount), std::size (cases));
+    size_t slices = 0;
+    for (const char* piece : {"rounded-left", "border", "divider", "rounded-right", "middle"})
+        for (const bool selected : {false, true})
+            for (const int height : {44, 54})
+            {
+                const auto image = sxKitArtwork (art::segmentSlice (piece, selected, height).toRawUTF8());
+                EXPECT_EQ (image.getWidth(), 12) << piece;
+                EXPECT_EQ (image.getHeight(), height) << piece;
+                ++slices;
+            }
+    EXPECT_EQ (static_cast<size_t> (art::pictureCount), std::size (cases) + slices);
     EXPECT_TRUE (sxKitArtwork ("no-such-picture").isNull());
     EXPECT_EQ (sxApplicationIcon().getWidth(), 1024);
     // The transparent back is fully transparent; the pressed one is opaque in the middle.

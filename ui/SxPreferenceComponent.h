@@ -1,0 +1,32 @@
+#pragma once
+// SxPreferenceComponent: the content of the preferences sheet: where the save panel starts (the
+// photo's folder or the last folder saved to; exactly one of the two boxes is checked), whether
+// tooltips show, the canvas's background colour and a button that rebuilds the built-in presets.
+// Every change is written to the user settings and the file is saved at once; the Done button is
+// reported to the main component, which closes the sheet. Message thread only.
+#include "imaging/SxPackedColor.h"
+#include "ui/SxCheckbox.h"
+#include "ui/SxColorPicker.h"
+#include "ui/SxComponent.h"
+
+class SxPreferenceComponent : public SxComponent,
+                              public juce::Button::Listener,
+                              public SxControlChangedCallback,
+                              public SxColorPickerCallback
+{
+public:
+    SxPreferenceComponent();
+
+    // "savePreferenceDoneButton" and "cancelPreferenceButton" go to the main component,
+    // "rebuildButton" rebuilds the built-in presets; other buttons are ignored.
+    void buttonClicked (juce::Button* button) override;
+    // A check box or the colour chip changed: the matching settings are written and saved.
+    void controlChanged (juce::Component* control) override;
+    void colorChanged (juce::Button*, SxPackedColor) override {}
+
+    SxPackedColor backgroundColour = 0; // bound to the colour chip
+    SxCheckbox* imageLocationBox = nullptr;
+    SxCheckbox* saveLocationBox = nullptr;
+    SxCheckbox* toolTipsBox = nullptr;
+    SxLabelColorPicker* colourChip = nullptr;
+};
