@@ -1,12 +1,14 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 
 #include "effects/chalkboard/BoardStage.h"
+#include "effects/chalkboard/BuiltInPresets.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/ResizeGrayImage.h"
 #include "effects/chalkboard/SourcePictures.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/ImageFileFormats.h"
 #include "imaging/kernels/KernelMath.h"
 #include "model/StoredCounts.h"
 #include "model/SxPropertySet.h"
@@ -205,6 +207,22 @@ void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOpti
             const auto xml = itemSet.createXml();
             set.setValue (itemKey (static_cast<int> (i)), xml.get());
         }
+    }
+}
+
+void ChalkboardEffect::rebuildDefaultPresets()
+{
+    SxImageRef<SxImageRgbaBytes> photo (makeSamplePhoto (400, 300));
+    for (const auto& preset : makeBuiltInPresets())
+    {
+        juce::MemoryOutputStream thumbnail;
+        if (SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo)); picture)
+            SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), thumbnail);
+        writePresetFile (*this, preset.name + ".jpg", thumbnail.getData(),
+                         static_cast<int> (thumbnail.getDataSize()), {});
+        const juce::String text = preset.settings.createXml()->toString();
+        writePresetFile (*this, preset.name + ".pre", text.toRawUTF8(),
+                         static_cast<int> (text.getNumBytesAsUTF8()), {});
     }
 }
 

@@ -44,6 +44,9 @@ public:
     bool usesTabHeaderStyle() const override { return true; }
     int getTabCount() const override { return 0; }
     void controlChanged (juce::Component*) override {}
+    // Writes the built-in presets into the effect's preset folder: for each, in order, a ".jpg"
+    // thumbnail (the preset on a made-up photo) and the ".pre" property list (BuiltInPresets.h).
+    void rebuildDefaultPresets() override;
     // The Layer keys, then the effect's in a fixed order ("smudgeFileName" only when not empty),
     // "placementPointsSize" and one "FunItemPreset_<i>" per object in list order: the object's
     // keys ("className" first) as property-list XML, or for an undo snapshot as a child set of

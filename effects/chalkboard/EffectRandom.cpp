@@ -2,6 +2,7 @@
 
 #include "imaging/SxImageAlphaByte.h"
 
+#include <mutex>
 #include <utility>
 
 namespace
@@ -16,7 +17,12 @@ std::function<float()>& installedSource()
 float effectRandomFloat()
 {
     auto& source = installedSource();
-    return source ? source() : randomFloat();
+    if (source)
+        return source();
+    // The process-wide generator is not safe to share between threads by itself.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard (lock);
+    return randomFloat();
 }
 
 ScopedEffectRandom::ScopedEffectRandom (std::function<float()> source)

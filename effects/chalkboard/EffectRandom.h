@@ -3,7 +3,8 @@
 // look (randomize, a new photo object, new objects' texture placement) draws from it, so a test
 // can make the draws repeatable by installing its own source.
 //
-// Message thread: sources are installed and drawn from there only.
+// Sources are installed on the message thread; the default generator may be drawn from on any
+// thread, an installed source only on the thread that installed it.
 #include <functional>
 
 // A uniformly distributed float in [0, 1): the process-wide generator, or the installed source.
