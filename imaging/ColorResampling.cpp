@@ -3,6 +3,7 @@
 
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "model/GraySampler.h"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
     }
     colLo = std::min (colLo, colHi);
 
-    sx::parallelFor (
+    sx::parallelPieces (
         c.y0, c.y1 + 1, 16,
         [&] (int ya, int yb)
         {
@@ -315,36 +316,36 @@ void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const SxBound
         if (!linearTap ((static_cast<float> (x) - da.left) * kx + sa.left, source.width, tap))
             tap.t = std::numeric_limits<float>::quiet_NaN();
     }
-    sx::parallelFor (c.y0, c.y1 + 1, 16,
-                     [&] (int ya, int yb)
-                     {
-                         for (int y = ya; y < yb; ++y)
-                         {
-                             SxPackedColor* out =
-                                 pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
-                             const float fy = (static_cast<float> (y) - da.top) * ky + sa.top;
-                             if (mode == 0)
-                             {
-                                 const int sy = truncToInt (fy);
-                                 for (int x = c.x0; x <= c.x1; ++x)
-                                 {
-                                     const int sx =
-                                         truncToInt ((static_cast<float> (x) - da.left) * kx + sa.left);
-                                     out[x] = sy >= 0 && sy < source.height && sx >= 0 && sx < source.width
-                                                  ? pixelAt (source, sx, sy)
-                                                  : 0;
-                                 }
-                                 continue;
-                             }
-                             LinearTap ty;
-                             const bool row = linearTap (fy, source.height, ty);
-                             for (int x = c.x0; x <= c.x1; ++x)
-                             {
-                                 const LinearTap& tx = columns[static_cast<size_t> (x - c.x0)];
-                                 out[x] = row && tx.t == tx.t ? sampleBilinear (source, tx, ty) : 0;
-                             }
-                         }
-                     });
+    sx::parallelPieces (c.y0, c.y1 + 1, 16,
+                        [&] (int ya, int yb)
+                        {
+                            for (int y = ya; y < yb; ++y)
+                            {
+                                SxPackedColor* out =
+                                    pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
+                                const float fy = (static_cast<float> (y) - da.top) * ky + sa.top;
+                                if (mode == 0)
+                                {
+                                    const int sy = truncToInt (fy);
+                                    for (int x = c.x0; x <= c.x1; ++x)
+                                    {
+                                        const int sx =
+                                            truncToInt ((static_cast<float> (x) - da.left) * kx + sa.left);
+                                        out[x] = sy >= 0 && sy < source.height && sx >= 0 && sx < source.width
+                                                     ? pixelAt (source, sx, sy)
+                                                     : 0;
+                                    }
+                                    continue;
+                                }
+                                LinearTap ty;
+                                const bool row = linearTap (fy, source.height, ty);
+                                for (int x = c.x0; x <= c.x1; ++x)
+                                {
+                                    const LinearTap& tx = columns[static_cast<size_t> (x - c.x0)];
+                                    out[x] = row && tx.t == tx.t ? sampleBilinear (source, tx, ty) : 0;
+                                }
+                            }
+                        });
 }
 
 void SxImageRgbaBytes::resize (int newWidth, int newHeight, int quality)

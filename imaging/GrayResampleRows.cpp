@@ -2,6 +2,7 @@
 
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 #include "model/GraySampler.h"
 
 #include <algorithm>
@@ -142,8 +143,7 @@ void BicubicColumns::filter (const uint8_t* in, float* out) const
         filterColumns (in, out, 0, size());
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+SX_AVX2_BEGIN
 namespace
 {
 // The 16 bytes from each half's base, in the two halves of a register.
@@ -248,7 +248,7 @@ void blendCubicAvx2 (const float* const r[4], const float wy[4], uint8_t* out, i
     }
     done = i;
 }
-#pragma GCC pop_options
+SX_AVX2_END
 
 void blendLinear (const uint16_t* a, const uint16_t* b, int wy, uint8_t* out, int n)
 {

@@ -3,6 +3,8 @@
 // destination column. The taps and weights of the columns are set up once per mapping; the rows
 // are then filtered 8 columns at a time with AVX2 where a block's taps lie within 16 bytes of the
 // source row, and one column at a time elsewhere (both give the same values).
+#include "imaging/kernels/TargetAvx2.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +31,7 @@ private:
     std::vector<Block> blocks;
 
     void filterColumns (const uint8_t* in, uint16_t* out, int first, int end) const;
-    void filterAvx2 (const uint8_t* in, uint16_t* out) const; // the blocks, then the rest
+    SX_AVX2_FUNCTION void filterAvx2 (const uint8_t* in, uint16_t* out) const; // the blocks, then the rest
 };
 
 // Bicubic: out[i] = ((in[t0] * w0 + in[t1] * w1) + in[t2] * w2) + in[t3] * w3 in single precision.
@@ -54,7 +56,7 @@ private:
     std::vector<Block> blocks;
 
     void filterColumns (const uint8_t* in, float* out, int first, int end) const;
-    void filterAvx2 (const uint8_t* in, float* out) const;
+    SX_AVX2_FUNCTION void filterAvx2 (const uint8_t* in, float* out) const;
 };
 
 // The vertical step of the bilinear mapping: out[i] = (a[i] * (256 - wy) + b[i] * wy + 127) >> 8.

@@ -4,6 +4,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/RowSums.h"
 #include "model/GraySampler.h"
 #include "model/SxBounds.h"
@@ -44,7 +45,7 @@ inline uint8_t* dstRow (const GrayTarget& d, int y)
 // Rows drawn in parallel; each band gets its own scratch (whatever fn keeps between rows).
 template <typename RowFn> void forRows (const Clip& c, RowFn fn)
 {
-    parallelFor (c.y0, c.y1 + 1, 32, fn);
+    parallelPieces (c.y0, c.y1 + 1, 32, fn);
 }
 
 // A few source rows after a per-row pass (horizontal filtering), reused by neighbouring

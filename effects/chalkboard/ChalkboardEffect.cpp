@@ -5,6 +5,7 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/ResizeGrayImage.h"
 #include "effects/chalkboard/SourcePictures.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/kernels/KernelMath.h"
 #include "model/StoredCounts.h"
@@ -217,6 +218,8 @@ SxFunItem* ChalkboardEffect::createItem (const juce::String& className)
     }
     if (className == "ChalkboardFunItem")
         return new SxChalkboardFunItem();
+    if (className == "ChalkboardBubbleItem")
+        return new SxChalkboardBubbleItem();
     return nullptr;
 }
 

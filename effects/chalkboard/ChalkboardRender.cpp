@@ -50,11 +50,12 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     for (auto* item : placedItems)
     {
         item->update();
+        // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
         if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
             chalkItem != nullptr && chalkItem->maskDirty)
         {
-            chalkItem->renderMask (s);
             chalkItem->maskDirty = false;
+            chalkItem->renderMask (s);
         }
     }
 

@@ -1,13 +1,19 @@
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 
 #include "effects/chalkboard/ChalkResources.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/FunStuffDelegate.h"
 #include "effects/chalkboard/MaskOps.h"
+#include "effects/chalkboard/ObjectDabs.h"
 #include "imaging/ImageFileFormats.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "model/LayerHost.h"
 #include "model/SxPropertySet.h"
+#include "tools/SxBrush.h"
+#include "ui/SxComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,12 +56,21 @@ juce::Image decodeImage (const juce::String& text)
     return sx::loadImageFromMemory (bytes.getData(), bytes.getSize());
 }
 
+// The colour image an undo snapshot holds under key, or null.
+SxImageRgbaBytes* snapshotImage (const SxPropertySet& set, const juce::String& key)
+{
+    for (size_t i = 0; i < set.imagePaths.size(); ++i)
+        if (set.imagePaths[i] == key && set.images[i] != nullptr)
+            return set.images[i];
+    return nullptr;
+}
+
+// A new image (the caller's reference): a copy of the snapshot's, or the stored text decoded.
 SxImageRgbaBytes* readColourImage (const SxPropertySet& set, const juce::String& key, bool undoSnapshot)
 {
     if (undoSnapshot)
-        for (size_t i = 0; i < set.imagePaths.size(); ++i)
-            if (set.imagePaths[i] == key && set.images[i] != nullptr)
-                return set.images[i]->clone();
+        if (const auto* image = snapshotImage (set, key))
+            return image->clone();
     const juce::Image image = decodeImage (set.getValue (key, {}));
     return image.isValid() ? new SxImageRgbaBytes (image) : nullptr;
 }
@@ -99,7 +114,11 @@ SxChalkboardFunItem::SxChalkboardFunItem()
     textureRotation = static_cast<float> (k) * halfPi - halfPi / 2.0f;
 }
 
-SxChalkboardFunItem::~SxChalkboardFunItem() = default;
+SxChalkboardFunItem::~SxChalkboardFunItem()
+{
+    // The controls component deletes the controls it holds.
+    delete popoverPanel.getComponent();
+}
 
 void SxChalkboardFunItem::copyFrom (const SxFunItem& other)
 {
@@ -185,6 +204,166 @@ void SxChalkboardFunItem::randomize()
     maskDirty = true;
     shadingTextureFileName = chalk::nameAt (chalk::texturesGroup, effectRandomFloat());
     chalkColorStrength = effectRandomFloat() * 0.5f + 0.2f;
+    if (popoverPanel != nullptr)
+        updateControls();
+}
+
+std::unique_lock<std::recursive_mutex> SxChalkboardFunItem::lockForEdit() const
+{
+    return effect != nullptr ? effect->lockItems() : std::unique_lock<std::recursive_mutex>();
+}
+
+void SxChalkboardFunItem::renderArea (const SxBounds& area) const
+{
+    getLayerHost().renderArea (&area, false);
+}
+
+void SxChalkboardFunItem::renderBoundingBox() const
+{
+    renderArea (quadBoundingBox (*this));
+}
+
+void SxChalkboardFunItem::pushUndo() const
+{
+    if (effect != nullptr)
+        effect->pushUndo();
+}
+
+float SxChalkboardFunItem::screenToImage (float s) const
+{
+    const float zoom = delegate != nullptr ? delegate->getCanvasZoom() : 1.0f;
+    return std::isfinite (zoom) && zoom > 0.0f ? s / zoom : s;
+}
+
+void SxChalkboardFunItem::buttonClicked (juce::Button* button)
+{
+    const juce::String name = button != nullptr ? button->getName() : juce::String();
+    if (name == "flipHorizontalButton" || name == "flipVerticleButton")
+        flip (name == "flipHorizontalButton");
+    else if (name == "rotateRightButton")
+        rotateRight();
+    else
+        controlChanged (button);
+}
+
+bool SxChalkboardFunItem::colourChanged (juce::Component* sender)
+{
+    const juce::String name = sender != nullptr ? sender->getName() : juce::String();
+    if (name != "chalkColorPicker" && name != "chalkColorPickerColor")
+        return false;
+    renderBoundingBox();
+    pushUndo();
+    return true;
+}
+
+void SxChalkboardFunItem::controlChanged (juce::Component* sender)
+{
+    if (colourChanged (sender))
+        return;
+    updateControls();
+    pushUndo();
+    {
+        auto guard = lockForEdit();
+        maskDirty = true;
+    }
+    if (effect != nullptr)
+        effect->notifyChanged (nullptr);
+}
+
+void SxChalkboardFunItem::textureChosen (int index)
+{
+    const juce::StringArray names = getChalkResources().getGroupNames (chalk::texturesGroup, false);
+    if (index < 0 || index >= names.size())
+        return;
+    {
+        auto guard = lockForEdit();
+        shadingTextureFileName = names[index];
+    }
+    updateControls();
+    renderBoundingBox();
+}
+
+void SxChalkboardFunItem::flip (bool leftRight)
+{
+    {
+        auto guard = lockForEdit();
+        bool& flag = leftRight ? flippedH : flippedV;
+        flag = !flag;
+        if (picture)
+        {
+            if (picture->getRefCount() > 1)
+                picture.reset (picture->clone());
+            picture->flip (leftRight);
+        }
+        if (colorBrushImage)
+            colorBrushImage->flip (leftRight);
+        for (auto* plane : {&chalkMask, &edgeMask, &chalkEraseImage})
+            if (*plane)
+                mirrorPlane (**plane, leftRight);
+    }
+    renderBoundingBox();
+    pushUndo();
+    updateControls();
+}
+
+void SxChalkboardFunItem::rotateRight()
+{
+    const SxBounds before = quadBoundingBox (*this);
+    {
+        auto guard = lockForEdit();
+        orientation -= juce::MathConstants<double>::halfPi;
+        update();
+    }
+    SxBounds area = quadBoundingBox (*this);
+    unionRect (area, before);
+    if (!isEmptyRect (area))
+        growRect (area, static_cast<float> (sx::truncToInt (screenToImage (30.0f) + 1.0f)));
+    renderArea (area);
+    pushUndo();
+    updateControls();
+}
+
+void SxChalkboardFunItem::eraseStroke (const SxPoint& point, SxBrush& brush, int strength, bool restore)
+{
+    if (!chalkEraseImage)
+        return;
+    if (const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f))
+    {
+        auto guard = lockForEdit();
+        eraseObjectDab (*chalkEraseImage, *this, *dab, point, strength, restore);
+    }
+}
+
+void SxChalkboardFunItem::paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color,
+                                       bool unpaint)
+{
+    if (colorBrushImage)
+        stampColorDab (*colorBrushImage, point, color, brush, unpaint);
+}
+
+void SxChalkboardFunItem::stampColorDab (SxImageRgbaBytes& image, const SxPoint& point, SxPackedColor color,
+                                         SxBrush& brush, bool unpaint)
+{
+    if (const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f))
+    {
+        auto guard = lockForEdit();
+        paintObjectDab (image, *this, *dab, point, color, unpaint);
+    }
+}
+
+void SxChalkboardFunItem::clearColorBrushImage()
+{
+    auto guard = lockForEdit();
+    if (colorBrushImage)
+        colorBrushImage->clear();
+}
+
+void SxChalkboardFunItem::clearEraseImage()
+{
+    auto guard = lockForEdit();
+    if (chalkEraseImage)
+        std::fill (chalkEraseImage->pixels, chalkEraseImage->pixels + chalkEraseImage->pixelCount(),
+                   uint8_t (0));
 }
 
 void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options)
@@ -258,12 +437,51 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     shadingTextureFileName = set.getValue ("shadingTextureFileName", {});
 
     const bool undo = options.undoSnapshot;
-    if (auto* image = readColourImage (set, "placementImage", undo))
+    // The picture of an undo snapshot is shared, never changed in place (a flip copies it first).
+    if (auto* shared = undo ? snapshotImage (set, "placementImage") : nullptr)
+        picture.share (shared);
+    else if (auto* image = readColourImage (set, "placementImage", false))
         picture.reset (image);
     if (auto* image = readColourImage (set, "colorBrushImage", undo))
         colorBrushImage.reset (image);
     if (auto* image = readGreyImage (set, "chalkEraseImage", undo))
         chalkEraseImage.reset (image);
+}
+
+void unionRect (SxBounds& a, const SxBounds& b)
+{
+    if (a.isEmptyValue())
+    {
+        a = b;
+        return;
+    }
+    a.left = std::min (a.left, b.left);
+    a.top = std::min (a.top, b.top);
+    a.right = std::max (a.right, b.right);
+    a.bottom = std::max (a.bottom, b.bottom);
+}
+
+void growRect (SxBounds& rect, float margin)
+{
+    rect.left -= margin;
+    rect.top -= margin;
+    rect.right += margin;
+    rect.bottom += margin;
+}
+
+void mirrorPlane (SxImageAlphaByte& plane, bool leftRight)
+{
+    if (plane.pixels == nullptr || plane.width <= 0 || plane.height <= 0)
+        return;
+    const auto w = static_cast<size_t> (plane.width);
+    if (leftRight)
+    {
+        for (int y = 0; y < plane.height; ++y)
+            std::reverse (plane.getRow (y), plane.getRow (y) + w);
+        return;
+    }
+    for (int top = 0, bottom = plane.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges (plane.getRow (top), plane.getRow (top) + w, plane.getRow (bottom));
 }
 
 void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,

@@ -10,10 +10,17 @@
 // pass reads them under the same lock.
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
+#include "model/LayerUiInterfaces.h"
+
+#include <mutex>
 
 class ChalkboardEffect;
+class SxBrush;
 
-class SxChalkboardFunItem : public SxFunItem
+class SxChalkboardFunItem : public SxFunItem,
+                            public GenericImageListCallback,
+                            public juce::Slider::Listener,
+                            public juce::Button::Listener
 {
 public:
     // Defaults; texture offset in [0, 150) each and rotation k x pi/2 - pi/4 (k in 0..3) drawn
@@ -56,6 +63,54 @@ public:
     // Makes the paint layer and erase mask when they are missing.
     void ensureBrushImages();
 
+    // Edit controls. The buttons go by name: "flipHorizontalButton" and "flipVerticleButton"
+    // flip, "rotateRightButton" turns a quarter to the right; any other button is a control
+    // change. Every change renders the object's bounding box at once and pushes an undo snapshot.
+    void buttonClicked (juce::Button* button) override;
+    void editPopoverShown() override { updateControls(); }
+    // "chalkColorPicker" and "chalkColorPickerColor" (the colour chip and its picker): the colour is
+    // applied by the placed-object pass, so the box is rendered and an undo snapshot pushed. Any
+    // other sender (the strength slider) rebuilds the masks: updateControls, an undo snapshot,
+    // maskDirty, and the effect is told that it changed.
+    void controlChanged (juce::Component* sender) override;
+    // The colour-chip part of controlChanged: for the chip or its picker, renders the box and
+    // pushes an undo snapshot; false (nothing done) for any other sender.
+    bool colourChanged (juce::Component* sender);
+    // The texture list chose entry index of "Chalkboard-Textures2": the new texture name, the
+    // controls and the box rendered; no undo snapshot, no mask rebuild. An index outside the
+    // group changes nothing.
+    virtual void textureChosen (int index);
+    void imageChosen (GenericImageList*, int index) override { textureChosen (index); }
+    void sliderValueChanged (juce::Slider* slider) override { controlChanged (slider); }
+
+    // Mirrors the picture, the paint layer and the three masks (left-right or top-bottom) and
+    // toggles the flag; the masks are not rebuilt. A picture shared with an undo snapshot is
+    // copied first, so the snapshot keeps what it holds.
+    void flip (bool leftRight);
+    // Turns the object a quarter to the right and renders the union of the old and the new box,
+    // grown by a 30-screen-pixel margin.
+    void rotateRight();
+
+    // Strokes, one dab each, in the object's unit square (see ObjectDabs.h). The effect calls them
+    // for every object; a layer that was not made yet (before the first mask rendering) takes
+    // nothing.
+    virtual void eraseStroke (const SxPoint& point, SxBrush& brush, int strength, bool restore);
+    virtual void paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color, bool unpaint);
+    virtual void stampColorDab (SxImageRgbaBytes& image, const SxPoint& point, SxPackedColor color,
+                                SxBrush& brush, bool unpaint);
+    virtual void clearColorBrushImage();
+    virtual void clearEraseImage();
+
+    // Keeps the effect's render passes away while the object's images change (an empty lock
+    // without an effect).
+    std::unique_lock<std::recursive_mutex> lockForEdit() const;
+    // Renders the object's bounding box at once, and pushes an undo snapshot through the effect.
+    void renderBoundingBox() const;
+    void renderArea (const SxBounds& area) const;
+    void pushUndo() const;
+    // Image pixels covered by s screen pixels at the canvas's zoom.
+    float screenToImage (float s) const;
+
     ChalkboardEffect* effect = nullptr;
     SxImageRef<SxImageAlphaByte> chalkMask;
     SxImageRef<SxImageAlphaByte> edgeMask;
@@ -78,3 +133,13 @@ public:
 // Rectangles have inclusive edges; the destination rectangle is clamped to the destination.
 void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
                      const SxBounds& sourceRect, const SxBounds& destRect);
+
+// Grows a to include b (left and top the smaller, right and bottom the larger); the empty value
+// becomes a copy of b.
+void unionRect (SxBounds& a, const SxBounds& b);
+// Moves every edge outwards by margin.
+void growRect (SxBounds& rect, float margin);
+
+// Mirrors an 8-bit plane in place: each row reversed (leftRight) or the rows swapped top for
+// bottom.
+void mirrorPlane (SxImageAlphaByte& plane, bool leftRight);

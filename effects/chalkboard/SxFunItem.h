@@ -12,6 +12,7 @@
 #include "model/LayerRenderContext.h"
 #include "model/SxPlacement.h"
 #include "ui/SxBinding.h"
+#include "ui/SxComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +20,6 @@
 
 class FunStuffDelegate;
 class GenericAppDocument;
-class SxComponent;
 class SxPropertySet;
 
 class SxFunItem : public SxPlacement, public SxControlChangedCallback
@@ -89,8 +89,9 @@ public:
     bool popoverHasTitleBar = true;
     bool isFreeFormAspect = false;
     // The component holding the object's edit controls once built (owned by the subclass that
-    // builds it), and the controls that updateControls refreshes (owned by that component).
-    SxComponent* popoverPanel = nullptr;
+    // builds it; a container that deletes it first leaves this null), and the controls that
+    // updateControls refreshes (owned by that component).
+    juce::Component::SafePointer<SxComponent> popoverPanel;
     std::vector<SxUpdateComponent*> controls;
 
 private:

@@ -3,6 +3,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/SimdSupport.h"
 
@@ -93,14 +94,14 @@ void applyTable8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride
     if (width <= 0 || height <= 0)
         return;
     const auto apply = useAvx2() ? applyTableAvx2 : applyTableScalar;
-    parallelFor (0, height, 64,
-                 [&] (int ya, int yb)
-                 {
-                     for (int y = ya; y < yb; ++y)
-                         apply (src + static_cast<size_t> (y) * static_cast<size_t> (srcStride),
-                                dst + static_cast<size_t> (y) * static_cast<size_t> (dstStride), width,
-                                table.data());
-                 });
+    parallelPieces (0, height, 64,
+                    [&] (int ya, int yb)
+                    {
+                        for (int y = ya; y < yb; ++y)
+                            apply (src + static_cast<size_t> (y) * static_cast<size_t> (srcStride),
+                                   dst + static_cast<size_t> (y) * static_cast<size_t> (dstStride), width,
+                                   table.data());
+                    });
 }
 } // namespace sx
 

@@ -4,6 +4,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ExactDivision.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/VectorOps.h"
 
@@ -52,6 +53,7 @@ namespace
 struct TapPairs
 {
     std::vector<const uint8_t*> lines; // even count
+    std::vector<int> offsets;          // of each line from the output position
     std::vector<int32_t> weightPairs;  // (w[2i] | w[2i + 1] << 16) per pair
 };
 
@@ -91,8 +93,9 @@ void convolveLine (const TapPairs& t, int n, uint8_t* out, const ExactDivider& d
     }
 }
 
-// The taps with a non-zero weight at the given offsets, paired; an odd one out gets a zero partner.
-template <typename LineAt> TapPairs makeTaps (const GaussianKernel& k, LineAt lineAt)
+// The taps with a non-zero weight, paired; an odd one out gets a zero partner. The lines are set
+// per output line with pointTaps.
+TapPairs makeTaps (const GaussianKernel& k)
 {
     TapPairs t;
     std::vector<int> weights;
@@ -101,17 +104,25 @@ template <typename LineAt> TapPairs makeTaps (const GaussianKernel& k, LineAt li
         const int w = k.weights[static_cast<size_t> (o + k.radius)];
         if (w == 0)
             continue;
-        t.lines.push_back (lineAt (o));
+        t.offsets.push_back (o);
         weights.push_back (w);
     }
-    if (t.lines.size() % 2 != 0)
+    if (t.offsets.size() % 2 != 0)
     {
-        t.lines.push_back (t.lines.back());
+        t.offsets.push_back (t.offsets.back());
         weights.push_back (0);
     }
     for (size_t i = 0; i < weights.size(); i += 2)
         t.weightPairs.push_back (weights[i] | (weights[i + 1] << 16));
+    t.lines.resize (t.offsets.size());
     return t;
+}
+
+// Points each tap at lineAt (its offset).
+template <typename LineAt> void pointTaps (TapPairs& t, LineAt lineAt)
+{
+    for (size_t i = 0; i < t.offsets.size(); ++i)
+        t.lines[i] = lineAt (t.offsets[i]);
 }
 
 // One line of n values, filtered into out, with any divisor (64-bit sums, integer division). The
@@ -175,7 +186,9 @@ void gaussianBlur8 (uint8_t* pixels, int stride, int width, int height, const Ga
     // In place, band by band in parallel, each band top to bottom. Row y of the result needs the
     // original rows y - P .. y + P - 1: a band first keeps copies of the rows around it that other
     // bands overwrite (its halo), then, as it overwrites its own rows, the last P originals in a ring.
-    const int bands = std::max (1, std::min (parallelThreadCount(), height / std::max (16, 4 * P)));
+    // About four bands per thread, taken one by one (see parallelPieces); each costs a halo copy.
+    const int bands = std::max (1, std::min (4 * parallelThreadCount(), height / std::max (16, 4 * P)));
+    constexpr int kOneBandPerPiece = 1 << 20;
     struct Band
     {
         int y0, y1;
@@ -189,52 +202,57 @@ void gaussianBlur8 (uint8_t* pixels, int stride, int width, int height, const Ga
                                          {}};
     auto haloRows = [&] (const Band& b, bool above)
     { return above ? std::min (P, b.y0) : std::min (P - 1, height - b.y1); };
-    parallelFor (0, bands, 1,
-                 [&] (int b0, int b1)
-                 {
-                     for (int b = b0; b < b1; ++b)
-                     {
-                         Band& bd = band[static_cast<size_t> (b)];
-                         const int nAbove = haloRows (bd, true), nBelow = haloRows (bd, false);
-                         bd.above.assign (row (bd.y0 - nAbove), row (bd.y0 - nAbove) + nAbove * w);
-                         bd.below.assign (row (bd.y1), row (bd.y1) + nBelow * w);
-                     }
-                 });
-    parallelFor (0, bands, 1,
-                 [&] (int b0, int b1)
-                 {
-                     std::vector<uint8_t> ring (static_cast<size_t> (std::max (P, 1)) * w);
-                     std::vector<uint8_t> padded (w + 2 * static_cast<size_t> (P));
-                     uint8_t* mid = padded.data() + P;
-                     const TapPairs rowTaps = makeTaps (k, [&] (int o) -> const uint8_t* { return mid + o; });
-                     for (int b = b0; b < b1; ++b)
-                     {
-                         const Band& bd = band[static_cast<size_t> (b)];
-                         const int nAbove = haloRows (bd, true);
-                         for (int y = bd.y0; y < bd.y1; ++y)
-                         {
-                             // Original row r as it was before this call.
-                             auto original = [&] (int r) -> const uint8_t*
-                             {
-                                 r = std::clamp (r, 0, height - 1);
-                                 if (r < bd.y0)
-                                     return bd.above.data() + static_cast<size_t> (r - (bd.y0 - nAbove)) * w;
-                                 if (r >= bd.y1)
-                                     return bd.below.data() + static_cast<size_t> (r - bd.y1) * w;
-                                 if (r < y)
-                                     return ring.data() + static_cast<size_t> (r % P) * w;
-                                 return row (r);
-                             };
-                             convolveLine (makeTaps (k, [&] (int o) { return original (y + o); }), width, mid,
-                                           divisor);
-                             if (P > 0)
-                                 std::copy_n (row (y), width, ring.data() + static_cast<size_t> (y % P) * w);
-                             std::fill_n (padded.begin(), P, mid[0]);
-                             std::fill_n (mid + width, P, mid[width - 1]);
-                             convolveLine (rowTaps, width, row (y), divisor);
-                         }
-                     }
-                 });
+    parallelPieces (
+        0, bands, 1,
+        [&] (int b0, int b1)
+        {
+            for (int b = b0; b < b1; ++b)
+            {
+                Band& bd = band[static_cast<size_t> (b)];
+                const int nAbove = haloRows (bd, true), nBelow = haloRows (bd, false);
+                bd.above.assign (row (bd.y0 - nAbove), row (bd.y0 - nAbove) + nAbove * w);
+                bd.below.assign (row (bd.y1), row (bd.y1) + nBelow * w);
+            }
+        },
+        kOneBandPerPiece);
+    parallelPieces (
+        0, bands, 1,
+        [&] (int b0, int b1)
+        {
+            std::vector<uint8_t> ring (static_cast<size_t> (std::max (P, 1)) * w);
+            std::vector<uint8_t> padded (w + 2 * static_cast<size_t> (P));
+            uint8_t* mid = padded.data() + P;
+            TapPairs rowTaps = makeTaps (k), columnTaps = makeTaps (k);
+            pointTaps (rowTaps, [&] (int o) -> const uint8_t* { return mid + o; });
+            for (int b = b0; b < b1; ++b)
+            {
+                const Band& bd = band[static_cast<size_t> (b)];
+                const int nAbove = haloRows (bd, true);
+                for (int y = bd.y0; y < bd.y1; ++y)
+                {
+                    // Original row r as it was before this call.
+                    auto original = [&] (int r) -> const uint8_t*
+                    {
+                        r = std::clamp (r, 0, height - 1);
+                        if (r < bd.y0)
+                            return bd.above.data() + static_cast<size_t> (r - (bd.y0 - nAbove)) * w;
+                        if (r >= bd.y1)
+                            return bd.below.data() + static_cast<size_t> (r - bd.y1) * w;
+                        if (r < y)
+                            return ring.data() + static_cast<size_t> (r % P) * w;
+                        return row (r);
+                    };
+                    pointTaps (columnTaps, [&] (int o) { return original (y + o); });
+                    convolveLine (columnTaps, width, mid, divisor);
+                    if (P > 0)
+                        std::copy_n (row (y), width, ring.data() + static_cast<size_t> (y % P) * w);
+                    std::fill_n (padded.begin(), P, mid[0]);
+                    std::fill_n (mid + width, P, mid[width - 1]);
+                    convolveLine (rowTaps, width, row (y), divisor);
+                }
+            }
+        },
+        kOneBandPerPiece);
 }
 } // namespace sx
 

@@ -3,6 +3,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/MedianFilterParts.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/SimdSupport.h"
 
@@ -211,9 +212,10 @@ void medianFilter (const uint8_t* source, uint8_t* target, int width, int height
         sx::copyPlane8 (source, sourceStride, target, targetStride, static_cast<int> (rowBytes), height);
         return;
     }
-    if (radius == 1)
+    if (radius <= 2)
     {
-        sx::parallelFor (0, height, 32, [&] (int ya, int yb) { sx::median::filter3x3Rows (R, ya, yb); });
+        const auto rows = radius == 1 ? sx::median::filter3x3Rows : sx::median::filter5x5Rows;
+        sx::parallelPieces (0, height, 32, [&] (int ya, int yb) { rows (R, ya, yb); });
         return;
     }
     if (radius <= kMaxVectorRadius && sx::useAvx2())
@@ -223,8 +225,8 @@ void medianFilter (const uint8_t* source, uint8_t* target, int width, int height
     }
     // A band starts by counting up to 2r + 1 rows per column; bands at least that high keep it cheap.
     const int minRows = std::max (32, std::min (height, 2 * std::min (radius, 1 << 20) + 1));
-    sx::parallelFor (0, height, minRows,
-                     [&] (int ya, int yb) { sx::median::filterRowsGeneric (R, radius, ya, yb); });
+    sx::parallelPieces (0, height, minRows,
+                        [&] (int ya, int yb) { sx::median::filterRowsGeneric (R, radius, ya, yb); });
 }
 
 void medianFilterPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target, int radius)

@@ -13,8 +13,9 @@ struct Raster
     int width, height, channels;
 };
 
-// Rows [ya, yb) with radius 1 through a sorting network (any channel count).
+// Rows [ya, yb) with radius 1 or 2 through sorting and selection networks (any channel count).
 void filter3x3Rows (const Raster& r, int ya, int yb);
+void filter5x5Rows (const Raster& r, int ya, int yb);
 
 // Rows [ya, yb), every column, any radius: per-column histograms with 32-bit counts and window
 // counts in 64 bits; edges handled by multiplicities, so the memory does not grow with the radius.

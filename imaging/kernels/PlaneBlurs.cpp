@@ -4,6 +4,7 @@
 #include "imaging/kernels/RowSums.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/PlaneOps.h"
 #include "model/SxBounds.h"
 
@@ -91,12 +92,12 @@ void boxBandExact (const uint8_t* src, int ss, uint8_t* dst, int ds, int W, int 
 void finishRows (int y0, int y1, const RowFinish& finish)
 {
     if (finish)
-        parallelFor (y0, y1, 16,
-                     [&] (int ya, int yb)
-                     {
-                         for (int y = ya; y < yb; ++y)
-                             finish (y);
-                     });
+        parallelPieces (y0, y1, 16,
+                        [&] (int ya, int yb)
+                        {
+                            for (int y = ya; y < yb; ++y)
+                                finish (y);
+                        });
 }
 
 // The box blur exactly as its single-precision running sums are defined: column accumulators moved
@@ -177,10 +178,10 @@ void boxBlur8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, i
     }
     // Bands of rows start their column sums afresh; exact sums make the bands independent.
     const int minRows = std::max (32, 4 * (2 * r + 1));
-    parallelFor (y0, y1 + 1, minRows,
-                 [&] (int ya, int yb) {
-                     boxBandExact (src, srcStride, dst, dstStride, width, height, r, x0, x1, ya, yb, finish);
-                 });
+    parallelPieces (
+        y0, y1 + 1, minRows,
+        [&] (int ya, int yb)
+        { boxBandExact (src, srcStride, dst, dstStride, width, height, r, x0, x1, ya, yb, finish); });
 }
 
 void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
@@ -192,31 +193,32 @@ void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStr
     const __m128i wb = _mm_set1_epi16 (static_cast<short> (k));
     const __m128i bias = _mm_set1_epi16 (127);
     const __m128i z = _mm_setzero_si128();
-    parallelFor (0, height, 64,
-                 [&] (int ya, int yb)
-                 {
-                     for (int y = ya; y < yb; ++y)
-                     {
-                         uint8_t* d = rowAt (dst, dstStride, y);
-                         const uint8_t* o = rowAt (other, otherStride, y);
-                         int x = 0;
-                         // a * (256 - k) + b * k + 127 <= 65407 fits 16 unsigned bits.
-                         for (; x + 16 <= width; x += 16)
-                         {
-                             const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (d + x));
-                             const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (o + x));
-                             __m128i lo = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (a, z), wa),
-                                                         _mm_mullo_epi16 (_mm_unpacklo_epi8 (b, z), wb));
-                             __m128i hi = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (a, z), wa),
-                                                         _mm_mullo_epi16 (_mm_unpackhi_epi8 (b, z), wb));
-                             lo = _mm_srli_epi16 (_mm_add_epi16 (lo, bias), 8);
-                             hi = _mm_srli_epi16 (_mm_add_epi16 (hi, bias), 8);
-                             _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x), _mm_packus_epi16 (lo, hi));
-                         }
-                         for (; x < width; ++x)
-                             d[x] = static_cast<uint8_t> ((d[x] * (256 - k) + o[x] * k + 127) >> 8);
-                     }
-                 });
+    parallelPieces (0, height, 64,
+                    [&] (int ya, int yb)
+                    {
+                        for (int y = ya; y < yb; ++y)
+                        {
+                            uint8_t* d = rowAt (dst, dstStride, y);
+                            const uint8_t* o = rowAt (other, otherStride, y);
+                            int x = 0;
+                            // a * (256 - k) + b * k + 127 <= 65407 fits 16 unsigned bits.
+                            for (; x + 16 <= width; x += 16)
+                            {
+                                const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (d + x));
+                                const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (o + x));
+                                __m128i lo = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (a, z), wa),
+                                                            _mm_mullo_epi16 (_mm_unpacklo_epi8 (b, z), wb));
+                                __m128i hi = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (a, z), wa),
+                                                            _mm_mullo_epi16 (_mm_unpackhi_epi8 (b, z), wb));
+                                lo = _mm_srli_epi16 (_mm_add_epi16 (lo, bias), 8);
+                                hi = _mm_srli_epi16 (_mm_add_epi16 (hi, bias), 8);
+                                _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x),
+                                                  _mm_packus_epi16 (lo, hi));
+                            }
+                            for (; x < width; ++x)
+                                d[x] = static_cast<uint8_t> ((d[x] * (256 - k) + o[x] * k + 127) >> 8);
+                        }
+                    });
 }
 
 void boxBlurPlane8 (const uint8_t* src, int ss, uint8_t* dst, int ds, int w, int h, float radius,

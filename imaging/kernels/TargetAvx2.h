@@ -9,3 +9,7 @@
 #define SX_AVX2_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2\")")
 #define SX_AVX2_END _Pragma ("GCC pop_options")
 #endif
+
+// For a function declared outside such a region (a member declared in a header): clang takes the
+// target only from the first declaration, so the declaration carries it too.
+#define SX_AVX2_FUNCTION __attribute__ ((target ("avx2")))

@@ -175,3 +175,34 @@ TEST (ChalkPixels, WrapCoordinateEqualsTheFloatingPointRemainder)
                 << reference (v, size);
     }
 }
+
+#include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
+
+TEST (ChalkboardFunItemRenderThread, IsNeverLeftRunning)
+{
+    // A band large enough to take a while; finishing with no time to wait still returns only
+    // once the thread has ended, and the rows it drew are complete.
+    SxImageRgbaBytes canvas (1500, 1500);
+    canvas.fill (board);
+    SxPlacement placement;
+    placement.center = {750.0f, 750.0f};
+    placement.scale = {1500.0f, 1500.0f};
+    placement.update();
+    const SxImageAlphaByte mask = flatPlane (64, 64, 255);
+    ChalkItemView view;
+    view.placement = &placement;
+    view.chalkMask = &mask;
+    view.chalkColor = sxPackColor (255, 255, 255, 255);
+    view.chalkColorStrength = 1.0f;
+    const std::vector<ChalkItemView> items{view};
+    LayerRenderContext context;
+    for (int run = 0; run < 3; ++run)
+    {
+        ChalkboardFunItemRenderThread thread (canvas, items, context, SxBounds (0, 0, 1499, 1499), false);
+        thread.startThread();
+        thread.finish (0);
+        EXPECT_FALSE (thread.isThreadRunning());
+        EXPECT_EQ (canvas.getPixel (1499, 1499), sxPackColor (235, 235, 235, 255));
+        canvas.fill (board);
+    }
+}

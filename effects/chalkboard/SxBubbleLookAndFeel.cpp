@@ -1,0 +1,30 @@
+#include "effects/chalkboard/SxBubbleLookAndFeel.h"
+
+#include "effects/chalkboard/InstalledFonts.h"
+
+juce::Font SxBubbleLookAndFeel::getItemFont (const juce::String& text, int areaHeight)
+{
+    juce::Font font = installedFontOrDefault (findInstalledFont (text));
+    const float maxHeight = static_cast<float> (areaHeight) / 1.3f;
+    if (font.getHeight() > maxHeight)
+        font.setHeight (maxHeight);
+    return font;
+}
+
+void SxBubbleLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                             bool isSeparator, bool isActive, bool isHighlighted,
+                                             bool isTicked, bool hasSubMenu, const juce::String& text,
+                                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                             const juce::Colour* textColour)
+{
+    // The V2 item asks getPopupMenuFont for its font (and reduces it to the row itself).
+    itemFont = getItemFont (text, area.getHeight());
+    juce::LookAndFeel_V2::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked,
+                                             hasSubMenu, text, shortcutKeyText, icon, textColour);
+    itemFont.reset();
+}
+
+juce::Font SxBubbleLookAndFeel::getPopupMenuFont()
+{
+    return itemFont ? *itemFont : juce::LookAndFeel_V2::getPopupMenuFont();
+}

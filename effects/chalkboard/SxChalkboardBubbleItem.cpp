@@ -1,0 +1,237 @@
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
+
+#include "effects/chalkboard/BubbleText.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/InstalledFonts.h"
+#include "effects/chalkboard/SxBubbleLookAndFeel.h"
+#include "imaging/kernels/KernelMath.h"
+#include "model/SxPropertySet.h"
+#include "ui/SxComponent.h"
+#include "ui/SxScroller.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int bubbleLayerSide = 500;
+
+// trunc(random x count), kept inside 0..count - 1 (0 for an empty range).
+int randomIndex (int count)
+{
+    return sx::clampInt (sx::truncToInt (effectRandomFloat() * static_cast<float> (count)), 0,
+                         std::max (count - 1, 0));
+}
+
+float heightFactor (int lineStyle)
+{
+    return lineStyle == 0 ? 0.5f : 0.25f;
+}
+} // namespace
+
+const juce::StringArray& bubblePresetTexts()
+{
+    static const juce::StringArray texts = {"Menu",          "Things To Do:",    "Back In A Bit",
+                                            "Went Shopping", "Out With Friends", "Dinner Is In The Oven",
+                                            "Call Me",       "Back Soon"};
+    return texts;
+}
+
+juce::String withoutLineBreaks (const juce::String& text)
+{
+    return text.removeCharacters ("\r\n");
+}
+
+SxChalkboardBubbleItem::SxChalkboardBubbleItem()
+{
+    savePlacementImageToPreset = false;
+    showsEditMenuButton = true;
+
+    alignmentMode = randomIndex (3);
+    textEditorString = bubblePresetTexts()[randomIndex (bubblePresetTexts().size())];
+    const int fonts = static_cast<int> (installedFonts().size());
+    currentFont = std::max (0, sx::truncToInt (effectRandomFloat() * static_cast<float> (fonts - 1)));
+    currentSelectedEditorStyle = randomIndex (2);
+}
+
+SxChalkboardBubbleItem::~SxChalkboardBubbleItem()
+{
+    // The controls go before the looks they use; they report nothing on the way out.
+    if (textEditor != nullptr)
+        textEditor->removeListener (this);
+    if (fontBox != nullptr)
+        fontBox->removeListener (this);
+    delete popoverPanel.getComponent();
+}
+
+void SxChalkboardBubbleItem::copyFrom (const SxFunItem& other)
+{
+    SxChalkboardFunItem::copyFrom (other);
+    // The picture is made from the text, so a copy never stores it either.
+    savePlacementImageToPreset = false;
+    if (const auto* bubbleItem = dynamic_cast<const SxChalkboardBubbleItem*> (&other))
+    {
+        alignmentMode = bubbleItem->alignmentMode;
+        currentSelectedEditorStyle = bubbleItem->currentSelectedEditorStyle;
+        textEditorString = bubbleItem->textEditorString;
+        currentFont = bubbleItem->currentFont;
+    }
+}
+
+SxFunItem* SxChalkboardBubbleItem::clone() const
+{
+    return new SxChalkboardBubbleItem();
+}
+
+SxPoint SxChalkboardBubbleItem::getSizeFromPicture()
+{
+    const float width = getImageScale() * 625.0f;
+    return {width, width * heightFactor (currentSelectedEditorStyle)};
+}
+
+void SxChalkboardBubbleItem::saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options)
+{
+    SxChalkboardFunItem::saveToPropertySet (set, options);
+    set.setInt ("alignmentMode", alignmentMode);
+    set.setInt ("currentSelectedEditorStyle", currentSelectedEditorStyle);
+    set.setString ("textEditorString", textEditorString);
+    const int fonts = static_cast<int> (installedFonts().size());
+    set.setString ("currentFontName", currentFont >= 1 && currentFont <= fonts
+                                          ? installedFontOrDefault (currentFont).getTypefaceName()
+                                          : defaultFontStoredName());
+}
+
+void SxChalkboardBubbleItem::loadFromPropertySet (const SxPropertySet& set,
+                                                  const LayerSettingsOptions& options)
+{
+    SxChalkboardFunItem::loadFromPropertySet (set, options);
+    textEditorString = set.getValue ("textEditorString", {});
+    alignmentMode = set.getIntValue ("alignmentMode", 0);
+    currentSelectedEditorStyle = set.getIntValue ("currentSelectedEditorStyle", 0);
+    const juce::String fontName = set.getValue ("currentFontName", {});
+    if (fontName == defaultFontStoredName())
+        currentFont = 0;
+    else
+        currentFont = std::max (1, findInstalledFont (fontName));
+    updateControls();
+}
+
+juce::Font SxChalkboardBubbleItem::getFont() const
+{
+    return installedFontOrDefault (currentFont);
+}
+
+float SxChalkboardBubbleItem::lastRenderScale() const
+{
+    const float scale = effect != nullptr ? effect->getRenderContext()->renderScale : 1.0f;
+    return std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+void SxChalkboardBubbleItem::renderMask (float scale)
+{
+    if (!colorBrushImage)
+        colorBrushImage.reset (new SxImageRgbaBytes (bubbleLayerSide, bubbleLayerSide));
+    if (!chalkEraseImage)
+        chalkEraseImage.reset (new SxImageAlphaByte (bubbleLayerSide, bubbleLayerSide));
+
+    const int pictureHeight =
+        currentSelectedEditorStyle == 1 ? bubble::singleLineHeight : bubble::paragraphHeight;
+    const juce::Image text = bubble::renderText (textEditorString, getFont(), alignmentMode,
+                                                 currentSelectedEditorStyle != 0, pictureHeight);
+    picture.reset (new SxImageRgbaBytes (text));
+    edgeMask.reset();
+    chalkMask.reset();
+    SxChalkboardFunItem::renderMask (scale);
+}
+
+void SxChalkboardBubbleItem::randomize()
+{
+    SxChalkboardImageItem::randomize();
+    if (popoverPanel != nullptr)
+        updateControls();
+}
+
+void SxChalkboardBubbleItem::rerender (const SxBounds& area)
+{
+    {
+        auto guard = lockForEdit();
+        renderMask (lastRenderScale());
+    }
+    renderArea (area);
+}
+
+void SxChalkboardBubbleItem::controlChanged (juce::Component* sender)
+{
+    if (colourChanged (sender))
+        return;
+    updateControls();
+    pushUndo();
+    renderBoundingBox();
+}
+
+void SxChalkboardBubbleItem::textChanged (juce::TextEditor& editor)
+{
+    const juce::String text = withoutLineBreaks (editor.getText());
+    if (text != editor.getText())
+        editor.setText (text, false);
+    auto guard = lockForEdit();
+    textEditorString = text;
+}
+
+void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
+{
+    {
+        auto guard = lockForEdit();
+        textEditorString = editor.getText();
+    }
+    rerender (quadBoundingBox (*this));
+}
+
+void SxChalkboardBubbleItem::fontChosen()
+{
+    if (fontBox != nullptr)
+    {
+        auto guard = lockForEdit();
+        currentFont = fontBox->getSelectedId();
+    }
+    showFontInEditor();
+    rerender (quadBoundingBox (*this));
+}
+
+void SxChalkboardBubbleItem::segmentChosen (int index, SegmentController* bar)
+{
+    if (bar != nullptr && bar == alignmentControl)
+        setAlignment (index);
+    else if (bar != nullptr && bar == lineStyleControl)
+        setLineStyle (index);
+}
+
+void SxChalkboardBubbleItem::setAlignment (int index)
+{
+    const SxBounds area = quadBoundingBox (*this);
+    {
+        auto guard = lockForEdit();
+        alignmentMode = index;
+    }
+    rerender (area);
+}
+
+void SxChalkboardBubbleItem::setLineStyle (int index)
+{
+    const float margin = screenToImage (30.0f);
+    auto grown = [margin] (SxBounds box)
+    {
+        if (!isEmptyRect (box))
+            growRect (box, margin);
+        return box;
+    };
+    SxBounds area = grown (quadBoundingBox (*this));
+    {
+        auto guard = lockForEdit();
+        currentSelectedEditorStyle = index;
+        scale.y = scale.x * heightFactor (index);
+        update();
+    }
+    unionRect (area, grown (quadBoundingBox (*this)));
+    rerender (area);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// SxChalkboardBubbleItem: a text bubble, a line or a short paragraph written on the board in
+// chalk, in an installed font, aligned left, centred or right. Its picture is the text itself,
+// rendered white on transparent (BubbleText.h); from it the chalk object's mask rendering makes
+// the chalk and edge masks, so the text takes the chalk colour, texture, strength, paint and
+// erase strokes of every chalk object.
+//
+// It derives from the image object for its class's sake only: the image object's five settings
+// are present but neither used, stored nor copied, and the effect tells bubbles and photo objects
+// apart by class name.
+#include "effects/chalkboard/SxChalkboardImageItem.h"
+
+#include <memory>
+
+class SxBubbleLookAndFeel;
+class SxScrollerLookAndFeel;
+
+class SxChalkboardBubbleItem : public SxChalkboardImageItem,
+                               public juce::ComboBox::Listener,
+                               public SegmentControllerCallback,
+                               public juce::TextEditor::Listener
+{
+public:
+    // The image object's defaults, no picture (it is rendered from the text) and
+    // savePlacementImageToPreset false; then, drawn in this order: the alignment (0..2), one of
+    // the eight preset texts, the font (trunc(random x (n - 1)) of the n installed fonts, so the
+    // default font 0 among them) and the line style (0 paragraph, 1 single line).
+    SxChalkboardBubbleItem();
+    ~SxChalkboardBubbleItem() override;
+
+    // The chalk object's copy (not the image object's), then alignment, line style, text and font.
+    void copyFrom (const SxFunItem& other) override;
+    SxFunItem* clone() const override;
+    SxPoint getDefaultSize() const override { return {340.0f, 320.0f}; }
+    // The shape of the text picture: 625 image-scale units wide, half as high for a paragraph and
+    // a quarter for a single line.
+    SxPoint getSizeFromPicture() override;
+    juce::String getClassName() const override { return "ChalkboardBubbleItem"; }
+
+    // The chalk object's keys (the picture is never written), then "alignmentMode",
+    // "currentSelectedEditorStyle", "textEditorString" and "currentFontName": the typeface name
+    // of the font, or for the default font the framework's placeholder name, which loading turns
+    // back into the default font.
+    void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options) override;
+    // The chalk object's load, then the four keys (text empty, alignment and line style 0 when
+    // missing). A font name that no installed font has (ignoring case) gives font 1.
+    void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
+
+    // Renders the text into a new picture, then the chalk object's masks from it. The paint layer
+    // and a 500 x 500 erase mask are made first when missing.
+    void renderMask (float scale) override;
+    // The image object's randomize; the text, font, alignment and line style stay.
+    void randomize() override;
+
+    // Edit controls: the text editor, the font label and the font box (the segment bars and the
+    // colour chip belong to the kit and join them there). Later calls add the same component to
+    // the container again; every call ends with updateControls.
+    void buildEditPopover (SxComponent* container) override;
+    void buttonClicked (juce::Button*) override {}
+    void editPopoverShown() override
+    {
+        updateControls();
+        updateControls();
+    }
+    // The colour chip or its picker: the box is rendered, then an undo snapshot pushed. Any other
+    // sender (the strength slider): updateControls, an undo snapshot, the box rendered.
+    void controlChanged (juce::Component* sender) override;
+    // The base's refresh, then the font box selects the font (its change arrives later), the
+    // editor shows the text without notification, in the font at height 25 and the text colour.
+    void updateControls() override;
+
+    // The editor's text without its carriage returns and line feeds goes back into the editor
+    // (without notification) and becomes the bubble's text. Nothing is rendered.
+    virtual void textChanged (juce::TextEditor& editor);
+    // Return key or focus loss: the editor's text becomes the bubble's text and is rendered at once.
+    virtual void textCommitted (juce::TextEditor& editor);
+    // The font box's selected id becomes the font; the editor and the bubble show it at once.
+    virtual void fontChosen();
+    // A segment of the alignment bar (alignmentControl) or of the line-style bar
+    // (lineStyleControl); any other bar is ignored.
+    virtual void segmentChosen (int index, SegmentController* bar);
+
+    // What the two bars do. A new alignment re-renders the bubble's box. A new line style sets
+    // the height to the width x 0.5 (paragraph) or x 0.25 (single line) and re-renders the union
+    // of the old and the new box, each grown by 30 screen pixels. No undo snapshot.
+    void setAlignment (int index);
+    void setLineStyle (int index);
+
+    // The font the bubble writes in (installed font currentFont, or the default font).
+    juce::Font getFont() const;
+    // The render scale of the effect's last render (1 without an effect).
+    float lastRenderScale() const;
+
+    // juce::ComboBox::Listener, SegmentControllerCallback, juce::TextEditor::Listener
+    void comboBoxChanged (juce::ComboBox*) override { fontChosen(); }
+    void segmentSelected (int index, SegmentController* sender) override { segmentChosen (index, sender); }
+    void textEditorTextChanged (juce::TextEditor& editor) override { textChanged (editor); }
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override { textCommitted (editor); }
+    void textEditorFocusLost (juce::TextEditor& editor) override { textCommitted (editor); }
+
+    int alignmentMode = 0;
+    juce::String textEditorString;
+    int currentFont = 0;
+    int currentSelectedEditorStyle = 0;
+    juce::Component::SafePointer<juce::TextEditor> textEditor;
+    juce::Component::SafePointer<juce::ComboBox> fontBox;
+    SxPackedColor textColor = sxPackColor (0, 0, 0, 255);
+    SegmentController* alignmentControl = nullptr;
+    SegmentController* lineStyleControl = nullptr;
+
+private:
+    // Renders the text and masks now (under the effect's lock) and then the area.
+    void rerender (const SxBounds& area);
+    void showFontInEditor();
+
+    std::unique_ptr<SxBubbleLookAndFeel> bubbleLookAndFeel;
+    std::unique_ptr<SxScrollerLookAndFeel> editorLookAndFeel;
+};
+
+// The eight texts a new bubble starts with.
+const juce::StringArray& bubblePresetTexts();
+
+// The text without carriage returns and line feeds.
+juce::String withoutLineBreaks (const juce::String& text);

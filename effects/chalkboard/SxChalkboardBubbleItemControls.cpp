@@ -1,0 +1,96 @@
+// The text bubble's edit controls: the text editor, the font label and the font box.
+#include "effects/chalkboard/InstalledFonts.h"
+#include "effects/chalkboard/SxBubbleLookAndFeel.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "ui/SxComponent.h"
+#include "ui/SxScroller.h"
+
+namespace
+{
+juce::Colour toColour (SxPackedColor c)
+{
+    return juce::Colour (static_cast<juce::uint8> (sxRed (c)), static_cast<juce::uint8> (sxGreen (c)),
+                         static_cast<juce::uint8> (sxBlue (c)), static_cast<juce::uint8> (sxAlpha (c)));
+}
+
+constexpr float editorFontHeight = 25.0f;
+} // namespace
+
+void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
+{
+    if (container == nullptr)
+        return;
+    if (popoverPanel != nullptr)
+    {
+        container->addAndMakeVisible (popoverPanel);
+        updateControls();
+        return;
+    }
+
+    controls.clear();
+    popoverPanel = new SxComponent ({});
+    popoverPanel->setSize (container->getWidth(), container->getHeight());
+    container->addAndMakeVisible (popoverPanel);
+    const int w = popoverPanel->getWidth();
+
+    editorLookAndFeel = std::make_unique<SxScrollerLookAndFeel>();
+    textEditor = new juce::TextEditor ("SxChalkboardBubbleItemTextEditor");
+    textEditor->setBounds (0, 38, w - 1, 86);
+    textEditor->setPasswordCharacter (0);
+    textEditor->setTextToShowWhenEmpty ("Bubble Text....", juce::Colour (105, 105, 105));
+    textEditor->setMultiLine (true, true);
+    textEditor->setReturnKeyStartsNewLine (false);
+    textEditor->setText (textEditorString, false);
+    textEditor->setColour (juce::TextEditor::textColourId, toColour (textColor));
+    textEditor->setLookAndFeel (editorLookAndFeel.get());
+    textEditor->setScrollBarThickness (10);
+    textEditor->addListener (this);
+    popoverPanel->addAndMakeVisible (textEditor);
+
+    auto* label = new juce::Label ("textFontLabel", "Font Style ");
+    label->setBounds (5, 143, 72, 17);
+    label->setFont (juce::Font (12.0f, juce::Font::plain));
+    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    label->setJustificationType (juce::Justification::centredLeft);
+    label->setInterceptsMouseClicks (false, false);
+    popoverPanel->addAndMakeVisible (label);
+
+    bubbleLookAndFeel = std::make_unique<SxBubbleLookAndFeel>();
+    fontBox = new juce::ComboBox();
+    fontBox->setBounds (w - 155, 137, 150, 26);
+    fontBox->setLookAndFeel (bubbleLookAndFeel.get());
+    const auto& fonts = installedFonts();
+    for (size_t i = 0; i < fonts.size(); ++i)
+        fontBox->addItem (fonts[i].getTypefaceName(), static_cast<int> (i) + 1);
+    fontBox->setSelectedId (1, juce::sendNotification);
+    fontBox->addListener (this);
+    popoverPanel->addAndMakeVisible (fontBox);
+
+    showFontInEditor();
+    updateControls();
+}
+
+void SxChalkboardBubbleItem::updateControls()
+{
+    SxFunItem::updateControls();
+    if (popoverPanel == nullptr)
+        return;
+    if (fontBox != nullptr)
+        fontBox->setSelectedId (currentFont, juce::sendNotification);
+    if (textEditor != nullptr)
+    {
+        textEditor->setText (textEditorString, false);
+        showFontInEditor();
+    }
+}
+
+void SxChalkboardBubbleItem::showFontInEditor()
+{
+    if (textEditor == nullptr)
+        return;
+    const juce::Font font = getFont().withHeight (editorFontHeight);
+    textEditor->setFont (font);
+    textEditor->applyFontToAllText (font);
+    textEditor->setColour (juce::TextEditor::textColourId, toColour (textColor));
+    textEditor->applyColourToAllText (toColour (textColor));
+}

@@ -1,0 +1,418 @@
+// The text bubble: its random start, the text picture (sizes, alignment, the single-line fit), its
+// line and font rules, storage (the default font among them), copies, its handlers and the
+// controls built from framework components. Needs installed fonts (the DejaVu families).
+#include "ObjectFixtures.h"
+#include "effects/chalkboard/BubbleText.h"
+#include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/InstalledFonts.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "model/SxPropertySet.h"
+#include "ui/SxComponent.h"
+
+namespace
+{
+struct Ink
+{
+    int count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+// Where a picture holds anything (alpha above 0).
+Ink inkOf (const SxImageRgbaBytes& picture)
+{
+    Ink ink;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (sxAlpha (picture.getPixel (x, y)) != 0)
+            {
+                ++ink.count;
+                ink.left = std::min (ink.left, x);
+                ink.right = std::max (ink.right, x);
+                ink.top = std::min (ink.top, y);
+                ink.bottom = std::max (ink.bottom, y);
+            }
+    return ink;
+}
+
+juce::String installedName (const char* wanted)
+{
+    const int index = findInstalledFont (wanted);
+    return index > 0 ? installedFonts()[static_cast<size_t> (index - 1)].getTypefaceName() : juce::String();
+}
+
+struct BubbleTest : ObjectTest
+{
+    BubbleTest()
+    {
+        if (findInstalledFont ("DejaVu Sans") == 0 || findInstalledFont ("DejaVu Serif") == 0)
+            ADD_FAILURE() << "the tests need the DejaVu fonts (fonts-dejavu-core)";
+    }
+
+    // A bubble with a known text on the 1000 x 800 test board.
+    SxChalkboardBubbleItem& bubble (SxChalkboardBubbleItem& item, const juce::String& text, int lineStyle = 0,
+                                    int alignment = 0)
+    {
+        item.textEditorString = text;
+        item.currentSelectedEditorStyle = lineStyle;
+        item.alignmentMode = alignment;
+        item.currentFont = findInstalledFont ("DejaVu Sans");
+        item.delegate = &board;
+        const SxPoint size = item.getSizeFromPicture();
+        return place (item, {500.0f, 400.0f}, size);
+    }
+};
+} // namespace
+
+TEST_F (BubbleTest, ANewBubbleDrawsItsLookInOrder)
+{
+    const int n = static_cast<int> (installedFonts().size());
+    ASSERT_GE (n, 2);
+    struct Case
+    {
+        float alignment, text, font, style;
+        int alignmentMode;
+        const char* expectedText;
+        int expectedFont;
+        int lineStyle;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f, 0, "Menu", 0, 0},
+        {0.5f, 0.99f, 0.9999f, 0.6f, 1, "Back Soon", n - 2, 1},
+        {0.7f, 0.63f, 0.5f, 0.49f, 2, "Dinner Is In The Oven",
+         static_cast<int> (0.5f * static_cast<float> (n - 1)), 0},
+    };
+    for (const auto& c : cases)
+    {
+        // The chalk object's three draws and the image object's three come first.
+        const ScopedEffectRandom draws (
+            sequence ({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, c.alignment, c.text, c.font, c.style}));
+        SxChalkboardBubbleItem item;
+        EXPECT_EQ (item.alignmentMode, c.alignmentMode);
+        EXPECT_EQ (item.textEditorString, c.expectedText);
+        EXPECT_EQ (item.currentFont, c.expectedFont);
+        EXPECT_EQ (item.currentSelectedEditorStyle, c.lineStyle);
+        EXPECT_FALSE (item.picture);
+        EXPECT_FALSE (item.savePlacementImageToPreset);
+        EXPECT_TRUE (item.showsEditMenuButton);
+        EXPECT_EQ (item.getClassName(), "ChalkboardBubbleItem");
+    }
+    EXPECT_EQ (bubblePresetTexts().size(), 8);
+}
+
+TEST_F (BubbleTest, ItsShapeIsThatOfItsTextPicture)
+{
+    board.size = {2048.0f, 1024.0f};
+    SxChalkboardBubbleItem item;
+    item.delegate = &board;
+    item.currentSelectedEditorStyle = 0;
+    EXPECT_FLOAT_EQ (item.getSizeFromPicture().x, 1250.0f);
+    EXPECT_FLOAT_EQ (item.getSizeFromPicture().y, 625.0f);
+    item.currentSelectedEditorStyle = 1;
+    EXPECT_FLOAT_EQ (item.getSizeFromPicture().y, 312.5f);
+    EXPECT_EQ (item.getDefaultSize().x, 340.0f);
+}
+
+TEST_F (BubbleTest, RenderingMakesThePictureTheMasksAndALargerEraseMask)
+{
+    SxChalkboardBubbleItem item;
+    bubble (item, "Call Me");
+    item.renderMask (1.0f);
+    ASSERT_TRUE (item.picture);
+    EXPECT_EQ (item.picture->width, 2500);
+    EXPECT_EQ (item.picture->height, 1250);
+    ASSERT_TRUE (item.chalkMask);
+    // The chalk object's masks follow the bubble's size on the board (625 and 312.5 image-scale
+    // units on a 1000-pixel image: 610.35 x 305.18) at three pixels a unit, plus the borders.
+    EXPECT_EQ (item.chalkMask->width, 1841);
+    EXPECT_EQ (item.chalkMask->height, 925);
+    EXPECT_EQ (item.chalkEraseImage->width, 500);
+    EXPECT_EQ (item.chalkEraseImage->height, 500);
+    EXPECT_EQ (item.colorBrushImage->width, 500);
+    // White text (straight alpha, so every inked pixel is white at its own alpha), and the chalk
+    // mask shows it.
+    EXPECT_GT (inkOf (*item.picture).count, 1000);
+    for (size_t k = 0; k < item.picture->pixelCount(); ++k)
+    {
+        if (sxAlpha (item.picture->pixels[k]) != 0)
+        {
+            ASSERT_EQ (item.picture->pixels[k] | 0xffu, sxPackColor (255, 255, 255, 255)) << k;
+        }
+    }
+    EXPECT_GT (
+        *std::max_element (item.chalkMask->pixels, item.chalkMask->pixels + item.chalkMask->pixelCount()), 0);
+}
+
+TEST_F (BubbleTest, AlignmentPlacesTheText)
+{
+    const struct
+    {
+        int mode, flags;
+    } flagCases[] = {{0, 1}, {1, 36}, {2, 2}, {3, 12}, {-1, 12}, {7, 12}};
+    for (const auto& c : flagCases)
+        EXPECT_EQ (bubble::justificationFlags (c.mode), c.flags) << c.mode;
+
+    // A short paragraph: left starts at the margin of 125, right ends at 2375, centred sits in
+    // the middle both ways, and a stored alignment of 3 is centred at the top.
+    struct Placement
+    {
+        int mode;
+        Ink ink;
+    };
+    std::vector<Placement> placements;
+    for (int mode : {0, 1, 2, 3})
+    {
+        SxChalkboardBubbleItem item;
+        bubble (item, "Menu", 0, mode);
+        item.renderMask (1.0f);
+        placements.push_back ({mode, inkOf (*item.picture)});
+    }
+    const Ink& left = placements[0].ink;
+    const Ink& centred = placements[1].ink;
+    const Ink& right = placements[2].ink;
+    const Ink& top = placements[3].ink;
+    EXPECT_NEAR (left.left, 125, 80);
+    EXPECT_NEAR (right.right, 2375, 80);
+    EXPECT_NEAR ((centred.left + centred.right) / 2, 1250, 40);
+    EXPECT_NEAR ((centred.top + centred.bottom) / 2, 625, 120);
+    EXPECT_NEAR ((top.left + top.right) / 2, 1250, 40);
+    EXPECT_LT (top.top, 62 + 200) << "centred at the top";
+    EXPECT_LT (top.bottom, centred.bottom - 200);
+    EXPECT_EQ (left.top, centred.top) << "left and right without a vertical flag are centred vertically";
+    EXPECT_EQ (right.top, centred.top);
+}
+
+TEST_F (BubbleTest, ASingleLineShrinksUntilItFits)
+{
+    const juce::Font font = installedFontOrDefault (findInstalledFont ("DejaVu Sans"));
+    // A short text fits at the starting height.
+    std::vector<float> tried;
+    EXPECT_EQ (bubble::fitSingleLineHeight (font, "Menu", 625, &tried), 550.0f);
+    EXPECT_EQ (tried.size(), 1u);
+
+    // A long one shrinks by at least 5 % a step and stops at the first height that fits.
+    tried.clear();
+    const juce::String longLine = "Dinner Is In The Oven, Back In A Bit, Went Shopping";
+    const float height = bubble::fitSingleLineHeight (font, longLine, 625, &tried);
+    ASSERT_GE (tried.size(), 2u);
+    for (size_t i = 1; i < tried.size(); ++i)
+        EXPECT_LE (tried[i], std::floor (tried[i - 1] * 0.95f)) << i;
+    auto lineBox = [&] (float h)
+    {
+        juce::GlyphArrangement line;
+        line.addLineOfText (font.withHeight (h), longLine, 0.0f, 0.0f);
+        return line.getBoundingBox (0, -1, true);
+    };
+    EXPECT_LE (lineBox (height).getWidth(), 2250.0f);
+    EXPECT_LE (lineBox (height).getHeight(), 0.9f * 625.0f);
+    EXPECT_GT (lineBox (tried[tried.size() - 2]).getWidth(), 2250.0f);
+
+    // A line that cannot fit stops at the last height tried before the next would be 7 or less.
+    tried.clear();
+    const juce::String endless = juce::String::repeatedString ("W", 3000);
+    const float tiny = bubble::fitSingleLineHeight (font, endless, 625, &tried);
+    EXPECT_EQ (tried.back(), tiny);
+    EXPECT_GT (tiny, 7.0f);
+    juce::GlyphArrangement line;
+    line.addLineOfText (font.withHeight (tiny), endless, 0.0f, 0.0f);
+    const float w = line.getBoundingBox (0, -1, true).getWidth();
+    EXPECT_GT (w, 2250.0f);
+    EXPECT_LE (static_cast<int> (tiny * std::min (2250.0f / w, 0.95f)), 7);
+}
+
+TEST_F (BubbleTest, SwitchingToASingleLineHalvesTheBubbleAndRendersBothBoxes)
+{
+    SxChalkboardBubbleItem item;
+    bubble (item, "Back Soon", 0);
+    const SxBounds before = quadBoundingBox (item);
+    board.zoom = 2.0f;
+    item.setLineStyle (1);
+    EXPECT_EQ (item.currentSelectedEditorStyle, 1);
+    EXPECT_FLOAT_EQ (item.scale.y, item.scale.x * 0.25f);
+    ASSERT_TRUE (item.picture);
+    EXPECT_EQ (item.picture->width, 2500);
+    EXPECT_EQ (item.picture->height, 625);
+
+    // The union of both boxes, each grown by 30 screen pixels (15 image pixels at zoom 2).
+    const SxBounds after = quadBoundingBox (item);
+    ASSERT_EQ (host.areas.size(), 1u);
+    const SxBounds& area = host.areas[0];
+    EXPECT_EQ (area.left, std::min (before.left, after.left) - 15.0f);
+    EXPECT_EQ (area.top, std::min (before.top, after.top) - 15.0f);
+    EXPECT_EQ (area.right, std::max (before.right, after.right) + 15.0f);
+    EXPECT_EQ (area.bottom, std::max (before.bottom, after.bottom) + 15.0f);
+    EXPECT_EQ (undo.undoPushes, 0);
+
+    item.setAlignment (2);
+    EXPECT_EQ (item.alignmentMode, 2);
+    EXPECT_EQ (host.areas.size(), 2u);
+    EXPECT_EQ (host.areas[1], after);
+    // A bar that is not one of the bubble's is ignored.
+    item.segmentChosen (0, nullptr);
+    EXPECT_EQ (item.alignmentMode, 2);
+}
+
+TEST_F (BubbleTest, StoresTheFontByNameAndBringsTheDefaultFontBack)
+{
+    const juce::String serif = installedName ("DejaVu Serif");
+    const juce::String first = installedFonts()[0].getTypefaceName();
+    struct Case
+    {
+        juce::String stored; // the empty string: no key
+        int font;            // 0 the default font, else the installed number
+        juce::String savedAgain;
+    };
+    const Case cases[] = {
+        {serif, findInstalledFont (serif), serif},
+        {serif.toUpperCase(), findInstalledFont (serif), serif},
+        {"No Such Typeface", 1, first},
+        {{}, 1, first},
+        {defaultFontStoredName(), 0, defaultFontStoredName()},
+    };
+    for (const auto& c : cases)
+    {
+        SxPropertySet set;
+        if (c.stored.isNotEmpty())
+            set.setString ("currentFontName", c.stored);
+        SxChalkboardBubbleItem item;
+        place (item, {}, {1.0f, 1.0f});
+        item.loadFromPropertySet (set, {});
+        EXPECT_EQ (item.currentFont, c.font) << c.stored;
+        SxPropertySet saved;
+        item.saveToPropertySet (saved, {});
+        EXPECT_EQ (saved.getValue ("currentFontName"), c.savedAgain) << c.stored;
+    }
+
+    // Any number outside the installed fonts is the default font and is stored as such.
+    SxChalkboardBubbleItem item;
+    place (item, {}, {1.0f, 1.0f});
+    item.currentFont = static_cast<int> (installedFonts().size()) + 1;
+    SxPropertySet saved;
+    item.saveToPropertySet (saved, {});
+    EXPECT_EQ (saved.getValue ("currentFontName"), defaultFontStoredName());
+}
+
+TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
+{
+    SxChalkboardBubbleItem item;
+    bubble (item, "Things To Do:", 1, 2);
+    item.renderMask (1.0f);
+    SxPropertySet set;
+    item.saveToPropertySet (set, {});
+    for (const char* key :
+         {"placementImage", "outlineDetail", "outlineAccuracy", "shadeStrength", "edgeStyle", "shadingStyle"})
+        EXPECT_FALSE (set.containsKey (key)) << key;
+    EXPECT_EQ (set.getValue ("textEditorString"), "Things To Do:");
+    EXPECT_EQ (set.getValue ("alignmentMode"), "2");
+    EXPECT_EQ (set.getValue ("currentSelectedEditorStyle"), "1");
+    EXPECT_TRUE (set.containsKey ("colorBrushImage")) << "strokes are kept";
+
+    // Read back, the bubble renders its text again.
+    SxChalkboardBubbleItem loaded;
+    place (loaded, {}, {1.0f, 1.0f});
+    loaded.loadFromPropertySet (set, {});
+    EXPECT_EQ (loaded.textEditorString, "Things To Do:");
+    EXPECT_EQ (loaded.alignmentMode, 2);
+    EXPECT_EQ (loaded.currentSelectedEditorStyle, 1);
+    EXPECT_EQ (loaded.currentFont, item.currentFont);
+    EXPECT_TRUE (loaded.maskDirty);
+    EXPECT_FALSE (loaded.picture);
+    EXPECT_EQ (loaded.chalkEraseImage->width, 500);
+
+    // Missing keys: empty text, alignment and line style 0.
+    loaded.loadFromPropertySet (SxPropertySet(), {});
+    EXPECT_TRUE (loaded.textEditorString.isEmpty());
+    EXPECT_EQ (loaded.alignmentMode, 0);
+    EXPECT_EQ (loaded.currentSelectedEditorStyle, 0);
+}
+
+TEST_F (BubbleTest, ADuplicateCarriesTheTextFontAndStylesOnly)
+{
+    SxChalkboardBubbleItem item;
+    bubble (item, "Went Shopping", 1, 2);
+    item.currentFont = findInstalledFont ("DejaVu Serif");
+    item.chalkColor = sxPackColor (3, 4, 5, 255);
+    item.outlineDetail = 0.123f;
+    item.edgeStyle = 2;
+
+    std::unique_ptr<SxFunItem> copy (item.clone());
+    auto* dup = dynamic_cast<SxChalkboardBubbleItem*> (copy.get());
+    ASSERT_NE (dup, nullptr);
+    const float ownDetail = dup->outlineDetail;
+    dup->copyFrom (item);
+    EXPECT_EQ (dup->textEditorString, "Went Shopping");
+    EXPECT_EQ (dup->currentFont, item.currentFont);
+    EXPECT_EQ (dup->alignmentMode, 2);
+    EXPECT_EQ (dup->currentSelectedEditorStyle, 1);
+    EXPECT_EQ (dup->chalkColor, sxPackColor (3, 4, 5, 255));
+    EXPECT_EQ (dup->outlineDetail, ownDetail);
+    EXPECT_EQ (dup->edgeStyle, 0);
+    EXPECT_FALSE (dup->savePlacementImageToPreset) << "a duplicate never stores its text picture";
+}
+
+TEST_F (BubbleTest, ControlChangesPushUndoButTextAndFontEditsDoNot)
+{
+    SxChalkboardBubbleItem item;
+    bubble (item, "Menu");
+    item.maskDirty = false;
+    juce::Component chip ("chalkColorPicker"), slider ("strength");
+    item.controlChanged (&chip);
+    item.controlChanged (&slider);
+    EXPECT_EQ (undo.undoPushes, 2);
+    EXPECT_EQ (host.areas.size(), 2u);
+    EXPECT_FALSE (item.maskDirty) << "the bubble's strength slider does not mark its masks";
+
+    juce::TextEditor editor;
+    editor.setText ("Out With Friends", false);
+    item.textCommitted (editor);
+    EXPECT_EQ (item.textEditorString, "Out With Friends");
+    ASSERT_TRUE (item.picture);
+    EXPECT_EQ (host.areas.size(), 3u);
+    EXPECT_EQ (host.areas.back(), quadBoundingBox (item));
+    EXPECT_EQ (undo.undoPushes, 2);
+}
+
+TEST_F (BubbleTest, TheEditorDropsLineBreaksAndTheFontBoxChoosesTheFont)
+{
+    SxComponent container ({});
+    container.setSize (340, 320);
+    SxChalkboardBubbleItem item;
+    bubble (item, "Call Me");
+    item.currentFont = findInstalledFont ("DejaVu Serif");
+    item.buildEditPopover (&container);
+    ASSERT_NE (item.textEditor, nullptr);
+    ASSERT_NE (item.fontBox, nullptr);
+    EXPECT_EQ (item.textEditor->getName(), "SxChalkboardBubbleItemTextEditor");
+    EXPECT_EQ (item.textEditor->getBounds(), juce::Rectangle<int> (0, 38, 339, 86));
+    EXPECT_EQ (item.fontBox->getBounds(), juce::Rectangle<int> (185, 137, 150, 26));
+    EXPECT_EQ (item.fontBox->getNumItems(), static_cast<int> (installedFonts().size()));
+    EXPECT_EQ (item.textEditor->getText(), "Call Me");
+    EXPECT_EQ (item.textEditor->getFont().getTypefaceName(), installedName ("DejaVu Serif"));
+    EXPECT_EQ (item.textEditor->getFont().getHeight(), 25.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (item.currentFont, findInstalledFont ("DejaVu Serif")) << "building the box keeps the font";
+
+    // Typing a line break: the editor and the bubble keep the text without it.
+    item.textEditor->setCaretPosition (4);
+    item.textEditor->insertTextAtCaret ("\r\n");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (item.textEditor->getText(), "Call Me");
+    EXPECT_EQ (item.textEditorString, "Call Me");
+    EXPECT_EQ (withoutLineBreaks ("a\rb\nc\r\n"), "abc");
+
+    // Choosing a font renders the bubble at once, without an undo snapshot.
+    host.areas.clear();
+    item.fontBox->setSelectedId (findInstalledFont ("DejaVu Sans"), juce::sendNotificationSync);
+    EXPECT_EQ (item.currentFont, findInstalledFont ("DejaVu Sans"));
+    EXPECT_EQ (item.textEditor->getFont().getTypefaceName(), installedName ("DejaVu Sans"));
+    ASSERT_TRUE (item.picture);
+    EXPECT_EQ (host.areas.size(), 1u);
+    EXPECT_EQ (undo.undoPushes, 0);
+
+    // A second build shows the same controls again.
+    juce::TextEditor* editor = item.textEditor;
+    SxComponent other ({});
+    other.setSize (340, 320);
+    item.buildEditPopover (&other);
+    EXPECT_EQ (item.textEditor, editor);
+    EXPECT_EQ (item.popoverPanel->getParentComponent(), &other);
+}

@@ -1,0 +1,483 @@
+// The chalk clip-art object: its mask sizes and the grey drawing into them, its stored keys and
+// pictures (file forms and undo snapshots), copies, its random look, flips, the quarter turn and
+// its control handlers.
+#include "ObjectFixtures.h"
+#include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/SxChalkboardFunItem.h"
+#include "model/SxPropertySet.h"
+
+#include <cmath>
+
+namespace
+{
+juce::StringArray keysOf (const SxPropertySet& set)
+{
+    return const_cast<SxPropertySet&> (set).getAllProperties().getAllKeys();
+}
+
+// The bytes a stored image text holds (the framework's memory-block base-64 form).
+juce::MemoryBlock storedBytes (const SxPropertySet& set, const char* key)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (bytes.fromBase64Encoding (set.getValue (key))) << key;
+    return bytes;
+}
+
+bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height &&
+           std::equal (a.pixels, a.pixels + a.pixelCount(), b.pixels);
+}
+
+bool samePixels (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+{
+    return a.width == b.width && a.height == b.height &&
+           std::equal (a.pixels, a.pixels + a.pixelCount(), b.pixels);
+}
+
+SxImageAlphaByte* coordinatePlane (int w, int h)
+{
+    auto* plane = new SxImageAlphaByte (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane->set (x, y, static_cast<uint8_t> ((x * 7 + y * 13) & 0xff));
+    return plane;
+}
+
+// A clip-art object with every image it can hold, each with content that shows any mirroring.
+void fillImages (SxChalkboardFunItem& item)
+{
+    item.picture.reset (coordinatePicture (6, 4));
+    item.chalkMask.reset (coordinatePlane (9, 5));
+    item.edgeMask.reset (coordinatePlane (9, 5));
+    item.chalkEraseImage.reset (coordinatePlane (300, 300));
+    item.colorBrushImage.reset (coordinatePicture (500, 500));
+}
+} // namespace
+
+TEST (ClipArtMasks, SizeFollowsTheObjectAndTheRenderScale)
+{
+    struct Case
+    {
+        SxPoint size;
+        float renderScale;
+        int width, height;
+    };
+    // trunc(side x 3 / scale + 10).
+    const Case cases[] = {
+        {{320.0f, 320.0f}, 1.0f, 970, 970},
+        {{320.0f, 160.0f}, 2.0f, 490, 250},
+        {{100.0f, 50.0f}, 0.5f, 610, 310},
+        {{33.3f, 10.0f}, 3.0f, 43, 20},
+    };
+    for (const auto& c : cases)
+    {
+        SxChalkboardFunItem item;
+        item.picture.reset (flatPicture (32, 32, sxPackColor (255, 255, 255, 255)));
+        item.scale = c.size;
+        item.renderMask (c.renderScale);
+        ASSERT_TRUE (item.chalkMask && item.edgeMask);
+        EXPECT_EQ (item.chalkMask->width, c.width) << c.size.x << " at " << c.renderScale;
+        EXPECT_EQ (item.chalkMask->height, c.height) << c.size.y << " at " << c.renderScale;
+        EXPECT_EQ (item.edgeMask->width, c.width);
+        EXPECT_EQ (item.edgeMask->height, c.height);
+        // The paint layer and the erase mask are made on the way.
+        EXPECT_EQ (item.colorBrushImage->width, 500);
+        EXPECT_EQ (item.chalkEraseImage->width, 300);
+    }
+
+    // A white picture on a 320 x 320 object at scale 1 covers columns and rows 5..959 with
+    // trunc(255 x 0.65) = 165.
+    SxChalkboardFunItem item;
+    item.picture.reset (flatPicture (32, 32, sxPackColor (255, 255, 255, 255)));
+    item.scale = {320.0f, 320.0f};
+    item.renderMask (1.0f);
+    const SxImageAlphaByte& m = *item.chalkMask;
+    for (int k : {4, 960, 969})
+    {
+        EXPECT_EQ (m.get (k, 500), 0) << k;
+        EXPECT_EQ (m.get (500, k), 0) << k;
+    }
+    for (int k : {5, 500, 959})
+    {
+        EXPECT_EQ (m.get (k, 500), 165) << k;
+        EXPECT_EQ (m.get (500, k), 165) << k;
+    }
+    // The outline lies along the drawing's border, not inside it.
+    EXPECT_EQ (item.edgeMask->get (500, 500), 0);
+}
+
+TEST (ClipArtMasks, ChalkMaskDrawingModes)
+{
+    auto greyRow = [] (std::initializer_list<int> greys)
+    {
+        auto* picture = new SxImageRgbaBytes (static_cast<int> (greys.size()), 1);
+        int x = 0;
+        for (int g : greys)
+            picture->setPixel (sxPackColor (g, g, g, 255), x++, 0);
+        return SxImageRef<SxImageRgbaBytes> (picture);
+    };
+
+    // Equal sizes: pixel for pixel, shifted, each pixel the truncated mean of its channels.
+    SxImageRef<SxImageRgbaBytes> coords (coordinatePicture (4, 3));
+    SxImageAlphaByte copy (8, 8);
+    buildChalkMask (copy, *coords, {0.0f, 0.0f, 3.0f, 2.0f}, {2.0f, 3.0f, 5.0f, 5.0f});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool inside = x >= 2 && x <= 5 && y >= 3 && y <= 5;
+            EXPECT_EQ (copy.get (x, y), inside ? ((x - 2) + (y - 3) + 7) / 3 : 0) << x << ", " << y;
+        }
+
+    // Enlarging samples bilinearly: 0 and 100 spread over five pixels.
+    auto two = greyRow ({0, 100});
+    SxImageAlphaByte wide (5, 1);
+    buildChalkMask (wide, *two, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 4.0f, 0.0f});
+    const int expectedWide[] = {0, 25, 50, 75, 100};
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ (wide.get (x, 0), expectedWide[x]) << x;
+
+    // Reducing averages boxes: four pixels (inclusive edges 0..3) into two (0..1) give the box of
+    // source pixels 0..2 and then the last pixel alone.
+    auto four = greyRow ({0, 30, 60, 90});
+    SxImageAlphaByte narrow (2, 1);
+    buildChalkMask (narrow, *four, {0.0f, 0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+    EXPECT_EQ (narrow.get (0, 0), 30);
+    EXPECT_EQ (narrow.get (1, 0), 90);
+
+    // A destination rectangle outside the image draws nothing.
+    SxImageAlphaByte none (4, 4);
+    buildChalkMask (none, *four, {0.0f, 0.0f, 3.0f, 0.0f}, {10.0f, 10.0f, 12.0f, 11.0f});
+    EXPECT_EQ (std::count (none.pixels, none.pixels + none.pixelCount(), 0), 16);
+}
+
+TEST (ClipArtMasks, ChalkMaskFallsBackToThePicturesGrey)
+{
+    SxChalkboardFunItem item;
+    EXPECT_EQ (item.getChalkMask(), nullptr);
+    item.picture.reset (coordinatePicture (5, 4));
+    const SxImageAlphaByte* mask = item.getChalkMask();
+    ASSERT_NE (mask, nullptr);
+    EXPECT_EQ (mask->width, 5);
+    EXPECT_EQ (mask->get (4, 3), (4 + 3 + 7) / 3);
+}
+
+TEST_F (ObjectTest, ClipArtStoresItsKeysAndPicturesInTheirFileForms)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    fillImages (item);
+    item.chalkColor = sxPackColor (10, 20, 30, 40);
+    item.chalkColorStrength = 0.625f;
+    item.shadingTextureFileName = "chalk-b";
+    item.flippedV = true;
+    item.textureOffset = {12.5f, 140.25f};
+    item.textureRotation = 2.3561945f;
+
+    SxPropertySet set;
+    item.saveToPropertySet (set, {});
+    const juce::StringArray keys = keysOf (set);
+    const juce::StringArray chalkKeys = {
+        "chalkColor.red",   "chalkColor.green",   "chalkColor.blue",
+        "chalkColor.alpha", "chalkColorStrength", "textureOffset.x",
+        "textureOffset.y",  "textureRotation",    "savePlacementImageToPreset",
+        "flippedH",         "flippedV",           "shadingTextureFileName",
+        "placementImage",   "colorBrushImage",    "chalkEraseImage"};
+    ASSERT_EQ (keys.size(), 9 + chalkKeys.size());
+    for (int i = 0; i < chalkKeys.size(); ++i)
+        EXPECT_EQ (keys[9 + i], chalkKeys[i]);
+    EXPECT_EQ (set.getValue ("chalkColor.alpha"), "40");
+    EXPECT_EQ (set.getValue ("flippedV"), "1");
+
+    // Pictures: the byte count, a dot, then the framework's base-64 digits; JPEG for the picture,
+    // PNG for the paint layer and the erase mask.
+    const auto jpeg = storedBytes (set, "placementImage");
+    EXPECT_TRUE (set.getValue ("placementImage").startsWith (juce::String (jpeg.getSize()) + "."));
+    EXPECT_EQ (static_cast<uint8_t> (jpeg[0]), 0xff);
+    EXPECT_EQ (static_cast<uint8_t> (jpeg[1]), 0xd8);
+    for (const char* key : {"colorBrushImage", "chalkEraseImage"})
+    {
+        const auto png = storedBytes (set, key);
+        EXPECT_EQ (juce::String (static_cast<const char*> (png.getData()) + 1, 3), "PNG") << key;
+    }
+
+    SxChalkboardFunItem loaded;
+    place (loaded, {}, {1.0f, 1.0f});
+    loaded.maskDirty = false;
+    loaded.loadFromPropertySet (set, {});
+    EXPECT_EQ (loaded.chalkColor, item.chalkColor);
+    EXPECT_FLOAT_EQ (loaded.chalkColorStrength, 0.625f);
+    EXPECT_EQ (loaded.shadingTextureFileName, "chalk-b");
+    EXPECT_TRUE (loaded.flippedV);
+    EXPECT_FALSE (loaded.flippedH);
+    EXPECT_FLOAT_EQ (loaded.textureOffset.y, 140.25f);
+    EXPECT_NEAR (loaded.textureRotation, 2.35619f, 1e-6);
+    EXPECT_TRUE (loaded.maskDirty);
+    EXPECT_FALSE (loaded.chalkMask) << "masks are rebuilt, never stored";
+    // Lossless layers come back exactly; the JPEG picture at its size.
+    ASSERT_TRUE (loaded.picture && loaded.colorBrushImage && loaded.chalkEraseImage);
+    EXPECT_EQ (loaded.picture->width, 6);
+    EXPECT_TRUE (samePixels (*loaded.colorBrushImage, *item.colorBrushImage));
+    EXPECT_TRUE (samePixels (*loaded.chalkEraseImage, *item.chalkEraseImage));
+}
+
+TEST_F (ObjectTest, ClipArtLeavesOutWhatItDoesNotHave)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    item.picture.reset (flatPicture (4, 4, sxPackColor (9, 9, 9, 255)));
+    item.savePlacementImageToPreset = false;
+    SxPropertySet set;
+    item.saveToPropertySet (set, {});
+    for (const char* key : {"placementImage", "colorBrushImage", "chalkEraseImage", "shadingTextureFileName"})
+        EXPECT_FALSE (set.containsKey (key)) << key;
+
+    item.savePlacementImageToPreset = true;
+    item.picture.reset();
+    SxPropertySet withoutPicture;
+    item.saveToPropertySet (withoutPicture, {});
+    EXPECT_FALSE (withoutPicture.containsKey ("placementImage"));
+
+    // Loading: missing keys read as 0 (the colour's alpha too); a missing image key keeps the
+    // layer the object had; image text that does not decode gives no picture.
+    SxChalkboardFunItem loaded;
+    place (loaded, {}, {1.0f, 1.0f});
+    loaded.colorBrushImage.reset (flatPicture (500, 500, sxPackColor (1, 1, 1, 1)));
+    SxPropertySet sparse;
+    sparse.setInt ("chalkColor.red", 200);
+    sparse.setString ("placementImage", "12.this is no picture");
+    loaded.loadFromPropertySet (sparse, {});
+    EXPECT_EQ (loaded.chalkColor, sxPackColor (200, 0, 0, 0));
+    EXPECT_EQ (loaded.chalkColorStrength, 0.0f);
+    EXPECT_FALSE (loaded.savePlacementImageToPreset);
+    EXPECT_TRUE (loaded.shadingTextureFileName.isEmpty());
+    EXPECT_FALSE (loaded.picture);
+    ASSERT_TRUE (loaded.colorBrushImage);
+    EXPECT_EQ (loaded.colorBrushImage->getPixel (0, 0), sxPackColor (1, 1, 1, 1));
+}
+
+TEST_F (ObjectTest, UndoSnapshotsShareThePictureAndCopyTheLayersStrokesChange)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    fillImages (item);
+    SxImageRef<SxImageRgbaBytes> original;
+    original.share (item.picture.get());
+    SxImageRef<SxImageRgbaBytes> before (item.picture->clone());
+
+    LayerSettingsOptions options;
+    options.undoSnapshot = true;
+    SxPropertySet snapshot;
+    item.saveToPropertySet (snapshot, options);
+    for (const char* key : {"placementImage", "colorBrushImage", "chalkEraseImage"})
+        EXPECT_FALSE (snapshot.containsKey (key)) << "nothing is encoded: " << key;
+    ASSERT_EQ (snapshot.images.size(), 2u);
+    EXPECT_EQ (snapshot.images[0], item.picture.get()) << "the picture is shared";
+    EXPECT_NE (snapshot.images[1], item.colorBrushImage.get()) << "the paint layer is copied";
+
+    SxChalkboardFunItem restored;
+    place (restored, {}, {1.0f, 1.0f});
+    restored.loadFromPropertySet (snapshot, options);
+    EXPECT_EQ (restored.picture.get(), original.get()) << "restoring shares it again";
+    EXPECT_TRUE (samePixels (*restored.colorBrushImage, *item.colorBrushImage));
+    EXPECT_TRUE (samePixels (*restored.chalkEraseImage, *item.chalkEraseImage));
+    EXPECT_NE (restored.colorBrushImage.get(), snapshot.images[1]);
+
+    // Flipping either object leaves the shared picture, and so the snapshot, as it was.
+    item.flip (true);
+    restored.flip (false);
+    EXPECT_TRUE (samePixels (*original, *before));
+    EXPECT_NE (item.picture.get(), original.get());
+    SxChalkboardFunItem again;
+    place (again, {}, {1.0f, 1.0f});
+    again.loadFromPropertySet (snapshot, options);
+    EXPECT_TRUE (samePixels (*again.picture, *before));
+}
+
+TEST_F (ObjectTest, ADuplicateCopiesTheLookButDrawsItsOwnTexturePlacement)
+{
+    std::unique_ptr<SxChalkboardFunItem> source;
+    {
+        const ScopedEffectRandom draws (sequence ({0.1f, 0.2f, 0.0f}));
+        source = std::make_unique<SxChalkboardFunItem>();
+    }
+    SxChalkboardFunItem& item = *source;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    fillImages (item);
+    item.chalkColor = sxPackColor (1, 2, 3, 4);
+    item.chalkColorStrength = 0.3f;
+    item.shadingTextureFileName = "chalk-b";
+    item.flippedH = true;
+    item.savePlacementImageToPreset = false;
+    item.maskDirty = false;
+
+    const ScopedEffectRandom draws (sequence ({0.5f, 0.6f, 0.99f}));
+    std::unique_ptr<SxFunItem> copy (item.clone());
+    copy->copyFrom (item);
+    auto* dup = dynamic_cast<SxChalkboardFunItem*> (copy.get());
+    ASSERT_NE (dup, nullptr);
+    EXPECT_EQ (dup->effect, &effect);
+    EXPECT_EQ (dup->chalkColor, item.chalkColor);
+    EXPECT_EQ (dup->chalkColorStrength, 0.3f);
+    EXPECT_EQ (dup->shadingTextureFileName, "chalk-b");
+    EXPECT_TRUE (dup->flippedH);
+    EXPECT_FALSE (dup->maskDirty);
+    EXPECT_TRUE (dup->savePlacementImageToPreset);
+    EXPECT_NE (dup->colorBrushImage.get(), item.colorBrushImage.get());
+    EXPECT_TRUE (samePixels (*dup->colorBrushImage, *item.colorBrushImage));
+    EXPECT_NE (dup->chalkEraseImage.get(), item.chalkEraseImage.get());
+    EXPECT_TRUE (samePixels (*dup->chalkEraseImage, *item.chalkEraseImage));
+    EXPECT_TRUE (samePixels (*dup->chalkMask, *item.chalkMask));
+    // Texture placement: the source drew 15, 30 and k = 0; the duplicate 75, 90 and k = 3.
+    EXPECT_FLOAT_EQ (item.textureOffset.x, 15.0f);
+    EXPECT_FLOAT_EQ (dup->textureOffset.x, 75.0f);
+    EXPECT_FLOAT_EQ (dup->textureOffset.y, 90.0f);
+    EXPECT_NEAR (juce::radiansToDegrees (dup->textureRotation), 225.0, 1e-4);
+}
+
+TEST (ClipArtLook, TextureRotationIsOneOfFourDiagonals)
+{
+    const struct
+    {
+        float r;
+        double degrees;
+    } cases[] = {{0.0f, -45.0}, {0.25f, 45.0}, {0.5f, 135.0}, {0.9999f, 225.0}};
+    for (const auto& c : cases)
+    {
+        const ScopedEffectRandom draws (sequence ({0.0f, 0.9999f, c.r}));
+        SxChalkboardFunItem item;
+        EXPECT_NEAR (juce::radiansToDegrees (item.textureRotation), c.degrees, 1e-4) << c.r;
+        EXPECT_GE (item.textureOffset.y, 0.0f);
+        EXPECT_LT (item.textureOffset.y, 150.0f);
+        EXPECT_TRUE (item.showsEditMenuButton);
+    }
+}
+
+TEST (ClipArtLook, RandomizePicksTextureAndStrength)
+{
+    auto pack = SyntheticPack::standard();
+    SxChalkboardFunItem item;
+    item.maskDirty = false;
+    item.chalkColor = sxPackColor (5, 6, 7, 8);
+    const ScopedEffectRandom draws (sequence ({0.75f, 0.5f}));
+    item.randomize();
+    EXPECT_TRUE (item.maskDirty);
+    EXPECT_EQ (item.shadingTextureFileName, "chalk-b");
+    EXPECT_FLOAT_EQ (item.chalkColorStrength, 0.45f);
+    EXPECT_EQ (item.chalkColor, sxPackColor (5, 6, 7, 8));
+}
+
+TEST_F (ObjectTest, FlipsMirrorEveryImageAndTwoRestoreThem)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    fillImages (item);
+    item.maskDirty = false;
+    SxChalkboardFunItem before;
+    before.copyFrom (item);
+
+    item.flip (true);
+    EXPECT_TRUE (item.flippedH);
+    EXPECT_EQ (item.picture->getPixel (0, 1), before.picture->getPixel (5, 1));
+    EXPECT_EQ (item.chalkMask->get (0, 2), before.chalkMask->get (8, 2));
+    EXPECT_EQ (item.chalkEraseImage->get (0, 7), before.chalkEraseImage->get (299, 7));
+    item.flip (false);
+    EXPECT_TRUE (item.flippedV);
+    EXPECT_EQ (item.picture->getPixel (0, 0), before.picture->getPixel (5, 3));
+    EXPECT_EQ (item.edgeMask->get (0, 0), before.edgeMask->get (8, 4));
+    EXPECT_EQ (item.colorBrushImage->getPixel (0, 0), before.colorBrushImage->getPixel (499, 499));
+
+    item.flip (true);
+    item.flip (false);
+    EXPECT_FALSE (item.flippedH || item.flippedV);
+    EXPECT_TRUE (samePixels (*item.picture, *before.picture));
+    EXPECT_TRUE (samePixels (*item.colorBrushImage, *before.colorBrushImage));
+    EXPECT_TRUE (samePixels (*item.chalkMask, *before.chalkMask));
+    EXPECT_TRUE (samePixels (*item.edgeMask, *before.edgeMask));
+    EXPECT_TRUE (samePixels (*item.chalkEraseImage, *before.chalkEraseImage));
+    EXPECT_FALSE (item.maskDirty) << "flips do not rebuild the masks";
+
+    // Each flip renders the object's box once and pushes one undo snapshot.
+    ASSERT_EQ (host.areas.size(), 4u);
+    EXPECT_EQ (host.areas[0], quadBoundingBox (item));
+    EXPECT_FALSE (host.flags[0]);
+    EXPECT_EQ (undo.undoPushes, 4);
+
+    // The buttons reach the same operations by name.
+    juce::TextButton flipH ("flipHorizontalButton"), other ("somethingElse");
+    item.buttonClicked (&flipH);
+    EXPECT_TRUE (item.flippedH);
+    item.buttonClicked (&other);
+    EXPECT_TRUE (item.maskDirty) << "other buttons are control changes";
+}
+
+TEST_F (ObjectTest, AQuarterTurnRendersBothBoxesWithAScreenMargin)
+{
+    struct Case
+    {
+        float zoom;
+        float margin; // trunc(30 / zoom + 1)
+    };
+    const Case cases[] = {{1.0f, 31.0f}, {2.0f, 16.0f}, {0.25f, 121.0f}};
+    for (const auto& c : cases)
+    {
+        host.areas.clear();
+        board.zoom = c.zoom;
+        SxChalkboardFunItem item;
+        place (item, {200.0f, 100.0f}, {100.0f, 50.0f});
+        juce::TextButton rotate ("rotateRightButton");
+        item.buttonClicked (&rotate);
+        EXPECT_NEAR (item.orientation, -juce::MathConstants<double>::halfPi, 1e-12);
+        // Before: 150..249 x 75..124; after: 175..224 x 50..149.
+        ASSERT_EQ (host.areas.size(), 1u);
+        const SxBounds& area = host.areas[0];
+        EXPECT_NEAR (area.left, 150.0f - c.margin, 1.0f) << c.zoom;
+        EXPECT_NEAR (area.top, 50.0f - c.margin, 1.0f) << c.zoom;
+        EXPECT_NEAR (area.right, 249.0f + c.margin, 1.0f) << c.zoom;
+        EXPECT_NEAR (area.bottom, 149.0f + c.margin, 1.0f) << c.zoom;
+    }
+    EXPECT_EQ (undo.undoPushes, 3);
+}
+
+TEST_F (ObjectTest, ColourChangesRenderWhileOtherControlsRebuildTheMasks)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    effect.invalidate (false);
+
+    for (const char* name : {"chalkColorPicker", "chalkColorPickerColor"})
+    {
+        item.maskDirty = false;
+        juce::Component chip (name);
+        item.controlChanged (&chip);
+        EXPECT_FALSE (item.maskDirty) << name;
+    }
+    EXPECT_EQ (host.areas.size(), 2u);
+    EXPECT_EQ (undo.undoPushes, 2);
+    EXPECT_FALSE (effect.isDirty());
+
+    juce::Slider strength ("strength");
+    item.sliderValueChanged (&strength);
+    EXPECT_TRUE (item.maskDirty);
+    EXPECT_TRUE (effect.isDirty()) << "the effect is told it changed";
+    EXPECT_EQ (undo.undoPushes, 3);
+    EXPECT_EQ (host.areas.size(), 2u);
+}
+
+TEST_F (ObjectTest, ATextureChoiceRendersWithoutUndo)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    item.shadingTextureFileName = "chalk-a";
+    item.maskDirty = false;
+    item.imageChosen (nullptr, 1);
+    EXPECT_EQ (item.shadingTextureFileName, "chalk-b");
+    EXPECT_EQ (host.areas.size(), 1u);
+    for (int outside : {-1, 2})
+    {
+        item.textureChosen (outside);
+        EXPECT_EQ (item.shadingTextureFileName, "chalk-b") << outside;
+    }
+    EXPECT_EQ (undo.undoPushes, 0);
+    EXPECT_FALSE (item.maskDirty);
+}
