@@ -1,6 +1,9 @@
 #include "frame/PhotoSaveQueue.h"
 
 #include "imaging/SxImageRgbaBytes.h"
+#include "platform/ProcessExit.h"
+
+#include <memory>
 
 PhotoSaveQueue::PhotoSaveQueue() : pool (2) {}
 
@@ -16,8 +19,11 @@ void PhotoSaveQueue::save (SxImageRgbaBytes* picture, const juce::File& target,
         std::lock_guard<std::mutex> guard (lock);
         ++pending;
     }
+    // Every road that ends the process waits for the file (sx::exitProcess), from the moment it is
+    // queued.
+    auto writing = std::make_shared<sx::FileWriteInProgress>();
     pool.addJob (
-        [this, picture, target, settings, done = std::move (done)]
+        [this, picture, target, settings, done = std::move (done), writing]() mutable
         {
             juce::String error;
             if (picture == nullptr)
@@ -28,6 +34,7 @@ void PhotoSaveQueue::save (SxImageRgbaBytes* picture, const juce::File& target,
                 picture->release();
             if (done)
                 juce::MessageManager::callAsync ([done, target, error] { done (target, error); });
+            writing.reset();
             std::lock_guard<std::mutex> guard (lock);
             if (--pending == 0)
                 idle.notify_all();

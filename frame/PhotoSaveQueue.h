@@ -2,7 +2,8 @@
 // Saved photos are encoded and written off the message thread, so the window is usable as soon as
 // the save panel closes. Each save owns its picture; several may run at once (saves to one path
 // land in the order they finish, each whole). The result of every save comes back on the message
-// thread, so that a failure can be told to the user, and quitting waits for saves still running.
+// thread, so that a failure can be told to the user, and quitting waits for saves still running
+// (each save counts as a file being written for sx::exitProcess).
 #include "platform/PhotoEncoders.h"
 
 #include <juce_events/juce_events.h>

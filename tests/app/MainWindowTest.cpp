@@ -1,4 +1,5 @@
 // The main window: its size from the displays, the saved window state, and the product's window.
+#include "ProductWindowFixture.h"
 #include "app/ChalkboardApp.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
@@ -27,30 +28,14 @@ TEST (MainWindowSize, ContentSizeFromTheDisplays)
 
 namespace
 {
-class MainWindow : public ::testing::Test
+class MainWindow : public sxtest::ProductWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "needs a display";
-        sx::paths::setOverrideRoots (folder.child ("config"), folder.child ("data"));
-    }
-    void TearDown() override
-    {
-        app.reset();
-        sx::paths::clearOverrideRoots();
-    }
-
     // The product's settings file as a later run reads it.
     std::unique_ptr<juce::PropertiesFile> settingsFile()
     {
         return std::make_unique<juce::PropertiesFile> (sx::settingsFileOptions ("Slatecraft", "Slatecraft"));
     }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    sxtest::TempFolder folder;
-    std::unique_ptr<ChalkboardApp> app;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/ImageSavePanel.h"
 #include "platform/PhotoOpenPanel.h"
 #include "platform/PhotoPrinting.h"
+#include "support/CameraPhoto.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
 #include "ui/SxAlertComponent.h"
@@ -47,7 +48,7 @@ public:
     {
         strength = value;
         pushUndo();
-        invalidate (true);
+        notifyChanged (nullptr);
     }
 
     int strength = 0;
@@ -92,16 +93,7 @@ protected:
     // A 40 x 30 JPEG of 300 x 240 dots per inch with an EXIF date.
     juce::File writePhoto (const juce::String& name)
     {
-        sxtest::JpegOptions options;
-        options.densityUnit = 1;
-        options.densityX = 300;
-        options.densityY = 240;
-        const auto file = folder.child (name);
-        sxtest::writeBytes (file, sxtest::makeJpeg (sxtest::gradientPicture (40, 30), options));
-        sx::PhotoExif exif;
-        exif.set (sx::makeExifEntry ("Exif.Photo.DateTimeOriginal", "2019:08:07 06:05:04"));
-        EXPECT_TRUE (sx::writePhotoExif (file, exif));
-        return file;
+        return sxtest::writeCameraPhoto (folder.child (name), 40, 30, "2019:08:07 06:05:04");
     }
 
     bool waitForRender()

@@ -1,5 +1,6 @@
 #include "frame/PhotoOpening.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "support/CameraPhoto.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempFolder.h"
 
@@ -27,15 +28,7 @@ TEST (PhotoOpening, DraggedFilesTheFrameTakes)
 TEST (PhotoOpening, APhotoComesWithItsResolutionAndCameraData)
 {
     sxtest::TempFolder folder;
-    sxtest::JpegOptions options;
-    options.densityUnit = 1;
-    options.densityX = 300;
-    options.densityY = 240;
-    const auto file = folder.child ("photo.jpg");
-    sxtest::writeBytes (file, sxtest::makeJpeg (sxtest::gradientPicture (64, 48), options));
-    sx::PhotoExif exif;
-    exif.set (sx::makeExifEntry ("Exif.Photo.DateTimeOriginal", "2020:01:02 03:04:05"));
-    ASSERT_TRUE (sx::writePhotoExif (file, exif));
+    const auto file = sxtest::writeCameraPhoto (folder.child ("photo.jpg"), 64, 48, "2020:01:02 03:04:05");
 
     auto photo = loadPhotoForOpening (file);
     ASSERT_TRUE (photo.ok()) << photo.errorMessage;

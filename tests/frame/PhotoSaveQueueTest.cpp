@@ -1,5 +1,6 @@
 #include "frame/PhotoSaveQueue.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "platform/ProcessExit.h"
 #include "support/PhotoReadBack.h"
 #include "support/TempFolder.h"
 
@@ -28,7 +29,8 @@ TEST (PhotoSaveQueue, SavesRunInTheBackgroundAndReportOnTheMessageThread)
     }
     EXPECT_TRUE (queue.waitUntilIdle (10000));
     EXPECT_EQ (queue.getPendingCount(), 0);
-    EXPECT_TRUE (results.empty()); // nothing reported before the message loop runs
+    EXPECT_EQ (sx::filesBeingWritten(), 0); // quitting would wait for ever otherwise
+    EXPECT_TRUE (results.empty());          // nothing reported before the message loop runs
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     ASSERT_EQ (results.size(), 3u);
