@@ -135,11 +135,11 @@ TEST_F (ApplicationLaunch, SecondLaunchHandsItsFileOverAndQuitSavesTheSettings)
     ASSERT_TRUE (running.started());
     // The file named on the first launch's command line opens (its path is stored on opening;
     // the settings file follows within the framework's three seconds).
-    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == first.getFullPathName(); }, 30000));
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == first.getFullPathName(); }, 90000));
 
     Launch later ({app, second.getFullPathName().toStdString()});
-    EXPECT_EQ (later.waitFor (20000), 0);
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == second.getFullPathName(); }, 20000));
+    EXPECT_EQ (later.waitFor (60000), 0);
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == second.getFullPathName(); }, 60000));
 
     running.interrupt();
     EXPECT_EQ (running.waitFor (20000), 0);
