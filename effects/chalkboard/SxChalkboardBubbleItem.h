@@ -52,9 +52,9 @@ public:
     // The image object's randomize; the text, font, alignment and line style stay.
     void randomize() override;
 
-    // Edit controls: the text editor, the font label and the font box (the segment bars and the
-    // colour chip belong to the kit and join them there). Later calls add the same component to
-    // the container again; every call ends with updateControls.
+    // Edit controls at fixed places: the line-style and alignment bars, the text editor, the font
+    // label and box, and the chalk control (its texture list titled "Chalk Shading"). Later calls
+    // add the same component to the container again; every call ends with updateControls.
     void buildEditPopover (SxComponent* container) override;
     void buttonClicked (juce::Button*) override {}
     void editPopoverShown() override

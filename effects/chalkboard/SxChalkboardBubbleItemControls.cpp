@@ -1,7 +1,10 @@
-// The text bubble's edit controls: the text editor, the font label and the font box.
+// The text bubble's edit controls: the text editor, the font label and the font box, the
+// alignment and line-style bars and the chalk control.
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxBubbleLookAndFeel.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "ui/SegmentController.h"
+#include "ui/SxChipSliders.h"
 #include "ui/SxComponent.h"
 #include "ui/SxScroller.h"
 
@@ -14,23 +17,33 @@ juce::Colour toColour (SxPackedColor c)
 }
 
 constexpr float editorFontHeight = 25.0f;
+
+// A bar of style 1 with one segment per tooltip. The segments' icon artwork is not drawn yet, so
+// each segment shows its caption instead.
+SegmentController* addSegmentBar (SxComponent& panel, SegmentControllerCallback& callback, const char* name,
+                                  juce::Rectangle<int> bounds, std::initializer_list<const char*> captions,
+                                  std::initializer_list<const char*> tooltips, int selected)
+{
+    auto* bar = new SegmentController (1);
+    bar->setName (name);
+    panel.addAndMakeVisible (bar);
+    bar->setBounds (bounds);
+    for (const char* caption : captions)
+        bar->addSegments (caption, 1);
+    bar->tooltips.assign (tooltips.begin(), tooltips.end());
+    bar->buildButtons();
+    bar->setSelectedSegment (selected);
+    bar->callback = &callback;
+    return bar;
+}
 } // namespace
 
 void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
 {
-    if (container == nullptr)
+    if (container == nullptr || reshowEditControls (container))
         return;
-    if (popoverPanel != nullptr)
-    {
-        container->addAndMakeVisible (popoverPanel);
-        updateControls();
-        return;
-    }
 
-    controls.clear();
-    popoverPanel = new SxComponent ({});
-    popoverPanel->setSize (container->getWidth(), container->getHeight());
-    container->addAndMakeVisible (popoverPanel);
+    makeEditControls (*container);
     const int w = popoverPanel->getWidth();
 
     editorLookAndFeel = std::make_unique<SxScrollerLookAndFeel>();
@@ -65,6 +78,19 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
     fontBox->setSelectedId (1, juce::sendNotification);
     fontBox->addListener (this);
     popoverPanel->addAndMakeVisible (fontBox);
+
+    alignmentControl = addSegmentBar (
+        *popoverPanel, *this, "componentSegController", {w - 126, 3, 124, 27}, {"Left", "Center", "Right"},
+        {"Left align the text.", "Center align the text.", "Right align the text."}, alignmentMode);
+    lineStyleControl = addSegmentBar (*popoverPanel, *this, "editorStyleSegmentController", {3, 3, 100, 27},
+                                      {"Multi", "Single"}, {"Multi-Line text", "Single line of text."},
+                                      currentSelectedEditorStyle);
+
+    auto& chalk = makeChalkControl ("Chalk Shading");
+    popoverPanel->addAndMakeVisible (chalk);
+    sxClearPositioner (chalk);
+    chalk.setBounds (5, 173, w - 4, 60);
+    controls.push_back (&chalk);
 
     showFontInEditor();
     updateControls();

@@ -13,6 +13,7 @@
 #include "model/LayerHost.h"
 #include "model/SxPropertySet.h"
 #include "tools/SxBrush.h"
+#include "ui/SxChipSliders.h"
 #include "ui/SxComponent.h"
 
 #include <algorithm>
@@ -206,6 +207,8 @@ void SxChalkboardFunItem::randomize()
     chalkColorStrength = effectRandomFloat() * 0.5f + 0.2f;
     if (popoverPanel != nullptr)
         updateControls();
+    if (chalkControl != nullptr)
+        chalkControl->selectImage (shadingTextureFileName);
 }
 
 std::unique_lock<std::recursive_mutex> SxChalkboardFunItem::lockForEdit() const

@@ -11,16 +11,21 @@
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "model/LayerUiInterfaces.h"
+#include "ui/SxColorPicker.h"
 
 #include <mutex>
 
 class ChalkboardEffect;
 class SxBrush;
+class SxColorChipImageListSlider;
+class SxImageButton;
+class SxLayoutController;
 
 class SxChalkboardFunItem : public SxFunItem,
                             public GenericImageListCallback,
                             public juce::Slider::Listener,
-                            public juce::Button::Listener
+                            public juce::Button::Listener,
+                            public SxColorPickerCallback
 {
 public:
     // Defaults; texture offset in [0, 150) each and rotation k x pi/2 - pi/4 (k in 0..3) drawn
@@ -68,6 +73,11 @@ public:
     // change. Every change renders the object's bounding box at once and pushes an undo snapshot.
     void buttonClicked (juce::Button* button) override;
     void editPopoverShown() override { updateControls(); }
+    // The first call builds the controls component into container: the button bar (rotate right,
+    // flip horizontally, flip vertically) and a column holding the chalk control (colour chip,
+    // strength slider, texture list). Later calls add the same component to the container again;
+    // every call ends with updateControls.
+    void buildEditPopover (SxComponent* container) override;
     // "chalkColorPicker" and "chalkColorPickerColor" (the colour chip and its picker): the colour is
     // applied by the placed-object pass, so the box is rendered and an undo snapshot pushed. Any
     // other sender (the strength slider) rebuilds the masks: updateControls, an undo snapshot,
@@ -82,6 +92,8 @@ public:
     virtual void textureChosen (int index);
     void imageChosen (GenericImageList*, int index) override { textureChosen (index); }
     void sliderValueChanged (juce::Slider* slider) override { controlChanged (slider); }
+    // The chalk control's chip: the colour is already stored, so this is a colour change.
+    void colorChanged (juce::Button* picker, SxPackedColor) override { controlChanged (picker); }
 
     // Mirrors the picture, the paint layer and the three masks (left-right or top-bottom) and
     // toggles the flag; the masks are not rebuilt. A picture shared with an undo snapshot is
@@ -125,6 +137,29 @@ public:
     SxPoint textureOffset;
     float textureRotation = 0.0f;
     bool maskDirty = true;
+
+    // The edit controls, owned by the controls component (popoverPanel); null until built.
+    juce::Component::SafePointer<SxColorChipImageListSlider> chalkControl;
+    SxImageButton* flipHorizontalButton = nullptr;
+    SxImageButton* flipVerticleButton = nullptr;
+    SxImageButton* rotateRightButton = nullptr;
+    SxLayoutController* controlColumn = nullptr;
+
+protected:
+    // Building blocks of the edit controls. reshowEditControls puts an existing controls
+    // component into container and refreshes it (false when none was built yet);
+    // makeEditControls creates the empty component sized to container; the button bar and the
+    // column go on it; makeChalkControl builds the chalk control with its texture list titled
+    // listTitle, wired to this object (not yet placed).
+    bool reshowEditControls (SxComponent* container);
+    SxComponent& makeEditControls (SxComponent& container);
+    void addButtonBar (SxComponent& panel);
+    SxLayoutController& addControlColumn (SxComponent& panel);
+    SxColorChipImageListSlider& makeChalkControl (const juce::String& listTitle);
+    // The first build's common part: the controls component, the button bar and the column
+    // holding the chalk control, returned for more controls (not laid out yet). Null when
+    // container is null, or when the controls were built before (they are shown again instead).
+    SxLayoutController* buildChalkPanel (SxComponent* container, const juce::String& listTitle);
 };
 
 // Draws a rectangle of a colour image into a rectangle of an 8-bit image as grey (the truncated

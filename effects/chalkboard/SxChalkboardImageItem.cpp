@@ -119,4 +119,6 @@ void SxChalkboardImageItem::randomize()
     shadeStrength = lookDraw();
     edgeStyle = std::min (static_cast<int> (effectRandomFloat() * 3.0f), 2);
     shadingStyle = effectRandomFloat() * 3.0f >= 2.0f ? 1 : 0;
+    if (popoverPanel != nullptr)
+        updateControls();
 }

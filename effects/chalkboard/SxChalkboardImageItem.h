@@ -26,6 +26,11 @@ public:
     // The chalk object's randomize, then detail, accuracy and shade in [0.25, 0.6), edge style
     // 0..2 and Reverse shading one time in three.
     void randomize() override;
+    // The chalk object's controls (the texture list titled "Chalk Shading"), then the shade
+    // strength slider, the shade style bar (Normal, Reverse), the outline detail and accuracy
+    // sliders side by side, and the edge style bar (None, Round, Square). Every change reaches
+    // controlChanged, which rebuilds the masks.
+    void buildEditPopover (SxComponent* container) override;
 
     float outlineDetail = 0.0f;
     float outlineAccuracy = 0.0f;
