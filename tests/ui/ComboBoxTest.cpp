@@ -4,6 +4,7 @@
 #include "ui/SxComboBox.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace
 {
@@ -110,21 +111,29 @@ TEST (ComboBoxWindow, AChoiceFromThePopUpOfAnEmptyBoxIsReported)
     window.content.addAndMakeVisible (box);
     box.setBounds (20, 20, 150, 24);
 
+    // Waits in short slices until the condition holds, so a loaded machine only makes it slower.
+    const auto dispatchUntil = [] (const std::function<bool()>& condition) {
+        for (int waited = 0; waited < 5000 && !condition(); waited += 20)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return condition();
+    };
     window.click ({60.0f, 30.0f});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    ASSERT_TRUE (box.isPopupActive());
+    ASSERT_TRUE (dispatchUntil ([&] { return box.isPopupActive(); }));
     // The pop-up is a window of its own: choose the second entry with the keyboard.
     juce::Component* popup = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &window.content && c->isShowing())
-            popup = c;
+    dispatchUntil ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &window.content && c->isShowing())
+                popup = c;
+        return popup != nullptr;
+    });
     ASSERT_NE (popup, nullptr);
     for (const auto key : {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
     {
         popup->getPeer()->handleKeyPress (juce::KeyPress (key));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    dispatchUntil ([&] { return !box.isPopupActive() && box.getSelectedId() == 2; });
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (counter.ids, std::vector<int>{2});
     EXPECT_EQ (counter.chosen, std::vector<juce::Component*>{&box});
