@@ -4,7 +4,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/MainLookAndFeel.h"
 #include "frame/RenderThread.h"
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"

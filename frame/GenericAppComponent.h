@@ -15,8 +15,8 @@
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
-#include "model/SxBounds.h"
-#include "platform/PhotoProperties.h"
+#include "imaging/SxBounds.h"
+#include "imaging/codecs/PhotoProperties.h"
 #include "ui/KitHost.h"
 
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,7 +1,7 @@
 #include "imaging/PhotoLoading.h"
 
 #include "imaging/SxImageRgbaBytes.h"
-#include "platform/PhotoDecoder.h"
+#include "imaging/codecs/PhotoDecoder.h"
 #include "platform/PhotoOpenPanel.h"
 
 namespace

@@ -4,8 +4,8 @@
 // Camera raw files (extension NEF or CR2 in any letter case) go through the raw decoder; every
 // other file is read whole and decoded by its contents. The decoded pixels are adopted as the
 // decoders draw them: premultiplied by alpha (the same as straight alpha for opaque photos).
-#include "model/SxBounds.h"
-#include "platform/PhotoBitmap.h"
+#include "imaging/SxBounds.h"
+#include "imaging/codecs/PhotoBitmap.h"
 
 #include <juce_core/juce_core.h>
 

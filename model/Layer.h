@@ -14,7 +14,7 @@
 #include "model/LayerCallbacks.h"
 #include "model/LayerRenderContext.h"
 #include "model/LayerUiInterfaces.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

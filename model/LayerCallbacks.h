@@ -1,7 +1,7 @@
 #pragma once
 // The two interfaces through which layers and their manager reach the main component. Every
 // operation has the default that a callback implementing only some of them gets.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 class SxImageRgbaBytes;
 class SxTool;

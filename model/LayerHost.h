@@ -3,7 +3,7 @@
 // that layers and their manager ask for beyond LayerCallback. The frame installs its main
 // component with setLayerHost; until then a default host answers with this product's settings
 // (no tools, no tool-tab layout, at most 10 layers, undo renders show their status).
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_core/juce_core.h>
 

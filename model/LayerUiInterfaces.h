@@ -4,13 +4,13 @@
 // bound controls, the canvas tool as a layer holds it, and a factory through which the layer's
 // panel pages and layer-panel rows are made. The kit, tools and panels provide the real classes;
 // when they land, these declarations give way to theirs.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The kit's binding interfaces, once the kit provides them.
-#if __has_include("ui/SxBinding.h")
-#include "ui/SxBinding.h"
+#if __has_include("model/SxBinding.h")
+#include "model/SxBinding.h"
 #else
 // Told by a kit control after a user change has been written into the model.
 class SxControlChangedCallback
@@ -32,9 +32,9 @@ public:
 #endif
 
 // The kit's segment-bar, tab-page and combo-box owner interfaces.
-#include "ui/SegmentControllerCallback.h"
-#include "ui/SxComboBoxCallback.h"
-#include "ui/SxMainTabComponentCallback.h"
+#include "model/SegmentControllerCallback.h"
+#include "model/SxComboBoxCallback.h"
+#include "model/SxMainTabComponentCallback.h"
 
 class GenericImageList;
 class SegmentController;

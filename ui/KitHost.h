@@ -8,7 +8,7 @@
 // implemented here, once, because every kit overlay relies on its exact rules; the frame supplies
 // only the reactions that depend on its own controls (disableFrameControls and friends).
 #include "imaging/SxPackedColor.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
