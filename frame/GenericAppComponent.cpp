@@ -270,8 +270,9 @@ void GenericAppComponent::rebuildDefaultPresets()
     rebuildPresetBrowser();
 }
 
-void GenericAppComponent::setActiveTool (SxTool* tool)
+void GenericAppComponent::setActiveTool (LayerTool* layerTool)
 {
+    SxTool* tool = asCanvasTool (layerTool);
     if (tool == currentTool)
         return;
     if (currentTool != nullptr)

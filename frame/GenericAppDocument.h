@@ -14,6 +14,7 @@
 #include "model/LayerUiInterfaces.h"
 #include "model/SxPoint.h"
 #include "ui/KitHost.h"
+#include "ui/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

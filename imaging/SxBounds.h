@@ -22,17 +22,8 @@ struct SxBounds
     bool operator== (const SxBounds&) const = default;
 };
 
-class SxTransform;
-
 // True for the empty value and for the all-zero rectangle.
 bool isEmptyRect (const SxBounds& rect);
-
-// Integer pixel bounds of the transform's four corners (as of its last update): each corner
-// coordinate is truncated towards zero; the minimum starts from min(corner 0, 50000), the maximum
-// from max(corner 0, 0); the result is (min.x, min.y, max.x - 1, max.y - 1). So an object lying
-// entirely at negative coordinates gives right = bottom = -1. Corners that are not finite give the
-// empty value; coordinates beyond +-1e9 are clamped before the integer conversion.
-SxBounds quadBoundingBox (const SxTransform& transform);
 
 // Clips rect into bounds in place. The empty value and a rectangle of four zeros become the
 // bounds; otherwise each edge is clamped into the bounds, left/right then top/bottom.

@@ -4,7 +4,7 @@
 #include "imaging/SxBounds.h"
 
 class SxImageRgbaBytes;
-class SxTool;
+class LayerTool;
 
 class LayerCallback
 {
@@ -15,7 +15,7 @@ public:
     virtual SxImageRgbaBytes* getOriginalImage() { return nullptr; } // the full-resolution photo
     virtual void repaintDocument() {}
     virtual void pushUndoState() {}
-    virtual void setActiveTool (SxTool*) {}
+    virtual void setActiveTool (LayerTool*) {}
 };
 
 class LayerManagerCallback

@@ -7,16 +7,16 @@
 
 #include <juce_core/juce_core.h>
 
-class SxTool;
+class LayerTool;
 
 class LayerHost
 {
 public:
     virtual ~LayerHost() = default;
 
-    virtual SxTool* getActiveTool() { return nullptr; }
-    virtual void setActiveTool (SxTool*) {}
-    virtual SxTool* getPanTool() { return nullptr; }
+    virtual LayerTool* getActiveTool() { return nullptr; }
+    virtual void setActiveTool (LayerTool*) {}
+    virtual LayerTool* getPanTool() { return nullptr; }
     virtual bool usesToolTabLayout() { return false; }
     // Names the folder of the application's data (presets live below it).
     virtual juce::String getApplicationName();

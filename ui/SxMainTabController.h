@@ -13,6 +13,7 @@
 #include "ui/SxLayoutComponent.h"
 #include "model/SxMainTabComponentCallback.h"
 #include "ui/SxTabSegmentController.h"
+#include "ui/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
