@@ -92,7 +92,12 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                 EXPECT_EQ (image.getHeight(), height) << piece;
                 ++slices;
             }
-    EXPECT_EQ (static_cast<size_t> (art::pictureCount), std::size (cases) + slices);
+    // The main window's own pictures share the table under names of their own.
+    size_t kitPictures = 0;
+    for (int i = 0; i < art::pictureCount; ++i)
+        if (!juce::String (art::pictures[i].name).startsWith ("frame-"))
+            ++kitPictures;
+    EXPECT_EQ (kitPictures, std::size (cases) + slices);
     EXPECT_TRUE (sxKitArtwork ("no-such-picture").isNull());
     EXPECT_EQ (sxApplicationIcon().getWidth(), 1024);
     // The transparent back is fully transparent; the pressed one is opaque in the middle.
