@@ -85,6 +85,7 @@ int main (int argc, char** argv)
     kitart::addWidgetArt (pictures);
     kitart::addPanelArt (pictures);
     kitart::addControlArt (pictures);
+    kitart::addCropArt (pictures);
     kitart::addFrameArt (pictures);
 
     std::vector<juce::MemoryBlock> pngs;

@@ -74,7 +74,11 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                           {art::colourDone, 194, 62},
                           {art::colourDonePressed, 194, 62},
                           {art::rebuildBar, 386, 62},
-                          {art::rebuildBarPressed, 386, 62}};
+                          {art::rebuildBarPressed, 386, 62},
+                          {art::cropHandleTopLeft, 40, 40},
+                          {art::cropHandleTopRight, 40, 40},
+                          {art::cropHandleBottomLeft, 40, 40},
+                          {art::cropHandleBottomRight, 40, 40}};
     for (const auto& c : cases)
     {
         const auto image = sxKitArtwork (c.name);
