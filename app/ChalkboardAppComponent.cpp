@@ -1,8 +1,11 @@
 #include "app/ChalkboardAppComponent.h"
 
+#include "frame/FrameArtwork.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
+#include "ui/KitArtwork.h"
+#include "ui/SxWizardController.h"
 
 #include "effects/chalkboard/ChalkboardEffect.h"
 
@@ -39,7 +42,9 @@ void ChalkboardAppComponent::controlChanged (juce::Component* control)
     GenericAppComponentLayers::controlChanged (control);
 }
 
-void ChalkboardAppComponent::showStartupTips (bool /*forced*/)
+void ChalkboardAppComponent::showStartupTips (bool forced)
 {
-    // The tips overlay comes with the kit's start-up tips panel.
+    const auto picture = sxKitArtwork (sx::frameart::startupTips);
+    if (picture.isValid())
+        SxWizardController::show (picture, kTipsName, forced);
 }
