@@ -6,6 +6,7 @@
 #include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <cmath>
 #include <immintrin.h>
@@ -59,8 +60,8 @@ void applyTableScalar (const uint8_t* s, uint8_t* d, int n, const uint8_t* table
 // 32 lookups at a time: the low nibble indexes each of the 16 rows of 16 entries at once, then the
 // four bits of the high nibble pick the row in a tree of blends (bit b of the nibble is moved to
 // bit 7 of its byte, which the blend reads).
-__attribute__ ((target ("avx2"))) void applyTableAvx2 (const uint8_t* s, uint8_t* d, int n,
-                                                       const uint8_t* table)
+SX_AVX2_BEGIN
+void applyTableAvx2 (const uint8_t* s, uint8_t* d, int n, const uint8_t* table)
 {
     __m256i rows[16];
     for (int k = 0; k < 16; ++k)
@@ -86,6 +87,7 @@ __attribute__ ((target ("avx2"))) void applyTableAvx2 (const uint8_t* s, uint8_t
     }
     applyTableScalar (s + x, d + x, n - x, table);
 }
+SX_AVX2_END
 } // namespace
 
 void applyTable8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height,

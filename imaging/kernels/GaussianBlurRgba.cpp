@@ -3,6 +3,7 @@
 #include "imaging/kernels/ClampTrunc.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,10 +78,12 @@ constexpr int kMaxTaps = 45;
     {                                                                                                        \
         name##Body args;                                                                                     \
     }                                                                                                        \
-    __attribute__ ((target ("avx2"))) void name##Avx2 params                                                 \
+    SX_AVX2_BEGIN                                                                                            \
+    void name##Avx2 params                                                                                   \
     {                                                                                                        \
         name##Body args;                                                                                     \
     }                                                                                                        \
+    SX_AVX2_END                                                                                              \
     void name params                                                                                         \
     {                                                                                                        \
         if (useAvx2())                                                                                       \

@@ -1,5 +1,7 @@
 #pragma once
 // The pieces medianFilter chooses between. All give the bytes defined in MedianFilter.h.
+#include "imaging/kernels/TargetAvx2.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +29,6 @@ constexpr size_t kTileBytesPerColumn = 16 + 256 + sizeof (int);
 // One tile (output columns [xa, xb), rows [ya, yb)) for radius 1..127 with 8-bit column counts and
 // 16-bit window counts; needs AVX2. scratch holds at least tileScratchBytes (xb - xa, radius) bytes.
 size_t tileScratchBytes (int columns, int radius);
-void filterTileAvx2 (const Raster& r, int radius, int channel, int xa, int xb, int ya, int yb,
-                     uint8_t* scratch);
+SX_AVX2_FUNCTION void filterTileAvx2 (const Raster& r, int radius, int channel, int xa, int xb, int ya,
+                                      int yb, uint8_t* scratch);
 } // namespace sx::median

@@ -11,6 +11,7 @@
 // Context columns beyond the image's edges are copies of the edge column ("virtual columns"), so
 // the window of output column j is always the 2r + 1 virtual columns j .. j + 2r.
 #include "imaging/kernels/MedianFilterParts.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <algorithm>
 #include <array>
@@ -44,25 +45,25 @@ struct RunningSteps
 };
 constexpr RunningSteps kSteps;
 
-__attribute__ ((target ("avx2"), always_inline)) inline __m128i load16 (const uint8_t* p)
+SX_AVX2_BEGIN
+[[gnu::always_inline]] inline __m128i load16 (const uint8_t* p)
 {
     return _mm_load_si128 (reinterpret_cast<const __m128i*> (p));
 }
 
-__attribute__ ((target ("avx2"), always_inline)) inline void store16 (uint8_t* p, __m128i v)
+[[gnu::always_inline]] inline void store16 (uint8_t* p, __m128i v)
 {
     _mm_store_si128 (reinterpret_cast<__m128i*> (p), v);
 }
 
-__attribute__ ((target ("avx2"), always_inline)) inline __m256i widen (const uint8_t* counts16)
+[[gnu::always_inline]] inline __m256i widen (const uint8_t* counts16)
 {
     return _mm256_cvtepu8_epi16 (load16 (counts16));
 }
 
 // How many of the (non-decreasing) running counts do not exceed the limit: the first bin at which
 // the running count exceeds the limit.
-__attribute__ ((target ("avx2"), always_inline)) inline int binAbove (__m256i running, __m256i limit,
-                                                                      __m256i& notAbove)
+[[gnu::always_inline]] inline int binAbove (__m256i running, __m256i limit, __m256i& notAbove)
 {
     notAbove = _mm256_cmpeq_epi16 (_mm256_min_epu16 (running, limit), running);
     return __builtin_popcount (static_cast<unsigned> (_mm256_movemask_epi8 (notAbove))) >> 1;
@@ -70,7 +71,7 @@ __attribute__ ((target ("avx2"), always_inline)) inline int binAbove (__m256i ru
 
 // The largest of the running counts in the lanes the mask keeps (0 when it keeps none), in every
 // lane: for the lanes not above a limit, the count below the first bin above it.
-__attribute__ ((target ("avx2"), always_inline)) inline __m256i countBelow (__m256i running, __m256i keep)
+[[gnu::always_inline]] inline __m256i countBelow (__m256i running, __m256i keep)
 {
     const __m256i kept = _mm256_and_si256 (running, keep);
     const __m128i half = _mm_max_epu16 (_mm256_castsi256_si128 (kept), _mm256_extracti128_si256 (kept, 1));
@@ -80,8 +81,8 @@ __attribute__ ((target ("avx2"), always_inline)) inline __m256i countBelow (__m2
 }
 // Moves one column's histogram down a row: value `in` comes in, value `gone` goes out. fine points at
 // the column's counts of coarse bin 0; those of bin k lie k * fineStride further.
-__attribute__ ((target ("avx2"), always_inline)) inline void moveColumn (uint8_t* coarse, uint8_t* fine,
-                                                                         size_t fineStride, int in, int gone)
+[[gnu::always_inline]] inline void moveColumn (uint8_t* coarse, uint8_t* fine, size_t fineStride, int in,
+                                               int gone)
 {
     store16 (coarse, _mm_sub_epi8 (_mm_add_epi8 (load16 (coarse), load16 (kSteps.from[in >> 4])),
                                    load16 (kSteps.from[gone >> 4])));
@@ -91,6 +92,7 @@ __attribute__ ((target ("avx2"), always_inline)) inline void moveColumn (uint8_t
     store16 (fi, _mm_add_epi8 (load16 (fi), load16 (kSteps.from[in & 15])));
 }
 } // namespace
+SX_AVX2_END
 
 size_t tileScratchBytes (int columns, int radius)
 {
@@ -98,8 +100,8 @@ size_t tileScratchBytes (int columns, int radius)
     return alignUp (nv * sizeof (int)) + alignUp (nv * kCoarseBytes) + nv * kFineBytes + 64;
 }
 
-__attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb,
-                                                       int ya, int yb, uint8_t* scratch)
+SX_AVX2_BEGIN
+void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya, int yb, uint8_t* scratch)
 {
     const int W = R.width, H = R.height, ch = R.channels;
     const int n = xb - xa;
@@ -223,4 +225,5 @@ __attribute__ ((target ("avx2"))) void filterTileAvx2 (const Raster& R, int r, i
         }
     }
 }
+SX_AVX2_END
 } // namespace sx::median

@@ -2,6 +2,7 @@
 #include "imaging/kernels/RowSums.h"
 
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <immintrin.h>
 
@@ -86,8 +87,8 @@ void divideSpanSse2 (const uint32_t* hi, const uint32_t* lo, uint8_t* d, int n, 
         d[i] = static_cast<uint8_t> (div.divide (hi[i] - lo[i]));
 }
 
-__attribute__ ((target ("avx2"))) void updateColumnsAvx2 (uint16_t* col, const uint8_t* in,
-                                                          const uint8_t* out, int n)
+SX_AVX2_BEGIN
+void updateColumnsAvx2 (uint16_t* col, const uint8_t* in, const uint8_t* out, int n)
 {
     int i = 0;
     for (; i + 16 <= n; i += 16)
@@ -104,11 +105,11 @@ __attribute__ ((target ("avx2"))) void updateColumnsAvx2 (uint16_t* col, const u
     updateColumnsSse2 (col + i, in != nullptr ? in + i : nullptr, out != nullptr ? out + i : nullptr, n - i);
 }
 
-__attribute__ ((target ("avx2"))) void prefixSumsAvx2 (const uint16_t* col, uint32_t* p, int n)
+void prefixSumsAvx2 (const uint16_t* col, uint32_t* p, int n)
 {
     __m256i carry = _mm256_setzero_si256();
     const __m256i last = _mm256_set1_epi32 (7);
-    auto prefix8 = [&](__m256i v) __attribute__ ((target ("avx2")))
+    auto prefix8 = [&] (__m256i v) SX_AVX2_FUNCTION
     {
         v = _mm256_add_epi32 (v, _mm256_slli_si256 (v, 4));
         v = _mm256_add_epi32 (v, _mm256_slli_si256 (v, 8));
@@ -134,12 +135,11 @@ __attribute__ ((target ("avx2"))) void prefixSumsAvx2 (const uint16_t* col, uint
         p[i + 1] = p[i] + col[i];
 }
 
-__attribute__ ((target ("avx2"))) void divideSpanAvx2 (const uint32_t* hi, const uint32_t* lo, uint8_t* d,
-                                                       int n, const ExactDivider& div)
+void divideSpanAvx2 (const uint32_t* hi, const uint32_t* lo, uint8_t* d, int n, const ExactDivider& div)
 {
     const __m256i m = _mm256_set1_epi32 (static_cast<int> (div.multiplier));
     const __m128i shift = _mm_cvtsi32_si128 (div.shift);
-    auto quotient = [&](int i) __attribute__ ((target ("avx2")))
+    auto quotient = [&] (int i) SX_AVX2_FUNCTION
     {
         const __m256i s = _mm256_sub_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (hi + i)),
                                             _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lo + i)));
@@ -159,6 +159,7 @@ __attribute__ ((target ("avx2"))) void divideSpanAvx2 (const uint32_t* hi, const
     }
     divideSpanSse2 (hi + i, lo + i, d + i, n - i, div);
 }
+SX_AVX2_END
 
 } // namespace
 

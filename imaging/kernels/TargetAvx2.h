@@ -1,15 +1,20 @@
 #pragma once
-// Brackets a region of code compiled for AVX2 inside a translation unit built for the baseline
-// processor; callers pick the AVX2 functions only after checking the processor (sx::useAvx2).
-// GCC takes target options per region; clang takes a target attribute applied to every function.
+// The one way the kernels are built twice: the AVX2 version of a function is defined between
+// SX_AVX2_BEGIN and SX_AVX2_END inside a translation unit built for the baseline processor (SSE2),
+// next to its baseline version, and the caller picks it only after checking the processor
+// (sx::useAvx2, SimdSupport.h). A body shared by both versions sits in an .inc file included once
+// in each (namespaces sse2 and avx2) or in an always-inline function that both call. Nothing else
+// names the avx2 target. GCC takes target options per region; clang takes a target attribute
+// applied to every function.
 #if defined(__clang__)
-#define SX_AVX2_BEGIN _Pragma ("clang attribute push (__attribute__((target(\"avx2\"))), apply_to = function)")
+#define SX_AVX2_BEGIN                                                                                        \
+    _Pragma ("clang attribute push (__attribute__((target(\"avx2\"))), apply_to = function)")
 #define SX_AVX2_END _Pragma ("clang attribute pop")
 #else
 #define SX_AVX2_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2\")")
 #define SX_AVX2_END _Pragma ("GCC pop_options")
 #endif
 
-// For a function declared outside such a region (a member declared in a header): clang takes the
-// target only from the first declaration, so the declaration carries it too.
+// For a function declared outside such a region (a member declared in a header) and for a lambda
+// inside one: clang takes the target only from the first declaration, so the declaration carries it too.
 #define SX_AVX2_FUNCTION __attribute__ ((target ("avx2")))

@@ -6,6 +6,7 @@
 #include "imaging/kernels/PlaneBlurs.h"
 #include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <immintrin.h>
 
@@ -20,7 +21,8 @@ inline uint8_t sharpenPixel (int s, int b, double amount)
 
 // Four doubles at a time, the same operations as sharpenPixel. |result| stays far inside the int
 // range for any amount below about 8e6, which the caller checks.
-__attribute__ ((target ("avx2"))) void sharpenRowAvx2 (const uint8_t* s, uint8_t* b, int n, double amount)
+SX_AVX2_BEGIN
+void sharpenRowAvx2 (const uint8_t* s, uint8_t* b, int n, double amount)
 {
     const __m256d k = _mm256_set1_pd (amount);
     int x = 0;
@@ -44,6 +46,7 @@ __attribute__ ((target ("avx2"))) void sharpenRowAvx2 (const uint8_t* s, uint8_t
     for (; x < n; ++x)
         b[x] = sharpenPixel (s[x], b[x], amount);
 }
+SX_AVX2_END
 } // namespace
 
 void sharpenRow8 (const uint8_t* src, uint8_t* blurred, int n, double amount)
