@@ -146,7 +146,7 @@ SxBounds GenericAppDocument::getImageBounds() const
 {
     if (image == nullptr)
         return {0.0f, 0.0f, 0.0f, 0.0f};
-    return {0.0f, 0.0f, static_cast<float> (image->width - 1), static_cast<float> (image->height - 1)};
+    return imageBounds (image->width, image->height);
 }
 
 SxPoint GenericAppDocument::getImageSize() const
@@ -174,8 +174,7 @@ void GenericAppDocument::setImage (SxImageRgbaBytes* newImage)
     if (displayImage.isValid() && displayImage.getWidth() == image->width &&
         displayImage.getHeight() == image->height)
     {
-        SxBounds all (0.0f, 0.0f, static_cast<float> (image->width - 1),
-                      static_cast<float> (image->height - 1));
+        SxBounds all = imageBounds (image->width, image->height);
         image->copyIntoJuceImage (displayImage, all, false);
     }
     else

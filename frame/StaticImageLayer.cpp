@@ -15,7 +15,7 @@ SxImageRgbaBytes* StaticImageLayer::applyEffect (LayerRenderContext& context)
         mask = std::make_unique<SxImageAlphaByte> (image->width, image->height);
     SxBounds area = context.area;
     clipRectToBounds (
-        area, {0.0f, 0.0f, static_cast<float> (image->width - 1), static_cast<float> (image->height - 1)});
+        area, imageBounds (image->width, image->height));
     mask->fillRect (area, 0);
     context.baseMask = mask.get();
     return image;

@@ -50,9 +50,3 @@ inline PixelArea pixelAreaOf (const SxBounds& r, int limitX, int limitY)
     pixelSpan (r.top, r.bottom, limitY, a.y0, a.y1);
     return a;
 }
-
-// The whole-image rectangle with inclusive edges.
-inline SxBounds imageBounds (int width, int height)
-{
-    return {0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1)};
-}

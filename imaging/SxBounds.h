@@ -22,6 +22,18 @@ struct SxBounds
     bool operator== (const SxBounds&) const = default;
 };
 
+// The whole rectangle of an image of width x height pixels: (0, 0, width - 1, height - 1).
+inline SxBounds imageBounds (int width, int height)
+{
+    return {0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1)};
+}
+
+// The whole rectangle of an image (anything with width and height in pixels).
+template <typename Image> SxBounds imageBounds (const Image& image)
+{
+    return imageBounds (image.width, image.height);
+}
+
 // True for the empty value and for the all-zero rectangle.
 bool isEmptyRect (const SxBounds& rect);
 

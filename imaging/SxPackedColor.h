@@ -10,6 +10,9 @@ inline constexpr SxPackedColor sxPackColor (int r, int g, int b, int a)
     return (static_cast<uint32_t> (b) << 24) | (static_cast<uint32_t> (g) << 16)
          | (static_cast<uint32_t> (r) << 8) | static_cast<uint32_t> (a);
 }
+// Opaque white: the background that pictures are flattened onto where a format has no alpha.
+inline constexpr SxPackedColor kSxOpaqueWhite = sxPackColor (255, 255, 255, 255);
+
 inline constexpr int sxAlpha (SxPackedColor c) { return static_cast<int> (c & 0xffu); }
 inline constexpr int sxRed (SxPackedColor c) { return static_cast<int> ((c >> 8) & 0xffu); }
 inline constexpr int sxGreen (SxPackedColor c) { return static_cast<int> ((c >> 16) & 0xffu); }

@@ -273,8 +273,7 @@ SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerF
         context.area = *area;
     else if (!layers.empty())
         if (const SxImageRgbaBytes* photo = layers[0]->applyEffect (context))
-            context.area = {0.0f, 0.0f, static_cast<float> (photo->width - 1),
-                            static_cast<float> (photo->height - 1)};
+            context.area = imageBounds (photo->width, photo->height);
 
     if (layers.empty())
         return nullptr;

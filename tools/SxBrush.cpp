@@ -89,7 +89,7 @@ SxImageAlphaByte* SxBrush::getMaskAtScale (float scale)
     delete scaledMask;
     scaledMask = nullptr;
     auto* scaled = new SxImageAlphaByte (w, h);
-    SxBounds from (0.0f, 0.0f, static_cast<float> (mask->width - 1), static_cast<float> (mask->height - 1));
+    SxBounds from = imageBounds (mask->width, mask->height);
     SxBounds to (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
     drawGrayImageRegion (*scaled, *mask, from, to, 1);
     scaledMask = scaled;

@@ -1,6 +1,7 @@
 #include "ui/SxCustomImageComponent.h"
 
 #include "imaging/PhotoLoading.h"
+#include "imaging/SxImageRef.h"
 #include "ui/PhotoChoosing.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "ui/BoundsExpression.h"
@@ -10,20 +11,6 @@
 namespace
 {
 const char* const closeButtonName = "SxCustomImageComponentCloseButton";
-
-// Drops its reference when it goes.
-struct ImageReference
-{
-    explicit ImageReference (SxImageRgbaBytes* i) : image (i) {}
-    ~ImageReference()
-    {
-        if (image != nullptr)
-            image->release();
-    }
-    ImageReference (const ImageReference&) = delete;
-    ImageReference& operator= (const ImageReference&) = delete;
-    SxImageRgbaBytes* image;
-};
 
 void setButtonImage (SxImageButton& button, const juce::Image& image, float normalOpacity)
 {
@@ -140,15 +127,15 @@ void SxCustomImageComponent::loadImageFile (const juce::String& path)
             told = true;
             continue;
         }
-        const ImageReference decoded (loadImageFromFile (path));
-        const auto* image = decoded.image;
+        const SxImageRef<SxImageRgbaBytes> decoded (loadImageFromFile (path));
+        const auto* image = decoded.get();
         if (image == nullptr || image->width <= 0 || image->height <= 0)
             continue; // unreadable: nothing for this client, the shown image stays
         const auto size = sxWellThumbnailSize (image->width, image->height);
-        const ImageReference thumbnail (new SxImageRgbaBytes (size.x, size.y));
-        thumbnail.image->drawScaled (*image, image->getBounds(), thumbnail.image->getBounds(), 1);
-        setPreview (thumbnail.image);
-        c->imageChosen (decoded.image, fileExists ? path : juce::String());
+        const SxImageRef<SxImageRgbaBytes> thumbnail (new SxImageRgbaBytes (size.x, size.y));
+        thumbnail->drawScaled (*image, image->getBounds(), thumbnail->getBounds(), 1);
+        setPreview (thumbnail.get());
+        c->imageChosen (decoded.get(), fileExists ? path : juce::String());
         told = true;
     }
     if (told)
@@ -169,7 +156,7 @@ void SxCustomImageComponent::setPreview (const SxImageRgbaBytes* image)
     hasImage = true;
     SxImageRgbaBytes preview (200, 200);
     preview.drawScaled (
-        *image, {0.0f, 0.0f, static_cast<float> (image->width - 1), static_cast<float> (image->height - 1)},
+        *image, imageBounds (image->width, image->height),
         sxWellPreviewArea (image->width, image->height), 3);
     setWellImage (preview.toJuceImage(), 0.9f);
     closeButton->setVisible (hasImage);

@@ -134,7 +134,7 @@ BuiltInPreset makePreset (const Entry& entry, int index, SxImageRgbaBytes& frame
                 continue;
             }
             if (stored)
-                chalkItem->picture->flattenOnto (sxPackColor (255, 255, 255, 255));
+                chalkItem->picture->flattenOnto (kSxOpaqueWhite);
             chalkItem->placementImageFileName = stored ? juce::String() : artName;
             chalkItem->savePlacementImageToPreset = true;
             chalkItem->randomize();

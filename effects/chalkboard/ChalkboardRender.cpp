@@ -14,10 +14,6 @@ namespace
 // How long the placed-object pass waits for its second thread before asking it to stop.
 constexpr int itemThreadTimeoutMs = 1200000;
 
-SxBounds wholeImage (const SxImageRgbaBytes& image)
-{
-    return {0.0f, 0.0f, static_cast<float> (image.width - 1), static_cast<float> (image.height - 1)};
-}
 } // namespace
 
 SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
@@ -29,7 +25,7 @@ SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
         return nullptr;
 
     SxBounds area = context.area;
-    clipRectToBounds (area, wholeImage (*cache));
+    clipRectToBounds (area, imageBounds (*cache));
     if (boardImage && boardImage->width == cache->width && boardImage->height == cache->height)
         cache->copyRect (*boardImage, area, area.left, area.top);
     loadSmudge();
@@ -160,7 +156,7 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
     if (views.empty())
         return;
 
-    const SxBounds all = wholeImage (canvas);
+    const SxBounds all = imageBounds (canvas);
     if (!useItemRenderThread())
     {
         renderChalkItems (canvas, views, context.area, all, context.hiRes, false);

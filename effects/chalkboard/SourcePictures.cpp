@@ -55,8 +55,8 @@ SxImageRgbaBytes* makeSourcePicture (const SxImageRgbaBytes* photo)
     auto* picture = new SxImageRgbaBytes (size.width, size.height);
     picture->drawScaled (
         *photo,
-        SxBounds (0.0f, 0.0f, static_cast<float> (photo->width - 1), static_cast<float> (photo->height - 1)),
-        SxBounds (0.0f, 0.0f, static_cast<float> (size.width - 1), static_cast<float> (size.height - 1)), 4);
+        imageBounds (photo->width, photo->height),
+        imageBounds (size.width, size.height), 4);
     auto* copy = picture->clone();
     picture->fill (sxPackColor (255, 255, 255, 255));
     picture->compositeOver (*copy);
@@ -74,7 +74,7 @@ SxImageRgbaBytes* fitHiResSource (SxImageRgbaBytes* photo)
     auto* fitted = new SxImageRgbaBytes (size.width, size.height);
     fitted->drawScaled (
         *photo,
-        SxBounds (0.0f, 0.0f, static_cast<float> (photo->width - 1), static_cast<float> (photo->height - 1)),
-        SxBounds (0.0f, 0.0f, static_cast<float> (size.width - 1), static_cast<float> (size.height - 1)), 1);
+        imageBounds (photo->width, photo->height),
+        imageBounds (size.width, size.height), 1);
     return fitted;
 }

@@ -179,8 +179,7 @@ void SxChalkboardFunItem::renderMask (float renderScale)
     if (picture && picture->width > 0 && picture->height > 0)
         buildChalkMask (
             *m, *picture,
-            SxBounds (0.0f, 0.0f, static_cast<float> (picture->width - 1),
-                      static_cast<float> (picture->height - 1)),
+            imageBounds (picture->width, picture->height),
             SxBounds (5.0f, 5.0f, static_cast<float> (m->width - 11), static_cast<float> (m->height - 11)));
     chalk::scaleValues (*m, 0.65f);
 

@@ -11,8 +11,6 @@ namespace sx
 {
 namespace
 {
-constexpr SxPackedColor kWhite = 0xffffffffu;
-
 // An RGB framework image of the picture's colours; alpha is ignored.
 juce::Image opaqueJuceImage (const SxImageRgbaBytes& picture)
 {
@@ -73,7 +71,7 @@ bool encodeJpeg (const SxImageRgbaBytes& picture, const juce::File& file, const 
     if (!hasTransparency (picture))
         return writeWithFormat (format, opaqueJuceImage (picture), file, jpegSettings, error);
     SxImageRgbaBytes flattened (picture);
-    flattened.flattenOnto (kWhite);
+    flattened.flattenOnto (kSxOpaqueWhite);
     return writeWithFormat (format, opaqueJuceImage (flattened), file, jpegSettings, error);
 }
 

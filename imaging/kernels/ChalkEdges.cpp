@@ -33,11 +33,6 @@ void applyToPlane (SxImageAlphaByte& image, const std::array<uint8_t, 256>& tabl
     sx::applyTable8 (image.pixels, image.width, image.pixels, image.width, image.width, image.height, table);
 }
 
-SxBounds wholeOf (const SxImageAlphaByte& image)
-{
-    return {0.0f, 0.0f, static_cast<float> (image.width - 1), static_cast<float> (image.height - 1)};
-}
-
 bool isEmpty (const SxImageAlphaByte& image)
 {
     return image.width < 1 || image.height < 1 || image.pixels == nullptr;
@@ -122,14 +117,14 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
     }
 
     SxImageAlphaByte a (ww, wh);
-    SxBounds from = wholeOf (*src), to = wholeOf (a);
+    SxBounds from = imageBounds (*src), to = imageBounds (a);
     drawGrayImageRegion (a, *src, from, to, 4);
     SxImageAlphaByte b (a);
     sobelEdgesPlane (a, b);
     applyToPlane (b, edgeGainTable (gain));
     std::memcpy (a.pixels, b.pixels, a.pixelCount());
     blurPlane (a, b, static_cast<float> (std::max (ww, wh)) / (size * 0.93f) * 1.5f);
-    SxBounds edgeArea = wholeOf (b), targetArea = wholeOf (target);
+    SxBounds edgeArea = imageBounds (b), targetArea = imageBounds (target);
     drawGrayImageRegion (target, b, edgeArea, targetArea, 1);
 }
 
@@ -140,13 +135,13 @@ void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, f
         return;
 
     auto a = std::make_unique<SxImageAlphaByte> (ww, wh);
-    SxBounds from = wholeOf (image), to = wholeOf (*a);
+    SxBounds from = imageBounds (image), to = imageBounds (*a);
     drawGrayImageRegion (*a, image, from, to, 4);
     SxImageAlphaByte b (*a);
     const float scale =
         static_cast<float> (std::max (ww, wh)) / (static_cast<float> (sx::truncToInt (size)) * 0.93f);
     buildChalkEdges (*a, b, gain, 1.0f - 0.85f * strength, 0.0f, scale);
     a.reset();
-    SxBounds edgeArea = wholeOf (b), imageArea = wholeOf (image);
+    SxBounds edgeArea = imageBounds (b), imageArea = imageBounds (image);
     drawGrayImageRegion (image, b, edgeArea, imageArea, 4);
 }
