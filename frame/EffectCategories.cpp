@@ -46,7 +46,7 @@ void GenericAppComponent::installEffectLayer (Layer* layer, bool select)
         layerManager->selectLayer (layer, true);
 }
 
-void GenericAppComponent::showEffect (int index, bool flag)
+void GenericAppComponent::showEffect (int index, bool requestRender)
 {
     if (layerManager == nullptr || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
         return;
@@ -68,7 +68,7 @@ void GenericAppComponent::showEffect (int index, bool flag)
 
     installEffectLayer (effect, true);
     effect->invalidate (true);
-    layerManager->invalidateFrom (effect, flag);
+    layerManager->invalidateFrom (effect, requestRender);
     effect->beforeShow();
     showEffectControls (*effect);
     showEffectPresets (effect->getTypeName());

@@ -125,7 +125,7 @@ void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::Appli
         result.addDefaultKeypress (entry->key, juce::ModifierKeys (entry->modifiers));
 
     const bool enabled = controlsEnabled;
-    const bool host = isHost (1);
+    const bool host = isHost (kAnyHost);
     const bool getPhotoEnabled = !(isPictureShown() && !controlsEnabled);
     bool active = true;
     switch (commandID)

@@ -123,7 +123,7 @@ void GenericAppComponent::controlChanged (juce::Component* control)
         openStorePage();
 
     // The buttons of a host's quit alert: acted on only inside a plug-in host.
-    if (isHost (1))
+    if (isHost (kAnyHost))
     {
         if (name == "pluginQuitAlertApplyButton")
             savePhoto();
@@ -152,10 +152,10 @@ void GenericAppComponent::hideEffectPanel()
         return;
     sxClearPositioner (*panel);
     linkedAnimator->animateComponent (panel, panel->getBounds().translated (panel->getWidth(), 0), 1.0f,
-                                      kPanelSlideMs, false, 0, 0.5, 0.5, presetControlComponent);
+                                      kPanelSlideMs, false, kEaseSineIn, 0.5, 0.5, presetControlComponent);
     if (arrowRightButton != nullptr)
     {
-        animator->animateComponent (arrowRightButton, arrowRightButton->getBounds(), 0.0f, kPanelSlideMs, false, 0,
+        animator->animateComponent (arrowRightButton, arrowRightButton->getBounds(), 0.0f, kPanelSlideMs, false, kEaseSineIn,
                                     0.5, 0.5);
         sxSetBounds (*arrowRightButton, kHideArrowPlace);
         arrowRightButton->setEnabled (false);
@@ -171,9 +171,9 @@ void GenericAppComponent::showEffectPanel()
         return;
     sxClearPositioner (*panel);
     linkedAnimator->animateComponent (panel, panel->getBounds().translated (-panel->getWidth(), 0), 1.0f,
-                                      kPanelSlideMs, false, 1, 0.5, 0.5, presetControlComponent);
+                                      kPanelSlideMs, false, kEaseSineOut, 0.5, 0.5, presetControlComponent);
     if (arrowRightButton != nullptr)
-        animator->animateComponent (arrowRightButton, arrowRightButton->getBounds(), 1.0f, kPanelSlideMs, false, 0,
+        animator->animateComponent (arrowRightButton, arrowRightButton->getBounds(), 1.0f, kPanelSlideMs, false, kEaseSineIn,
                                     0.5, 0.5);
     saveSetting (settings.get(), "effectControlComponentOpened", true);
     if (arrowRightButton != nullptr)
@@ -196,7 +196,7 @@ void GenericAppComponent::finishEffectPanelHide()
         sxSetBounds (*effectControlComponent, kEffectPanelClosed);
     if (leftArrowButton != nullptr)
     {
-        animator->animateComponent (leftArrowButton, leftArrowButton->getBounds(), 1.0f, 300, false, 0, 0.5, 0.5);
+        animator->animateComponent (leftArrowButton, leftArrowButton->getBounds(), 1.0f, 300, false, kEaseSineIn, 0.5, 0.5);
         leftArrowButton->setEnabled (true);
         sxSetBounds (*leftArrowButton, kShowArrowPlace);
     }
@@ -241,7 +241,7 @@ void GenericAppComponent::showPreferences()
     sxSetBounds (*panel, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
     sxClearPositioner (*panel);
     animator->animateComponent (panel, panel->getBounds().translated (0, panel->getHeight() - 25), 1.0f, 300, false,
-                                10, 0.5, 0.5);
+                                kEaseBackOut, 0.5, 0.5);
     showModalPanel (panel, true);
 }
 
@@ -252,7 +252,7 @@ void GenericAppComponent::closePreferences()
         return;
     sxClearPositioner (*panel);
     const auto r = panel->getBounds();
-    animator->animateComponent (panel, r.withY (r.getY() - r.getHeight() - 47), 1.0f, 300, false, 9, 0.5, 0.5);
+    animator->animateComponent (panel, r.withY (r.getY() - r.getHeight() - 47), 1.0f, 300, false, kEaseBackIn, 0.5, 0.5);
     startTimer (kTimerClosePreferences, 300);
 }
 

@@ -149,7 +149,7 @@ void GenericAppComponent::startUp()
 
     createEffectLayers();
 
-    document = new GenericAppDocument (isHost (0));
+    document = new GenericAppDocument (isHost (kNoHost));
     addAndMakeVisible (document);
     juce::RelativeRectangle ("30, 34, left+parent.width - 300, top+parent.height - 150")
         .applyToComponent (*document);
@@ -182,14 +182,14 @@ void GenericAppComponent::initialiseComplete()
         leftArrowButton != nullptr)
         clickControl (leftArrowButton);
     okToSave = true;
-    if (isHost (1))
+    if (isHost (kAnyHost))
         startTimer (kTimerHandOffReload, 325);
 }
 
 bool GenericAppComponent::requestQuit()
 {
     quitRequested = true;
-    if (isHost (1))
+    if (isHost (kAnyHost))
     {
         showPluginQuitAlert();
         return false;
@@ -202,9 +202,9 @@ bool GenericAppComponent::isHost (int kind) const
 {
     switch (kind)
     {
-    case 7:
+    case kHostCodes5To7:
         return hostCode == 5 || hostCode == 6 || hostCode == 7;
-    case 1:
+    case kAnyHost:
         return hostCode == 2 || hostCode == 3 || hostCode == 4 || hostCode == 8 || hostCode == 9 ||
                hostCode == 10 || hostCode == 11;
     default:

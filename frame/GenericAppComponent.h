@@ -43,6 +43,15 @@ class RenderThread;
 class SxActivityContainer;
 class SxImageRgbaBytes;
 
+// The groups isHost asks about besides single host codes (hostCode holds the code itself).
+enum HostKind : int
+{
+    kNoHost = 0,            // the program runs on its own
+    kAnyHost = 1,           // any host application: codes 2, 3, 4, 8, 9, 10 and 11
+    kHostCodes5To7 = 7,     // the host codes 5, 6 and 7 (never set by this program)
+    kPhotosEditingHost = 8, // the photos editing mode
+};
+
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,
@@ -105,7 +114,7 @@ public:
     virtual int getMaxPhotoSize() const { return 4096; }
     virtual bool isSourceWizardEnabled() const { return false; }
     virtual bool isWorkingImageSoftened() const { return false; }
-    virtual bool isPluginMode() const { return isHost (1); }
+    virtual bool isPluginMode() const { return isHost (kAnyHost); }
 
     //----------------------------------------------------------------------------------------------
     // Rendering (RenderPipeline.cpp).
@@ -116,7 +125,7 @@ public:
     void startPreviewRender (bool showStatus, const SxBounds* area) override;
     virtual void rerender();
     virtual void fetchRenderResult();
-    void renderArea (const SxBounds* area, bool flag) override;
+    void renderArea (const SxBounds* area, bool callerFlag) override;
     virtual void renderComplete();
     void repaintDocument() override;
     virtual void showImage (SxImageRgbaBytes* image);
@@ -198,7 +207,7 @@ public:
     // itself, never deleted), selected and invalidated, then fills the effect control panel with
     // its title, its control pages and its tool panel. Nothing without a photo layer, and nothing
     // when that effect is already layer 1.
-    virtual void showEffect (int index, bool flag);
+    virtual void showEffect (int index, bool requestRender);
     virtual void installEffectLayer (Layer* layer, bool select);
 
     //----------------------------------------------------------------------------------------------

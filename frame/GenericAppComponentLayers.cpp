@@ -20,7 +20,7 @@ void GenericAppComponentLayers::timerCallback (int timerId)
 
 void GenericAppComponentLayers::controlChanged (juce::Component* control)
 {
-    if (control != nullptr && control->getName() == "savePhotoButton" && isHost (0))
+    if (control != nullptr && control->getName() == "savePhotoButton" && isHost (kNoHost))
     {
         openShareMenu();
         return;

@@ -203,7 +203,7 @@ void GenericApplication::openPaths (const std::vector<juce::String>& paths)
     if (list.size() > 1)
         openFiles (list);
     // Inside the photo-library exchange the list road has taken them all.
-    if (list.size() > 1 && mainComponent != nullptr && mainComponent->isHost (1))
+    if (list.size() > 1 && mainComponent != nullptr && mainComponent->isHost (kAnyHost))
         return;
     // Each path on its own: joined together they would name no file.
     for (const auto& item : list)

@@ -195,7 +195,7 @@ void GenericAppComponent::buildTopBar()
         return button;
     };
 
-    const bool ordinaryRun = isHost (0) || isHost (5) || isHost (6);
+    const bool ordinaryRun = isHost (kNoHost) || isHost (5) || isHost (6);
     if (ordinaryRun)
     {
         auto* getPhoto = addButton ("getPhotoButton", art::getPhoto, "Click to get your photo!",
@@ -213,7 +213,7 @@ void GenericAppComponent::buildTopBar()
     const HostSave hostSave = genericHost ? HostSave{0, "Apply your image back to Host."}
                               : isHost (4) ? HostSave{1, "Apply your image back to Lightroom."}
                               : isHost (3) ? HostSave{1, "Apply your image back to Aperture."}
-                              : isHost (8) ? HostSave{1, "Apply your image back to Photos."}
+                              : isHost (kPhotosEditingHost) ? HostSave{1, "Apply your image back to Photos."}
                                            : HostSave{-1, nullptr};
     if (hostSave.tip != nullptr)
     {

@@ -6,6 +6,7 @@
 #include "frame/PhotoOpening.h"
 #include "frame/StaticImageLayer.h"
 #include "ui/PhotoChoosing.h"
+#include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -13,11 +14,7 @@
 
 namespace
 {
-struct ReleaseImage
-{
-    void operator() (SxImageRgbaBytes* image) const { image->release(); }
-};
-using ImageRef = std::unique_ptr<SxImageRgbaBytes, ReleaseImage>;
+using ImageRef = SxImageRef<SxImageRgbaBytes>;
 } // namespace
 
 void GenericAppComponent::getPhoto()
@@ -35,7 +32,7 @@ void GenericAppComponent::getPhoto()
 
 bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return isPhotoDragAccepted (files, isHost (1), getProjectExtension());
+    return isPhotoDragAccepted (files, isHost (kAnyHost), getProjectExtension());
 }
 
 void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
@@ -105,9 +102,8 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
     ImageRef working (new SxImageRgbaBytes (size.width, size.height));
     working->drawScaled (
         *originalImage,
-        {0.0f, 0.0f, static_cast<float> (originalImage->width - 1),
-         static_cast<float> (originalImage->height - 1)},
-        {0.0f, 0.0f, static_cast<float> (size.width - 1), static_cast<float> (size.height - 1)},
+        imageBounds (originalImage->width, originalImage->height),
+        imageBounds (size.width, size.height),
         isSourceWizardEnabled() ? 3 : 1);
 
     {

@@ -20,10 +20,6 @@ StaticImageLayer* photoLayerOf (LayerManager* manager)
     return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
 }
 
-SxBounds wholePicture (const SxImageRgbaBytes& image)
-{
-    return {0.0f, 0.0f, static_cast<float> (image.width - 1), static_cast<float> (image.height - 1)};
-}
 } // namespace
 
 RenderThread* getRunningRenderThread()
@@ -112,7 +108,7 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
 
     if (workingImage == nullptr || workingImage->pixelCount() == 0 || layerManager == nullptr)
         return;
-    const SxBounds whole = wholePicture (*workingImage);
+    const SxBounds whole = imageBounds (*workingImage);
     SxBounds clipped = area != nullptr ? *area : whole;
     clipRectToBounds (clipped, whole);
 
@@ -143,12 +139,12 @@ void GenericAppComponent::fetchRenderResult()
     showImage (renderResult);
 }
 
-void GenericAppComponent::renderArea (const SxBounds* area, bool flag)
+void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
 {
     if (runningRenderThread != nullptr || layerManager == nullptr)
         return;
     layerManager->setHiRes (false);
-    renderResult = layerManager->renderLayers (area, flag, false);
+    renderResult = layerManager->renderLayers (area, callerFlag, false);
     compositeHostSelection (area);
     if (document == nullptr)
         return;
@@ -163,7 +159,7 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool flag)
 void GenericAppComponent::renderComplete()
 {
     logElapsed ("Render Complete");
-    if (isHost (8) && !photosFollowUpStarted)
+    if (isHost (kPhotosEditingHost) && !photosFollowUpStarted)
     {
         photosFollowUpStarted = true;
         startTimer (kTimerPhotosFollowUp, 100);

@@ -9,14 +9,9 @@
 #include "frame/PhotoPrinting.h"
 #include "ui/SxAlertComponent.h"
 
-namespace
-{
-constexpr SxPackedColor kOpaqueWhite = 0xffffffffu;
-} // namespace
-
 void GenericAppComponent::savePhoto()
 {
-    if (isHost (1))
+    if (isHost (kAnyHost))
     {
         applyForHost();
         return;
@@ -54,7 +49,7 @@ void GenericAppComponent::savePhoto()
             if (auto* settings = self->getUserSettings())
                 settings->setValue (kLastDirectoryForSaveKey, lastDirectoryForSaveValue (target));
             if (savesOntoWhite (target))
-                result->flattenOnto (kOpaqueWhite);
+                result->flattenOnto (kSxOpaqueWhite);
 
             auto encode = panel->getImageProperties();
             encode.dpiX = self->photoDpiX;

@@ -250,20 +250,20 @@ void Layer::freeSecondOutput()
     deleteImage (secondOutput);
 }
 
-void Layer::repaintArea (const SxBounds& area, bool flag)
+void Layer::repaintArea (const SxBounds& area, bool callerFlag)
 {
-    getLayerHost().renderArea (&area, flag);
+    getLayerHost().renderArea (&area, callerFlag);
 }
 
-void Layer::repaintAll (bool flag)
+void Layer::repaintAll (bool callerFlag)
 {
     const SxImageRgbaBytes* image = renderCache;
     if (image == nullptr && callback != nullptr)
         image = callback->getWorkingImage();
     if (image == nullptr)
         return;
-    repaintArea ({0.0f, 0.0f, static_cast<float> (image->width - 1), static_cast<float> (image->height - 1)},
-                 flag);
+    repaintArea (imageBounds (image->width, image->height),
+                 callerFlag);
 }
 
 void Layer::allocateScratchImage (const LayerRenderContext& context)

@@ -121,8 +121,8 @@ public:
     virtual bool keyStateChanged (bool) { return false; }
     virtual void penGesture() {}
     virtual LayerRenderContext* getRenderContext() { return &renderContext; }
-    virtual void repaintArea (const SxBounds& area, bool flag);
-    virtual void repaintAll (bool flag);
+    virtual void repaintArea (const SxBounds& area, bool callerFlag);
+    virtual void repaintAll (bool callerFlag);
     virtual void allocateScratchImage (const LayerRenderContext& context);
     virtual void addSubLayer (Layer* layer);
     virtual void insertSubLayer (Layer* layer, int index);

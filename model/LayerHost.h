@@ -20,8 +20,9 @@ public:
     virtual bool usesToolTabLayout() { return false; }
     // Names the folder of the application's data (presets live below it).
     virtual juce::String getApplicationName();
-    // Renders and shows an area at once (refused by the frame while a preview render runs).
-    virtual void renderArea (const SxBounds* /*area*/, bool /*flag*/) {}
+    // Renders and shows an area at once (refused by the frame while a preview render runs);
+    // callerFlag reaches the layers as LayerRenderContext::callerFlag.
+    virtual void renderArea (const SxBounds* /*area*/, bool /*callerFlag*/) {}
     // Most layers above the photo that a layer preset may leave; -1 for no limit.
     virtual int getMaxLayers() { return 10; }
     virtual bool showsUndoRenderStatus() { return true; }

@@ -204,7 +204,7 @@ void EaseComponentAnimator::fadeOut (juce::Component* component, int durationMs)
     if (component == nullptr)
         return;
     if (component->isShowing() && durationMs >= 1)
-        animateComponent (component, getComponentDestination (component), 0.0f, durationMs, true, 1, 1.0,
+        animateComponent (component, getComponentDestination (component), 0.0f, durationMs, true, kEaseSineOut, 1.0,
                           1.0);
     component->setVisible (false);
 }
@@ -215,7 +215,7 @@ void EaseComponentAnimator::fadeIn (juce::Component* component, int durationMs)
         return;
     component->setAlpha (0.0f);
     component->setVisible (true);
-    animateComponent (component, getComponentDestination (component), 1.0f, durationMs, false, 0, 1.0, 1.0);
+    animateComponent (component, getComponentDestination (component), 1.0f, durationMs, false, kEaseSineIn, 1.0, 1.0);
 }
 
 void EaseComponentAnimator::cancelAllAnimations (bool moveToFinal)

@@ -49,24 +49,24 @@ float easeValue (int type, float t, float b, float c, float d)
 {
     switch (type)
     {
-    case 0: // sine in
+    case kEaseSineIn: // sine in
         return c - c * std::cos (t / d * halfPi) + b;
-    case 1: // sine out
+    case kEaseSineOut: // sine out
         return c * std::sin (t / d * halfPi) + b;
-    case 2: // sine in-out
+    case kEaseSineInOut: // sine in-out
         return -c / 2.0f * (std::cos (pi * (t / d)) - 1.0f) + b;
 
-    case 3: // quadratic in
+    case kEaseQuadraticIn: // quadratic in
     {
         const float p = t / d;
         return c * p * p + b;
     }
-    case 4: // quadratic out
+    case kEaseQuadraticOut: // quadratic out
     {
         const float p = t / d;
         return -c * p * (p - 2.0f) + b;
     }
-    case 5: // quadratic in-out
+    case kEaseQuadraticInOut: // quadratic in-out
     {
         const float q = t / (d / 2.0f);
         if (q < 1.0f)
@@ -74,17 +74,17 @@ float easeValue (int type, float t, float b, float c, float d)
         return -c / 2.0f * ((q - 1.0f) * (q - 3.0f) - 1.0f) + b;
     }
 
-    case 6: // circular in
+    case kEaseCircularIn: // circular in
     {
         const float p = t / d;
         return -c * (std::sqrt (1.0f - p * p) - 1.0f) + b;
     }
-    case 7: // circular out
+    case kEaseCircularOut: // circular out
     {
         const float r = t / d - 1.0f;
         return c * std::sqrt (1.0f - r * r) + b;
     }
-    case 8: // circular in-out
+    case kEaseCircularInOut: // circular in-out
     {
         const float q = t / (d / 2.0f);
         if (q < 1.0f)
@@ -93,17 +93,17 @@ float easeValue (int type, float t, float b, float c, float d)
         return c / 2.0f * (std::sqrt (1.0f - r * r) + 1.0f) + b;
     }
 
-    case 9: // back in
+    case kEaseBackIn: // back in
     {
         const float p = t / d;
         return c * p * p * (backS1 * p - backS) + b;
     }
-    case 10: // back out
+    case kEaseBackOut: // back out
     {
         const float r = t / d - 1.0f;
         return c * (r * r * (backS1 * r + backS) + 1.0f) + b;
     }
-    case 11: // back in-out
+    case kEaseBackInOut: // back in-out
     {
         const float q = t / (d / 2.0f);
         if (q < 1.0f)
@@ -112,7 +112,7 @@ float easeValue (int type, float t, float b, float c, float d)
         return c / 2.0f * (r * r * (backInOutS1 * r + backInOutS) + 2.0f) + b;
     }
 
-    case 12: // elastic in
+    case kEaseElasticIn: // elastic in
     {
         if (t == 0.0f)
             return b;
@@ -122,7 +122,7 @@ float easeValue (int type, float t, float b, float c, float d)
         const float r = p - 1.0f;
         return -elasticWave (c, 10.0f * r, r, d, 0.3f * d) + b;
     }
-    case 13: // elastic out
+    case kEaseElasticOut: // elastic out
     {
         if (t == 0.0f)
             return b;
@@ -134,7 +134,7 @@ float easeValue (int type, float t, float b, float c, float d)
         return static_cast<float> (static_cast<double> (wave) + static_cast<double> (c) +
                                    static_cast<double> (b));
     }
-    case 14: // elastic in-out
+    case kEaseElasticInOut: // elastic in-out
     {
         if (t == 0.0f)
             return b;
@@ -147,11 +147,11 @@ float easeValue (int type, float t, float b, float c, float d)
         return elasticWave (c, -10.0f * r, r, d, 0.45f * d) * 0.5f + c + b;
     }
 
-    case 15:
+    case kEaseBounceIn:
         return bounceIn (t, b, c, d);
-    case 16:
+    case kEaseBounceOut:
         return bounceOut (t, b, c, d);
-    case 17: // bounce in-out
+    case kEaseBounceInOut: // bounce in-out
         if (t < d / 2.0f)
             return bounceIn (t * 2.0f, 0.0f, c, d) * 0.5f + b;
         return bounceOut (t * 2.0f - d, 0.0f, c, d) * 0.5f + c * 0.5f + b;

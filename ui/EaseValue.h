@@ -11,4 +11,26 @@
 //
 // Every curve gives b at t = 0 and b + c at t = d. Any other type, negative included, gives 0.
 // No state; any thread. d = 0 is not guarded (the callers' durations are at least 1 ms).
+enum EaseType : int
+{
+    kEaseSineIn = 0,
+    kEaseSineOut = 1,
+    kEaseSineInOut = 2,
+    kEaseQuadraticIn = 3,
+    kEaseQuadraticOut = 4,
+    kEaseQuadraticInOut = 5,
+    kEaseCircularIn = 6,
+    kEaseCircularOut = 7,
+    kEaseCircularInOut = 8,
+    kEaseBackIn = 9,
+    kEaseBackOut = 10,
+    kEaseBackInOut = 11,
+    kEaseElasticIn = 12,
+    kEaseElasticOut = 13,
+    kEaseElasticInOut = 14,
+    kEaseBounceIn = 15,
+    kEaseBounceOut = 16,
+    kEaseBounceInOut = 17,
+};
+
 float easeValue (int type, float t, float b, float c, float d);

@@ -108,7 +108,7 @@ SxAlertComponent::~SxAlertComponent()
 void SxAlertComponent::dropIn()
 {
     sxClearPositioner (*this);
-    animator.animateComponent (this, getBounds().withY (getY() + getHeight() - 24), 1.0f, 300, false, 10, 0.5,
+    animator.animateComponent (this, getBounds().withY (getY() + getHeight() - 24), 1.0f, 300, false, kEaseBackOut, 0.5,
                                0.5);
     startTimer (restTimer, 300);
     if (auto* host = getMainComponent())
@@ -121,7 +121,7 @@ bool SxAlertComponent::slideOut()
         return false;
     dismissed = true;
     sxClearPositioner (*this);
-    animator.animateComponent (this, getBounds().withY (getY() - getHeight() - 47), 1.0f, 300, false, 9, 0.5,
+    animator.animateComponent (this, getBounds().withY (getY() - getHeight() - 47), 1.0f, 300, false, kEaseBackIn, 0.5,
                                0.5);
     return true;
 }

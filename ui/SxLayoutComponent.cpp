@@ -123,9 +123,9 @@ void SxLayoutComponent::layoutAnimated (int durationMs, bool moveItems)
         return;
     }
     animator.animateComponent (content, content->getBounds().withHeight (columnHeight + 5), 1.0f, shrinkMs,
-                               false, 9, 0.5, 0.5);
+                               false, kEaseBackIn, 0.5, 0.5);
     animator.animateComponent (controller, controller->getBounds().withHeight (columnHeight + 5), 1.0f,
-                               shrinkMs, false, 9, 0.5, 0.5);
+                               shrinkMs, false, kEaseBackIn, 0.5, 0.5);
 }
 
 void SxLayoutComponent::addItem (juce::Component* component, bool keepExpression)

@@ -307,7 +307,7 @@ void SxLayoutController::timerCallback (int timerID)
     stopTimer (timerID);
     if (timerID == moveTimer)
     {
-        layoutItemsAnimated (animationDuration, 9);
+        layoutItemsAnimated (animationDuration, kEaseBackIn);
         startTimer (endTimer, animationDelay (animationDuration));
     }
 }

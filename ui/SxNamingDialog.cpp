@@ -67,7 +67,7 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
     addAndMakeVisible (cancelButton);
 
     sxClearPositioner (*this);
-    animator.animateComponent (this, getBounds().withY (getY() + getHeight() - 24), 1.0f, 450, false, 10, 0.0,
+    animator.animateComponent (this, getBounds().withY (getY() + getHeight() - 24), 1.0f, 450, false, kEaseBackOut, 0.0,
                                0.0);
     if (auto* host = getMainComponent())
         host->showModalPanel (this, true);
@@ -84,7 +84,7 @@ void SxNamingDialog::close (juce::Button* button)
         return;
     closing = true;
     sxClearPositioner (*this);
-    animator.animateComponent (this, getBounds().withY (getY() - getHeight() - 47), 1.0f, 400, false, 9, 0.5,
+    animator.animateComponent (this, getBounds().withY (getY() - getHeight() - 47), 1.0f, 400, false, kEaseBackIn, 0.5,
                                0.5);
     juce::Component::unfocusAllComponents();
     pressedButton = button;

@@ -158,8 +158,8 @@ void SxScroller::easedScrollStep()
 
     const auto t = static_cast<float> (animElapsed);
     const auto d = static_cast<float> (animDuration);
-    const float x = animDeltaX == 0.0f ? animStartX : easeValue (1, t, animStartX, animDeltaX, d);
-    const float y = animDeltaY == 0.0f ? animStartY : easeValue (1, t, animStartY, animDeltaY, d);
+    const float x = animDeltaX == 0.0f ? animStartX : easeValue (kEaseSineOut, t, animStartX, animDeltaX, d);
+    const float y = animDeltaY == 0.0f ? animStartY : easeValue (kEaseSineOut, t, animStartY, animDeltaY, d);
     setViewPosition (static_cast<int> (x), static_cast<int> (y));
     repaint();
 

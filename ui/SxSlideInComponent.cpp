@@ -80,7 +80,7 @@ void SxSlideInComponent::inputReleasedWhenModal()
 
 void SxSlideInComponent::slideOut (int endTimer)
 {
-    animator.animateComponent (this, {getWidth() + 1, 0, getWidth(), getHeight()}, 1.0f, 500, false, 10, 0.5,
+    animator.animateComponent (this, {getWidth() + 1, 0, getWidth(), getHeight()}, 1.0f, 500, false, kEaseBackOut, 0.5,
                                0.5);
     startTimer (endTimer, 550);
 }
@@ -91,7 +91,7 @@ void SxSlideInComponent::timerCallback (int timerID)
     switch (timerID)
     {
     case slideInTimer:
-        animator.animateComponent (this, {0, 0, getWidth(), getHeight()}, 1.0f, 300, false, 10, 0.5, 0.5);
+        animator.animateComponent (this, {0, 0, getWidth(), getHeight()}, 1.0f, 300, false, kEaseBackOut, 0.5, 0.5);
         startTimer (anchorTimer, 350);
         break;
     case anchorTimer:

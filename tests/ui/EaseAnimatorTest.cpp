@@ -35,7 +35,7 @@ using juce::Rectangle;
 TEST_F (Animator, MovesAlongTheCurveAndEndsAtTheFirstTickAtOrPastTheDuration)
 {
     const Rectangle<int> destination (200, 100, 100, 50);
-    animator.animateComponent (&item, destination, 1.0f, 300, false, 3, 1.0, 1.0);
+    animator.animateComponent (&item, destination, 1.0f, 300, false, kEaseQuadraticIn, 1.0, 1.0);
     EXPECT_TRUE (animator.isTimerRunning());
     EXPECT_EQ (animator.getTimerInterval(), 10);
 
@@ -53,14 +53,14 @@ TEST_F (Animator, MovesAlongTheCurveAndEndsAtTheFirstTickAtOrPastTheDuration)
 TEST_F (Animator, EdgesAreTruncatedAndRoundedUp)
 {
     // Sine out at 10 of 300 ms from (0, 0, 100, 50) to (7, 3, 101, 51): every edge moves a fraction.
-    animator.animateComponent (&item, {7, 3, 101, 51}, 1.0f, 300, false, 1, 1.0, 1.0);
+    animator.animateComponent (&item, {7, 3, 101, 51}, 1.0f, 300, false, kEaseSineOut, 1.0, 1.0);
     tick (10); // sin(pi / 60) = 0.052: left 0.37, top 0.16, right 100.42, bottom 50.21
     EXPECT_EQ (item.getBounds(), Rectangle<int> (0, 0, 101, 51));
 }
 
 TEST_F (Animator, AnimatingAgainRetargetsTheSameTaskFromWhereTheComponentIs)
 {
-    animator.animateComponent (&item, {200, 0, 100, 50}, 1.0f, 100, false, 3, 1.0, 1.0);
+    animator.animateComponent (&item, {200, 0, 100, 50}, 1.0f, 100, false, kEaseQuadraticIn, 1.0, 1.0);
     tick (50);
     const auto halfway = item.getBounds();
     EXPECT_EQ (halfway.getX(), 50);
@@ -73,7 +73,7 @@ TEST_F (Animator, AnimatingAgainRetargetsTheSameTaskFromWhereTheComponentIs)
     counter.n = &created;
     animator.addChangeListener (&counter);
 
-    animator.animateComponent (&item, {0, 0, 100, 50}, 1.0f, 100, false, 3, 1.0, 1.0);
+    animator.animateComponent (&item, {0, 0, 100, 50}, 1.0f, 100, false, kEaseQuadraticIn, 1.0, 1.0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (created, 0); // no new task, so no change message
     tick (100);
@@ -83,7 +83,7 @@ TEST_F (Animator, AnimatingAgainRetargetsTheSameTaskFromWhereTheComponentIs)
 
 TEST_F (Animator, NothingToDoEndsAtTheNextTickAndShortDurationsTakeOneMillisecond)
 {
-    animator.animateComponent (&item, item.getBounds(), 1.0f, 500, false, 0, 1.0, 1.0);
+    animator.animateComponent (&item, item.getBounds(), 1.0f, 500, false, kEaseSineIn, 1.0, 1.0);
     tick (0);
     EXPECT_FALSE (animator.isAnimating (&item));
 
@@ -91,7 +91,7 @@ TEST_F (Animator, NothingToDoEndsAtTheNextTickAndShortDurationsTakeOneMillisecon
     {
         SCOPED_TRACE (duration);
         item.setBounds (0, 0, 100, 50);
-        animator.animateComponent (&item, {30, 0, 100, 50}, 1.0f, duration, false, 9, 1.0, 1.0);
+        animator.animateComponent (&item, {30, 0, 100, 50}, 1.0f, duration, false, kEaseBackIn, 1.0, 1.0);
         tick (10);
         EXPECT_FALSE (animator.isAnimating (&item));
         EXPECT_EQ (item.getX(), 30);
@@ -103,8 +103,8 @@ TEST_F (Animator, ADeletedComponentEndsItsTaskWithoutBeingTouched)
     auto* doomed = new juce::Component();
     parent.addAndMakeVisible (doomed);
     doomed->setBounds (0, 0, 10, 10);
-    animator.animateComponent (doomed, {100, 100, 10, 10}, 0.5f, 300, false, 1, 1.0, 1.0);
-    animator.animateComponent (&item, {100, 0, 100, 50}, 1.0f, 300, false, 1, 1.0, 1.0);
+    animator.animateComponent (doomed, {100, 100, 10, 10}, 0.5f, 300, false, kEaseSineOut, 1.0, 1.0);
+    animator.animateComponent (&item, {100, 0, 100, 50}, 1.0f, 300, false, kEaseSineOut, 1.0, 1.0);
     tick (50);
     delete doomed;
     tick (10);
@@ -119,7 +119,7 @@ TEST_F (Animator, CancellingJumpsToTheEndOrStaysWhereTheLastTickLeftIt)
         SCOPED_TRACE (moveToFinal);
         item.setBounds (0, 0, 100, 50);
         item.setAlpha (1.0f);
-        animator.animateComponent (&item, {200, 0, 100, 50}, 0.0f, 300, false, 3, 1.0, 1.0);
+        animator.animateComponent (&item, {200, 0, 100, 50}, 0.0f, 300, false, kEaseQuadraticIn, 1.0, 1.0);
         tick (150);
         const auto mid = item.getBounds();
         const float midAlpha = item.getAlpha();
@@ -159,7 +159,7 @@ TEST_F (Animator, AnimatingClearsTheLayoutExpressionsPositioner)
     parent.addAndMakeVisible (child);
     child.setBounds ("0, 0, left + parent.width, top + 40");
     ASSERT_NE (child.getPositioner(), nullptr);
-    animator.animateComponent (&child, {0, 100, 400, 40}, 1.0f, 100, false, 0, 1.0, 1.0);
+    animator.animateComponent (&child, {0, 100, 400, 40}, 1.0f, 100, false, kEaseSineIn, 1.0, 1.0);
     EXPECT_EQ (child.getPositioner(), nullptr);
     tick (100);
     parent.setSize (500, 300);
@@ -175,7 +175,7 @@ TEST_F (Animator, LinkedVariantKeepsTheBottomOnTheLinkedComponentsTop)
     below.setBounds (0, 200, 100, 50);
     item.setBounds (0, 0, 100, 200);
 
-    linkedAnimator.animateComponent (&item, {0, 100, 100, 100}, 1.0f, 150, false, 0, 1.0, 1.0, &below);
+    linkedAnimator.animateComponent (&item, {0, 100, 100, 100}, 1.0f, 150, false, kEaseSineIn, 1.0, 1.0, &below);
     clock.advance (50);
     linkedAnimator.timerCallback();
     EXPECT_EQ (item.getBottom(), 200);

@@ -74,8 +74,8 @@ TEST (EaseValue, BackCurvesOvershootAndUnknownTypesGiveZero)
     bool dippedBelowStart = false, overshotEnd = false;
     for (float t = 1.0f; t < 300.0f; t += 1.0f)
     {
-        dippedBelowStart |= easeValue (9, t, 100.0f, 50.0f, 300.0f) < 100.0f;
-        overshotEnd |= easeValue (10, t, 100.0f, 50.0f, 300.0f) > 150.0f;
+        dippedBelowStart |= easeValue (kEaseBackIn, t, 100.0f, 50.0f, 300.0f) < 100.0f;
+        overshotEnd |= easeValue (kEaseBackOut, t, 100.0f, 50.0f, 300.0f) > 150.0f;
     }
     EXPECT_TRUE (dippedBelowStart);
     EXPECT_TRUE (overshotEnd);

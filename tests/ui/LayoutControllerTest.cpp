@@ -58,7 +58,7 @@ TEST_F (Column, StacksItemsFullWidthWithSpacingAndCountsTheSpacingAfterTheLastOn
     column.setSize (400, 150); // items follow the column's width
     EXPECT_EQ (b->getWidth(), 400);
 
-    column.layoutItemsAnimated (0, 9);
+    column.layoutItemsAnimated (0, kEaseBackIn);
     EXPECT_EQ (column.getContentHeight(), 160);
     EXPECT_EQ (tops(), (std::vector<int>{10, 50, 100}));
 }
@@ -76,7 +76,7 @@ TEST_F (Column, ExtraSpaceAboveAndBelowAnItem)
     column.layoutItems();
     EXPECT_EQ (tops(), (std::vector<int>{10, 61})); // 10 + 30 + 7 + 10 + 4
     EXPECT_EQ (column.getContentHeight(), 101);
-    column.layoutItemsAnimated (0, 9);
+    column.layoutItemsAnimated (0, kEaseBackIn);
     EXPECT_EQ (column.getContentHeight(), 131);
 }
 
@@ -109,7 +109,7 @@ TEST_F (Column, ATransparentItemTakesNoRoom)
 
     sxClearPositioner (*hidden);
     hidden->setBounds (7, 7, 7, 7);
-    column.layoutItemsAnimated (0, 9); // skipped: left where it was
+    column.layoutItemsAnimated (0, kEaseBackIn); // skipped: left where it was
     EXPECT_EQ (hidden->getBounds(), Rectangle<int> (7, 7, 7, 7));
     EXPECT_EQ (c->getY(), 50);
     EXPECT_EQ (column.getContentHeight(), 110);
@@ -123,7 +123,7 @@ TEST_F (Column, ATransparentItemTakesNoRoom)
     y->setAlpha (0.0f);
     auto* row = column.getItems().getLast();
     const auto rowBounds = row->getBounds();
-    column.layoutItemsAnimated (0, 9);
+    column.layoutItemsAnimated (0, kEaseBackIn);
     EXPECT_EQ (row->getBounds(), rowBounds);
     EXPECT_EQ (column.getContentHeight(), 110);
 }
@@ -183,7 +183,7 @@ TEST_F (Column, AKeptExpressionKeepsItsHorizontalPlacementAndGetsTheColumnsTop)
     // The animated pass keeps the x too, and the mark survives clearing the column.
     column.clearItems();
     column.addItem (centred, false);
-    column.layoutItemsAnimated (0, 9);
+    column.layoutItemsAnimated (0, kEaseBackIn);
     EXPECT_EQ (centred->getBounds(), Rectangle<int> (105, 10, 190, 23));
     column.layoutItems();
     EXPECT_EQ (centred->getBounds(), Rectangle<int> (105, 10, 190, 23));
