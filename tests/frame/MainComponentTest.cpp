@@ -74,27 +74,6 @@ TEST_F (MainComponent, StartUpKeepsTwoSettingsFilesAndRecordsTheVersion)
     EXPECT_FALSE (main->useImageLocation);
 }
 
-TEST_F (MainComponent, HostKinds)
-{
-    const struct
-    {
-        int code;
-        bool any, photos, kind7;
-    } cases[] = {
-        {0, false, false, false}, {2, true, false, false}, {4, true, false, false},  {5, false, false, true},
-        {8, true, true, false},   {9, true, false, false}, {11, true, false, false},
-    };
-    for (const auto& c : cases)
-    {
-        main->hostCode = c.code;
-        EXPECT_EQ (main->isHost (1), c.any) << c.code;
-        EXPECT_EQ (main->isHost (8), c.photos) << c.code;
-        EXPECT_EQ (main->isHost (7), c.kind7) << c.code;
-        EXPECT_EQ (main->isHost (0), c.code == 0) << c.code;
-    }
-    main->hostCode = 0;
-}
-
 TEST_F (MainComponent, QuitRemovesTheTemporaryPhoto)
 {
     SxImageRgbaBytes photo (4, 3);

@@ -254,8 +254,19 @@ TEST_F (PhotoDocument, DragsAreRefusedInAHostApplication)
 {
     EXPECT_TRUE (main->isInterestedInFileDrag ({"/p/photo.Jpeg"}));
     EXPECT_FALSE (main->isInterestedInFileDrag ({"/p/anim.gif"}));
-    main->hostCode = 8;
-    EXPECT_FALSE (main->isInterestedInFileDrag ({"/p/photo.Jpeg"}));
+    // Every host application and the photos editing mode refuse; the codes 5 to 7 are no host.
+    const struct
+    {
+        int code;
+        bool takesDrags;
+    } hosts[] = {{0, true}, {2, false}, {3, false}, {4, false}, {5, true}, {7, true},
+                 {8, false}, {9, false}, {10, false}, {11, false}};
+    for (const auto& h : hosts)
+    {
+        main->hostCode = h.code;
+        EXPECT_EQ (main->isInterestedInFileDrag ({"/p/photo.Jpeg"}), h.takesDrags) << h.code;
+    }
+    main->hostCode = 0;
 }
 
 TEST_F (PhotoDocument, SavePhotoWritesTheFullResolutionPictureWithResolutionAndCameraData)
