@@ -143,4 +143,5 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
         photoLoadedOnce = true;
     }
     startTimer (kTimerPresetThumbnails, 100);
+    checkNotifications();
 }
