@@ -1,6 +1,7 @@
-// A sheet of every widget and look of the kit, rendered off screen to
-// <build>/ui/widget-sheet.png for people to look at. The test checks only that every part drew.
-#include "TestHost.h"
+// A sheet of every widget and look of the kit, rendered off screen for people to look at:
+// sx_widget_sheet [file], by default <build>/ui/widget-sheet.png.
+#include "SheetMain.h"
+#include "ui/TestHost.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/KitArtwork.h"
 #include "ui/SxAlertComponent.h"
@@ -19,8 +20,6 @@
 #include "ui/looks/SxMainLookAndFeel.h"
 #include "ui/looks/SxMainWindowLookAndFeel.h"
 #include "ui/looks/SxSliderLookAndFeel.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
@@ -127,8 +126,9 @@ void drawMenuBar (juce::LookAndFeel& look, juce::Graphics& g, int w, int h)
 }
 } // namespace
 
-TEST (WidgetSheet, RendersEveryWidgetAndLook)
+bool writeWidgetSheet (const juce::File& file)
 {
+    bool written = false;
     juce::ScopedJuceInitialiser_GUI gui;
     SxMainLookAndFeel mainLook;
     juce::LookAndFeel::setDefaultLookAndFeel (&mainLook);
@@ -306,12 +306,9 @@ TEST (WidgetSheet, RendersEveryWidgetAndLook)
         SxWizardController::show (tipsPicture, "sheetTips", true);
 
         const auto picture = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
-        const auto file = juce::File (SX_BUILD_DIR).getChildFile ("ui/widget-sheet.png");
-        file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+        written = out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out);
 
         for (auto* s : {static_cast<juce::Component*> (combo), static_cast<juce::Component*> (comboOff)})
             s->setLookAndFeel (nullptr);
@@ -336,4 +333,10 @@ TEST (WidgetSheet, RendersEveryWidgetAndLook)
         sheet.removeChildComponent (&host.root);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return written;
+}
+
+int main (int argc, char** argv)
+{
+    return sxsheets::run (argc, argv, "ui/widget-sheet.png", writeWidgetSheet);
 }

@@ -1,14 +1,17 @@
-// A sheet of the kit's controls built from their samples, rendered off screen to
-// <build>/ui/controls-sheet.png for people to look at. The test checks that every sample drew.
-#include "RenderSupport.h"
-#include "TestHost.h"
+// A sheet of the kit's controls built from their samples, rendered off screen for people to look
+// at: sx_controls_sheet [file], by default <build>/ui/controls-sheet.png. A sample that draws
+// nothing is named on the error output and the exit status is 1.
+#include "SheetMain.h"
+#include "ui/RenderSupport.h"
+#include "ui/TestHost.h"
 #include "ui/KitControlSamples.h"
 #include "ui/looks/SxMainLookAndFeel.h"
 
-#include <gtest/gtest.h>
+#include <iostream>
 
-TEST (ControlsSheet, RendersEveryControlSample)
+bool writeControlsSheet (const juce::File& file)
 {
+    bool complete = true;
     juce::ScopedJuceInitialiser_GUI gui;
     sxtest::TestKitHost host;
     SxMainLookAndFeel look;
@@ -50,15 +53,9 @@ TEST (ControlsSheet, RendersEveryControlSample)
         const auto picture =
             sxtest::render (sheet.getWidth(), sheet.getHeight(), background,
                             [&] (juce::Graphics& g) { sheet.paintEntireComponent (g, false); });
-        const auto file = juce::File (SX_BUILD_DIR).getChildFile ("ui/controls-sheet.png");
-        file.getParentDirectory().createDirectory();
         juce::FileOutputStream out (file);
-        if (out.openedOk())
-        {
-            out.setPosition (0);
-            out.truncate();
-            juce::PNGImageFormat().writeImageToStream (picture, out);
-        }
+        complete = out.openedOk() && out.setPosition (0) && out.truncate().wasOk() &&
+                   juce::PNGImageFormat().writeImageToStream (picture, out);
 
         for (size_t i = 0; i < samples.size(); ++i)
         {
@@ -68,7 +65,11 @@ TEST (ControlsSheet, RendersEveryControlSample)
                 for (int px = a.getX(); px < a.getRight() && !drew; px += 2)
                     drew = (picture.getPixelAt (px, py).getARGB() & 0xffffffu) !=
                            (background.getARGB() & 0xffffffu);
-            EXPECT_TRUE (drew) << samples[i].name;
+            if (!drew)
+            {
+                std::cerr << "Drew nothing: " << samples[i].name << "\n";
+                complete = false;
+            }
         }
         for (auto& sample : samples)
             sheet.removeChildComponent (sample.component.get());
@@ -76,4 +77,10 @@ TEST (ControlsSheet, RendersEveryControlSample)
             delete caption;
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return complete;
+}
+
+int main (int argc, char** argv)
+{
+    return sxsheets::run (argc, argv, "ui/controls-sheet.png", writeControlsSheet);
 }
