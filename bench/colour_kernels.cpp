@@ -67,7 +67,7 @@ void BM_UnsharpMaskRgba (benchmark::State& state)
     SxImageRgbaBytes destination (kWidth, kHeight);
     for (auto _ : state)
     {
-        unsharpMaskRgba (destination, source, sigma, 0.65);
+        unsharpMaskRgba (source, destination, sigma, 0.65);
         benchmark::ClobberMemory();
     }
     setRate (state);

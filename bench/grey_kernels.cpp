@@ -60,7 +60,7 @@ std::function<void (const SxImageAlphaByte&, SxImageAlphaByte&)> resample (int m
     {
         SxBounds sa{0, 0, static_cast<float> (a.width - 1), static_cast<float> (a.height - 1)};
         SxBounds da{0, 0, static_cast<float> (b.width - 1), static_cast<float> (b.height - 1)};
-        drawGrayImageRegion (b, a, sa, da, mode);
+        drawGrayImageRegion (a, b, sa, da, mode);
     };
 }
 
@@ -78,8 +78,8 @@ const Kernel kKernels[] = {
     {"Median_r5", 1.0, [] (const auto& a, auto& b) { medianFilterPlane (a, b, 5); }},
     {"Median_r13", 1.0, [] (const auto& a, auto& b) { medianFilterPlane (a, b, 13); }},
     // Radius 2.86 blurs with r = trunc(2.86 * 1.75 + 0.5) = 5, the peer's 11 x 11 box.
-    {"UnsharpMask_r5", 1.0, [] (const auto& a, auto& b) { unsharpMaskPlane (b, a, 2.86, 0.5); }},
-    {"ContrastCurve", 1.0, [] (const auto& a, auto& b) { contrastCurvePlane (b, a, 0.1f, 0.4f); }},
+    {"UnsharpMask_r5", 1.0, [] (const auto& a, auto& b) { unsharpMaskPlane (a, b, 2.86, 0.5); }},
+    {"ContrastCurve", 1.0, [] (const auto& a, auto& b) { contrastCurvePlane (a, b, 0.1f, 0.4f); }},
     {"Resize_bilinear_half", 0.5, resample (1)},
     {"Resize_bilinear_up2", 2.0, resample (1)},
     {"Resize_bicubic_up2", 2.0, resample (2)},

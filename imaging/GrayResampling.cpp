@@ -355,7 +355,7 @@ void truncateArea (SxBounds& a)
 }
 } // namespace
 
-void copyGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& area,
+void copyGrayImageRegion (const SxImageAlphaByte& source, SxImageAlphaByte& destination, SxBounds& area,
                           float x, float y)
 {
     truncateArea (area);
@@ -386,7 +386,7 @@ void copyGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte&
                      static_cast<size_t> (right - left + 1));
 }
 
-void drawGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& sourceArea,
+void drawGrayImageRegion (const SxImageAlphaByte& source, SxImageAlphaByte& destination, SxBounds& sourceArea,
                           SxBounds& destinationArea, int mode)
 {
     truncateArea (sourceArea);
@@ -396,7 +396,7 @@ void drawGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte&
     if (std::trunc (d.bottom - d.top) == std::trunc (s.bottom - s.top) &&
         std::trunc (d.right - d.left) == std::trunc (s.right - s.left))
     {
-        copyGrayImageRegion (destination, source, sourceArea, d.left, d.top);
+        copyGrayImageRegion (source, destination, sourceArea, d.left, d.top);
         return;
     }
     const float sa[4] = {s.left, s.top, s.right, s.bottom};

@@ -27,7 +27,7 @@ uint8_t sampleBicubic8 (const uint8_t* pixels, int width, int height, int stride
 }
 } // namespace sx
 
-uint8_t sampleGrayImage (float x, float y, const SxImageAlphaByte& image, int mode)
+uint8_t sampleGrayImage (const SxImageAlphaByte& image, int mode, float x, float y)
 {
     const int w = image.width;
     const int h = image.height;

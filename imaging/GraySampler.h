@@ -14,13 +14,7 @@ class SxImageAlphaByte;
 //   the plane, weighted by cubicWeight in single precision, plus 0.5, truncated and clamped.
 // Positions are expected inside the plane; any position reads only pixels of the plane. An empty
 // plane gives 0.
-uint8_t sampleGrayImage (float x, float y, const SxImageAlphaByte& image, int mode);
-
-// The same with the plane and the mode first.
-inline uint8_t sampleGrayImage (const SxImageAlphaByte& image, int mode, float x, float y)
-{
-    return sampleGrayImage (x, y, image, mode);
-}
+uint8_t sampleGrayImage (const SxImageAlphaByte& image, int mode, float x, float y);
 
 namespace sx
 {

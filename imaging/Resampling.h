@@ -14,12 +14,12 @@ struct SxBounds;
 // bilinear otherwise; other modes draw nothing. Reads stay inside the source plane for any area
 // (positions outside it are clamped; the box average counts them as 0). Source and destination
 // must be different planes. The result does not depend on the number of threads used.
-void drawGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& sourceArea,
+void drawGrayImageRegion (const SxImageAlphaByte& source, SxImageAlphaByte& destination, SxBounds& sourceArea,
                           SxBounds& destinationArea, int mode);
 
 // Copies the source area (truncated in place) so that its top-left corner lands at (x, y) of the
 // destination, clipped to both planes.
-void copyGrayImageRegion (SxImageAlphaByte& destination, const SxImageAlphaByte& source, SxBounds& sourceArea,
+void copyGrayImageRegion (const SxImageAlphaByte& source, SxImageAlphaByte& destination, SxBounds& sourceArea,
                           float x, float y);
 
 namespace sx

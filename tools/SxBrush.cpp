@@ -91,7 +91,7 @@ SxImageAlphaByte* SxBrush::getMaskAtScale (float scale)
     auto* scaled = new SxImageAlphaByte (w, h);
     SxBounds from = imageBounds (mask->width, mask->height);
     SxBounds to (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
-    drawGrayImageRegion (*scaled, *mask, from, to, 1);
+    drawGrayImageRegion (*mask, *scaled, from, to, 1);
     scaledMask = scaled;
     return scaledMask;
 }

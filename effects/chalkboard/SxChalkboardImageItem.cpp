@@ -80,7 +80,7 @@ void SxChalkboardImageItem::renderMask (float scale)
     SxImageAlphaByte shade (w, h);
     buildChalkMask (shade, *picture, whole, whole);
     SxImageAlphaByte outline (w, h);
-    unsharpMaskPlane (outline, shade, static_cast<double> (10.0f * t), 0.5);
+    unsharpMaskPlane (shade, outline, static_cast<double> (10.0f * t), 0.5);
 
     const bool normal = shadingStyle == 0;
     if (normal)

@@ -107,7 +107,7 @@ void applyTable8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride
 }
 } // namespace sx
 
-void contrastCurvePlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, float brightness,
+void contrastCurvePlane (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float brightness,
                          float contrast)
 {
     if (!sx::sameNonEmptySize (source, destination))

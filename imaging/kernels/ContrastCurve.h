@@ -10,7 +10,7 @@ class SxImageAlphaByte;
 // below 0 darkens toward black, above 0 lightens toward white. Contrast 0 and brightness 0 copy.
 // The destination must have the source's size (otherwise nothing happens); the two may be one
 // plane. An empty source leaves the destination unchanged.
-void contrastCurvePlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, float brightness,
+void contrastCurvePlane (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float brightness,
                          float contrast);
 
 namespace sx

@@ -576,7 +576,7 @@ void unsharpMaskRgbaPixels (const SxPackedColor* source, size_t sourceStride, Sx
 }
 } // namespace sx
 
-void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double sigma,
+void unsharpMaskRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, double sigma,
                       double amount)
 {
     if (source.width <= 0 || source.height <= 0 || source.pixels == nullptr ||

@@ -18,7 +18,7 @@
 // or a source without pixels, leaves the destination unchanged. Destination and source may be one
 // image (it then works from a copy). Amount 0 copies the source; amount -1 gives the plain blur. A
 // negative sigma acts as its magnitude and a NaN sigma as no blur.
-void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, double sigma,
+void unsharpMaskRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, double sigma,
                       double amount);
 
 // One pass of a kernel of `kernelLength` doubles (centre at kernelLength / 2) over `pixelCount`

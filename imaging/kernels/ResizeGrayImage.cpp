@@ -14,7 +14,7 @@ void resizeGrayImage (SxImageAlphaByte& image, int width, int height, int mode)
             mode = image.width > width ? 1 : (image.width < width ? 3 : 4);
         SxBounds source (0.0f, 0.0f, static_cast<float> (image.width), static_cast<float> (image.height));
         SxBounds target (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height));
-        drawGrayImageRegion (resized, image, source, target, mode);
+        drawGrayImageRegion (image, resized, source, target, mode);
     }
     std::swap (image.pixels, resized.pixels);
     std::swap (image.width, resized.width);

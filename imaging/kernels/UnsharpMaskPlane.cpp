@@ -59,7 +59,7 @@ void sharpenRow8 (const uint8_t* src, uint8_t* blurred, int n, double amount)
 }
 } // namespace sx
 
-void unsharpMaskPlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius,
+void unsharpMaskPlane (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double radius,
                        double amount)
 {
     if (!sx::sameNonEmptySize (source, destination))

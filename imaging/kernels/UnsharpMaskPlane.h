@@ -8,7 +8,7 @@ class SxImageAlphaByte;
 // blur (boxBlurPlane at radius * 1.75, single precision). The destination must have the source's
 // size (otherwise nothing happens); the two may be one plane. An empty source leaves the
 // destination unchanged. The result does not depend on the number of threads used.
-void unsharpMaskPlane (SxImageAlphaByte& destination, const SxImageAlphaByte& source, double radius,
+void unsharpMaskPlane (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double radius,
                        double amount);
 
 namespace sx

@@ -45,7 +45,7 @@ int referencePixel (const SxImageAlphaByte& s, const SxBounds& sa, const SxBound
         return (a * (256 - wy) + b * wy + 127) >> 8;
     }
     if (mode == 2)
-        return sampleGrayImage (fx, fy, s, 2);
+        return sampleGrayImage (s, 2, fx, fy);
     // Box.
     const float rh3 = 1.0f / (dB - dT), rw3 = 1.0f / (dR - dL);
     const float yb = sT + (sB - sT) * (static_cast<float> (y) - dT) * rh3;
@@ -92,7 +92,7 @@ std::vector<uint8_t> referenceDraw (const SxImageAlphaByte& s, int dw, int dh, S
 std::vector<uint8_t> draw (const SxImageAlphaByte& s, int dw, int dh, SxBounds sa, SxBounds da, int mode)
 {
     auto d = uniformPlane (dw, dh, 99);
-    drawGrayImageRegion (*d, s, sa, da, mode);
+    drawGrayImageRegion (s, *d, sa, da, mode);
     return bytes (*d);
 }
 } // namespace
@@ -146,7 +146,7 @@ TEST (GrayResampling, AreasAreTruncatedInPlaceAndEqualSizesCopy)
     SxBounds sa{0.7f, 0.7f, 9.9f, 9.9f};
     SxBounds da{1.2f, 2.9f, 10.5f, 11.99f};
     auto d = uniformPlane (12, 12, 0);
-    drawGrayImageRegion (*d, *src, sa, da, 7); // equal whole sizes: copied whatever the mode
+    drawGrayImageRegion (*src, *d, sa, da, 7); // equal whole sizes: copied whatever the mode
     EXPECT_EQ (sa, (SxBounds{0, 0, 9, 9}));
     EXPECT_EQ (da, (SxBounds{1, 2, 10, 11}));
     for (int y = 0; y < 12; ++y)
@@ -193,7 +193,7 @@ TEST (GrayResampling, RegionCopyClipsToBothPlanes)
     {
         auto d = uniformPlane (8, 7, 1);
         SxBounds area{0.5f, 0.2f, 5.7f, 4.9f};
-        copyGrayImageRegion (*d, *src, area, c.x, c.y);
+        copyGrayImageRegion (*src, *d, area, c.x, c.y);
         EXPECT_EQ (area, (SxBounds{0, 0, 5, 4}));
         const int px = static_cast<int> (c.x), py = static_cast<int> (c.y);
         for (int y = 0; y < 7; ++y)

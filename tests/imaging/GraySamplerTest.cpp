@@ -40,8 +40,7 @@ TEST (GraySampler, ModesAtKnownPositions)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (sampleGrayImage (c.x, c.y, p, c.mode), c.expected)
+        EXPECT_EQ (sampleGrayImage (p, c.mode, c.x, c.y), c.expected)
             << "mode " << c.mode << " at " << c.x << "," << c.y;
-        EXPECT_EQ (sampleGrayImage (p, c.mode, c.x, c.y), c.expected);
     }
 }

@@ -240,7 +240,7 @@ TEST (GaussianBlurRgba, MatchesLineByLineReference)
         const SxImageRgbaBytes source =
             randomImage (c.width, c.height, static_cast<unsigned> (c.width * 31 + c.height));
         SxImageRgbaBytes out (c.width, c.height);
-        unsharpMaskRgba (out, source, c.sigma, c.amount);
+        unsharpMaskRgba (source, out, c.sigma, c.amount);
         EXPECT_TRUE (samePixels (out, referenceUnsharp (source, c.sigma, c.amount)))
             << c.width << " x " << c.height << " sigma " << c.sigma;
     }
@@ -252,12 +252,12 @@ TEST (GaussianBlurRgba, AmountsAndUniformImages)
     for (double sigma : {0.65, 20.0})
     {
         SxImageRgbaBytes out (40, 30);
-        unsharpMaskRgba (out, source, sigma, 0.0);
+        unsharpMaskRgba (source, out, sigma, 0.0);
         EXPECT_TRUE (samePixels (out, source)) << sigma;
 
         SxImageRgbaBytes uniform (23, 17), sharpened (23, 17);
         uniform.fill (sxPackColor (10, 128, 250, 77));
-        unsharpMaskRgba (sharpened, uniform, sigma, 0.65);
+        unsharpMaskRgba (uniform, sharpened, sigma, 0.65);
         EXPECT_TRUE (samePixels (sharpened, uniform)) << sigma;
     }
 }
@@ -272,7 +272,7 @@ TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
         SxImageRgbaBytes single (700, 600), inPlace (source);
         sx::setParallelThreadLimit (1);
         sx::setSimdLevelLimit (sx::SimdLevel::baseline);
-        unsharpMaskRgba (single, source, sigma, 0.65);
+        unsharpMaskRgba (source, single, sigma, 0.65);
         sx::setParallelThreadLimit (0);
         sx::setSimdLevelLimit (sx::SimdLevel::avx2);
         unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
@@ -288,17 +288,17 @@ TEST (GaussianBlurRgba, OddArgumentsAreHarmless)
     // A destination of another size, or an empty source, is left alone.
     SxImageRgbaBytes wrongSize = randomImage (7, 9, 3);
     const SxImageRgbaBytes wrongBefore (wrongSize);
-    unsharpMaskRgba (wrongSize, source, 1.0, 1.0);
+    unsharpMaskRgba (source, wrongSize, 1.0, 1.0);
     EXPECT_TRUE (samePixels (wrongSize, wrongBefore));
     SxImageRgbaBytes empty, emptyOut;
-    unsharpMaskRgba (emptyOut, empty, 1.0, 1.0);
+    unsharpMaskRgba (empty, emptyOut, 1.0, 1.0);
     EXPECT_EQ (emptyOut.pixels, nullptr);
 
     // NaN sigma: no blur, so the source comes back; a huge sigma averages everything.
     SxImageRgbaBytes out (9, 7);
-    unsharpMaskRgba (out, source, NAN, 5.0);
+    unsharpMaskRgba (source, out, NAN, 5.0);
     EXPECT_TRUE (samePixels (out, source));
-    unsharpMaskRgba (out, source, 1e300, -1.0);
+    unsharpMaskRgba (source, out, 1e300, -1.0);
     for (size_t i = 1; i < out.pixelCount(); ++i)
         ASSERT_EQ (out.pixels[i], out.pixels[0]);
 

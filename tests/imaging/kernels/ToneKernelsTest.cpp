@@ -47,7 +47,7 @@ TEST (ContrastCurve, PlaneAppliesTableInPlaceOrNotAndSkipsBadSizes)
         [&]
         {
             SxImageAlphaByte out (70, 33);
-            contrastCurvePlane (out, *src, 0.2f, 0.6f);
+            contrastCurvePlane (*src, out, 0.2f, 0.6f);
             return bytes (out);
         });
     EXPECT_EQ (separate, expected);
@@ -56,11 +56,11 @@ TEST (ContrastCurve, PlaneAppliesTableInPlaceOrNotAndSkipsBadSizes)
     EXPECT_EQ (bytes (*inPlace), expected);
 
     auto copy = uniformPlane (70, 33, 3);
-    contrastCurvePlane (*copy, *src, 0.0f, 0.0f);
+    contrastCurvePlane (*src, *copy, 0.0f, 0.0f);
     EXPECT_EQ (bytes (*copy), bytes (*src));
 
     auto wrongSize = uniformPlane (69, 33, 3);
-    contrastCurvePlane (*wrongSize, *src, 0.2f, 0.6f);
+    contrastCurvePlane (*src, *wrongSize, 0.2f, 0.6f);
     EXPECT_EQ (bytes (*wrongSize), bytes (*uniformPlane (69, 33, 3)));
 }
 
@@ -69,7 +69,7 @@ namespace
 std::vector<uint8_t> runUnsharp (const SxImageAlphaByte& src, double radius, double amount)
 {
     SxImageAlphaByte dst (src.width, src.height);
-    unsharpMaskPlane (dst, src, radius, amount);
+    unsharpMaskPlane (src, dst, radius, amount);
     return bytes (dst);
 }
 } // namespace
@@ -111,7 +111,7 @@ TEST (UnsharpMaskPlane, KeepsWhatHasNoDetailAndOvershootsAtSteps)
         for (int x = 8; x < 16; ++x)
             step->set (x, y, 200);
     SxImageAlphaByte out (16, 4);
-    unsharpMaskPlane (out, *step, 1.0, 0.5);
+    unsharpMaskPlane (*step, out, 1.0, 0.5);
     EXPECT_LT (out.get (7, 2), 100);
     EXPECT_GT (out.get (8, 2), 200);
     EXPECT_EQ (out.get (0, 2), 100);
