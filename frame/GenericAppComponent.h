@@ -11,6 +11,7 @@
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
 // component only through getPreviewScale and the layer callbacks.
 #include "frame/EffectCategory.h"
+#include "frame/PhotoOpening.h"
 #include "frame/SxUndo.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
@@ -180,9 +181,9 @@ public:
     virtual void applyForHost() {}
     // The photo's resolution (72 where the file gave none) and camera data, as read when it was
     // opened; they are written into saved photos.
-    float getPhotoDpiX() const { return photoDpiX; }
-    float getPhotoDpiY() const { return photoDpiY; }
-    const sx::PhotoExif& getPhotoExif() const { return photoExif; }
+    float getPhotoDpiX() const { return photoOrigin.properties.dpiX; }
+    float getPhotoDpiY() const { return photoOrigin.properties.dpiY; }
+    const sx::PhotoExif& getPhotoExif() const { return photoOrigin.properties.exif; }
     // Tells the user of a failure (an alert sheet over the main component).
     virtual void showErrorAlert (const juce::String& title, const juce::String& message);
 
@@ -456,10 +457,7 @@ protected:
     SxImageRgbaBytes* workingImage = nullptr;
     SxImageRgbaBytes* renderResult = nullptr;
     SxImageRgbaBytes* hiResResult = nullptr;
-    juce::String photoPath;
-    float photoDpiX = 72.0f;
-    float photoDpiY = 72.0f;
-    sx::PhotoExif photoExif;
+    PhotoOrigin photoOrigin; // of the photo shown
     SxUndo undoRing;
 
     int lastVersionNumber = 0;
@@ -537,8 +535,15 @@ protected:
     // Puts the effect's tool panel into the tool strip, or hides the strip behind the top bar.
     void showEffectToolPanel (Layer& layer);
 
-    // openImage's work; false when the photo was refused (or the file does not exist).
-    bool openPhoto (const juce::File& file, bool fitAfterwards);
+    // openImage's work: opened, or refused with a message, or missing (the file does not exist;
+    // nothing is said).
+    enum class PhotoOpenResult
+    {
+        opened,
+        refused,
+        missing
+    };
+    PhotoOpenResult openPhoto (const juce::File& file, bool fitAfterwards);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
 

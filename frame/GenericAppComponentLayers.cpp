@@ -190,14 +190,15 @@ void GenericAppComponentLayers::sendToApp (int menuId)
     const auto* app = sendToController->applicationForMenuId (menuId);
     if (app == nullptr)
         return;
-    const auto fileName = juce::File (photoPath).getFileNameWithoutExtension();
+    const auto fileName = juce::File (photoOrigin.path).getFileNameWithoutExtension();
     SxImageRgbaBytes* rendered = renderHiRes();
     if (rendered == nullptr)
         return;
     const auto picture = rendered->toJuceImage();
     rendered->release();
 
-    SaveFileActivityWindow window (*sendToController, picture, getPhotoDpiX(), photoDpiY, fileName, *app);
+    SaveFileActivityWindow window (*sendToController, picture, getPhotoDpiX(), getPhotoDpiY(), fileName,
+                                   *app);
     window.runThreadModal (5);
     if (! window.sent)
         showErrorAlert ("Cannot Send Picture", window.error.isNotEmpty() ? window.error

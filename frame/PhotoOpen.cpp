@@ -23,8 +23,8 @@ void GenericAppComponent::getPhoto()
     const juce::File file =
         path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     bool refused = false;
-    if (file.existsAsFile())
-        refused = !openPhoto (file, false);
+    if (file != juce::File())
+        refused = openPhoto (file, false) == PhotoOpenResult::refused;
     if (useImageLocation && !refused)
         if (auto* values = getUserSettings())
             values->setValue ("ImagePath", path);
@@ -40,17 +40,18 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
     openPhoto (file, fitAfterwards);
 }
 
-bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
+GenericAppComponent::PhotoOpenResult GenericAppComponent::openPhoto (const juce::File& file,
+                                                                     bool fitAfterwards)
 {
-    if (!file.existsAsFile())
-        return false;
     // Decoded first: a file that cannot be decoded is refused and the current document, the
     // settings and the temporary photo file stay as they were.
     OpenedPhoto photo = loadPhotoForOpening (file);
+    if (photo.missing)
+        return PhotoOpenResult::missing;
     if (!photo.ok())
     {
         showErrorAlert (photo.errorTitle, photo.errorMessage);
-        return false;
+        return PhotoOpenResult::refused;
     }
 
     stopWorkerThread();
@@ -61,14 +62,11 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
         values->removeValue ("freshProjectUndoCount");
         values->setValue ("NeedsToLoadImagePath", juce::String());
     }
-    photoPath = file.getFullPathName();
     if (mainWindow != nullptr)
         mainWindow->setName (file.getFileName());
-    photoDpiX = photo.properties.dpiX;
-    photoDpiY = photo.properties.dpiY;
-    photoExif = photo.properties.exif;
+    photoOrigin = photo.origin;
 
-    ImageRef original (photo.take());
+    ImageRef original (std::move (photo.image));
     if (isPhotoSizeLimited())
     {
         const int limit = getMaxPhotoSize();
@@ -85,7 +83,7 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     setupLayersForNewImage (false);
     if (fitAfterwards)
         startTimer (kTimerFitCanvas, 1500);
-    return true;
+    return PhotoOpenResult::opened;
 }
 
 void GenericAppComponent::setupLayersForNewImage (bool reset)

@@ -1,7 +1,6 @@
 #include "frame/PhotoOpening.h"
 
 #include "imaging/PhotoLoading.h"
-#include "imaging/SxImageRgbaBytes.h"
 
 #include <utility>
 
@@ -20,64 +19,30 @@ bool isPhotoDragAccepted (const juce::StringArray& files, bool workingForHost,
     return false;
 }
 
-OpenedPhoto::OpenedPhoto (OpenedPhoto&& other) noexcept
-    : image (std::exchange (other.image, nullptr)), properties (std::move (other.properties)),
-      errorTitle (std::move (other.errorTitle)), errorMessage (std::move (other.errorMessage))
-{
-}
-
-OpenedPhoto& OpenedPhoto::operator= (OpenedPhoto&& other) noexcept
-{
-    if (this != &other)
-    {
-        if (image != nullptr)
-            image->release();
-        image = std::exchange (other.image, nullptr);
-        properties = std::move (other.properties);
-        errorTitle = std::move (other.errorTitle);
-        errorMessage = std::move (other.errorMessage);
-    }
-    return *this;
-}
-
-OpenedPhoto::~OpenedPhoto()
-{
-    if (image != nullptr)
-        image->release();
-}
-
-SxImageRgbaBytes* OpenedPhoto::take()
-{
-    return std::exchange (image, nullptr);
-}
-
 OpenedPhoto loadPhotoForOpening (const juce::File& file)
 {
     OpenedPhoto photo;
+    photo.origin.path = file.getFullPathName();
     const auto name = file.getFileName().quoted();
-    if (!file.existsAsFile())
+    juce::MemoryBlock data;
+    if (!readPhotoFile (file, data))
     {
+        photo.missing = !file.existsAsFile();
         photo.errorTitle = "Cannot Open Photo";
-        photo.errorMessage = "The file " + name + " does not exist.";
+        photo.errorMessage =
+            "The file " + name + (photo.missing ? " does not exist." : " could not be read.");
         return photo;
     }
-    SxImageRgbaBytes* decoded = loadImageFromFile (file.getFullPathName());
-    if (decoded == nullptr)
-    {
-        photo.errorTitle = "Cannot Open Photo";
-        photo.errorMessage = "The file " + name + " could not be read.";
-        return photo;
-    }
+    SxImageRef<SxImageRgbaBytes> decoded (decodePhotoBytes (data, photo.origin.path));
     if (decoded->pixels == nullptr || decoded->pixelCount() == 0)
     {
-        decoded->release();
         photo.errorTitle = "Cannot Open Photo";
         photo.errorMessage = "The file " + name +
                              " could not be opened as a photo. It may be damaged, too large, or in a format "
                              "this program does not read.";
         return photo;
     }
-    photo.image = decoded;
-    photo.properties = sx::readPhotoProperties (file);
+    photo.image = std::move (decoded);
+    photo.origin.properties = sx::readPhotoPropertiesFromData (data.getData(), data.getSize());
     return photo;
 }

@@ -2,36 +2,40 @@
 // The parts of opening a photo that need no window: which dragged files the frame takes, and
 // loading a file as a photo with its resolution and camera data, refusing (with a message for the
 // user) what cannot be decoded, so that the current document is only replaced by a good photo.
+#include "imaging/SxImageRef.h"
+#include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoProperties.h"
 
 #include <juce_core/juce_core.h>
-
-class SxImageRgbaBytes;
 
 // True when any of the files ends, ignoring case, with JPG, PNG, JPEG, TIF, TIFF, NEF, CR2, PSD,
 // BMP, jhp or the project extension (tested without the dot); always false in a host application.
 bool isPhotoDragAccepted (const juce::StringArray& files, bool workingForHost,
                           const juce::String& projectExtension);
 
+// What the document keeps of the photo it shows besides its pixels: the file it came from, and its
+// resolution (72 where the file gives none) and EXIF dictionary, written back when saving.
+struct PhotoOrigin
+{
+    juce::String path;
+    sx::PhotoProperties properties;
+};
+
+// A photo as the open road carries it: its pixels at full size and its origin.
 struct OpenedPhoto
 {
-    OpenedPhoto() = default;
-    OpenedPhoto (OpenedPhoto&& other) noexcept;
-    OpenedPhoto& operator= (OpenedPhoto&& other) noexcept;
-    ~OpenedPhoto();
-
-    // The photo at its full size (this object holds one reference until take); null on failure.
-    SxImageRgbaBytes* image = nullptr;
-    // Resolution (72 where the file gives none) and the EXIF dictionary kept for saving.
-    sx::PhotoProperties properties;
+    // The photo at its full size; null on failure.
+    SxImageRef<SxImageRgbaBytes> image;
+    PhotoOrigin origin;
+    // The file does not exist, so nothing was read (the frame opens nothing and says nothing).
+    bool missing = false;
     // Why it failed, as an alert's title and message.
     juce::String errorTitle, errorMessage;
 
-    bool ok() const { return image != nullptr; }
-    // Hands the reference to the caller.
-    SxImageRgbaBytes* take();
+    bool ok() const { return static_cast<bool> (image); }
 };
 
-// Loads the file: NEF and CR2 through the camera raw road, every other file by its contents. A
-// missing or unreadable file, or one that decodes to no pixels, gives a failure with a message.
+// Loads the file, checked and read once: the pixels (NEF and CR2 through the camera raw road, every
+// other file by its contents) and the properties come from the same bytes. A missing file gives a
+// failure marked missing; an unreadable one, or one that decodes to no pixels, a failure with a message.
 OpenedPhoto loadPhotoForOpening (const juce::File& file);

@@ -23,7 +23,7 @@ void GenericAppComponent::savePhoto()
 
     auto* values = getUserSettings();
     const juce::File photoFile =
-        juce::File::isAbsolutePath (photoPath) ? juce::File (photoPath) : juce::File();
+        juce::File::isAbsolutePath (photoOrigin.path) ? juce::File (photoOrigin.path) : juce::File();
     const auto startFolder = photoSaveStartFolder (
         values != nullptr ? values->getValue (kLastDirectoryForSaveKey) : juce::String(), useImageLocation,
         photoFile);
@@ -52,9 +52,9 @@ void GenericAppComponent::savePhoto()
                 result->flattenOnto (kSxOpaqueWhite);
 
             auto encode = panel->getImageProperties();
-            encode.dpiX = self->photoDpiX;
-            encode.dpiY = self->photoDpiY;
-            encode.exif = self->photoExif;
+            encode.dpiX = self->photoOrigin.properties.dpiX;
+            encode.dpiY = self->photoOrigin.properties.dpiY;
+            encode.exif = self->photoOrigin.properties.exif;
             // The queue takes the picture over; the component keeps nothing of it.
             photoSaveQueue().save (result, target, encode,
                                    [self] (const juce::File& written, const juce::String& error)
@@ -84,7 +84,8 @@ void GenericAppComponent::print()
                             if (print && self != nullptr)
                             {
                                 juce::String error;
-                                if (!sx::printPicture (*result, self->photoDpiX, self->photoDpiY, settings,
+                                if (!sx::printPicture (*result, self->photoOrigin.properties.dpiX,
+                                                       self->photoOrigin.properties.dpiY, settings,
                                                        self->getApplicationName(), error))
                                     self->showErrorAlert ("Cannot Print", error);
                             }

@@ -11,19 +11,28 @@ constexpr juce::int64 kMaxPhotoFileBytes = juce::int64{2} << 30;
 SxImageRgbaBytes* decodeFile (const juce::File& file, bool nullWhenUnreadable)
 {
     juce::MemoryBlock data;
-    const auto length = file.getSize();
-    const bool readable = file.existsAsFile() && length <= kMaxPhotoFileBytes && file.loadFileAsData (data);
-    if (!readable && nullWhenUnreadable && length <= kMaxPhotoFileBytes)
+    if (!readPhotoFile (file, data) && nullWhenUnreadable)
         return nullptr;
-
-    if (data.isEmpty())
-        return adoptPhotoBitmap ({});
-    auto bitmap = sx::isRawPhotoPath (file.getFullPathName())
-                      ? sx::decodeRawPhotoData (data.getData(), data.getSize())
-                      : sx::decodePhotoData (data.getData(), data.getSize());
-    return adoptPhotoBitmap (std::move (bitmap));
+    return decodePhotoBytes (data, file.getFullPathName());
 }
 } // namespace
+
+bool readPhotoFile (const juce::File& file, juce::MemoryBlock& data)
+{
+    data.reset();
+    if (file.getSize() > kMaxPhotoFileBytes)
+        return true;
+    return file.existsAsFile() && file.loadFileAsData (data);
+}
+
+SxImageRgbaBytes* decodePhotoBytes (const juce::MemoryBlock& data, const juce::String& path)
+{
+    if (data.isEmpty())
+        return adoptPhotoBitmap ({});
+    auto bitmap = sx::isRawPhotoPath (path) ? sx::decodeRawPhotoData (data.getData(), data.getSize())
+                                            : sx::decodePhotoData (data.getData(), data.getSize());
+    return adoptPhotoBitmap (std::move (bitmap));
+}
 
 SxImageRgbaBytes* adoptPhotoBitmap (sx::PhotoBitmap&& bitmap)
 {

@@ -21,3 +21,11 @@ SxImageRgbaBytes* loadImageFromFile (const juce::String& path);
 // A new image owned by the caller, never null: a 0 x 0 image when the file cannot be read or its
 // contents cannot be decoded.
 SxImageRgbaBytes* decodePhotoFile (const juce::File& file);
+
+// Reads a photo file whole into data; false when it is missing or cannot be read. A file larger
+// than 2 GiB is not read: true with no data (it decodes to nothing).
+bool readPhotoFile (const juce::File& file, juce::MemoryBlock& data);
+
+// A new image owned by the caller, never null, of a photo file's contents: through the raw decoder
+// when path names a camera raw file, by the contents otherwise; 0 x 0 when they do not decode.
+SxImageRgbaBytes* decodePhotoBytes (const juce::MemoryBlock& data, const juce::String& path);

@@ -34,18 +34,18 @@ TEST (PhotoOpening, APhotoComesWithItsResolutionAndCameraData)
     ASSERT_TRUE (photo.ok()) << photo.errorMessage;
     EXPECT_EQ (photo.image->width, 64);
     EXPECT_EQ (photo.image->height, 48);
-    EXPECT_FLOAT_EQ (photo.properties.dpiX, 300.0f);
-    EXPECT_FLOAT_EQ (photo.properties.dpiY, 240.0f);
-    EXPECT_EQ (photo.properties.exif.getText ("Exif.Photo.DateTimeOriginal"), "2020:01:02 03:04:05");
+    EXPECT_FLOAT_EQ (photo.origin.properties.dpiX, 300.0f);
+    EXPECT_FLOAT_EQ (photo.origin.properties.dpiY, 240.0f);
+    EXPECT_EQ (photo.origin.properties.exif.getText ("Exif.Photo.DateTimeOriginal"), "2020:01:02 03:04:05");
 
     // Without resolution data: 72 x 72.
     const auto png = folder.child ("plain.png");
     sxtest::writeBytes (png, sxtest::makePng (sxtest::gradientPicture (5, 5)));
     auto plain = loadPhotoForOpening (png);
     ASSERT_TRUE (plain.ok());
-    EXPECT_FLOAT_EQ (plain.properties.dpiX, 72.0f);
-    EXPECT_FLOAT_EQ (plain.properties.dpiY, 72.0f);
-    EXPECT_TRUE (plain.properties.exif.isEmpty());
+    EXPECT_FLOAT_EQ (plain.origin.properties.dpiX, 72.0f);
+    EXPECT_FLOAT_EQ (plain.origin.properties.dpiY, 72.0f);
+    EXPECT_TRUE (plain.origin.properties.exif.isEmpty());
 }
 
 TEST (PhotoOpening, WhatCannotBeDecodedIsRefusedWithAMessage)
