@@ -8,6 +8,7 @@
 // x_rgba that peak over the RGBA bytes of the rendered image.
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ParallelFor.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +61,8 @@ SxImageRgbaBytes* makeWorkingImage (const SxImageRgbaBytes& photo)
     }
     auto* working = new SxImageRgbaBytes (w + 1, h + 1);
     working->drawScaled (photo, SxBounds (0.0f, 0.0f, static_cast<float> (w1), static_cast<float> (h1)),
-                         SxBounds (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h)), 1);
+                         SxBounds (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h)),
+                         kResampleBilinear);
     return working;
 }
 

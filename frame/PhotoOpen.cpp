@@ -5,6 +5,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
 #include "frame/StaticImageLayer.h"
+#include "imaging/ResamplingModes.h"
 #include "ui/PhotoChoosing.h"
 #include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -73,7 +74,7 @@ GenericAppComponent::PhotoOpenResult GenericAppComponent::openPhoto (const juce:
         if (original->width > limit || original->height > limit)
         {
             const PictureSize size = fitPictureIntoBox (original->width, original->height, limit - 1);
-            original->resize (size.width, size.height, 4);
+            original->resize (size.width, size.height, kResampleBySize);
         }
     }
     // The working image stays until the new stack replaces it (a running pass may still read it).
@@ -98,11 +99,9 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
     const PictureSize size = fitPictureIntoBox (originalImage->width, originalImage->height,
                                                 static_cast<int> (box.right - box.left));
     ImageRef working (new SxImageRgbaBytes (size.width, size.height));
-    working->drawScaled (
-        *originalImage,
-        imageBounds (originalImage->width, originalImage->height),
-        imageBounds (size.width, size.height),
-        isSourceWizardEnabled() ? 3 : 1);
+    working->drawScaled (*originalImage, imageBounds (originalImage->width, originalImage->height),
+                         imageBounds (size.width, size.height),
+                         isSourceWizardEnabled() ? kResampleBoxAverage : kResampleBilinear);
 
     {
         // A preview pass still reading the previous working image finishes first.

@@ -1,6 +1,7 @@
 #include "tools/SxBrush.h"
 
 #include "imaging/Resampling.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ClampTrunc.h"
 #include "imaging/kernels/KernelMath.h"
@@ -91,7 +92,7 @@ SxImageAlphaByte* SxBrush::getMaskAtScale (float scale)
     auto* scaled = new SxImageAlphaByte (w, h);
     SxBounds from = imageBounds (mask->width, mask->height);
     SxBounds to (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
-    drawGrayImageRegion (*mask, *scaled, from, to, 1);
+    drawGrayImageRegion (*mask, *scaled, from, to, kResampleBilinear);
     scaledMask = scaled;
     return scaledMask;
 }

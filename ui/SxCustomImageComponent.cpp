@@ -1,6 +1,7 @@
 #include "ui/SxCustomImageComponent.h"
 
 #include "imaging/PhotoLoading.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxImageRef.h"
 #include "ui/PhotoChoosing.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -133,7 +134,7 @@ void SxCustomImageComponent::loadImageFile (const juce::String& path)
             continue; // unreadable: nothing for this client, the shown image stays
         const auto size = sxWellThumbnailSize (image->width, image->height);
         const SxImageRef<SxImageRgbaBytes> thumbnail (new SxImageRgbaBytes (size.x, size.y));
-        thumbnail->drawScaled (*image, image->getBounds(), thumbnail->getBounds(), 1);
+        thumbnail->drawScaled (*image, image->getBounds(), thumbnail->getBounds(), kResampleBilinear);
         setPreview (thumbnail.get());
         c->imageChosen (decoded.get(), fileExists ? path : juce::String());
         told = true;
@@ -155,9 +156,8 @@ void SxCustomImageComponent::setPreview (const SxImageRgbaBytes* image)
     }
     hasImage = true;
     SxImageRgbaBytes preview (200, 200);
-    preview.drawScaled (
-        *image, imageBounds (image->width, image->height),
-        sxWellPreviewArea (image->width, image->height), 3);
+    preview.drawScaled (*image, imageBounds (image->width, image->height),
+                        sxWellPreviewArea (image->width, image->height), kResampleBoxAverage);
     setWellImage (preview.toJuceImage(), 0.9f);
     closeButton->setVisible (hasImage);
 }

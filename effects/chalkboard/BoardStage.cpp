@@ -1,6 +1,7 @@
 #include "effects/chalkboard/BoardStage.h"
 
 #include "effects/chalkboard/ChalkItemPass.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ChalkPixels.h"
 #include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ResizeGrayImage.h"
@@ -98,7 +99,7 @@ void drawBorder (SxImageRgbaBytes& board, const SxImageAlphaByte& mask, const Sx
 SxImageAlphaByte* makeSmudgeMask (const SxImageRgbaBytes& smudge, int width, int height)
 {
     auto* grey = greyOf (smudge);
-    resizeGrayImage (*grey, width, height, 4);
+    resizeGrayImage (*grey, width, height, kResampleBySize);
     return grey;
 }
 

@@ -1,5 +1,6 @@
 #include "effects/chalkboard/ChalkResources.h"
 
+#include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "imaging/ResourcePack.h"
 #include "imaging/SxImageAlphaByte.h"
@@ -73,7 +74,7 @@ SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, 
     SxImageRef<SxImageAlphaByte> mask (getChalkResources().loadAlphaImage (edgesGroup, name));
     if (!mask)
         return {};
-    resizeGrayImage (*mask, width, height, 4);
+    resizeGrayImage (*mask, width, height, kResampleBySize);
     std::lock_guard<std::mutex> guard (lock);
     entries.push_front ({generation, width, height, name, mask});
     if (entries.size() > kept)

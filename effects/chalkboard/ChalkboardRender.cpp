@@ -3,6 +3,7 @@
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/kernels/KernelMath.h"
@@ -119,7 +120,7 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
     const float s = renderScale * 0.205f;
     const int w = std::max (1, sx::truncToInt (static_cast<float> (texture->width) * s));
     const int h = std::max (1, sx::truncToInt (static_cast<float> (texture->height) * s));
-    resizeGrayImage (*texture, w, h, 4);
+    resizeGrayImage (*texture, w, h, kResampleBySize);
     SxImageAlphaByte* stored = texture.get();
     if (!textureCache.addImage (stored, name))
         return textureCache.getImage (name);

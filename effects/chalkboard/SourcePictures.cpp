@@ -1,5 +1,6 @@
 #include "effects/chalkboard/SourcePictures.h"
 
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxImageRgbaBytes.h"
 
 #include <cstdint>
@@ -53,10 +54,8 @@ SxImageRgbaBytes* makeSourcePicture (const SxImageRgbaBytes* photo)
         return nullptr;
     const auto size = chalk::sourcePictureSize (photo->width, photo->height);
     auto* picture = new SxImageRgbaBytes (size.width, size.height);
-    picture->drawScaled (
-        *photo,
-        imageBounds (photo->width, photo->height),
-        imageBounds (size.width, size.height), 4);
+    picture->drawScaled (*photo, imageBounds (photo->width, photo->height),
+                         imageBounds (size.width, size.height), kResampleBySize);
     auto* copy = picture->clone();
     picture->fill (sxPackColor (255, 255, 255, 255));
     picture->compositeOver (*copy);
@@ -72,9 +71,7 @@ SxImageRgbaBytes* fitHiResSource (SxImageRgbaBytes* photo)
     if (size.width <= photo->width && size.height <= photo->height)
         return photo;
     auto* fitted = new SxImageRgbaBytes (size.width, size.height);
-    fitted->drawScaled (
-        *photo,
-        imageBounds (photo->width, photo->height),
-        imageBounds (size.width, size.height), 1);
+    fitted->drawScaled (*photo, imageBounds (photo->width, photo->height),
+                        imageBounds (size.width, size.height), kResampleBilinear);
     return fitted;
 }

@@ -1,6 +1,7 @@
 #include "imaging/kernels/ChalkEdges.h"
 
 #include "imaging/Resampling.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ClampTrunc.h"
 #include "imaging/kernels/ContrastCurve.h"
@@ -118,14 +119,14 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
 
     SxImageAlphaByte a (ww, wh);
     SxBounds from = imageBounds (*src), to = imageBounds (a);
-    drawGrayImageRegion (*src, a, from, to, 4);
+    drawGrayImageRegion (*src, a, from, to, kResampleBySize);
     SxImageAlphaByte b (a);
     sobelEdgesPlane (a, b);
     applyToPlane (b, edgeGainTable (gain));
     std::memcpy (a.pixels, b.pixels, a.pixelCount());
     blurPlane (a, b, static_cast<float> (std::max (ww, wh)) / (size * 0.93f) * 1.5f);
     SxBounds edgeArea = imageBounds (b), targetArea = imageBounds (target);
-    drawGrayImageRegion (b, target, edgeArea, targetArea, 1);
+    drawGrayImageRegion (b, target, edgeArea, targetArea, kResampleBilinear);
 }
 
 void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, float size)
@@ -136,12 +137,12 @@ void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, f
 
     auto a = std::make_unique<SxImageAlphaByte> (ww, wh);
     SxBounds from = imageBounds (image), to = imageBounds (*a);
-    drawGrayImageRegion (image, *a, from, to, 4);
+    drawGrayImageRegion (image, *a, from, to, kResampleBySize);
     SxImageAlphaByte b (*a);
     const float scale =
         static_cast<float> (std::max (ww, wh)) / (static_cast<float> (sx::truncToInt (size)) * 0.93f);
     buildChalkEdges (*a, b, gain, 1.0f - 0.85f * strength, 0.0f, scale);
     a.reset();
     SxBounds edgeArea = imageBounds (b), imageArea = imageBounds (image);
-    drawGrayImageRegion (b, image, edgeArea, imageArea, 4);
+    drawGrayImageRegion (b, image, edgeArea, imageArea, kResampleBySize);
 }

@@ -1,6 +1,7 @@
 #include "imaging/kernels/ResizeGrayImage.h"
 
 #include "imaging/Resampling.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxImageAlphaByte.h"
 
 #include <utility>
@@ -8,10 +9,11 @@
 void resizeGrayImage (SxImageAlphaByte& image, int width, int height, int mode)
 {
     SxImageAlphaByte resized (width > 0 ? width : 0, height > 0 ? height : 0);
-    if (mode != 50 && resized.pixels != nullptr && image.pixels != nullptr)
+    if (mode != kResampleClear && resized.pixels != nullptr && image.pixels != nullptr)
     {
-        if (mode == 4)
-            mode = image.width > width ? 1 : (image.width < width ? 3 : 4);
+        if (mode == kResampleBySize)
+            mode = image.width > width ? kResampleBilinear
+                                       : (image.width < width ? kResampleBoxAverage : kResampleBySize);
         SxBounds source (0.0f, 0.0f, static_cast<float> (image.width), static_cast<float> (image.height));
         SxBounds target (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height));
         drawGrayImageRegion (image, resized, source, target, mode);

@@ -2,6 +2,7 @@
 // picture's size whatever the render scale, and the in-place resize of 8-bit images.
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/EffectRandom.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/SxPropertySet.h"
@@ -123,11 +124,11 @@ TEST (ResizeGrayImage, ClearingAndEqualSizes)
     SxImageAlphaByte copy (plane);
     const SxImageAlphaByte* identity = &plane;
 
-    resizeGrayImage (plane, 6, 4, 4);
+    resizeGrayImage (plane, 6, 4, kResampleBySize);
     EXPECT_TRUE (std::equal (plane.pixels, plane.pixels + plane.pixelCount(), copy.pixels))
         << "mode 4 at the same size keeps the pixels";
 
-    resizeGrayImage (plane, 9, 5, 50);
+    resizeGrayImage (plane, 9, 5, kResampleClear);
     EXPECT_EQ (&plane, identity);
     EXPECT_EQ (plane.width, 9);
     EXPECT_EQ (plane.height, 5);
@@ -137,7 +138,7 @@ TEST (ResizeGrayImage, ClearingAndEqualSizes)
     std::fill (plane.pixels, plane.pixels + plane.pixelCount(), uint8_t (77));
     for (auto size : {std::pair (30, 20), std::pair (3, 2)})
     {
-        resizeGrayImage (plane, size.first, size.second, 4);
+        resizeGrayImage (plane, size.first, size.second, kResampleBySize);
         ASSERT_EQ (plane.width, size.first);
         EXPECT_EQ (std::count (plane.pixels, plane.pixels + plane.pixelCount(), 77),
                    static_cast<long> (plane.pixelCount()))
