@@ -6,6 +6,7 @@
 // decoders draw them: premultiplied by alpha (the same as straight alpha for opaque photos).
 #include "model/SxBounds.h"
 #include "platform/PhotoBitmap.h"
+#include "platform/RegularFileRead.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,9 +21,10 @@ class Component;
 // An empty bitmap gives a 0 x 0 image.
 SxImageRgbaBytes* adoptPhotoBitmap (sx::PhotoBitmap&& bitmap);
 
-// A new image owned by the caller; null when the file is missing or cannot be read; a 0 x 0 image
-// when its contents cannot be decoded.
-SxImageRgbaBytes* loadImageFromFile (const juce::String& path);
+// A new image owned by the caller; null when the file is missing, is no regular file (a folder, a
+// FIFO, a device) or cannot be read; a 0 x 0 image when its contents cannot be decoded or it is
+// larger than 2 GiB. status, when given, receives what reading the file gave.
+SxImageRgbaBytes* loadImageFromFile (const juce::String& path, sx::FileReadStatus* status = nullptr);
 
 // Shows the photo open panel and loads the chosen file; null when the user cancels. A chosen file
 // that cannot be read gives a 0 x 0 image. The parent and area (where a sheet would be anchored on
