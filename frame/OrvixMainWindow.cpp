@@ -4,6 +4,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/MainLookAndFeel.h"
 #include "imaging/BinaryResources.h"
+#include "imaging/ImageFileFormats.h"
 
 namespace
 {
@@ -83,7 +84,7 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     // The application icon for the window list and the task bar.
     int iconSize = 0;
     if (const char* iconData = BinaryData::getNamedResource ("icon_png", iconSize))
-        setIcon (juce::ImageFileFormat::loadFrom (iconData, static_cast<size_t> (iconSize)));
+        setIcon (sx::loadImageFromMemory (iconData, static_cast<size_t> (iconSize)));
 
     if (auto* values = mainComponent->getUserSettings())
     {

@@ -1,5 +1,6 @@
 // The JPEG writer with JFIF density and extra markers, on the system's libjpeg.
 #include "imaging/ImageFileFormats.h"
+#include "imaging/SxImageBlob.h"
 #include "imaging/ImagePropertyValues.h"
 #include "imaging/ImageRowBytes.h"
 
@@ -44,7 +45,7 @@ bool collectMarkers (const juce::NamedValueSet* properties, std::vector<MarkerTo
         marker.code = sx::propertyAsInt (*properties, "Marker" + juce::String (i), 0);
         const auto text =
             properties->getWithDefault ("MarkerData" + juce::String (i), juce::var()).toString();
-        if (text.isNotEmpty() && !marker.data.fromBase64Encoding (text))
+        if (text.isNotEmpty() && !SxImageBlob::decodeBase64 (text, marker.data))
             return false;
 
         if (isDuplicateHeader (marker.code, marker.data))
