@@ -218,11 +218,11 @@ void ChalkboardEffect::rebuildDefaultPresets()
         juce::MemoryOutputStream thumbnail;
         if (SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo)); picture)
             SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), thumbnail);
-        writePresetFile (*this, preset.name + ".jpg", thumbnail.getData(),
-                         static_cast<int> (thumbnail.getDataSize()), {});
+        writeBuiltInPresetFile (*this, preset.name + ".jpg", thumbnail.getData(),
+                                static_cast<int> (thumbnail.getDataSize()));
         const juce::String text = preset.settings.createXml()->toString();
-        writePresetFile (*this, preset.name + ".pre", text.toRawUTF8(),
-                         static_cast<int> (text.getNumBytesAsUTF8()), {});
+        writeBuiltInPresetFile (*this, preset.name + ".pre", text.toRawUTF8(),
+                                static_cast<int> (text.getNumBytesAsUTF8()));
     }
 }
 
