@@ -145,10 +145,12 @@ TEST_F (ApplicationLaunch, AStoredWindowLargerThanTheScreensIsBroughtOntoThem)
     file.getParentDirectory().createDirectory();
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                           "  <VALUE name=\"windowSavedState\" val=\"0 0 8000 8000\"/>\n</PROPERTIES>\n");
-    Launch running ({binary.getFullPathName().toStdString()});
+    // With a photo open the document paints its backdrop over the whole window (which crashed at
+    // this size).
+    const auto photo = writePhoto ("photo.png", juce::Colours::orange);
+    Launch running ({binary.getFullPathName().toStdString(), photo.getFullPathName().toStdString()});
     ASSERT_TRUE (running.started());
-    // Written three seconds after start-up, when the window has long been painted.
-    ASSERT_TRUE (waitUntil ([&] { return setting ("lastVersionNumber").isNotEmpty(); }, 90000));
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
     running.interrupt();
     ASSERT_EQ (running.waitFor (20000), 0);
     const auto state = juce::StringArray::fromTokens (setting ("windowSavedState"), false);
