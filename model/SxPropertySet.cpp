@@ -4,6 +4,7 @@
 #include "imaging/SxImageBlob.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/SxBufferedInputStream.h"
+#include "platform/XmlGuard.h"
 
 #include <algorithm>
 #include <charconv>
@@ -230,6 +231,16 @@ void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
     juce::PropertySet::setValue (
         key, xml == nullptr ? juce::var()
                             : juce::var (xml->toString (juce::XmlElement::TextFormat().singleLine())));
+}
+
+std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
+{
+    // Stored sets nest a few levels (a list inside a list inside an object's list); anything deeper
+    // is damage.
+    sx::XmlLimits limits;
+    limits.maxDepth = 32;
+    const auto text = getValue (key, {});
+    return text.trimStart().startsWithChar ('<') ? sx::parseCheckedXml (text, limits) : nullptr;
 }
 
 float SxPropertySet::getFloatValue (juce::StringRef key, float defaultValue) const noexcept

@@ -59,7 +59,7 @@ SxPropertySet storedItemSet (const SxPropertySet& set, int index)
         if (set.childSetNames[i] == key)
             return set.childSets[i];
     SxPropertySet item;
-    if (auto xml = juce::parseXML (set.getValue (key, {})))
+    if (auto xml = set.getXmlValue (key))
         item.restoreFromXml (*xml);
     return item;
 }
