@@ -1,4 +1,5 @@
 #include "frame/GenericApplication.h"
+#include "frame/OpenGLView.h"
 
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
@@ -138,7 +139,7 @@ void InitializeCompleteMessage::messageCallback()
         return;
     app->getMainComponent()->initialiseComplete();
     if (auto* window = app->getMainWindow())
-        getMainOpenGLContext().attachTo (*window->getTopLevelComponent());
+        sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
     for (const auto& name : std::exchange (launchState().refusedNames, {}))
         app->getMainComponent()->showErrorAlert (
             "Cannot Open Photo", "The file name \"" + name +
@@ -210,16 +211,18 @@ void GenericApplication::openPath (const juce::String& path)
 
 void GenericApplication::openPaths (const std::vector<juce::String>& paths)
 {
-    if (paths.size() == 1)
-    {
-        openPath (paths.front());
-        return;
-    }
     std::vector<juce::String> list;
     for (const auto& path : paths)
         list.push_back (path.containsChar (' ') ? path.quoted() : path);
     if (list.size() > 1)
         openFiles (list);
+    // Inside the photo-library exchange the list road has taken them all.
+    if (list.size() > 1 && mainComponent != nullptr && mainComponent->isHost (1))
+        return;
+    // Each path on its own (joined together they would name no file) and as given: a quote in a
+    // name is part of the name.
+    for (const auto& path : paths)
+        openPath (path);
 }
 
 void GenericApplication::systemRequestedQuit()

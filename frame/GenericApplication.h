@@ -46,8 +46,9 @@ public:
     // One path exactly as given (no quotes taken off): a project opens as a project; any other
     // absolute path goes to the photo road, which tells the user when it is no photo it can read.
     void openPath (const juce::String& path);
-    // Paths from a later launch or this one's command line: one path goes to openPath as it is;
-    // several go to openFiles together, each quoted when it holds a space.
+    // Paths from a later launch or this one's command line: several go to openFiles first, each
+    // quoted when it holds a space; then, unless that entered a host exchange, each path in turn
+    // goes to openPath as it is.
     void openPaths (const std::vector<juce::String>& paths);
 
     static bool isTabletDevice() { return false; }

@@ -1,10 +1,10 @@
 // Writes the seed corpora of the loader fuzzers, one folder per target below the folder named on
 // the command line, made by the program's own writers.
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePackWriter.h"
 #include "imaging/SxImageBlob.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "support/PhotoFixtures.h"
 
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,6 +1,6 @@
 // libFuzzer entry over the property set's two stored forms: the first byte chooses the XML
 // property list (through the XML guard, as loaders read it) or the key/value stream.
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "platform/OutsideText.h"
 #include "platform/XmlGuard.h"
 

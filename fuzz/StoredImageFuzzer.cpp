@@ -1,6 +1,6 @@
 // libFuzzer entry over stored images: the image decode entry (JRA, and PNG, JPEG, GIF through the
 // photo decoders), the JRA reader on its own, and the "IMAG" chunk / bare record of old projects.
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxImageRgbaBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -21,7 +21,7 @@ LOADERS="settings_file property_set stored_image resource_pack hand_over temp_ph
 LOADER_TARGETS=""
 for t in $LOADERS; do LOADER_TARGETS="$LOADER_TARGETS fuzz_$t"; done
 # shellcheck disable=SC2086
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_photo_decode photo_seed_writer loader_seed_writer $LOADER_TARGETS
+cmake --build "$BUILD_DIR" -j "${SX_FUZZ_JOBS:-$(nproc)}" --target fuzz_photo_decode photo_seed_writer loader_seed_writer $LOADER_TARGETS
 
 SEEDS="$BUILD_DIR/seeds"
 CORPUS="$BUILD_DIR/corpus"
@@ -36,7 +36,8 @@ mkdir -p "$CORPUS" "$BUILD_DIR/artifacts"
 
 # The loaders of the program's own files and messages, each briefly, from seeds the program's
 # writers make. Their data folder is a scratch folder (the temporary photo file lives there).
-export XDG_DATA_HOME="$BUILD_DIR/xdg-data" XDG_CONFIG_HOME="$BUILD_DIR/xdg-config"
+ABS_BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
+export XDG_DATA_HOME="$ABS_BUILD_DIR/xdg-data" XDG_CONFIG_HOME="$ABS_BUILD_DIR/xdg-config"
 LOADER_SEEDS="$BUILD_DIR/loader-seeds"
 rm -rf "$LOADER_SEEDS"
 "$BUILD_DIR/loader_seed_writer" "$LOADER_SEEDS"
