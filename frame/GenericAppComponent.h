@@ -438,6 +438,8 @@ protected:
 
     std::unique_ptr<juce::ApplicationProperties> settings;
     std::unique_ptr<juce::ApplicationProperties> defaultSettings;
+    // Damaged settings files found at start-up, told once start-up is complete.
+    juce::StringArray settingsProblems;
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* document = nullptr;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;

@@ -2,7 +2,8 @@
 # Builds the photo decoder fuzzer with clang (AddressSanitizer + libFuzzer) in its own build folder
 # and runs it for a bounded time over a seed corpus of generated photo files. Exits non-zero when
 # the fuzzer finds a crash, a leak or a timeout; the failing input is left in the build folder.
-#   SX_FUZZ_SECONDS  how long to fuzz (default 60)
+#   SX_FUZZ_SECONDS  how long to fuzz the photo decoders (default 60)
+#   SX_LOADER_FUZZ_SECONDS  how long to fuzz each loader of the program's own files (default 12)
 #   SX_FUZZ_BUILD_DIR  build folder (default build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,11 @@ cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address"
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_photo_decode photo_seed_writer
+LOADERS="settings_file property_set stored_image resource_pack hand_over temp_photo_file command_line_path"
+LOADER_TARGETS=""
+for t in $LOADERS; do LOADER_TARGETS="$LOADER_TARGETS fuzz_$t"; done
+# shellcheck disable=SC2086
+cmake --build "$BUILD_DIR" -j "${SX_FUZZ_JOBS:-$(nproc)}" --target fuzz_photo_decode photo_seed_writer loader_seed_writer $LOADER_TARGETS
 
 SEEDS="$BUILD_DIR/seeds"
 CORPUS="$BUILD_DIR/corpus"
@@ -28,3 +33,18 @@ mkdir -p "$CORPUS" "$BUILD_DIR/artifacts"
 "$BUILD_DIR/fuzz_photo_decode" "$CORPUS" "$SEEDS" \
   -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 -max_len=262144 \
   -artifact_prefix="$BUILD_DIR/artifacts/" -print_final_stats=1
+
+# The loaders of the program's own files and messages, each briefly, from seeds the program's
+# writers make. Their data folder is a scratch folder (the temporary photo file lives there).
+ABS_BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
+export XDG_DATA_HOME="$ABS_BUILD_DIR/xdg-data" XDG_CONFIG_HOME="$ABS_BUILD_DIR/xdg-config"
+LOADER_SEEDS="$BUILD_DIR/loader-seeds"
+rm -rf "$LOADER_SEEDS"
+"$BUILD_DIR/loader_seed_writer" "$LOADER_SEEDS"
+for t in $LOADERS; do
+  echo "== fuzz_$t"
+  mkdir -p "$BUILD_DIR/corpus-$t"
+  "$BUILD_DIR/fuzz_$t" "$BUILD_DIR/corpus-$t" "$LOADER_SEEDS/$t" \
+    -max_total_time="${SX_LOADER_FUZZ_SECONDS:-12}" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+    -artifact_prefix="$BUILD_DIR/artifacts/$t-" -print_final_stats=1
+done

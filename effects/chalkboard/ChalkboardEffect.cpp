@@ -59,7 +59,7 @@ SxPropertySet storedItemSet (const SxPropertySet& set, int index)
         if (set.childSetNames[i] == key)
             return set.childSets[i];
     SxPropertySet item;
-    if (auto xml = juce::parseXML (set.getValue (key, {})))
+    if (auto xml = set.getXmlValue (key))
         item.restoreFromXml (*xml);
     return item;
 }
@@ -218,11 +218,11 @@ void ChalkboardEffect::rebuildDefaultPresets()
         juce::MemoryOutputStream thumbnail;
         if (SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo)); picture)
             SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), thumbnail);
-        writePresetFile (*this, preset.name + ".jpg", thumbnail.getData(),
-                         static_cast<int> (thumbnail.getDataSize()), {});
+        writeBuiltInPresetFile (*this, preset.name + ".jpg", thumbnail.getData(),
+                                static_cast<int> (thumbnail.getDataSize()));
         const juce::String text = preset.settings.createXml()->toString();
-        writePresetFile (*this, preset.name + ".pre", text.toRawUTF8(),
-                         static_cast<int> (text.getNumBytesAsUTF8()), {});
+        writeBuiltInPresetFile (*this, preset.name + ".pre", text.toRawUTF8(),
+                                static_cast<int> (text.getNumBytesAsUTF8()));
     }
 }
 
