@@ -1,76 +1,15 @@
 // The application as a process under the virtual display: a second launch hands its file to the
 // running copy and ends with status 0; quitting saves the settings and ends with status 0.
+#include "support/ProcessLaunch.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace
 {
-// A child process started with an argument list; its exit status is collected by waitFor.
-class Launch
-{
-public:
-    explicit Launch (const std::vector<std::string>& arguments)
-    {
-        std::vector<char*> argv;
-        for (const auto& a : arguments)
-            argv.push_back (const_cast<char*> (a.c_str()));
-        argv.push_back (nullptr);
-        if (::posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-    }
-    ~Launch()
-    {
-        if (pid > 0 && !finished)
-        {
-            ::kill (pid, SIGKILL);
-            ::waitpid (pid, nullptr, 0);
-        }
-    }
-
-    // The exit status, or -1 when the process did not end in time (or did not end normally).
-    int waitFor (int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            int status = 0;
-            if (::waitpid (pid, &status, WNOHANG) == pid)
-            {
-                finished = true;
-                return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-            }
-            juce::Thread::sleep (20);
-        }
-        return -1;
-    }
-
-    void interrupt() { ::kill (pid, SIGINT); }
-    bool started() const { return pid > 0; }
-
-private:
-    pid_t pid = -1;
-    bool finished = false;
-};
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep (50);
-    }
-    return true;
-}
+using sxtest::waitUntil;
+using Launch = sxtest::ProcessLaunch;
 
 class ApplicationLaunch : public ::testing::Test
 {
