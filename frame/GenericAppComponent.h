@@ -141,8 +141,17 @@ public:
     virtual void openImage (const juce::File& file, bool fitAfterwards);
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     virtual void openProjectWithPrompt (const juce::File&) {}
-    // Files the system handed over together (the Photos exchange). Nothing until it exists.
-    virtual void openFiles (const std::vector<juce::String>&) {}
+    // Files the system handed over together (PhotosExchange.cpp). Only a Photos editing hand-over
+    // does anything: a path inside the Photos extension's container together with a well-formed
+    // adjustment-data file (".photosData") switches to Photos mode, where the photo opens and the
+    // earlier edit is applied again after the first render. Anything else is ignored.
+    virtual void openFiles (const std::vector<juce::String>& files);
+    // Switches to host code 8 and puts up the "Apply to Photo" button.
+    virtual void enterPhotosMode();
+    // The ".photosData" file handed over in Photos mode; empty otherwise.
+    juce::String adjustmentDataPath;
+    // The top bar's save button; in Photos mode the "Apply to Photo" button.
+    juce::Button* savePhotoButton = nullptr;
     virtual void setupLayersForNewImage (bool reset);
     // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
@@ -157,7 +166,14 @@ public:
     // application it applies the result there instead (applyForHost).
     virtual void savePhoto();
     virtual void print();
-    virtual void applyForHost() {}
+    virtual void applyForHost();
+    // Apply in place (Photos, and hosts 3 and 4): the full-resolution render is written over the
+    // photo that was handed over, in the format its name says, through a temporary file, then (in
+    // Photos mode) the adjustment data; then the program quits. A failure is reported, leaves the
+    // photo as it was and keeps the program running. True when everything was written.
+    virtual bool applyInPlace();
+    // Ends the program after a successful Apply (settings saved, status 0).
+    virtual void quitAfterApply();
     // The photo's resolution (72 where the file gave none) and camera data, as read when it was
     // opened; they are written into saved photos.
     float getPhotoDpiX() const { return photoDpiX; }
@@ -329,7 +345,7 @@ protected:
     virtual void finishEffectPanelHide() {}
     virtual void finishEffectPanelShow() {}
     virtual void loadPendingPreset() {}
-    virtual void reapplyPhotosAdjustments() {}
+    virtual void reapplyPhotosAdjustments();
     virtual void rebuildPresetBrowser() {}
     virtual bool rendersPresetThumbnails() const { return false; }
     virtual void startPresetThumbnailRenderer() {}
@@ -337,8 +353,9 @@ protected:
     // Plug-in hosts composite the result through their selection mask (area null: the whole
     // picture); nothing for an ordinary run.
     virtual void compositeHostSelection (const SxBounds*) {}
-    // Asks "Quit or Apply?" inside a host.
-    virtual void showPluginQuitAlert() {}
+    // Asks "Quit or Apply?" inside a host (an alert sheet reporting its "Apply", "Quit" and
+    // "Cancel" buttons to controlChanged).
+    virtual void showPluginQuitAlert();
 
 private:
     void releaseImages();
