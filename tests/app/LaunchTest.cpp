@@ -1,5 +1,9 @@
 // The application as a process under the virtual display: a second launch hands its file to the
-// running copy and ends with status 0; quitting saves the settings and ends with status 0.
+// running copy and ends with status 0; quitting saves the settings and ends with status 0; a
+// Photos editing hand-over is applied by a click on "Apply to Photo" and ends with status 0.
+#include "frame/PhotosExchange.h"
+#include "support/CameraPhoto.h"
+#include "support/PhotoReadBack.h"
 #include "support/ProcessLaunch.h"
 #include "support/TempFolder.h"
 
@@ -86,4 +90,72 @@ TEST_F (ApplicationLaunch, SecondLaunchHandsItsFileOverAndQuitSavesTheSettings)
     EXPECT_EQ (setting ("lastVersionNumber"), "69120");
     EXPECT_FALSE (
         folder.child ("runtime").getChildFile ("Slatecraft").getChildFile ("instance.sock").exists());
+}
+
+TEST_F (ApplicationLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
+{
+    const auto container = folder.child ("Library/Containers/com.example.Photos.Edit/Data/tmp/PhotosPlugin");
+    ASSERT_TRUE (container.createDirectory());
+    const auto photo =
+        sxtest::writeCameraPhoto (container.getChildFile ("IMG_0001.JPG"), 400, 300, "2020:01:02 03:04:05");
+    SxPropertySet earlierEdit;
+    earlierEdit.setValue ("chalkboardColorStrength", 0.9f);
+    const auto adjustments = container.getChildFile ("Adjustments.photosData");
+    juce::String error;
+    ASSERT_TRUE (sx::photos::writeAdjustmentData (adjustments, earlierEdit, error)) << error;
+
+    const auto output = folder.child ("output.txt");
+    sxtest::ProcessLaunch::Options options;
+    options.outputFile = output;
+    Launch running ({binary.getFullPathName().toStdString(), photo.getFullPathName().toStdString(),
+                     adjustments.getFullPathName().toStdString()},
+                    options);
+    ASSERT_TRUE (running.started());
+    // The photo's first render, then the render of the earlier edit applied to it.
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            juce::StringArray lines;
+            lines.addLines (output.loadFileAsString());
+            int renders = 0;
+            for (const auto& line : lines)
+                renders += line.contains ("Render Complete") ? 1 : 0;
+            return renders >= 2;
+        },
+        90000))
+        << output.loadFileAsString();
+
+    // A click on "Apply to Photo" (15, 5, 130 x 24 in the window's content).
+    juce::String windows;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            return sxtest::runCommand ({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                        std::to_string (running.processId())},
+                                       &windows) == 0 &&
+                   windows.trim().isNotEmpty();
+        },
+        30000));
+    juce::StringArray ids;
+    ids.addLines (windows.trim());
+    const auto window = ids[ids.size() - 1].toStdString();
+    ASSERT_EQ (
+        sxtest::runCommand ({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "80", "17"}), 0);
+    ASSERT_EQ (sxtest::runCommand ({"/usr/bin/xdotool", "click", "1"}), 0);
+    EXPECT_EQ (running.waitFor (60000), 0) << output.loadFileAsString();
+
+    // The photo is the chalk drawing now, at its own size, with its resolution and camera data;
+    // the record of the edit holds the look that was re-applied.
+    const auto back = sxtest::readJpegFile (photo);
+    ASSERT_TRUE (back.ok);
+    EXPECT_EQ (back.width, 400);
+    EXPECT_EQ (back.height, 300);
+    EXPECT_NEAR (back.dpiX, 300.0, 0.5);
+    EXPECT_NEAR (back.dpiY, 240.0, 0.5);
+    EXPECT_EQ (sxtest::readExifText (photo, "Exif.Photo.DateTimeOriginal"), "2020:01:02 03:04:05");
+    EXPECT_TRUE (adjustments.loadFileAsString().startsWith ("VER2"));
+    auto record = sx::photos::readAdjustmentData (adjustments);
+    ASSERT_TRUE (record.has_value());
+    EXPECT_FLOAT_EQ (record->getFloatValue ("chalkboardColorStrength", -1.0f), 0.9f);
+    EXPECT_GT (record->getAllProperties().size(), 5); // the effect's whole settings
 }
