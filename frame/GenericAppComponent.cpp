@@ -126,6 +126,7 @@ void GenericAppComponent::startUp()
 
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);
+    startHandOffIfLaunchedByHost();
 
     createEffectLayers();
 

@@ -30,7 +30,9 @@ class Layer;
 class LayerManager;
 class RenderThread;
 class SxActivityContainer;
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
+struct HostHandOffState;
 
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
@@ -174,6 +176,38 @@ public:
     virtual bool applyInPlace();
     // Ends the program after a successful Apply (settings saved, status 0).
     virtual void quitAfterApply();
+    // The look as Apply records it: the effect's settings, or the whole stack in layered mode.
+    SxPropertySet currentLookSettings();
+
+    //----------------------------------------------------------------------------------------------
+    // The plug-in hand-off (HostHandOff.cpp), for host codes 2, 9, 10 and 11: the host writes the
+    // image into the shared hand-off folder and waits; Apply writes the result back in the host's
+    // layout and then the completion marker. The product never starts one by itself; the
+    // environment variable SX_TEST_HOST_CODE (2, 9, 10 or 11) forces one for tests.
+    // Starts a hand-off when this launch is one: the host code, the folder, the files checked
+    // (ending the process with status 174 when the flag or the image file is missing).
+    virtual void startHandOffIfLaunchedByHost();
+    virtual void resolveHandOffFolder();
+    virtual void checkHandOffFiles();
+    // Reads the image file (and deletes it) into the photo and the selection; false, with the
+    // photo untouched, when the file is refused (reported).
+    bool readHandOffImage (const juce::File& path, bool headerOnly);
+    virtual void convertFromHostProfile (SxImageRgbaBytes*& image);
+    virtual void convertToHostProfile (SxImageRgbaBytes*& image);
+    // The photo comes back through the mask where the host did not select; the result's alpha is
+    // multiplied by the photo's.
+    virtual void applyHostImageFix (SxImageRgbaBytes& result, const SxImageRgbaBytes& photo,
+                                    const SxImageAlphaByte& mask);
+    virtual void startHandOffSession();
+    // The result in the host's layout (empty when the layout is not one the program converts).
+    juce::MemoryBlock convertToHostLayout (SxImageRgbaBytes*& result);
+    // Apply for a plug-in host: the image file rewritten, then the marker; false (reported, the
+    // marker not written, the program running) on any failure.
+    virtual bool applyHandOff();
+    // The recorded edit written back to the host: the effect's settings (the stack in layered mode)
+    // and "EffectName", as an XML property-list document.
+    juce::String effectActionData();
+    std::shared_ptr<HostHandOffState> handOff;
     // The photo's resolution (72 where the file gave none) and camera data, as read when it was
     // opened; they are written into saved photos.
     float getPhotoDpiX() const { return photoDpiX; }
@@ -349,10 +383,10 @@ protected:
     virtual void rebuildPresetBrowser() {}
     virtual bool rendersPresetThumbnails() const { return false; }
     virtual void startPresetThumbnailRenderer() {}
-    virtual void reloadHandOffImage() {}
+    virtual void reloadHandOffImage();
     // Plug-in hosts composite the result through their selection mask (area null: the whole
     // picture); nothing for an ordinary run.
-    virtual void compositeHostSelection (const SxBounds*) {}
+    virtual void compositeHostSelection (const SxBounds* area);
     // Asks "Quit or Apply?" inside a host (an alert sheet reporting its "Apply", "Quit" and
     // "Cancel" buttons to controlChanged).
     virtual void showPluginQuitAlert();

@@ -144,6 +144,8 @@ void GenericAppComponent::applyForHost()
 {
     if (isHost (3) || isHost (4) || isHost (8))
         applyInPlace();
+    else if (isHost (1))
+        applyHandOff();
 }
 
 bool GenericAppComponent::applyInPlace()
@@ -184,15 +186,7 @@ bool GenericAppComponent::applyInPlace()
 
     if (isHost (8) && adjustmentDataPath.isNotEmpty())
     {
-        SxPropertySet settings;
-        if (layerManager != nullptr)
-        {
-            if (isLayeredMode())
-                layerManager->saveToPropertySet (settings, {});
-            else if (Layer* effect = layerManager->getFirstEffectLayer())
-                effect->saveSettings (settings, {});
-        }
-        if (!sx::photos::writeAdjustmentData (juce::File (adjustmentDataPath), settings, error))
+        if (!sx::photos::writeAdjustmentData (juce::File (adjustmentDataPath), currentLookSettings(), error))
         {
             showErrorAlert ("Cannot Apply to Photo",
                             "The photo was written, but the record of this edit could not be. " + error);
@@ -201,6 +195,18 @@ bool GenericAppComponent::applyInPlace()
     }
     quitAfterApply();
     return true;
+}
+
+SxPropertySet GenericAppComponent::currentLookSettings()
+{
+    SxPropertySet settings;
+    if (layerManager == nullptr)
+        return settings;
+    if (isLayeredMode())
+        layerManager->saveToPropertySet (settings, {});
+    else if (Layer* effect = layerManager->getFirstEffectLayer())
+        effect->saveSettings (settings, {});
+    return settings;
 }
 
 void GenericAppComponent::quitAfterApply()
