@@ -159,3 +159,17 @@ TEST_F (ApplicationLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
     EXPECT_FLOAT_EQ (record->getFloatValue ("chalkboardColorStrength", -1.0f), 0.9f);
     EXPECT_GT (record->getAllProperties().size(), 5); // the effect's whole settings
 }
+
+TEST_F (ApplicationLaunch, HandOffWithoutTheHostsFilesEndsWithStatus174)
+{
+    // A host-forced launch with no flag file (the image file alone does not do).
+    const auto shared = folder.child ("data").getChildFile ("ParlumeCommon");
+    ASSERT_TRUE (shared.createDirectory());
+    ASSERT_TRUE (shared.getChildFile (".OrvixImg.dat").replaceWithText ("image"));
+    sxtest::ProcessLaunch::Options options;
+    options.environment["SX_TEST_HOST_CODE"] = "2";
+    options.outputFile = folder.child ("output.txt");
+    Launch running ({binary.getFullPathName().toStdString()}, options);
+    ASSERT_TRUE (running.started());
+    EXPECT_EQ (running.waitFor (60000), 174) << options.outputFile.loadFileAsString();
+}

@@ -17,19 +17,8 @@
 
 namespace
 {
-// The product's component, with Apply's last step (ending the process) recorded instead.
-class RecordingComponent : public ChalkboardAppComponent
-{
-public:
-    void quitAfterApply() override { ++quits; }
-    int quits = 0;
-};
-
-class RecordingApp : public ChalkboardApp
-{
-public:
-    GenericAppComponent* createMainComponent() override { return new RecordingComponent(); }
-};
+using RecordingComponent = sxtest::ApplyRecordingComponent;
+using RecordingApp = sxtest::ApplyRecordingApp;
 
 class PhotosMode : public sxtest::ProductWindowFixture
 {
@@ -69,18 +58,6 @@ protected:
         juce::String error;
         EXPECT_TRUE (sx::photos::writeAdjustmentData (file, settings, error)) << error;
         return file;
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (!condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        }
-        return true;
     }
 
     bool renderDone()
