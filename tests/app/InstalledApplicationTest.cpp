@@ -191,6 +191,8 @@ TEST_F (InstalledApplication, InstalledProgramRendersAPhotoWithTheInstalledPack)
     } look;
     const auto lookAtWindow = [&]
     {
+        // Other tests' windows may share the display and cover this one.
+        sxtest::runCommand ({"/usr/bin/xdotool", "windowraise", ids[ids.size() - 1].toStdString()});
         if (sxtest::runCommand ({"/usr/bin/import", "-window", ids[ids.size() - 1].toStdString(),
                                  shot.getFullPathName().toStdString()}) != 0)
             return false;

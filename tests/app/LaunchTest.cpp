@@ -139,10 +139,17 @@ TEST_F (ApplicationLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
     juce::StringArray ids;
     ids.addLines (windows.trim());
     const auto window = ids[ids.size() - 1].toStdString();
-    ASSERT_EQ (
-        sxtest::runCommand ({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "80", "17"}), 0);
-    ASSERT_EQ (sxtest::runCommand ({"/usr/bin/xdotool", "click", "1"}), 0);
-    EXPECT_EQ (running.waitFor (60000), 0) << output.loadFileAsString();
+    // Other tests' windows may share the display: the window is raised before each click, and
+    // the click is repeated until the program ends (a click that landed elsewhere changes nothing).
+    int status = -1;
+    for (int attempt = 0; attempt < 6 && status == -1; ++attempt)
+    {
+        sxtest::runCommand ({"/usr/bin/xdotool", "windowraise", window});
+        sxtest::runCommand ({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "80", "17"});
+        sxtest::runCommand ({"/usr/bin/xdotool", "click", "1"});
+        status = running.waitFor (15000);
+    }
+    EXPECT_EQ (status, 0) << output.loadFileAsString();
 
     // The photo is the chalk drawing now, at its own size, with its resolution and camera data;
     // the record of the edit holds the look that was re-applied.
