@@ -155,6 +155,7 @@ void GenericAppComponent::startUp()
 
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);
+    startHandOffIfLaunchedByHost();
 
     createEffectLayers();
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the photo decoder fuzzer with clang (AddressSanitizer + libFuzzer) in its own build folder
+# Builds the fuzzers of the photo decoders, the program's own files and the plug-in hand-off file with clang (AddressSanitizer + libFuzzer) in its own build folder
 # and runs it for a bounded time over a seed corpus of generated photo files. Exits non-zero when
 # the fuzzer finds a crash, a leak or a timeout; the failing input is left in the build folder.
 #   SX_FUZZ_SECONDS  how long to fuzz the photo decoders (default 60)
@@ -21,7 +21,8 @@ LOADERS="settings_file property_set stored_image resource_pack hand_over temp_ph
 LOADER_TARGETS=""
 for t in $LOADERS; do LOADER_TARGETS="$LOADER_TARGETS fuzz_$t"; done
 # shellcheck disable=SC2086
-cmake --build "$BUILD_DIR" -j "${SX_FUZZ_JOBS:-$(nproc)}" --target fuzz_photo_decode photo_seed_writer loader_seed_writer $LOADER_TARGETS
+cmake --build "$BUILD_DIR" -j "${SX_FUZZ_JOBS:-$(nproc)}" --target fuzz_photo_decode photo_seed_writer loader_seed_writer $LOADER_TARGETS \
+  fuzz_host_data_file handoff_seed_writer
 
 SEEDS="$BUILD_DIR/seeds"
 CORPUS="$BUILD_DIR/corpus"
@@ -48,3 +49,13 @@ for t in $LOADERS; do
     -max_total_time="${SX_LOADER_FUZZ_SECONDS:-12}" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
     -artifact_prefix="$BUILD_DIR/artifacts/$t-" -print_final_stats=1
 done
+
+# The hand-off image file, for a quarter of the time (its reader is small).
+HANDOFF_SEEDS="$BUILD_DIR/handoff-seeds"
+HANDOFF_CORPUS="$BUILD_DIR/handoff-corpus"
+rm -rf "$HANDOFF_SEEDS"
+mkdir -p "$HANDOFF_CORPUS"
+"$BUILD_DIR/handoff_seed_writer" "$HANDOFF_SEEDS"
+"$BUILD_DIR/fuzz_host_data_file" "$HANDOFF_CORPUS" "$HANDOFF_SEEDS" \
+  -max_total_time="$(( (SECONDS_TO_RUN + 3) / 4 ))" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
+  -artifact_prefix="$BUILD_DIR/artifacts/handoff-" -print_final_stats=1
