@@ -161,10 +161,10 @@ public:
     virtual void openFiles (const std::vector<juce::String>& files);
     // Switches to host code 8 and puts up the "Apply to Photo" button.
     virtual void enterPhotosMode();
+    // The top bar's save button; in Photos mode the "Apply to Photo" button.
+    juce::Button* getSavePhotoButton() const { return savePhotoButton; }
     // The ".photosData" file handed over in Photos mode; empty otherwise.
     juce::String adjustmentDataPath;
-    // The top bar's save button; in Photos mode the "Apply to Photo" button.
-    juce::Button* savePhotoButton = nullptr;
     virtual void setupLayersForNewImage (bool reset);
     // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.

@@ -3,6 +3,7 @@
 // render over the handed-over photo with its resolution and camera data, writes the adjustment
 // data and quits.
 #include "frame/PhotosExchange.h"
+#include "ui/SxMainMenuButton.h"
 
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericApplication.h"
@@ -114,6 +115,11 @@ void GenericAppComponent::openFiles (const std::vector<juce::String>& handedOver
 void GenericAppComponent::enterPhotosMode()
 {
     hostCode = 8;
+    // The ordinary run's save, get-photo and crop buttons make way for "Apply to Photo".
+    for (juce::Component* ordinary : {static_cast<juce::Component*> (savePhotoButton), getPhotoButton,
+                                      static_cast<juce::Component*> (cropButton)})
+        if (ordinary != nullptr)
+            ordinary->setVisible (false);
     auto* button = new SxRoundRectangleButton ("savePhotoButton", "Apply to Photo", {}, 0, 0xD4C34FFFu,
                                                0x818181FFu, 0x272727FFu, 0x313131FFu);
     savePhotoButton = button;

@@ -78,10 +78,10 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
 
     main->openFiles ({photo.getFullPathName(), adjustments.getFullPathName()});
     ASSERT_TRUE (main->isHost (8));
-    ASSERT_NE (main->savePhotoButton, nullptr);
-    EXPECT_EQ (main->savePhotoButton->getName(), "savePhotoButton");
-    EXPECT_EQ (main->savePhotoButton->getBounds(), juce::Rectangle<int> (15, 5, 130, 24));
-    EXPECT_TRUE (main->savePhotoButton->isShowing());
+    ASSERT_NE (main->getSavePhotoButton(), nullptr);
+    EXPECT_EQ (main->getSavePhotoButton()->getName(), "savePhotoButton");
+    EXPECT_EQ (main->getSavePhotoButton()->getBounds(), juce::Rectangle<int> (15, 5, 130, 24));
+    EXPECT_TRUE (main->getSavePhotoButton()->isShowing());
     EXPECT_EQ (main->adjustmentDataPath, adjustments.getFullPathName());
     ASSERT_NE (main->getWorkingImage(), nullptr);
 
@@ -97,8 +97,8 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
 
     // Apply: the render goes over the photo as JPEG (its name says so) with its resolution and
     // camera data; the record of the edit follows; then the program ends.
-    EXPECT_TRUE (main->savePhotoButton->isEnabled());
-    main->savePhotoButton->triggerClick();
+    EXPECT_TRUE (main->getSavePhotoButton()->isEnabled());
+    main->getSavePhotoButton()->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return main->quits == 1; }));
     const auto back = sxtest::readJpegFile (photo);
     ASSERT_TRUE (back.ok);

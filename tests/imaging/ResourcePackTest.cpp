@@ -322,6 +322,7 @@ TEST_F (ResourcePackTest, DamagedItemBytesGiveNoImageAndTheRestStillDecodes)
     ASSERT_NE (intact, nullptr);
     EXPECT_EQ (intact->getPixel (3, 3), sxPackColor (255, 255, 255, 255));
     intact->release();
+}
 
 // The pack is looked for beside the build tree's executable, then in an installed program's
 // share folder, then where SX_RESOURCE_PACK points (an absolute path only).
