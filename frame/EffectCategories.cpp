@@ -2,6 +2,7 @@
 // The effect control panel (title, control pages, tool panel, preset browser) is filled by the
 // interface once it exists; here the effect becomes layer 1 and is rendered.
 #include "frame/GenericAppComponent.h"
+#include "panels/PresetManager.h"
 #include "frame/StaticImageLayer.h"
 #include "imaging/BinaryResources.h"
 #include "model/Layer.h"
@@ -67,4 +68,6 @@ void GenericAppComponent::showEffect (int index, bool flag)
     layerManager->invalidateFrom (effect, flag);
     effect->beforeShow();
     effect->afterShow();
+    if (presetBrowser != nullptr)
+        presetBrowser->selectEffectByName (effect->getTypeName());
 }

@@ -8,6 +8,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "panels/PresetManager.h"
 #include "platform/SettingsFiles.h"
 #include "platform/UrlOpener.h"
 
@@ -153,6 +154,7 @@ void GenericAppComponent::initialiseComplete()
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->toFront (true);
     okToSave = true;
+    restorePresetBrowser();
     if (isHost (1))
         startTimer (kTimerHandOffReload, 325);
 }
@@ -208,6 +210,8 @@ void GenericAppComponent::setFrameControlsEnabled (bool enabled)
     controlsEnabled = enabled;
     for (auto* control : frameControls)
         control->setEnabled (enabled);
+    if (presetBrowser != nullptr)
+        presetBrowser->setEnabled (enabled);
     // The get-photo button stays usable: it is the way to a first photo.
     if (getPhotoButton != nullptr)
         getPhotoButton->setEnabled (true);
@@ -219,7 +223,10 @@ void GenericAppComponent::resized()
     juce::ImageComponent::resized();
 }
 
-void GenericAppComponent::buildInterface() {}
+void GenericAppComponent::buildInterface()
+{
+    createPresetBrowser();
+}
 
 //--------------------------------------------------------------------------------------------------
 // Modal panels, tools and outside pages

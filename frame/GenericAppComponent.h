@@ -16,18 +16,22 @@
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
 #include "model/SxBounds.h"
+#include "panels/PresetManagerCallback.h"
 #include "platform/PhotoProperties.h"
 #include "ui/KitHost.h"
+#include "ui/SxNamingDialog.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class GenericAppDocument;
 class Layer;
 class LayerManager;
+class PresetManager;
 class RenderThread;
 class SxActivityContainer;
 class SxImageRgbaBytes;
@@ -42,7 +46,8 @@ class GenericAppComponent : public juce::ImageComponent,
                             public juce::ApplicationCommandTarget,
                             public SegmentControllerCallback,
                             public SxKitHost,
-                            public juce::ComponentListener
+                            public juce::ComponentListener,
+                            public PresetManagerCallback
 {
 public:
     GenericAppComponent();
@@ -58,7 +63,7 @@ public:
     virtual void startUp();
     virtual void initialiseComplete();
     virtual bool requestQuit();
-    virtual bool isHost (int kind) const;
+    bool isHost (int kind) const override;
     virtual void createEffectLayers() {}
     virtual void applicationResumed() {}
     virtual void photoLoaded();
@@ -72,7 +77,7 @@ public:
     virtual int getPresetCleanupVersion() const { return -1; }
     virtual juce::String getResourcePackName() { return getApplicationName(); }
     virtual bool isPluginLaunchEnabled() const { return false; }
-    virtual bool isLayeredMode() const { return false; }
+    bool isLayeredMode() const override { return false; }
     virtual bool isPresetBrowserOptionOn() const { return false; }
     int getMaxLayers() override { return 10; }
     virtual bool hasCropButton() const { return true; }
@@ -98,7 +103,7 @@ public:
 
     //----------------------------------------------------------------------------------------------
     // Rendering (RenderPipeline.cpp).
-    virtual bool isBusy() const { return busy; }
+    bool isBusy() const override { return busy; }
     virtual bool shouldShowRenderStatus();
     float getPreviewScale() override;
     void renderRequested (bool showStatus, const SxBounds* area) override;
@@ -262,6 +267,47 @@ public:
     juce::ApplicationCommandManager& getCommandManager() { return *commandManager; }
 
     //----------------------------------------------------------------------------------------------
+    // Presets (PresetRoads.cpp): the style browser at the bottom of the window, saving the current
+    // look as a preset, applying a chosen preset file, randomizing and switching the effect.
+
+    // Creates the style browser ("presetControlComponent"), closed below the bottom edge.
+    virtual void createPresetBrowser();
+    PresetManager* getPresetBrowser() const { return presetBrowser.get(); }
+    // Opens the browser when "PresetManagerOpened" (default true) says it was open.
+    void restorePresetBrowser();
+    // The preset folder of the effect in the stack (of the current category's first effect before
+    // a photo is open); EffectPresets itself in layered mode.
+    virtual juce::File getPresetFolder();
+    // "Save Preset": asks for a name with the naming dialog.
+    virtual void showSavePresetDialog() override;
+    virtual void presetNameEntered (const juce::String& name, SxNamingDialog* dialog);
+    // Asks "Replace Preset?" and tells the answer (true for OK) on the message thread.
+    virtual void askToReplacePreset (const juce::String& name, std::function<void (bool)> answer);
+    static juce::String replacePresetMessage (const juce::String& name);
+    // Writes the effect's settings and a thumbnail of the current look as name.pre (through a
+    // temporary file: a failure keeps the old preset and is reported). True when written.
+    virtual bool savePreset (const juce::String& name, bool layered);
+    // A preset was chosen: applied at once up to 4999 KiB, else 100 ms after "Loading Preset"
+    // shows. Dropped while a preview renders or the frame is busy.
+    void presetSelected (const juce::String& path) override;
+    void presetsChanged (const juce::String& path) override;
+    void refreshPreviewsSoon() override;
+    void randomizeEffect() override;
+    void switchEffect (int index) override;
+    virtual int randomEffectIndex();
+    virtual void randomizeAll();
+    // Deletes the contents of the product's data folder (only for a preset-cleanup version; none
+    // in this product).
+    virtual void clearPresetFolder();
+    bool hasWorkingImage() override { return workingImage != nullptr; }
+    juce::StringArray getCurrentEffectTypeNames() override;
+    juce::StringArray getCurrentEffectFolderNames() override;
+    juce::String getStackEffectFolderName() override;
+    juce::StringArray getCategoryNames() override;
+    // The preset file the last choice named (applied by timer 300).
+    juce::File pendingPresetFile;
+
+    //----------------------------------------------------------------------------------------------
     // Members other Parts read.
     juce::ApplicationProperties* getSettings() const { return settings.get(); }
     juce::ApplicationProperties* getDefaultSettings() const { return defaultSettings.get(); }
@@ -328,9 +374,9 @@ protected:
     // host hand-off; empty until those provide them.
     virtual void finishEffectPanelHide() {}
     virtual void finishEffectPanelShow() {}
-    virtual void loadPendingPreset() {}
+    virtual void loadPendingPreset();
     virtual void reapplyPhotosAdjustments() {}
-    virtual void rebuildPresetBrowser() {}
+    virtual void rebuildPresetBrowser();
     virtual bool rendersPresetThumbnails() const { return false; }
     virtual void startPresetThumbnailRenderer() {}
     virtual void reloadHandOffImage() {}
@@ -340,7 +386,21 @@ protected:
     // Asks "Quit or Apply?" inside a host.
     virtual void showPluginQuitAlert() {}
 
+    std::unique_ptr<PresetManager> presetBrowser;
+    SxNamingDialog* openNamingDialog = nullptr; // the "Save Preset" dialog while it is up
+
 private:
+    struct PresetNameReceiver : SxNamingDialogCallback
+    {
+        explicit PresetNameReceiver (GenericAppComponent& c) : owner (c) {}
+        void nameEntered (const juce::String& name, SxNamingDialog* dialog) override
+        {
+            owner.presetNameEntered (name, dialog);
+        }
+        GenericAppComponent& owner;
+    };
+    PresetNameReceiver presetNameReceiver{*this};
+    juce::StringArray currentEffectNames (juce::String (Layer::*name)() const) const;
     void releaseImages();
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);
