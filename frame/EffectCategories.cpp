@@ -2,11 +2,11 @@
 // The effect control panel (title, control pages, tool panel, preset browser) is filled by the
 // interface once it exists; here the effect becomes layer 1 and is rendered.
 #include "frame/GenericAppComponent.h"
-#include "panels/PresetManager.h"
 #include "frame/StaticImageLayer.h"
 #include "imaging/BinaryResources.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "panels/PresetManager.h"
 
 void GenericAppComponent::addEffectPrototype (Layer* prototype)
 {

@@ -62,6 +62,7 @@ GenericAppComponent::~GenericAppComponent()
     removeMouseListener (this);
     deleteAllChildren();
     document = nullptr;
+    presetBrowser = nullptr;
     setApplicationCommandManagerToWatch (nullptr);
     if (commandManager != nullptr)
         removeKeyListener (commandManager->getKeyMappings());

@@ -272,7 +272,7 @@ public:
 
     // Creates the style browser ("presetControlComponent"), closed below the bottom edge.
     virtual void createPresetBrowser();
-    PresetManager* getPresetBrowser() const { return presetBrowser.get(); }
+    PresetManager* getPresetBrowser() const { return presetBrowser; }
     // Opens the browser when "PresetManagerOpened" (default true) says it was open.
     void restorePresetBrowser();
     // The preset folder of the effect in the stack (of the current category's first effect before
@@ -386,7 +386,7 @@ protected:
     // Asks "Quit or Apply?" inside a host.
     virtual void showPluginQuitAlert() {}
 
-    std::unique_ptr<PresetManager> presetBrowser;
+    PresetManager* presetBrowser = nullptr;     // a child
     SxNamingDialog* openNamingDialog = nullptr; // the "Save Preset" dialog while it is up
 
 private:

@@ -23,7 +23,7 @@ void GenericAppComponent::createPresetBrowser()
 {
     if (presetBrowser != nullptr)
         return;
-    presetBrowser = std::make_unique<PresetManager>();
+    presetBrowser = new PresetManager(); // deleted with the other children
     presetBrowser->callback = this;
     presetBrowser->setComponentID ("presetControlComponent");
     addAndMakeVisible (*presetBrowser);

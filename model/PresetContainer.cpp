@@ -126,6 +126,17 @@ juce::Image readContainerThumbnail (const juce::File& file)
     return juce::JPEGImageFormat().decodeImage (picture);
 }
 
+juce::Image readContainerThumbnail (const void* data, size_t size)
+{
+    const auto header = PresetContainerHeader::read (data, size);
+    const auto range = header ? header->thumbnailRange (static_cast<juce::int64> (size)) : std::nullopt;
+    if (!range)
+        return {};
+    juce::MemoryInputStream picture (static_cast<const char*> (data) + range->getStart(),
+                                     static_cast<size_t> (range->getLength()), false);
+    return juce::JPEGImageFormat().decodeImage (picture);
+}
+
 PresetContents readPresetData (const void* data, size_t size)
 {
     PresetContents contents;

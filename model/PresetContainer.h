@@ -59,6 +59,8 @@ juce::MemoryBlock makeContainerThumbnail (const SxImageRgbaBytes& picture);
 // The thumbnail embedded in a container file; an invalid image for any other file, a thumbnail
 // range outside the file or undecodable bytes.
 juce::Image readContainerThumbnail (const juce::File& file);
+// The same for a container held in memory.
+juce::Image readContainerThumbnail (const void* data, size_t size);
 
 enum class PresetLayout
 {

@@ -36,6 +36,7 @@ PresetManager::~PresetManager()
         if (scroller != nullptr)
             scroller->callback = nullptr;
     // The kit components delete their children; the strip holder goes with its scroller.
+    delete showButtonHolder.getComponent();
 }
 
 juce::ImageButton* PresetManager::makeButton (const juce::String& name, juce::Component& parent,
@@ -235,8 +236,8 @@ void PresetManager::buildComponents()
         appStrip->addMouseListener (appScroller, true);
     }
 
-    showButtonHolder = std::make_unique<juce::ImageButton> ("upArrowButton");
-    showButton = showButtonHolder.get();
+    showButton = new juce::ImageButton ("upArrowButton");
+    showButtonHolder = showButton;
     const auto up = presetart::chevron (true, true);
     showButton->setImages (false, true, true, up, 1.0f, {}, up, 1.0f, {}, up, 1.0f, {});
     showButton->setTooltip ("Click to show the Style Browser.");

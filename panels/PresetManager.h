@@ -87,5 +87,6 @@ private:
     juce::Component* mainInside = nullptr;
     int slideHeight = 0; // the height when the last slide started (the slide may round it)
     std::unique_ptr<juce::ImageButton> leftArrowHolder, rightArrowHolder; // never shown
-    std::unique_ptr<juce::ImageButton> showButtonHolder;
+    // The show button lives in the main component, which may delete it first.
+    juce::Component::SafePointer<juce::ImageButton> showButtonHolder;
 };

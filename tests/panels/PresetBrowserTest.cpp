@@ -84,6 +84,9 @@ class PresetPanels : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The framework's timers run from here on; it stays up for the process (its static
+        // caches stop their timers at exit).
+        juce::initialiseJuce_GUI();
         sx::paths::setOverrideRoots (folder.child ("config"), folder.child ("data"));
         presets = getPresetRootFolder().getChildFile ("ChalkboardEffect");
         presets.createDirectory();
@@ -102,7 +105,6 @@ protected:
         browser.buildComponents();
     }
 
-    juce::ScopedJuceInitialiser_GUI gui;
     sxtest::TempFolder folder;
     sxtest::TestKitHost host;
     juce::File presets;
