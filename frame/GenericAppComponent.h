@@ -299,6 +299,9 @@ public:
     // Deletes the contents of the product's data folder (only for a preset-cleanup version; none
     // in this product).
     virtual void clearPresetFolder();
+    // "Define Current Settings as Defaults": the effect's settings become "startupLayerSettings" of
+    // the defaults file; the notice follows (timer 4001).
+    virtual void saveStartupSettings();
     bool hasWorkingImage() override { return workingImage != nullptr; }
     juce::StringArray getCurrentEffectTypeNames() override;
     juce::StringArray getCurrentEffectFolderNames() override;

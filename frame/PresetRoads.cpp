@@ -319,3 +319,21 @@ void GenericAppComponent::clearPresetFolder()
          folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
         sub.deleteRecursively();
 }
+
+void GenericAppComponent::saveStartupSettings()
+{
+    stopWorkerThread();
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr || defaultSettings == nullptr || getUserSettings() == nullptr)
+        return;
+    SxPropertySet set;
+    if (isLayeredMode())
+        layerManager->saveToPropertySet (set, {});
+    else
+        effect->saveSettings (set, {});
+    auto* defaults = defaultSettings->getUserSettings();
+    defaults->setValue ("startupLayerSettings", set.createXml().get());
+    defaults->saveIfNeeded();
+    getUserSettings()->removeValue ("startupLayerSettings");
+    startTimer (kTimerDefaultSettingsNotice, 200);
+}

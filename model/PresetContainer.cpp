@@ -2,6 +2,7 @@
 
 #include "imaging/ImageFileFormats.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "platform/PhotoDecoder.h"
 #include <limits>
 #include <memory>
 
@@ -13,6 +14,41 @@ juce::int32 readInt32 (const void* data, size_t offset)
 {
     return static_cast<juce::int32> (
         juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + offset));
+}
+
+// The embedded thumbnail is outside input: it goes through the bounded photo decoder (the
+// framework's JPEG reader is not safe against damaged data).
+juce::Image decodeThumbnail (const void* data, size_t size)
+{
+    DecodeLimits limits;
+    limits.maxSide = 4096;
+    limits.maxPixels = uint64_t{1} << 24;
+    if (sniffPhotoFormat (data, size) != PhotoFormat::jpeg)
+        return {};
+    const auto bitmap = decodePhotoData (data, size, limits);
+    if (bitmap.isEmpty())
+        return {};
+    juce::Image image (juce::Image::ARGB, bitmap.width, bitmap.height, false);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < bitmap.height; ++y)
+    {
+        const uint8_t* source = bitmap.row (y);
+        for (int x = 0; x < bitmap.width; ++x, source += 4)
+            // Both premultiplied; the bitmap's bytes are alpha, red, green, blue.
+            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))
+                ->setARGB (source[0], source[1], source[2], source[3]);
+    }
+    return image;
+}
+
+// The framework's XML reader loops for ever on a processing instruction or a comment followed by
+// text inside an element. Property lists have neither beyond the prolog, so such text is refused.
+bool isParsableXml (const juce::String& text)
+{
+    auto body = text.trimStart();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    return !body.contains ("<?") && !body.contains ("<!--");
 }
 
 struct ReleaseImage
@@ -122,8 +158,7 @@ juce::Image readContainerThumbnail (const juce::File& file)
     juce::MemoryBlock bytes;
     if (in.readIntoMemoryBlock (bytes, range->getLength()) != static_cast<size_t> (range->getLength()))
         return {};
-    juce::MemoryInputStream picture (bytes, false);
-    return juce::JPEGImageFormat().decodeImage (picture);
+    return decodeThumbnail (bytes.getData(), bytes.getSize());
 }
 
 juce::Image readContainerThumbnail (const void* data, size_t size)
@@ -132,9 +167,8 @@ juce::Image readContainerThumbnail (const void* data, size_t size)
     const auto range = header ? header->thumbnailRange (static_cast<juce::int64> (size)) : std::nullopt;
     if (!range)
         return {};
-    juce::MemoryInputStream picture (static_cast<const char*> (data) + range->getStart(),
-                                     static_cast<size_t> (range->getLength()), false);
-    return juce::JPEGImageFormat().decodeImage (picture);
+    return decodeThumbnail (static_cast<const char*> (data) + range->getStart(),
+                            static_cast<size_t> (range->getLength()));
 }
 
 PresetContents readPresetData (const void* data, size_t size)
@@ -165,7 +199,7 @@ PresetContents readPresetData (const void* data, size_t size)
     const auto text = juce::String::createStringFromData (
         data,
         static_cast<int> (std::min<size_t> (size, static_cast<size_t> (std::numeric_limits<int>::max()))));
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = isParsableXml (text) ? juce::parseXML (text) : nullptr)
     {
         contents.layout = PresetLayout::propertyList;
         contents.settings.restoreFromXml (*xml);
