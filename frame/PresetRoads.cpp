@@ -7,7 +7,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
-#include "model/PresetContainer.h"
+#include "imaging/PresetContainer.h"
 #include "panels/PresetManager.h"
 #include "panels/PresetNames.h"
 #include "platform/AppPaths.h"
@@ -19,30 +19,38 @@ namespace
 constexpr juce::int64 immediatePresetKiB = 4999;
 }
 
-void GenericAppComponent::createPresetBrowser()
+juce::Component* GenericAppComponent::createPresetBrowser()
 {
-    if (presetBrowser != nullptr)
-        return;
+    // Built at its own size: the preset list lays its thumbnails out for the height it has.
     presetBrowser = new PresetManager(); // deleted with the other children
     presetBrowser->callback = this;
-    presetBrowser->setComponentID ("presetControlComponent");
-    addAndMakeVisible (*presetBrowser);
-    const bool appBand = categories.size() >= 2 && !isHost (2) && !isHost (9) && !isHost (10) && !isHost (11);
-    sxSetBounds (*presetBrowser, appBand ? "0, parent.height, left + parent.width, top + 185"
-                                         : "0, parent.height, left + parent.width, top + 155");
+    presetBrowser->setSize (getWidth(), getPresetBrowserHeight());
     presetBrowser->buildComponents();
-    presetBrowser->toFront (false);
-    if (categories.size() >= 2)
-        presetBrowser->selectAppCategory (currentCategory);
+    return presetBrowser;
 }
 
-void GenericAppComponent::restorePresetBrowser()
+void GenericAppComponent::presetBrowserButtonClicked (const juce::String& buttonName)
 {
-    auto* values = getUserSettings();
-    if (presetBrowser == nullptr || values == nullptr || !values->getBoolValue ("PresetManagerOpened", true))
+    if (presetBrowser == nullptr)
         return;
-    juce::TextButton opener ("upArrowButton");
-    presetBrowser->buttonClicked (&opener);
+    juce::TextButton button (buttonName);
+    presetBrowser->buttonClicked (&button);
+}
+
+void GenericAppComponent::showPresetCategory (const juce::String& title, int index, bool rebuild)
+{
+    if (presetBrowser == nullptr)
+        return;
+    presetBrowser->setCategoryTitle (title);
+    if (rebuild)
+        presetBrowser->rebuildEffectStrip();
+    presetBrowser->selectAppCategory (index);
+}
+
+void GenericAppComponent::showEffectPresets (const juce::String& typeName)
+{
+    if (presetBrowser != nullptr)
+        presetBrowser->selectEffectByName (typeName);
 }
 
 juce::StringArray GenericAppComponent::currentEffectNames (juce::String (Layer::*name)() const) const

@@ -1,6 +1,6 @@
 // libFuzzer entry over the preset readers: the container ("VER3") with its embedded thumbnail, the
 // short container ("VER2"), the XML property list and the text fallback.
-#include "model/PresetContainer.h"
+#include "imaging/PresetContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -1,6 +1,6 @@
 // Writes the preset fuzzer's seed corpus into the folder named on the command line: one file of
 // each layout the readers know.
-#include "model/PresetContainer.h"
+#include "imaging/PresetContainer.h"
 
 #include <juce_graphics/juce_graphics.h>
 

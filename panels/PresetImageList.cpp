@@ -1,7 +1,7 @@
 #include "panels/PresetImageList.h"
 
 #include "imaging/SxImageRgbaBytes.h"
-#include "model/PresetContainer.h"
+#include "imaging/PresetContainer.h"
 #include "panels/PresetArtwork.h"
 #include "panels/PresetNames.h"
 #include "ui/BoundsExpression.h"

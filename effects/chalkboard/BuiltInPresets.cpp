@@ -5,7 +5,7 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
 
 #include <cmath>

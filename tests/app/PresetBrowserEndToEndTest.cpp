@@ -135,6 +135,15 @@ TEST_F (PresetBrowserEndToEnd, ApplySaveFavourAndDeleteByHand)
     ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }, 10000));
     auto* values = main->getUserSettings();
 
+    // The first launch's tips go away with a click, as they say.
+    if (auto* tips = juce::Component::getCurrentlyModalComponent())
+    {
+        screenshot ("0-tips");
+        click (*tips);
+        ASSERT_TRUE (
+            pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 10000));
+        pump (300);
+    }
     // Hide it with its own button, and bring it back with the show button.
     click (*browser->hideButton);
     ASSERT_TRUE (pumpUntil (

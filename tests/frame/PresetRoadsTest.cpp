@@ -2,7 +2,7 @@
 // refused names, a failed write), choosing and applying preset files of every layout, and the
 // random look with its undo step.
 #include "FrameFixture.h"
-#include "model/PresetContainer.h"
+#include "imaging/PresetContainer.h"
 #include "panels/PresetManager.h"
 
 namespace
@@ -239,7 +239,7 @@ TEST_F (PresetRoads, BrowserBeforeAPhotoUsesTheCategorysEffectFolder)
     };
     main->addEffectPrototype (new Prototype());
     EXPECT_TRUE (main->getPresetFolder().getFullPathName().endsWith ("EffectPresets/Prototype"));
-    main->createPresetBrowser();
+    main->addAndMakeVisible (main->createPresetBrowser());
     ASSERT_NE (main->getPresetBrowser(), nullptr);
     main->getPresetBrowser()->setEnabled (false);
     EXPECT_TRUE (

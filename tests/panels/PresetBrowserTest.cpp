@@ -1,7 +1,7 @@
 // The style browser: its orders and names, the preset list's thumbnails, favourites and delete
 // mode, the category strip, and the browser's slides, buttons and tab timers.
 #include "imaging/SxImageRgbaBytes.h"
-#include "model/PresetContainer.h"
+#include "imaging/PresetContainer.h"
 #include "panels/PresetManager.h"
 #include "panels/PresetNames.h"
 #include "platform/AppPaths.h"
