@@ -155,6 +155,8 @@ void GenericAppComponent::startUp()
     addAndMakeVisible (document);
     juce::RelativeRectangle ("30, 34, left+parent.width - 300, top+parent.height - 150")
         .applyToComponent (*document);
+    colorHistory.setApplicationName (getApplicationName());
+    colorHistory.load();
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
     // effects that have presets are rewritten only when the defaults version says so.

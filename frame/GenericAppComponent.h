@@ -12,6 +12,7 @@
 // component only through getPreviewScale and the layer callbacks.
 #include "frame/EffectCategory.h"
 #include "frame/SxUndo.h"
+#include "panels/ColorHistoryAddon.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
@@ -156,7 +157,15 @@ public:
     // the working image and the stack are made anew, undo starts over and the first render runs.
     virtual void openImage (const juce::File& file, bool fitAfterwards);
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
-    virtual void openProjectWithPrompt (const juce::File&) {}
+    // Project files (ProjectRoads.cpp). openProjectWithPrompt asks "Save Project?" first when the
+    // document has unsaved changes; loadProject reads and checks the whole file before it replaces
+    // the document (a bad file leaves everything as it was and says so); saveProject writes the
+    // document (any thread: the save runs under an activity window) and says whether it worked.
+    virtual void openProjectWithPrompt (const juce::File& file);
+    virtual bool loadProject (const juce::File& file);
+    virtual bool saveProject (const juce::File& file, juce::String& error);
+    // The colour history kept beside the document.
+    ColorHistoryAddon& getColorHistory() { return colorHistory; }
     // Files the system handed over together (the Photos exchange). Nothing until it exists.
     virtual void openFiles (const std::vector<juce::String>&) {}
     virtual void setupLayersForNewImage (bool reset);
@@ -495,6 +504,7 @@ protected:
     float photoDpiY = 72.0f;
     sx::PhotoExif photoExif;
     SxUndo undoRing;
+    ColorHistoryAddon colorHistory;
 
     int lastVersionNumber = 0;
     bool okToSave = true;
