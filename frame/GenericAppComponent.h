@@ -168,8 +168,6 @@ public:
     virtual bool saveProject (const juce::File& file, juce::String& error);
     // The colour history kept beside the document.
     ColorHistoryAddon& getColorHistory() { return colorHistory; }
-    // Files the system handed over together (the Photos exchange). Nothing until it exists.
-    virtual void openFiles (const std::vector<juce::String>&) {}
     // Files the system handed over together (PhotosExchange.cpp). Only a Photos editing hand-over
     // does anything: a path inside the Photos extension's container together with a well-formed
     // adjustment-data file (".photosData") switches to Photos mode, where the photo opens and the
@@ -645,11 +643,8 @@ protected:
     virtual void finishEffectPanelHide();
     virtual void finishEffectPanelShow();
     virtual void loadPendingPreset();
-    virtual void reapplyPhotosAdjustments() {}
-    virtual void rebuildPresetBrowser();
-    virtual void loadPendingPreset() {}
     virtual void reapplyPhotosAdjustments();
-    virtual void rebuildPresetBrowser() {}
+    virtual void rebuildPresetBrowser();
     virtual bool rendersPresetThumbnails() const { return false; }
     virtual void startPresetThumbnailRenderer() {}
     virtual void reloadHandOffImage();
