@@ -2,6 +2,7 @@
 // resolution and camera data, the working image fitted into the preview box and the stack of the
 // photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
+#include "panels/PresetManager.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
 #include "frame/StaticImageLayer.h"
@@ -24,8 +25,8 @@ void GenericAppComponent::getPhoto()
     const juce::File file =
         path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     bool refused = false;
-    if (file != juce::File())
-        refused = openPhoto (file, false) == PhotoOpenResult::refused;
+    if (file.existsAsFile())
+        refused = !openPhoto (file, false);
     if (useImageLocation && !refused)
         if (auto* values = getUserSettings())
             values->setValue ("ImagePath", path);
@@ -41,18 +42,15 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
     openPhoto (file, fitAfterwards);
 }
 
-GenericAppComponent::PhotoOpenResult GenericAppComponent::openPhoto (const juce::File& file,
-                                                                     bool fitAfterwards)
+bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
 {
     // Decoded first: a file that cannot be decoded is refused and the current document, the
     // settings and the temporary photo file stay as they were.
     OpenedPhoto photo = loadPhotoForOpening (file);
-    if (photo.missing)
-        return PhotoOpenResult::missing;
     if (!photo.ok())
     {
         showErrorAlert (photo.errorTitle, photo.errorMessage);
-        return PhotoOpenResult::refused;
+        return false;
     }
 
     stopWorkerThread();
@@ -84,13 +82,16 @@ GenericAppComponent::PhotoOpenResult GenericAppComponent::openPhoto (const juce:
     setupLayersForNewImage (false);
     if (fitAfterwards)
         startTimer (kTimerFitCanvas, 1500);
-    return PhotoOpenResult::opened;
+    return true;
 }
 
 void GenericAppComponent::setupLayersForNewImage (bool reset)
 {
     if (originalImage == nullptr || originalImage->pixelCount() == 0 || layerManager == nullptr)
         return;
+    // Previews rendered for the previous photo no longer fit.
+    if (presetBrowser != nullptr)
+        presetBrowser->forwardToImageList();
     const SxBounds box = getPreviewBox();
     if (reset)
         if (auto* values = getUserSettings())

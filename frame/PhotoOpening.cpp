@@ -25,12 +25,25 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
     photo.origin.path = file.getFullPathName();
     const auto name = file.getFileName().quoted();
     juce::MemoryBlock data;
-    if (!readPhotoFile (file, data))
+    const auto read = readPhotoFile (file, data);
+    if (read != sx::FileReadStatus::ok && read != sx::FileReadStatus::tooLarge)
     {
-        photo.missing = !file.existsAsFile();
         photo.errorTitle = "Cannot Open Photo";
-        photo.errorMessage =
-            "The file " + name + (photo.missing ? " does not exist." : " could not be read.");
+        switch (read)
+        {
+        case sx::FileReadStatus::missing:
+            photo.errorMessage = "The file " + name + " does not exist.";
+            break;
+        case sx::FileReadStatus::folder:
+            photo.errorMessage = name + " is a folder, not a photo.";
+            break;
+        case sx::FileReadStatus::notRegular:
+            photo.errorMessage = name + " is not a regular file (it is a device, a pipe or a socket).";
+            break;
+        default:
+            photo.errorMessage = "The file " + name + " could not be read.";
+            break;
+        }
         return photo;
     }
     SxImageRef<SxImageRgbaBytes> decoded (decodePhotoBytes (data, photo.origin.path));

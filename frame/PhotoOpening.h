@@ -27,8 +27,6 @@ struct OpenedPhoto
     // The photo at its full size; null on failure.
     SxImageRef<SxImageRgbaBytes> image;
     PhotoOrigin origin;
-    // The file does not exist, so nothing was read (the frame opens nothing and says nothing).
-    bool missing = false;
     // Why it failed, as an alert's title and message.
     juce::String errorTitle, errorMessage;
 
@@ -36,6 +34,7 @@ struct OpenedPhoto
 };
 
 // Loads the file, checked and read once: the pixels (NEF and CR2 through the camera raw road, every
-// other file by its contents) and the properties come from the same bytes. A missing file gives a
-// failure marked missing; an unreadable one, or one that decodes to no pixels, a failure with a message.
+// other file by its contents) and the properties come from the same bytes. A missing file, a folder,
+// one that is no regular file or cannot be read, or one that decodes to no pixels, gives a failure
+// with a message.
 OpenedPhoto loadPhotoForOpening (const juce::File& file);

@@ -2,27 +2,29 @@
 
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoDecoder.h"
+#include "platform/RegularFileRead.h"
 
 namespace
 {
 // Files larger than this are not read into memory; they decode to nothing.
 constexpr juce::int64 kMaxPhotoFileBytes = juce::int64{2} << 30;
 
-SxImageRgbaBytes* decodeFile (const juce::File& file, bool nullWhenUnreadable)
+SxImageRgbaBytes* decodeFile (const juce::File& file, bool nullWhenUnreadable, sx::FileReadStatus* status)
 {
     juce::MemoryBlock data;
-    if (!readPhotoFile (file, data) && nullWhenUnreadable)
+    const auto read = readPhotoFile (file, data);
+    if (status != nullptr)
+        *status = read;
+    if (read != sx::FileReadStatus::ok && read != sx::FileReadStatus::tooLarge && nullWhenUnreadable)
         return nullptr;
     return decodePhotoBytes (data, file.getFullPathName());
 }
 } // namespace
 
-bool readPhotoFile (const juce::File& file, juce::MemoryBlock& data)
+sx::FileReadStatus readPhotoFile (const juce::File& file, juce::MemoryBlock& data)
 {
     data.reset();
-    if (file.getSize() > kMaxPhotoFileBytes)
-        return true;
-    return file.existsAsFile() && file.loadFileAsData (data);
+    return sx::readRegularFile (file, kMaxPhotoFileBytes, data);
 }
 
 SxImageRgbaBytes* decodePhotoBytes (const juce::MemoryBlock& data, const juce::String& path)
@@ -47,14 +49,16 @@ SxImageRgbaBytes* adoptPhotoBitmap (sx::PhotoBitmap&& bitmap)
     return image;
 }
 
-SxImageRgbaBytes* loadImageFromFile (const juce::String& path)
+SxImageRgbaBytes* loadImageFromFile (const juce::String& path, sx::FileReadStatus* status)
 {
+    if (status != nullptr)
+        *status = sx::FileReadStatus::missing;
     if (!juce::File::isAbsolutePath (path))
         return nullptr;
-    return decodeFile (juce::File (path), true);
+    return decodeFile (juce::File (path), true, status);
 }
 
 SxImageRgbaBytes* decodePhotoFile (const juce::File& file)
 {
-    return decodeFile (file, false);
+    return decodeFile (file, false, nullptr);
 }
