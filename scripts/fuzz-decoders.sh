@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the photo decoder fuzzer with clang (AddressSanitizer + libFuzzer) in its own build folder
-# and runs it for a bounded time over a seed corpus of generated photo files. Exits non-zero when
-# the fuzzer finds a crash, a leak or a timeout; the failing input is left in the build folder.
+# Builds the photo decoder fuzzer and the loader fuzzers with clang (AddressSanitizer + libFuzzer)
+# in their own build folder and runs each for a bounded time over a seed corpus of generated files.
+# Exits non-zero when a fuzzer finds a crash, a leak or a timeout; the failing input is left in the
+# build folder.
 #   SX_FUZZ_SECONDS  how long to fuzz the photo decoders (default 60)
 #   SX_LOADER_FUZZ_SECONDS  how long to fuzz each loader of the program's own files (default 12)
 #   SX_FUZZ_BUILD_DIR  build folder (default build-fuzz)
+#   SX_FUZZ_JOBS  parallel compile jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${SX_FUZZ_BUILD_DIR:-build-fuzz}"
