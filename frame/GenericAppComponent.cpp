@@ -174,6 +174,13 @@ void GenericAppComponent::startUp()
                 effect->rebuildDefaultPresets();
 }
 
+void GenericAppComponent::tellSettingsProblems()
+{
+    for (const auto& problem : settingsProblems)
+        showErrorAlert ("Settings Reset", problem);
+    settingsProblems.clear();
+}
+
 void GenericAppComponent::initialiseComplete()
 {
     setWantsKeyboardFocus (true);
@@ -191,9 +198,6 @@ void GenericAppComponent::initialiseComplete()
         leftArrowButton != nullptr)
         clickControl (leftArrowButton);
     okToSave = true;
-    for (const auto& problem : settingsProblems)
-        showErrorAlert ("Settings Reset", problem);
-    settingsProblems.clear();
     if (isHost (1))
         startTimer (kTimerHandOffReload, 325);
 }
