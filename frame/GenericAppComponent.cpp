@@ -11,6 +11,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "panels/PresetManager.h"
 #include "platform/SettingsFiles.h"
 #include "platform/UrlOpener.h"
 
@@ -79,6 +80,7 @@ GenericAppComponent::~GenericAppComponent()
         subToolInsideControlComponent->deleteAllChildren();
     deleteAllChildren();
     document = nullptr;
+    presetBrowser = nullptr;
     setApplicationCommandManagerToWatch (nullptr);
     if (commandManager != nullptr)
         removeKeyListener (commandManager->getKeyMappings());
@@ -155,6 +157,7 @@ void GenericAppComponent::startUp()
 
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);
+    startHandOffIfLaunchedByHost();
 
     createEffectLayers();
 
@@ -162,6 +165,8 @@ void GenericAppComponent::startUp()
     addAndMakeVisible (document);
     juce::RelativeRectangle ("30, 34, left+parent.width - 300, top+parent.height - 150")
         .applyToComponent (*document);
+    colorHistory.setApplicationName (getApplicationName());
+    colorHistory.load();
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
     // effects that have presets are rewritten only when the defaults version says so.
@@ -253,6 +258,8 @@ void GenericAppComponent::setFrameControlsEnabled (bool enabled)
     controlsEnabled = enabled;
     for (auto* control : frameControls)
         control->setEnabled (enabled);
+    if (presetBrowser != nullptr)
+        presetBrowser->setEnabled (enabled);
     // The get-photo button stays usable: it is the way to a first photo.
     if (getPhotoButton != nullptr)
         getPhotoButton->setEnabled (true);

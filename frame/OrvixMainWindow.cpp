@@ -101,6 +101,10 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
 
 OrvixMainWindow::~OrvixMainWindow()
 {
+    // The process-wide context must not stay attached to a window that is gone (a later window
+    // attaches it again, which first detaches it from the old one).
+    if (getMainOpenGLContext().getTargetComponent() == getTopLevelComponent())
+        getMainOpenGLContext().detach();
     stopTimer();
     trackWindowState = false;
     setMenuBar (nullptr);

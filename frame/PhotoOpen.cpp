@@ -2,6 +2,7 @@
 // resolution and camera data, the working image fitted into the preview box and the stack of the
 // photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
+#include "panels/PresetManager.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
 #include "frame/StaticImageLayer.h"
@@ -93,6 +94,9 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
 {
     if (originalImage == nullptr || originalImage->pixelCount() == 0 || layerManager == nullptr)
         return;
+    // Previews rendered for the previous photo no longer fit.
+    if (presetBrowser != nullptr)
+        presetBrowser->forwardToImageList();
     const SxBounds box = getPreviewBox();
     if (reset)
         if (auto* values = getUserSettings())
@@ -145,4 +149,5 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
         photoLoadedOnce = true;
     }
     startTimer (kTimerPresetThumbnails, 100);
+    checkNotifications();
 }

@@ -179,6 +179,30 @@ std::mutex packFileLock;
 juce::File packFileOverride;
 } // namespace
 
+std::vector<juce::File> sx::resourcePackCandidates (const juce::File& executableFolder,
+                                                    const juce::String& packName,
+                                                    const juce::String& fromEnvironment)
+{
+    const auto name = packName + ".bin";
+    std::vector<juce::File> candidates{
+        executableFolder.getSiblingFile ("resources").getChildFile (name),
+        executableFolder.getChildFile ("resources").getChildFile (name),
+        executableFolder.getSiblingFile ("share").getChildFile (packName.toLowerCase()).getChildFile (name)};
+    if (juce::File::isAbsolutePath (fromEnvironment))
+        candidates.push_back (juce::File (fromEnvironment));
+    return candidates;
+}
+
+namespace
+{
+std::vector<juce::File> candidatesForThisProgram()
+{
+    return sx::resourcePackCandidates (
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory(),
+        sx::hostNames().resourcePackName, juce::SystemStats::getEnvironmentVariable ("SX_RESOURCE_PACK", {}));
+}
+} // namespace
+
 juce::File sx::resourcePackFile()
 {
     {
@@ -186,19 +210,11 @@ juce::File sx::resourcePackFile()
         if (packFileOverride != juce::File())
             return packFileOverride;
     }
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("SX_RESOURCE_PACK", {});
-    if (juce::File::isAbsolutePath (fromEnvironment))
-        return juce::File (fromEnvironment);
-
-    const auto name = sx::hostNames().resourcePackName + ".bin";
-    const auto exeFolder =
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    const juce::File candidates[] = {exeFolder.getSiblingFile ("resources").getChildFile (name),
-                                     exeFolder.getChildFile ("resources").getChildFile (name)};
+    const auto candidates = candidatesForThisProgram();
     for (const auto& c : candidates)
         if (c.existsAsFile())
             return c;
-    return candidates[0];
+    return candidates.front();
 }
 
 void sx::setResourcePackFile (const juce::File& file)
@@ -211,7 +227,22 @@ const SxResourcePack& sx::resourcePack()
 {
     static std::once_flag once;
     static std::unique_ptr<SxResourcePack> pack;
-    std::call_once (once, [] { pack = std::make_unique<SxResourcePack> (resourcePackFile()); });
+    std::call_once (once,
+                    []
+                    {
+                        const auto file = resourcePackFile();
+                        // Without its pack the program shows no textures, smudges or clip art;
+                        // say where it looked, for whoever starts it from a terminal.
+                        if (!file.existsAsFile())
+                        {
+                            juce::StringArray places;
+                            for (const auto& c : candidatesForThisProgram())
+                                places.add (c.getFullPathName());
+                            juce::Logger::writeToLog ("No resource pack found (looked for " +
+                                                      places.joinIntoString (", ") + ")");
+                        }
+                        pack = std::make_unique<SxResourcePack> (file);
+                    });
     return *pack;
 }
 

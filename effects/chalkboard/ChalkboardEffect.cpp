@@ -212,18 +212,12 @@ void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOpti
 
 void ChalkboardEffect::rebuildDefaultPresets()
 {
-    SxImageRef<SxImageRgbaBytes> photo (makeSamplePhoto (400, 300));
-    for (const auto& preset : makeBuiltInPresets())
-    {
-        juce::MemoryOutputStream thumbnail;
-        if (SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo)); picture)
-            SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), thumbnail);
-        writeBuiltInPresetFile (*this, preset.name + ".jpg", thumbnail.getData(),
-                                static_cast<int> (thumbnail.getDataSize()));
-        const juce::String text = preset.settings.createXml()->toString();
-        writeBuiltInPresetFile (*this, preset.name + ".pre", text.toRawUTF8(),
-                                static_cast<int> (text.getNumBytesAsUTF8()));
-    }
+    // The build renders the files into the resource pack, so that a first launch only copies them.
+    auto files = packedBuiltInPresetFiles();
+    if (files.empty())
+        files = renderBuiltInPresetFiles();
+    for (const auto& file : files)
+        writeBuiltInPresetFile (*this, file.fileName, file.bytes.getData(), static_cast<int> (file.bytes.getSize()));
 }
 
 SxFunItem* ChalkboardEffect::createItem (const juce::String& className)

@@ -323,3 +323,19 @@ TEST_F (ResourcePackTest, DamagedItemBytesGiveNoImageAndTheRestStillDecodes)
     EXPECT_EQ (intact->getPixel (3, 3), sxPackColor (255, 255, 255, 255));
     intact->release();
 }
+
+// The pack is looked for beside the build tree's executable, then in an installed program's
+// share folder, then where SX_RESOURCE_PACK points (an absolute path only).
+TEST (ResourcePackSearch, BuildTreeThenInstalledThenEnvironment)
+{
+    const juce::File bin ("/opt/x/usr/bin");
+    const auto places = sx::resourcePackCandidates (bin, "Slatecraft", "/elsewhere/P.bin");
+    const std::vector<juce::String> expected{
+        "/opt/x/usr/resources/Slatecraft.bin", "/opt/x/usr/bin/resources/Slatecraft.bin",
+        "/opt/x/usr/share/slatecraft/Slatecraft.bin", "/elsewhere/P.bin"};
+    ASSERT_EQ (places.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (places[i].getFullPathName(), expected[i]) << i;
+    EXPECT_EQ (sx::resourcePackCandidates (bin, "Slatecraft", "relative/P.bin").size(), 3u);
+    EXPECT_EQ (sx::resourcePackCandidates (bin, "Slatecraft", {}).size(), 3u);
+}

@@ -86,3 +86,28 @@ TEST (BuiltInPresets, RebuildWritesAThumbnailAndAPresetForEach)
         EXPECT_TRUE (xml->hasTagName ("plist"));
     }
 }
+
+TEST (BuiltInPresets, ThePackHoldsTheFilesAFirstLaunchWouldRender)
+{
+    // The build renders the files into the resource pack so that a first launch only copies them;
+    // they must be the very bytes the launch used to render. Settings for every preset, thumbnails
+    // for a plain one, one with a text bubble and the transparent board.
+    const auto packed = packedBuiltInPresetFiles();
+    ASSERT_EQ (packed.size(), 54u);
+    const auto presets = makeBuiltInPresets();
+    SxImageRef<SxImageRgbaBytes> photo (makeSamplePhoto (400, 300));
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i];
+        EXPECT_EQ (packed[2 * i].fileName, preset.name + ".jpg");
+        EXPECT_EQ (packed[2 * i + 1].fileName, preset.name + ".pre");
+        EXPECT_EQ (packed[2 * i + 1].bytes.toString(), preset.settings.createXml()->toString())
+            << preset.name;
+        if (i != 0 && i != 15 && i != 26)
+            continue;
+        SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo));
+        juce::MemoryOutputStream jpeg;
+        ASSERT_TRUE (SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), jpeg));
+        EXPECT_TRUE (jpeg.getMemoryBlock() == packed[2 * i].bytes) << preset.name;
+    }
+}
