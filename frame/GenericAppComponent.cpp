@@ -179,6 +179,13 @@ void GenericAppComponent::startUp()
                 effect->rebuildDefaultPresets();
 }
 
+void GenericAppComponent::tellSettingsProblems()
+{
+    for (const auto& problem : settingsProblems)
+        showErrorAlert ("Settings Reset", problem);
+    settingsProblems.clear();
+}
+
 void GenericAppComponent::initialiseComplete()
 {
     setWantsKeyboardFocus (true);

@@ -78,6 +78,8 @@ public:
     virtual void stopWorkerThread();
     virtual void startUp();
     virtual void initialiseComplete();
+    // Tells the user (once) of the damaged settings files start-up moved aside.
+    void tellSettingsProblems();
     virtual bool requestQuit();
     bool isHost (int kind) const override;
     virtual void createEffectLayers() {}

@@ -140,6 +140,7 @@ void InitializeCompleteMessage::messageCallback()
     app->getMainComponent()->initialiseComplete();
     if (auto* window = app->getMainWindow())
         sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
+    app->getMainComponent()->tellSettingsProblems();
     for (const auto& name : std::exchange (launchState().refusedNames, {}))
         app->getMainComponent()->showErrorAlert (
             "Cannot Open Photo",

@@ -7,6 +7,7 @@
 #   SX_FUZZ_SECONDS  how long to fuzz the photo decoders (default 60)
 #   SX_LOADER_FUZZ_SECONDS  how long to fuzz each other reader (default 12)
 #   SX_FUZZ_BUILD_DIR  build folder (default build-fuzz)
+#   SX_FUZZ_JOBS  parallel compile jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${SX_FUZZ_BUILD_DIR:-build-fuzz}"

@@ -105,6 +105,16 @@ TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDef
         {"compressed binary form", writeCompressedBinary},
     };
     const std::string app = binary.getFullPathName().toStdString();
+    // The user is told before the files named at launch open: once the photo is open, the message
+    // has been given (or not).
+    const auto launchAndQuit = [&] (const juce::File& photo, const juce::File& log)
+    {
+        Launch running ({app, photo.getFullPathName().toStdString()}, log);
+        ASSERT_TRUE (running.started());
+        ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
+        running.interrupt();
+        EXPECT_EQ (running.waitFor (20000), 0);
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -118,24 +128,15 @@ TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDef
         const auto damaged = juce::File (file.getFullPathName() + ".damaged");
         const auto damagedBytes = file.getSize();
         const auto log = folder.child ("stderr.txt");
-        {
-            Launch running ({app}, log);
-            ASSERT_TRUE (running.started());
-            ASSERT_TRUE (waitUntil ([&] { return damaged.exists(); }, 90000));
-            ASSERT_TRUE (waitUntil ([&] { return setting ("lastVersionNumber").isNotEmpty(); }, 90000));
-            running.interrupt();
-            EXPECT_EQ (running.waitFor (20000), 0);
-        }
+        launchAndQuit (writePhoto ("photo.png", juce::Colours::orange), log);
         EXPECT_EQ (damaged.getSize(), damagedBytes);
-        EXPECT_EQ (log.loadFileAsString().indexOf ("Settings Reset"), log.loadFileAsString().lastIndexOf ("Settings Reset"));
-        EXPECT_TRUE (log.loadFileAsString().contains ("Settings Reset: The settings file \"Slatecraft.plist\""));
+        const auto told = log.loadFileAsString();
+        EXPECT_TRUE (told.contains ("Settings Reset: The settings file \"Slatecraft.plist\"")) << told;
+        EXPECT_EQ (told.indexOf ("Settings Reset"), told.lastIndexOf ("Settings Reset")) << told;
     }
     // Told once: the next start finds good settings and says nothing.
     const auto log = folder.child ("stderr-again.txt");
-    Launch again ({app}, log);
-    ASSERT_TRUE (waitUntil ([&] { return again.handlesInterrupt(); }, 90000));
-    again.interrupt();
-    EXPECT_EQ (again.waitFor (20000), 0);
+    launchAndQuit (writePhoto ("another photo.png", juce::Colours::navy), log);
     EXPECT_FALSE (log.loadFileAsString().contains ("Settings Reset")) << log.loadFileAsString();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The application as a process under the virtual display, for tests that launch it: a child
 // process with its own runtime, settings and data folders, and the values of its settings file.
+#include "platform/SettingsFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +63,6 @@ public:
     }
 
     void interrupt() { ::kill (pid, SIGINT); }
-
-    // Whether the process has installed its own SIGINT handler (the application does so when it
-    // starts; an interrupt before that would end it at once).
-    bool handlesInterrupt() const
-    {
-        const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
-        const auto line = status.fromFirstOccurrenceOf ("SigCgt:", false, false).upToFirstOccurrenceOf ("\n", false, false);
-        return (line.trim().getHexValue64() & (juce::int64{1} << (SIGINT - 1))) != 0;
-    }
     bool started() const { return pid > 0; }
 
 private:
@@ -132,11 +124,14 @@ protected:
         return folder.child ("config").getChildFile ("Slatecraft").getChildFile (name);
     }
 
-    // A value of the product's settings file as written so far.
+    // A value of the product's settings file as written so far (nothing while the file holds
+    // what the settings guard refuses: some of that stalls the framework's parser).
     juce::String setting (const juce::String& key)
     {
-        const auto file = settingsFile();
-        if (auto xml = juce::parseXML (file))
+        juce::MemoryBlock bytes;
+        if (!settingsFile().loadFileAsData (bytes) || sx::checkSettingsData (bytes.getData(), bytes.getSize()).failed())
+            return {};
+        if (auto xml = juce::parseXML (bytes.toString()))
             if (auto* entry = xml->getChildByAttribute ("name", key))
                 return entry->getStringAttribute ("val");
         return {};
