@@ -163,8 +163,6 @@ public:
     virtual void enterPhotosMode();
     // The ".photosData" file handed over in Photos mode; empty otherwise.
     juce::String adjustmentDataPath;
-    // The top bar's save button; in Photos mode the "Apply to Photo" button.
-    juce::Button* savePhotoButton = nullptr;
     virtual void setupLayersForNewImage (bool reset);
     // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
@@ -522,6 +520,7 @@ protected:
     // The interface (children of this component, built once by buildInterface).
     SxColorComponent* topBar = nullptr;
     juce::ImageComponent* topBarShadow = nullptr;
+    // The top bar's save button; inside a host (Photos mode too) the "Apply to Photo" button.
     juce::Button* savePhotoButton = nullptr;
     SxCheckbox* renderingModeCheckbox = nullptr;
     SxRoundRectangleButton* renderButton = nullptr;

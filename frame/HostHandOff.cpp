@@ -9,9 +9,9 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "platform/AppPaths.h"
-#include "platform/ColorManagement.h"
+#include "imaging/codecs/ColorManagement.h"
 #include "platform/ProcessExit.h"
 
 juce::File handOffFolder()

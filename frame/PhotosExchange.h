@@ -2,8 +2,8 @@
 // The file side of the Photos editing exchange, apart from any window: which hand-overs come from
 // the Photos extension, the adjustment-data file (".photosData": "VER2" and the effect's settings
 // as a key/value stream) and the format a photo is written back in.
-#include "model/SxPropertySet.h"
-#include "platform/PhotoEncoders.h"
+#include "imaging/SxPropertySet.h"
+#include "imaging/codecs/PhotoEncoders.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "imaging/ImageStore.h"
 
-#include "imaging/HostNames.h"
-#include "imaging/ImageFileFormats.h"
+#include "platform/HostNames.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
 #include "platform/AppPaths.h"
 #include "platform/BlobStore.h"

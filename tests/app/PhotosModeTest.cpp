@@ -32,6 +32,8 @@ protected:
         app->initialise ({});
         main = dynamic_cast<RecordingComponent*> (app->getMainComponent());
         ASSERT_NE (main, nullptr);
+        // The start-up tips (shown once) would cover the window; they were seen before.
+        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
         container = folder.child ("Library/Containers/com.example.Photos.Edit/Data/tmp/PhotosPlugin");
         ASSERT_TRUE (container.createDirectory());
     }
@@ -78,10 +80,15 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
 
     main->openFiles ({photo.getFullPathName(), adjustments.getFullPathName()});
     ASSERT_TRUE (main->isHost (8));
-    ASSERT_NE (main->savePhotoButton, nullptr);
-    EXPECT_EQ (main->savePhotoButton->getName(), "savePhotoButton");
-    EXPECT_EQ (main->savePhotoButton->getBounds(), juce::Rectangle<int> (15, 5, 130, 24));
-    EXPECT_TRUE (main->savePhotoButton->isShowing());
+    ASSERT_NE (main->saveButton(), nullptr);
+    EXPECT_EQ (main->saveButton()->getName(), "savePhotoButton");
+    EXPECT_EQ (main->saveButton()->getBounds(), juce::Rectangle<int> (15, 5, 130, 24));
+    EXPECT_TRUE (main->saveButton()->isShowing());
+    // The top bar's own save and get-photo buttons are out of the way.
+    int visibleSaveButtons = 0;
+    for (auto* child : main->getChildren())
+        visibleSaveButtons += child->getName() == "savePhotoButton" && child->isVisible() ? 1 : 0;
+    EXPECT_EQ (visibleSaveButtons, 1);
     EXPECT_EQ (main->adjustmentDataPath, adjustments.getFullPathName());
     ASSERT_NE (main->getWorkingImage(), nullptr);
 
@@ -97,8 +104,8 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
 
     // Apply: the render goes over the photo as JPEG (its name says so) with its resolution and
     // camera data; the record of the edit follows; then the program ends.
-    EXPECT_TRUE (main->savePhotoButton->isEnabled());
-    main->savePhotoButton->triggerClick();
+    EXPECT_TRUE (main->saveButton()->isEnabled());
+    main->saveButton()->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return main->quits == 1; }));
     const auto back = sxtest::readJpegFile (photo);
     ASSERT_TRUE (back.ok);

@@ -1,7 +1,7 @@
 // The image store over small databases made here with SQLite: keys in stored order, masked
 // pictures decoded, hostile table names and database names refused, and nothing ever created
 // by reading.
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ImageStore.h"
 #include "imaging/ResourcePack.h"
 #include "platform/AppPaths.h"

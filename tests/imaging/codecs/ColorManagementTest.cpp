@@ -1,6 +1,6 @@
 // Converting the colour image's pixels between a host's ICC profile and sRGB.
 #include "imaging/SxPackedColor.h"
-#include "platform/ColorManagement.h"
+#include "imaging/codecs/ColorManagement.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
