@@ -13,6 +13,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libgl-dev libx11-dev libxext-dev \
   libxrandr-dev libxinerama-dev libxcursor-dev fontconfig-config fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev liblcms2-dev libraw-dev \
-  libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev \
+  libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev libexpat1-dev \
   xvfb xauth libgl1-mesa-dri imagemagick xdotool python3 \
   clang libclang-rt-14-dev libcurl4-gnutls-dev libglib2.0-dev desktop-file-utils shared-mime-info dpkg-dev

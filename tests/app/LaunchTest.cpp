@@ -1,72 +1,8 @@
 // The application as a process under the virtual display: a second launch hands its file to the
-// running copy and ends with status 0; quitting saves the settings and ends with status 0; a
-// Photos editing hand-over is applied by a click on "Apply to Photo" and ends with status 0.
-#include "frame/PhotosExchange.h"
-#include "support/CameraPhoto.h"
-#include "support/PhotoReadBack.h"
-#include "support/ProcessLaunch.h"
-#include "support/TempFolder.h"
+// running copy and ends with status 0; quitting saves the settings and ends with status 0.
+#include "app/LaunchFixture.h"
 
-#include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
-namespace
-{
-using sxtest::waitUntil;
-using Launch = sxtest::ProcessLaunch;
-
-class ApplicationLaunch : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs a display";
-        if (!binary.existsAsFile())
-            GTEST_SKIP() << "application not built";
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            saved.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
-        folder.child ("runtime").createDirectory();
-        folder.child ("runtime").setExecutePermission (true);
-        ::setenv ("XDG_RUNTIME_DIR", folder.child ("runtime").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", folder.child ("config").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", folder.child ("data").getFullPathName().toRawUTF8(), 1);
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved)
-            if (value.isEmpty())
-                ::unsetenv (name.toRawUTF8());
-            else
-                ::setenv (name.toRawUTF8(), value.toRawUTF8(), 1);
-    }
-
-    juce::File writePhoto (const juce::String& name, juce::Colour colour)
-    {
-        juce::Image image (juce::Image::RGB, 320, 240, true);
-        juce::Graphics (image).fillAll (colour);
-        const auto file = folder.child (name);
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        return file;
-    }
-
-    // A value of the product's settings file as written so far.
-    juce::String setting (const juce::String& key)
-    {
-        const auto file =
-            folder.child ("config").getChildFile ("Slatecraft").getChildFile ("Slatecraft.plist");
-        if (auto xml = juce::parseXML (file))
-            if (auto* entry = xml->getChildByAttribute ("name", key))
-                return entry->getStringAttribute ("val");
-        return {};
-    }
-
-    juce::File binary{juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft")};
-    sxtest::TempFolder folder;
-    std::vector<std::pair<juce::String, juce::String>> saved;
-};
-} // namespace
+using namespace sxtest;
 
 TEST_F (ApplicationLaunch, SecondLaunchHandsItsFileOverAndQuitSavesTheSettings)
 {
@@ -91,6 +27,7 @@ TEST_F (ApplicationLaunch, SecondLaunchHandsItsFileOverAndQuitSavesTheSettings)
     EXPECT_FALSE (
         folder.child ("runtime").getChildFile ("Slatecraft").getChildFile ("instance.sock").exists());
 }
+<<<<<<< HEAD
 
 TEST_F (ApplicationLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
 {
@@ -213,3 +150,5 @@ TEST_F (ApplicationLaunch, HandOffWithoutTheHostsFilesEndsWithStatus174)
     ASSERT_TRUE (running.started());
     EXPECT_EQ (running.waitFor (60000), 174) << options.outputFile.loadFileAsString();
 }
+=======
+>>>>>>> main

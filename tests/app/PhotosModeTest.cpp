@@ -80,10 +80,10 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
 
     main->openFiles ({photo.getFullPathName(), adjustments.getFullPathName()});
     ASSERT_TRUE (main->isHost (8));
-    ASSERT_NE (main->saveButton(), nullptr);
-    EXPECT_EQ (main->saveButton()->getName(), "savePhotoButton");
-    EXPECT_EQ (main->saveButton()->getBounds(), juce::Rectangle<int> (15, 5, 130, 24));
-    EXPECT_TRUE (main->saveButton()->isShowing());
+    ASSERT_NE (main->getSavePhotoButton(), nullptr);
+    EXPECT_EQ (main->getSavePhotoButton()->getName(), "savePhotoButton");
+    EXPECT_EQ (main->getSavePhotoButton()->getBounds(), juce::Rectangle<int> (15, 5, 130, 24));
+    EXPECT_TRUE (main->getSavePhotoButton()->isShowing());
     // The top bar's own save and get-photo buttons are out of the way.
     int visibleSaveButtons = 0;
     for (auto* child : main->getChildren())
@@ -104,8 +104,8 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
 
     // Apply: the render goes over the photo as JPEG (its name says so) with its resolution and
     // camera data; the record of the edit follows; then the program ends.
-    EXPECT_TRUE (main->saveButton()->isEnabled());
-    main->saveButton()->triggerClick();
+    EXPECT_TRUE (main->getSavePhotoButton()->isEnabled());
+    main->getSavePhotoButton()->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return main->quits == 1; }));
     const auto back = sxtest::readJpegFile (photo);
     ASSERT_TRUE (back.ok);

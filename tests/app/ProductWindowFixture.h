@@ -18,7 +18,6 @@ class ApplyRecordingComponent : public ChalkboardAppComponent
 {
 public:
     void quitAfterApply() override { ++quits; }
-    juce::Button* saveButton() const { return savePhotoButton; }
     int quits = 0;
 };
 
