@@ -580,6 +580,7 @@ protected:
     // The interface (children of this component, built once by buildInterface).
     SxColorComponent* topBar = nullptr;
     juce::ImageComponent* topBarShadow = nullptr;
+    // The top bar's save button; inside a host (Photos mode too) the "Apply to Photo" button.
     juce::Button* savePhotoButton = nullptr;
     SxCheckbox* renderingModeCheckbox = nullptr;
     SxRoundRectangleButton* renderButton = nullptr;

@@ -32,6 +32,8 @@ protected:
         app->initialise ({});
         main = dynamic_cast<RecordingComponent*> (app->getMainComponent());
         ASSERT_NE (main, nullptr);
+        // The start-up tips (shown once) would cover the window; they were seen before.
+        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
         container = folder.child ("Library/Containers/com.example.Photos.Edit/Data/tmp/PhotosPlugin");
         ASSERT_TRUE (container.createDirectory());
     }
@@ -82,6 +84,11 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
     EXPECT_EQ (main->getSavePhotoButton()->getName(), "savePhotoButton");
     EXPECT_EQ (main->getSavePhotoButton()->getBounds(), juce::Rectangle<int> (15, 5, 130, 24));
     EXPECT_TRUE (main->getSavePhotoButton()->isShowing());
+    // The top bar's own save and get-photo buttons are out of the way.
+    int visibleSaveButtons = 0;
+    for (auto* child : main->getChildren())
+        visibleSaveButtons += child->getName() == "savePhotoButton" && child->isVisible() ? 1 : 0;
+    EXPECT_EQ (visibleSaveButtons, 1);
     EXPECT_EQ (main->adjustmentDataPath, adjustments.getFullPathName());
     ASSERT_NE (main->getWorkingImage(), nullptr);
 
