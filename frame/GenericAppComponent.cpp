@@ -203,9 +203,6 @@ void GenericAppComponent::initialiseComplete()
         leftArrowButton != nullptr)
         clickControl (leftArrowButton);
     okToSave = true;
-    for (const auto& problem : settingsProblems)
-        showErrorAlert ("Settings Reset", problem);
-    settingsProblems.clear();
     if (isHost (kAnyHost))
         startTimer (kTimerHandOffReload, 325);
 }
