@@ -46,8 +46,6 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
 
 bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
 {
-    if (!file.existsAsFile())
-        return false;
     // Decoded first: a file that cannot be decoded is refused and the current document, the
     // settings and the temporary photo file stay as they were.
     OpenedPhoto photo = loadPhotoForOpening (file);

@@ -59,7 +59,7 @@ SxPropertySet storedItemSet (const SxPropertySet& set, int index)
         if (set.childSetNames[i] == key)
             return set.childSets[i];
     SxPropertySet item;
-    if (auto xml = juce::parseXML (set.getValue (key, {})))
+    if (auto xml = set.getXmlValue (key))
         item.restoreFromXml (*xml);
     return item;
 }
@@ -217,8 +217,7 @@ void ChalkboardEffect::rebuildDefaultPresets()
     if (files.empty())
         files = renderBuiltInPresetFiles();
     for (const auto& file : files)
-        writePresetFile (*this, file.fileName, file.bytes.getData(), static_cast<int> (file.bytes.getSize()),
-                         {});
+        writeBuiltInPresetFile (*this, file.fileName, file.bytes.getData(), static_cast<int> (file.bytes.getSize()));
 }
 
 SxFunItem* ChalkboardEffect::createItem (const juce::String& className)

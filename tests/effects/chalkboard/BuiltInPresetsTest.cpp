@@ -65,11 +65,16 @@ TEST (BuiltInPresets, RebuildWritesAThumbnailAndAPresetForEach)
     DataRoots roots;
     ChalkboardEffect effect;
     EXPECT_FALSE (effect.hasPresets());
+    // A user's own file named like a built-in (alone, so the folder counts as having no presets).
+    const juce::File folder = getLayerPresetFolder (effect);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Chalk 02.pre").replaceWithText ("the user's own"));
+    EXPECT_FALSE (effect.hasPresets());
     effect.rebuildDefaultPresets();
     EXPECT_TRUE (effect.hasPresets());
-    const juce::File folder = getLayerPresetFolder (effect);
+    EXPECT_EQ (folder.getChildFile ("Chalk 02.pre").loadFileAsString(), "the user's own");
     EXPECT_EQ (folder.getFileName(), "Slatecraft");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 54);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 54);
     for (const char* name : {"Chalk 01", "Chalk 10", "Flourish 03", "Template 07", "Template Embed Art"})
     {
         juce::FileInputStream jpeg (folder.getChildFile (juce::String (name) + ".jpg"));
