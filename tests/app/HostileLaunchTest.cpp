@@ -123,6 +123,9 @@ TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDef
             ASSERT_TRUE (running.started());
             ASSERT_TRUE (waitUntil ([&] { return damaged.exists(); }, 90000));
             ASSERT_TRUE (waitUntil ([&] { return setting ("lastVersionNumber").isNotEmpty(); }, 90000));
+            // The message comes once start-up has completed, which a quick first launch may not
+            // have reached yet.
+            ASSERT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains ("Settings Reset"); }, 90000));
             running.interrupt();
             EXPECT_EQ (running.waitFor (20000), 0);
         }
