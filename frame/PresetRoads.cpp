@@ -17,7 +17,19 @@
 namespace
 {
 constexpr juce::int64 immediatePresetKiB = 4999;
+
+// The files of the preset of that name in the folder, its letter case ignored as the presets'
+// own file system would (N.pre, N.prel and the thumbnail N.jpg).
+juce::Array<juce::File> filesOfPreset (const juce::File& folder, const juce::String& name, bool withThumbnail)
+{
+    juce::Array<juce::File> files;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (file.getFileNameWithoutExtension().equalsIgnoreCase (name) &&
+            (file.hasFileExtension ("pre;prel") || (withThumbnail && file.hasFileExtension ("jpg"))))
+            files.add (file);
+    return files;
 }
+} // namespace
 
 juce::Component* GenericAppComponent::createPresetBrowser()
 {
@@ -146,7 +158,7 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
         return;
     }
     const auto folder = getPresetFolder();
-    if (folder.getChildFile (name + ".pre").exists() || folder.getChildFile (name + ".prel").exists())
+    if (!filesOfPreset (folder, name, false).isEmpty())
     {
         juce::Component::SafePointer<GenericAppComponent> self (this);
         askToReplacePreset (name,
@@ -180,8 +192,7 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
         thumbnail = sx::makeContainerThumbnail (*picture);
 
     const auto folder = getPresetFolder();
-    const juce::String keep = layered ? ".prel" : ".pre", drop = layered ? ".pre" : ".prel";
-    const auto target = folder.getChildFile (name + keep);
+    const auto target = folder.getChildFile (name + (layered ? ".prel" : ".pre"));
     juce::String error;
     const bool written =
         folder.createDirectory().wasOk() && sx::writeFileReplacing (
@@ -203,8 +214,10 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
                             (error.isNotEmpty() ? error : "The preset folder cannot be written."));
         return false;
     }
-    folder.getChildFile (name + drop).deleteFile();
-    folder.getChildFile (name + ".jpg").deleteFile();
+    // The replaced preset's other files go, whatever their letter case.
+    for (const auto& file : filesOfPreset (folder, name, true))
+        if (file != target)
+            file.deleteFile();
     startTimer (kTimerPresetBrowserRebuild, 400);
     if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
         presetBrowser->imageList->forgetRenderedImage (target.getFullPathName());

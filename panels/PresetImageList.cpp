@@ -189,8 +189,9 @@ juce::Array<juce::File> PresetImageList::getSortedPresetFiles() const
 
 juce::Image PresetImageList::thumbnailFor (const juce::File& preset) const
 {
+    // Paths compare ignoring case, as on the presets' own file system.
     for (auto* rendered : renderedPreviews)
-        if (juce::File (rendered->path) == preset)
+        if (rendered->path.equalsIgnoreCase (preset.getFullPathName()))
             return rendered->image;
     const auto name = preset.getFileNameWithoutExtension();
     for (const auto* list : {&thumbnailFiles, &layerThumbnailFiles})
@@ -601,7 +602,7 @@ void PresetImageList::setRenderedImage (const juce::String& path, const SxImageR
 void PresetImageList::forgetRenderedImage (const juce::String& path)
 {
     for (int i = renderedPreviews.size(); --i >= 0;)
-        if (juce::File (renderedPreviews[i]->path) == juce::File (path))
+        if (renderedPreviews[i]->path.equalsIgnoreCase (path))
             renderedPreviews.remove (i);
 }
 

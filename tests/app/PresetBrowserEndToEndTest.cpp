@@ -10,6 +10,7 @@
 #include "panels/PresetManager.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
+#include "ui/SxNamingDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ class PresetBrowserEndToEnd : public sxtest::ProductWindowFixture
 protected:
     void SetUp() override
     {
+        // One test at a time drives the shared display's pointer.
+        pointerLock.enter();
         ProductWindowFixture::SetUp();
         if (IsSkipped())
             return;
@@ -33,6 +36,8 @@ protected:
         sx::setOpenPanelRunner (nullptr);
         ProductWindowFixture::TearDown();
     }
+
+    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
@@ -63,8 +68,21 @@ protected:
 
     static juce::Point<int> screenCentre (juce::Component& c) { return c.getScreenBounds().getCentre(); }
 
+    // Windows of tests running beside this one share the display: ours comes to the front first.
+    static void raise (juce::Component& c)
+    {
+        if (auto* window = c.getTopLevelComponent();
+            window != nullptr && !window->isCurrentlyBlockedByAnotherModalComponent())
+            window->toFront (true);
+        else if (window != nullptr)
+            if (auto* peer = window->getPeer())
+                peer->toFront (true);
+        pump (50);
+    }
+
     static void click (juce::Component& c)
     {
+        raise (c);
         const auto p = screenCentre (c);
         xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"});
         pump (100);
@@ -73,6 +91,7 @@ protected:
     // A press held for 1.3 s on a component, then released.
     static void longPress (juce::Component& c)
     {
+        raise (c);
         const auto p = screenCentre (c);
         xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "mousedown", "1"});
         pump (1300);
@@ -108,6 +127,29 @@ protected:
             std::string_view (reinterpret_cast<const char*> (image->pixels), image->pixelCount() * 4));
     }
 
+    // Clicks (or long-presses) the component until the condition holds, as a person clicks again
+    // when nothing happened: windows of tests running beside this one share the display and may
+    // catch a click. False when four tries did nothing.
+    static bool clickUntil (const std::function<juce::Component*()>& target,
+                            const std::function<bool()>& condition, bool hold = false)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            if (condition())
+                return true;
+            auto* c = target();
+            if (c == nullptr)
+                return false;
+            if (hold)
+                longPress (*c);
+            else
+                click (*c);
+            if (pumpUntil (condition, 2500))
+                return true;
+        }
+        return condition();
+    }
+
     static PresetImageListButton* buttonFor (PresetImageList& list, const juce::String& presetName)
     {
         for (auto* button : list.presetButtons)
@@ -136,62 +178,80 @@ TEST_F (PresetBrowserEndToEnd, ApplySaveFavourAndDeleteByHand)
     auto* values = main->getUserSettings();
 
     // The first launch's tips go away with a click, as they say.
-    if (auto* tips = juce::Component::getCurrentlyModalComponent())
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
     {
         screenshot ("0-tips");
-        click (*tips);
-        ASSERT_TRUE (
-            pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 10000));
+        pump (700); // they finish appearing first
+        ASSERT_TRUE (clickUntil ([] { return juce::Component::getCurrentlyModalComponent(); },
+                                 [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
         pump (300);
     }
     // Hide it with its own button, and bring it back with the show button.
-    click (*browser->hideButton);
-    ASSERT_TRUE (pumpUntil (
-        [&] { return !browser->isOpen() && !values->getBoolValue ("PresetManagerOpened", true); }));
-    screenshot ("1-closed");
-    click (*browser->showButton);
     ASSERT_TRUE (
-        pumpUntil ([&] { return browser->isOpen() && values->getBoolValue ("PresetManagerOpened", false); }));
+        clickUntil ([&] { return browser->hideButton; }, [&]
+                    { return !browser->isOpen() && !values->getBoolValue ("PresetManagerOpened", true); }));
+    screenshot ("1-closed");
+    ASSERT_TRUE (
+        clickUntil ([&] { return browser->showButton; }, [&]
+                    { return browser->isOpen() && values->getBoolValue ("PresetManagerOpened", false); }));
     EXPECT_EQ (browser->getBottom(), main->getHeight());
 
     // A built-in look changes the board.
     auto& list = *browser->imageList;
     ASSERT_EQ (list.presetButtons.size(), 27);
     const auto before = canvasDigest (*main);
-    auto* chalk06 = buttonFor (list, "Chalk 06");
-    ASSERT_NE (chalk06, nullptr);
-    click (*chalk06);
+    ASSERT_TRUE (
+        clickUntil ([&] { return buttonFor (list, "Chalk 06"); },
+                    [&] { return main->pendingPresetFile.getFileNameWithoutExtension() == "Chalk 06"; }));
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_NE (canvasDigest (*main), before);
-    EXPECT_EQ (main->pendingPresetFile.getFileNameWithoutExtension(), "Chalk 06");
     screenshot ("2-applied");
 
     // Save the look under a typed name.
-    click (*browser->saveButton);
-    pump (600); // the naming dialog slides in
+    SxNamingDialog* dialog = nullptr;
+    auto findDialog = [&]
+    {
+        for (auto* child : main->getChildren())
+            if (auto* d = dynamic_cast<SxNamingDialog*> (child))
+                dialog = d;
+        return dialog != nullptr;
+    };
+    ASSERT_TRUE (clickUntil ([&] { return browser->saveButton; }, findDialog));
+    ASSERT_TRUE (pumpUntil ([&] { return !dialog->animator.isAnimating (dialog); }, 5000));
+    // Type again if the keys went to another window.
+    for (int attempt = 0; attempt < 3 && dialog->nameBox->getText() != "A look"; ++attempt)
+    {
+        click (*dialog->nameBox);
+        xdo ({"key", "ctrl+a", "BackSpace"});
+        xdo ({"type", "--delay", "40", "A look"});
+        pump (100);
+    }
     screenshot ("3-naming");
-    xdo ({"type", "--delay", "40", "A look"});
-    xdo ({"key", "Return"});
+    ASSERT_EQ (dialog->nameBox->getText(), "A look");
     const auto saved = main->getPresetFolder().getChildFile ("A look.pre");
+    for (int attempt = 0; attempt < 3 && !saved.existsAsFile(); ++attempt)
+    {
+        raise (*dialog);
+        xdo ({"key", "Return"});
+        pumpUntil ([&] { return saved.existsAsFile(); }, 3000);
+    }
     ASSERT_TRUE (
         pumpUntil ([&] { return saved.existsAsFile() && buttonFor (list, "A look") != nullptr; }, 20000));
     EXPECT_TRUE (saved.loadFileAsString().startsWith ("VER3"));
-    auto* mine = buttonFor (list, "A look");
-    ASSERT_EQ (list.presetButtons.indexOf (mine), 0) << "natural order puts it first";
+    ASSERT_EQ (list.presetButtons.indexOf (buttonFor (list, "A look")), 0) << "natural order puts it first";
     screenshot ("4-saved");
 
     // A long press starts delete mode with hearts; the heart makes it a favourite.
-    longPress (*mine);
-    ASSERT_TRUE (list.isInDeleteMode());
+    ASSERT_TRUE (
+        clickUntil ([&] { return buttonFor (list, "A look"); }, [&] { return list.isInDeleteMode(); }, true));
     EXPECT_TRUE (main->pendingPresetFile.getFileNameWithoutExtension() == "Chalk 06")
         << "the long press applied nothing";
-    click (*list.favouriteButtons[0]);
-    EXPECT_EQ (values->getValue ("presetFavString"), "A look;");
+    ASSERT_TRUE (clickUntil ([&] { return list.favouriteButtons[0]; },
+                             [&] { return values->getValue ("presetFavString") == "A look;"; }));
     screenshot ("5-favoured");
 
     // Its delete button removes the file and the favourite.
-    click (*list.deleteButtons[0]);
-    ASSERT_TRUE (pumpUntil ([&] { return !saved.exists(); }, 5000));
+    ASSERT_TRUE (clickUntil ([&] { return list.deleteButtons[0]; }, [&] { return !saved.exists(); }));
     EXPECT_EQ (buttonFor (list, "A look"), nullptr);
     EXPECT_EQ (values->getValue ("presetFavString"), "");
     EXPECT_EQ (list.presetButtons.size(), 27);

@@ -103,10 +103,12 @@ TEST_F (PresetRoads, AnExistingNameAsksFirstAndReplacingClearsTheOldFiles)
         bool answer;
         bool asks;
     };
-    const Case cases[] = {{"Sunset.pre Sunset.jpg", true, true},
-                          {"Sunset.prel", true, true},
-                          {"Sunset.pre Sunset.jpg", false, true},
-                          {"", true, false}};
+    const Case cases[] = {
+        {"Sunset.pre Sunset.jpg", true, true},
+        {"Sunset.prel", true, true},
+        {"Sunset.pre Sunset.jpg", false, true},
+        {"sunset.pre SUNSET.jpg", true, true}, // letter case ignored, as on the presets' own disks
+        {"", true, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.existing);
@@ -121,10 +123,7 @@ TEST_F (PresetRoads, AnExistingNameAsksFirstAndReplacingClearsTheOldFiles)
         const bool replaced = c.answer || !c.asks;
         EXPECT_EQ (presets.getChildFile ("Sunset.pre").loadFileAsString().startsWith ("VER3"), replaced);
         if (replaced)
-        {
-            EXPECT_FALSE (presets.getChildFile ("Sunset.jpg").exists());
-            EXPECT_FALSE (presets.getChildFile ("Sunset.prel").exists());
-        }
+            EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1) << "only Sunset.pre";
         else
             EXPECT_EQ (presets.getChildFile ("Sunset.pre").loadFileAsString(), "old");
     }
