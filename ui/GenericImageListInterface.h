@@ -19,6 +19,8 @@ public:
     virtual void selectItem (const juce::String& itemName) = 0;
     // Builds the chooser again for the list's size and settings.
     virtual void rebuild() = 0;
+    // The tooltip of the button that opens a slide-out list.
+    virtual void setButtonTooltip (const juce::String&) {}
 
     int columns = 0;
     int itemSize = 100;
