@@ -3,6 +3,7 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
+#include "panels/ImageList.h"
 
 #if __has_include("effects/chalkboard/ChalkboardEffect.h")
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -18,6 +19,8 @@ void ChalkboardAppComponent::initialiseComplete()
 void ChalkboardAppComponent::createEffectLayers()
 {
     GenericAppComponentLayers::createEffectLayers();
+    // The kit's image-list controls (texture, smudge and clip-art pickers) get real lists.
+    installImageListFactory();
 #ifdef SX_HAVE_CHALKBOARD_EFFECT
     auto* effect = new ChalkboardEffect();
     effect->setWorksForHost (isPluginMode());

@@ -28,6 +28,7 @@ public:
     juce::String title;
     bool itemDisplay = true;                      // every item gets an overlay image
     bool panelDisplay = true;                     // the selection frame is added to the panel
+    bool insetItems = false;                      // pictures sit 4 px inside their tiles
     GenericImageListCallback* callback = nullptr; // told of the chosen item; not owned
 };
 

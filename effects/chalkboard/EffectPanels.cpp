@@ -161,6 +161,7 @@ void ChalkboardEffect::buildAdjustPanel()
         funStuffLibraryList->itemDisplay = false;
         funStuffLibraryList->panelDisplay = false;
         funStuffLibraryList->plainPanel = false;
+        funStuffLibraryList->insetItems = true;
         funStuffLibraryList->title = "Fun Stuff";
         funStuffLibraryList->setSize (440, 200);
         funStuffLibraryList->rebuild();
