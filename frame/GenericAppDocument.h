@@ -61,6 +61,7 @@ public:
         return {p.x, p.y};
     }
     float getCanvasZoom() const override { return zoom; }
+    GenericAppDocument* asDocument() override { return this; }
     SxPackedColor getPixelColourAt (juce::Point<float> canvasPoint) const override;
     juce::Component& asComponent() override { return *this; }
     // While installed, every pointer event goes to the intercept instead of the tool.

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class GenericAppDocument;
 class SxImageRgbaBytes;
 class SxMainTabController;
 class SxTool;
@@ -46,6 +47,8 @@ public:
     virtual juce::Point<float> imageToCanvasPoint (juce::Point<float> imagePoint) const { return imagePoint; }
     // Screen pixels per picture pixel.
     virtual float getCanvasZoom() const { return 1.0f; }
+    // The frame's canvas itself, for the objects that keep it; null for other canvases.
+    virtual GenericAppDocument* asDocument() { return nullptr; }
     // The picture pixel under a canvas point; 0 with no picture or outside it.
     virtual SxPackedColor getPixelColourAt (juce::Point<float> canvasPoint) const = 0;
     // One intercept at a time; null (the default) gives the canvas its events back.
