@@ -25,6 +25,12 @@ void addPanelArt (Pictures& out);
 void addControlArt (Pictures& out);
 // The crop view's four corner handles.
 void addCropArt (Pictures& out);
+// The chalkboard effect's tab, separator and tool-strip buttons, its objects' button bar, rotate and
+// flip buttons and the text bubble's segment icons.
+void addEffectArt (Pictures& out);
+// The image list's closed-state square, item tile, number badge, selection frame, Close button and
+// top shadow.
+void addImageListArt (Pictures& out);
 
 // Shared drawing helpers.
 juce::Image blankImage (int width, int height);

@@ -80,6 +80,8 @@ int main (int argc, char** argv)
     kitart::addPanelArt (pictures);
     kitart::addControlArt (pictures);
     kitart::addCropArt (pictures);
+    kitart::addEffectArt (pictures);
+    kitart::addImageListArt (pictures);
 
     std::vector<juce::MemoryBlock> pngs;
     for (const auto& p : pictures)
