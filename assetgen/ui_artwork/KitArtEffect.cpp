@@ -134,6 +134,44 @@ void checkerboard (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour c)
     g.drawLine (box.getX(), box.getBottom(), box.getRight(), box.getY(), 3.0f);
 }
 
+void arrowCursor (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour c)
+{
+    juce::Path p;
+    const float x = r.getX() + r.getWidth() * 0.3f, y = r.getY();
+    p.startNewSubPath (x, y);
+    p.lineTo (x, y + r.getHeight() * 0.85f);
+    p.lineTo (x + r.getWidth() * 0.2f, y + r.getHeight() * 0.65f);
+    p.lineTo (x + r.getWidth() * 0.35f, y + r.getHeight());
+    p.lineTo (x + r.getWidth() * 0.45f, y + r.getHeight() * 0.95f);
+    p.lineTo (x + r.getWidth() * 0.3f, y + r.getHeight() * 0.6f);
+    p.lineTo (x + r.getWidth() * 0.6f, y + r.getHeight() * 0.6f);
+    p.closeSubPath();
+    g.setColour (c);
+    g.fillPath (p);
+}
+
+void brush (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour c)
+{
+    g.setColour (c);
+    const auto t = juce::AffineTransform::rotation (0.7f, r.getCentreX(), r.getCentreY());
+    juce::Path handle, tip;
+    handle.addRoundedRectangle (r.getCentreX() - 3.0f, r.getY(), 6.0f, r.getHeight() * 0.55f, 2.0f);
+    tip.addEllipse (r.getCentreX() - 6.0f, r.getY() + r.getHeight() * 0.55f, 12.0f, r.getHeight() * 0.42f);
+    g.fillPath (handle, t);
+    g.fillPath (tip, t);
+}
+
+void eraser (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour c)
+{
+    const auto t = juce::AffineTransform::rotation (-0.6f, r.getCentreX(), r.getCentreY());
+    juce::Path body, end;
+    body.addRoundedRectangle (r.withSizeKeepingCentre (r.getWidth() * 0.45f, r.getHeight() * 0.9f), 3.0f);
+    end.addRoundedRectangle (r.withSizeKeepingCentre (r.getWidth() * 0.45f, r.getHeight() * 0.9f).withTrimmedTop (r.getHeight() * 0.6f), 3.0f);
+    g.setColour (c);
+    g.strokePath (body, juce::PathStrokeType (2.5f), t);
+    g.fillPath (end, t);
+}
+
 void board (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour c)
 {
     const auto frame = r.reduced (r.getWidth() * 0.05f, r.getHeight() * 0.15f);
@@ -206,6 +244,9 @@ void addEffectArt (Pictures& out)
     addButton (out, "tool-reset-placements", 100, 54, resetPlacements);
     addButton (out, "tool-reset-paint", 100, 54, resetPaint);
     addButton (out, "tool-transparency", 62, 54, checkerboard);
+    addButton (out, "tool-placement", 100, 54, arrowCursor);
+    addButton (out, "tool-brush", 100, 54, brush);
+    addButton (out, "tool-erase", 100, 54, eraser);
 
     out.push_back ({"object-bar", rounded (198, 56, juce::Colour (44, 46, 48), juce::Colour (20, 20, 20), 12.0f, 2.0f)});
     addButton (out, "object-rotate-right", 52, 48, [] (auto& g, auto r, auto c) { circularArrow (g, r, c, true); });
