@@ -238,26 +238,26 @@ void addEffectArt (Pictures& out)
         line.clear ({0, 2, 234, 2}, juce::Colours::white.withAlpha (0.18f));
         out.push_back ({"effect-separator", line});
     }
-    addButton (out, "tool-add-image", 100, 54, picture);
-    addButton (out, "tool-add-fun-stuff", 100, 54, star);
-    addButton (out, "tool-add-bubble", 100, 54, bubble);
-    addButton (out, "tool-reset-placements", 100, 54, resetPlacements);
-    addButton (out, "tool-reset-paint", 100, 54, resetPaint);
-    addButton (out, "tool-transparency", 62, 54, checkerboard);
-    addButton (out, "tool-placement", 100, 54, arrowCursor);
-    addButton (out, "tool-brush", 100, 54, brush);
-    addButton (out, "tool-erase", 100, 54, eraser);
+    addButton (out, "effect-add-image", 100, 54, picture);
+    addButton (out, "effect-add-fun-stuff", 100, 54, star);
+    addButton (out, "effect-add-bubble", 100, 54, bubble);
+    addButton (out, "effect-reset-placements", 100, 54, resetPlacements);
+    addButton (out, "effect-reset-paint", 100, 54, resetPaint);
+    addButton (out, "effect-transparency", 62, 54, checkerboard);
+    addButton (out, "effect-placement-tool", 100, 54, arrowCursor);
+    addButton (out, "effect-brush-tool", 100, 54, brush);
+    addButton (out, "effect-erase-tool", 100, 54, eraser);
 
-    out.push_back ({"object-bar", rounded (198, 56, juce::Colour (44, 46, 48), juce::Colour (20, 20, 20), 12.0f, 2.0f)});
-    addButton (out, "object-rotate-right", 52, 48, [] (auto& g, auto r, auto c) { circularArrow (g, r, c, true); });
-    addButton (out, "object-flip-horizontal", 52, 48, [] (auto& g, auto r, auto c) { flip (g, r, c, true); });
-    addButton (out, "object-flip-vertical", 52, 48, [] (auto& g, auto r, auto c) { flip (g, r, c, false); });
+    out.push_back ({"effect-object-bar", rounded (198, 56, juce::Colour (44, 46, 48), juce::Colour (20, 20, 20), 12.0f, 2.0f)});
+    addButton (out, "effect-rotate-right", 52, 48, [] (auto& g, auto r, auto c) { circularArrow (g, r, c, true); });
+    addButton (out, "effect-flip-horizontal", 52, 48, [] (auto& g, auto r, auto c) { flip (g, r, c, true); });
+    addButton (out, "effect-flip-vertical", 52, 48, [] (auto& g, auto r, auto c) { flip (g, r, c, false); });
 
-    out.push_back ({"bubble-align-left", drawTextLines ({1.0f, 0.6f, 0.8f}, juce::Justification::left)});
-    out.push_back ({"bubble-align-centre", drawTextLines ({1.0f, 0.6f, 0.8f}, juce::Justification::centred)});
-    out.push_back ({"bubble-align-right", drawTextLines ({1.0f, 0.6f, 0.8f}, juce::Justification::right)});
-    out.push_back ({"bubble-multi-line", drawTextLines ({1.0f, 0.85f, 1.0f}, juce::Justification::left)});
-    out.push_back ({"bubble-single-line", drawTextLines ({1.0f}, juce::Justification::left)});
+    out.push_back ({"effect-align-left", drawTextLines ({1.0f, 0.6f, 0.8f}, juce::Justification::left)});
+    out.push_back ({"effect-align-centre", drawTextLines ({1.0f, 0.6f, 0.8f}, juce::Justification::centred)});
+    out.push_back ({"effect-align-right", drawTextLines ({1.0f, 0.6f, 0.8f}, juce::Justification::right)});
+    out.push_back ({"effect-multi-line", drawTextLines ({1.0f, 0.85f, 1.0f}, juce::Justification::left)});
+    out.push_back ({"effect-single-line", drawTextLines ({1.0f}, juce::Justification::left)});
 }
 
 void addImageListArt (Pictures& out)

@@ -3,6 +3,7 @@
 // auto-close; not at all for a button that names no item).
 #include "../ui/TestHost.h"
 #include "panels/ImageList.h"
+#include "ui/KitArtwork.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,22 @@ TEST_F (ImageListTest, SlideOutOpensOverTheEffectPanelAndReportsAfterTheSlide)
     EXPECT_FALSE (list->isOpen());
     runMessagesFor (ImageList::slideMs + 150);
     EXPECT_EQ (list->panel->getParentComponent(), nullptr);
+}
+
+TEST (ImageListArtworkTest, EveryPictureHasItsSize)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const struct
+    {
+        const char* name;
+        int width, height;
+    } cases[] = {{"list-closed-default", 100, 100}, {"list-closed-overlay", 110, 110}, {"list-item-tile", 220, 220},
+                 {"list-number-badge", 60, 59},     {"list-selection-frame", 108, 108}, {"list-close", 194, 62},
+                 {"list-close-down", 194, 62},      {"list-top-shadow", 82, 16}};
+    for (const auto& c : cases)
+    {
+        const juce::Image image = sxKitArtwork (c.name);
+        EXPECT_EQ (image.getWidth(), c.width) << c.name;
+        EXPECT_EQ (image.getHeight(), c.height) << c.name;
+    }
 }

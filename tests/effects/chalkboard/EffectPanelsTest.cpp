@@ -3,6 +3,7 @@
 // adding an object, and what the effect answers to its tools.
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/AddingObjects.h"
+#include "effects/chalkboard/EffectArtwork.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
@@ -638,4 +639,41 @@ TEST_F (PanelsFixture, ResetPlacementsLeavesOnePhotoObject)
     EXPECT_EQ (effect.getItems()[0]->getClassName(), "ChalkboardImageItem");
     EXPECT_EQ (effect.getItems()[0]->scale, SxPoint (1200.0f, 800.0f));
     EXPECT_EQ (undo.undoPushes, undoBefore + 1);
+}
+
+TEST (EffectArtworkTest, EveryPictureHasItsSizeAndButtonsTheirPressedTwin)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const struct
+    {
+        const char* name;
+        int width, height;
+        bool pressedTwin;
+    } cases[] = {
+        {effectart::adjustTab, 48, 48, true},        {effectart::separator, 234, 4, false},
+        {effectart::addImage, 100, 54, true},        {effectart::addFunStuff, 100, 54, true},
+        {effectart::addBubble, 100, 54, true},       {effectart::resetPlacements, 100, 54, true},
+        {effectart::resetPaint, 100, 54, true},      {effectart::transparency, 62, 54, true},
+        {effectart::placementTool, 100, 54, true},   {effectart::brushTool, 100, 54, true},
+        {effectart::eraseTool, 100, 54, true},       {effectart::objectBar, 198, 56, false},
+        {effectart::rotateRight, 52, 48, true},      {effectart::flipHorizontal, 52, 48, true},
+        {effectart::flipVertical, 52, 48, true},     {effectart::alignLeft, 48, 42, false},
+        {effectart::alignCentre, 48, 42, false},     {effectart::alignRight, 48, 42, false},
+        {effectart::multiLine, 48, 42, false},       {effectart::singleLine, 48, 42, false},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool pressed : {false, true})
+        {
+            if (pressed && !c.pressedTwin)
+                continue;
+            const juce::Image image = effectArtwork (c.name, pressed);
+            EXPECT_EQ (image.getWidth(), c.width) << c.name << (pressed ? "-down" : "");
+            EXPECT_EQ (image.getHeight(), c.height) << c.name << (pressed ? "-down" : "");
+        }
+        if (c.pressedTwin)
+            EXPECT_NE (effectArtwork (c.name, false).getPixelAt (5, c.height / 2),
+                       effectArtwork (c.name, true).getPixelAt (5, c.height / 2))
+                << c.name << ": the pressed picture looks pressed";
+    }
 }
