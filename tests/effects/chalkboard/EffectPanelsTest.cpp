@@ -8,7 +8,11 @@
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "model/LayerManager.h"
 #include "tools/SxBrush.h"
+
+#include <future>
+#include <thread>
 #include "ui/GenericImageListInterface.h"
 #include "ui/SxMainTabController.h"
 
@@ -676,4 +680,46 @@ TEST (EffectArtworkTest, EveryPictureHasItsSizeAndButtonsTheirPressedTwin)
                        effectArtwork (c.name, true).getPixelAt (5, c.height / 2))
                 << c.name << ": the pressed picture looks pressed";
     }
+}
+
+TEST (EffectEditsAgainstRendering, DeletionWaitsForARunningPass)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto pack = SyntheticPack::standard();
+    LayerManager manager;
+    auto* effect = new ChalkboardEffect();
+    manager.addLayer (effect);
+    auto* clip = new SxChalkboardFunItem();
+    clip->picture.reset (flatPicture (40, 40, sxPackColor (255, 255, 255, 255)));
+    clip->center = {100.0f, 100.0f};
+    clip->scale = {100.0f, 100.0f};
+    clip->refresh();
+    clip->ensureWorkImages();
+    effect->addItem (clip);
+
+    // A render pass holds the stack; edits made meanwhile must wait for its end.
+    std::promise<void> passStarted, passMayEnd;
+    std::thread pass (
+        [&]
+        {
+            auto running = manager.lockStructure();
+            passStarted.set_value();
+            passMayEnd.get_future().wait();
+        });
+    passStarted.get_future().wait();
+    std::atomic<bool> deleted{false};
+    std::thread edit (
+        [&]
+        {
+            effect->deleteItem (clip);
+            deleted = true;
+        });
+    juce::Thread::sleep (100);
+    EXPECT_FALSE (deleted.load()) << "the object went while the pass could still be drawing it";
+    EXPECT_EQ (effect->getItems().size(), 1u);
+    passMayEnd.set_value();
+    pass.join();
+    edit.join();
+    EXPECT_TRUE (deleted.load());
+    EXPECT_TRUE (effect->getItems().empty());
 }
