@@ -235,12 +235,11 @@ juce::Component* ChalkboardEffect::buildToolPanel()
     EffectToolKit* kit = getEffectToolKit();
     if (kit == nullptr)
     {
-        // Without tools the strips have nobody to show them: keep them with the panel.
-        for (auto* strip : {placementStrip, paintStrip, eraseStrip})
-        {
-            strip->setVisible (false);
+        // Without tools there is no palette: the strip that adds objects shows on its own, the
+        // brush strips (of no use without their tools) stay with the panel, hidden.
+        top->addAndMakeVisible (placementStrip);
+        for (auto* strip : {paintStrip, eraseStrip})
             top->addChildComponent (strip);
-        }
         return top;
     }
 
