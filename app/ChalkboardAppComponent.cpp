@@ -1,9 +1,12 @@
 #include "app/ChalkboardAppComponent.h"
 
+#include "frame/FrameArtwork.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
 #include "panels/ImageList.h"
+#include "ui/KitArtwork.h"
+#include "ui/SxWizardController.h"
 
 #if __has_include("effects/chalkboard/ChalkboardEffect.h")
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -47,7 +50,9 @@ void ChalkboardAppComponent::controlChanged (juce::Component* control)
     GenericAppComponentLayers::controlChanged (control);
 }
 
-void ChalkboardAppComponent::showStartupTips (bool /*forced*/)
+void ChalkboardAppComponent::showStartupTips (bool forced)
 {
-    // The tips overlay comes with the kit's start-up tips panel.
+    const auto picture = sxKitArtwork (sx::frameart::startupTips);
+    if (picture.isValid())
+        SxWizardController::show (picture, kTipsName, forced);
 }

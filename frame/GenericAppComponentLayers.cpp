@@ -13,5 +13,17 @@ void GenericAppComponentLayers::timerCallback (int timerId)
         GenericAppComponent::initialiseComplete();
         return;
     }
+    if (timerId == kTimerProjectSave)
+        saveProjectNow();
     GenericAppComponent::timerCallback (timerId);
+}
+
+void GenericAppComponentLayers::controlChanged (juce::Component* control)
+{
+    if (control != nullptr && control->getName() == "savePhotoButton" && isHost (0))
+    {
+        openShareMenu();
+        return;
+    }
+    GenericAppComponent::controlChanged (control);
 }

@@ -202,13 +202,12 @@ void GenericApplication::openPaths (const std::vector<juce::String>& paths)
         list.push_back (path.containsChar (' ') ? path.quoted() : path);
     if (list.size() > 1)
         openFiles (list);
-    if (!list.empty())
-    {
-        juce::StringArray joined;
-        for (const auto& item : list)
-            joined.add (item);
-        anotherInstanceStarted (joined.joinIntoString (" "));
-    }
+    // Inside the photo-library exchange the list road has taken them all.
+    if (list.size() > 1 && mainComponent != nullptr && mainComponent->isHost (1))
+        return;
+    // Each path on its own: joined together they would name no file.
+    for (const auto& item : list)
+        anotherInstanceStarted (item);
 }
 
 void GenericApplication::systemRequestedQuit()

@@ -13,6 +13,7 @@ struct Picture
 {
     std::string name;
     juce::Image image;
+    bool jpeg = false; // stored as JPEG (large photographic pictures), otherwise PNG
 };
 using Pictures = std::vector<Picture>;
 
@@ -23,7 +24,7 @@ void addPanelArt (Pictures& out);
 // Pop-over rows, segment slices and scroll decorations, tab icons and bubble, the tool separator,
 // the image well, the colour dialog's Done button and the preferences' rebuild bar.
 void addControlArt (Pictures& out);
-// The crop view's four corner handles.
+// The crop view's four corner handles and the share panel's placeholder application icon.
 void addCropArt (Pictures& out);
 // The chalkboard effect's tab, separator and tool-strip buttons, its objects' button bar, rotate and
 // flip buttons and the text bubble's segment icons.
@@ -31,6 +32,9 @@ void addEffectArt (Pictures& out);
 // The image list's closed-state square, item tile, number badge, selection frame, Close button and
 // top shadow.
 void addImageListArt (Pictures& out);
+// The main window's top-bar icons, arrows, shadow, pan tool plates, render check box and the
+// start-up tips picture (frame/FrameArtwork.h).
+void addFrameArt (Pictures& out);
 
 // Shared drawing helpers.
 juce::Image blankImage (int width, int height);

@@ -78,7 +78,8 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                           {art::cropHandleTopLeft, 40, 40},
                           {art::cropHandleTopRight, 40, 40},
                           {art::cropHandleBottomLeft, 40, 40},
-                          {art::cropHandleBottomRight, 40, 40}};
+                          {art::cropHandleBottomRight, 40, 40},
+                          {art::sharePlaceholderIcon, 57, 57}};
     for (const auto& c : cases)
     {
         const auto image = sxKitArtwork (c.name);
@@ -96,11 +97,12 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                 EXPECT_EQ (image.getHeight(), height) << piece;
                 ++slices;
             }
-    // The effect's and the image list's pictures share the table under names of their own (their
-    // own tests check them).
+    // The main window's, the effect's and the image list's pictures share the table under names of
+    // their own (their own tests check them).
     size_t kitPictures = 0;
     for (int i = 0; i < art::pictureCount; ++i)
-        if (const juce::String name (art::pictures[i].name); !name.startsWith ("effect-") && !name.startsWith ("list-"))
+        if (const juce::String name (art::pictures[i].name);
+            !name.startsWith ("frame-") && !name.startsWith ("effect-") && !name.startsWith ("list-"))
             ++kitPictures;
     EXPECT_EQ (kitPictures, std::size (cases) + slices);
     EXPECT_TRUE (sxKitArtwork ("no-such-picture").isNull());
