@@ -8,10 +8,7 @@
 #include "ui/KitArtwork.h"
 #include "ui/SxWizardController.h"
 
-#if __has_include("effects/chalkboard/ChalkboardEffect.h")
 #include "effects/chalkboard/ChalkboardEffect.h"
-#define SX_HAVE_CHALKBOARD_EFFECT 1
-#endif
 
 void ChalkboardAppComponent::initialiseComplete()
 {
@@ -24,12 +21,10 @@ void ChalkboardAppComponent::createEffectLayers()
     GenericAppComponentLayers::createEffectLayers();
     // The kit's image-list controls (texture, smudge and clip-art pickers) get real lists.
     installImageListFactory();
-#ifdef SX_HAVE_CHALKBOARD_EFFECT
     auto* effect = new ChalkboardEffect();
     effect->setWorksForHost (isPluginMode());
     registerLayerPrototype (effect);
     addEffectPrototype (effect);
-#endif
 }
 
 void ChalkboardAppComponent::photoLoaded()

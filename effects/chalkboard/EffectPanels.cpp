@@ -4,7 +4,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectArtwork.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
-#include "imaging/PhotoLoading.h"
+#include "ui/PhotoLoading.h"
 #include "model/LayerHost.h"
 #include "ui/BoundsExpression.h"
 #include "ui/GenericImageListInterface.h"

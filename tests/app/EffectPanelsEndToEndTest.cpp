@@ -11,7 +11,7 @@
 #include "frame/PhotoSaveQueue.h"
 #include "model/LayerManager.h"
 #include "panels/ImageList.h"
-#include "platform/ImageSavePanel.h"
+#include "frame/ImageSavePanel.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
 #include "support/PhotoReadBack.h"

@@ -4,7 +4,7 @@
 #include "ObjectFixtures.h"
 #include "ui/SxCallOutBox.h"
 #include "effects/chalkboard/SxFunItem.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <cmath>
 
