@@ -27,6 +27,7 @@
 #include "ui/SxColorPicker.h"
 #include "ui/SxImageButtons.h"
 #include "ui/SxSlider.h"
+#include "ui/SxTool.h"
 
 #include <vector>
 

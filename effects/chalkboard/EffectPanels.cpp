@@ -4,7 +4,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectArtwork.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
-#include "ui/PhotoLoading.h"
+#include "ui/PhotoChoosing.h"
 #include "model/LayerHost.h"
 #include "ui/BoundsExpression.h"
 #include "ui/GenericImageListInterface.h"
@@ -388,10 +388,11 @@ bool ChalkboardEffect::keyPressed (const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code != '[' && code != ']')
         return false;
-    SxTool* active = getLayerHost().getActiveTool();
-    if (active == nullptr || (active != brushOnTool && active != brushOffTool))
+    LayerTool* active = getLayerHost().getActiveTool();
+    const bool paint = active != nullptr && active == static_cast<LayerTool*> (brushOnTool.getComponent());
+    const bool erase = active != nullptr && active == static_cast<LayerTool*> (brushOffTool.getComponent());
+    if (!paint && !erase)
         return false;
-    const bool erase = active == brushOffTool;
     const SxSlider* control = erase ? brushOffSizeSlider.getComponent() : brushOnSizeSlider.getComponent();
     const float minimum = control != nullptr ? static_cast<float> (control->slider->getMinimum()) : 15.0f;
     const float maximum = control != nullptr ? static_cast<float> (control->slider->getMaximum()) : 320.0f;

@@ -97,9 +97,9 @@ struct FakeToolKit : EffectToolKit
 
 struct ToolHost : RecordingHost
 {
-    SxTool* getActiveTool() override { return active; }
-    void setActiveTool (SxTool* tool) override { active = tool; }
-    SxTool* active = nullptr;
+    LayerTool* getActiveTool() override { return active; }
+    void setActiveTool (LayerTool* tool) override { active = tool; }
+    LayerTool* active = nullptr;
 };
 
 // Counts the renders the effect asks for.
@@ -287,7 +287,7 @@ TEST_F (PanelsFixture, ToolPanelMakesThreeToolsWithTheirStrips)
     EXPECT_EQ (kit.tools[0], effect.placementTool.getComponent());
     EXPECT_EQ (kit.tools[1], effect.brushOnTool.getComponent());
     EXPECT_EQ (kit.tools[2], effect.brushOffTool.getComponent());
-    EXPECT_EQ (host.active, effect.placementTool.getComponent());
+    EXPECT_EQ (host.active, static_cast<LayerTool*> (effect.placementTool.getComponent()));
     EXPECT_EQ (effect.getPlacementTool(), effect.placementTool.getComponent());
 
     const struct
