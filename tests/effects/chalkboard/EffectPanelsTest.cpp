@@ -1,6 +1,7 @@
 // The chalkboard effect's panels and callbacks, driven as the user and the tools drive them: the
 // "Adjust" page's controls, the tool strips and the brush keys, the list picks, the three ways of
 // adding an object, and what the effect answers to its tools.
+#include "../../ui/TestHost.h"
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/EffectArtwork.h"
@@ -722,4 +723,61 @@ TEST (EffectEditsAgainstRendering, DeletionWaitsForARunningPass)
     edit.join();
     EXPECT_TRUE (deleted.load());
     EXPECT_TRUE (effect->getItems().empty());
+}
+
+TEST_F (PanelsFixture, LibraryCallOutIsSizedByTheWindowAndFreedWhenDismissed)
+{
+    sxtest::TestKitHost kitHost;
+    juce::Component window;
+    window.setSize (1200, 800);
+    window.addAndMakeVisible (*toolPanel);
+    kitHost.mainWindow = &window;
+    strip (0).setBounds (0, 0, 245, 27);
+    window.addAndMakeVisible (strip (0));
+
+    findNamed<juce::Button> (strip (0), "addFunStuffButton")->triggerClick();
+    runMessages (20);
+    ASSERT_NE (effect.libraryPopoverBox, nullptr);
+    juce::Component::SafePointer<SxCallOutBox> box (effect.libraryPopoverBox.get());
+    auto* container = effect.funStuffLibraryList->getParentComponent();
+    ASSERT_NE (container, nullptr);
+    EXPECT_EQ (container->getName(), "funStuffPopOverContainer");
+    EXPECT_EQ (container->getWidth(), 440);
+    EXPECT_EQ (container->getHeight(), 400);
+    EXPECT_EQ (effect.funStuffLibraryList->getBounds(), container->getLocalBounds());
+    EXPECT_TRUE (box->isCurrentlyModal (false));
+
+    // A click outside dismisses it: the box goes, the list stays for the next opening.
+    box->dismiss();
+    runMessages (50);
+    EXPECT_EQ (box, nullptr) << "the dismissed call-out is freed";
+    EXPECT_EQ (effect.libraryPopoverBox, nullptr);
+    ASSERT_NE (effect.funStuffLibraryList, nullptr);
+    EXPECT_EQ (effect.funStuffLibraryList->getParentComponent(), nullptr);
+
+    // Opened again and a pick: the box goes at once, and nothing is added without a timer tick.
+    findNamed<juce::Button> (strip (0), "addFunStuffButton")->triggerClick();
+    runMessages (20);
+    box = effect.libraryPopoverBox.get();
+    ASSERT_NE (box, nullptr);
+    effect.imageChosen (effect.funStuffLibraryList.get(), 0);
+    EXPECT_EQ (box, nullptr);
+    window.removeAllChildren();
+}
+
+TEST (EffectToolPanelWithoutTools, ShowsTheStripThatAddsObjects)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto pack = SyntheticPack::standard();
+    ChalkboardEffect effect;
+    std::unique_ptr<juce::Component> top (effect.buildToolPanel());
+    ASSERT_NE (top, nullptr);
+    auto* add = findNamed<juce::Button> (*top, "addFunStuffButton");
+    ASSERT_NE (add, nullptr);
+    EXPECT_TRUE (add->getParentComponent()->isVisible());
+    auto* paint = findNamed<juce::Button> (*top, "resetPaintButton");
+    ASSERT_NE (paint, nullptr);
+    EXPECT_FALSE (paint->getParentComponent()->isVisible()) << "a brush strip without its brush is hidden";
+    EXPECT_EQ (effect.placementTool, nullptr);
+    effect.removeControls();
 }
