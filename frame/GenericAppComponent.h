@@ -331,6 +331,8 @@ public:
     virtual void cropPanelSetRectangle (const SxBounds& /*rect*/, int /*aspectPreset*/) {}
     // The notification panel (null until outreach provides it).
     virtual juce::Component* createNotificationPanel() { return nullptr; }
+    // Asks the notification panel for the maker's announcements; run after each new photo.
+    virtual void checkNotifications() {}
 
     //----------------------------------------------------------------------------------------------
     // Crop (FrameControls.cpp).

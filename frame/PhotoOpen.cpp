@@ -147,4 +147,5 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
         photoLoadedOnce = true;
     }
     startTimer (kTimerPresetThumbnails, 100);
+    checkNotifications();
 }
