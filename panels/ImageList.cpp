@@ -31,6 +31,13 @@ constexpr const char* topShadow = "list-top-shadow";         // 82 x 16
 
 const juce::Colour none (0x00000000);
 
+// An image button that owns the badge or label put on it.
+struct OwningImageButton : juce::ImageButton
+{
+    using juce::ImageButton::ImageButton;
+    ~OwningImageButton() override { deleteAllChildren(); }
+};
+
 juce::ImageComponent* addPicture (juce::Component& parent, const char* picture, juce::RectanglePlacement placement)
 {
     auto* image = new juce::ImageComponent();
@@ -192,7 +199,7 @@ void ImageList::createListPanel (bool skipItems)
                 const juce::Image picture = thumbnail (i, true);
                 auto* tile = addPicture (*grid, art::itemTile, juce::RectanglePlacement::fillDestination);
                 tile->setBounds (x, y, size + 8, size + 8);
-                auto* button = new juce::ImageButton (juce::String (i));
+                auto* button = new OwningImageButton (juce::String (i));
                 button->setImages (true, true, true, picture, 1.0f, none, picture, 1.0f, none, picture, 0.7f, none, 0.0f);
                 button->setBufferedToImage (true);
                 button->setBounds (insetItems ? x + 4 : x, insetItems ? y + 4 : y, size, size);
@@ -305,7 +312,7 @@ void ImageList::buildCloseControls()
 {
     if (panel == nullptr)
         return;
-    closeButton = new juce::ImageButton (cancelName);
+    closeButton = new OwningImageButton (cancelName);
     const juce::Image up = sxKitArtwork (art::closeButton);
     const juce::Image down = sxKitArtwork ((juce::String (art::closeButton) + "-down").toRawUTF8());
     closeButton->setImages (true, true, true, up, 1.0f, none, up, 1.0f, none, down, 1.0f, none);
