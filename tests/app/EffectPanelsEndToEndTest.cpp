@@ -75,6 +75,19 @@ void dragFromTo (juce::Point<int> from, juce::Point<int> to)
     pump (120);
 }
 
+// Clicks at p until the condition holds (a click that lands while the program is still busy
+// with the previous step may be lost); false when it never does.
+bool clickUntil (juce::Point<int> p, const std::function<bool()>& condition, int tries = 3)
+{
+    for (int i = 0; i < tries; ++i)
+    {
+        clickAt (p);
+        if (waitFor (condition, 2000))
+            return true;
+    }
+    return false;
+}
+
 template <class C> C* findNamed (juce::Component& root, const juce::String& name)
 {
     for (auto* child : root.getChildren())
@@ -157,12 +170,16 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     ASSERT_NE (main, nullptr);
     auto& window = *app->getMainWindow();
     ASSERT_TRUE (window.isShowing());
-    // The start-up tips go with a click, as "Click anywhere to start" says.
-    pump (300);
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
-        clickAt (window.getScreenBounds().getCentre());
+    // The start-up tips come up a moment after the window and go with a click, as "Click anywhere
+    // to start" says.
     const auto noModalPanel = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
-    ASSERT_TRUE (waitFor (noModalPanel, 5000));
+    if (waitFor ([&] { return !noModalPanel(); }, 5000))
+        clickUntil (window.getScreenBounds().getCentre(), noModalPanel);
+    if (!noModalPanel())
+    {
+        screenshot ("start.png");
+        FAIL() << "a modal panel stays up";
+    }
     sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
     main->getPhoto();
     ASSERT_TRUE (waitForRender (*main));
@@ -188,8 +205,7 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     auto* smudgeList = dynamic_cast<ImageList*> (effect->smudgePicker->imageList);
     ASSERT_NE (smudgeList, nullptr) << "the image lists are the panels' lists";
     ASSERT_NE (smudgeList->closedButton, nullptr);
-    clickAt (centreOnScreen (*smudgeList->closedButton));
-    ASSERT_TRUE (waitFor ([&] { return smudgeList->isOpen(); }, 3000));
+    ASSERT_TRUE (clickUntil (centreOnScreen (*smudgeList->closedButton), [&] { return smudgeList->isOpen(); }));
     pump (ImageList::slideMs + 200);
     ASSERT_GE (smudgeList->itemButtons.size(), 2u);
     auto* lastSmudge = smudgeList->itemButtons.back();
@@ -206,9 +222,8 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     ASSERT_TRUE (addFunStuff->isShowing()) << "the tool strip's add buttons are shown";
     const size_t objectsBefore = effect->getItems().size();
     ASSERT_TRUE (waitFor (noModalPanel, 3000)) << "the list's panel has gone";
-    clickAt (centreOnScreen (*addFunStuff));
-    ASSERT_TRUE (waitFor ([&] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); },
-                          3000));
+    ASSERT_TRUE (clickUntil (centreOnScreen (*addFunStuff),
+                             [&] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); }));
     auto* library = dynamic_cast<ImageList*> (effect->funStuffLibraryList.get());
     ASSERT_NE (library, nullptr);
     ASSERT_FALSE (library->itemButtons.empty());
@@ -223,8 +238,8 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     auto* addBubble = effect->addFunBubbleButton.getComponent();
     ASSERT_NE (addBubble, nullptr);
     ASSERT_TRUE (waitFor (noModalPanel, 3000)) << "the call-out has gone";
-    clickAt (centreOnScreen (*addBubble));
-    ASSERT_TRUE (waitFor ([&] { return effect->getItems().size() == objectsBefore + 2; }, 3000));
+    ASSERT_TRUE (clickUntil (centreOnScreen (*addBubble), [&] { return effect->getItems().size() >= objectsBefore + 2; }));
+    EXPECT_EQ (effect->getItems().size(), objectsBefore + 2);
     auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (effect->getItems().front());
     ASSERT_NE (bubble, nullptr);
     juce::TextEditor* editor = nullptr;
