@@ -4,6 +4,7 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
+#include "panels/ImageList.h"
 #include "ui/KitArtwork.h"
 #include "ui/SxWizardController.h"
 
@@ -18,6 +19,8 @@ void ChalkboardAppComponent::initialiseComplete()
 void ChalkboardAppComponent::createEffectLayers()
 {
     GenericAppComponentLayers::createEffectLayers();
+    // The kit's image-list controls (texture, smudge and clip-art pickers) get real lists.
+    installImageListFactory();
     auto* effect = new ChalkboardEffect();
     effect->setWorksForHost (isPluginMode());
     registerLayerPrototype (effect);

@@ -56,6 +56,13 @@ public:
     }
     // The same for the kit (juce points).
     juce::Point<float> toImagePoint (juce::Point<float> canvasPoint) const override;
+    juce::Point<float> imageToCanvasPoint (juce::Point<float> imagePoint) const override
+    {
+        const SxPoint p = toScreenPoint (SxPoint (imagePoint.x, imagePoint.y));
+        return {p.x, p.y};
+    }
+    float getCanvasZoom() const override { return zoom; }
+    GenericAppDocument* asDocument() override { return this; }
     SxPackedColor getPixelColourAt (juce::Point<float> canvasPoint) const override;
     juce::Component& asComponent() override { return *this; }
     // While installed, every pointer event goes to the intercept instead of the tool.

@@ -19,6 +19,8 @@ public:
     virtual void selectItem (const juce::String& itemName) = 0;
     // Builds the chooser again for the list's size and settings.
     virtual void rebuild() = 0;
+    // The tooltip of the button that opens a slide-out list.
+    virtual void setButtonTooltip (const juce::String&) {}
 
     int columns = 0;
     int itemSize = 100;
@@ -26,6 +28,7 @@ public:
     juce::String title;
     bool itemDisplay = true;                      // every item gets an overlay image
     bool panelDisplay = true;                     // the selection frame is added to the panel
+    bool insetItems = false;                      // pictures sit 4 px inside their tiles
     GenericImageListCallback* callback = nullptr; // told of the chosen item; not owned
 };
 

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class GenericAppDocument;
 class SxImageRgbaBytes;
 class SxMainTabController;
 class LayerTool;
@@ -43,6 +44,12 @@ public:
     virtual juce::Component& asComponent() = 0;
     // Canvas coordinates to picture pixels: ((x - x offset) / zoom, (y - y offset) / zoom).
     virtual juce::Point<float> toImagePoint (juce::Point<float> canvasPoint) const = 0;
+    // Picture pixels to canvas coordinates (the inverse of toImagePoint).
+    virtual juce::Point<float> imageToCanvasPoint (juce::Point<float> imagePoint) const { return imagePoint; }
+    // Screen pixels per picture pixel.
+    virtual float getCanvasZoom() const { return 1.0f; }
+    // The frame's canvas itself, for the objects that keep it; null for other canvases.
+    virtual GenericAppDocument* asDocument() { return nullptr; }
     // The picture pixel under a canvas point; 0 with no picture or outside it.
     virtual SxPackedColor getPixelColourAt (juce::Point<float> canvasPoint) const = 0;
     // One intercept at a time; null (the default) gives the canvas its events back.

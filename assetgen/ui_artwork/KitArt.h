@@ -26,6 +26,12 @@ void addPanelArt (Pictures& out);
 void addControlArt (Pictures& out);
 // The crop view's four corner handles and the share panel's placeholder application icon.
 void addCropArt (Pictures& out);
+// The chalkboard effect's tab, separator and tool-strip buttons, its objects' button bar, rotate and
+// flip buttons and the text bubble's segment icons.
+void addEffectArt (Pictures& out);
+// The image list's closed-state square, item tile, number badge, selection frame, Close button and
+// top shadow.
+void addImageListArt (Pictures& out);
 // The main window's top-bar icons, arrows, shadow, pan tool plates, render check box and the
 // start-up tips picture (frame/FrameArtwork.h).
 void addFrameArt (Pictures& out);

@@ -86,6 +86,8 @@ int main (int argc, char** argv)
     kitart::addPanelArt (pictures);
     kitart::addControlArt (pictures);
     kitart::addCropArt (pictures);
+    kitart::addEffectArt (pictures);
+    kitart::addImageListArt (pictures);
     kitart::addFrameArt (pictures);
 
     std::vector<juce::MemoryBlock> pngs;

@@ -1,5 +1,6 @@
 // The edit controls of the chalk objects (clip art and images): the button bar and the column
 // with the chalk control, and for images the shading and outline controls below it.
+#include "effects/chalkboard/EffectArtwork.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "ui/GenericImageListInterface.h"
@@ -17,11 +18,11 @@ constexpr int sliderHeight = 44;
 constexpr int segmentControlHeight = 50;
 
 SxImageButton* addBarButton (SxComponent& panel, juce::Button::Listener& listener, const char* name,
-                             const char* tooltip, const char* layout)
+                             const char* picture, const char* tooltip, const char* layout)
 {
-    // The bar's artwork is not drawn yet: the buttons are transparent over the bar.
     auto* button = new SxImageButton (name);
-    button->setImages (false, true, true, {}, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+    const juce::Image normal = effectArtwork (picture, false);
+    button->setImages (false, true, true, normal, 1.0f, {}, normal, 1.0f, {}, effectArtwork (picture, true), 1.0f, {});
     button->setTooltip (tooltip);
     button->addListener (&listener);
     panel.addAndMakeVisible (button);
@@ -76,16 +77,16 @@ SxComponent& SxChalkboardFunItem::makeEditControls (SxComponent& container)
 void SxChalkboardFunItem::addButtonBar (SxComponent& panel)
 {
     auto* bar = new SxImageComponent ({});
-    bar->setImagePlacement (juce::RectanglePlacement::stretchToFit);
+    bar->setImage (effectArtwork (effectart::objectBar, false), juce::RectanglePlacement::stretchToFit);
     bar->setBounds (5, 0, panel.getWidth() - 10, 28);
     panel.addAndMakeVisible (bar);
 
     rotateRightButton =
-        addBarButton (panel, *this, "rotateRightButton", "Rotate your object 90 degrees to the right.",
+        addBarButton (panel, *this, "rotateRightButton", effectart::rotateRight, "Rotate your object 90 degrees to the right.",
                       "32, 2, left + 26, top + 24");
-    flipHorizontalButton = addBarButton (panel, *this, "flipHorizontalButton", "Flip the image horizontally.",
+    flipHorizontalButton = addBarButton (panel, *this, "flipHorizontalButton", effectart::flipHorizontal, "Flip the image horizontally.",
                                          "105, 2, left + 26, top + 24");
-    flipVerticleButton = addBarButton (panel, *this, "flipVerticleButton", "Flip the image vertically.",
+    flipVerticleButton = addBarButton (panel, *this, "flipVerticleButton", effectart::flipVertical, "Flip the image vertically.",
                                        "180, 2, left + 26, top + 24");
 }
 

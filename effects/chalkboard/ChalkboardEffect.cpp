@@ -120,6 +120,8 @@ ChalkboardEffect::ChalkboardEffect()
 
 ChalkboardEffect::~ChalkboardEffect()
 {
+    // The library list must leave an open call-out's container before either goes.
+    closeLibraryCallOut();
     auto guard = lockItems();
     deleteItemsLocked();
 }

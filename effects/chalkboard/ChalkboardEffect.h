@@ -13,19 +13,32 @@
 // first, so they wait for a running pass instead of pulling its data away. Code outside the
 // effect that changes objects or their masks (object edits, brush strokes) does the same through
 // lockItems().
+#include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/NamedImageCache.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
+#include "model/ToolCallbacks.h"
+#include "ui/GenericImageListInterface.h"
+#include "ui/SxCallOutBox.h"
+#include "ui/SxChipSliders.h"
+#include "ui/SxColorPicker.h"
+#include "ui/SxImageButtons.h"
+#include "ui/SxSlider.h"
+#include "ui/SxTool.h"
 
 #include <vector>
 
+class SxBrush;
 class SxChalkboardFunItem;
 class SxChalkboardImageItem;
 
-class ChalkboardEffect : public Layer, public FunStuffDelegate
+class ChalkboardEffect : public Layer,
+                         public SxBrushLineToolCallback,
+                         public FunStuffDelegate,
+                         public SxFunStuffPlacementToolCallback
 {
 public:
     // Fixed defaults, then a random look (randomize); no placed objects.
@@ -42,8 +55,53 @@ public:
     void randomize() override;
     juce::String getTypeName() const override { return "Slatecraft"; }
     bool usesTabHeaderStyle() const override { return true; }
-    int getTabCount() const override { return 0; }
-    void controlChanged (juce::Component*) override {}
+    int getTabCount() const override { return 1; }
+
+    // Panels (EffectPanels.cpp). The adjust page "Adjust": border, board colour and "Erased
+    // Board" controls above the area that shows the selected object's controls.
+    void buildAdjustPanel() override;
+    // The tool panel: the palette of the placement, paint and erase tools with their option
+    // strips; returns its top component ("toolComponent", 768 x 27).
+    juce::Component* buildToolPanel() override;
+    // The one handler of every control of the panels and of the objects' edit controls.
+    void controlChanged (juce::Component* component) override;
+    // Re-reads every bound control without notifying, then shows smudgeFileName in the smudge list.
+    void updateControls() override;
+    // "[" and "]" shrink and grow the active brush by a tenth of the slider's range.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void imageListItemChosen (GenericImageList* list, int index) override;
+    // 100: adds the picked library object; 101: re-renders after a resize. Each fires once.
+    void timerCallback (int timerId) override;
+    void addPopoverContent (juce::Component& component) override;
+    SxTool* getPlacementTool() override { return placementTool; }
+    void removeControls() override;
+
+    // Callbacks of the tools and the objects (EffectCallbacks.cpp).
+    void drawSegment (SxTool* tool, const SxPoint& to, const SxPoint& from, SxBrush& brush, bool erase) override;
+    void paintToolOverlay (SxTool* tool, juce::Graphics& g, GenericAppDocument* canvas) override;
+    void placementChanged (SxTool* tool, SxFunItem* item, const SxPlacement& oldPlacement,
+                           const SxBounds& dirtyArea, bool changed) override;
+    std::vector<SxFunItem*>& getItems (SxTool*) override { return placedItems; }
+    void deleteItem (SxFunItem* item) override;
+    SxFunItem* itemSelected (SxTool* tool, SxFunItem* item) override;
+    void fitItem (SxFunItem* item) override { fitNewItem (item); }
+    bool allowsLiveRedraw() override { return useItemRenderThread(); }
+
+    // One dab of a brush at position on every object: the paint tool paints brushPaintColour (or
+    // takes paint off when its alpha is 0), the erase tool rubs chalk off; other tools do nothing.
+    virtual void strokeSegment (SxTool* tool, const SxPoint& position, SxBrush& brush);
+    // While a brush is active: a thin red frame around each selected object.
+    virtual void drawItemOutlines (SxTool* tool, juce::Graphics& g, GenericAppDocument* canvas);
+    // As large as the working image allows with the object's aspect, upright and centred.
+    virtual void fitNewItem (SxFunItem* item);
+
+    // Adding objects (AddingObjects.cpp); each appends, selects, pushes one undo snapshot and
+    // renders. Without a working image they add nothing. The effect takes over the given picture.
+    virtual void addLibraryItem (SxImageRgbaBytes* picture, const juce::String& name);
+    virtual void addImageItem (SxImageRgbaBytes* photo);
+    virtual void addBubbleItem();
+    // Opens the Fun Stuff library in a call-out pointing at the add button.
+    void openLibraryCallOut();
     // Writes the built-in presets into the effect's preset folder: for each, in order, a ".jpg"
     // thumbnail (the preset on a made-up photo) and the ".pre" property list (BuiltInPresets.h).
     void rebuildDefaultPresets() override;
@@ -76,6 +134,7 @@ public:
     // FunStuffDelegate
     SxImageRgbaBytes* getRenderedImage() override { return getRenderCache(); }
     SxPoint getWorkingSize() override;
+    float getCanvasZoom() override;
 
     // The effect's own operations.
     std::vector<SxFunItem*>& getItems() { return placedItems; }
@@ -132,9 +191,45 @@ public:
 
     // The brush settings shared by the tool panel's sliders.
     static float paintBrushSize, paintBrushStrength, eraseBrushSize, eraseBrushStrength;
+    // The entry index of the last library pick.
+    static int pickedLibraryIndex;
+
+    // The panels' components (they belong to the component tree) and the tools (owned; deleted by
+    // removeControls). Null until the panels are built.
+    juce::Component::SafePointer<SxLabelImageListSlider> smudgePicker;
+    std::unique_ptr<GenericImageList> funStuffLibraryList;
+    juce::Component::SafePointer<SxComponent> itemControlsArea;
+    juce::Component::SafePointer<juce::Component> toolLayout;
+    // (Safe pointers: a palette that is taken down with its tools must not leave them dangling.)
+    juce::Component::SafePointer<SxTool> placementTool, brushOnTool, brushOffTool;
+    juce::Component::SafePointer<SxImageButton> addImageItemButton, addFunStuffButton, addFunBubbleButton,
+        resetPlacementsButton, resetPaintButton;
+    juce::Component::SafePointer<SxLabelColorPicker> mainColorChip;
+    juce::Component::SafePointer<SxSlider> brushOnSizeSlider, brushOnOpacitySlider, brushOffSizeSlider,
+        brushOffOpacitySlider;
+    // The library call-out while it is open (owned; freed when it is dismissed).
+    std::unique_ptr<SxCallOutBox> libraryPopoverBox;
 
 private:
+    // Frees the library call-out once it is dismissed.
+    struct LibraryBoxCloser : SxControlChangedCallback
+    {
+        explicit LibraryBoxCloser (ChalkboardEffect& e) : effect (e) {}
+        void controlChanged (juce::Component*) override;
+        ChalkboardEffect& effect;
+    };
     void restoreDefaults();
+    void closeLibraryCallOut();
+    void addLibraryPick();
+    // Whether an object fits a board of that size; if so, the placement tool is chosen first.
+    bool startNewItem (SxPoint board);
+    GenericAppDocument* canvasForNewItem();
+    // Appends a new object, selects it, pushes one undo snapshot and renders.
+    void finishNewItem (SxFunItem* item);
+    void selectInPlacementTool (SxFunItem* item);
+    // The slider of a tool strip as the sender of a change, or null when it is not built.
+    bool isSliderOf (const SxSlider* control, const juce::Component* sender) const;
+    void changeBrushSize (bool erase, float size);
     void deleteItemsLocked();
     // Makes the photo object's picture from the full-resolution photo (fallback: image).
     SxImageRgbaBytes* pictureFromPhoto (SxImageRgbaBytes* fallback) const;
@@ -147,6 +242,8 @@ private:
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;
     bool worksForHost = false;
+    std::unique_ptr<LibraryBoxCloser> libraryBoxCloser;
+    std::unique_ptr<SxComponent> libraryContainer; // the call-out's content
 };
 
 // Moves each of the four bytes of pixel towards the same byte of colour:

@@ -2,7 +2,9 @@
 // alignment and line-style bars and the chalk control.
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxBubbleLookAndFeel.h"
+#include "effects/chalkboard/EffectArtwork.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "ui/SxImageButtons.h"
 #include "ui/SegmentController.h"
 #include "ui/SxChipSliders.h"
 #include "ui/SxComponent.h"
@@ -18,22 +20,38 @@ juce::Colour toColour (SxPackedColor c)
 
 constexpr float editorFontHeight = 25.0f;
 
-// A bar of style 1 with one segment per tooltip. The segments' icon artwork is not drawn yet, so
-// each segment shows its caption instead.
+struct SegmentIcon
+{
+    const char* picture;
+    float centre; // of the icon, as a part of the bar's width
+};
+
+// A bar of style 1 with one blank segment per icon: each icon (48 x 42 artwork shown at 16 x 16,
+// ignoring clicks) lies on the bar, centred at its part of the width and half the height.
 SegmentController* addSegmentBar (SxComponent& panel, SegmentControllerCallback& callback, const char* name,
-                                  juce::Rectangle<int> bounds, std::initializer_list<const char*> captions,
+                                  juce::Rectangle<int> bounds, std::initializer_list<SegmentIcon> icons,
                                   std::initializer_list<const char*> tooltips, int selected)
 {
     auto* bar = new SegmentController (1);
     bar->setName (name);
     panel.addAndMakeVisible (bar);
     bar->setBounds (bounds);
-    for (const char* caption : captions)
-        bar->addSegments (caption, 1);
+    for (size_t i = 0; i < icons.size(); ++i)
+        bar->addSegments ({}, 1);
     bar->tooltips.assign (tooltips.begin(), tooltips.end());
     bar->buildButtons();
     bar->setSelectedSegment (selected);
     bar->callback = &callback;
+    for (const auto& icon : icons)
+    {
+        auto* image = new SxImageComponent ({});
+        image->setImage (effectArtwork (icon.picture, false), juce::RectanglePlacement::stretchToFit);
+        image->setInterceptsMouseClicks (false, false);
+        image->setSize (16, 16);
+        bar->addAndMakeVisible (image);
+        image->setCentrePosition (static_cast<int> (icon.centre * static_cast<float> (bounds.getWidth())),
+                                  bounds.getHeight() / 2);
+    }
     return bar;
 }
 } // namespace
@@ -80,10 +98,11 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
     popoverPanel->addAndMakeVisible (fontBox);
 
     alignmentControl = addSegmentBar (
-        *popoverPanel, *this, "componentSegController", {w - 126, 3, 124, 27}, {"Left", "Center", "Right"},
+        *popoverPanel, *this, "componentSegController", {w - 126, 3, 124, 27}, {{effectart::alignLeft, 0.15f}, {effectart::alignCentre, 0.49f}, {effectart::alignRight, 0.81f}},
         {"Left align the text.", "Center align the text.", "Right align the text."}, alignmentMode);
     lineStyleControl = addSegmentBar (*popoverPanel, *this, "editorStyleSegmentController", {3, 3, 100, 27},
-                                      {"Multi", "Single"}, {"Multi-Line text", "Single line of text."},
+                                      {{effectart::multiLine, 0.26f}, {effectart::singleLine, 0.77f}},
+                                      {"Multi-Line text", "Single line of text."},
                                       currentSelectedEditorStyle);
 
     auto& chalk = makeChalkControl ("Chalk Shading");

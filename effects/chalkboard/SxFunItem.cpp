@@ -2,13 +2,23 @@
 
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "imaging/SxPropertySet.h"
+#include "ui/BoundsExpression.h"
+#include "ui/KitHost.h"
+#include "ui/SxCallOutBox.h"
+#include "ui/SxPanelComponent.h"
 
 #include <algorithm>
 #include <cmath>
 
 SxFunItem::SxFunItem() = default;
 
-SxFunItem::~SxFunItem() = default;
+SxFunItem::~SxFunItem()
+{
+    popoverBox.reset();
+    // The default pop-over is the base's own; a subclass's controls component is deleted by it.
+    if (hasEditPopover)
+        delete popoverPanel.getComponent();
+}
 
 void SxFunItem::copyFrom (const SxFunItem& other)
 {
@@ -39,6 +49,55 @@ SxFunItem* SxFunItem::clone() const
 void SxFunItem::refresh()
 {
     update();
+    // Each call builds the pop-over anew: the one built before goes.
+    if (hasEditPopover)
+        delete popoverPanel.getComponent();
+    const SxPoint size = getDefaultSize();
+    auto* panel = new SxPanelComponent (!popoverHasTitleBar, false);
+    panel->setSize (static_cast<int> (size.x), static_cast<int> (size.y));
+    if (popoverHasTitleBar)
+    {
+        panel->setTitle ({});
+        panel->createBody();
+    }
+    auto* content = new SxComponent ({});
+    panel->addAndMakeVisible (content);
+    sxSetBounds (*content, popoverHasTitleBar ? "10, 30, left + parent.width - 20, top + parent.height - top - 14"
+                                              : "0, 0, left + parent.width, top + parent.height");
+    popoverPanel = panel;
+    buildEditPopover (content);
+    hasEditPopover = true;
+    updateControls();
+}
+
+void SxFunItem::showEditPopover()
+{
+    SxKitHost* host = getMainComponent();
+    SxKitCanvas* kitCanvas = host != nullptr ? host->getCanvas() : nullptr;
+    if (!hasEditPopover || popoverPanel == nullptr || kitCanvas == nullptr)
+        return;
+    const SxBounds box = quadBoundingBox (*this);
+    const juce::Point<float> a = kitCanvas->imageToCanvasPoint ({box.left, box.top});
+    const juce::Point<float> b = kitCanvas->imageToCanvasPoint ({box.right, box.bottom});
+    const juce::Rectangle<int> area (static_cast<int> (a.x), static_cast<int> (a.y), static_cast<int> (b.x - a.x + 1.0f),
+                                     static_cast<int> (b.y - a.y + 1.0f));
+    updateControls();
+    auto* callOut = new SxCallOutBox (*popoverPanel, area, &kitCanvas->asComponent(), false);
+    callOut->dismissListener = this;
+    popoverBox.reset (callOut);
+    host->showModalPanel (callOut, false);
+}
+
+void SxFunItem::controlChanged (juce::Component* component)
+{
+    if (component == nullptr || component != popoverBox.get())
+        return;
+    // The box has finished telling: it may go now. The panel stays for the next opening.
+    if (popoverPanel != nullptr)
+        if (auto* parent = popoverPanel->getParentComponent())
+            parent->removeChildComponent (popoverPanel);
+    popoverBox.reset();
+    popoverClosed();
 }
 
 SxPoint SxFunItem::getSizeFromPicture()
@@ -58,6 +117,10 @@ void SxFunItem::updateControls()
 {
     for (auto* control : controls)
         control->updateComponent();
+    if (canvas == nullptr)
+        if (SxKitHost* host = getMainComponent())
+            if (SxKitCanvas* kitCanvas = host->getCanvas())
+                canvas = kitCanvas->asDocument();
 }
 
 float SxFunItem::getImageScale() const

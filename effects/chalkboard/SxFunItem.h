@@ -36,7 +36,9 @@ public:
     virtual void copyFrom (const SxFunItem& other);
     // A new object of the same class in its default state.
     virtual SxFunItem* clone() const;
-    // Recomputes the corners from centre, size and orientation.
+    // Recomputes the corners from centre, size and orientation, then builds the default edit
+    // pop-over (a panel of getDefaultSize holding the controls of buildEditPopover), replacing the
+    // one built before. The placed objects of the board override it with the geometry alone.
     virtual void refresh();
     virtual SxPoint getDefaultSize() const { return {320.0f, 320.0f}; }
     // Builds the object's edit controls into container; nothing here.
@@ -51,12 +53,15 @@ public:
     // Posts a message that opens the edit pop-over later; the message drops the request when the
     // object is gone by then.
     virtual void openEditMenu();
-    void controlChanged (juce::Component* /*component*/) override {}
-    // Opens the default edit pop-over; nothing while none was built.
-    virtual void showEditPopover() {}
+    // The open pop-over's call-out was dismissed: frees it and calls popoverClosed.
+    void controlChanged (juce::Component* component) override;
+    // Opens the default edit pop-over in a call-out pointing at the object on the canvas; nothing
+    // while none was built or without a main component.
+    virtual void showEditPopover();
     virtual void toggleLock() { isCurrentlyLocked = !isCurrentlyLocked; }
     virtual void popoverClosed() {}
-    // Refreshes every control listed in controls from the model, without notifications.
+    // Refreshes every control listed in controls from the model, without notifications; takes
+    // the main component's canvas when the object has none.
     virtual void updateControls();
 
     // The common keys, in this order: "placementImageFileName" (when not empty), "imageSize.x",
@@ -93,6 +98,8 @@ public:
     // updateControls refreshes (owned by that component).
     juce::Component::SafePointer<SxComponent> popoverPanel;
     std::vector<SxUpdateComponent*> controls;
+    // The call-out of the default pop-over while it is open (owned).
+    std::unique_ptr<juce::Component> popoverBox;
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (SxFunItem)

@@ -97,10 +97,12 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                 EXPECT_EQ (image.getHeight(), height) << piece;
                 ++slices;
             }
-    // The main window's own pictures share the table under names of their own.
+    // The main window's, the effect's and the image list's pictures share the table under names of
+    // their own (their own tests check them).
     size_t kitPictures = 0;
     for (int i = 0; i < art::pictureCount; ++i)
-        if (!juce::String (art::pictures[i].name).startsWith ("frame-"))
+        if (const juce::String name (art::pictures[i].name);
+            !name.startsWith ("frame-") && !name.startsWith ("effect-") && !name.startsWith ("list-"))
             ++kitPictures;
     EXPECT_EQ (kitPictures, std::size (cases) + slices);
     EXPECT_TRUE (sxKitArtwork ("no-such-picture").isNull());

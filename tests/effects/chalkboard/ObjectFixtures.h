@@ -11,6 +11,20 @@
 
 #include <vector>
 
+// The first component below root (depth first) of that name and class.
+template <class C> C* findNamed (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getName() == name)
+            if (auto* found = dynamic_cast<C*> (child))
+                return found;
+        if (auto* found = findNamed<C> (*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // The working image's size and the canvas zoom, as the effect would report them.
 struct TestBoard : FunStuffDelegate
 {

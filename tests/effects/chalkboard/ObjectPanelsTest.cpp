@@ -24,19 +24,6 @@ struct RecordingList : GenericImageList
     std::vector<juce::String> selected;
 };
 
-template <class C> C* findNamed (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            if (auto* found = dynamic_cast<C*> (child))
-                return found;
-        if (auto* found = findNamed<C> (*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void runMessages()
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

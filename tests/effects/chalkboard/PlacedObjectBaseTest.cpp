@@ -1,6 +1,8 @@
 // The placed-object base: its stored keys, the refit of a stored placement into another working
 // image (zero and broken sizes included), copies, the natural size and the posted edit request.
+#include "../../ui/TestHost.h"
 #include "ObjectFixtures.h"
+#include "ui/SxCallOutBox.h"
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxPropertySet.h"
 
@@ -222,4 +224,59 @@ TEST (PlacedObjectBase, TheEditRequestReachesOnlyALiveObject)
     delete gone;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (kept.shown, 1);
+}
+
+namespace
+{
+// A base object with one edit control, counting its pop-over's closings.
+struct PopoverItem : SxFunItem
+{
+    void buildEditPopover (SxComponent* container) override
+    {
+        ++builds;
+        auto* control = new juce::Label ("popoverControl");
+        container->addAndMakeVisible (control);
+    }
+    void popoverClosed() override { ++closings; }
+    int builds = 0, closings = 0;
+};
+} // namespace
+
+TEST (PlacedObjectPopover, RefreshBuildsOneDefaultPanelAndTheCallOutComesAndGoes)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    sxtest::TestKitHost host;
+    sxtest::TestCanvas canvas;
+    canvas.setSize (800, 600);
+    host.root.addAndMakeVisible (canvas);
+    host.canvas = &canvas;
+
+    PopoverItem item;
+    item.showEditPopover();
+    EXPECT_EQ (item.popoverBox, nullptr) << "nothing opens before the pop-over is built";
+
+    item.center = {200.0f, 150.0f};
+    item.scale = {100.0f, 60.0f};
+    item.refresh();
+    ASSERT_TRUE (item.hasEditPopover);
+    juce::Component::SafePointer<SxComponent> first = item.popoverPanel;
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getBounds().getWidth(), 320);
+    EXPECT_EQ (first->getBounds().getHeight(), 320);
+    EXPECT_NE (findNamed<juce::Label> (*first, "popoverControl"), nullptr);
+    EXPECT_EQ (item.builds, 1);
+    item.refresh();
+    EXPECT_EQ (first, nullptr) << "a second refresh replaces the panel instead of leaking it";
+    EXPECT_NE (item.popoverPanel, nullptr);
+
+    item.showEditPopover();
+    ASSERT_NE (item.popoverBox, nullptr);
+    auto* box = dynamic_cast<SxCallOutBox*> (item.popoverBox.get());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getTargetArea(), juce::Rectangle<int> (150, 120, 100, 60));
+    EXPECT_TRUE (box->isCurrentlyModal (false));
+    box->dismiss();
+    EXPECT_EQ (item.popoverBox, nullptr) << "the dismissed box is freed";
+    EXPECT_EQ (item.closings, 1);
+    EXPECT_NE (item.popoverPanel, nullptr) << "the panel stays for the next opening";
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The sizing and placing rules of new placed objects, as plain functions.
+#include "model/PictureFit.h"
+#include "model/SxPoint.h"
+
+// The picture size a w x h picture is fitted to in a box of the given side (the larger side becomes
+// side; a picture 1 pixel wide or high keeps w - 1 x h - 1).
+PictureSize fitNewPicture (int width, int height, int side);
+// 2399 for an elongated library picture (half of one side exceeds the other), else 1499.
+int libraryFitSide (int width, int height);
+// Both sides multiplied by 0.9 while either exceeds the board.
+SxPoint shrinkToBoard (SxPoint size, float boardWidth, float boardHeight);
+// The centre of an object of that size at random draws r1, r2 in [0, 1): trunc (r x trunc (board -
+// size + 1) + size / 2) per axis, in single precision; the object lies on the board give or take
+// a pixel at the right and bottom.
+SxPoint randomCentre (SxPoint size, float boardWidth, float boardHeight, float r1, float r2);

@@ -1,0 +1,151 @@
+#pragma once
+// ImageList: the picker from which the user chooses one picture of a named collection (the chalk
+// textures, the "Erased Board" smudges, the "Fun Stuff" clip art). It lists the items of a
+// resource-pack group (or of an image-store table, through an installed source), shows their
+// thumbnails as a grid of image buttons in a scroller, frames the current choice and reports a
+// click to its owner through GenericImageListCallback, asynchronously.
+//
+// Two presentations:
+// - slide-out (showsClosedButton): the list itself is a small square showing the current choice;
+//   a click slides a panel in from the right edge of the main component, over the effect panel,
+//   with the grid, a "Close" button and the "Check to Auto-Close" box. With auto-close (the
+//   "shouldCloseImageList" setting, missing = true) a choice closes the panel and is reported
+//   350 ms later, after the slide;
+// - inline: the grid fills the list component and a click is reported at once.
+//
+// Installed as the kit's image-list factory (installImageListFactory), so every kit control with
+// an image list gets one. Message thread only.
+#include "ui/EaseComponentAnimator.h"
+#include "ui/GenericImageListInterface.h"
+#include "ui/ModalInput.h"
+#include "ui/SxCheckbox.h"
+#include "ui/SxScroller.h"
+
+#include <functional>
+#include <vector>
+
+// A plain container that deletes its children when it is deleted.
+class SxDeleteChildrenComponent : public juce::Component
+{
+public:
+    using juce::Component::Component;
+    ~SxDeleteChildrenComponent() override { deleteAllChildren(); }
+};
+
+class ImageList;
+
+// The slide-out panel: a release outside it while it is modal closes the list.
+class ImageListModalContainer : public SxModalHooks<SxDeleteChildrenComponent>
+{
+public:
+    explicit ImageListModalContainer (ImageList& owner) : list (owner) { setName ("slideComponent"); }
+    void inputReleasedWhenModal() override;
+
+private:
+    ImageList& list;
+};
+
+// The grid's arithmetic for a scroller of that size.
+struct ImageListGrid
+{
+    int itemSize = 0;
+    int gap = 0;
+    int firstX = 0; // left edge of the first column's tiles
+    bool horizontalStrip = false;
+};
+ImageListGrid computeImageListGrid (int scrollerWidth, int scrollerHeight, int columns, int rows, bool insetItems);
+// The view position a slide-out list opens at so that an item whose button top is y shows about
+// one and a half rows below the top.
+int selectionScrollTop (int buttonTop, int itemSize);
+
+// Where the names and pictures of a list come from when it names an image-store database.
+class ImageStoreSource
+{
+public:
+    virtual ~ImageStoreSource() = default;
+    virtual juce::StringArray listKeys (const juce::String& database, const juce::String& table) = 0;
+    virtual juce::Image loadImage (const juce::String& database, const juce::String& table, const juce::String& key) = 0;
+};
+// Installs the image store's source (null: image-store lists stay empty); not owned.
+void setImageStoreSource (ImageStoreSource* source);
+
+class ImageList : public GenericImageList,
+                  public juce::Button::Listener,
+                  public juce::MultiTimer,
+                  public juce::AsyncUpdater,
+                  public SxControlChangedCallback,
+                  public juce::KeyListener
+{
+public:
+    ImageList();
+    ~ImageList() override;
+
+    // GenericImageList
+    void setContent (const juce::String& group, const juce::String& database) override;
+    void selectItem (const juce::String& itemName) override { selectByName (itemName); }
+    void rebuild() override { rebuildPanel(); }
+    void setButtonTooltip (const juce::String& text) override;
+
+    bool isOpen() const { return open; }
+    void toggleList();
+    void rebuildPanel() { createListPanel (false); }
+    void reloadContent();
+    void setColumns (int n);
+    void selectIndex (int index);
+    // The item whose name equals name ignoring case (a path or an extension may be given for a
+    // resource-pack list); the last match wins; none: item 0 (-1 for an image-store list).
+    void selectByName (const juce::String& name);
+    void closeList();
+    void requestClose() { closeList(); }
+    void deletePanel();
+
+    void buttonClicked (juce::Button* button) override;
+    void controlChanged (juce::Component* sender) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    void timerCallback (int timerId) override;
+    void handleAsyncUpdate() override;
+
+    void paint (juce::Graphics&) override {}
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override {}
+
+    bool showsClosedButton() const { return plainPanel; }
+
+    // Read by tests and the owner.
+    juce::StringArray itemNames;
+    juce::String groupName, databaseName;
+    int selectedIndex = 0;
+    int rows = 0;
+    juce::Point<int> scrollPosition;
+    SxScroller* scroller = nullptr;
+    std::vector<juce::ImageButton*> itemButtons;
+    juce::Component* grid = nullptr;
+    juce::ImageComponent* selectionFrame = nullptr;
+    juce::ImageButton* closedButton = nullptr;
+    juce::ImageButton* closeButton = nullptr;
+    SxCheckbox* autoCloseCheckbox = nullptr;
+    std::unique_ptr<ImageListModalContainer> panel;
+    ImageListGrid layout;
+
+    static constexpr int slideMs = 300;
+    static constexpr int reportDelayMs = 350;
+
+private:
+    void createListPanel (bool skipItems);
+    void buildPanelFrame (int outside);
+    void buildCloseControls();
+    juce::Image thumbnail (int index, bool gridKey) const;
+    void showClosedPicture (int index);
+    void moveSelectionFrame (int index);
+    void report();
+    static bool autoCloseSetting();
+
+    bool open = false;
+    EaseComponentAnimator animator;
+    juce::String buttonTooltip;
+};
+
+// Makes the kit's image lists ImageList (the arguments of the kit's factory are the options no
+// list of this program turns on).
+void installImageListFactory();

@@ -1,0 +1,274 @@
+// The effect's panels in the product's own window, driven by real X input events (xdotool): drag
+// the "Erased Board" strength slider, pick a smudge from its slide-out list, add clip art from the
+// library call-out, add a text bubble and type its text, and see the saved picture change. The
+// components are found in the window by name; the input goes through the X server like a person's.
+#include "ProductWindowFixture.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "frame/OrvixMainWindow.h"
+#include "frame/PhotoSaveQueue.h"
+#include "model/LayerManager.h"
+#include "panels/ImageList.h"
+#include "frame/ImageSavePanel.h"
+#include "platform/PhotoOpenPanel.h"
+#include "support/CameraPhoto.h"
+#include "support/PhotoReadBack.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Runs xdotool (or another helper) to its end; false when it could not run or failed.
+bool run (const juce::StringArray& arguments)
+{
+    juce::ChildProcess child;
+    if (!child.start (arguments, 0))
+        return false;
+    return child.waitForProcessToFinish (20000) && child.getExitCode() == 0;
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+bool waitFor (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pump (20);
+    }
+    return true;
+}
+
+juce::Point<int> centreOnScreen (const juce::Component& c)
+{
+    return c.getScreenBounds().getCentre();
+}
+
+void moveTo (juce::Point<int> p)
+{
+    run ({"xdotool", "mousemove", "--sync", juce::String (p.x), juce::String (p.y)});
+    pump (60);
+}
+
+void clickAt (juce::Point<int> p)
+{
+    moveTo (p);
+    run ({"xdotool", "click", "1"});
+    pump (120);
+}
+
+void dragFromTo (juce::Point<int> from, juce::Point<int> to)
+{
+    moveTo (from);
+    run ({"xdotool", "mousedown", "1"});
+    pump (60);
+    for (int step = 1; step <= 6; ++step)
+        moveTo (from + (to - from) * step / 6);
+    run ({"xdotool", "mouseup", "1"});
+    pump (120);
+}
+
+// Clicks at p until the condition holds (a click that lands while the program is still busy
+// with the previous step may be lost); false when it never does.
+bool clickUntil (juce::Point<int> p, const std::function<bool()>& condition, int tries = 3)
+{
+    for (int i = 0; i < tries; ++i)
+    {
+        clickAt (p);
+        if (waitFor (condition, 2000))
+            return true;
+    }
+    return false;
+}
+
+template <class C> C* findNamed (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getName() == name)
+            if (auto* found = dynamic_cast<C*> (child); found != nullptr && found->isShowing())
+                return found;
+        if (auto* found = findNamed<C> (*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class EffectPanelsEndToEnd : public sxtest::ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        if (!run ({"sh", "-c", "command -v xdotool"}))
+            GTEST_SKIP() << "xdotool is not installed";
+    }
+    void TearDown() override
+    {
+        sx::setOpenPanelRunner (nullptr);
+        sx::setImageSavePanelRunner (nullptr);
+        ProductWindowFixture::TearDown();
+    }
+
+    bool waitForRender (GenericAppComponent& main)
+    {
+        pump (50);
+        return waitFor ([&] { return !main.isBusy() && main.getDocument()->getImage() != nullptr; }, 60000);
+    }
+
+    // Saves the picture as PNG under that name and reads it back.
+    sxtest::ReadBack save (GenericAppComponent& main, const juce::String& name)
+    {
+        sx::setImageSavePanelRunner (
+            [&] (sx::ImageSavePanel& panel, std::function<void (int)> respond)
+            {
+                panel.selectIndex (2);
+                panel.choose (folder.child (name));
+                respond (sx::ImageSavePanel::okResponse);
+            });
+        main.savePhoto();
+        EXPECT_TRUE (photoSaveQueue().waitUntilIdle (60000));
+        pump (50);
+        return sxtest::readPngFile (folder.child (name));
+    }
+
+    static size_t differingPixels (const sxtest::ReadBack& a, const sxtest::ReadBack& b)
+    {
+        if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
+            return 0;
+        size_t differing = 0;
+        for (int y = 0; y < a.height; y += 4)
+            for (int x = 0; x < a.width; x += 4)
+                differing += std::memcmp (a.at (x, y), b.at (x, y), 3) != 0 ? 1 : 0;
+        return differing;
+    }
+
+    void screenshot (const juce::String& name)
+    {
+        run ({"import", "-window", "root", folder.child (name).getFullPathName()});
+        if (const char* keep = std::getenv ("SX_E2E_SCREENSHOTS"))
+            folder.child (name).copyFileTo (juce::File (keep).getChildFile (name));
+    }
+};
+} // namespace
+
+TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTheSavedPicture)
+{
+    const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+    app = std::make_unique<ChalkboardApp>();
+    app->initialise ({});
+    auto* main = app->getMainComponent();
+    ASSERT_NE (main, nullptr);
+    auto& window = *app->getMainWindow();
+    ASSERT_TRUE (window.isShowing());
+    // The start-up tips come up a moment after the window and go with a click, as "Click anywhere
+    // to start" says.
+    const auto noModalPanel = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
+    if (waitFor ([&] { return !noModalPanel(); }, 5000))
+        clickUntil (window.getScreenBounds().getCentre(), noModalPanel);
+    if (!noModalPanel())
+    {
+        screenshot ("start.png");
+        FAIL() << "a modal panel stays up";
+    }
+    sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
+    main->getPhoto();
+    ASSERT_TRUE (waitForRender (*main));
+    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (effect, nullptr);
+    const auto before = save (*main, "before.png");
+    ASSERT_TRUE (before.ok);
+
+    // The "Erased Board" strength: drag its slider to the right end.
+    ASSERT_NE (effect->smudgePicker, nullptr);
+    auto* smudgeSlider = effect->smudgePicker->slider;
+    ASSERT_TRUE (waitFor ([&] { return smudgeSlider->isShowing(); }, 5000)) << "the Adjust page is not shown";
+    const auto track = smudgeSlider->getScreenBounds();
+    screenshot ("adjust-page.png");
+    const float strengthBefore = effect->smudgeStrength;
+    dragFromTo ({track.getX() + track.getWidth() / 5, track.getCentreY()},
+                {track.getX() + track.getWidth() * 7 / 10, track.getCentreY()});
+    ASSERT_TRUE (waitFor ([&] { return effect->smudgeStrength > 0.5f && effect->smudgeStrength < 0.9f; }, 5000))
+        << "strength " << effect->smudgeStrength << " (was " << strengthBefore << ")";
+    ASSERT_TRUE (waitForRender (*main));
+
+    // A smudge from the slide-out list: open it, pick the last one, wait for the report.
+    auto* smudgeList = dynamic_cast<ImageList*> (effect->smudgePicker->imageList);
+    ASSERT_NE (smudgeList, nullptr) << "the image lists are the panels' lists";
+    ASSERT_NE (smudgeList->closedButton, nullptr);
+    ASSERT_TRUE (clickUntil (centreOnScreen (*smudgeList->closedButton), [&] { return smudgeList->isOpen(); }));
+    pump (ImageList::slideMs + 200);
+    ASSERT_GE (smudgeList->itemButtons.size(), 2u);
+    auto* lastSmudge = smudgeList->itemButtons.back();
+    const juce::String wanted = smudgeList->itemNames[smudgeList->itemNames.size() - 1];
+    screenshot ("smudge-list.png");
+    clickAt (centreOnScreen (*lastSmudge));
+    ASSERT_TRUE (waitFor ([&] { return effect->smudgeFileName == wanted; }, 3000)) << effect->smudgeFileName;
+    ASSERT_TRUE (waitFor ([&] { return !smudgeList->isOpen(); }, 3000));
+    ASSERT_TRUE (waitForRender (*main));
+
+    // Clip art from the library call-out.
+    auto* addFunStuff = effect->addFunStuffButton.getComponent();
+    ASSERT_NE (addFunStuff, nullptr);
+    ASSERT_TRUE (addFunStuff->isShowing()) << "the tool strip's add buttons are shown";
+    const size_t objectsBefore = effect->getItems().size();
+    ASSERT_TRUE (waitFor (noModalPanel, 3000)) << "the list's panel has gone";
+    ASSERT_TRUE (clickUntil (centreOnScreen (*addFunStuff),
+                             [&] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); }));
+    auto* library = dynamic_cast<ImageList*> (effect->funStuffLibraryList.get());
+    ASSERT_NE (library, nullptr);
+    ASSERT_FALSE (library->itemButtons.empty());
+    screenshot ("library.png");
+    clickAt (centreOnScreen (*library->itemButtons.front()));
+    ASSERT_TRUE (waitFor ([&] { return effect->getItems().size() == objectsBefore + 1; }, 3000));
+    EXPECT_EQ (effect->getItems().front()->getClassName(), "ChalkboardFunItem");
+    EXPECT_EQ (effect->libraryPopoverBox, nullptr) << "the call-out is gone once the pick arrives";
+    ASSERT_TRUE (waitForRender (*main));
+
+    // A text bubble, and its text typed into its editor below the Adjust controls.
+    auto* addBubble = effect->addFunBubbleButton.getComponent();
+    ASSERT_NE (addBubble, nullptr);
+    ASSERT_TRUE (waitFor (noModalPanel, 3000)) << "the call-out has gone";
+    ASSERT_TRUE (clickUntil (centreOnScreen (*addBubble), [&] { return effect->getItems().size() >= objectsBefore + 2; }));
+    EXPECT_EQ (effect->getItems().size(), objectsBefore + 2);
+    auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (effect->getItems().front());
+    ASSERT_NE (bubble, nullptr);
+    juce::TextEditor* editor = nullptr;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            editor = findNamed<juce::TextEditor> (window, "SxChalkboardBubbleItemTextEditor");
+            return editor != nullptr;
+        },
+        3000));
+    // Bring the editor into view: the object's controls sit below the Adjust controls.
+    if (auto* viewport = editor->findParentComponentOfClass<juce::Viewport>())
+    {
+        const auto inView = viewport->getViewedComponent()->getLocalArea (editor, editor->getLocalBounds());
+        viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
+        pump (100);
+    }
+    clickAt (centreOnScreen (*editor));
+    run ({"xdotool", "key", "ctrl+a"});
+    run ({"xdotool", "type", "--delay", "20", "Chalk Talk"});
+    run ({"xdotool", "key", "Return"});
+    ASSERT_TRUE (waitFor ([&] { return bubble->textEditorString == "Chalk Talk"; }, 5000)) << bubble->textEditorString;
+    ASSERT_TRUE (waitForRender (*main));
+    screenshot ("effect-panels.png");
+
+    // The saved picture holds all of it.
+    const auto after = save (*main, "after.png");
+    ASSERT_TRUE (after.ok);
+    EXPECT_EQ (after.width, before.width);
+    EXPECT_GT (differingPixels (before, after), static_cast<size_t> (after.width / 4) * static_cast<size_t> (after.height / 4) / 20)
+        << "the edits show in the saved picture";
+}
