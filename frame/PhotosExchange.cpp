@@ -116,20 +116,11 @@ void GenericAppComponent::openFiles (const std::vector<juce::String>& handedOver
 void GenericAppComponent::enterPhotosMode()
 {
     hostCode = 8;
-<<<<<<< HEAD
-    // Inside Photos there is no photo to get, no crop and no saving elsewhere: the Apply button
-    // takes the save button's place in front of them.
-    for (auto* control : {static_cast<juce::Component*> (savePhotoButton), getPhotoButton,
-                          static_cast<juce::Component*> (cropButton)})
-        if (control != nullptr)
-            control->setVisible (false);
-=======
     // The ordinary run's save, get-photo and crop buttons make way for "Apply to Photo".
     for (juce::Component* ordinary : {static_cast<juce::Component*> (savePhotoButton), getPhotoButton,
                                       static_cast<juce::Component*> (cropButton)})
         if (ordinary != nullptr)
             ordinary->setVisible (false);
->>>>>>> main
     auto* button = new SxRoundRectangleButton ("savePhotoButton", "Apply to Photo", {}, 0, 0xD4C34FFFu,
                                                0x818181FFu, 0x272727FFu, 0x313131FFu);
     button->setComponentID ("savePhotoButton");

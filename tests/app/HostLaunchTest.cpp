@@ -80,6 +80,14 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
     juce::String error;
     ASSERT_TRUE (sx::photos::writeAdjustmentData (adjustments, earlierEdit, error)) << error;
 
+    // The start-up tips (shown once) would cover the window; they were seen before.
+    const auto settingsFile =
+        folder.child ("config").getChildFile ("Slatecraft").getChildFile ("Slatecraft.plist");
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile.replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+        "  <VALUE name=\"SxWizardControllerShouldOpen_chalkStartupTips\" val=\"0\"/>\n</PROPERTIES>\n"));
+
     const auto output = folder.child ("output.txt");
     sxtest::ProcessLaunch::Options options;
     options.outputFile = output;
@@ -101,7 +109,7 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
         90000))
         << output.loadFileAsString();
 
-    // A click on "Apply to Photo" (15, 5, 130 x 24 in the window's content).
+    // A click on "Apply to Photo".
     juce::String windows;
     ASSERT_TRUE (waitUntil (
         [&]
@@ -115,14 +123,41 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
     juce::StringArray ids;
     ids.addLines (windows.trim());
     const auto window = ids[ids.size() - 1].toStdString();
-    // Other tests' windows may share the display: the window is raised before each click, and
-    // the click is repeated until the program ends (a click that landed elsewhere changes nothing).
+    // Other tests' windows may share the display: the window is raised before each look and
+    // click. The button is found as a person finds it, by its teal outline in the window (below
+    // the menu bar), and clicked in its middle until the program ends (a click that landed
+    // elsewhere changes nothing).
+    const auto shot = folder.child ("window.png");
+    const auto findApplyButton = [&]() -> juce::Rectangle<int>
+    {
+        sxtest::runCommand ({"/usr/bin/xdotool", "windowraise", window});
+        if (sxtest::runCommand (
+                {"/usr/bin/import", "-window", window, shot.getFullPathName().toStdString()}) != 0)
+            return {};
+        const auto image = juce::ImageFileFormat::loadFrom (shot);
+        juce::Rectangle<int> outline;
+        // In the top bar (the preset browser's tab lower down is teal too).
+        for (int y = 0; y < std::min (100, image.getHeight()); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                // Teal, however the thin outline is blended with its surroundings.
+                if (c.getBlue() - c.getRed() > 40 && c.getGreen() - c.getRed() > 35)
+                    outline = outline.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                : outline.getUnion ({x, y, 1, 1});
+            }
+        return outline;
+    };
     int status = -1;
     for (int attempt = 0; attempt < 6 && status == -1; ++attempt)
     {
-        sxtest::runCommand ({"/usr/bin/xdotool", "windowraise", window});
-        sxtest::runCommand ({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "80", "17"});
-        sxtest::runCommand ({"/usr/bin/xdotool", "click", "1"});
+        const auto button = findApplyButton();
+        if (button.getWidth() > 100 && button.getHeight() > 15)
+        {
+            sxtest::runCommand ({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window,
+                                 std::to_string (button.getCentreX()), std::to_string (button.getCentreY())});
+            sxtest::runCommand ({"/usr/bin/xdotool", "click", "1"});
+        }
         status = running.waitFor (15000);
     }
     EXPECT_EQ (status, 0) << output.loadFileAsString();
