@@ -95,9 +95,9 @@ void GenericAppComponent::openFiles (const std::vector<juce::String>& handedOver
                                  juce::File::isAbsolutePath (path) &&
                                  sx::photos::readAdjustmentData (juce::File (path)).has_value();
                       });
-    if (!isHost (kPhotosEditingHost) && fromContainer && adjustments != files.end())
+    if (!isHost (8) && fromContainer && adjustments != files.end())
         enterPhotosMode();
-    if (!isHost (kPhotosEditingHost))
+    if (!isHost (8))
         return;
 
     for (const auto& path : files)
@@ -116,12 +116,11 @@ void GenericAppComponent::openFiles (const std::vector<juce::String>& handedOver
 void GenericAppComponent::enterPhotosMode()
 {
     hostCode = 8;
-    // Inside Photos there is no photo to get, no crop and no saving elsewhere: the Apply button
-    // takes the save button's place in front of them.
-    for (auto* control : {static_cast<juce::Component*> (savePhotoButton), getPhotoButton,
-                          static_cast<juce::Component*> (cropButton)})
-        if (control != nullptr)
-            control->setVisible (false);
+    // The ordinary run's save, get-photo and crop buttons make way for "Apply to Photo".
+    for (juce::Component* ordinary : {static_cast<juce::Component*> (savePhotoButton), getPhotoButton,
+                                      static_cast<juce::Component*> (cropButton)})
+        if (ordinary != nullptr)
+            ordinary->setVisible (false);
     auto* button = new SxRoundRectangleButton ("savePhotoButton", "Apply to Photo", {}, 0, 0xD4C34FFFu,
                                                0x818181FFu, 0x272727FFu, 0x313131FFu);
     button->setComponentID ("savePhotoButton");
@@ -152,16 +151,15 @@ void GenericAppComponent::reapplyPhotosAdjustments()
 
 void GenericAppComponent::applyForHost()
 {
-    if (isHost (3) || isHost (4) || isHost (kPhotosEditingHost))
+    if (isHost (3) || isHost (4) || isHost (8))
         applyInPlace();
-    else if (isHost (kAnyHost))
+    else if (isHost (1))
         applyHandOff();
 }
 
 bool GenericAppComponent::applyInPlace()
 {
-    const juce::File photo =
-        juce::File::isAbsolutePath (photoOrigin.path) ? juce::File (photoOrigin.path) : juce::File();
+    const juce::File photo = juce::File::isAbsolutePath (photoPath) ? juce::File (photoPath) : juce::File();
     const auto format = sx::photos::writeBackFormat (photo);
     if (photo == juce::File() || !format.has_value())
     {
@@ -183,9 +181,9 @@ bool GenericAppComponent::applyInPlace()
     sx::PhotoEncodeSettings encode;
     encode.format = *format;
     encode.quality = 0.9f;
-    encode.dpiX = photoOrigin.properties.dpiX;
-    encode.dpiY = photoOrigin.properties.dpiY;
-    encode.exif = photoOrigin.properties.exif;
+    encode.dpiX = photoDpiX;
+    encode.dpiY = photoDpiY;
+    encode.exif = photoExif;
     juce::String error;
     const bool written = sx::savePhotoFile (*result, photo, encode, error);
     result->release();
@@ -195,7 +193,7 @@ bool GenericAppComponent::applyInPlace()
         return false;
     }
 
-    if (isHost (kPhotosEditingHost) && adjustmentDataPath.isNotEmpty())
+    if (isHost (8) && adjustmentDataPath.isNotEmpty())
     {
         if (!sx::photos::writeAdjustmentData (juce::File (adjustmentDataPath), currentLookSettings(), error))
         {

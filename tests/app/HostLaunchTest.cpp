@@ -109,7 +109,7 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
         90000))
         << output.loadFileAsString();
 
-    // A click on "Apply to Photo" (15, 5, 130 x 24 in the window's content).
+    // A click on "Apply to Photo".
     juce::String windows;
     ASSERT_TRUE (waitUntil (
         [&]
@@ -124,8 +124,9 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
     ids.addLines (windows.trim());
     const auto window = ids[ids.size() - 1].toStdString();
     // Other tests' windows may share the display: the window is raised before each look and
-    // click. The button is found as a person finds it, by its teal outline in the window, and
-    // clicked in its middle until the program ends (a click that landed elsewhere changes nothing).
+    // click. The button is found as a person finds it, by its teal outline in the window (below
+    // the menu bar), and clicked in its middle until the program ends (a click that landed
+    // elsewhere changes nothing).
     const auto shot = folder.child ("window.png");
     const auto findApplyButton = [&]() -> juce::Rectangle<int>
     {
@@ -135,7 +136,8 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
             return {};
         const auto image = juce::ImageFileFormat::loadFrom (shot);
         juce::Rectangle<int> outline;
-        for (int y = 0; y < image.getHeight(); ++y)
+        // In the top bar (the preset browser's tab lower down is teal too).
+        for (int y = 0; y < std::min (100, image.getHeight()); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
             {
                 const auto c = image.getPixelAt (x, y);
