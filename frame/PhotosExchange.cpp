@@ -159,7 +159,7 @@ void GenericAppComponent::applyForHost()
 
 bool GenericAppComponent::applyInPlace()
 {
-    const juce::File photo = juce::File::isAbsolutePath (photoPath) ? juce::File (photoPath) : juce::File();
+    const juce::File photo = juce::File::isAbsolutePath (photoOrigin.path) ? juce::File (photoOrigin.path) : juce::File();
     const auto format = sx::photos::writeBackFormat (photo);
     if (photo == juce::File() || !format.has_value())
     {
@@ -181,9 +181,9 @@ bool GenericAppComponent::applyInPlace()
     sx::PhotoEncodeSettings encode;
     encode.format = *format;
     encode.quality = 0.9f;
-    encode.dpiX = photoDpiX;
-    encode.dpiY = photoDpiY;
-    encode.exif = photoExif;
+    encode.dpiX = photoOrigin.properties.dpiX;
+    encode.dpiY = photoOrigin.properties.dpiY;
+    encode.exif = photoOrigin.properties.exif;
     juce::String error;
     const bool written = sx::savePhotoFile (*result, photo, encode, error);
     result->release();
