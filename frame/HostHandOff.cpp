@@ -6,6 +6,7 @@
 #include "frame/GenericAppComponent.h"
 #include "imaging/HostPixelLayouts.h"
 #include "imaging/Resampling.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -30,10 +31,9 @@ bool isHandOffHost (int code)
 std::unique_ptr<SxImageAlphaByte> resizedSelection (const SxImageAlphaByte& selection, int width, int height)
 {
     auto out = std::make_unique<SxImageAlphaByte> (width, height);
-    SxBounds from{0.0f, 0.0f, static_cast<float> (selection.width - 1),
-                  static_cast<float> (selection.height - 1)};
-    SxBounds to{0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1)};
-    drawGrayImageRegion (*out, selection, from, to, 1);
+    SxBounds from = imageBounds (selection);
+    SxBounds to = imageBounds (width, height);
+    drawGrayImageRegion (selection, *out, from, to, kResampleBilinear);
     return out;
 }
 } // namespace
