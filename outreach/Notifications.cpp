@@ -4,6 +4,8 @@
 #include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/OutsideText.h"
+#include "platform/XmlGuard.h"
 #include "ui/KitHost.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxComponent.h"
@@ -16,30 +18,30 @@ constexpr size_t maxPictureBytes = 8 * 1024 * 1024; // its picture
 constexpr int maxXmlDepth = 32;
 constexpr int workerJoinMs = 3000;
 
-// A property list from outside: refused when too long or nested deeper than a property list
-// ever is, before the parser sees it.
-std::unique_ptr<juce::XmlElement> parsePropertyList (const juce::String& text)
+// A property list from outside: checked (size, depth, well-formed UTF-8, no document type or
+// stray processing instructions) before the framework's parser sees it.
+std::unique_ptr<juce::XmlElement> parsePropertyList (const juce::String& text, size_t maxBytes)
 {
-    if ((size_t)text.getNumBytesAsUTF8() > maxFeedBytes)
-        return {};
-    int depth = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        if (*p != '<')
-            continue;
-        const auto next = *(p + 1);
-        if (next == '/')
-            --depth;
-        else if (next != '?' && next != '!' && ++depth > maxXmlDepth)
-            return {};
-    }
-    return juce::parseXML (text);
+    sx::XmlLimits limits;
+    limits.maxBytes = maxBytes;
+    limits.maxDepth = maxXmlDepth;
+    limits.maxElements = 10000;
+    return sx::parseCheckedXml (text, limits);
 }
 
-SxPropertySet propertySetFrom (const juce::String& text, bool& parsed)
+// A small file's text, or empty when it is larger than a feed or not UTF-8.
+juce::String readOutsideText (const juce::File& file, size_t maxBytes = maxFeedBytes)
+{
+    juce::MemoryBlock bytes;
+    if (file.getSize() > (juce::int64)maxBytes || ! file.loadFileAsData (bytes))
+        return {};
+    return sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String());
+}
+
+SxPropertySet propertySetFrom (const juce::String& text, bool& parsed, size_t maxBytes = maxFeedBytes)
 {
     SxPropertySet set;
-    auto xml = parsePropertyList (text);
+    auto xml = parsePropertyList (text, maxBytes);
     parsed = xml != nullptr;
     if (xml != nullptr)
         set.restoreFromXml (*xml);
@@ -100,7 +102,7 @@ void SxOrvixNotification::fetch (const std::atomic<bool>* cancel)
     if (! response.succeeded)
         return;
     bool parsed = false;
-    const auto set = propertySetFrom (response.body.toString(), parsed);
+    const auto set = propertySetFrom (sx::stringFromOutsideUtf8 (response.body.getData(), response.body.getSize()).value_or (juce::String()), parsed);
     if (! parsed)
         return;
     setIdentifier (set.getValue ("notificationID"));
@@ -241,7 +243,7 @@ void SxAdvertisementClass::loadReminders()
         if (file.getSize() > (juce::int64)(maxPictureBytes * 2))
             continue;
         bool parsed = false;
-        const auto set = propertySetFrom (file.loadFileAsString(), parsed);
+        const auto set = propertySetFrom (readOutsideText (file, maxPictureBytes * 2), parsed, maxPictureBytes * 2);
         if (! parsed)
             continue;
         auto reminder = std::make_unique<SxOrvixNotification> (juce::String());
@@ -395,7 +397,7 @@ bool SxAdvertisementClass::isNotificationSeen (const SxOrvixNotification& notifi
     if (! file.existsAsFile() || file.getSize() > (juce::int64)maxFeedBytes)
         return false;
     bool parsed = false;
-    const auto set = propertySetFrom (file.loadFileAsString(), parsed);
+    const auto set = propertySetFrom (readOutsideText (file), parsed);
     return parsed && notification.notificationID.isNotEmpty()
         && set.getBoolValue (notification.notificationID, false);
 }
@@ -413,7 +415,7 @@ void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& noti
     if (file.existsAsFile() && file.getSize() <= (juce::int64)maxFeedBytes)
     {
         bool parsed = false;
-        seen = propertySetFrom (file.loadFileAsString(), parsed);
+        seen = propertySetFrom (readOutsideText (file), parsed);
     }
     seen.setBool (notification.notificationID, true);
     file.getParentDirectory().createDirectory();

@@ -1,6 +1,7 @@
 #include "outreach/SendToApp.h"
 
 #include "imaging/codecs/ImageFileFormats.h"
+#include "platform/OutsideText.h"
 #include "platform/SafeFileWrite.h"
 
 FindParlumeAppsThread::FindParlumeAppsThread (SxProShareSendToAppController& c) : juce::Thread ({}), controller (c) {}
@@ -115,5 +116,8 @@ juce::String getMachineModel()
     const juce::File productName ("/sys/class/dmi/id/product_name");
     if (! productName.existsAsFile())
         return {};
-    return productName.loadFileAsString().substring (0, 200).trim();
+    juce::MemoryBlock bytes;
+    if (productName.getSize() > 4096 || ! productName.loadFileAsData (bytes))
+        return {};
+    return sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()).substring (0, 200).trim();
 }

@@ -152,6 +152,7 @@ TEST_F (NotificationsTest, BadRepliesShowNothing)
         {200, plist ({{"notificationID", "local"}, {"imageURL", "file:///etc/hostname"}})},
         {200, plist ({{"notificationID", "big"}}) + juce::String::repeatedString ("x", 70000)},
         {200, juce::String::repeatedString ("<a>", 5000)},
+        {200, "<?x?><PROPERTIES><?xp\"?>t"}, // the framework's parser loops on this one
     };
     server.setRoute ("/pic.png", 200, pngOf (20, 20));
     for (const auto& c : cases)
