@@ -168,6 +168,8 @@ TEST_F (PresetBrowserEndToEnd, ApplySaveFavourAndDeleteByHand)
     app->initialise ({});
     auto* main = app->getMainComponent();
     ASSERT_NE (main, nullptr);
+    // The first launch's tips are not what this test is about (they open once start-up completes).
+    main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
     sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
     main->getPhoto();
     ASSERT_TRUE (waitForRender (*main));
