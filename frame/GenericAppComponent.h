@@ -386,10 +386,10 @@ public:
     // The crop panel for the photo as opened (reporting to this component); null until crop
     // exists. cropPanelRectangle reads the rectangle and aspect preset the user chose from it,
     // cropPanelSetRectangle gives it the last ones.
-    virtual juce::Component* createCropPanel (SxImageRgbaBytes& /*source*/, int /*side*/) { return nullptr; }
-    virtual bool isCropApplyButton (juce::Component* /*control*/) const { return false; }
+    virtual juce::Component* createCropPanel (SxImageRgbaBytes& source, int side);
+    virtual bool isCropApplyButton (juce::Component* control) const;
     virtual SxBounds cropPanelRectangle (int& aspectPreset) const;
-    virtual void cropPanelSetRectangle (const SxBounds& /*rect*/, int /*aspectPreset*/) {}
+    virtual void cropPanelSetRectangle (const SxBounds& rect, int aspectPreset);
     // The notification panel (null until outreach provides it).
     virtual juce::Component* createNotificationPanel() { return nullptr; }
     // Asks the notification panel for the maker's announcements; run after each new photo.

@@ -56,12 +56,6 @@ int GenericAppComponent::getPresetBrowserHeight() const
     return categories.size() >= 2 && !genericPluginHost ? 185 : 155;
 }
 
-SxBounds GenericAppComponent::cropPanelRectangle (int& aspectPreset) const
-{
-    aspectPreset = lastCropAspect;
-    return {0.0f, 0.0f, 1.0f, 1.0f};
-}
-
 void GenericAppComponent::buildInterface()
 {
     setSize (1024, 768);

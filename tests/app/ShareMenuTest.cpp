@@ -1,6 +1,7 @@
 // The save button's share menu and file drops in the product's main component.
 #include "app/ChalkboardAppComponent.h"
 #include "imaging/ProjectFile.h"
+#include "panels/CropController.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/AppPaths.h"
 #include "platform/UrlOpener.h"
@@ -166,4 +167,47 @@ TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
     for (const char* key : {"smudgeFileName", "smudgeStrength", "borderWidth", "borderInset", "chalkboardColor.green",
                             "chalkboardColorStrength", "placementPointsSize"})
         EXPECT_EQ (after.getValue (key), before.getValue (key)) << key;
+}
+
+TEST_F (ShareMenu, CropCutsThePhotoAsOpenedAndEscapeLeavesIt)
+{
+    start();
+    juce::Image image (juce::Image::RGB, 400, 300, true);
+    juce::Graphics (image).fillAll (juce::Colours::orange);
+    const auto photo = folder.child ("crop.png");
+    {
+        juce::FileOutputStream out (photo);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    component->openImage (photo, false);
+    auto settle = [this] {
+        for (int i = 0; i < 2000 && component->isBusy(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+    settle();
+    auto* cropButton = findNamed (*component, "cropButton");
+    ASSERT_NE (cropButton, nullptr);
+
+    // Escape: the panel leaves, the photo stays.
+    component->controlChanged (cropButton);
+    auto* panel = dynamic_cast<CropController*> (findNamed (*component, "applyButton") != nullptr
+                                                      ? findNamed (*component, "applyButton")->getParentComponent()
+                                                      : nullptr);
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (component->getOriginalImage()->width, 400);
+    EXPECT_EQ (findNamed (*component, "applyButton"), nullptr);
+
+    // Apply: the middle of the photo as opened becomes the photo.
+    component->controlChanged (cropButton);
+    panel = dynamic_cast<CropController*> (findNamed (*component, "applyButton")->getParentComponent());
+    ASSERT_NE (panel, nullptr);
+    panel->setSelection ({0.25f, 0.25f, 0.75f, 0.75f}, sx::crop::AspectMode::custom);
+    panel->buttonClicked (panel->applyButton);
+    settle();
+    ASSERT_NE (component->getOriginalImage(), nullptr);
+    EXPECT_NEAR (component->getOriginalImage()->width, 200, 2);
+    EXPECT_NEAR (component->getOriginalImage()->height, 150, 2);
 }
