@@ -79,6 +79,7 @@ int main (int argc, char** argv)
     kitart::addWidgetArt (pictures);
     kitart::addPanelArt (pictures);
     kitart::addControlArt (pictures);
+    kitart::addCropArt (pictures);
 
     std::vector<juce::MemoryBlock> pngs;
     for (const auto& p : pictures)
