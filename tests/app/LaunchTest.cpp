@@ -1,6 +1,7 @@
 // The application as a process under the virtual display: a second launch hands its file to the
 // running copy and ends with status 0; quitting saves the settings and ends with status 0.
 #include "support/TempFolder.h"
+#include "support/TestTimeouts.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,7 +39,8 @@ public:
     // The exit status, or -1 when the process did not end in time (or did not end normally).
     int waitFor (int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        const auto end = juce::Time::getMillisecondCounter() +
+                         static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
         while (juce::Time::getMillisecondCounter() < end)
         {
             int status = 0;
@@ -62,7 +64,8 @@ private:
 
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    const auto end =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
     while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > end)
