@@ -1,5 +1,5 @@
 #include "imaging/KeyedImageCache.h"
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 
 SxImageCache::SxImageCache (Clock c, bool timer) : clock (std::move (c)), runsTimer (timer) {}
 

@@ -1,6 +1,6 @@
 #include "outreach/DesktopApps.h"
 
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 
 #include <gio/gdesktopappinfo.h>
 

@@ -1,6 +1,6 @@
 #include "outreach/Notifications.h"
 
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeFileWrite.h"

@@ -11,8 +11,8 @@
 // picture's button is built on the message thread. One worker at a time: a check while one runs
 // does nothing. Identifiers become file names, so only letters, digits, "-" and "_" are accepted;
 // pictures come only over http or https.
-#include "model/SxPropertySet.h"
-#include "ui/SxBinding.h"
+#include "imaging/SxPropertySet.h"
+#include "model/SxBinding.h"
 #include "ui/SxCallOutBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "outreach/SendToApp.h"
 
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "platform/SafeFileWrite.h"
 
 FindParlumeAppsThread::FindParlumeAppsThread (SxProShareSendToAppController& c) : juce::Thread ({}), controller (c) {}

@@ -13,6 +13,7 @@ struct Picture
 {
     std::string name;
     juce::Image image;
+    bool jpeg = false; // stored as JPEG (large photographic pictures), otherwise PNG
 };
 using Pictures = std::vector<Picture>;
 
@@ -25,6 +26,9 @@ void addPanelArt (Pictures& out);
 void addControlArt (Pictures& out);
 // The crop view's four corner handles and the share panel's placeholder application icon.
 void addCropArt (Pictures& out);
+// The main window's top-bar icons, arrows, shadow, pan tool plates, render check box and the
+// start-up tips picture (frame/FrameArtwork.h).
+void addFrameArt (Pictures& out);
 
 // Shared drawing helpers.
 juce::Image blankImage (int width, int height);
