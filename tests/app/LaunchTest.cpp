@@ -84,8 +84,12 @@ protected:
             GTEST_SKIP() << "needs a display";
         if (!binary.existsAsFile())
             GTEST_SKIP() << "application not built";
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS"})
             saved.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
+        // The launched application's leak check is off for the reason given in LeakCheck.cpp.
+        const auto asan = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+        if (asan.isNotEmpty())
+            ::setenv ("ASAN_OPTIONS", (asan + ":detect_leaks=0").toRawUTF8(), 1);
         folder.child ("runtime").createDirectory();
         folder.child ("runtime").setExecutePermission (true);
         ::setenv ("XDG_RUNTIME_DIR", folder.child ("runtime").getFullPathName().toRawUTF8(), 1);
