@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole test suite and the decoder fuzzer with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer (-O1, no benchmarks) in a build folder of its own, and runs every test
-# under a virtual display, the bounded fuzzing run among them (tests/fuzz: PhotoDecoderFuzzing).
+# under a virtual display, the bounded fuzzing runs among them (the test "Fuzzing").
 # Any memory error, leak or undefined behaviour stops that test and fails it.
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
 #   SX_ASAN_BUILD_DIR  build folder (default build-asan); arguments go to ctest (e.g. -R Gray)

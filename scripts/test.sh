@@ -2,7 +2,7 @@
 # The test command (README; CI runs it through .ci/run). Installs the packages, then:
 #  1. the release build (gcc -O2, what ships and what the benchmarks use) and its whole suite;
 #  2. one clang build with AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again,
-#     and the photo decoders fuzzed for SX_FUZZ_SECONDS (default 60) with the same build;
+#     and, as one of its tests, the fuzzers run for a bounded time each with the same build;
 #  3. a ThreadSanitizer build of only the threaded tests (render pipeline, layers, chalk objects).
 # Every pass runs even when an earlier one fails; the last line is the totals over all of them.
 #   SX_QUICK=1  the release build and its suite only    SX_JOBS  parallel jobs (default: all cores)
@@ -54,7 +54,7 @@ sanitized() {
   fi
 }
 if [ "${SX_QUICK:-0}" != 1 ]; then
-  # The whole suite, and the decoder fuzzing run among its tests, from one build.
+  # The whole suite, and the fuzzing runs among its tests, from one build.
   sanitized "AddressSanitizer + UndefinedBehaviorSanitizer" scripts/asan-tests.sh "$ASAN_DIR/ctest-asan.log"
   # Only the threaded tests, from a build of only their programs.
   sanitized "ThreadSanitizer" scripts/tsan-tests.sh "$TSAN_DIR/ctest-tsan.log"
