@@ -136,11 +136,14 @@ struct Clip
     int x0, x1, y0, y1;
 };
 
-// Box spans: positions begin .. end - 1 with b = s0 + (x - d0) k, a the same for x + 1,
-// begin = trunc(b) and end the whole positions below (a > b ? a : b + 1) limited to `limit`.
+// Box spans: positions begin .. end - 1 with b = s0 + (x - d0) k, a the same for x + 1, end the
+// whole positions below (a > b ? a : b + 1) and begin = trunc(b), both limited to `limit`, so a
+// span that starts past the source is empty there (begin = end = limit) and never indexes beyond
+// it. Positions below 0 stay: they count, as zeros.
 struct Span
 {
     int begin, end;
+    long long size() const { return static_cast<long long> (end) - begin; }
 };
 
 Span boxSpan (float s0, float d0, float k, int x, int limit)
@@ -148,7 +151,7 @@ Span boxSpan (float s0, float d0, float k, int x, int limit)
     const float b = s0 + (static_cast<float> (x) - d0) * k;
     const float a = s0 + (static_cast<float> (x + 1) - d0) * k;
     const float last = std::min (a > b ? a : b + 1.0f, static_cast<float> (limit));
-    const int begin = truncToInt (b);
+    const int begin = std::min (truncToInt (b), limit);
     return {begin, std::max (begin, truncToInt (std::ceil (last)))};
 }
 
@@ -160,14 +163,15 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
 {
     const int n = c.x1 - c.x0 + 1;
     std::vector<Span> cols (static_cast<size_t> (n));
-    int colLo = src.width, colHi = 0, widest = 0;
+    int colLo = src.width, colHi = 0;
+    long long widest = 0;
     for (int i = 0; i < n; ++i)
     {
         const Span sp = boxSpan (sa.left, da.left, kx, c.x0 + i, src.width);
         cols[static_cast<size_t> (i)] = sp;
         colLo = std::min (colLo, std::max (sp.begin, 0));
         colHi = std::max (colHi, sp.end);
-        widest = std::max (widest, sp.end - sp.begin);
+        widest = std::max (widest, sp.size());
     }
     colLo = std::min (colLo, colHi);
 
@@ -184,7 +188,7 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
                 const Span rows = boxSpan (sa.top, da.top, ky, y, src.height);
                 if (rows.end <= rows.begin)
                     continue; // no source row: the destination row keeps its pixels
-                const long long nRows = rows.end - rows.begin;
+                const long long nRows = rows.size();
                 const int r0 = std::max (rows.begin, 0);
                 SxPackedColor* out =
                     dst.pixels + static_cast<size_t> (y) * static_cast<size_t> (dst.width) + c.x0;
@@ -211,11 +215,11 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
                     for (int i = 0; i < n; ++i)
                     {
                         const Span sp = cols[static_cast<size_t> (i)];
-                        const long long count = static_cast<long long> (sp.end - sp.begin) * nRows;
+                        const long long count = sp.size() * nRows;
                         const int b = std::max (sp.begin, 0);
                         if (count <= 0 || sp.end <= b)
                         {
-                            out[i] = 0; // no pixel, or only pixels outside the source (they count as 0)
+                            out[i] = 0; // no pixel, or only pixels left of the source (they count as 0)
                             continue;
                         }
                         const __m128i total =
@@ -232,7 +236,7 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
                 for (int i = 0; i < n; ++i)
                 {
                     const Span sp = cols[static_cast<size_t> (i)];
-                    const long long count = static_cast<long long> (sp.end - sp.begin) * nRows;
+                    const long long count = sp.size() * nRows;
                     float total[4] = {};
                     for (int r = r0; r < rows.end; ++r)
                         for (int x = std::max (sp.begin, 0); x < sp.end; ++x)

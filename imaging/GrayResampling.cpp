@@ -191,9 +191,12 @@ void drawBicubic (const GrayView& s, const GrayTarget& d, const Mapping& m, cons
 
 // Box average. Spans: yb = sT + (sB - sT) (y - dT) rh, ya the same for y + 1; rows first = trunc(yb)
 // while row < last = (ya > yb ? ya : yb + 1) limited to the source height; columns likewise.
+// Both ends are limited to `limit`: a span that starts past the source is empty there and never
+// indexes beyond it; positions below 0 stay (they count, as zeros).
 struct Span
 {
     int begin, end; // whole positions begin .. end - 1
+    long long size() const { return static_cast<long long> (end) - begin; }
 };
 
 Span boxSpan (float s0, float s1, float d0, float d1, int x, int limit)
@@ -202,15 +205,15 @@ Span boxSpan (float s0, float s1, float d0, float d1, int x, int limit)
     {
         // A destination one pixel wide (or high) takes the whole source span; the general rule
         // would divide by zero here.
-        const int begin = truncToInt (s0);
-        return {begin, std::max (begin, std::min (truncToInt (s1) + 1, limit))};
+        const int begin = std::min (truncToInt (s0), limit);
+        return {begin, std::max (begin, std::min (truncToInt (s1 + 1.0f), limit))};
     }
     const float reciprocal = 1.0f / (d1 - d0);
     const float b = s0 + (s1 - s0) * (static_cast<float> (x) - d0) * reciprocal;
     const float a = s0 + (s1 - s0) * (static_cast<float> (x + 1) - d0) * reciprocal;
     float last = a > b ? a : b + 1.0f;
     last = std::min (last, static_cast<float> (limit));
-    const int begin = truncToInt (b);
+    const int begin = std::min (truncToInt (b), limit);
     // Whole positions p >= begin with p < last.
     const int end = std::max (begin, truncToInt (std::ceil (last)));
     return {begin, end};
@@ -219,7 +222,7 @@ Span boxSpan (float s0, float s1, float d0, float d1, int x, int limit)
 // out[i] = trunc(sum * (1 / count)) for each destination column, count = the span's pixels times
 // nRows; a span without pixels writes 0. The reciprocals are formed once per span width.
 template <typename SumOf>
-void writeMeans (uint8_t* out, const std::vector<Span>& cols, int widest, long long nRows, SumOf sumOf)
+void writeMeans (uint8_t* out, const std::vector<Span>& cols, long long widest, long long nRows, SumOf sumOf)
 {
     float reciprocal[64];
     const bool tabled = widest < 64;
@@ -227,7 +230,7 @@ void writeMeans (uint8_t* out, const std::vector<Span>& cols, int widest, long l
         reciprocal[w] = 1.0f / static_cast<float> (w * nRows);
     for (size_t i = 0; i < cols.size(); ++i)
     {
-        const int w = cols[i].end - cols[i].begin;
+        const long long w = cols[i].size();
         if (w <= 0)
         {
             out[i] = 0;
@@ -240,7 +243,7 @@ void writeMeans (uint8_t* out, const std::vector<Span>& cols, int widest, long l
 
 // Destination rows [ya, yb) of the box average.
 void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c,
-              const std::vector<Span>& cols, int colLo, int colHi, int widest, int ya, int yb)
+              const std::vector<Span>& cols, int colLo, int colHi, long long widest, int ya, int yb)
 {
     const int n = colHi - colLo;
     std::vector<uint16_t> colSum (static_cast<size_t> (n) + 1);
@@ -252,7 +255,7 @@ void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Cl
         if (rows.end <= rows.begin)
             continue; // no source row: the destination row keeps its bytes
         uint8_t* out = dstRow (d, y) + c.x0;
-        const long long nRows = rows.end - rows.begin;
+        const long long nRows = rows.size();
         const int r0 = std::max (rows.begin, 0);
         if (nRows * widest > kExactSumCount || rows.end - r0 > 257)
         {
@@ -298,14 +301,15 @@ void drawBox (const GrayView& s, const GrayTarget& d, const Mapping& m, const Cl
 {
     const int n = c.x1 - c.x0 + 1;
     std::vector<Span> cols (static_cast<size_t> (n));
-    int colLo = s.width, colHi = 0, widest = 0;
+    int colLo = s.width, colHi = 0;
+    long long widest = 0;
     for (int i = 0; i < n; ++i)
     {
         const Span sp = boxSpan (m.sL, m.sR, m.dL, m.dR, c.x0 + i, s.width);
         cols[static_cast<size_t> (i)] = sp;
         colLo = std::min (colLo, std::max (sp.begin, 0));
         colHi = std::max (colHi, sp.end);
-        widest = std::max (widest, sp.end - sp.begin);
+        widest = std::max (widest, sp.size());
     }
     colLo = std::min (colLo, colHi);
 

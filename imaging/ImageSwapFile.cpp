@@ -63,9 +63,11 @@ bool SxImageRgbaBytes::loadFromTempFile (const juce::String& fileName, bool dele
         return false;
     // The header must describe exactly the pixels the file holds: a truncated or padded file is
     // refused before anything is allocated.
-    const auto bytes = static_cast<juce::int64> (w) * h * static_cast<juce::int64> (sizeof (SxPackedColor));
-    if (bytes != in.getTotalLength() - kHeaderBytes)
+    // Unsigned 64-bit: two sides below 2^31 times 4 bytes stay below 2^64.
+    const uint64_t size = static_cast<uint64_t> (w) * static_cast<uint64_t> (h) * sizeof (SxPackedColor);
+    if (size != static_cast<uint64_t> (in.getTotalLength() - kHeaderBytes))
         return false;
+    const auto bytes = static_cast<juce::int64> (size); // equals the file's length less its header
 
     const auto count = static_cast<size_t> (w) * static_cast<size_t> (h);
     std::unique_ptr<SxPackedColor[]> loaded (new (std::nothrow) SxPackedColor[count]);

@@ -22,10 +22,13 @@ juce::String systemError (int code)
 juce::File createTemporarySibling (const juce::File& target, juce::String& error)
 {
     const auto folder = target.getParentDirectory();
+    // One generator per thread: saves run on several threads at once, and the framework's shared
+    // generator is not safe to use from more than one.
+    thread_local juce::Random random;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto name = "." + target.getFileName() + "." +
-                          juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp";
+        const auto name =
+            "." + target.getFileName() + "." + juce::String::toHexString (random.nextInt64()) + ".tmp";
         const auto candidate = folder.getChildFile (name);
         const int fd =
             ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

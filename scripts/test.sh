@@ -1,29 +1,66 @@
 #!/usr/bin/env bash
-# Installs the packages, builds, and runs the whole test suite under a virtual display, then the
-# sanitizer runs: the UI kit's tests under AddressSanitizer, the render pipeline's under
-# ThreadSanitizer, and a bounded fuzzing run over the photo decoders. SX_QUICK=1 runs only the main suite.
+# The test command (README; CI runs it through .ci/run). Installs the packages, then:
+#  1. the release build (gcc -O2, what ships and what the benchmarks use) and its whole suite;
+#  2. one clang build with AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again,
+#     and, as one of its tests, the fuzzers run for a bounded time each with the same build;
+#  3. a ThreadSanitizer build of only the threaded tests (render pipeline, layers, chalk objects).
+# Every pass runs even when an earlier one fails; the last line is the totals over all of them.
+#   SX_QUICK=1  the release build and its suite only    SX_JOBS  parallel jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${SX_SKIP_INSTALL:-0}" = 1 ] || scripts/install-deps.sh
-scripts/build.sh
+source scripts/test-support.sh
 BUILD_DIR="${SX_BUILD_DIR:-build}"
-export JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu
-CTEST_LOG="$BUILD_DIR/ctest-summary.log"
-(cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" --timeout 900) \
-  | tee "$CTEST_LOG"
-# The suite's totals, repeated as the last line once every pass has run.
-summary() {
-  local line total failed
-  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$CTEST_LOG" | tail -1)
-  total=$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')
-  failed=$(echo "$line" | sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/')
-  echo "ctest: $((total - failed)) passed, $failed failed"
+ASAN_DIR="${SX_ASAN_BUILD_DIR:-build-asan}"
+TSAN_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
+LOGS=("$BUILD_DIR/ctest-release.log")
+rm -f "$BUILD_DIR/ctest-release.log" "$ASAN_DIR/ctest-asan.log" "$TSAN_DIR/ctest-tsan.log"
+
+# Each pass's wall time and the processor time of everything it ran, for sizing CI machines.
+TIMES_FILE=$(mktemp)
+trap 'rm -f "$TIMES_FILE" "$TIMES_FILE.cpu"' EXIT
+cpu_seconds() { # the builtin in this shell (not a subshell), so that it counts every finished child
+  times >"$TIMES_FILE"
+  tail -1 "$TIMES_FILE" | tr 'ms' '  ' | awk '{ printf "%d", $1 * 60 + $2 + $3 * 60 + $4 }'
 }
-if [ "${SX_QUICK:-0}" = 1 ]; then summary; exit 0; fi
-echo "== UI kit tests under AddressSanitizer"
-scripts/asan-ui-tests.sh
-echo "== Render pipeline tests under ThreadSanitizer"
-scripts/tsan-render-tests.sh
-echo "== Fuzzing the photo decoders"
-scripts/fuzz-decoders.sh
-summary
+STAGE_NAME="" STAGE_START=0 STAGE_CPU=0
+stage() {
+  local now cpu
+  now=$(date +%s)
+  cpu_seconds >"$TIMES_FILE.cpu"
+  cpu=$(cat "$TIMES_FILE.cpu")
+  [ -z "$STAGE_NAME" ] || awk -v n="$STAGE_NAME" -v w=$((now - STAGE_START)) -v c=$((cpu - STAGE_CPU)) \
+    'BEGIN { printf "== %s: %d:%02d wall, %.1f processor minutes\n", n, w / 60, w % 60, c / 60 }'
+  STAGE_NAME=$1 STAGE_START=$now STAGE_CPU=$cpu
+  [ -z "$1" ] || echo "== $1 ($(date -u +%H:%M:%S))"
+}
+status=0
+stage "Release build"
+if SX_JOBS="$SX_JOBS" scripts/build.sh; then
+  stage "Release suite"
+  sx_ctest "$BUILD_DIR" ctest-release.log || status=1
+else
+  status=1
+fi
+# sanitized <name> <script> <log>: that pass's build, then its tests.
+sanitized() {
+  stage "$1 build"
+  LOGS+=("$3")
+  if SX_PASS=build "$2"; then
+    stage "$1 tests"
+    SX_PASS=test "$2" || status=1
+  else
+    status=1
+  fi
+}
+if [ "${SX_QUICK:-0}" != 1 ]; then
+  # The whole suite, and the fuzzing runs among its tests, from one build.
+  sanitized "AddressSanitizer + UndefinedBehaviorSanitizer" scripts/asan-tests.sh "$ASAN_DIR/ctest-asan.log"
+  # Only the threaded tests, from a build of only their programs.
+  sanitized "ThreadSanitizer" scripts/tsan-tests.sh "$TSAN_DIR/ctest-tsan.log"
+fi
+stage ""
+read -r passed failed < <(sx_ctest_totals "${LOGS[@]}")
+[ "$failed" -eq 0 ] || status=1
+echo "ctest: $passed passed, $failed failed"
+exit "$status"

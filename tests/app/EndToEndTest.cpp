@@ -15,6 +15,7 @@
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
 #include "support/TempFolder.h"
+#include "support/TestTimeouts.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ protected:
 
     bool waitForRender (GenericAppComponent& main)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 60000;
+        const auto end =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (60000));
         do
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         while ((main.isBusy() || main.getDocument()->getImage() == nullptr) &&
@@ -119,7 +121,7 @@ TEST_F (EndToEnd, OpenRenderChangeUndoRedoSaveAndReadBack)
             respond (sx::ImageSavePanel::okResponse);
         });
     main->savePhoto();
-    ASSERT_TRUE (photoSaveQueue().waitUntilIdle (60000));
+    ASSERT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (60000)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (proposed, "garden.jpg");
 

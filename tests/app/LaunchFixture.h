@@ -3,6 +3,7 @@
 // process with its own runtime, settings and data folders, and the values of its settings file.
 #include "platform/SettingsFiles.h"
 #include "support/TempFolder.h"
+#include "support/TestTimeouts.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,7 +49,8 @@ public:
     // The exit status, or -1 when the process did not end in time (or did not end normally).
     int waitFor (int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        const auto end = juce::Time::getMillisecondCounter() +
+                         static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
         while (juce::Time::getMillisecondCounter() < end)
         {
             int status = 0;
@@ -63,6 +65,16 @@ public:
     }
 
     void interrupt() { ::kill (pid, SIGINT); }
+
+    // Whether the process has installed its own SIGINT handler (the application does so when it
+    // starts; an interrupt before that would end it at once).
+    bool handlesInterrupt() const
+    {
+        const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
+        const auto line =
+            status.fromFirstOccurrenceOf ("SigCgt:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return (line.trim().getHexValue64() & (juce::int64{1} << (SIGINT - 1))) != 0;
+    }
     bool started() const { return pid > 0; }
 
 private:
@@ -72,7 +84,8 @@ private:
 
 inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    const auto end =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
     while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > end)
@@ -91,8 +104,12 @@ protected:
             GTEST_SKIP() << "needs a display";
         if (!binary.existsAsFile())
             GTEST_SKIP() << "application not built";
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS"})
             saved.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
+        // The launched application's leak check is off for the reason given in LeakCheck.cpp.
+        const auto asan = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+        if (asan.isNotEmpty())
+            ::setenv ("ASAN_OPTIONS", (asan + ":detect_leaks=0").toRawUTF8(), 1);
         folder.child ("runtime").createDirectory();
         folder.child ("runtime").setExecutePermission (true);
         ::setenv ("XDG_RUNTIME_DIR", folder.child ("runtime").getFullPathName().toRawUTF8(), 1);

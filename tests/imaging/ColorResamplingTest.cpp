@@ -206,7 +206,12 @@ TEST (ColorResampling, BoxMatchesDefinitionForAnyThreadCount)
                           {31, 29, {-9, -5, 96, 70}, {0, 0, 30, 28}},
                           {20, 20, {10, 10, 60, 40}, {-3, 2, 25, 17}},
                           {1, 1, {0, 0, 96, 60}, {0, 0, 0, 0}},
-                          {40, 1, {0, 0, 96, 60}, {0, 0, 39, 0}}};
+                          {40, 1, {0, 0, 96, 60}, {0, 0, 39, 0}},
+                          // Source areas reaching far past the right and bottom edges: the spans of
+                          // the last columns and rows start beyond the source and hold no pixel.
+                          {2, 1, {0, 0, 400, 0}, {0, 0, 1, 0}},
+                          {12, 9, {50, 40, 300, 200}, {0, 0, 11, 8}},
+                          {7, 5, {-300, -200, 120, 90}, {0, 0, 6, 4}}};
     for (const auto& c : cases)
     {
         std::vector<SxPackedColor> results[2];
@@ -229,6 +234,50 @@ TEST (ColorResampling, BoxMatchesDefinitionForAnyThreadCount)
                 const SxPackedColor expected = referenceBox (*src, c.sa, c.da, x, y, untouched);
                 ASSERT_EQ (results[1][static_cast<size_t> (y * c.dw + x)], untouched ? 0xdeadbeefu : expected)
                     << c.dw << "x" << c.dh << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST (ColorResampling, BoxSpanStartingPastTheSourceWritesTransparentBlack)
+{
+    // A 4 x 1 source whose area reaches to x = 15, drawn into 2 x 1: the second column's span
+    // starts at 8, beyond the source. It wrote past the per-column sums (heap corruption); such a
+    // column now gets transparent black, like a span that covers no source pixel at all.
+    SxImageRgbaBytes src (4, 1);
+    for (int x = 0; x < 4; ++x)
+        src.pixels[x] = sxPackColor (40 * (x + 1), 10, 20, 255);
+    for (int mode : {3, 4})
+    {
+        SxImageRgbaBytes dst (2, 1);
+        dst.fill (0x12345678u);
+        dst.drawScaled (src, {0, 0, 15, 0}, {0, 0, 1, 0}, mode);
+        EXPECT_EQ (dst.getPixel (0, 0), sxPackColor (100, 10, 20, 255)) << mode; // mean of all four
+        EXPECT_EQ (dst.getPixel (1, 0), 0u) << mode;
+    }
+
+    // Random areas around and far beyond the source, against the definition.
+    const auto big = randomImage (23, 17, 7);
+    std::mt19937 rng (11);
+    std::uniform_int_distribution<int> edge (-60, 90), size (0, 120), dsize (1, 30);
+    for (int i = 0; i < 300; ++i)
+    {
+        const float l = static_cast<float> (edge (rng)), t = static_cast<float> (edge (rng));
+        const SxBounds sa{l, t, l + static_cast<float> (size (rng)), t + static_cast<float> (size (rng))};
+        const int dw = dsize (rng), dh = dsize (rng);
+        const SxBounds da{0, 0, static_cast<float> (dw - 1), static_cast<float> (dh - 1)};
+        if (sa.right - sa.left == da.right && sa.bottom - sa.top == da.bottom)
+            continue; // equal sizes copy
+        SxImageRgbaBytes dst (dw, dh);
+        dst.fill (0xdeadbeefu);
+        dst.drawScaled (*big, sa, da, 3);
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x)
+            {
+                bool untouched = false;
+                const SxPackedColor expected = referenceBox (*big, sa, da, x, y, untouched);
+                ASSERT_EQ (dst.getPixel (x, y), untouched ? 0xdeadbeefu : expected)
+                    << "area " << sa.left << "," << sa.top << "," << sa.right << "," << sa.bottom << " into "
+                    << dw << "x" << dh << " at " << x << "," << y;
             }
     }
 }

@@ -126,18 +126,36 @@ TEST (GrayResampling, EveryModeMatchesItsDefinition)
 TEST (GrayResampling, BoxCountsPixelsLeftOfThePlaneAsZeroAndSkipsRowsBelowIt)
 {
     // Source areas reaching outside the plane: columns and rows before it count as 0 in the mean,
-    // destination rows mapped wholly below it keep their bytes.
+    // destination rows mapped wholly below it keep their bytes, and columns whose span starts
+    // right of it get 0 without reading there (those read past the row, and past the plane's
+    // buffer on its last row).
     const auto src = randomPlane (40, 30, 4);
-    const SxBounds sa{-6, -4, 39, 45};
-    for (int mode : {3, 4})
+    struct Case
     {
-        const auto got = sameForAnyThreadsAndSimd (
-            [&] {
-                return draw (*src, 17, 23, sa, {0, 0, 16, 22}, mode);
-            });
-        EXPECT_EQ (got, referenceDraw (*src, 17, 23, sa, {0, 0, 16, 22}, mode)) << mode;
-        EXPECT_EQ (got.back(), 99); // last row maps to source rows 43.. beyond the plane
-    }
+        SxBounds sa;
+        int dw, dh;
+    };
+    const Case cases[] = {{{-6, -4, 39, 45}, 17, 23},
+                          {{0, 0, 300, 29}, 9, 7},
+                          {{0, 0, 300, 200}, 9, 7},
+                          {{35, 25, 160, 90}, 5, 4},
+                          {{-90, -70, 250, 180}, 13, 11}};
+    for (const auto& c : cases)
+        for (int mode : {3, 4})
+        {
+            const SxBounds da{0, 0, static_cast<float> (c.dw - 1), static_cast<float> (c.dh - 1)};
+            const auto got =
+                sameForAnyThreadsAndSimd ([&] { return draw (*src, c.dw, c.dh, c.sa, da, mode); });
+            EXPECT_EQ (got, referenceDraw (*src, c.dw, c.dh, c.sa, da, mode))
+                << mode << " from " << c.sa.left << "," << c.sa.top << "," << c.sa.right << ","
+                << c.sa.bottom;
+        }
+    EXPECT_EQ (draw (*src, 17, 23, {-6, -4, 39, 45}, {0, 0, 16, 22}, 3).back(),
+               99); // rows 43.. beyond the plane
+
+    // The smallest case: a 4 x 1 plane whose area reaches to x = 15, drawn into 2 x 1.
+    const auto row = planeFromRows ({{40, 80, 120, 160}});
+    EXPECT_EQ (draw (*row, 2, 1, {0, 0, 15, 0}, {0, 0, 1, 0}, 3), (std::vector<uint8_t>{100, 0}));
 }
 
 TEST (GrayResampling, AreasAreTruncatedInPlaceAndEqualSizesCopy)

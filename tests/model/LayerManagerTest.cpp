@@ -325,6 +325,9 @@ TEST (LayerManagerThreads, StructuralChangesWaitForARunningPass)
     };
     for (const auto& op : operations)
     {
+        // Declared before the manager: the layer it still holds at the end reads them as it goes.
+        std::atomic<bool> rendering{false};
+        std::atomic<bool> destroyedWhileRendering{false};
         LayerManager manager;
         manager.appendLayer (new PhotoTestLayer (16, 16));
         auto* a = new CountingLayer();
@@ -332,8 +335,6 @@ TEST (LayerManagerThreads, StructuralChangesWaitForARunningPass)
 
         std::promise<void> started, release;
         auto releaseFuture = release.get_future().share();
-        std::atomic<bool> rendering{false};
-        std::atomic<bool> destroyedWhileRendering{false};
         bool cacheSurvived = false;
         a->duringRender = [&]
         {

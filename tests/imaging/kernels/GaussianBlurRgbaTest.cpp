@@ -151,8 +151,8 @@ TEST (GaussianBlurRgba, SampledKernels)
 
 TEST (GaussianBlurRgba, BoxSizes)
 {
-    const std::pair<double, int> cases[] = {{10.0, 19},  {12.0, 23}, {20.0, 38},      {50.0, 94},
-                                            {-20.0, 38}, {NAN, 1},   {1e300, 1 << 30}};
+    const std::pair<double, int> cases[] = {{10.0, 19},  {12.0, 23},  {20.0, 38}, {50.0, 94},
+                                            {-10.0, 19}, {-20.0, 38}, {NAN, 1},   {1e300, 1 << 30}};
     for (auto [sigma, size] : cases)
     {
         const sx::UnsharpBlur blur = sx::unsharpBlurFor (sigma);
@@ -278,6 +278,24 @@ TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
         unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
         EXPECT_TRUE (samePixels (single, inPlace)) << sigma;
         EXPECT_FALSE (samePixels (single, source)) << sigma;
+    }
+}
+
+// A sigma is a deviation: its sign carries nothing. The kernel already takes |s| + 1, and the
+// choice between kernel and boxes goes by |s| as well, so that a large negative sigma gets the box
+// passes (a kernel of 4 |s| taps would grow without bound) and the kernel never exceeds 45 taps.
+TEST (GaussianBlurRgba, NegativeSigmaActsAsItsMagnitude)
+{
+    const SxImageRgbaBytes source = randomImage (61, 47, 12);
+    for (double sigma : {0.65, 9.99, 10.0, 10.5, 20.0})
+    {
+        const sx::UnsharpBlur blur = sx::unsharpBlurFor (-sigma);
+        EXPECT_EQ (blur.kernel.empty(), sigma >= 10.0) << sigma;
+        EXPECT_LE (blur.kernel.size(), 45u) << sigma;
+        SxImageRgbaBytes negative (61, 47), positive (61, 47);
+        unsharpMaskRgba (negative, source, -sigma, 0.65);
+        unsharpMaskRgba (positive, source, sigma, 0.65);
+        EXPECT_TRUE (samePixels (negative, positive)) << sigma;
     }
 }
 

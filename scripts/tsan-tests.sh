@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the threaded tests with clang and ThreadSanitizer (-O1) in a build folder of their own and
+# runs them under a virtual display: the render pipeline (preview renders on their thread,
+# completion passes and full-resolution renders on the message thread), the activity window, the
+# frame's timers and the background save queue, the layer stack's passes against structural
+# changes, the chalk objects' render thread and passes, and the kernels' thread pool and the shared
+# image handle. Only the four test programs that hold them are built.
+#   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
+#   SX_TSAN_BUILD_DIR  build folder (default build-tsan); arguments go to ctest
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/test-support.sh
+BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
+# Waits in the tests get more time: instrumented programs run several times slower.
+export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
+TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
+TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads'
+TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads)'
+if [ "${SX_PASS:-all}" != test ]; then
+  sx_configure_sanitized "$BUILD_DIR" thread
+  cmake --build "$BUILD_DIR" -j "$SX_JOBS" --target tests_frame tests_model tests_chalkboard tests_imaging
+fi
+[ "${SX_PASS:-all}" = build ] || sx_ctest "$BUILD_DIR" ctest-tsan.log -R "$TESTS" "$@"
