@@ -293,8 +293,8 @@ TEST (GaussianBlurRgba, NegativeSigmaActsAsItsMagnitude)
         EXPECT_EQ (blur.kernel.empty(), sigma >= 10.0) << sigma;
         EXPECT_LE (blur.kernel.size(), 45u) << sigma;
         SxImageRgbaBytes negative (61, 47), positive (61, 47);
-        unsharpMaskRgba (negative, source, -sigma, 0.65);
-        unsharpMaskRgba (positive, source, sigma, 0.65);
+        unsharpMaskRgba (source, negative, -sigma, 0.65);
+        unsharpMaskRgba (source, positive, sigma, 0.65);
         EXPECT_TRUE (samePixels (negative, positive)) << sigma;
     }
 }
