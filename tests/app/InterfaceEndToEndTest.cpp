@@ -1,0 +1,309 @@
+// The real application driven by X input events, as a person would use it: start without a photo,
+// click Get Photo, type the photo's path into the file chooser, wait for the board, hold the
+// comparison button, slide the effect panel out and in with its arrows, undo and redo from the
+// keyboard, save with Ctrl+S to a typed path and read the file back. The program is a separate
+// process under the virtual display; xdotool sends the input and ImageMagick's import reads the
+// screen.
+#include "AppProcess.h"
+
+namespace
+{
+using sxtest::Launch;
+using sxtest::waitUntil;
+
+// Runs a helper program to its end; its standard output, or an empty text when it failed.
+juce::String run (const juce::StringArray& arguments, int timeoutMs = 20000)
+{
+    juce::ChildProcess child;
+    if (!child.start (arguments, juce::ChildProcess::wantStdOut))
+        return {};
+    const auto output = child.readAllProcessOutput();
+    if (!child.waitForProcessToFinish (timeoutMs) || child.getExitCode() != 0)
+        return {};
+    return output.isEmpty() ? juce::String (" ") : output;
+}
+
+struct Window
+{
+    juce::String id;
+    juce::Rectangle<int> bounds;
+};
+
+// The visible top-level window whose name matches, waiting until it appears.
+Window findWindow (const juce::String& namePattern, int timeoutMs)
+{
+    Window window;
+    waitUntil (
+        [&]
+        {
+            window.id = run ({"xdotool", "search", "--onlyvisible", "--name", namePattern}).trim().upToFirstOccurrenceOf ("\n", false, false);
+            return window.id.isNotEmpty();
+        },
+        timeoutMs);
+    if (window.id.isEmpty())
+        return window;
+    juce::StringPairArray values;
+    for (const auto& line : juce::StringArray::fromLines (run ({"xdotool", "getwindowgeometry", "--shell", window.id})))
+        values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+    window.bounds = {values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+                     values["HEIGHT"].getIntValue()};
+    return window;
+}
+
+void clickIn (const Window& window, int x, int y)
+{
+    run ({"xdotool", "mousemove", "--window", window.id, juce::String (x), juce::String (y), "click", "1"});
+}
+
+void key (const juce::String& keys)
+{
+    run ({"xdotool", "key", keys});
+}
+
+void typeText (const juce::String& text)
+{
+    run ({"xdotool", "type", "--delay", "5", text});
+}
+
+// The whole screen as the display shows it now.
+juce::Image screenshot (const juce::File& scratch)
+{
+    if (run ({"import", "-window", "root", "png:" + scratch.getFullPathName()}).isEmpty())
+        return {};
+    return juce::ImageFileFormat::loadFrom (scratch);
+}
+
+// The share of pixels of an area that differ by more than a small tolerance in any channel.
+double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (!a.isValid() || !b.isValid())
+        return 0.0;
+    int differing = 0, total = 0;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int d = std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                     std::abs (p.getBlue() - q.getBlue())});
+            differing += d > 12 ? 1 : 0;
+            ++total;
+        }
+    return total > 0 ? static_cast<double> (differing) / total : 0.0;
+}
+
+bool isColour (juce::Colour c, int r, int g, int b)
+{
+    return std::abs (c.getRed() - r) <= 2 && std::abs (c.getGreen() - g) <= 2 && std::abs (c.getBlue() - b) <= 2;
+}
+
+class InterfaceEndToEnd : public sxtest::AppProcessFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppProcessFixture::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* tool : {"xdotool", "import"})
+            if (run ({"sh", "-c", juce::String ("command -v ") + tool}).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        // The start-up tips have been seen (they are tested on their own).
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
+            "name=\"SxWizardControllerShouldOpen_chalkStartupTips\" val=\"0\"/>\n</PROPERTIES>\n");
+    }
+
+    // A 400 x 300 photo with edges for the chalk to follow: sky, a hill and a red sun.
+    juce::File writeFixturePhoto()
+    {
+        juce::Image image (juce::Image::RGB, 400, 300, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (90, 150, 230));
+            g.setColour (juce::Colour (40, 140, 60));
+            g.fillEllipse (-100.0f, 170.0f, 600.0f, 300.0f);
+            g.setColour (juce::Colour (230, 40, 30));
+            g.fillEllipse (270.0f, 40.0f, 80.0f, 80.0f);
+        }
+        const auto file = folder.child ("hill photo.jpg");
+        juce::FileOutputStream out (file);
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.95f);
+        jpeg.writeImageToStream (image, out);
+        return file;
+    }
+
+    int countRenders()
+    {
+        int n = 0;
+        for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+            n += line.contains ("Render Complete") ? 1 : 0;
+        return n;
+    }
+
+    juce::Image shot() { return screenshot (folder.child ("screen.png")); }
+
+    // Waits until a text field of a dialog is on the screen (its white ground at that point).
+    bool waitUntilDrawn (const Window& dialog, juce::Point<int> field)
+    {
+        return waitUntil (
+            [&]
+            {
+                const auto screen = shot();
+                return screen.isValid() &&
+                       isColour (screen.getPixelAt (dialog.bounds.getX() + field.x, dialog.bounds.getY() + field.y),
+                                 255, 255, 255);
+            },
+            20000);
+    }
+
+    juce::File log{folder.child ("app.log")};
+};
+} // namespace
+
+TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
+{
+    const auto photo = writeFixturePhoto();
+    Launch app ({binary.getFullPathName().toStdString()}, log.getFullPathName().toStdString());
+    ASSERT_TRUE (app.started());
+
+    // The first launch writes the built-in presets before the window shows: allow for it.
+    const auto window = findWindow ("^Slatecraft$", 120000);
+    ASSERT_TRUE (window.id.isNotEmpty()) << "the main window did not appear";
+    // The top bar is the first row of its grey below the menu bar.
+    int topBarY = -1;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            const auto screen = shot();
+            for (int y = 0; y < 80 && screen.isValid(); ++y)
+                if (isColour (screen.getPixelAt (window.bounds.getX() + 5, window.bounds.getY() + y), 65, 65, 65))
+                {
+                    topBarY = y;
+                    return true;
+                }
+            return false;
+        },
+        20000));
+    const int buttonY = topBarY + 16;
+
+    // Get Photo, then the photo's path typed into the chooser's file field.
+    clickIn (window, 16 + 25, buttonY);
+    const auto chooser = findWindow ("^Open$", 20000);
+    ASSERT_TRUE (chooser.id.isNotEmpty()) << "the file chooser did not open";
+    const juce::Point<int> fileField (chooser.bounds.getWidth() / 2 + 25, chooser.bounds.getHeight() - 63);
+    ASSERT_TRUE (waitUntilDrawn (chooser, fileField)) << "the chooser's file field did not show";
+    clickIn (chooser, fileField.x, fileField.y);
+    typeText (photo.getFullPathName());
+    key ("Return");
+    key ("Return");
+    ASSERT_TRUE (waitUntil ([&] { return countRenders() >= 1; }, 60000)) << "no render after opening the photo";
+    // The canvas: under the top bar, left of the effect panel (open: 256 wide).
+    const juce::Rectangle<int> canvas (window.bounds.getX() + 40, window.bounds.getY() + topBarY + 60,
+                                       window.bounds.getWidth() - 256 - 80, 300);
+    juce::Image board;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            // Settled: two screenshots a moment apart show the same board.
+            const auto first = shot();
+            juce::Thread::sleep (300);
+            board = shot();
+            return differingShare (first, board, canvas) < 0.001;
+        },
+        20000));
+
+    // Holding the comparison button shows the photo; releasing it brings the board back.
+    const int compareX = 668 + 25;
+    run ({"xdotool", "mousemove", "--window", window.id, juce::String (compareX), juce::String (buttonY), "mousedown",
+          "1"});
+    juce::Image held;
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            held = shot();
+            return differingShare (board, held, canvas) > 0.3;
+        },
+        10000))
+        << "holding the comparison button did not show the photo";
+    // The photo's sky is blue where the board is dark.
+    const auto sky = held.getPixelAt (canvas.getCentreX(), canvas.getY() + 10);
+    EXPECT_GT (sky.getBlue(), sky.getRed() + 60);
+    run ({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE (waitUntil ([&] { return differingShare (board, shot(), canvas) < 0.01; }, 10000))
+        << "releasing the comparison button did not bring the board back";
+
+    // The arrows slide the effect panel out and back in.
+    const juce::Point<int> panelProbe (window.bounds.getRight() - 100, window.bounds.getY() + topBarY + 200);
+    const auto panelShown = [&]
+    {
+        const auto screen = shot();
+        return isColour (screen.getPixelAt (panelProbe.x, panelProbe.y), 52, 52, 52);
+    };
+    ASSERT_TRUE (waitUntil (panelShown, 10000)) << "the effect panel is not open";
+    clickIn (window, window.bounds.getWidth() - 256 - 33 + 20, topBarY + 33 + 15);
+    EXPECT_TRUE (waitUntil ([&] { return !panelShown(); }, 10000)) << "the hide arrow did not slide the panel out";
+    juce::Thread::sleep (500); // the show arrow fades in
+    clickIn (window, window.bounds.getWidth() - 35 + 20, topBarY + 33 + 15);
+    EXPECT_TRUE (waitUntil (panelShown, 10000)) << "the show arrow did not slide the panel back in";
+
+    // Undo and redo from the keyboard leave the opened photo's board (nothing was changed yet).
+    key ("ctrl+z");
+    key ("ctrl+shift+z");
+    juce::Thread::sleep (500);
+    EXPECT_LT (differingShare (board, shot(), canvas), 0.01);
+
+    // Ctrl+S: the save panel, the path typed into its file field, the file written.
+    const auto target = folder.child ("saved board.jpg");
+    key ("ctrl+s");
+    const auto savePanel = findWindow ("^Save Image$", 60000);
+    ASSERT_TRUE (savePanel.id.isNotEmpty()) << "the save panel did not open";
+    const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
+    ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
+    clickIn (savePanel, nameField.x, nameField.y);
+    key ("ctrl+a");
+    typeText (target.getFullPathName());
+    key ("Return");
+    key ("Return");
+    juce::Image saved;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            saved = target.existsAsFile() ? juce::ImageFileFormat::loadFrom (target) : juce::Image();
+            return saved.isValid();
+        },
+        60000))
+        << "no photo was saved";
+    // The full-resolution board: the photo's proportions at 3001 wide, chalk on a dark board,
+    // nothing like the blue and green photo.
+    EXPECT_EQ (saved.getWidth(), 3001);
+    EXPECT_NEAR (saved.getHeight(), 3001 * 3 / 4, 2);
+    const auto middle = saved.getPixelAt (saved.getWidth() / 2, saved.getHeight() / 8);
+    EXPECT_LT (middle.getBlue(), 200);
+    EXPECT_LT (std::abs (middle.getBlue() - middle.getGreen()), 60);
+
+    // The interface is usable again after saving: the save button's icon shows enabled (bright,
+    // not faded) and Get Photo opens the chooser.
+    const auto brightest = [&] (const juce::Image& screen, int left)
+    {
+        int best = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x)
+                best = std::max (best, static_cast<int> (screen.getPixelAt (window.bounds.getX() + left + x,
+                                                                             window.bounds.getY() + topBarY + 1 + y)
+                                                             .getBrightness() *
+                                                         255));
+        return best;
+    };
+    EXPECT_TRUE (waitUntil ([&] { return brightest (shot(), 82) > 220; }, 10000))
+        << "the interface stayed disabled after saving";
+    clickIn (window, 16 + 25, buttonY);
+    const auto again = findWindow ("^Open$", 20000);
+    EXPECT_TRUE (again.id.isNotEmpty()) << "Get Photo did not open the chooser again";
+    if (again.id.isNotEmpty())
+        key ("Escape");
+
+    app.interrupt();
+    EXPECT_EQ (app.waitFor (30000), 0);
+}
