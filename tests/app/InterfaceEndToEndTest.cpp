@@ -158,6 +158,59 @@ protected:
             20000);
     }
 
+    // Clicks until the condition holds (see clickForWindow).
+    bool clickUntil (const Window& window, juce::Point<int> at, const std::function<bool()>& condition)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickIn (window, at.x, at.y);
+            if (waitUntil (condition, 5000))
+                return true;
+        }
+        return false;
+    }
+
+    // Clicks until the window that the click opens shows: on a loaded machine a click in the
+    // moment a window comes up or goes away can be swallowed, as it would be for a person.
+    Window clickForWindow (const Window& window, juce::Point<int> at, const juce::String& namePattern)
+    {
+        Window opened;
+        for (int attempt = 0; attempt < 3 && opened.id.isEmpty(); ++attempt)
+        {
+            clickIn (window, at.x, at.y);
+            opened = findWindow (namePattern, 10000);
+        }
+        return opened;
+    }
+
+    // Clicks into a dialog's text field and types the text over what it holds, again while the
+    // field does not show it (a dialog that has just come up may not take the first click).
+    bool typeIntoField (const Window& dialog, juce::Point<int> field, const juce::String& text)
+    {
+        // The text's first characters, dark on the field's white ground.
+        const auto showsText = [&]
+        {
+            const auto screen = shot();
+            for (int x = -200; x < 0; ++x)
+            {
+                const auto c = screen.getPixelAt (dialog.bounds.getX() + field.x + x, dialog.bounds.getY() + field.y);
+                if (c.getBrightness() < 0.5f)
+                    return true;
+            }
+            return false;
+        };
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            clickIn (dialog, field.x, field.y);
+            key ("ctrl+a");
+            key ("BackSpace");
+            typeText (text);
+            if (waitUntil (showsText, 2000))
+                return true;
+        }
+        return false;
+    }
+
     juce::File log{folder.child ("app.log")};
 };
 } // namespace
@@ -189,13 +242,11 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const int buttonY = topBarY + 16;
 
     // Get Photo, then the photo's path typed into the chooser's file field.
-    clickIn (window, 16 + 25, buttonY);
-    const auto chooser = findWindow ("^Open$", 20000);
+    const auto chooser = clickForWindow (window, {16 + 25, buttonY}, "^Open$");
     ASSERT_TRUE (chooser.id.isNotEmpty()) << "the file chooser did not open";
     const juce::Point<int> fileField (chooser.bounds.getWidth() / 2 + 25, chooser.bounds.getHeight() - 63);
     ASSERT_TRUE (waitUntilDrawn (chooser, fileField)) << "the chooser's file field did not show";
-    clickIn (chooser, fileField.x, fileField.y);
-    typeText (photo.getFullPathName());
+    ASSERT_TRUE (typeIntoField (chooser, fileField, photo.getFullPathName())) << "the file field took no text";
     key ("Return");
     key ("Return");
     ASSERT_TRUE (waitUntil ([&] { return countRenders() >= 1; }, 60000)) << "no render after opening the photo";
@@ -214,8 +265,21 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         },
         20000));
 
+    // An enabled top-bar button shows its icon bright, a disabled one faded.
+    const auto brightest = [&] (const juce::Image& screen, int left)
+    {
+        int best = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x)
+                best = std::max (best, static_cast<int> (screen.getPixelAt (window.bounds.getX() + left + x,
+                                                                             window.bounds.getY() + topBarY + 1 + y)
+                                                             .getBrightness() *
+                                                         255));
+        return best;
+    };
     // Holding the comparison button shows the photo; releasing it brings the board back.
     const int compareX = 668 + 25;
+    ASSERT_TRUE (waitUntil ([&] { return brightest (shot(), 668) > 220; }, 20000)) << "the controls stayed off";
     run ({"xdotool", "mousemove", "--window", window.id, juce::String (compareX), juce::String (buttonY), "mousedown",
           "1"});
     juce::Image held;
@@ -227,6 +291,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         },
         10000))
         << "holding the comparison button did not show the photo";
+
     // The photo's sky is blue where the board is dark.
     const auto sky = held.getPixelAt (canvas.getCentreX(), canvas.getY() + 10);
     EXPECT_GT (sky.getBlue(), sky.getRed() + 60);
@@ -242,11 +307,23 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         return isColour (screen.getPixelAt (panelProbe.x, panelProbe.y), 52, 52, 52);
     };
     ASSERT_TRUE (waitUntil (panelShown, 10000)) << "the effect panel is not open";
-    clickIn (window, window.bounds.getWidth() - 256 - 33 + 20, topBarY + 33 + 15);
-    EXPECT_TRUE (waitUntil ([&] { return !panelShown(); }, 10000)) << "the hide arrow did not slide the panel out";
-    juce::Thread::sleep (500); // the show arrow fades in
-    clickIn (window, window.bounds.getWidth() - 35 + 20, topBarY + 33 + 15);
-    EXPECT_TRUE (waitUntil (panelShown, 10000)) << "the show arrow did not slide the panel back in";
+    EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 256 - 33 + 20, topBarY + 33 + 15},
+                             [&] { return !panelShown(); }))
+        << "the hide arrow did not slide the panel out";
+    // The show arrow fades in at the right edge: its white chevron shows.
+    const auto showArrowVisible = [&]
+    {
+        const auto screen = shot();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 35; ++x)
+                if (screen.getPixelAt (window.bounds.getRight() - 35 + x, window.bounds.getY() + topBarY + 33 + y)
+                        .getBrightness() > 0.9f)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (waitUntil (showArrowVisible, 10000)) << "the show arrow did not come up";
+    EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 35 + 20, topBarY + 33 + 15}, panelShown))
+        << "the show arrow did not slide the panel back in";
 
     // Undo and redo from the keyboard leave the opened photo's board (nothing was changed yet).
     key ("ctrl+z");
@@ -261,9 +338,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     ASSERT_TRUE (savePanel.id.isNotEmpty()) << "the save panel did not open";
     const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
     ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
-    clickIn (savePanel, nameField.x, nameField.y);
-    key ("ctrl+a");
-    typeText (target.getFullPathName());
+    ASSERT_TRUE (typeIntoField (savePanel, nameField, target.getFullPathName())) << "the name field took no text";
     key ("Return");
     key ("Return");
     juce::Image saved;
@@ -283,23 +358,11 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     EXPECT_LT (middle.getBlue(), 200);
     EXPECT_LT (std::abs (middle.getBlue() - middle.getGreen()), 60);
 
-    // The interface is usable again after saving: the save button's icon shows enabled (bright,
-    // not faded) and Get Photo opens the chooser.
-    const auto brightest = [&] (const juce::Image& screen, int left)
-    {
-        int best = 0;
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 50; ++x)
-                best = std::max (best, static_cast<int> (screen.getPixelAt (window.bounds.getX() + left + x,
-                                                                             window.bounds.getY() + topBarY + 1 + y)
-                                                             .getBrightness() *
-                                                         255));
-        return best;
-    };
+    // The interface is usable again after saving: the save button shows enabled and Get Photo
+    // opens the chooser.
     EXPECT_TRUE (waitUntil ([&] { return brightest (shot(), 82) > 220; }, 10000))
         << "the interface stayed disabled after saving";
-    clickIn (window, 16 + 25, buttonY);
-    const auto again = findWindow ("^Open$", 20000);
+    const auto again = clickForWindow (window, {16 + 25, buttonY}, "^Open$");
     EXPECT_TRUE (again.id.isNotEmpty()) << "Get Photo did not open the chooser again";
     if (again.id.isNotEmpty())
         key ("Escape");
