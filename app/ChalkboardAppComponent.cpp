@@ -7,10 +7,7 @@
 #include "ui/KitArtwork.h"
 #include "ui/SxWizardController.h"
 
-#if __has_include("effects/chalkboard/ChalkboardEffect.h")
 #include "effects/chalkboard/ChalkboardEffect.h"
-#define SX_HAVE_CHALKBOARD_EFFECT 1
-#endif
 
 void ChalkboardAppComponent::initialiseComplete()
 {
@@ -21,12 +18,10 @@ void ChalkboardAppComponent::initialiseComplete()
 void ChalkboardAppComponent::createEffectLayers()
 {
     GenericAppComponentLayers::createEffectLayers();
-#ifdef SX_HAVE_CHALKBOARD_EFFECT
     auto* effect = new ChalkboardEffect();
     effect->setWorksForHost (isPluginMode());
     registerLayerPrototype (effect);
     addEffectPrototype (effect);
-#endif
 }
 
 void ChalkboardAppComponent::photoLoaded()

@@ -7,7 +7,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/MainLookAndFeel.h"
 #include "frame/RenderThread.h"
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -299,8 +299,9 @@ void GenericAppComponent::rebuildDefaultPresets()
     rebuildPresetBrowser();
 }
 
-void GenericAppComponent::setActiveTool (SxTool* tool)
+void GenericAppComponent::setActiveTool (LayerTool* layerTool)
 {
+    SxTool* tool = asCanvasTool (layerTool);
     if (tool == currentTool)
         return;
     if (currentTool != nullptr)

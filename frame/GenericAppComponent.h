@@ -15,9 +15,10 @@
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
-#include "model/SxBounds.h"
-#include "platform/PhotoProperties.h"
+#include "imaging/SxBounds.h"
+#include "imaging/codecs/PhotoProperties.h"
 #include "ui/KitHost.h"
+#include "ui/SxTool.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -255,7 +256,7 @@ public:
     // The modal-panel protocol is the kit's (SxKitHost::showModalPanel / closeModalPanel); the
     // frame disables its controls while a panel is up and enables them when the last one goes.
 
-    void setActiveTool (SxTool* tool) override;
+    void setActiveTool (LayerTool* tool) override;
     SxTool* getActiveTool() override { return currentTool; }
     SxTool* getPanTool() override { return panTool; }
     SxTool* getDefaultTool() override { return panTool; }
@@ -330,6 +331,8 @@ public:
     virtual void cropPanelSetRectangle (const SxBounds& /*rect*/, int /*aspectPreset*/) {}
     // The notification panel (null until outreach provides it).
     virtual juce::Component* createNotificationPanel() { return nullptr; }
+    // Asks the notification panel for the maker's announcements; run after each new photo.
+    virtual void checkNotifications() {}
 
     //----------------------------------------------------------------------------------------------
     // Crop (FrameControls.cpp).

@@ -1,4 +1,5 @@
 #include "frame/GenericApplication.h"
+#include "frame/OpenGLView.h"
 
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
@@ -135,7 +136,7 @@ void InitializeCompleteMessage::messageCallback()
         return;
     app->getMainComponent()->initialiseComplete();
     if (auto* window = app->getMainWindow())
-        getMainOpenGLContext().attachTo (*window->getTopLevelComponent());
+        sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
     // Files named on this launch's command line (a desktop entry passes them) open now.
     auto paths = std::exchange (launchState().paths, {});
     if (!paths.empty())

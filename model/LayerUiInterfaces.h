@@ -1,40 +1,22 @@
 #pragma once
-// What the layer model needs of the UI kit, the canvas tools and the panels, as interfaces only:
-// the owner interfaces of the kit's controls that a layer implements, the binding interface of
-// bound controls, the canvas tool as a layer holds it, and a factory through which the layer's
-// panel pages and layer-panel rows are made. The kit, tools and panels provide the real classes;
-// when they land, these declarations give way to theirs.
-#include "model/SxBounds.h"
+// What the layer model needs of the UI kit and the panels, as interfaces only: the owner
+// interfaces of the kit's controls that a layer implements, the binding interface of bound
+// controls, the canvas tool as a layer holds it, and a factory through which the layer's panel
+// pages and layer-panel rows are made. The kit and the panels provide the real classes.
+#include "imaging/SxBounds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The kit's binding interfaces, once the kit provides them.
-#if __has_include("ui/SxBinding.h")
-#include "ui/SxBinding.h"
-#else
-// Told by a kit control after a user change has been written into the model.
-class SxControlChangedCallback
-{
-public:
-    virtual void controlChanged (juce::Component* /*control*/) {}
-
-protected:
-    ~SxControlChangedCallback() = default;
-};
-
-// A control bound to model values: re-reads them into its display without notifying anybody.
-class SxUpdateComponent
-{
-public:
-    virtual ~SxUpdateComponent() = default;
-    virtual void updateComponent() = 0;
-};
-#endif
+// The kit's binding interfaces.
+#include "model/SxBinding.h"
 
 // The kit's segment-bar, tab-page and combo-box owner interfaces.
-#include "ui/SegmentControllerCallback.h"
-#include "ui/SxComboBoxCallback.h"
-#include "ui/SxMainTabComponentCallback.h"
+#include "model/SegmentControllerCallback.h"
+#include "model/SxComboBoxCallback.h"
+#include "model/SxMainTabComponentCallback.h"
+
+// The canvas tool as a layer holds it.
+#include "model/LayerTool.h"
 
 class GenericImageList;
 class SegmentController;
@@ -46,50 +28,6 @@ class GenericImageListCallback
 public:
     virtual ~GenericImageListCallback() = default;
     virtual void imageChosen (GenericImageList* /*list*/, int /*index*/) {}
-};
-
-class SxTool;
-class GenericAppDocument;
-
-// A tool's listener: told when the tool is selected or deselected.
-class SxToolCallback
-{
-public:
-    virtual ~SxToolCallback() = default;
-    // Not called by any tool.
-    virtual void toolCallbackReserved() {}
-    virtual void toolSelectionChanged (SxTool* /*tool*/, bool /*selected*/) {}
-};
-
-// A canvas tool as a layer holds it (owned through the virtual destructor), as the canvas and the
-// main component drive it (the canvas stores itself as the tool's document before each call), and
-// as the tool strip shows it: a button with a first listener and controls of its own.
-class SxTool : public juce::ImageButton
-{
-public:
-    ~SxTool() override = default;
-    // Whether the tool is the selected (active) tool of the canvas.
-    virtual bool isSelected() const = 0;
-    // Stores the flag, updates the button's pictures and tells the listeners that are set.
-    virtual void setSelected (bool) {}
-    virtual void setDocument (GenericAppDocument*) {}
-    virtual void updateMouseCursor() {}
-    virtual void canvasMouseDown (const juce::MouseEvent&) {}
-    virtual void canvasMouseDrag (const juce::MouseEvent&) {}
-    virtual void canvasMouseUp (const juce::MouseEvent&) {}
-    virtual void canvasMouseMove (const juce::MouseEvent&) {}
-    virtual void canvasMouseEnter (const juce::MouseEvent&) {}
-    virtual void canvasMouseExit (const juce::MouseEvent&) {}
-    virtual void paintUnderlay (juce::Graphics&) {}
-    virtual void paintOverlay (juce::Graphics&, const SxBounds& /*pictureRect*/) {}
-    bool keyPressed (const juce::KeyPress&) override { return false; }
-    bool keyStateChanged (bool /*isKeyDown*/) override { return false; }
-
-    // The first listener (the tool strip sets itself when it places the tool); not owned.
-    SxToolCallback* primaryToolCallback = nullptr;
-    // The tool's own controls, shown by the tool strip while the tool is current; not owned by
-    // the tool, nor by the strip.
-    juce::Component* toolUIComponent = nullptr;
 };
 
 // Makes the components a layer's panels consist of. The application installs one; without it a

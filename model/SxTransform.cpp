@@ -225,3 +225,37 @@ void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize,
         break;
     }
 }
+
+namespace
+{
+int truncated (float v)
+{
+    return static_cast<int> (std::clamp (v, -1.0e9f, 1.0e9f));
+}
+} // namespace
+
+SxBounds quadBoundingBox (const SxTransform& transform)
+{
+    const SxPoint* c = transform.corners;
+    for (int k = 0; k < 4; ++k)
+        if (!std::isfinite (c[k].x) || !std::isfinite (c[k].y))
+            return SxBounds::empty();
+
+    int minX = truncated (std::min (c[0].x, 50000.0f));
+    int minY = truncated (std::min (c[0].y, 50000.0f));
+    int maxX = truncated (std::max (c[0].x, 0.0f));
+    int maxY = truncated (std::max (c[0].y, 0.0f));
+    for (int k = 1; k < 4; ++k)
+    {
+        if (c[k].x < static_cast<float> (minX))
+            minX = truncated (c[k].x);
+        if (c[k].y < static_cast<float> (minY))
+            minY = truncated (c[k].y);
+        if (c[k].x > static_cast<float> (maxX))
+            maxX = truncated (c[k].x);
+        if (c[k].y > static_cast<float> (maxY))
+            maxY = truncated (c[k].y);
+    }
+    return {static_cast<float> (minX), static_cast<float> (minY), static_cast<float> (maxX - 1),
+            static_cast<float> (maxY - 1)};
+}

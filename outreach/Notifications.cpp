@@ -1,6 +1,6 @@
 #include "outreach/Notifications.h"
 
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeFileWrite.h"
@@ -207,8 +207,11 @@ SxAdvertisementClass::~SxAdvertisementClass()
     worker.reset(); // asks the transfer to stop and waits a bounded time
     removeImageComponent();
     if (callOut != nullptr)
+    {
         if (auto* host = getMainComponent())
-            host->closeModalPanel (callOut.get());
+            host->closeModalPanel (callOut.getComponent());
+        delete callOut.getComponent();
+    }
 }
 
 juce::File SxAdvertisementClass::reminderFolder() const
@@ -342,10 +345,10 @@ void SxAdvertisementClass::showNotification (SxOrvixNotification& notification)
         for (auto* child : parent->getChildren())
             if (child->getName() == anchorComponentName)
                 target = parent->getLocalArea (child->getParentComponent(), child->getBounds());
-    callOut = std::make_unique<SxCallOutBox> (*content, target, parent, false);
+    callOut = new SxCallOutBox (*content, target, parent, false);
     callOut->dismissListener = this;
     if (auto* host = getMainComponent())
-        host->showModalPanel (callOut.get(), false);
+        host->showModalPanel (callOut.getComponent(), false);
     if (callback != nullptr)
         callback->notificationShown();
 }
@@ -360,9 +363,12 @@ void SxAdvertisementClass::closeAndMarkSeen()
     if (callOut != nullptr)
     {
         if (auto* host = getMainComponent())
-            host->closeModalPanel (callOut.get());
+            host->closeModalPanel (callOut.getComponent());
         // The box may be telling us of its own dismissal: free it once that call has returned.
-        juce::MessageManager::callAsync ([box = std::shared_ptr<SxCallOutBox> (callOut.release())] {});
+        auto box = callOut;
+        callOut = nullptr;
+        box->dismissListener = nullptr;
+        juce::MessageManager::callAsync ([box] { delete box.getComponent(); });
     }
 }
 
@@ -377,7 +383,7 @@ void SxAdvertisementClass::removeImageComponent()
 
 void SxAdvertisementClass::controlChanged (juce::Component* control)
 {
-    if (control != nullptr && control == callOut.get())
+    if (control != nullptr && control == callOut.getComponent())
         closeAndMarkSeen();
 }
 

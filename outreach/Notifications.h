@@ -11,8 +11,9 @@
 // picture's button is built on the message thread. One worker at a time: a check while one runs
 // does nothing. Identifiers become file names, so only letters, digits, "-" and "_" are accepted;
 // pictures come only over http or https.
-#include "model/SxPropertySet.h"
-#include "ui/SxBinding.h"
+#include "imaging/SxPropertySet.h"
+#include "model/SxBinding.h"
+#include "ui/SxCallOutBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -121,7 +122,8 @@ public:
 private:
     juce::String applicationName;
     std::unique_ptr<SxComponent> content;
-    std::unique_ptr<SxCallOutBox> callOut;
+    // The box is a child of the main component, which may delete it first.
+    juce::Component::SafePointer<SxCallOutBox> callOut;
     std::unique_ptr<SxSetupOrvixNotifications> worker;
     std::unique_ptr<SxOrvixNotification> current;
     std::vector<std::unique_ptr<SxOrvixNotification>> reminders;

@@ -5,7 +5,7 @@
 // Nothing else adds, removes or reorders a colour. Message thread only, except saveToPropertySet,
 // which the project writer calls on its worker while the message thread waits in a modal loop.
 #include "imaging/SxPackedColor.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -10,7 +10,7 @@
 // changing the photo. The panel only reads the picture to show a scaled copy. Message thread only.
 #include "panels/CropGeometry.h"
 #include "ui/SegmentController.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 #include "ui/SxComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,7 +4,7 @@
 // Works in view coordinates. pictureRect is where the picture lies in the view, cropRect the
 // selection; both are SxBounds with inclusive edges, and an extent is always the integer part of
 // right - left + 1. Proportions are four floats (left, top, right, bottom) of the picture, 0 to 1.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <array>
 

@@ -57,6 +57,7 @@ inline constexpr const char* colourDone = "colour-done";          // 194 x 62 ea
 inline constexpr const char* colourDonePressed = "colour-done-pressed";
 inline constexpr const char* rebuildBar = "rebuild-bar"; // 386 x 62 each
 inline constexpr const char* rebuildBarPressed = "rebuild-bar-pressed";
+inline constexpr const char* sharePlaceholderIcon = "share-placeholder-icon"; // 57 x 57
 inline constexpr const char* cropHandleTopLeft = "crop-handle-top-left"; // 40 x 40 each
 inline constexpr const char* cropHandleTopRight = "crop-handle-top-right";
 inline constexpr const char* cropHandleBottomLeft = "crop-handle-bottom-left";

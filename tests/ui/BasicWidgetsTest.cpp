@@ -78,7 +78,8 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                           {art::cropHandleTopLeft, 40, 40},
                           {art::cropHandleTopRight, 40, 40},
                           {art::cropHandleBottomLeft, 40, 40},
-                          {art::cropHandleBottomRight, 40, 40}};
+                          {art::cropHandleBottomRight, 40, 40},
+                          {art::sharePlaceholderIcon, 57, 57}};
     for (const auto& c : cases)
     {
         const auto image = sxKitArtwork (c.name);
