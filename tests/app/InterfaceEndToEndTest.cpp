@@ -104,14 +104,55 @@ protected:
         AppProcessFixture::SetUp();
         if (IsSkipped())
             return;
-        for (const char* tool : {"xdotool", "import"})
+        for (const char* tool : {"xdotool", "import", "Xvfb"})
             if (run ({"sh", "-c", juce::String ("command -v ") + tool}).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
+        startPrivateDisplay();
+        ASSERT_TRUE (privateDisplay.isNotEmpty()) << "no display of its own could be started";
         // The start-up tips have been seen (they are tested on their own).
         settingsFile().getParentDirectory().createDirectory();
         settingsFile().replaceWithText (
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
             "name=\"SxWizardControllerShouldOpen_chalkStartupTips\" val=\"0\"/>\n</PROPERTIES>\n");
+    }
+
+    void TearDown() override
+    {
+        if (xvfb != nullptr)
+        {
+            xvfb->interrupt();
+            xvfb->waitFor (10000);
+            xvfb.reset();
+        }
+        if (savedDisplay.isNotEmpty())
+            ::setenv ("DISPLAY", savedDisplay.toRawUTF8(), 1);
+        AppProcessFixture::TearDown();
+    }
+
+    // The program, xdotool and the screenshots get a virtual display of their own, so that windows
+    // of tests running beside this one take no clicks, keys or pixels from it.
+    void startPrivateDisplay()
+    {
+        const auto xvfbPath = run ({"sh", "-c", "command -v Xvfb"}).trim();
+        for (int attempt = 0; attempt < 20 && privateDisplay.isEmpty(); ++attempt)
+        {
+            const int number = 300 + (static_cast<int> (::getpid()) + attempt * 37) % 600;
+            const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
+            if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                continue;
+            xvfb = std::make_unique<Launch> (
+                std::vector<std::string>{xvfbPath.toStdString(), ":" + std::to_string (number), "-screen", "0",
+                                         "1280x1024x24", "-nolisten", "tcp"},
+                "/dev/null");
+            if (xvfb->started() && waitUntil ([&] { return socket.exists(); }, 10000))
+                privateDisplay = ":" + juce::String (number);
+            else
+                xvfb.reset();
+        }
+        if (privateDisplay.isEmpty())
+            return;
+        savedDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        ::setenv ("DISPLAY", privateDisplay.toRawUTF8(), 1);
     }
 
     // A 400 x 300 photo with edges for the chalk to follow: sky, a hill and a red sun.
@@ -212,6 +253,8 @@ protected:
     }
 
     juce::File log{folder.child ("app.log")};
+    std::unique_ptr<Launch> xvfb;
+    juce::String privateDisplay, savedDisplay;
 };
 } // namespace
 

@@ -71,6 +71,7 @@ public:
 
     void getPhoto() override { calls.push_back ("getPhoto"); }
     void savePhoto() override { calls.push_back ("savePhoto"); }
+    void openShareMenu() override { calls.push_back ("shareMenu"); }
     void print() override { calls.push_back ("print"); }
     void undo() override { calls.push_back ("undo"); }
     void redo() override { calls.push_back ("redo"); }
@@ -322,7 +323,7 @@ TEST_F (MainInterface, ControlsAreToldApartByName)
         std::vector<juce::String> calls;
     };
     const Case cases[] = {
-        {"savePhotoButton", 0, false, {"savePhoto"}}, // the share menu's default: save
+        {"savePhotoButton", 0, false, {"shareMenu"}},
         {"savePhotoButton", 8, false, {"savePhoto"}}, // Apply inside a host
         {"undoButton", 0, false, {"undo"}},
         {"redoButton", 0, false, {"redo"}},
