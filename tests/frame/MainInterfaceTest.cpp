@@ -770,3 +770,51 @@ TEST_F (MainInterface, AboutBoxNamesThePlatformAndPreferencesSlideInAndOut)
     EXPECT_FALSE (has ("preferenceDialog"));
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }
+
+TEST (FrameArtwork, EveryPictureHasTheSizeItIsDrawnFor)
+{
+    namespace art = sx::frameart;
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        bool whiteLines; // a white line drawing on a transparent ground
+    };
+    const Case cases[] = {
+        {art::getPhoto, 62, 52, true},      {art::save, 64, 52, true},
+        {art::crop, 56, 52, true},          {art::undo, 62, 52, true},
+        {art::redo, 62, 52, true},          {art::zoomIn, 52, 52, true},
+        {art::zoomOut, 52, 52, true},       {art::compare, 62, 52, true},
+        {art::info, 88, 68, true},          {art::products, 88, 68, true},
+        {art::randomize, 74, 52, true},     {art::arrowHide, 82, 60, false},
+        {art::arrowShow, 82, 60, false},    {art::topBarShadow, 82, 16, false},
+        {art::panTool, 102, 60, true},      {art::panToolOver, 102, 60, false},
+        {art::panToolDown, 102, 60, false}, {art::panToolSmall, 48, 48, true},
+        {art::panToolSmallSelected, 48, 48, false}, {art::renderChecked, 48, 48, false},
+        {art::renderUnchecked, 48, 48, false},      {art::startupTips, 1200, 1336, false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto image = sxKitArtwork (c.name);
+        EXPECT_EQ (image.getWidth(), c.width) << c.name;
+        EXPECT_EQ (image.getHeight(), c.height) << c.name;
+        if (!c.whiteLines)
+            continue;
+        // Drawn, and only in white: every pixel that shows is white.
+        int shown = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (p.getAlpha() < 128)
+                    continue;
+                ++shown;
+                EXPECT_GE (std::min ({p.getRed(), p.getGreen(), p.getBlue()}), 250) << c.name << " at " << x << "," << y;
+            }
+        EXPECT_GT (shown, image.getWidth() * image.getHeight() / 40) << c.name;
+    }
+    // The shadow fades downwards from the top bar.
+    const auto shadow = sxKitArtwork (art::topBarShadow);
+    EXPECT_GT (shadow.getPixelAt (40, 0).getAlpha(), shadow.getPixelAt (40, 8).getAlpha());
+    EXPECT_EQ (shadow.getPixelAt (40, 15).getAlpha(), 0);
+}
