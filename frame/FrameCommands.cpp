@@ -378,7 +378,7 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         return false;
     // One toggle per press of Tab.
-    const bool tabDown = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::tabKey);
+    const bool tabDown = isKeyCurrentlyDown (juce::KeyPress::tabKey);
     const bool tabPressed = tabDown && !tabWasDown;
     tabWasDown = tabDown;
     if (tabPressed)
@@ -390,7 +390,7 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
     if (!isPictureShown() || !controlsEnabled)
         return true;
 
-    const bool spaceDown = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey) && !isTextEditorFocused();
+    const bool spaceDown = isKeyCurrentlyDown (juce::KeyPress::spaceKey) && !isTextEditorFocused();
     if (spaceDown)
     {
         SxTool* pan = getPanTool();

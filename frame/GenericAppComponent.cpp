@@ -37,6 +37,8 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String(
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
+    // Menus and keys reach this component first, wherever the keyboard focus is.
+    commandManager->setFirstCommandTarget (this);
     if (auto* app = juce::JUCEApplication::getInstance())
         commandManager->registerAllCommandsForTarget (app);
     addKeyListener (commandManager->getKeyMappings());

@@ -477,6 +477,8 @@ public:
     void mouseUp (const juce::MouseEvent&) override {}
     // Whether a picture is on the canvas.
     bool isPictureShown() const;
+    // Whether the key is held now (the keyboard's state; tests substitute their own).
+    virtual bool isKeyCurrentlyDown (int keyCode) const { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
 
     //----------------------------------------------------------------------------------------------
     // Presets (PresetRoads.cpp): the style browser at the bottom of the window, saving the current

@@ -83,7 +83,8 @@ void ThreadedActivityWindow::finish()
 {
     stopTimer();
     overlay->stopActivity();
-    overlay->setVisible (false);
+    // Closed as a modal panel before it is hidden: hiding a modal component ends its modal state
+    // behind the protocol's back, and the interface would stay disabled.
     if (overlay->isCurrentlyModal (false))
     {
         if (auto* main = getGenericAppComponent())
@@ -91,6 +92,7 @@ void ThreadedActivityWindow::finish()
         else
             overlay->exitModalState (1);
     }
+    overlay->setVisible (false);
 }
 
 void ThreadedActivityWindow::timerCallback()

@@ -373,11 +373,27 @@ juce::Image drawStartupTips()
     g.strokePath (hills, juce::PathStrokeType (6.0f));
     g.drawEllipse (window.getX() + 470, window.getY() + 110, 60, 60, 5.0f);
     g.drawRoundedRectangle (window.getX() + 80, window.getY() + 35 + 60, 120, 34, 4.0f, 4.0f);
-    badge (window.getX() + 80 + 600, window.getY() + 32, "3");
+    // The save icon next to it: a tray with a down arrow.
+    {
+        const float sx = window.getX() + 170, sy = window.getY() + 12;
+        juce::Path tray;
+        tray.startNewSubPath (sx, sy + 18);
+        tray.lineTo (sx, sy + 34);
+        tray.lineTo (sx + 44, sy + 34);
+        tray.lineTo (sx + 44, sy + 18);
+        tray.startNewSubPath (sx + 22, sy);
+        tray.lineTo (sx + 22, sy + 26);
+        tray.startNewSubPath (sx + 13, sy + 17);
+        tray.lineTo (sx + 22, sy + 26);
+        tray.lineTo (sx + 31, sy + 17);
+        g.setColour (chalk);
+        g.strokePath (tray, juce::PathStrokeType (4.0f));
+    }
+    badge (window.getX() + 260, window.getY() + 32, "3");
 
     const std::pair<const char*, const char*> steps[] = {
         {"1", "Click Get Photo (or press Ctrl+O) to open a photo."},
-        {"2", "Change the chalk, the board and the borders on the panel at the right."},
+        {"2", "Change the chalk and the board on the panel at the right."},
         {"3", "Save the drawing with the save button (Ctrl+S)."},
     };
     // Everything that matters stays inside the band a window of the smallest height shows.

@@ -1,12 +1,15 @@
 // The product's configuration of the frame: its settings files, its preview box and the photo
 // opened into the working image.
 #include "app/ChalkboardAppComponent.h"
+#include "frame/FrameArtwork.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/StaticImageLayer.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerManager.h"
 #include "platform/AppPaths.h"
 #include "support/TempFolder.h"
+#include "ui/KitArtwork.h"
+#include "ui/SxWizardController.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -111,4 +114,48 @@ TEST_F (Product, APhotoThatCannotBeReadKeepsTheDocument)
     component->openImage (folder.child ("missing.png"), false);
     EXPECT_EQ (component->getWorkingImage(), working);
     EXPECT_EQ (component->getUserSettings()->getValue ("ImagePath"), good.getFullPathName());
+}
+
+namespace
+{
+// The product without its effect (no built-in presets to write), for its interface alone.
+class BareProduct : public ChalkboardAppComponent
+{
+public:
+    void createEffectLayers() override {}
+};
+
+int tipsOverlays (juce::Component& parent)
+{
+    int n = 0;
+    for (auto* child : parent.getChildren())
+        n += dynamic_cast<SxWizardController*> (child) != nullptr ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST_F (Product, StartUpTipsShowOnceAndProductTipsForceThem)
+{
+    start (new BareProduct());
+    auto& product = static_cast<BareProduct&> (*component);
+    product.buildInterface();
+    const auto picture = sxKitArtwork (sx::frameart::startupTips);
+    EXPECT_EQ (picture.getWidth(), 1200);
+    EXPECT_EQ (picture.getHeight(), 1336);
+
+    const auto key = SxWizardController::settingKey (ChalkboardAppComponent::kTipsName);
+    product.showStartupTips (false);
+    EXPECT_EQ (tipsOverlays (product), 1);
+    EXPECT_FALSE (product.getUserSettings()->getBoolValue (key, true));
+    // Seen once: the first photo's call shows nothing more.
+    product.showStartupTips (false);
+    EXPECT_EQ (tipsOverlays (product), 1);
+    // "Product Tips" (the info button and the Help menu) shows them again.
+    ASSERT_TRUE (product.hasProductTips());
+    juce::Component info ("infoButton");
+    product.controlChanged (&info);
+    EXPECT_EQ (tipsOverlays (product), 2);
+    for (auto* child : product.getChildren())
+        if (auto* tips = dynamic_cast<SxWizardController*> (child))
+            tips->exitModalState (0);
 }

@@ -1,0 +1,415 @@
+// The real application driven by X input events, as a person would use it: start without a photo,
+// click Get Photo, type the photo's path into the file chooser, wait for the board, hold the
+// comparison button, slide the effect panel out and in with its arrows, undo and redo from the
+// keyboard, save with Ctrl+S to a typed path and read the file back. The program is a separate
+// process under the virtual display; xdotool sends the input and ImageMagick's import reads the
+// screen.
+#include "AppProcess.h"
+
+namespace
+{
+using sxtest::AppLaunch;
+using sxtest::waitUntilHolds;
+
+// Runs a helper program to its end; its standard output, or an empty text when it failed.
+juce::String run (const juce::StringArray& arguments, int timeoutMs = 20000)
+{
+    juce::ChildProcess child;
+    if (!child.start (arguments, juce::ChildProcess::wantStdOut))
+        return {};
+    const auto output = child.readAllProcessOutput();
+    if (!child.waitForProcessToFinish (timeoutMs) || child.getExitCode() != 0)
+        return {};
+    return output.isEmpty() ? juce::String (" ") : output;
+}
+
+struct Window
+{
+    juce::String id;
+    juce::Rectangle<int> bounds;
+};
+
+// The visible top-level window whose name matches, waiting until it appears.
+Window findWindow (const juce::String& namePattern, int timeoutMs)
+{
+    Window window;
+    waitUntilHolds (
+        [&]
+        {
+            window.id = run ({"xdotool", "search", "--onlyvisible", "--name", namePattern}).trim().upToFirstOccurrenceOf ("\n", false, false);
+            return window.id.isNotEmpty();
+        },
+        timeoutMs);
+    if (window.id.isEmpty())
+        return window;
+    juce::StringPairArray values;
+    for (const auto& line : juce::StringArray::fromLines (run ({"xdotool", "getwindowgeometry", "--shell", window.id})))
+        values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+    window.bounds = {values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+                     values["HEIGHT"].getIntValue()};
+    return window;
+}
+
+void clickIn (const Window& window, int x, int y)
+{
+    run ({"xdotool", "mousemove", "--window", window.id, juce::String (x), juce::String (y), "click", "1"});
+}
+
+void key (const juce::String& keys)
+{
+    run ({"xdotool", "key", keys});
+}
+
+void typeText (const juce::String& text)
+{
+    run ({"xdotool", "type", "--delay", "5", text});
+}
+
+// The whole screen as the display shows it now.
+juce::Image screenshot (const juce::File& scratch)
+{
+    if (run ({"import", "-window", "root", "png:" + scratch.getFullPathName()}).isEmpty())
+        return {};
+    return juce::ImageFileFormat::loadFrom (scratch);
+}
+
+// The share of pixels of an area that differ by more than a small tolerance in any channel.
+double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (!a.isValid() || !b.isValid())
+        return 0.0;
+    int differing = 0, total = 0;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int d = std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                     std::abs (p.getBlue() - q.getBlue())});
+            differing += d > 12 ? 1 : 0;
+            ++total;
+        }
+    return total > 0 ? static_cast<double> (differing) / total : 0.0;
+}
+
+bool isColour (juce::Colour c, int r, int g, int b)
+{
+    return std::abs (c.getRed() - r) <= 2 && std::abs (c.getGreen() - g) <= 2 && std::abs (c.getBlue() - b) <= 2;
+}
+
+class InterfaceEndToEnd : public sxtest::AppProcessFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppProcessFixture::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* tool : {"xdotool", "import", "Xvfb"})
+            if (run ({"sh", "-c", juce::String ("command -v ") + tool}).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        startPrivateDisplay();
+        ASSERT_TRUE (privateDisplay.isNotEmpty()) << "no display of its own could be started";
+        // The start-up tips have been seen (they are tested on their own).
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
+            "name=\"SxWizardControllerShouldOpen_chalkStartupTips\" val=\"0\"/>\n</PROPERTIES>\n");
+    }
+
+    void TearDown() override
+    {
+        if (xvfb != nullptr)
+        {
+            xvfb->interrupt();
+            xvfb->waitFor (10000);
+            xvfb.reset();
+        }
+        if (savedDisplay.isNotEmpty())
+            ::setenv ("DISPLAY", savedDisplay.toRawUTF8(), 1);
+        AppProcessFixture::TearDown();
+    }
+
+    // The program, xdotool and the screenshots get a virtual display of their own, so that windows
+    // of tests running beside this one take no clicks, keys or pixels from it.
+    void startPrivateDisplay()
+    {
+        const auto xvfbPath = run ({"sh", "-c", "command -v Xvfb"}).trim();
+        for (int attempt = 0; attempt < 20 && privateDisplay.isEmpty(); ++attempt)
+        {
+            const int number = 300 + (static_cast<int> (::getpid()) + attempt * 37) % 600;
+            const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
+            if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                continue;
+            xvfb = std::make_unique<AppLaunch> (
+                std::vector<std::string>{xvfbPath.toStdString(), ":" + std::to_string (number), "-screen", "0",
+                                         "1280x1024x24", "-nolisten", "tcp"},
+                "/dev/null");
+            if (xvfb->started() && waitUntilHolds ([&] { return socket.exists(); }, 10000))
+                privateDisplay = ":" + juce::String (number);
+            else
+                xvfb.reset();
+        }
+        if (privateDisplay.isEmpty())
+            return;
+        savedDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        ::setenv ("DISPLAY", privateDisplay.toRawUTF8(), 1);
+    }
+
+    // A 400 x 300 photo with edges for the chalk to follow: sky, a hill and a red sun.
+    juce::File writeFixturePhoto()
+    {
+        juce::Image image (juce::Image::RGB, 400, 300, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (90, 150, 230));
+            g.setColour (juce::Colour (40, 140, 60));
+            g.fillEllipse (-100.0f, 170.0f, 600.0f, 300.0f);
+            g.setColour (juce::Colour (230, 40, 30));
+            g.fillEllipse (270.0f, 40.0f, 80.0f, 80.0f);
+        }
+        const auto file = folder.child ("hill photo.jpg");
+        juce::FileOutputStream out (file);
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.95f);
+        jpeg.writeImageToStream (image, out);
+        return file;
+    }
+
+    int countRenders()
+    {
+        int n = 0;
+        for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+            n += line.contains ("Render Complete") ? 1 : 0;
+        return n;
+    }
+
+    juce::Image shot() { return screenshot (folder.child ("screen.png")); }
+
+    // Waits until a text field of a dialog is on the screen (its white ground at that point).
+    bool waitUntilDrawn (const Window& dialog, juce::Point<int> field)
+    {
+        return waitUntilHolds (
+            [&]
+            {
+                const auto screen = shot();
+                return screen.isValid() &&
+                       isColour (screen.getPixelAt (dialog.bounds.getX() + field.x, dialog.bounds.getY() + field.y),
+                                 255, 255, 255);
+            },
+            20000);
+    }
+
+    // Clicks until the condition holds (see clickForWindow).
+    bool clickUntil (const Window& window, juce::Point<int> at, const std::function<bool()>& condition)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickIn (window, at.x, at.y);
+            if (waitUntilHolds (condition, 5000))
+                return true;
+        }
+        return false;
+    }
+
+    // Clicks until the window that the click opens shows: on a loaded machine a click in the
+    // moment a window comes up or goes away can be swallowed, as it would be for a person.
+    Window clickForWindow (const Window& window, juce::Point<int> at, const juce::String& namePattern)
+    {
+        Window opened;
+        for (int attempt = 0; attempt < 3 && opened.id.isEmpty(); ++attempt)
+        {
+            clickIn (window, at.x, at.y);
+            opened = findWindow (namePattern, 10000);
+        }
+        return opened;
+    }
+
+    // Clicks into a dialog's text field and types the text over what it holds, again while the
+    // field does not show it (a dialog that has just come up may not take the first click).
+    bool typeIntoField (const Window& dialog, juce::Point<int> field, const juce::String& text)
+    {
+        // The text's first characters, dark on the field's white ground.
+        const auto showsText = [&]
+        {
+            const auto screen = shot();
+            for (int x = -200; x < 0; ++x)
+            {
+                const auto c = screen.getPixelAt (dialog.bounds.getX() + field.x + x, dialog.bounds.getY() + field.y);
+                if (c.getBrightness() < 0.5f)
+                    return true;
+            }
+            return false;
+        };
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            clickIn (dialog, field.x, field.y);
+            key ("ctrl+a");
+            key ("BackSpace");
+            typeText (text);
+            if (waitUntilHolds (showsText, 2000))
+                return true;
+        }
+        return false;
+    }
+
+    juce::File log{folder.child ("app.log")};
+    std::unique_ptr<AppLaunch> xvfb;
+    juce::String privateDisplay, savedDisplay;
+};
+} // namespace
+
+TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
+{
+    const auto photo = writeFixturePhoto();
+    AppLaunch app ({binary.getFullPathName().toStdString()}, log.getFullPathName().toStdString());
+    ASSERT_TRUE (app.started());
+
+    // The first launch writes the built-in presets before the window shows: allow for it.
+    const auto window = findWindow ("^Slatecraft$", 120000);
+    ASSERT_TRUE (window.id.isNotEmpty()) << "the main window did not appear";
+    // The top bar is the first row of its grey below the menu bar.
+    int topBarY = -1;
+    ASSERT_TRUE (waitUntilHolds (
+        [&]
+        {
+            const auto screen = shot();
+            for (int y = 0; y < 80 && screen.isValid(); ++y)
+                if (isColour (screen.getPixelAt (window.bounds.getX() + 5, window.bounds.getY() + y), 65, 65, 65))
+                {
+                    topBarY = y;
+                    return true;
+                }
+            return false;
+        },
+        20000));
+    const int buttonY = topBarY + 16;
+
+    // Get Photo, then the photo's path typed into the chooser's file field.
+    const auto chooser = clickForWindow (window, {16 + 25, buttonY}, "^Open$");
+    ASSERT_TRUE (chooser.id.isNotEmpty()) << "the file chooser did not open";
+    const juce::Point<int> fileField (chooser.bounds.getWidth() / 2 + 25, chooser.bounds.getHeight() - 63);
+    ASSERT_TRUE (waitUntilDrawn (chooser, fileField)) << "the chooser's file field did not show";
+    ASSERT_TRUE (typeIntoField (chooser, fileField, photo.getFullPathName())) << "the file field took no text";
+    key ("Return");
+    key ("Return");
+    ASSERT_TRUE (waitUntilHolds ([&] { return countRenders() >= 1; }, 60000)) << "no render after opening the photo";
+    // The canvas: under the top bar, left of the effect panel (open: 256 wide).
+    const juce::Rectangle<int> canvas (window.bounds.getX() + 40, window.bounds.getY() + topBarY + 60,
+                                       window.bounds.getWidth() - 256 - 80, 300);
+    juce::Image board;
+    ASSERT_TRUE (waitUntilHolds (
+        [&]
+        {
+            // Settled: two screenshots a moment apart show the same board.
+            const auto first = shot();
+            juce::Thread::sleep (300);
+            board = shot();
+            return differingShare (first, board, canvas) < 0.001;
+        },
+        20000));
+
+    // An enabled top-bar button shows its icon bright, a disabled one faded.
+    const auto brightest = [&] (const juce::Image& screen, int left)
+    {
+        int best = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x)
+                best = std::max (best, static_cast<int> (screen.getPixelAt (window.bounds.getX() + left + x,
+                                                                             window.bounds.getY() + topBarY + 1 + y)
+                                                             .getBrightness() *
+                                                         255));
+        return best;
+    };
+    // Holding the comparison button shows the photo; releasing it brings the board back.
+    const int compareX = 668 + 25;
+    ASSERT_TRUE (waitUntilHolds ([&] { return brightest (shot(), 668) > 220; }, 20000)) << "the controls stayed off";
+    run ({"xdotool", "mousemove", "--window", window.id, juce::String (compareX), juce::String (buttonY), "mousedown",
+          "1"});
+    juce::Image held;
+    EXPECT_TRUE (waitUntilHolds (
+        [&]
+        {
+            held = shot();
+            return differingShare (board, held, canvas) > 0.3;
+        },
+        10000))
+        << "holding the comparison button did not show the photo";
+
+    // The photo's sky is blue where the board is dark.
+    const auto sky = held.getPixelAt (canvas.getCentreX(), canvas.getY() + 10);
+    EXPECT_GT (sky.getBlue(), sky.getRed() + 60);
+    run ({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE (waitUntilHolds ([&] { return differingShare (board, shot(), canvas) < 0.01; }, 10000))
+        << "releasing the comparison button did not bring the board back";
+
+    // The arrows slide the effect panel out and back in.
+    const juce::Point<int> panelProbe (window.bounds.getRight() - 100, window.bounds.getY() + topBarY + 200);
+    const auto panelShown = [&]
+    {
+        const auto screen = shot();
+        return isColour (screen.getPixelAt (panelProbe.x, panelProbe.y), 52, 52, 52);
+    };
+    ASSERT_TRUE (waitUntilHolds (panelShown, 10000)) << "the effect panel is not open";
+    EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 256 - 33 + 20, topBarY + 33 + 15},
+                             [&] { return !panelShown(); }))
+        << "the hide arrow did not slide the panel out";
+    // The show arrow fades in at the right edge: its white chevron shows.
+    const auto showArrowVisible = [&]
+    {
+        const auto screen = shot();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 35; ++x)
+                if (screen.getPixelAt (window.bounds.getRight() - 35 + x, window.bounds.getY() + topBarY + 33 + y)
+                        .getBrightness() > 0.9f)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (waitUntilHolds (showArrowVisible, 10000)) << "the show arrow did not come up";
+    EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 35 + 20, topBarY + 33 + 15}, panelShown))
+        << "the show arrow did not slide the panel back in";
+
+    // Undo and redo from the keyboard leave the opened photo's board (nothing was changed yet).
+    key ("ctrl+z");
+    key ("ctrl+shift+z");
+    juce::Thread::sleep (500);
+    EXPECT_LT (differingShare (board, shot(), canvas), 0.01);
+
+    // Ctrl+S: the save panel, the path typed into its file field, the file written.
+    const auto target = folder.child ("saved board.jpg");
+    key ("ctrl+s");
+    const auto savePanel = findWindow ("^Save Image$", 60000);
+    ASSERT_TRUE (savePanel.id.isNotEmpty()) << "the save panel did not open";
+    const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
+    ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
+    ASSERT_TRUE (typeIntoField (savePanel, nameField, target.getFullPathName())) << "the name field took no text";
+    key ("Return");
+    key ("Return");
+    juce::Image saved;
+    ASSERT_TRUE (waitUntilHolds (
+        [&]
+        {
+            saved = target.existsAsFile() ? juce::ImageFileFormat::loadFrom (target) : juce::Image();
+            return saved.isValid();
+        },
+        60000))
+        << "no photo was saved";
+    // The full-resolution board: the photo's proportions at 3001 wide, chalk on a dark board,
+    // nothing like the blue and green photo.
+    EXPECT_EQ (saved.getWidth(), 3001);
+    EXPECT_NEAR (saved.getHeight(), 3001 * 3 / 4, 2);
+    const auto middle = saved.getPixelAt (saved.getWidth() / 2, saved.getHeight() / 8);
+    EXPECT_LT (middle.getBlue(), 200);
+    EXPECT_LT (std::abs (middle.getBlue() - middle.getGreen()), 60);
+
+    // The interface is usable again after saving: the save button shows enabled and Get Photo
+    // opens the chooser.
+    EXPECT_TRUE (waitUntilHolds ([&] { return brightest (shot(), 82) > 220; }, 10000))
+        << "the interface stayed disabled after saving";
+    const auto again = clickForWindow (window, {16 + 25, buttonY}, "^Open$");
+    EXPECT_TRUE (again.id.isNotEmpty()) << "Get Photo did not open the chooser again";
+    if (again.id.isNotEmpty())
+        key ("Escape");
+
+    app.interrupt();
+    EXPECT_EQ (app.waitFor (30000), 0);
+}
