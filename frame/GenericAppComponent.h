@@ -105,7 +105,11 @@ public:
     void startPreviewRender (bool showStatus, const SxBounds* area) override;
     virtual void rerender();
     virtual void fetchRenderResult();
+    // Renders the area at once on the message thread; while a preview render runs the area is
+    // kept and rendered when that pass completes.
     void renderArea (const SxBounds* area, bool flag) override;
+    // Renders the areas asked for during the last preview pass (nothing when none were).
+    void renderDeferredArea();
     virtual void renderComplete();
     void repaintDocument() override;
     virtual void showImage (SxImageRgbaBytes* image);
@@ -310,6 +314,7 @@ protected:
     bool photosFollowUpStarted = false;
     SxActivityContainer* statusOverlay = nullptr;
     std::unique_ptr<juce::Thread> workerThread;
+    SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
     SxTool* currentTool = nullptr;
     SxTool* panTool = nullptr;
     std::vector<SxTool*> applicationTools;

@@ -67,6 +67,7 @@ void RenderPreviewCompleteMessage::messageCallback()
     thread->stopThread (-1);
     delete thread;
     runningRenderThread = nullptr;
+    owner->renderDeferredArea();
     owner->renderComplete();
 }
 
@@ -145,8 +146,23 @@ void GenericAppComponent::fetchRenderResult()
 
 void GenericAppComponent::renderArea (const SxBounds* area, bool flag)
 {
-    if (runningRenderThread != nullptr || layerManager == nullptr)
+    if (layerManager == nullptr)
         return;
+    if (runningRenderThread != nullptr)
+    {
+        // A stroke or an object edit while a preview render runs: its pixels are already in the
+        // objects, so the area is rendered once the pass is done (renderDeferredArea).
+        const SxBounds wanted = area != nullptr && !area->isEmptyValue()
+                                    ? *area
+                                    : (workingImage != nullptr ? wholePicture (*workingImage) : SxBounds());
+        if (deferredArea.isEmptyValue())
+            deferredArea = wanted;
+        else if (!wanted.isEmptyValue())
+            deferredArea = {juce::jmin (deferredArea.left, wanted.left), juce::jmin (deferredArea.top, wanted.top),
+                            juce::jmax (deferredArea.right, wanted.right),
+                            juce::jmax (deferredArea.bottom, wanted.bottom)};
+        return;
+    }
     layerManager->setHiRes (false);
     renderResult = layerManager->renderLayers (area, flag, false);
     compositeHostSelection (area);
@@ -158,6 +174,15 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool flag)
         showImage (renderResult);
     else
         document->updateRegion (area != nullptr ? *area : SxBounds::empty());
+}
+
+void GenericAppComponent::renderDeferredArea()
+{
+    if (deferredArea.isEmptyValue())
+        return;
+    const SxBounds area = deferredArea;
+    deferredArea = SxBounds::empty();
+    renderArea (&area, false);
 }
 
 void GenericAppComponent::renderComplete()

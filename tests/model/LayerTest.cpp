@@ -13,17 +13,16 @@ namespace
 {
 struct TestTool : SxTool
 {
-    explicit TestTool (bool sel = false, int* deletions = nullptr) : selectedFlag (sel), deleted (deletions)
+    explicit TestTool (bool sel = false, int* deletions = nullptr)
+        : SxTool ("testTool", {}, {}, {}), deleted (deletions)
     {
+        selected = sel;
     }
     ~TestTool() override
     {
         if (deleted != nullptr)
             ++*deleted;
     }
-    bool isSelected() const override { return selectedFlag; }
-    void setSelected (bool shouldBeSelected) override { selectedFlag = shouldBeSelected; }
-    bool selectedFlag;
     int* deleted;
 };
 
