@@ -59,6 +59,10 @@ GenericAppComponent::~GenericAppComponent()
     layerManager.reset();
     releaseImages();
     removeMouseListener (this);
+    if (document != nullptr)
+        document->currentTool = nullptr;
+    currentTool = nullptr;
+    ownedPanTool.reset(); // before the children: a pan tool shown in the top bar is one of them
     deleteAllChildren();
     document = nullptr;
     setApplicationCommandManagerToWatch (nullptr);
@@ -219,7 +223,10 @@ void GenericAppComponent::resized()
     juce::ImageComponent::resized();
 }
 
-void GenericAppComponent::buildInterface() {}
+void GenericAppComponent::buildInterface()
+{
+    createCanvasTools();
+}
 
 //--------------------------------------------------------------------------------------------------
 // Modal panels, tools and outside pages

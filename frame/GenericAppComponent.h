@@ -241,6 +241,10 @@ public:
     virtual void openProductTips() {}
     virtual juce::String getSupportText() const { return {}; }
     virtual void buildInterface();
+    // Makes the pan tool (once) and makes it the active tool.
+    void createCanvasTools();
+    // The pan tool's pictures (normal, over, down); the interface sets them before it is made.
+    juce::Image panToolPictures[3];
     virtual void finishInterface() {}
 
     // Components the interface registers as its top-bar controls: disabled with the interface
@@ -317,6 +321,7 @@ protected:
     SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
     SxTool* currentTool = nullptr;
     SxTool* panTool = nullptr;
+    std::unique_ptr<SxTool> ownedPanTool;
     std::vector<SxTool*> applicationTools;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Component* effectControlComponent = nullptr;

@@ -155,12 +155,7 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool flag)
         const SxBounds wanted = area != nullptr && !area->isEmptyValue()
                                     ? *area
                                     : (workingImage != nullptr ? wholePicture (*workingImage) : SxBounds());
-        if (deferredArea.isEmptyValue())
-            deferredArea = wanted;
-        else if (!wanted.isEmptyValue())
-            deferredArea = {juce::jmin (deferredArea.left, wanted.left), juce::jmin (deferredArea.top, wanted.top),
-                            juce::jmax (deferredArea.right, wanted.right),
-                            juce::jmax (deferredArea.bottom, wanted.bottom)};
+        deferredArea = unionOfBounds (deferredArea, wanted);
         return;
     }
     layerManager->setHiRes (false);

@@ -34,6 +34,13 @@ bool isEmptyRect (const SxBounds& rect);
 // empty value; coordinates beyond +-1e9 are clamped before the integer conversion.
 SxBounds quadBoundingBox (const SxTransform& transform);
 
+// Whether the transform's quad (as of its last update) and the rectangle overlap; edges touching
+// count. False for corners that are not finite.
+bool quadIntersectsRect (const SxTransform& transform, const SxBounds& rect);
+
+// The smallest rectangle holding both; the empty value stands for nothing.
+SxBounds unionOfBounds (const SxBounds& a, const SxBounds& b);
+
 // Clips rect into bounds in place. The empty value and a rectangle of four zeros become the
 // bounds; otherwise each edge is clamped into the bounds, left/right then top/bottom.
 void clipRectToBounds (SxBounds& rect, const SxBounds& bounds);

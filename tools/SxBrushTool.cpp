@@ -42,16 +42,6 @@ float distanceOf (const SxPenPoint& a, const SxPenPoint& b)
 }
 } // namespace
 
-SxBounds unionOfAreas (const SxBounds& a, const SxBounds& b)
-{
-    if (a.isEmptyValue())
-        return b;
-    if (b.isEmptyValue())
-        return a;
-    return {std::min (a.left, b.left), std::min (a.top, b.top), std::max (a.right, b.right),
-            std::max (a.bottom, b.bottom)};
-}
-
 //--------------------------------------------------------------------------------------------------
 // SxBrushTool
 
@@ -227,7 +217,7 @@ void SxBrushTool::canvasMouseDrag (const juce::MouseEvent& e)
         q.x = lastPoint.x + (c.x - lastPoint.x) / d * spacing * static_cast<float> (i);
         q.y = lastPoint.y + (c.y - lastPoint.y) / d * spacing * static_cast<float> (i);
         baseDab (q, e.pressure);
-        area = unionOfAreas (area, areaAround (q, 1));
+        area = unionOfBounds (area, areaAround (q, 1));
     }
     lastPoint = c;
     dabbedSincePress = true;
@@ -307,7 +297,7 @@ void SxBrushLineTool::stepToward (const SxPenPoint& target, const SxPenPoint& pe
     if (n < 1)
     {
         drawPoint (target, lastPoint);
-        area = unionOfAreas (area, areaAround (target, 3));
+        area = unionOfBounds (area, areaAround (target, 3));
         lastPoint = target;
         return;
     }
@@ -318,7 +308,7 @@ void SxBrushLineTool::stepToward (const SxPenPoint& target, const SxPenPoint& pe
         SxPenPoint q (from.x + static_cast<float> (i) * ux, from.y + static_cast<float> (i) * uy);
         copyPenValues (q, pen);
         drawPoint (q, previous);
-        area = unionOfAreas (area, areaAround (q, 3));
+        area = unionOfBounds (area, areaAround (q, 3));
         previous = q;
     }
     lastPoint = previous;

@@ -114,6 +114,3 @@ private:
     bool strokeActive = false;
     bool strokeStarted = false;
 };
-
-// Joins two picture areas (either may be the empty value).
-SxBounds unionOfAreas (const SxBounds& a, const SxBounds& b);

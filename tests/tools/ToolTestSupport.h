@@ -101,11 +101,12 @@ public:
 
 // A pointer event of the main mouse source on the canvas.
 inline juce::MouseEvent pointerEvent (juce::Component& canvas, juce::Point<float> at, juce::Point<float> downAt,
-                                      float pressure = 1.0f, int clicks = 1)
+                                      float pressure = 1.0f, int clicks = 1, juce::ModifierKeys mods = {},
+                                      bool dragged = false)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, pressure, 0.0f, 0.0f, 0.0f,
-                             0.0f, &canvas, &canvas, now, downAt, now, clicks, at != downAt);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, pressure, 0.0f, 0.0f, 0.0f,
+                             0.0f, &canvas, &canvas, now, downAt, now, clicks, dragged || at != downAt);
 }
 
 // Drives one tool with one pointer the way the canvas does: the pointer list holds the pressed
@@ -115,24 +116,28 @@ struct OnePointer
     SxTool& tool;
     FakeToolCanvas& canvas;
     juce::Point<float> downAt;
+    juce::ModifierKeys mods{};
+    bool dragged = false;
 
     void press (float x, float y, float pressure = 1.0f)
     {
         downAt = {x, y};
-        auto e = pointerEvent (canvas, downAt, downAt, pressure);
+        dragged = false;
+        auto e = pointerEvent (canvas, downAt, downAt, pressure, 1, mods);
         canvas.setPointers ({e});
         tool.setDocument (&canvas);
         tool.canvasMouseDown (e);
     }
     void drag (float x, float y, float pressure = 1.0f)
     {
-        auto e = pointerEvent (canvas, {x, y}, downAt, pressure);
+        auto e = pointerEvent (canvas, {x, y}, downAt, pressure, 1, mods);
+        dragged = dragged || juce::Point<float> (x, y) != downAt;
         canvas.setPointers ({e});
         tool.canvasMouseDrag (e);
     }
     void release (float x, float y, float pressure = 1.0f, int clicks = 1)
     {
-        auto e = pointerEvent (canvas, {x, y}, downAt, pressure, clicks);
+        auto e = pointerEvent (canvas, {x, y}, downAt, pressure, clicks, mods, dragged);
         canvas.pointers.clear();
         tool.canvasMouseUp (e);
     }
