@@ -1,13 +1,13 @@
 #include "app/ChalkboardAppComponent.h"
 
+#include "frame/FrameArtwork.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
+#include "ui/KitArtwork.h"
+#include "ui/SxWizardController.h"
 
-#if __has_include("effects/chalkboard/ChalkboardEffect.h")
 #include "effects/chalkboard/ChalkboardEffect.h"
-#define SX_HAVE_CHALKBOARD_EFFECT 1
-#endif
 
 void ChalkboardAppComponent::initialiseComplete()
 {
@@ -18,12 +18,10 @@ void ChalkboardAppComponent::initialiseComplete()
 void ChalkboardAppComponent::createEffectLayers()
 {
     GenericAppComponentLayers::createEffectLayers();
-#ifdef SX_HAVE_CHALKBOARD_EFFECT
     auto* effect = new ChalkboardEffect();
     effect->setWorksForHost (isPluginMode());
     registerLayerPrototype (effect);
     addEffectPrototype (effect);
-#endif
 }
 
 void ChalkboardAppComponent::photoLoaded()
@@ -44,7 +42,9 @@ void ChalkboardAppComponent::controlChanged (juce::Component* control)
     GenericAppComponentLayers::controlChanged (control);
 }
 
-void ChalkboardAppComponent::showStartupTips (bool /*forced*/)
+void ChalkboardAppComponent::showStartupTips (bool forced)
 {
-    // The tips overlay comes with the kit's start-up tips panel.
+    const auto picture = sxKitArtwork (sx::frameart::startupTips);
+    if (picture.isValid())
+        SxWizardController::show (picture, kTipsName, forced);
 }

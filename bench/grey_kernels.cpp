@@ -10,7 +10,7 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/PlaneBlurs.h"
 #include "imaging/kernels/UnsharpMaskPlane.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>

@@ -2,7 +2,7 @@
 // photo-sized one (3000 x 2000) in a property set.
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <benchmark/benchmark.h>
 

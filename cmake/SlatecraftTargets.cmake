@@ -1,32 +1,70 @@
 set(SX_WARNINGS -Wall -Wextra)
 
-# sx_add_subsystem(target folder): a static library of every .cpp below the folder.
+# The floors. Each library sees (through its include path) and links only its own folder and the
+# folders of the libraries below it, so an include that goes up a floor fails to compile and a
+# call that goes up fails to link. A target's include root is a folder of the build tree holding
+# one link per visible source folder: build/include-roots/<target>/<folder> -> <source>/<folder>.
+set(SX_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include-roots)
+
+# sx_include_root(target folder...): gives target an include root that shows only these folders.
+function(sx_include_root target)
+  set(root ${SX_INCLUDE_ROOTS}/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder IN LISTS ARGN)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${root})
+endfunction()
+
+# The source folders a target may include: its own and those of the libraries it is given.
+function(sx_visible_folders out)
+  set(folders)
+  foreach(lib IN LISTS ARGN)
+    get_target_property(seen ${lib} SX_FOLDERS)
+    if(seen)
+      list(APPEND folders ${seen})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# sx_add_subsystem(target folder [BELOW lib...]): a static library of every .cpp below the folder,
+# linked to the libraries of the floors below it (BELOW) and to nothing above.
 function(sx_add_subsystem target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "BELOW")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${target} STATIC ${srcs})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top ${folder})
+  sx_visible_folders(below ${arg_BELOW})
+  set(folders ${top} ${below})
+  list(REMOVE_DUPLICATES folders)
+  set_property(TARGET ${target} PROPERTY SX_FOLDERS ${folders})
+  sx_include_root(${target} ${folders})
   target_compile_options(${target} PRIVATE ${SX_WARNINGS})
-  target_link_libraries(${target} PUBLIC juce_mods PkgConfig::SXLIBS Cups::Cups Threads::Threads)
+  target_link_libraries(${target} PUBLIC ${arg_BELOW} juce_mods PkgConfig::SXLIBS Cups::Cups Threads::Threads)
   # Per-folder extras (link libraries, definitions) live next to the sources.
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/extra.cmake)
     include(${PROJECT_SOURCE_DIR}/${folder}/extra.cmake)
   endif()
 endfunction()
 
-# Every subsystem library, for executables that want all of them.
-set(SX_ALL_LIBS sx_frame sx_outreach sx_panels sx_tools sx_chalkboard sx_ui sx_model sx_imaging sx_platform)
-
-# The subsystems call one another in a few places (the image core stores images in property sets,
-# the kit reaches the frame through its host interface), so the static libraries form one link group.
-function(sx_link_subsystems)
-  foreach(lib ${SX_ALL_LIBS})
-    set(others ${SX_ALL_LIBS})
-    list(REMOVE_ITEM others ${lib})
-    target_link_libraries(${lib} PUBLIC ${others})
-    set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
-  endforeach()
+# sx_sees(target lib...): links an executable or library outside the floors (tests, tools,
+# benchmarks) to the given libraries and shows it the folders they see.
+function(sx_sees target)
+  sx_visible_folders(folders ${ARGN})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set_property(TARGET ${target} PROPERTY SX_FOLDERS ${folders})
+  endif()
+  sx_include_root(${target} ${folders})
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
+
+# Every subsystem library, top floor first, for executables that want all of them.
+set(SX_ALL_LIBS sx_frame sx_outreach sx_panels sx_tools sx_chalkboard sx_ui sx_model sx_imaging sx_platform)

@@ -3,7 +3,7 @@
 // picture occupies on the canvas, the fit zoom, the 45-pixel clamp that keeps part of the picture
 // in view, and the canvas rectangle repainted for a changed image area. Single-precision floats
 // throughout, as the canvas keeps its zoom and offsets; conversions to int saturate.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 namespace canvas
 {

@@ -1,10 +1,13 @@
 #include "frame/GenericAppComponent.h"
 
+#include "ui/EaseComponentAnimator.h"
 #include "ui/SxActivityContainer.h"
+#include "ui/SxMainTabController.h"
+#include "frame/FramePanelFactory.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/MainLookAndFeel.h"
 #include "frame/RenderThread.h"
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -14,6 +17,7 @@
 namespace
 {
 GenericAppComponent* mainComponent = nullptr;
+FramePanelFactory panelFactory;
 } // namespace
 
 GenericAppComponent* getGenericAppComponent()
@@ -27,6 +31,8 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String(
     setMainComponent (this);
     settings = std::make_unique<juce::ApplicationProperties>();
     setLayerHost (this);
+    if (getLayerUiFactory() == nullptr)
+        setLayerUiFactory (&panelFactory);
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
@@ -58,11 +64,23 @@ GenericAppComponent::~GenericAppComponent()
                     layerManager->detachLayer (effect);
     layerManager.reset();
     releaseImages();
+    if (cropSource != nullptr)
+        cropSource->release();
+    cropSource = nullptr;
     removeMouseListener (this);
+    // The tools go with the children (the pan tool) and the layers: no link may outlive them.
     if (document != nullptr)
         document->currentTool = nullptr;
     currentTool = nullptr;
-    ownedPanTool.reset(); // before the children: a pan tool shown in the top bar is one of them
+    if (animator != nullptr)
+        animator->cancelAllAnimations (false);
+    if (linkedAnimator != nullptr)
+        linkedAnimator->cancelAllAnimations (false);
+    // The effect's pages belong to the effect; its tool panel to the tool holder.
+    if (mainTabController != nullptr)
+        mainTabController->removeAllPages();
+    if (subToolInsideControlComponent != nullptr)
+        subToolInsideControlComponent->deleteAllChildren();
     deleteAllChildren();
     document = nullptr;
     setApplicationCommandManagerToWatch (nullptr);
@@ -75,6 +93,8 @@ GenericAppComponent::~GenericAppComponent()
         mainComponent = nullptr;
     if (&getLayerHost() == this)
         setLayerHost (nullptr);
+    if (getLayerUiFactory() == &panelFactory)
+        setLayerUiFactory (nullptr);
 }
 
 void GenericAppComponent::stopTimers()
@@ -156,6 +176,15 @@ void GenericAppComponent::initialiseComplete()
         grabKeyboardFocus();
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->toFront (true);
+    // The side panels open as they were left.
+    auto* values = getUserSettings();
+    const bool presetsOpened = values == nullptr || values->getBoolValue ("PresetManagerOpened", true);
+    const bool effectOpened = values == nullptr || values->getBoolValue ("effectControlComponentOpened", true);
+    if (presetsOpened && presetControlComponent != nullptr && presetControlComponent->getY() >= getHeight())
+        presetBrowserButtonClicked ("upArrowButton");
+    if (effectOpened && effectControlComponent != nullptr && effectControlComponent->getX() >= getWidth() &&
+        leftArrowButton != nullptr)
+        clickControl (leftArrowButton);
     okToSave = true;
     if (isHost (1))
         startTimer (kTimerHandOffReload, 325);
@@ -223,11 +252,6 @@ void GenericAppComponent::resized()
     juce::ImageComponent::resized();
 }
 
-void GenericAppComponent::buildInterface()
-{
-    createCanvasTools();
-}
-
 //--------------------------------------------------------------------------------------------------
 // Modal panels, tools and outside pages
 
@@ -277,8 +301,9 @@ void GenericAppComponent::rebuildDefaultPresets()
     rebuildPresetBrowser();
 }
 
-void GenericAppComponent::setActiveTool (SxTool* tool)
+void GenericAppComponent::setActiveTool (LayerTool* layerTool)
 {
+    SxTool* tool = asCanvasTool (layerTool);
     if (tool == currentTool)
         return;
     if (currentTool != nullptr)

@@ -15,9 +15,10 @@
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
-#include "model/SxBounds.h"
-#include "platform/PhotoProperties.h"
+#include "imaging/SxBounds.h"
+#include "imaging/codecs/PhotoProperties.h"
 #include "ui/KitHost.h"
+#include "ui/SxTool.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,8 +26,18 @@
 #include <memory>
 #include <vector>
 
+class EaseComponentAnimator;
+class EaseComponentAnimatorLinkedBottomToTopComponent;
 class GenericAppDocument;
 class Layer;
+class SxCheckbox;
+class SxColorComponent;
+class SxLabel;
+class SxMainMenuButton;
+class SxMainTabController;
+class SxRoundRectangleButton;
+class SxTabSegmentController;
+class SxToolTabController;
 class LayerManager;
 class RenderThread;
 class SxActivityContainer;
@@ -174,10 +185,23 @@ public:
     // Effect categories (the effect control panel builds on them).
     void addEffectPrototype (Layer* prototype);
     void addEffectCategory (const juce::String& name, const juce::Image& icon);
-    const std::vector<EffectCategory>& getCategories() const { return categories; }
-    int getCurrentCategoryIndex() const { return currentCategory; }
+    virtual const std::vector<EffectCategory>& getCategories() const { return categories; }
+    virtual int getCurrentCategoryIndex() const { return currentCategory; }
+    virtual juce::String getCurrentCategoryName() const;
+    virtual juce::Image getCurrentCategoryImage() const;
+    virtual std::vector<juce::Image> getCategoryIcons() const;
+    virtual std::vector<juce::String> getCategoryNames() const;
+    // Makes the category current (clamped into the list; the current one changes nothing), stores
+    // "LastCategory", points the preset browser at it and shows the effect of that index in it.
+    virtual void selectCategory (int index, int effectIndex, bool flag);
+    // The first category of that name, ignoring case (category 0 when none has it).
+    virtual void selectCategoryByName (const juce::String& name, int effectIndex, bool flag);
+    // Stops the preset-thumbnail worker and starts timer 3005 (500 ms).
+    virtual void restartPresetThumbnails();
     // Brings effect index of the current category into the stack as layer 1 (the prototype
-    // itself, never deleted), selected and invalidated. Nothing without a photo layer.
+    // itself, never deleted), selected and invalidated, then fills the effect control panel with
+    // its title, its control pages and its tool panel. Nothing without a photo layer, and nothing
+    // when that effect is already layer 1.
     virtual void showEffect (int index, bool flag);
     virtual void installEffectLayer (Layer* layer, bool select);
 
@@ -206,12 +230,37 @@ public:
     juce::Component* preferencesPanel = nullptr;
     void buttonClicked (juce::Button* button) override { controlChanged (button); }
     void buttonStateChanged (juce::Button*) override {}
-    void controlChanged (juce::Component*) override {}
+    // The frame's control handler (FrameControls.cpp): the crop call-out by pointer, then every
+    // control of the interface by its component name.
+    void controlChanged (juce::Component* control) override;
     virtual void clickControl (juce::Component* control) { controlChanged (control); }
+    // The canvas shows the working photo (true) or the effect's result (false).
+    virtual void showOriginal (bool down);
+    virtual bool isShowingOriginal() const { return showingOriginal; }
+    virtual void showAboutBox();
+    virtual void showPreferences();
+    // "Select All": the key goes to the current tool while nothing holds the interface.
+    virtual void selectAll();
+    virtual void randomizeAll() {}
+    virtual void showSavePresetDialog() {}
+    virtual void saveStartupSettings() {}
+    virtual void newProject (bool) {}
+    virtual void openProjectPanel() {}
+    virtual void saveProjectAs (bool) {}
+    virtual bool hasSecondProductTips() const { return false; }
+    virtual void showSecondProductTips() {}
+    virtual bool hasDefaultSettingsMenu() const { return false; }
+    virtual bool hasProjectMenu() const { return false; }
+    virtual bool hasNewProjectCommand() const { return false; }
+    virtual bool hasRevealPresetFolderCommand() const { return false; }
+    // The panel toggle of Tab and "Hide Panels": hides whichever side panel shows, or shows both.
+    virtual void togglePanels();
+    bool isEffectPanelShown() const;
+    bool isPresetBrowserShown() const;
     // The modal-panel protocol is the kit's (SxKitHost::showModalPanel / closeModalPanel); the
     // frame disables its controls while a panel is up and enables them when the last one goes.
 
-    void setActiveTool (SxTool* tool) override;
+    void setActiveTool (LayerTool* tool) override;
     SxTool* getActiveTool() override { return currentTool; }
     SxTool* getPanTool() override { return panTool; }
     SxTool* getDefaultTool() override { return panTool; }
@@ -227,7 +276,7 @@ public:
     SxKitCanvas* getCanvas() override;
     juce::Component* getMainWindow() override { return mainWindow; }
     juce::Component* getEffectControlComponent() override { return effectControlComponent; }
-    SxMainTabController* getMainTabController() override { return nullptr; }
+    SxMainTabController* getMainTabController() override { return mainTabController; }
     SxImageRgbaBytes* getRenderResult() override { return renderResult; }
     // The window that holds this component (set by the main window).
     juce::Component* mainWindow = nullptr;
@@ -240,17 +289,63 @@ public:
     virtual bool hasProductTips() const { return false; }
     virtual void openProductTips() {}
     virtual juce::String getSupportText() const { return {}; }
+    // Builds the whole window content (MainInterface.cpp): the top bar and its buttons, the preset
+    // browser, the effect control panel with its title, tab row and pages, the arrows that hide and
+    // show it, the tool strip, the canvas's place, the notification panel and the pan tool.
     virtual void buildInterface();
-    // Makes the pan tool (once) and makes it the active tool.
-    void createCanvasTools();
-    // The pan tool's pictures (normal, over, down); the interface sets them before it is made.
-    juce::Image panToolPictures[3];
     virtual void finishInterface() {}
+    // Layout switches of the interface's variants (all off in the product).
+    virtual bool isEffectPanelFullHeight() const { return false; }
+    virtual bool usesPresetCategories() const { return false; }
+    virtual bool showsLayerPanel() const { return false; }
+    // The preset browser is 185 high with several categories (outside generic plug-in hosts).
+    int getPresetBrowserHeight() const;
 
     // Components the interface registers as its top-bar controls: disabled with the interface
     // (except the get-photo button) and enabled again when a photo is shown and no panel is up.
     std::vector<juce::Component*> frameControls;
     juce::Component* getPhotoButton = nullptr;
+
+    //----------------------------------------------------------------------------------------------
+    // Hooks the panels, tools and outreach fill in. Each has a working default, so the interface
+    // stands without them.
+
+    // The style browser at the bottom (ID "presetControlComponent"); the default is an empty
+    // strip of the browser's size that never slides in.
+    virtual juce::Component* createPresetBrowser();
+    // Hands the browser a button of that name, as its own button handler takes it
+    // ("upArrowButton", "presetArrowDownButton", "randomizeEffectButton").
+    virtual void presetBrowserButtonClicked (const juce::String& /*buttonName*/) {}
+    // The browser's title and category strip follow the current category.
+    virtual void showPresetCategory (const juce::String& /*title*/, int /*index*/, bool /*rebuild*/) {}
+    // The browser shows the presets of the effect of that type name.
+    virtual void showEffectPresets (const juce::String& /*typeName*/) {}
+    // The frame's pan tool (SxPanTool) from its three pictures (normal, over, down).
+    virtual SxTool* createPanTool (const juce::Image& normal, const juce::Image& over, const juce::Image& down);
+    // The crop panel for the photo as opened (reporting to this component); null until crop
+    // exists. cropPanelRectangle reads the rectangle and aspect preset the user chose from it,
+    // cropPanelSetRectangle gives it the last ones.
+    virtual juce::Component* createCropPanel (SxImageRgbaBytes& /*source*/, int /*side*/) { return nullptr; }
+    virtual bool isCropApplyButton (juce::Component* /*control*/) const { return false; }
+    virtual SxBounds cropPanelRectangle (int& aspectPreset) const;
+    virtual void cropPanelSetRectangle (const SxBounds& /*rect*/, int /*aspectPreset*/) {}
+    // The notification panel (null until outreach provides it).
+    virtual juce::Component* createNotificationPanel() { return nullptr; }
+    // Asks the notification panel for the maker's announcements; run after each new photo.
+    virtual void checkNotifications() {}
+
+    //----------------------------------------------------------------------------------------------
+    // Crop (FrameControls.cpp).
+    // Opens the call-out over the photo as it was opened. A missing or unreadable
+    // "origBeforeEdit.tmp" tells the user and changes nothing.
+    virtual void openCropCallOut();
+    // Crops the photo as opened to the rectangle (normalised, clamped into 0..1) and makes the
+    // stack again. A rectangle that leaves no pixel, or no photo to crop from, tells the user and
+    // leaves photo, stack and undo as they were; false then.
+    virtual bool applyCrop (SxBounds rect, int aspectPreset);
+    // Forgets the crop source and the call-out (its dismissal).
+    void closeCropCallOut();
+    SxBounds getLastCropRectangle() const { return lastCropRect; }
 
     //----------------------------------------------------------------------------------------------
     // Status overlay.
@@ -259,15 +354,64 @@ public:
     SxActivityContainer* getStatusOverlay() const { return statusOverlay; }
 
     //----------------------------------------------------------------------------------------------
-    // Menus and commands (empty tables until the menus are built).
-    juce::StringArray getMenuBarNames() override { return {}; }
-    juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
+    // Menus, commands and keys (FrameCommands.cpp).
+    enum FrameCommand
+    {
+        kCommandSavePreset = 0x2000,
+        kCommandSavePhoto = 0x2001,
+        kCommandUndo = 0x2002,
+        kCommandRedo = 0x2003,
+        kCommandCut = 0x2004,
+        kCommandCopy = 0x2005,
+        kCommandPaste = 0x2006,
+        kCommandPasteAndMatchStyle = 0x2007,
+        kCommandDelete = 0x2008,
+        kCommandSelectAll = 0x2009,
+        kCommandPreferences = 0x2010,
+        kCommandGetPhoto = 0x2011,
+        kCommandPrint = 0x2012,
+        kCommandZoomIn = 0x3001,
+        kCommandZoomOut = 0x3002,
+        kCommandFitInWindow = 0x3003,
+        kCommandActualSize = 0x3004,
+        kCommandHidePanels = 0x3005,
+        kCommandInfo = 0x4001,
+        kCommandProducts = 0x4002,
+        kCommandProductTips = 0x4004,
+        kCommandCheckForUpdates = 0x4005,
+        kCommandRevealPresetFolder = 0x4006,
+        kCommandSecondProductTips = 0x4007,
+        kCommandAbout = 0x4008,
+        kCommandDefineDefaults = 0x4101,
+        kCommandResetDefaults = 0x4102,
+        kCommandOpenProject = 0x5000,
+        kCommandSaveProject = 0x5001,
+        kCommandNewProject = 0x5002,
+        kCommandPenGesture = 0x11101
+    };
+    // The text of "Save Photo..." by host code.
+    struct CommandText
+    {
+        juce::String name, description;
+    };
+    static CommandText savePhotoCommandText (int hostCode);
+    // Shows the preset browser's root folder in the file browser (with the browser).
+    virtual void revealPresetFolder() {}
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
     void menuItemSelected (int, int) override {}
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo&) override { return false; }
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
     juce::ApplicationCommandManager& getCommandManager() { return *commandManager; }
+    // Keys of the canvas: Space holds the pan tool, Tab toggles the panels, other keys go to the
+    // effect layer and then to the current tool.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void mouseUp (const juce::MouseEvent&) override {}
+    // Whether a picture is on the canvas.
+    bool isPictureShown() const;
 
     //----------------------------------------------------------------------------------------------
     // Members other Parts read.
@@ -321,13 +465,69 @@ protected:
     SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
     SxTool* currentTool = nullptr;
     SxTool* panTool = nullptr;
-    std::unique_ptr<SxTool> ownedPanTool;
     std::vector<SxTool*> applicationTools;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Component* effectControlComponent = nullptr;
 
     std::vector<EffectCategory> categories;
     int currentCategory = 0;
+
+    // The interface (children of this component, built once by buildInterface).
+    SxColorComponent* topBar = nullptr;
+    juce::ImageComponent* topBarShadow = nullptr;
+    juce::Button* savePhotoButton = nullptr;
+    SxCheckbox* renderingModeCheckbox = nullptr;
+    SxRoundRectangleButton* renderButton = nullptr;
+    SxMainMenuButton* cropButton = nullptr;
+    SxMainMenuButton* undoButton = nullptr;
+    SxMainMenuButton* redoButton = nullptr;
+    SxMainMenuButton* zoomInButton = nullptr;
+    SxMainMenuButton* zoomOutButton = nullptr;
+    SxMainMenuButton* originalButton = nullptr;
+    SxMainMenuButton* infoButton = nullptr;
+    SxMainMenuButton* productsButton = nullptr;
+    SxMainMenuButton* randomizeButton = nullptr;
+    juce::Component* presetControlComponent = nullptr;
+    SxColorComponent* effectTitleBar = nullptr;
+    SxLabel* effectTitleLabel = nullptr;
+    SxTabSegmentController* tabRow = nullptr;
+    SxMainTabController* mainTabController = nullptr;
+    juce::ImageButton* arrowRightButton = nullptr;
+    juce::ImageButton* leftArrowButton = nullptr;
+    SxColorComponent* subToolBarComp = nullptr;
+    juce::Component* subToolInsideControlComponent = nullptr;
+    SxToolTabController* toolTabController = nullptr;
+    juce::Component* notificationPanel = nullptr;
+    std::unique_ptr<EaseComponentAnimator> animator;
+    std::unique_ptr<EaseComponentAnimatorLinkedBottomToTopComponent> linkedAnimator;
+
+    // Crop: the photo as opened while the call-out is up, the call-out and its panel, and the
+    // last rectangle and aspect preset (kept between crops).
+    SxImageRgbaBytes* cropSource = nullptr;
+    juce::Component* cropPanel = nullptr;
+    juce::Component* cropCallOut = nullptr;
+    SxBounds lastCropRect{50000.0f, 50000.0f, -50000.0f, -50000.0f};
+    int lastCropAspect = 0;
+
+    bool showingOriginal = false;
+    // Space held: the tool that was current before the pan tool took over.
+    SxTool* toolBeforeTemporaryPan = nullptr;
+    bool temporaryPanActive = false;
+    bool tabWasDown = false;
+
+    // The layer that keys go to: the selected one in layered mode, else the effect.
+    Layer* keyTargetLayer() const;
+    // Steps of buildInterface.
+    void buildTopBar();
+    void buildEffectPanel();
+    void buildToolStrip();
+    void hideEffectPanel();
+    void showEffectPanel();
+    void closePreferences();
+    // Fills the effect control panel for the layer (title, pages, tool panel).
+    void showEffectControls (Layer& layer);
+    // Puts the effect's tool panel into the tool strip, or hides the strip behind the top bar.
+    void showEffectToolPanel (Layer& layer);
 
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
@@ -336,8 +536,8 @@ protected:
 
     // Steps of the frame timers that belong to the interface, presets, the Photos exchange and the
     // host hand-off; empty until those provide them.
-    virtual void finishEffectPanelHide() {}
-    virtual void finishEffectPanelShow() {}
+    virtual void finishEffectPanelHide();
+    virtual void finishEffectPanelShow();
     virtual void loadPendingPreset() {}
     virtual void reapplyPhotosAdjustments() {}
     virtual void rebuildPresetBrowser() {}

@@ -1,5 +1,47 @@
 #include "frame/GenericAppComponentLayers.h"
 
+#include "frame/ThreadedActivityWindow.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "outreach/NewsletterSignup.h"
+#include "platform/SystemName.h"
+
+namespace
+{
+constexpr const char* followUsPage = "https://www.parlume.com/follow/";
+constexpr const char* newsletterPage = "https://www.parlume.com/newsletter-signup.html";
+constexpr const char* supportAddress = "support@parlume.com";
+constexpr const char* ownDesktopId = "slatecraft.desktop";
+
+// Writes the picture for another application on a worker while the window shows "Saving...".
+class SaveFileActivityWindow : public ThreadedActivityWindow
+{
+public:
+    SaveFileActivityWindow (SxProShareSendToAppController& c, const juce::Image& p, float x, float y,
+                            const juce::String& name, const sx::desktop::DesktopApp& a)
+        : ThreadedActivityWindow ("Saving...", 10000), controller (c), picture (p), dpiX (x), dpiY (y), fileName (name), app (a)
+    {
+    }
+    void run() override { sent = controller.saveImageAndOpenWithApp (picture, dpiX, dpiY, fileName, app, written, error); }
+
+    SxProShareSendToAppController& controller;
+    juce::Image picture;
+    float dpiX, dpiY;
+    juce::String fileName;
+    sx::desktop::DesktopApp app;
+    juce::File written;
+    juce::String error;
+    bool sent = false;
+};
+} // namespace
+
+GenericAppComponentLayers::GenericAppComponentLayers() = default;
+
+GenericAppComponentLayers::~GenericAppComponentLayers()
+{
+    if (shareCallOut != nullptr)
+        delete shareCallOut.getComponent();
+}
+
 void GenericAppComponentLayers::initialiseComplete()
 {
     startTimer (kTimerInitialiseComplete, 100);
@@ -11,7 +53,196 @@ void GenericAppComponentLayers::timerCallback (int timerId)
     if (timerId == kTimerInitialiseComplete)
     {
         GenericAppComponent::initialiseComplete();
+        if (sendToController == nullptr)
+            sendToController = std::make_unique<SxProShareSendToAppController> (ownDesktopId);
+        createSharePanel();
         return;
     }
+    if (timerId == kTimerProjectSave)
+        saveProjectNow();
     GenericAppComponent::timerCallback (timerId);
+}
+
+void GenericAppComponentLayers::controlChanged (juce::Component* control)
+{
+    if (control != nullptr && control == shareCallOut.getComponent())
+    {
+        // Dismissed by a click outside or Escape: the panel stays built for the next opening.
+        closeModalPanel (shareCallOut.getComponent());
+        auto box = shareCallOut;
+        shareCallOut = nullptr;
+        if (sharePanel != nullptr && sharePanel->getParentComponent() != nullptr)
+            sharePanel->getParentComponent()->removeChildComponent (sharePanel.get());
+        juce::MessageManager::callAsync ([box] { delete box.getComponent(); });
+        return;
+    }
+    if (control != nullptr && control->getName() == "savePhotoButton" && isHost (0))
+    {
+        openShareMenu();
+        return;
+    }
+    GenericAppComponent::controlChanged (control);
+}
+
+//--------------------------------------------------------------------------------------------------
+// Share menu
+
+void GenericAppComponentLayers::createSharePanel()
+{
+    if (sharePanel != nullptr)
+        return;
+    sharePanel = std::make_unique<SxProShareController> (this);
+    sharePanel->setBounds (0, 0, 280, 1640);
+}
+
+void GenericAppComponentLayers::openShareMenu()
+{
+    if (sharePanel == nullptr || shareCallOut != nullptr)
+        return;
+    if (! sharePanel->isBuilt())
+    {
+        sharePanel->buildScroller();
+        const auto icon = SxProShareController::placeholderIcon();
+        sharePanel->addSectionHeader ("Save");
+        sharePanel->addItem ("Save", icon, kShareSave);
+        if (hasProjectMenu())
+            sharePanel->addItem ("Save Project", icon, kShareSaveProject);
+        sharePanel->addItem ("Save Preset", icon, kShareSavePreset);
+        sharePanel->addSectionHeader ("Social");
+        sharePanel->addItem ("Follow Us", icon, kShareFollowUs);
+        sharePanel->addItem ("Newsletter Signup", icon, kShareNewsletterPage);
+        sharePanel->addItem ("Email Support", icon, kShareEmailSupport);
+        if (sendToController != nullptr && ! sendToController->getApplications().empty())
+        {
+            sharePanel->addSectionHeader ("Send To...");
+            const auto& apps = sendToController->getApplications();
+            for (size_t i = 0; i < apps.size(); ++i)
+                sharePanel->addItem (apps[i].name, sendToController->getAppIcon (apps[i].desktopId),
+                                     SxProShareSendToAppController::sendToAppMenuIdBase + (int)i);
+        }
+    }
+    sharePanel->setSize (280, juce::jmin (450, sharePanel->getNextPosition()));
+
+    auto* window = getMainWindow() != nullptr ? getMainWindow() : this;
+    juce::Rectangle<int> target (getWidth() / 2, 0, 1, 30);
+    if (savePhotoButton != nullptr)
+        target = window->getLocalArea (savePhotoButton->getParentComponent(), savePhotoButton->getBounds());
+    shareCallOut = new SxCallOutBox (*sharePanel, target, window, false);
+    shareCallOut->dismissListener = this;
+    showModalPanel (shareCallOut.getComponent(), false);
+}
+
+void GenericAppComponentLayers::closeSharePanel()
+{
+    if (sharePanel != nullptr)
+        sharePanel->clearItems();
+    if (shareCallOut != nullptr)
+    {
+        auto box = shareCallOut;
+        shareCallOut = nullptr;
+        box->dismissListener = nullptr;
+        box->dismiss();
+        closeModalPanel (box.getComponent());
+        if (sharePanel != nullptr && sharePanel->getParentComponent() != nullptr)
+            sharePanel->getParentComponent()->removeChildComponent (sharePanel.get());
+        // Not from inside the box's own handlers.
+        juce::MessageManager::callAsync ([box] { delete box.getComponent(); });
+    }
+}
+
+juce::String GenericAppComponentLayers::supportMailAddress() const
+{
+    auto* self = const_cast<GenericAppComponentLayers*> (this);
+    const juce::String subject = "Request For Service : " + self->getApplicationName() + "  Platform : "
+                                 + sx::operatingSystemName() + " " + getMachineModel();
+    return juce::String ("mailto:") + supportAddress + "?Subject=" + juce::URL::addEscapeChars (subject, false)
+         + "&Body=%20";
+}
+
+void GenericAppComponentLayers::menuItemChosen (int id)
+{
+    closeSharePanel();
+    if (id >= SxProShareSendToAppController::sendToAppMenuIdBase && id <= 199)
+    {
+        if (sendToController != nullptr)
+            sendToApp (id);
+        return;
+    }
+    switch (id)
+    {
+        case kShareSave: savePhoto(); break;
+        case kShareSaveProject: saveProjectAs (false); break;
+        case kShareSavePreset: showSavePresetDialog(); break;
+        case kShareFollowUs: openURL (followUsPage); break;
+        case kShareNewsletterPage: openURL (newsletterPage); break;
+        case kShareEmailSupport: openURL (supportMailAddress()); break;
+        case kShareNewsletterDialog:
+            new SxEmailSignupDialog ([this] (const juce::String& address) { sendEmailSignup (address); });
+            break;
+        default: break;
+    }
+}
+
+void GenericAppComponentLayers::sendToApp (int menuId)
+{
+    if (sendToController == nullptr)
+        return;
+    const auto* app = sendToController->applicationForMenuId (menuId);
+    if (app == nullptr)
+        return;
+    const auto fileName = juce::File (photoPath).getFileNameWithoutExtension();
+    SxImageRgbaBytes* rendered = renderHiRes();
+    if (rendered == nullptr)
+        return;
+    const auto picture = rendered->toJuceImage();
+    rendered->release();
+
+    SaveFileActivityWindow window (*sendToController, picture, getPhotoDpiX(), photoDpiY, fileName, *app);
+    window.runThreadModal (5);
+    if (! window.sent)
+        showErrorAlert ("Cannot Send Picture", window.error.isNotEmpty() ? window.error
+                                                                        : "The picture could not be handed to " + app->name + ".");
+}
+
+void GenericAppComponentLayers::sendEmailSignup (const juce::String& address)
+{
+    sx::newsletter::submit (address, sx::newsletter::signupMessage (getApplicationName()),
+                            sx::newsletter::RequestForm::formPost);
+}
+
+//--------------------------------------------------------------------------------------------------
+// Notifications
+
+juce::Component* GenericAppComponentLayers::createNotificationPanel()
+{
+    auto* panel = new SxAdvertisementClass (getApplicationName(), getBundleIdentifier());
+    panel->callback = this;
+    return panel;
+}
+
+void GenericAppComponentLayers::checkNotifications()
+{
+    if (auto* panel = dynamic_cast<SxAdvertisementClass*> (notificationPanel))
+        panel->checkForNotifications();
+}
+
+//--------------------------------------------------------------------------------------------------
+// Drops
+
+bool GenericAppComponentLayers::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return GenericAppComponent::isInterestedInFileDrag (files);
+}
+
+void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+    const juce::File first (files[0]);
+    if (! first.existsAsFile())
+        return;
+    if (first.getFileExtension().equalsIgnoreCase ("." + getProjectExtension()))
+        openProjectWithPrompt (first);
+    else
+        openImage (first, false);
 }

@@ -1,17 +1,83 @@
 #pragma once
-// GenericAppComponentLayers: the frame's main component as the products derive from it. So far it
-// carries the start-up step of finishing initialisation on frame timer 1000; the share menu, the
-// project panels and drops join it with the top bar.
+// GenericAppComponentLayers: the frame's main component as the products derive from it. It
+// finishes start-up on frame timer 1000 and owns the save button's road in an ordinary run: the
+// share menu (save, save preset, follow, newsletter, support, send to), the notification panel,
+// project panels and file drops.
 #include "frame/GenericAppComponent.h"
+#include "outreach/Notifications.h"
+#include "outreach/SendToApp.h"
+#include "outreach/SxProShareController.h"
+#include "ui/SxCallOutBox.h"
 
-class GenericAppComponentLayers : public GenericAppComponent
+#include <memory>
+
+class GenericAppComponentLayers : public GenericAppComponent,
+                                  public SxProShareDialogCallback,
+                                  public SxAdvertisementCallback,
+                                  public juce::FileDragAndDropTarget
 {
 public:
-    // Starts frame timer 1000 (100 ms), whose handler is the frame's initialiseComplete.
+    GenericAppComponentLayers();
+    ~GenericAppComponentLayers() override;
+
+    // Starts frame timer 1000 (100 ms), whose handler is the frame's initialiseComplete followed by
+    // the send-to search and the share panel.
     void initialiseComplete() override;
-    // Stops the id first; 1000 finishes start-up; other ids go to the frame's timers.
+    // Stops the id first; 1000 finishes start-up, 303 saves the project; other ids (and 303
+    // afterwards) go to the frame's timers.
     void timerCallback (int timerId) override;
+    // "savePhotoButton" in an ordinary run opens the share menu; the share call-out's dismissal
+    // closes it; everything else goes to the frame.
+    void controlChanged (juce::Component* control) override;
     bool isLayeredMode() const override { return false; }
     int getMaxLayers() override { return 10; }
     virtual bool hasProjectToSave() const { return false; }
+
+    // The share menu.
+    virtual void openShareMenu();
+    virtual void createSharePanel();
+    virtual void closeSharePanel();
+    void menuItemChosen (int id) override;
+    void closeMenu() override { closeSharePanel(); }
+    // Renders at full resolution, writes the picture for the application of a menu id (100 and up)
+    // and starts it on the file; failures are told.
+    virtual void sendToApp (int menuId);
+    // The signup request for an address the newsletter dialog took, sent in the background.
+    virtual void sendEmailSignup (const juce::String& address);
+    // The support mail's address: subject with the application, the system and the machine model.
+    juce::String supportMailAddress() const;
+
+    // The project save that timer 303 runs under its activity window.
+    virtual void saveProjectNow() {}
+
+    // Notifications: the panel is the outreach subsystem's; its links open in the browser.
+    juce::Component* createNotificationPanel() override;
+    void checkNotifications() override;
+    void notificationClicked (const juce::String& link) override { openURL (link); }
+
+    // File drops: a project file goes to the project opener, anything else to the photo opener;
+    // only the first file counts.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    SxProShareController* getSharePanel() const { return sharePanel.get(); }
+    SxProShareSendToAppController* getSendToController() const { return sendToController.get(); }
+    bool isShareMenuOpen() const { return shareCallOut != nullptr; }
+
+    // Menu ids of the share panel.
+    enum ShareMenuId
+    {
+        kShareSave = 0,
+        kShareSaveProject = 1,
+        kShareSavePreset = 2,
+        kShareFollowUs = 8,
+        kShareNewsletterPage = 9,
+        kShareEmailSupport = 10,
+        kShareNewsletterDialog = 11,
+    };
+
+private:
+    std::unique_ptr<SxProShareController> sharePanel;
+    juce::Component::SafePointer<SxCallOutBox> shareCallOut;
+    std::unique_ptr<SxProShareSendToAppController> sendToController;
 };

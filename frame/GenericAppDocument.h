@@ -10,10 +10,11 @@
 // updateRegion) while it is shown. setImage and updateRegion take the message-manager lock, so a
 // worker thread may call them; everything else runs on the message thread.
 #include "imaging/SxPackedColor.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "model/LayerUiInterfaces.h"
 #include "model/SxPoint.h"
 #include "ui/KitHost.h"
+#include "ui/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

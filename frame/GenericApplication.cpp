@@ -1,4 +1,5 @@
 #include "frame/GenericApplication.h"
+#include "frame/OpenGLView.h"
 
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
@@ -135,7 +136,7 @@ void InitializeCompleteMessage::messageCallback()
         return;
     app->getMainComponent()->initialiseComplete();
     if (auto* window = app->getMainWindow())
-        getMainOpenGLContext().attachTo (*window->getTopLevelComponent());
+        sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
     // Files named on this launch's command line (a desktop entry passes them) open now.
     auto paths = std::exchange (launchState().paths, {});
     if (!paths.empty())
@@ -202,13 +203,12 @@ void GenericApplication::openPaths (const std::vector<juce::String>& paths)
         list.push_back (path.containsChar (' ') ? path.quoted() : path);
     if (list.size() > 1)
         openFiles (list);
-    if (!list.empty())
-    {
-        juce::StringArray joined;
-        for (const auto& item : list)
-            joined.add (item);
-        anotherInstanceStarted (joined.joinIntoString (" "));
-    }
+    // Inside the photo-library exchange the list road has taken them all.
+    if (list.size() > 1 && mainComponent != nullptr && mainComponent->isHost (1))
+        return;
+    // Each path on its own: joined together they would name no file.
+    for (const auto& item : list)
+        anotherInstanceStarted (item);
 }
 
 void GenericApplication::systemRequestedQuit()

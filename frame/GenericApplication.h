@@ -44,8 +44,8 @@ public:
     void openFileList (const std::vector<juce::String>& files);
     void openFileFromCommandLine (const juce::String& commandLine);
     // Paths from a later launch or this one's command line, as the system's open-document handler
-    // passes them: each quoted when it holds a space; several go to openFiles first; then the paths
-    // joined with spaces go to anotherInstanceStarted.
+    // passes them: each quoted when it holds a space; several go to openFiles first; then, unless
+    // that entered a host exchange, each path in turn goes to anotherInstanceStarted.
     void openPaths (const std::vector<juce::String>& paths);
 
     static bool isTabletDevice() { return false; }

@@ -1,6 +1,5 @@
 #include "frame/MainLookAndFeel.h"
 
-#if __has_include("ui/looks/SxMainLookAndFeel.h")
 #include "ui/looks/SxMainLookAndFeel.h"
 #include "ui/looks/SxMainWindowLookAndFeel.h"
 
@@ -13,14 +12,3 @@ std::unique_ptr<juce::LookAndFeel> createMainWindowLookAndFeel()
 {
     return std::make_unique<SxMainWindowLookAndFeel>();
 }
-#else
-std::unique_ptr<juce::LookAndFeel> createMainLookAndFeel()
-{
-    return std::make_unique<juce::LookAndFeel_V2>();
-}
-
-std::unique_ptr<juce::LookAndFeel> createMainWindowLookAndFeel()
-{
-    return std::make_unique<juce::LookAndFeel_V2>();
-}
-#endif

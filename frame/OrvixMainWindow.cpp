@@ -49,12 +49,11 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     const auto size = contentSizeForDisplays (displays.getTotalBounds (true).getWidth());
     mainComponent->setSize (size.x, size.y);
 
-    setContentOwned (mainComponent, true);
-    centreWithSize (getWidth(), getHeight());
-
-    // The menu bar sits inside the window on this system; it appears once the component has menus.
+    // The menu bar sits inside the window on this system, above the content, which keeps its size.
     if (!mainComponent->getMenuBarNames().isEmpty())
         setMenuBar (mainComponent, 0);
+    setContentOwned (mainComponent, true);
+    centreWithSize (getWidth(), getHeight());
     windowLookAndFeel = createMainWindowLookAndFeel();
     setLookAndFeel (windowLookAndFeel.get());
     // The application icon for the window list and the task bar.

@@ -5,7 +5,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
 #include "frame/StaticImageLayer.h"
-#include "imaging/PhotoLoading.h"
+#include "ui/PhotoChoosing.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -147,4 +147,5 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
         photoLoadedOnce = true;
     }
     startTimer (kTimerPresetThumbnails, 100);
+    checkNotifications();
 }

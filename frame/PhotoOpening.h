@@ -2,7 +2,7 @@
 // The parts of opening a photo that need no window: which dragged files the frame takes, and
 // loading a file as a photo with its resolution and camera data, refusing (with a message for the
 // user) what cannot be decoded, so that the current document is only replaced by a good photo.
-#include "platform/PhotoProperties.h"
+#include "imaging/codecs/PhotoProperties.h"
 
 #include <juce_core/juce_core.h>
 

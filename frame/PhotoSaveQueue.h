@@ -4,7 +4,7 @@
 // land in the order they finish, each whole). The result of every save comes back on the message
 // thread, so that a failure can be told to the user, and quitting waits for saves still running
 // (each save counts as a file being written for sx::exitProcess).
-#include "platform/PhotoEncoders.h"
+#include "imaging/codecs/PhotoEncoders.h"
 
 #include <juce_events/juce_events.h>
 

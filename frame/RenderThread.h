@@ -5,7 +5,7 @@
 // of the working image and posts a RenderPreviewCompleteMessage, on whose delivery the main
 // component runs the completion pass on the message thread, stops and deletes the thread.
 #include "frame/ThreadedActivityWindow.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_events/juce_events.h>
 

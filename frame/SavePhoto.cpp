@@ -5,8 +5,8 @@
 #include "frame/PhotoSaveFlow.h"
 #include "frame/PhotoSaveQueue.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "platform/ImageSavePanel.h"
-#include "platform/PhotoPrinting.h"
+#include "frame/ImageSavePanel.h"
+#include "frame/PhotoPrinting.h"
 #include "ui/SxAlertComponent.h"
 
 namespace

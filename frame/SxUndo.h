@@ -6,7 +6,7 @@
 // current, dropping the oldest when all five are used and cutting off redo beyond it. Snapshots are
 // copies (a copy shares the images of the set), so later changes to the effect never reach a stored
 // snapshot. Message thread only.
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // What the undo ring stores and how a push is counted: the snapshot of the current state of the
 // layer stack, the unsaved-changes bookkeeping in the user settings, and which effect a stored
 // snapshot brings back. The main component's pushUndoState, undo and redo are built on these.
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 // libFuzzer entry over the photo decoders and the photo properties reader.
-#include "platform/PhotoDecoder.h"
-#include "platform/PhotoProperties.h"
+#include "imaging/codecs/PhotoDecoder.h"
+#include "imaging/codecs/PhotoProperties.h"
 
 #include <cstring>
 

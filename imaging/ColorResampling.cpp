@@ -4,7 +4,7 @@
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelPieces.h"
-#include "model/GraySampler.h"
+#include "imaging/GraySampler.h"
 
 #include <algorithm>
 #include <cmath>

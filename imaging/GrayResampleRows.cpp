@@ -3,7 +3,7 @@
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/TargetAvx2.h"
-#include "model/GraySampler.h"
+#include "imaging/GraySampler.h"
 
 #include <algorithm>
 #include <array>

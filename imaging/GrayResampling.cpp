@@ -6,8 +6,8 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/RowSums.h"
-#include "model/GraySampler.h"
-#include "model/SxBounds.h"
+#include "imaging/GraySampler.h"
+#include "imaging/SxBounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 //
 // Layout (little-endian, uncompressed, private to the running program): int32 width, int32 height,
 // then width x height x 4 bytes of SxPackedColor pixels. 32-bit sizes, so photos of any size fit.
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/AppPaths.h"
 

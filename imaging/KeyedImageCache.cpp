@@ -1,5 +1,5 @@
 #include "imaging/KeyedImageCache.h"
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 
 SxImageCache::SxImageCache (Clock c, bool timer) : clock (std::move (c)), runsTimer (timer) {}
 
@@ -11,8 +11,10 @@ SxImageCache::~SxImageCache()
 
 SxImageCache& SxImageCache::getInstance()
 {
-    static SxImageCache instance ([] { return juce::Time::getApproximateMillisecondCounter(); }, true);
-    return instance;
+    // Never destroyed: its timer must not outlive the framework's timer thread at exit, and the
+    // process ends without running destructors anyway.
+    static auto* instance = new SxImageCache ([] { return juce::Time::getApproximateMillisecondCounter(); }, true);
+    return *instance;
 }
 
 juce::Image SxImageCache::find (const juce::String& key) const

@@ -1,8 +1,7 @@
 #include "imaging/PhotoLoading.h"
 
 #include "imaging/SxImageRgbaBytes.h"
-#include "platform/PhotoDecoder.h"
-#include "platform/PhotoOpenPanel.h"
+#include "imaging/codecs/PhotoDecoder.h"
 
 namespace
 {
@@ -46,16 +45,7 @@ SxImageRgbaBytes* loadImageFromFile (const juce::String& path)
     return decodeFile (juce::File (path), true);
 }
 
-SxImageRgbaBytes* chooseAndLoadImage (juce::Component*, const SxBounds&)
+SxImageRgbaBytes* decodePhotoFile (const juce::File& file)
 {
-    const auto file = sx::runPhotoOpenPanel();
-    if (file == juce::File())
-        return nullptr;
     return decodeFile (file, false);
-}
-
-juce::String chooseImageFile()
-{
-    const auto file = sx::runPhotoOpenPanel();
-    return file == juce::File() ? juce::String() : file.getFullPathName();
 }

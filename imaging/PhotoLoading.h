@@ -1,20 +1,14 @@
 #pragma once
-// Photo files into colour images, and the open panel that picks them.
+// Photo files into colour images (the open panel that picks them is ui/PhotoChoosing.h).
 //
 // Camera raw files (extension NEF or CR2 in any letter case) go through the raw decoder; every
 // other file is read whole and decoded by its contents. The decoded pixels are adopted as the
 // decoders draw them: premultiplied by alpha (the same as straight alpha for opaque photos).
-#include "model/SxBounds.h"
-#include "platform/PhotoBitmap.h"
+#include "imaging/codecs/PhotoBitmap.h"
 
 #include <juce_core/juce_core.h>
 
 class SxImageRgbaBytes;
-
-namespace juce
-{
-class Component;
-}
 
 // A new colour image that takes over the bitmap's pixel buffer (no copy; the image owns it).
 // An empty bitmap gives a 0 x 0 image.
@@ -24,11 +18,6 @@ SxImageRgbaBytes* adoptPhotoBitmap (sx::PhotoBitmap&& bitmap);
 // when its contents cannot be decoded.
 SxImageRgbaBytes* loadImageFromFile (const juce::String& path);
 
-// Shows the photo open panel and loads the chosen file; null when the user cancels. A chosen file
-// that cannot be read gives a 0 x 0 image. The parent and area (where a sheet would be anchored on
-// other systems) are not needed by the framework's modal chooser.
-SxImageRgbaBytes* chooseAndLoadImage (juce::Component* parent = nullptr,
-                                      const SxBounds& area = SxBounds::empty());
-
-// Shows the photo open panel; the chosen file's full path, or an empty string when cancelled.
-juce::String chooseImageFile();
+// A new image owned by the caller, never null: a 0 x 0 image when the file cannot be read or its
+// contents cannot be decoded.
+SxImageRgbaBytes* decodePhotoFile (const juce::File& file);

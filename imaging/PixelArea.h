@@ -5,7 +5,7 @@
 // from trunc(left) to right. The range is intersected with [0, limitX) x [0, limitY): for the
 // areas callers are expected to pass (inside the images) this changes nothing, and an area
 // reaching outside can never address memory outside the images.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "imaging/ResourcePack.h"
-#include "imaging/HostNames.h"
-#include "imaging/ImageFileFormats.h"
-#include "model/SxPropertySet.h"
+#include "platform/HostNames.h"
+#include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "imaging/ResourcePackWriter.h"
 #include "imaging/ResourcePack.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,7 +2,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageBlob.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

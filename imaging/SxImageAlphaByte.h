@@ -2,7 +2,7 @@
 // SxImageAlphaByte: an 8-bit single-channel plane (masks, brush shapes, edge maps, grey work
 // planes). width x height bytes, rows back to back; byte (x, y) at x + y * width.
 #include "imaging/SxSmartPtr.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_graphics/juce_graphics.h>
 

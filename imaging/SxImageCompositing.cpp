@@ -17,15 +17,22 @@ PixelArea areaOver (const SxBounds* area, int width, int height, int otherWidth,
     return pixelAreaOf (area != nullptr ? *area : imageBounds (width, height), w, h);
 }
 
-// Calls fn (destination pixel, x, y) for every pixel of the area, rows top to bottom.
+// Calls fn (destination pixel, x, y) once for every pixel of the area. Each pixel depends only on
+// itself, so bands of rows go to the worker pool (about 64K pixels or more a band) and the result
+// is the same at any thread count.
 template <typename Fn> void forEachPixel (SxImageRgbaBytes& image, const PixelArea& a, Fn&& fn)
 {
-    for (int y = a.y0; y < a.y1; ++y)
-    {
-        SxPackedColor* row = image.pixels + static_cast<size_t> (y) * static_cast<size_t> (image.width);
-        for (int x = a.x0; x < a.x1; ++x)
-            fn (row[x], x, y);
-    }
+    const int rowPixels = std::max (1, a.x1 - a.x0);
+    sx::parallelFor (a.y0, a.y1, std::max (1, 65536 / rowPixels),
+                     [&] (int firstRow, int endRow)
+                     {
+                         for (int y = firstRow; y < endRow; ++y)
+                         {
+                             SxPackedColor* row = image.pixels + static_cast<size_t> (y) * static_cast<size_t> (image.width);
+                             for (int x = a.x0; x < a.x1; ++x)
+                                 fn (row[x], x, y);
+                         }
+                     });
 }
 
 size_t at (int x, int y, int width)

@@ -1,6 +1,6 @@
 #include "imaging/SxImageRgbaBytes.h"
 
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 #include "imaging/PixelArea.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "platform/AppPaths.h"

@@ -3,7 +3,7 @@
 // back to back (pixel (x, y) is word x + y * width). Straight alpha.
 #include "imaging/SxPackedColor.h"
 #include "imaging/SxSmartPtr.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_graphics/juce_graphics.h>
 

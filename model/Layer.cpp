@@ -58,7 +58,7 @@ void Layer::imageListItemChosen (GenericImageList*, int) {}
 void Layer::deleteTools()
 {
     LayerHost& host = getLayerHost();
-    for (SxTool* tool : tools)
+    for (LayerTool* tool : tools)
     {
         if (host.getActiveTool() == tool)
             host.setActiveTool (nullptr);
@@ -87,7 +87,7 @@ void Layer::removeControls()
     LayerHost& host = getLayerHost();
     if (host.usesToolTabLayout())
     {
-        SxTool* active = host.getActiveTool();
+        LayerTool* active = host.getActiveTool();
         if (active != nullptr && std::find (tools.begin(), tools.end(), active) != tools.end())
             host.setActiveTool (nullptr);
     }
@@ -100,14 +100,14 @@ void Layer::removeControls()
     boundControls.clear();
 }
 
-void Layer::addTool (SxTool* tool, bool makeCurrent)
+void Layer::addTool (LayerTool* tool, bool makeCurrent)
 {
     tools.push_back (tool);
     if (makeCurrent)
         currentTool = tools.front();
 }
 
-void Layer::removeTool (SxTool* tool)
+void Layer::removeTool (LayerTool* tool)
 {
     if (tools.empty())
         return;
@@ -115,7 +115,7 @@ void Layer::removeTool (SxTool* tool)
     currentTool = tools.empty() ? nullptr : tools.front();
 }
 
-void Layer::selectTool (SxTool* tool)
+void Layer::selectTool (LayerTool* tool)
 {
     if (tool == nullptr || !tool->isSelected())
         if (callback != nullptr)
@@ -162,7 +162,7 @@ void Layer::pushUndo()
         callback->pushUndoState();
 }
 
-SxTool* Layer::getPlacementTool()
+LayerTool* Layer::getPlacementTool()
 {
     return getLayerHost().getPanTool();
 }

@@ -14,7 +14,7 @@
 #include "model/LayerCallbacks.h"
 #include "model/LayerRenderContext.h"
 #include "model/LayerUiInterfaces.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,12 +67,12 @@ public:
     virtual juce::String getTypeName() const { return "Layer"; }
     virtual juce::String getEffectName() const { return getTypeName(); }
     virtual juce::String getDisplayName() const { return name.isEmpty() ? getTypeName() : name; }
-    virtual void addTool (SxTool* tool, bool makeCurrent);
-    virtual void removeTool (SxTool* tool);
-    virtual SxTool* getCurrentTool() const { return currentTool; }
+    virtual void addTool (LayerTool* tool, bool makeCurrent);
+    virtual void removeTool (LayerTool* tool);
+    virtual LayerTool* getCurrentTool() const { return currentTool; }
     virtual bool hasTools() const { return !tools.empty(); }
     virtual juce::Component* buildToolPanel() { return nullptr; }
-    virtual void selectTool (SxTool* tool);
+    virtual void selectTool (LayerTool* tool);
     virtual void addPopoverContent (juce::Component&) {}
     virtual void buildAdjustPanel();
     virtual void afterShow() {}
@@ -87,7 +87,7 @@ public:
     virtual void updateControls();
     virtual void pushUndo();
     virtual std::vector<juce::Component*> getTabPages() const { return tabPages; }
-    virtual SxTool* getPlacementTool();
+    virtual LayerTool* getPlacementTool();
     virtual bool hasPresets() const;
     virtual void rebuildDefaultPresets() {}
     virtual void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options);
@@ -116,7 +116,7 @@ public:
     virtual bool hasSecondOutput() const { return false; }
     virtual SxImageRgbaBytes* renderSecondOutput (LayerRenderContext&) { return nullptr; }
     virtual void freeSecondOutput();
-    virtual void paintOverlay (SxTool*, juce::Graphics&, GenericAppDocument*) {}
+    virtual void paintOverlay (LayerTool*, juce::Graphics&, GenericAppDocument*) {}
     virtual bool keyPressed (const juce::KeyPress&) { return false; }
     virtual bool keyStateChanged (bool) { return false; }
     virtual void penGesture() {}
@@ -140,7 +140,7 @@ public:
     Layer* getParent() const { return parent; }
     void setParent (Layer* newParent) { parent = newParent; }
     const std::vector<Layer*>& getSubLayers() const { return subLayers; }
-    const std::vector<SxTool*>& getTools() const { return tools; }
+    const std::vector<LayerTool*>& getTools() const { return tools; }
     const juce::String& getName() const { return name; }
     void setName (const juce::String& newName) { name = newName; }
     float getOpacity() const { return opacity; }
@@ -167,8 +167,8 @@ protected:
     int compositeMode = 0;
     float opacity = 1.0f;
     juce::String name;
-    SxTool* currentTool = nullptr;
-    std::vector<SxTool*> tools;
+    LayerTool* currentTool = nullptr;
+    std::vector<LayerTool*> tools;
     std::vector<juce::Component*> tabPages;
     std::vector<SxUpdateComponent*> boundControls;
     SxImageRgbaBytes* renderCache = nullptr;

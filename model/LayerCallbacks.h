@@ -1,10 +1,10 @@
 #pragma once
 // The two interfaces through which layers and their manager reach the main component. Every
 // operation has the default that a callback implementing only some of them gets.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 class SxImageRgbaBytes;
-class SxTool;
+class LayerTool;
 
 class LayerCallback
 {
@@ -15,7 +15,7 @@ public:
     virtual SxImageRgbaBytes* getOriginalImage() { return nullptr; } // the full-resolution photo
     virtual void repaintDocument() {}
     virtual void pushUndoState() {}
-    virtual void setActiveTool (SxTool*) {}
+    virtual void setActiveTool (LayerTool*) {}
 };
 
 class LayerManagerCallback

@@ -1,5 +1,5 @@
 #include "model/LayerHost.h"
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 
 #include <atomic>
 

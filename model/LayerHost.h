@@ -3,20 +3,20 @@
 // that layers and their manager ask for beyond LayerCallback. The frame installs its main
 // component with setLayerHost; until then a default host answers with this product's settings
 // (no tools, no tool-tab layout, at most 10 layers, undo renders show their status).
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <juce_core/juce_core.h>
 
-class SxTool;
+class LayerTool;
 
 class LayerHost
 {
 public:
     virtual ~LayerHost() = default;
 
-    virtual SxTool* getActiveTool() { return nullptr; }
-    virtual void setActiveTool (SxTool*) {}
-    virtual SxTool* getPanTool() { return nullptr; }
+    virtual LayerTool* getActiveTool() { return nullptr; }
+    virtual void setActiveTool (LayerTool*) {}
+    virtual LayerTool* getPanTool() { return nullptr; }
     virtual bool usesToolTabLayout() { return false; }
     // Names the folder of the application's data (presets live below it).
     virtual juce::String getApplicationName();

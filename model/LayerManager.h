@@ -13,8 +13,8 @@
 // it is busy rendering (isRenderPassRunning tells whether a pass runs right now).
 #include "model/LayerCallbacks.h"
 #include "model/LayerRenderContext.h"
-#include "model/SxBounds.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxBounds.h"
+#include "imaging/SxPropertySet.h"
 
 #include <atomic>
 #include <memory>

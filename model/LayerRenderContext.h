@@ -1,7 +1,7 @@
 #pragma once
 // The record a render pass hands each layer, and the options passed with every save and load of
 // layer settings.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;

@@ -1,7 +1,7 @@
 // Layer settings: the base keys every layer stores, and the copy of a layer through them.
 #include "model/Layer.h"
 #include "model/SubLayerStorage.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "imaging/SxImageRgbaBytes.h"
 
 void Layer::saveSettings (SxPropertySet& set, const LayerSettingsOptions&)

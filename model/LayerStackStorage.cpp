@@ -10,7 +10,7 @@
 #include "model/LayerRegistry.h"
 #include "model/StoredCounts.h"
 #include "model/SubLayerStorage.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 namespace
 {

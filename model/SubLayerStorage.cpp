@@ -1,7 +1,7 @@
 #include "model/SubLayerStorage.h"
 #include "model/Layer.h"
 #include "model/LayerRegistry.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "model/StoredCounts.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include "model/SxPlacement.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

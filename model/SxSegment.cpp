@@ -1,5 +1,5 @@
 #include "model/SxSegment.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

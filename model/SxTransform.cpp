@@ -225,3 +225,73 @@ void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize,
         break;
     }
 }
+
+namespace
+{
+int truncated (float v)
+{
+    return static_cast<int> (std::clamp (v, -1.0e9f, 1.0e9f));
+}
+} // namespace
+
+SxBounds quadBoundingBox (const SxTransform& transform)
+{
+    const SxPoint* c = transform.corners;
+    for (int k = 0; k < 4; ++k)
+        if (!std::isfinite (c[k].x) || !std::isfinite (c[k].y))
+            return SxBounds::empty();
+
+    int minX = truncated (std::min (c[0].x, 50000.0f));
+    int minY = truncated (std::min (c[0].y, 50000.0f));
+    int maxX = truncated (std::max (c[0].x, 0.0f));
+    int maxY = truncated (std::max (c[0].y, 0.0f));
+    for (int k = 1; k < 4; ++k)
+    {
+        if (c[k].x < static_cast<float> (minX))
+            minX = truncated (c[k].x);
+        if (c[k].y < static_cast<float> (minY))
+            minY = truncated (c[k].y);
+        if (c[k].x > static_cast<float> (maxX))
+            maxX = truncated (c[k].x);
+        if (c[k].y > static_cast<float> (maxY))
+            maxY = truncated (c[k].y);
+    }
+    return {static_cast<float> (minX), static_cast<float> (minY), static_cast<float> (maxX - 1),
+            static_cast<float> (maxY - 1)};
+}
+
+bool quadIntersectsRect (const SxTransform& transform, const SxBounds& rect)
+{
+    const SxPoint* c = transform.corners;
+    const SxPoint box[4] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
+                            {rect.left, rect.bottom}};
+    for (int k = 0; k < 4; ++k)
+        if (!std::isfinite (c[k].x) || !std::isfinite (c[k].y))
+            return false;
+    // Separating axes: the rectangle's two and the quad's four edge normals (corners go round
+    // 0, 2, 3, 1).
+    const auto separated = [&] (float nx, float ny)
+    {
+        float qMin = INFINITY, qMax = -INFINITY, rMin = INFINITY, rMax = -INFINITY;
+        for (int k = 0; k < 4; ++k)
+        {
+            const float q = c[k].x * nx + c[k].y * ny, r = box[k].x * nx + box[k].y * ny;
+            qMin = std::min (qMin, q);
+            qMax = std::max (qMax, q);
+            rMin = std::min (rMin, r);
+            rMax = std::max (rMax, r);
+        }
+        return qMax < rMin || rMax < qMin;
+    };
+    if (separated (1.0f, 0.0f) || separated (0.0f, 1.0f))
+        return false;
+    static constexpr int ring[5] = {0, 2, 3, 1, 0};
+    for (int k = 0; k < 4; ++k)
+    {
+        const SxPoint& a = c[ring[k]];
+        const SxPoint& b = c[ring[k + 1]];
+        if (separated (b.y - a.y, a.x - b.x))
+            return false;
+    }
+    return true;
+}

@@ -7,6 +7,7 @@
 // Corners: 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right (of the unrotated object).
 // Unit square: corner 0 = (0, 0), 2 = (1, 0), 1 = (0, 1), 3 = (1, 1).
 // A positive orientation (radians) turns the object counter-clockwise on screen.
+#include "imaging/SxBounds.h"
 #include "model/SxPoint.h"
 
 class SxTransform
@@ -82,3 +83,14 @@ public:
 // 2 fills (both *= max); 3 fits (both *= min); 4 fits and centres positions
 // (p = p * f + (newSize - f * oldSize) / 2 with f = min). Other modes leave the point unchanged.
 void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize, int mode);
+
+// Integer pixel bounds of the transform's four corners (as of its last update): each corner
+// coordinate is truncated towards zero; the minimum starts from min(corner 0, 50000), the maximum
+// from max(corner 0, 0); the result is (min.x, min.y, max.x - 1, max.y - 1). So an object lying
+// entirely at negative coordinates gives right = bottom = -1. Corners that are not finite give the
+// empty value; coordinates beyond +-1e9 are clamped before the integer conversion.
+SxBounds quadBoundingBox (const SxTransform& transform);
+
+// Whether the transform's quad (as of its last update) and the rectangle overlap; edges touching
+// count. False for corners that are not finite.
+bool quadIntersectsRect (const SxTransform& transform, const SxBounds& rect);

@@ -1,6 +1,6 @@
 #include "platform/UserSettings.h"
 
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 #include "platform/AppPaths.h"
 
 #include <mutex>

@@ -13,4 +13,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev liblcms2-dev libraw-dev \
   libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev \
   xvfb xauth libgl1-mesa-dri imagemagick xdotool python3 \
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libcurl4-gnutls-dev libglib2.0-dev

@@ -105,3 +105,15 @@ uint8_t SxBrush::getScaledMaskValue (float x, float y)
         return 0;
     return scaledMask->get (col, row);
 }
+
+void stampBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
+                    SxBrush& brush, float scale)
+{
+    stampMaskDab (target, clip, point, value, brush.getMaskAtScale (scale));
+}
+
+void eraseBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, SxBrush& brush,
+                    float amount)
+{
+    eraseMaskDab (target, clip, point, brush.getMaskAtScale (1.0f), amount);
+}

@@ -2,6 +2,8 @@
 // SxBrush: the footprint of a brush, an 8-bit mask holding the strength with which one dab acts at
 // each pixel around its centre. A brush never changes after it is made: a tool whose size or
 // opacity changes makes a new brush.
+#include "imaging/kernels/BrushDabs.h"
+
 #include <cstdint>
 
 class SxImageAlphaByte;
@@ -39,3 +41,10 @@ public:
     float softness;                         // 0..1: part of the radius, from the rim inward, that falls off
     float opacity;                          // 0..1: strength inside the core
 };
+
+// One dab of the brush's footprint at the given scale put into an 8-bit mask (see BrushDabs.h).
+void stampBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
+                    SxBrush& brush, float scale);
+// One dab of the brush's footprint at scale 1 taken out of an 8-bit mask.
+void eraseBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, SxBrush& brush,
+                    float amount);

@@ -9,7 +9,7 @@
 // A stroke's first point is drawn once the pointer has moved one spacing from the press, or at the
 // release (a click paints one dab there, with the highest pressure seen since the press). With two
 // pointers down at the press nothing is painted until every pointer is up. Message thread only.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "model/ToolCallbacks.h"
 #include "tools/SxBrush.h"
 #include "ui/SxTool.h"

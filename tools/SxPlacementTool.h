@@ -9,7 +9,7 @@
 // are grabbed within 15 canvas pixels). The tool owns none of the placements. The fun-stuff
 // placement tool derives from it; the source wizard of the layered mode uses it directly.
 // Message thread only.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "model/SxPlacement.h"
 #include "ui/SxTool.h"
 

@@ -57,6 +57,11 @@ inline constexpr const char* colourDone = "colour-done";          // 194 x 62 ea
 inline constexpr const char* colourDonePressed = "colour-done-pressed";
 inline constexpr const char* rebuildBar = "rebuild-bar"; // 386 x 62 each
 inline constexpr const char* rebuildBarPressed = "rebuild-bar-pressed";
+inline constexpr const char* sharePlaceholderIcon = "share-placeholder-icon"; // 57 x 57
+inline constexpr const char* cropHandleTopLeft = "crop-handle-top-left"; // 40 x 40 each
+inline constexpr const char* cropHandleTopRight = "crop-handle-top-right";
+inline constexpr const char* cropHandleBottomLeft = "crop-handle-bottom-left";
+inline constexpr const char* cropHandleBottomRight = "crop-handle-bottom-right";
 // Segment slices, 12 pixels wide, 44 or 54 high: "segment-<piece>-<look>-<height>" with the pieces
 // rounded-left, border, divider (border and a divider at the right edge), rounded-right and middle,
 // and the looks normal (outline) and selected (filled).

@@ -8,7 +8,7 @@
 // implemented here, once, because every kit overlay relies on its exact rules; the frame supplies
 // only the reactions that depend on its own controls (disableFrameControls and friends).
 #include "imaging/SxPackedColor.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +17,7 @@
 
 class SxImageRgbaBytes;
 class SxMainTabController;
+class LayerTool;
 class SxTool;
 
 // Mouse events of the canvas handed to an intercept instead of the canvas's own handling, in
@@ -107,7 +108,7 @@ public:
     // The pan tool; the tool strip falls back to it.
     virtual SxTool* getDefaultTool() = 0;
     // Makes a tool (or none) the canvas's active tool.
-    virtual void setActiveTool (SxTool* tool) = 0;
+    virtual void setActiveTool (LayerTool* tool) = 0;
 
     // controlChanged (inherited): the few kit controls that report to the frame ("originalButton",
     // "savePreferenceDoneButton", "cancelPreferenceButton").

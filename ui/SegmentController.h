@@ -14,7 +14,7 @@
 //
 // Bars own everything they build (buttons, captions, row, scroller, arrows, decorations) and the
 // components their client adds to them. Message thread only.
-#include "ui/SegmentControllerCallback.h"
+#include "model/SegmentControllerCallback.h"
 #include "ui/SxScroller.h"
 #include "ui/SxSegmentButton.h"
 

@@ -15,7 +15,7 @@
 // sound, which the modal protocol keeps silent): unlike the framework's call-out it does not
 // dismiss on the press; the release that follows does. Message thread only.
 #include "ui/ModalInput.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

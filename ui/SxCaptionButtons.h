@@ -5,7 +5,7 @@
 // bound (updateComponent does nothing). Message thread only.
 #include "imaging/SxPackedColor.h"
 #include "ui/PointerRules.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

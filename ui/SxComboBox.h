@@ -9,8 +9,8 @@
 // first selection of a box that had nothing selected. A user's choice is also told to callback.
 // Message thread only.
 #include "ui/PointerRules.h"
-#include "ui/SxBinding.h"
-#include "ui/SxComboBoxCallback.h"
+#include "model/SxBinding.h"
+#include "model/SxComboBoxCallback.h"
 #include "ui/looks/SxComboBoxLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -15,7 +15,7 @@
 #include "ui/BoundsExpression.h"
 #include "ui/ModalInput.h"
 #include "ui/PointerRules.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

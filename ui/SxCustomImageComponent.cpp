@@ -1,6 +1,7 @@
 #include "ui/SxCustomImageComponent.h"
 
 #include "imaging/PhotoLoading.h"
+#include "ui/PhotoChoosing.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "ui/BoundsExpression.h"
 #include "ui/KitArtwork.h"

@@ -8,7 +8,7 @@
 // A file that cannot be decoded (missing, unreadable, or decoding to 0 x 0 pixels) changes nothing:
 // no preview, nothing for the clients that want the image, and the image shown before stays. The
 // clients that want only the path are told it either way. Message thread only.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "ui/SxComponent.h"
 #include "ui/SxImageButtons.h"
 

@@ -4,7 +4,7 @@
 // None is bound to a model (updateComponent does nothing). Like every kit component they take no
 // pointer input while disabled or at alpha 0 (ui/PointerRules.h). Message thread only.
 #include "ui/PointerRules.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

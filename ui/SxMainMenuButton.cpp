@@ -14,12 +14,20 @@ SxMainMenuButton::SxMainMenuButton (const juce::String& componentName, const juc
                juce::Colours::transparentBlack, pressedBack, 1.0f, juce::Colours::transparentBlack, 0.0f);
     setTooltip (tooltip);
 
-    auto* iconView = new SxImageComponent ({});
-    iconView->setImage (icon);
+    auto* view = new SxImageComponent ({});
+    iconView = view;
+    view->setImage (icon);
     iconView->setSize (icon.getWidth() / 2, icon.getHeight() / 2);
     iconView->setCentrePosition (getWidth() / 2, getHeight() / 2);
     iconView->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (iconView);
+}
+
+void SxMainMenuButton::enablementChanged()
+{
+    SxImageButton::enablementChanged();
+    if (iconView != nullptr)
+        iconView->setAlpha (isEnabled() ? 1.0f : 0.35f);
 }
 
 void SxMainMenuButton::report()

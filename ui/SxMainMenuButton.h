@@ -15,10 +15,13 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    // A disabled button shows its icon faded.
+    void enablementChanged() override;
 
     bool reportsPressAndRelease = false;
     bool pressed = false; // set by a reported press, cleared by the next reported exit
 
 private:
     void report();
+    juce::Component* iconView = nullptr; // a child
 };

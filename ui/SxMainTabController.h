@@ -11,8 +11,9 @@
 // Message thread only.
 #include "model/LayerUiInterfaces.h"
 #include "ui/SxLayoutComponent.h"
-#include "ui/SxMainTabComponentCallback.h"
+#include "model/SxMainTabComponentCallback.h"
 #include "ui/SxTabSegmentController.h"
+#include "ui/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

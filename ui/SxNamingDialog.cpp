@@ -5,31 +5,51 @@
 #include "ui/looks/SxKitPalette.h"
 
 SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialogCallback* owner,
-                                const juce::String& prompt)
+                                const juce::String& prompt, const SxNamingDialogLayout& layout)
 {
     setName (componentName);
     callback = owner;
     if (auto* host = getMainComponent())
         host->asComponent().addAndMakeVisible (this);
-    setBounds ("(parent.width / 2) - (width / 2), -151, left+400, top+150");
+    setBounds (layout.boundsExpression);
     setTitle ({});
     createBody();
 
-    auto* promptLabel = new juce::Label ("savePresetLabel", prompt);
-    promptLabel->setFont (juce::Font (12.0f, juce::Font::plain));
-    promptLabel->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
-    addAndMakeVisible (promptLabel);
-    promptLabel->setSize (190, 23);
-    promptLabel->setCentreRelative (0.5f, 0.3f);
-    promptLabel->setJustificationType (juce::Justification::centred);
-    promptLabel->setInterceptsMouseClicks (false, false);
+    if (layout.promptBlockBounds.isEmpty())
+    {
+        auto* promptLabel = new juce::Label ("savePresetLabel", prompt);
+        promptLabel->setFont (juce::Font (12.0f, juce::Font::plain));
+        promptLabel->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
+        addAndMakeVisible (promptLabel);
+        promptLabel->setSize (190, 23);
+        promptLabel->setCentreRelative (0.5f, 0.3f);
+        promptLabel->setJustificationType (juce::Justification::centred);
+        promptLabel->setInterceptsMouseClicks (false, false);
+    }
+    else
+    {
+        auto* promptBlock = new juce::TextEditor ("savePresetLabel");
+        promptBlock->setMultiLine (true, true);
+        promptBlock->setReturnKeyStartsNewLine (false);
+        promptBlock->setReadOnly (true);
+        promptBlock->setCaretVisible (false);
+        promptBlock->setScrollbarsShown (false);
+        promptBlock->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+        promptBlock->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+        promptBlock->setColour (juce::TextEditor::textColourId, juce::Colours::white);
+        promptBlock->setFont (juce::Font (14.0f, juce::Font::plain));
+        promptBlock->setText (prompt, false);
+        promptBlock->applyFontToAllText (juce::Font (14.0f, juce::Font::plain));
+        addAndMakeVisible (promptBlock);
+        sxSetBounds (*promptBlock, layout.promptBlockBounds);
+    }
 
     nameBox = new juce::TextEditor ("presetNameBox");
     addAndMakeVisible (nameBox);
-    sxSetBounds (*nameBox, "parent.width / 2 - (width / 2), 60, left+150, top+25");
+    sxSetBounds (*nameBox, "parent.width / 2 - (width / 2), " + juce::String (layout.nameBoxTop) + ", left+150, top+25");
     nameBox->grabKeyboardFocus();
     nameBox->setEscapeAndReturnKeysConsumed (false);
-    nameBox->setInputRestrictions (maximumNameLength, allowedCharacters);
+    nameBox->setInputRestrictions (layout.maximumLength, layout.allowedCharacters);
 
     const int buttonY = nameBox->getBottom() + 12;
     okButton = new SxRoundRectangleButton ("savePresetDoneButton", "Ok", {}, 3,

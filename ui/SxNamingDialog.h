@@ -23,13 +23,25 @@ protected:
     ~SxNamingDialogCallback() = default;
 };
 
+// Where the dialog's parts go and what its box accepts; the defaults are the naming dialog's.
+struct SxNamingDialogLayout
+{
+    juce::String boundsExpression = "(parent.width / 2) - (width / 2), -151, left+400, top+150";
+    int nameBoxTop = 60;
+    int maximumLength = 20;
+    juce::String allowedCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_- ";
+    // Empty: the prompt is a one-line caption centred near the top. Otherwise a read-only,
+    // word-wrapped white text block in these bounds.
+    juce::String promptBlockBounds;
+};
+
 class SxNamingDialog : public SxDialogPanelComponent,
                        public juce::Button::Listener,
                        public juce::ChangeListener
 {
 public:
     SxNamingDialog (const juce::String& componentName, SxNamingDialogCallback* callback,
-                    const juce::String& prompt);
+                    const juce::String& prompt, const SxNamingDialogLayout& layout = {});
 
     // Slides the dialog up and ends its modal state; `button` says how it ended (Ok: the name is
     // reported). Does nothing while the dialog is still sliding, or once it is closing.

@@ -5,22 +5,15 @@
 #include "ui/SxCaptionButtons.h"
 #include "ui/SxPanelComponent.h"
 
-#if __has_include("ui/SxMainTabController.h")
 #include "ui/SxMainTabController.h"
-#define SX_HAVE_MAIN_TAB_CONTROLLER 1
-#endif
 
 namespace
 {
 juce::Component* slideInParent (SxKitHost& host, bool inTabArea)
 {
-#ifdef SX_HAVE_MAIN_TAB_CONTROLLER
     if (inTabArea)
         if (juce::Component* tabs = host.getMainTabController())
             return tabs;
-#else
-    (void)inTabArea;
-#endif
     if (auto* sidePanel = host.getEffectControlComponent())
         return sidePanel;
     return &host.asComponent();

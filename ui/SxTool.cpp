@@ -1,6 +1,6 @@
 #include "ui/SxTool.h"
 
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 
 #include <cmath>
 

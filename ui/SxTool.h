@@ -13,7 +13,8 @@
 // (triggering it by code selects or deselects the tool) and a timer owner. Exactly one tool at a time
 // is the canvas's active tool; only the main component's setActiveTool changes it. Message thread
 // only.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
+#include "model/LayerTool.h"
 #include "model/SxPoint.h"
 #include "ui/KitHost.h"
 #include "ui/SxComponent.h"
@@ -76,7 +77,8 @@ public:
     virtual void toolSelectionChanged (SxTool* /*tool*/, bool /*selected*/) {}
 };
 
-class SxTool : public juce::ImageButton, public juce::Button::Listener, public juce::MultiTimer
+// As a layer holds it a tool is a LayerTool (owned through the virtual destructor).
+class SxTool : public juce::ImageButton, public juce::Button::Listener, public juce::MultiTimer, public LayerTool
 {
 public:
     // The tool named name with its three button pictures; unselected, no canvas, no listeners.
@@ -84,7 +86,7 @@ public:
             const juce::Image& selectedPicture);
     ~SxTool() override;
 
-    bool isSelected() const { return selected; }
+    bool isSelected() const override { return selected; }
     // Canvas link; the canvas sets itself before each forwarded call.
     void setDocument (SxToolCanvas* canvas) { document = canvas; }
     SxToolCanvas* getDocument() const { return document; }
@@ -158,3 +160,19 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SxTool)
 };
+
+// The tool a layer or the layer host holds, as the canvas tool it is (null for null).
+inline SxTool* asCanvasTool (LayerTool* tool)
+{
+    return dynamic_cast<SxTool*> (tool);
+}
+
+// The canvas tools among a layer's tools, in order.
+inline std::vector<SxTool*> canvasTools (const std::vector<LayerTool*>& tools)
+{
+    std::vector<SxTool*> result;
+    for (LayerTool* tool : tools)
+        if (SxTool* canvasTool = asCanvasTool (tool))
+            result.push_back (canvasTool);
+    return result;
+}

@@ -72,16 +72,17 @@ void SxToolTabController::rebuildToolInterface (bool includeLayerTools, bool sho
     Layer* layer = nullptr;
     if (layerManager != nullptr && layerManager->getSelectedLayers().size() == 1)
         layer = layerManager->getSelectedLayer();
-    const std::vector<SxTool*> layerTools = layer != nullptr ? layer->getTools() : std::vector<SxTool*>();
+    const std::vector<SxTool*> layerTools =
+        layer != nullptr ? canvasTools (layer->getTools()) : std::vector<SxTool*>();
 
     if (appTools.empty() && layerTools.empty())
         return;
 
     if (!listHolds (appTools, currentTool) && !listHolds (layerTools, currentTool))
         currentTool = nullptr;
-    if (layer != nullptr && layer->getCurrentTool() != nullptr)
+    if (layer != nullptr && asCanvasTool (layer->getCurrentTool()) != nullptr)
         if (currentTool == nullptr || !currentTool->isSelected())
-            currentTool = layer->getCurrentTool();
+            currentTool = asCanvasTool (layer->getCurrentTool());
     if (currentTool == nullptr)
     {
         currentTool = host != nullptr ? host->getDefaultTool() : nullptr;

@@ -7,6 +7,7 @@
 // effect and disables it while a modal panel is up. Message thread only.
 #include "model/LayerUiInterfaces.h"
 #include "ui/SxComponent.h"
+#include "ui/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

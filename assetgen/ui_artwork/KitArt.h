@@ -13,6 +13,7 @@ struct Picture
 {
     std::string name;
     juce::Image image;
+    bool jpeg = false; // stored as JPEG (large photographic pictures), otherwise PNG
 };
 using Pictures = std::vector<Picture>;
 
@@ -23,6 +24,11 @@ void addPanelArt (Pictures& out);
 // Pop-over rows, segment slices and scroll decorations, tab icons and bubble, the tool separator,
 // the image well, the colour dialog's Done button and the preferences' rebuild bar.
 void addControlArt (Pictures& out);
+// The crop view's four corner handles and the share panel's placeholder application icon.
+void addCropArt (Pictures& out);
+// The main window's top-bar icons, arrows, shadow, pan tool plates, render check box and the
+// start-up tips picture (frame/FrameArtwork.h).
+void addFrameArt (Pictures& out);
 
 // Shared drawing helpers.
 juce::Image blankImage (int width, int height);

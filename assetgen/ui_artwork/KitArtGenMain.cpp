@@ -45,6 +45,11 @@ juce::Image contactSheet (const kitart::Pictures& pictures)
     std::vector<juce::Point<int>> places;
     for (const auto& p : pictures)
     {
+        if (p.jpeg)
+        {
+            places.push_back ({-1, -1}); // large pictures are looked at in their own files
+            continue;
+        }
         if (x + p.image.getWidth() + gap > width)
         {
             x = gap;
@@ -59,7 +64,8 @@ juce::Image contactSheet (const kitart::Pictures& pictures)
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff5a5a5a));
     for (size_t i = 0; i < pictures.size(); ++i)
-        g.drawImageAt (pictures[i].image, places[i].x, places[i].y);
+        if (places[i].x >= 0)
+            g.drawImageAt (pictures[i].image, places[i].x, places[i].y);
     return sheet;
 }
 } // namespace
@@ -79,10 +85,12 @@ int main (int argc, char** argv)
     kitart::addWidgetArt (pictures);
     kitart::addPanelArt (pictures);
     kitart::addControlArt (pictures);
+    kitart::addCropArt (pictures);
+    kitart::addFrameArt (pictures);
 
     std::vector<juce::MemoryBlock> pngs;
     for (const auto& p : pictures)
-        pngs.push_back (art::encodePng (p.image));
+        pngs.push_back (p.jpeg ? art::encodeJpeg (p.image, 0.86f) : art::encodePng (p.image));
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     bool ok = art::writeIfChanged (cwd.getChildFile (args["--source"]), embeddedSource (pictures, pngs));
@@ -90,7 +98,9 @@ int main (int argc, char** argv)
     {
         const auto folder = cwd.getChildFile (args["--pictures"]);
         for (size_t p = 0; p < pictures.size(); ++p)
-            ok = art::writeIfChanged (folder.getChildFile (pictures[p].name + ".png"), pngs[p]) && ok;
+            ok = art::writeIfChanged (folder.getChildFile (pictures[p].name + (pictures[p].jpeg ? ".jpg" : ".png")),
+                                      pngs[p]) &&
+                 ok;
         ok = art::writeIfChanged (folder.getChildFile ("sheet.png"),
                                   art::encodePng (contactSheet (pictures))) &&
              ok;

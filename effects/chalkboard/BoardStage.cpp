@@ -1,9 +1,9 @@
 #include "effects/chalkboard/BoardStage.h"
 
 #include "effects/chalkboard/ChalkItemPass.h"
-#include "effects/chalkboard/ChalkPixels.h"
-#include "effects/chalkboard/MaskOps.h"
-#include "effects/chalkboard/ResizeGrayImage.h"
+#include "imaging/kernels/ChalkPixels.h"
+#include "imaging/kernels/MaskOps.h"
+#include "imaging/kernels/ResizeGrayImage.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ParallelFor.h"

@@ -2,7 +2,7 @@
 // The effect's built-in presets: 27 looks, each an effect setting with its placed objects, made
 // here in code (the same every time) and written with a rendered thumbnail by
 // ChalkboardEffect::rebuildDefaultPresets.
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <vector>
 

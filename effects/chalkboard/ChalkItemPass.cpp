@@ -1,6 +1,6 @@
 #include "effects/chalkboard/ChalkItemPass.h"
 
-#include "effects/chalkboard/ChalkPixels.h"
+#include "imaging/kernels/ChalkPixels.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ParallelFor.h"

@@ -6,7 +6,7 @@
 // Every pixel depends only on itself and on the objects drawn before it, so any split of the rows
 // across threads gives the same bytes.
 #include "imaging/SxPackedColor.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "model/SxPoint.h"
 
 #include <vector>

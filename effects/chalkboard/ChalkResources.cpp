@@ -1,6 +1,6 @@
 #include "effects/chalkboard/ChalkResources.h"
 
-#include "effects/chalkboard/ResizeGrayImage.h"
+#include "imaging/kernels/ResizeGrayImage.h"
 #include "imaging/ResourcePack.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"

@@ -7,7 +7,7 @@
 // call the load operations (each returns a new image, so concurrent calls are fine).
 #include <juce_core/juce_core.h>
 
-#include "effects/chalkboard/SxImageRef.h"
+#include "imaging/SxImageRef.h"
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;

@@ -4,14 +4,14 @@
 #include "effects/chalkboard/BuiltInPresets.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
-#include "effects/chalkboard/ResizeGrayImage.h"
+#include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SourcePictures.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/kernels/KernelMath.h"
 #include "model/StoredCounts.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

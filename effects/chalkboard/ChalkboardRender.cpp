@@ -3,7 +3,7 @@
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
-#include "effects/chalkboard/ResizeGrayImage.h"
+#include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/kernels/KernelMath.h"
 

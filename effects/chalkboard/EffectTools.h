@@ -8,7 +8,7 @@
 //   it the tool panel holds its option strips but no tools.
 //
 // Message thread only.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "model/SxPlacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,7 +6,7 @@
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxBubbleLookAndFeel.h"
 #include "imaging/kernels/KernelMath.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "ui/SegmentController.h"
 #include "ui/SxComponent.h"
 #include "ui/SxScroller.h"

@@ -2,12 +2,12 @@
 
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
-#include "effects/chalkboard/MaskOps.h"
+#include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/PlaneBlurs.h"
 #include "imaging/kernels/UnsharpMaskPlane.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <memory>

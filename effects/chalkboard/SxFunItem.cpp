@@ -1,7 +1,7 @@
 #include "effects/chalkboard/SxFunItem.h"
 
 #include "effects/chalkboard/FunStuffDelegate.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,11 @@
 // The effect holds its objects in its own list and owns them. Everything here runs on the message
 // thread, except that the effect's render pass reads the placement and picture on render threads;
 // the effect keeps the two apart (ChalkboardEffect::lockItems).
-#include "effects/chalkboard/SxImageRef.h"
+#include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerRenderContext.h"
 #include "model/SxPlacement.h"
-#include "ui/SxBinding.h"
+#include "model/SxBinding.h"
 #include "ui/SxComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

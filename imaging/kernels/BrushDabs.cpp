@@ -3,7 +3,6 @@
 #include "imaging/PixelMath.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ClampTrunc.h"
-#include "tools/SxBrush.h"
 
 #include <algorithm>
 
@@ -84,20 +83,18 @@ void eraseDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint po
         { return sx::clampTruncToByte (static_cast<float> (m) - static_cast<float> (a) * amount * weight); });
 }
 
-void stampBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
-                    SxBrush& brush, float scale)
+void stampMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
+                   const SxImageAlphaByte* mask)
 {
     if (!clipFits (target, clip))
         return;
-    stampDab (planeOf (target), clip != nullptr ? clip->pixels : nullptr,
-              maskOf (brush.getMaskAtScale (scale)), point, value);
+    stampDab (planeOf (target), clip != nullptr ? clip->pixels : nullptr, maskOf (mask), point, value);
 }
 
-void eraseBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, SxBrush& brush,
-                    float amount)
+void eraseMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point,
+                   const SxImageAlphaByte* mask, float amount)
 {
     if (!clipFits (target, clip))
         return;
-    eraseDab (planeOf (target), clip != nullptr ? clip->pixels : nullptr,
-              maskOf (brush.getMaskAtScale (1.0f)), point, amount);
+    eraseDab (planeOf (target), clip != nullptr ? clip->pixels : nullptr, maskOf (mask), point, amount);
 }

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class SxBrush;
 class SxImageAlphaByte;
 
 // A dab position in target pixels and its weight (0..1).
@@ -47,9 +46,9 @@ struct DabMask
 void stampDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint point, uint8_t value);
 void eraseDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint point, float amount);
 
-// The brush kernels: the mask is the brush's footprint at the given scale (stamp) or at scale 1
-// (erase). clip may be null; a clip whose size differs from the target's leaves the target as it is.
-void stampBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
-                    SxBrush& brush, float scale);
-void eraseBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, SxBrush& brush,
-                    float amount);
+// The image kernels: mask is the dab's footprint (null puts nothing). clip may be null; a clip
+// whose size differs from the target's leaves the target as it is.
+void stampMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
+                   const SxImageAlphaByte* mask);
+void eraseMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point,
+                   const SxImageAlphaByte* mask, float amount);

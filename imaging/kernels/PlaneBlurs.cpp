@@ -6,7 +6,7 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/PlaneOps.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <algorithm>
 #include <cmath>

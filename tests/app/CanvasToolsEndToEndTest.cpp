@@ -61,6 +61,17 @@ protected:
         return child.getExitCode() == 0;
     }
 
+    // With SX_E2E_SHOTS naming a folder, a picture of the screen (for looking at by hand).
+    static void screenshot (const juce::String& name)
+    {
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("SX_E2E_SHOTS", {});
+        if (folder.isEmpty())
+            return;
+        juce::ChildProcess child;
+        if (child.start (juce::StringArray {"import", "-window", "root", folder + "/" + name + ".png"}))
+            pumpUntil ([&child] { return !child.isRunning(); }, 20000);
+    }
+
     // A screen point of the canvas.
     juce::StringArray at (GenericAppDocument& canvas, juce::Point<int> local)
     {
@@ -78,8 +89,18 @@ protected:
         sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
         main->getPhoto();
         pumpUntil ([main] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; }, 60000);
+        // The start-up tips cover the window after the first photo: a click anywhere takes them away.
+        pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 3000);
+        if (juce::Component::getNumCurrentlyModalComponents() > 0)
+        {
+            const auto centre = main->getScreenBounds().getCentre();
+            xdotool ({"mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1"});
+            pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 5000);
+        }
         return *main;
     }
+
+    static inline const int MouseEventTimeout = juce::MouseEvent::getDoubleClickTimeout();
 
     // Real pointer input moves the display's one pointer; window tests of other processes share it.
     juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
@@ -93,12 +114,16 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     ASSERT_NE (canvas.getImage(), nullptr);
     auto* pan = dynamic_cast<SxPanTool*> (main.getPanTool());
     ASSERT_NE (pan, nullptr);
-    main.setActiveTool (pan);
-    ASSERT_TRUE (pan->isSelected());
+    LayerTool* const before = main.getActiveTool();
 
-    // A drag of 60 pixels right and 30 up, in small steps: the picture follows the pointer.
+    screenshot ("pan-before");
+    // With the space bar held, a drag of 60 pixels right and 30 up, in small steps: the pan tool
+    // takes over and the picture follows the pointer; releasing the bar brings the tool back.
     const juce::Point<int> centre (canvas.getWidth() / 2, canvas.getHeight() / 2);
     const float x0 = canvas.getOffsetX(), y0 = canvas.getOffsetY();
+    ASSERT_TRUE (xdotool (at (canvas, centre)));
+    ASSERT_TRUE (xdotool ({"keydown", "space"}));
+    EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == pan; }, 3000));
     juce::StringArray drag = at (canvas, centre);
     drag.addArray ({"mousedown", "1"});
     for (int step = 1; step <= 6; ++step)
@@ -108,11 +133,14 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     }
     drag.addArray ({"mouseup", "1"});
     ASSERT_TRUE (xdotool (drag));
+    ASSERT_TRUE (xdotool ({"keyup", "space"}));
+    EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == before; }, 3000));
     EXPECT_EQ (canvas.getOffsetX(), x0 + 60.0f);
     EXPECT_EQ (canvas.getOffsetY(), y0 - 30.0f);
     EXPECT_TRUE (canvas.getPointerEvents().empty());
 
-    // A double click near the fit view zooms to twice the tool's fit; another goes back to fit.
+    // A double click with the pan tool near the fit view zooms to twice the tool's fit; another goes back to fit.
+    main.setActiveTool (pan); // as it is from start-up until an effect's palette picks another
     const float fitZoom = canvas.getZoom();
     const float toolFit = pan->toolFit();
     juce::StringArray twice = at (canvas, centre);
@@ -120,7 +148,7 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     ASSERT_TRUE (xdotool (twice));
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - 2.0f * toolFit) < 1e-3f; }, 3000))
         << canvas.getZoom() << " for " << 2.0f * toolFit;
-    pump (500);
+    pump (MouseEventTimeout + 300); // the next two clicks make a double click of their own
     ASSERT_TRUE (xdotool (twice));
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - fitZoom) < 1e-3f; }, 3000))
         << canvas.getZoom() << " for " << fitZoom;

@@ -9,7 +9,7 @@
 #include "frame/PhotoSaveQueue.h"
 #include "model/LayerManager.h"
 #include "platform/AppPaths.h"
-#include "platform/ImageSavePanel.h"
+#include "frame/ImageSavePanel.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
 #include "support/PhotoFixtures.h"

@@ -48,18 +48,28 @@ TEST (OpenRequests, PathsReachThePhotoOrProjectRoad)
     app.openPaths ({folder.child ("older.jrp").getFullPathName()});
     EXPECT_EQ (component.projects.size(), 2u);
 
-    // Several files go to the list road together; their joined text names no file.
+    // Several files go to the list road together, then each opens in turn (never their joined
+    // text, which names no file).
     app.openPaths ({spaced.getFullPathName(), plain.getFullPathName()});
     ASSERT_EQ (component.lists.size(), 1u);
     EXPECT_EQ (component.lists[0],
                (std::vector<juce::String>{spaced.getFullPathName().quoted(), plain.getFullPathName()}));
-    EXPECT_EQ (component.images.size(), 1u);
+    ASSERT_EQ (component.images.size(), 3u);
+    EXPECT_EQ (component.images[1].first, spaced.getFullPathName());
+    EXPECT_EQ (component.images[2].first, plain.getFullPathName());
+
+    // Inside the photo-library exchange the list road takes them all.
+    component.hostCode = 8;
+    app.openPaths ({spaced.getFullPathName(), plain.getFullPathName()});
+    EXPECT_EQ (component.lists.size(), 2u);
+    EXPECT_EQ (component.images.size(), 3u);
+    component.hostCode = 0;
 
     // A folder, a missing file and a relative name open nothing.
     app.openPaths ({folder.get().getFullPathName()});
     app.openPaths ({folder.child ("missing.png").getFullPathName()});
     app.anotherInstanceStarted ("b.png");
     app.anotherInstanceStarted ({});
-    EXPECT_EQ (component.images.size(), 1u);
+    EXPECT_EQ (component.images.size(), 3u);
     app.setMainComponent (nullptr);
 }

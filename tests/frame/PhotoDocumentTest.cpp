@@ -4,9 +4,9 @@
 
 #include "frame/PhotoSaveFlow.h"
 #include "frame/PhotoSaveQueue.h"
-#include "platform/ImageSavePanel.h"
+#include "frame/ImageSavePanel.h"
 #include "platform/PhotoOpenPanel.h"
-#include "platform/PhotoPrinting.h"
+#include "frame/PhotoPrinting.h"
 #include "support/CameraPhoto.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"

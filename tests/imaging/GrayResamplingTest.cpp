@@ -1,8 +1,8 @@
 #include "imaging/Resampling.h"
 
 #include "kernels/PlaneTestSupport.h"
-#include "model/GraySampler.h"
-#include "model/SxBounds.h"
+#include "imaging/GraySampler.h"
+#include "imaging/SxBounds.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The named image lists and the keyed image cache with its expiry rules (on a clock of the test's
 // own: no sleeping).
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/KeyedImageCache.h"
 #include "imaging/NamedImageCache.h"
 

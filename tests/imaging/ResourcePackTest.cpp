@@ -1,10 +1,10 @@
 // The resource pack reader on small packs made by the pack writer (or by hand where the writer
 // cannot make the case).
 #include "imaging/BinaryResources.h"
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
 #include "imaging/ResourcePackWriter.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

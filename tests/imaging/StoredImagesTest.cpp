@@ -1,8 +1,8 @@
-#include "imaging/HostNames.h"
+#include "platform/HostNames.h"
 #include "imaging/SxImageBlob.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "platform/AppPaths.h"
 #include "support/TempFolder.h"
 

@@ -1,5 +1,8 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/ParallelFor.h"
+
+#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
@@ -135,4 +138,32 @@ TEST (SxImageCompositing, AreasLimitTheWork)
             EXPECT_EQ (dest.pixels[i] != 0, expected) << "pixel " << i;
         }
     }
+}
+
+TEST (SxImageCompositing, EveryThreadCountGivesTheSameBytes)
+{
+    constexpr int w = 701, h = 433;
+    juce::Random random (7);
+    SxImageRgbaBytes top (w, h);
+    SxImageAlphaByte mask (w, h);
+    for (int i = 0; i < w * h; ++i)
+    {
+        top.pixels[i] = static_cast<SxPackedColor> (random.nextInt());
+        mask.pixels[i] = static_cast<uint8_t> (random.nextInt (256));
+    }
+    auto run = [&] (int threads)
+    {
+        sx::setParallelThreadLimit (threads);
+        SxImageRgbaBytes base (w, h);
+        for (int i = 0; i < w * h; ++i)
+            base.pixels[i] = static_cast<SxPackedColor> (i * 2654435761u);
+        base.compositeOver (top);
+        base.compositeThroughMask (top, mask);
+        base.fillThroughMask (0x8040c080u, mask);
+        base.multiplyAlpha (top);
+        base.flattenOnto (0xffffffffu);
+        sx::setParallelThreadLimit (0);
+        return std::vector<SxPackedColor> (base.pixels, base.pixels + w * h);
+    };
+    EXPECT_EQ (run (1), run (8));
 }

@@ -1,6 +1,6 @@
 // Placement geometry: corners, the inverse mapping, fitting, handles, hit tests, segments and
 // bounding boxes, pinned to the cases the geometry is defined by.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "model/SxPlacement.h"
 #include "model/SxSegment.h"
 

@@ -3,7 +3,7 @@
 #include "TestLayers.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "model/LayerHost.h"
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

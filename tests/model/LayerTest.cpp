@@ -11,35 +11,35 @@ using sxtest::CountingLayer;
 
 namespace
 {
-struct TestTool : SxTool
+struct TestTool : LayerTool
 {
-    explicit TestTool (bool sel = false, int* deletions = nullptr)
-        : SxTool ("testTool", {}, {}, {}), deleted (deletions)
+    explicit TestTool (bool sel = false, int* deletions = nullptr) : selectedFlag (sel), deleted (deletions)
     {
-        selected = sel;
     }
     ~TestTool() override
     {
         if (deleted != nullptr)
             ++*deleted;
     }
+    bool isSelected() const override { return selectedFlag; }
+    bool selectedFlag;
     int* deleted;
 };
 
 struct RecordingHost : LayerHost
 {
-    SxTool* getActiveTool() override { return active; }
-    void setActiveTool (SxTool* tool) override { active = tool; }
+    LayerTool* getActiveTool() override { return active; }
+    void setActiveTool (LayerTool* tool) override { active = tool; }
     void renderArea (const SxBounds* area, bool) override { areas.push_back (*area); }
-    SxTool* active = nullptr;
+    LayerTool* active = nullptr;
     std::vector<SxBounds> areas;
 };
 
 struct RecordingCallback : LayerCallback
 {
-    void setActiveTool (SxTool* tool) override { activeToolRequests.push_back (tool); }
+    void setActiveTool (LayerTool* tool) override { activeToolRequests.push_back (tool); }
     void pushUndoState() override { ++undoPushes; }
-    std::vector<SxTool*> activeToolRequests;
+    std::vector<LayerTool*> activeToolRequests;
     int undoPushes = 0;
 };
 
@@ -180,7 +180,7 @@ TEST (Layer, ToolListAndCurrentTool)
     layer.selectTool (b);
     EXPECT_TRUE (callback.activeToolRequests.empty());
     layer.selectTool (a);
-    EXPECT_EQ (callback.activeToolRequests, (std::vector<SxTool*>{a}));
+    EXPECT_EQ (callback.activeToolRequests, (std::vector<LayerTool*>{a}));
     EXPECT_EQ (layer.getCurrentTool(), a);
 
     layer.removeTool (a);

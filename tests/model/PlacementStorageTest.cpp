@@ -1,8 +1,8 @@
 // Stored placements and segments: the 1000-unit frame, fitting into another image size, and
 // stored values that would break the geometry.
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 #include "model/SxPlacement.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "model/SxSegment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "CameraPhoto.h"
 
 #include "PhotoFixtures.h"
-#include "platform/PhotoProperties.h"
+#include "imaging/codecs/PhotoProperties.h"
 
 namespace sxtest
 {

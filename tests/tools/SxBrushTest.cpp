@@ -3,6 +3,7 @@
 #include "imaging/SxImageAlphaByte.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace
 {
@@ -111,4 +112,29 @@ TEST (SxBrush, ScaledMaskValueWithoutScaledMaskIsZero)
     SxBrush brush (8.0f, 0.0f, 1.0f);
     brush.rebuildMask();
     EXPECT_EQ (brush.getScaledMaskValue (4.0f, 4.0f), 0);
+}
+
+TEST (SxBrush, DabsUseTheFootprintAndCheckTheClip)
+{
+    SxBrush brush (5.0f, 0.0f, 1.0f); // hard disc of 255 with radius 2.5 on a 5 x 5 mask
+    brush.rebuildMask();
+    SxImageAlphaByte target (9, 9);
+    stampBrushDab (target, nullptr, {4.5f, 4.5f, 1.0f}, 255, brush, 1.0f);
+    // The footprint lands on columns and rows 2..6 (trunc(4.5 - 2.5) = 2).
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+        {
+            const bool inside = x >= 2 && x <= 6 && y >= 2 && y <= 6;
+            const int expected = inside ? brush.mask->get (x - 2, y - 2) : 0;
+            ASSERT_EQ (target.get (x, y), expected) << x << "," << y;
+        }
+    eraseBrushDab (target, nullptr, {4.5f, 4.5f, 1.0f}, brush, 1.0f);
+    for (size_t i = 0; i < target.pixelCount(); ++i)
+        ASSERT_EQ (target.pixels[i], 0);
+
+    SxImageAlphaByte wrongClip (8, 9);
+    std::memset (wrongClip.pixels, 255, wrongClip.pixelCount());
+    stampBrushDab (target, &wrongClip, {4.5f, 4.5f, 1.0f}, 255, brush, 1.0f);
+    for (size_t i = 0; i < target.pixelCount(); ++i)
+        ASSERT_EQ (target.pixels[i], 0);
 }

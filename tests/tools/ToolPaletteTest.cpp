@@ -11,8 +11,9 @@ namespace
 // A main component that selects tools the way the frame does.
 struct SelectingHost : sxtest::TestKitHost
 {
-    void setActiveTool (SxTool* tool) override
+    void setActiveTool (LayerTool* layerTool) override
     {
+        SxTool* tool = asCanvasTool (layerTool);
         if (tool == activeTool)
             return;
         if (activeTool != nullptr)

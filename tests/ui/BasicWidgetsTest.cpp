@@ -74,7 +74,12 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                           {art::colourDone, 194, 62},
                           {art::colourDonePressed, 194, 62},
                           {art::rebuildBar, 386, 62},
-                          {art::rebuildBarPressed, 386, 62}};
+                          {art::rebuildBarPressed, 386, 62},
+                          {art::cropHandleTopLeft, 40, 40},
+                          {art::cropHandleTopRight, 40, 40},
+                          {art::cropHandleBottomLeft, 40, 40},
+                          {art::cropHandleBottomRight, 40, 40},
+                          {art::sharePlaceholderIcon, 57, 57}};
     for (const auto& c : cases)
     {
         const auto image = sxKitArtwork (c.name);
@@ -92,7 +97,12 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                 EXPECT_EQ (image.getHeight(), height) << piece;
                 ++slices;
             }
-    EXPECT_EQ (static_cast<size_t> (art::pictureCount), std::size (cases) + slices);
+    // The main window's own pictures share the table under names of their own.
+    size_t kitPictures = 0;
+    for (int i = 0; i < art::pictureCount; ++i)
+        if (!juce::String (art::pictures[i].name).startsWith ("frame-"))
+            ++kitPictures;
+    EXPECT_EQ (kitPictures, std::size (cases) + slices);
     EXPECT_TRUE (sxKitArtwork ("no-such-picture").isNull());
     EXPECT_EQ (sxApplicationIcon().getWidth(), 1024);
     // The transparent back is fully transparent; the pressed one is opaque in the middle.

@@ -4,6 +4,7 @@
 #include "TestHost.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerUiInterfaces.h"
+#include "ui/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

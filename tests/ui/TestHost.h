@@ -4,6 +4,7 @@
 // folder. It installs itself as the main component while it lives.
 #include "support/TempFolder.h"
 #include "ui/KitHost.h"
+#include "ui/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,7 +37,7 @@ public:
     SxImageRgbaBytes* getRenderResult() override { return nullptr; }
     const std::vector<SxTool*>& getApplicationTools() override { return tools; }
     SxTool* getDefaultTool() override { return nullptr; }
-    void setActiveTool (SxTool* tool) override { activeTool = tool; }
+    void setActiveTool (LayerTool* tool) override { activeTool = asCanvasTool (tool); }
     void controlChanged (juce::Component* control) override { changedControls.push_back (control); }
     void rebuildDefaultPresets() override {}
     void enableToolTips() override {}

@@ -6,7 +6,7 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 #include "ui/SxComponent.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include "effects/chalkboard/BuiltInPresets.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "platform/AppPaths.h"
 #include "support/TempFolder.h"
 

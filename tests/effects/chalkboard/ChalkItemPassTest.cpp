@@ -137,7 +137,7 @@ TEST_F (ItemPassTest, EmptyLayersAreLeftOut)
     EXPECT_EQ (view.paint, &clearPaint);
 }
 
-#include "effects/chalkboard/ChalkPixels.h"
+#include "imaging/kernels/ChalkPixels.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "support/TempFolder.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
-#include "imaging/ImageFileFormats.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
 #include "imaging/ResourcePackWriter.h"
 

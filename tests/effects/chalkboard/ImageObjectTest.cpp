@@ -2,9 +2,9 @@
 // picture's size whatever the render scale, and the in-place resize of 8-bit images.
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/EffectRandom.h"
-#include "effects/chalkboard/ResizeGrayImage.h"
+#include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 namespace
 {

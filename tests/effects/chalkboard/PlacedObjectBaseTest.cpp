@@ -2,7 +2,7 @@
 // image (zero and broken sizes included), copies, the natural size and the posted edit request.
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/SxFunItem.h"
-#include "model/SxPropertySet.h"
+#include "imaging/SxPropertySet.h"
 
 #include <cmath>
 

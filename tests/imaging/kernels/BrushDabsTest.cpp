@@ -1,7 +1,6 @@
 #include "imaging/kernels/BrushDabs.h"
 
 #include "imaging/SxImageAlphaByte.h"
-#include "tools/SxBrush.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -117,28 +116,4 @@ TEST (BrushDabs, MaskLargerThanTargetCoversItWhereItHasCoverage)
     stampDab (planeOf (target), nullptr, mask.view(), {1.5f, 1.5f, 1.0f}, 200);
     for (size_t i = 0; i < target.pixelCount(); ++i)
         EXPECT_EQ (target.pixels[i], 200);
-}
-
-TEST (BrushDabs, BrushWrappersUseTheFootprintAndCheckTheClip)
-{
-    SxBrush brush (5.0f, 0.0f, 1.0f); // hard disc of 255 with radius 2.5 on a 5 x 5 mask
-    brush.rebuildMask();
-    SxImageAlphaByte target (9, 9);
-    stampBrushDab (target, nullptr, {4.5f, 4.5f, 1.0f}, 255, brush, 1.0f);
-    // The footprint lands on columns and rows 2..6 (trunc(4.5 - 2.5) = 2).
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x)
-        {
-            const bool inside = x >= 2 && x <= 6 && y >= 2 && y <= 6;
-            const int expected = inside ? brush.mask->get (x - 2, y - 2) : 0;
-            ASSERT_EQ (target.get (x, y), expected) << x << "," << y;
-        }
-    eraseBrushDab (target, nullptr, {4.5f, 4.5f, 1.0f}, brush, 1.0f);
-    for (size_t i = 0; i < target.pixelCount(); ++i)
-        ASSERT_EQ (target.pixels[i], 0);
-
-    const SxImageAlphaByte wrongClip = filled (8, 9, 255);
-    stampBrushDab (target, &wrongClip, {4.5f, 4.5f, 1.0f}, 255, brush, 1.0f);
-    for (size_t i = 0; i < target.pixelCount(); ++i)
-        ASSERT_EQ (target.pixels[i], 0);
 }

@@ -1,7 +1,7 @@
 #include "imaging/kernels/PlaneBlurs.h"
 
 #include "PlaneTestSupport.h"
-#include "model/SxBounds.h"
+#include "imaging/SxBounds.h"
 
 #include <algorithm>
 

@@ -1,0 +1,14 @@
+#include "frame/FramePanelFactory.h"
+
+#include "ui/SxMainTabController.h"
+
+juce::Component* FramePanelFactory::createTabPage (bool headerStyle)
+{
+    return new SxMainTabComponent (headerStyle ? 1 : 0, 1);
+}
+
+void FramePanelFactory::updateTabPage (juce::Component& page)
+{
+    if (auto* bound = dynamic_cast<SxUpdateComponent*> (&page))
+        bound->updateComponent();
+}

@@ -1,0 +1,338 @@
+#include "frame/ImageSavePanel.h"
+
+namespace sx
+{
+namespace
+{
+ImageSavePanelRunner& customRunner()
+{
+    static ImageSavePanelRunner runner;
+    return runner;
+}
+
+// The extensions a name may end with for each format, the first being the one the panel uses.
+juce::StringArray extensionsOf (SavedPhotoFormat format)
+{
+    switch (format)
+    {
+    case SavedPhotoFormat::jpeg:
+        return {"jpg", "jpeg"};
+    case SavedPhotoFormat::jpeg2000:
+        return {"jp2"};
+    case SavedPhotoFormat::png:
+        return {"png"};
+    case SavedPhotoFormat::tiff:
+        return {"tiff", "tif"};
+    }
+    return {"jpg"};
+}
+
+int indexOf (SavedPhotoFormat format)
+{
+    switch (format)
+    {
+    case SavedPhotoFormat::jpeg:
+        return 0;
+    case SavedPhotoFormat::jpeg2000:
+        return 1;
+    case SavedPhotoFormat::png:
+        return 2;
+    case SavedPhotoFormat::tiff:
+        return 3;
+    }
+    return -1;
+}
+} // namespace
+
+std::shared_ptr<ImageSavePanel> ImageSavePanel::savePanel()
+{
+    return std::make_shared<ImageSavePanel>();
+}
+
+ImageSavePanel::ImageSavePanel() : title ("Save Image") {}
+
+void ImageSavePanel::setNameFieldStringValue (const juce::String& name)
+{
+    lastName = name;
+    nameField = name;
+    const auto extension = juce::File::createFileWithoutCheckingPath (name).getFileExtension().substring (1);
+    if (extension.equalsIgnoreCase ("jpg"))
+        imageType = SavedPhotoFormat::jpeg;
+    else if (extension.equalsIgnoreCase ("jp2"))
+        imageType = SavedPhotoFormat::jpeg2000;
+    else if (extension.equalsIgnoreCase ("png"))
+        imageType = SavedPhotoFormat::png;
+    else if (extension.equalsIgnoreCase ("tif") || extension.equalsIgnoreCase ("tiff"))
+        imageType = SavedPhotoFormat::tiff;
+}
+
+void ImageSavePanel::setDirectoryURL (const juce::File& folder)
+{
+    lastDirectory = folder;
+    directory = folder;
+}
+
+PhotoEncodeSettings ImageSavePanel::getImageProperties() const
+{
+    PhotoEncodeSettings settings;
+    settings.format = imageType;
+    settings.quality = static_cast<float> (quality) / 100.0f;
+    return settings;
+}
+
+void ImageSavePanel::configureSavePanel()
+{
+    selectedIndex = -1;
+    selectedIndex = indexOf (imageType);
+    fileTypeChanged();
+}
+
+void ImageSavePanel::selectIndex (int index)
+{
+    selectedIndex = index >= 0 && index < formatNames().size() ? index : -1;
+    fileTypeChanged();
+}
+
+void ImageSavePanel::fileTypeChanged()
+{
+    static constexpr SavedPhotoFormat formats[] = {SavedPhotoFormat::jpeg, SavedPhotoFormat::jpeg2000,
+                                                   SavedPhotoFormat::png, SavedPhotoFormat::tiff};
+    if (selectedIndex >= 0 && selectedIndex < 4)
+    {
+        imageType = formats[selectedIndex];
+        allowedExtension = extensionsOf (imageType)[0];
+        if (imageType == SavedPhotoFormat::jpeg)
+            bestLabel = "Best";
+        else if (imageType == SavedPhotoFormat::jpeg2000)
+            bestLabel = "Lossless";
+    }
+    else
+        allowedExtension = "jpg";
+    qualityVisible = selectedIndex < 2;
+
+    const auto file = juce::File::createFileWithoutCheckingPath (nameField);
+    const auto withoutExtension = file.getFileNameWithoutExtension();
+    if (file.getFileExtension().isNotEmpty() && withoutExtension.isNotEmpty())
+        nameField = withoutExtension + "." + allowedExtension;
+}
+
+juce::File ImageSavePanel::fileForName (const juce::String& typedName) const
+{
+    const auto extension =
+        juce::File::createFileWithoutCheckingPath (typedName).getFileExtension().substring (1);
+    const bool fits = extensionsOf (imageType).contains (extension, true);
+    return directory.getChildFile (fits ? typedName : typedName + "." + extensionsOf (imageType)[0]);
+}
+
+void ImageSavePanel::beginSheetModalForWindow (juce::Component* window, std::function<void (int)> completion)
+{
+    configureSavePanel();
+    auto self = shared_from_this();
+    auto respond = [self, completion = std::move (completion)] (int response)
+    {
+        if (completion)
+            completion (response);
+    };
+    if (customRunner())
+    {
+        customRunner() (*self, respond);
+        return;
+    }
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (new ImageSavePanelComponent (self, respond));
+    options.dialogTitle = title;
+    options.componentToCentreAround = window;
+    options.escapeKeyTriggersCloseButton = true;
+    options.resizable = true;
+    options.dialogBackgroundColour = juce::Colours::lightgrey;
+    options.launchAsync();
+}
+
+void ImageSavePanel::beginWithCompletionHandler (std::function<void (int)> completion)
+{
+    beginSheetModalForWindow (nullptr,
+                              [completion = std::move (completion)] (int response)
+                              {
+                                  if (response == okResponse && completion)
+                                      completion (okResponse);
+                              });
+}
+
+void setImageSavePanelRunner (ImageSavePanelRunner runner)
+{
+    customRunner() = std::move (runner);
+}
+
+//==================================================================================================
+
+namespace
+{
+void setUpLabel (juce::Label& label, const juce::String& text, float fontHeight)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setEditable (false);
+    label.setFont (juce::Font (fontHeight));
+    label.setColour (juce::Label::textColourId, juce::Colours::black);
+}
+} // namespace
+
+ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel> panelToShow,
+                                                  std::function<void (int)> responseCallback)
+    : panel (std::move (panelToShow)), onResponse (std::move (responseCallback))
+{
+    filter = std::make_unique<juce::WildcardFileFilter> ("*." + panel->getAllowedExtension(), "*", "Photos");
+    const auto folder = panel->getDirectory().isDirectory()
+                            ? panel->getDirectory()
+                            : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    browser = std::make_unique<juce::FileBrowserComponent> (
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+        folder.getChildFile (panel->getNameField()), filter.get(), nullptr);
+    browser->setFileName (panel->getNameField());
+    browser->addListener (this);
+    addAndMakeVisible (*browser);
+
+    setUpLabel (formatLabel, "Format", 14.0f);
+    setUpLabel (qualityLabel, "Quality", 14.0f);
+    setUpLabel (leastLabel, "Least", 11.0f);
+    setUpLabel (bestLabel, panel->getBestLabel(), 11.0f);
+    formatBox.addItemList (ImageSavePanel::formatNames(), 1);
+    formatBox.onChange = [this] { chooseFormat (formatBox.getSelectedItemIndex()); };
+    qualitySlider.setRange (0.0, 100.0, 1.0);
+    qualitySlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    qualitySlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    qualitySlider.setValue (panel->getQuality(), juce::dontSendNotification);
+    qualitySlider.onValueChange = [this] { panel->setQuality (juce::roundToInt (qualitySlider.getValue())); };
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&formatLabel, &formatBox, &qualityLabel, &qualitySlider,
+                                                 &leastLabel, &bestLabel, &saveButton, &cancelButton})
+        addAndMakeVisible (c);
+    saveButton.onClick = [this] { save(); };
+    cancelButton.onClick = [this] { cancel(); };
+    saveButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+
+    showPanelState();
+    setSize (600, 520);
+}
+
+ImageSavePanelComponent::~ImageSavePanelComponent()
+{
+    *alive = false;
+    browser->removeListener (this);
+    // Closed by the window's close button.
+    respond (ImageSavePanel::cancelResponse);
+}
+
+void ImageSavePanelComponent::showPanelState()
+{
+    formatBox.setSelectedItemIndex (panel->getSelectedIndex(), juce::dontSendNotification);
+    bestLabel.setText (panel->getBestLabel(), juce::dontSendNotification);
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&qualityLabel, &qualitySlider, &leastLabel, &bestLabel})
+        c->setVisible (panel->isQualityVisible());
+    filter = std::make_unique<juce::WildcardFileFilter> ("*." + panel->getAllowedExtension(), "*", "Photos");
+    browser->setFileFilter (filter.get());
+}
+
+void ImageSavePanelComponent::chooseFormat (int index)
+{
+    panel->setNameField (browser->getSelectedFile (0).getFileName());
+    panel->selectIndex (index);
+    browser->setFileName (panel->getNameField());
+    showPanelState();
+}
+
+void ImageSavePanelComponent::typeName (const juce::String& name)
+{
+    browser->setFileName (name);
+}
+
+void ImageSavePanelComponent::browserRootChanged (const juce::File& newRoot)
+{
+    panel->setDirectory (newRoot);
+}
+
+void ImageSavePanelComponent::fileDoubleClicked (const juce::File& file)
+{
+    if (!file.isDirectory())
+    {
+        typeName (file.getFileName());
+        save();
+    }
+}
+
+void ImageSavePanelComponent::save()
+{
+    const auto typed = browser->getSelectedFile (0).getFileName();
+    if (typed.isEmpty())
+        return;
+    panel->setNameField (typed);
+    panel->setDirectory (browser->getRoot());
+    const auto file = panel->fileForName (typed);
+    if (!file.existsAsFile())
+    {
+        panel->choose (file);
+        respond (ImageSavePanel::okResponse);
+        return;
+    }
+
+    auto options =
+        juce::MessageBoxOptions()
+            .withIconType (juce::MessageBoxIconType::WarningIcon)
+            .withTitle ("Replace File?")
+            .withMessage (file.getFileName().quoted() + " already exists. Do you want to replace it?")
+            .withButton ("Replace")
+            .withButton ("Cancel")
+            .withAssociatedComponent (this);
+    std::weak_ptr<bool> stillHere = alive;
+    juce::AlertWindow::showAsync (options,
+                                  [this, stillHere, file] (int result)
+                                  {
+                                      if (stillHere.expired() || !*stillHere.lock() || result != 1)
+                                          return;
+                                      panel->choose (file);
+                                      respond (ImageSavePanel::okResponse);
+                                  });
+}
+
+void ImageSavePanelComponent::cancel()
+{
+    respond (ImageSavePanel::cancelResponse);
+}
+
+void ImageSavePanelComponent::respond (int response)
+{
+    if (answered)
+        return;
+    answered = true;
+    auto callback = std::move (onResponse);
+    if (callback)
+        callback (response);
+    if (*alive)
+        if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+            window->exitModalState (response);
+}
+
+void ImageSavePanelComponent::resized()
+{
+    auto area = getLocalBounds().reduced (8);
+    auto buttons = area.removeFromBottom (28);
+    saveButton.setBounds (buttons.removeFromRight (90));
+    buttons.removeFromRight (8);
+    cancelButton.setBounds (buttons.removeFromRight (90));
+    area.removeFromBottom (8);
+
+    // The accessory, 253 x 90, centred under the browser.
+    auto accessory = area.removeFromBottom (90).withSizeKeepingCentre (253, 90);
+    const auto at = [&] (int x, int y, int w, int h)
+    { return juce::Rectangle<int> (accessory.getX() + x, accessory.getBottom() - y - h, w, h); };
+    formatLabel.setBounds (at (17, 63, 53, 17));
+    formatBox.setBounds (at (72, 56, 160, 26));
+    qualityLabel.setBounds (at (17, 33, 53, 17));
+    qualitySlider.setBounds (at (71, 23, 160, 25));
+    leastLabel.setBounds (at (80, 8, 35, 11));
+    bestLabel.setBounds (at (190, 8, 66, 11));
+    area.removeFromBottom (4);
+    browser->setBounds (area);
+}
+} // namespace sx

@@ -1,0 +1,167 @@
+// JPEG decoding with libjpeg (Debian's libjpeg-turbo).
+//
+// libjpeg reports fatal errors through a callback that must not return, so decoding runs inside
+// a plain C-style function that longjmps back out; nothing in that function has a destructor.
+#include "imaging/codecs/ColorManagement.h"
+#include "imaging/codecs/DecodedPicture.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <jpeglib.h>
+
+namespace sx
+{
+namespace
+{
+// Densest legitimate packing: an 8 x 8 block of one grey component costs at least one bit in
+// a progressive DC scan, so 512 pixels a byte; twice that leaves room for odd files.
+constexpr uint64_t kJpegPixelsPerByte = 1024;
+// Progressive files use about ten scans; hostile ones can repeat scans to burn time.
+constexpr int kMaxScans = 100;
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void onFatalError (j_common_ptr cinfo)
+{
+    std::longjmp (reinterpret_cast<ErrorManager*> (cinfo->err)->jump, 1);
+}
+void onMessage (j_common_ptr, int) {}
+void onOutput (j_common_ptr) {}
+
+void onProgress (j_common_ptr cinfo)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr> (cinfo);
+    if (d->input_scan_number > kMaxScans)
+        onFatalError (cinfo);
+}
+
+// Plain data shared with the setjmp frame.
+struct JpegRun
+{
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    const DecodeLimits* limits = nullptr;
+
+    uint32_t* pixels = nullptr; // new[]; taken over by the caller
+    int width = 0;
+    int height = 0;
+    JOCTET* icc = nullptr; // malloc'd by libjpeg
+    unsigned int iccSize = 0;
+    bool cmyk = false;
+    bool adobeInverted = false;
+};
+
+bool runJpeg (JpegRun& run)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_progress_mgr progress;
+
+    cinfo.err = jpeg_std_error (&err.pub);
+    err.pub.error_exit = onFatalError;
+    err.pub.emit_message = onMessage;
+    err.pub.output_message = onOutput;
+
+    if (setjmp (err.jump) != 0)
+    {
+        jpeg_destroy_decompress (&cinfo);
+        return false;
+    }
+
+    jpeg_create_decompress (&cinfo);
+    progress.progress_monitor = onProgress;
+    cinfo.progress = &progress;
+    jpeg_mem_src (&cinfo, run.data, static_cast<unsigned long> (run.size));
+    jpeg_save_markers (&cinfo, JPEG_APP0 + 2, 0xffff);
+
+    if (jpeg_read_header (&cinfo, TRUE) != JPEG_HEADER_OK ||
+        !isPlausiblePhotoSize (cinfo.image_width, cinfo.image_height, run.size, kJpegPixelsPerByte,
+                               *run.limits))
+    {
+        jpeg_destroy_decompress (&cinfo);
+        return false;
+    }
+
+    // Coefficient buffers of progressive files take about 2 bytes a sample; refuse more than the
+    // limits allow instead of growing without bound.
+    cinfo.mem->max_memory_to_use = static_cast<long> (
+        run.limits->maxPixels * 16 < 0x7fffffffULL ? run.limits->maxPixels * 16 : 0x7fffffffL);
+
+    run.cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    run.adobeInverted = run.cmyk && cinfo.saw_Adobe_marker;
+    cinfo.out_color_space = run.cmyk ? JCS_CMYK : JCS_EXT_ARGB;
+    jpeg_read_icc_profile (&cinfo, &run.icc, &run.iccSize);
+
+    jpeg_start_decompress (&cinfo);
+    if (cinfo.output_components != 4 || cinfo.output_width != cinfo.image_width ||
+        cinfo.output_height != cinfo.image_height)
+    {
+        jpeg_destroy_decompress (&cinfo);
+        return false;
+    }
+
+    run.width = static_cast<int> (cinfo.output_width);
+    run.height = static_cast<int> (cinfo.output_height);
+    const size_t count = static_cast<size_t> (run.width) * static_cast<size_t> (run.height);
+    run.pixels = new (std::nothrow) uint32_t[count];
+    if (run.pixels == nullptr)
+    {
+        jpeg_destroy_decompress (&cinfo);
+        return false;
+    }
+
+    // Rows go straight into the pixel buffer: A, R, G, B, or C, M, Y, K converted afterwards.
+    while (cinfo.output_scanline < cinfo.output_height)
+    {
+        JSAMPROW row = reinterpret_cast<JSAMPROW> (run.pixels + static_cast<size_t> (cinfo.output_scanline) *
+                                                                    static_cast<size_t> (run.width));
+        if (jpeg_read_scanlines (&cinfo, &row, 1) != 1)
+            break;
+    }
+    const bool complete = cinfo.output_scanline == cinfo.output_height;
+    jpeg_destroy_decompress (&cinfo);
+    return complete;
+}
+} // namespace
+
+DecodedPicture decodeJpegPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
+{
+    DecodedPicture result;
+    JpegRun run;
+    run.data = data;
+    run.size = size;
+    run.limits = &limits;
+
+    const bool ok = runJpeg (run);
+    std::unique_ptr<uint32_t[]> pixels (run.pixels);
+    if (run.icc != nullptr)
+    {
+        if (ok)
+            result.iccProfile.replaceAll (run.icc, run.iccSize);
+        std::free (run.icc);
+    }
+    if (!ok)
+        return result;
+
+    result.bitmap.width = run.width;
+    result.bitmap.height = run.height;
+    result.bitmap.pixels = std::move (pixels);
+
+    if (run.cmyk)
+    {
+        const CmykConverter converter (result.iccProfile.getData(), result.iccProfile.getSize(),
+                                       run.adobeInverted);
+        for (int y = 0; y < run.height; ++y)
+            converter.convertRow (result.bitmap.row (y), result.bitmap.row (y), run.width);
+        result.iccProfile.reset(); // already sRGB (or as near as the plain formula gets)
+    }
+    return result;
+}
+} // namespace sx

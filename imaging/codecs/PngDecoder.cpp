@@ -1,0 +1,101 @@
+// PNG decoding with libpng's simplified reading interface, which keeps straight alpha and handles
+// every bit depth, palette and transparency form; the ICC profile is taken from the iCCP chunk.
+#include "imaging/codecs/DecodedPicture.h"
+#include "imaging/codecs/PhotoChunks.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <new>
+
+namespace sx
+{
+namespace
+{
+// Deflate expands at most about 1032 times and a 1-bit picture packs 8 pixels a byte.
+constexpr uint64_t kPngPixelsPerByte = 8 * 1033;
+// Profiles larger than this are not colour profiles a photo would carry.
+constexpr size_t kMaxProfileBytes = 16 << 20;
+
+juce::MemoryBlock inflateProfile (const uint8_t* data, size_t size)
+{
+    juce::MemoryBlock out;
+    z_stream zs{};
+    if (inflateInit (&zs) != Z_OK)
+        return out;
+    zs.next_in = const_cast<Bytef*> (data);
+    zs.avail_in = static_cast<uInt> (size);
+    uint8_t chunk[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK)
+    {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof (chunk);
+        rc = inflate (&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.append (chunk, sizeof (chunk) - zs.avail_out);
+        if (out.getSize() > kMaxProfileBytes || (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0))
+        {
+            rc = Z_DATA_ERROR;
+            break;
+        }
+    }
+    inflateEnd (&zs);
+    if (rc != Z_STREAM_END)
+        out.reset();
+    return out;
+}
+
+juce::MemoryBlock pngProfile (const uint8_t* data, size_t size)
+{
+    juce::MemoryBlock profile;
+    forEachPngChunk (data, size,
+                     [&] (const char* type, const uint8_t* body, size_t length)
+                     {
+                         if (std::memcmp (type, "iCCP", 4) != 0)
+                             return true;
+                         // name (1..79 bytes), 0, compression method 0, zlib data
+                         size_t nameEnd = 0;
+                         while (nameEnd < length && nameEnd < 80 && body[nameEnd] != 0)
+                             ++nameEnd;
+                         if (nameEnd + 2 <= length && body[nameEnd] == 0 && body[nameEnd + 1] == 0)
+                             profile = inflateProfile (body + nameEnd + 2, length - nameEnd - 2);
+                         return false;
+                     });
+    return profile;
+}
+} // namespace
+
+DecodedPicture decodePngPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
+{
+    DecodedPicture result;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory (&image, data, size) == 0)
+        return result;
+
+    if (!isPlausiblePhotoSize (image.width, image.height, size, kPngPixelsPerByte, limits))
+    {
+        png_image_free (&image);
+        return result;
+    }
+
+    auto bitmap = PhotoBitmap::allocate (static_cast<int> (image.width), static_cast<int> (image.height));
+    if (bitmap.isEmpty())
+    {
+        png_image_free (&image);
+        return result;
+    }
+
+    image.format = PNG_FORMAT_ARGB;
+    if (png_image_finish_read (&image, nullptr, bitmap.pixels.get(),
+                               static_cast<png_int_32> (bitmap.width) * 4, nullptr) == 0)
+        return result; // finish_read frees the image itself
+
+    result.bitmap = std::move (bitmap);
+    result.iccProfile = pngProfile (data, size);
+    return result;
+}
+} // namespace sx

@@ -1,0 +1,110 @@
+// TIFF decoding with libtiff: the first page through libtiff's RGBA reader, which reduces 16-bit
+// samples to 8, expands palettes and grey, and converts CMYK, YCbCr and Lab. The stored rows are
+// read in file order and then turned upright by the Orientation tag.
+#include "imaging/codecs/DecodedPicture.h"
+#include "imaging/codecs/TiffMemory.h"
+
+#include <algorithm>
+
+namespace sx
+{
+namespace
+{
+// Uncompressed data packs at most 8 pixels a byte (1-bit samples). Compressed data: generous
+// bounds per scheme; fax coding can describe a blank row in a few bits, so it is bounded by rows.
+bool plausibleTiffSize (TIFF* tif, uint32_t w, uint32_t h, size_t fileBytes, const DecodeLimits& limits)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted (tif, TIFFTAG_COMPRESSION, &compression);
+    switch (compression)
+    {
+    case COMPRESSION_NONE:
+        return isPlausiblePhotoSize (w, h, fileBytes, 8, limits);
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return isPlausiblePhotoSize (w, h, fileBytes, uint64_t{8} * w, limits);
+    case COMPRESSION_PACKBITS:
+        return isPlausiblePhotoSize (w, h, fileBytes, 8 * 64, limits);
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG:
+        return isPlausiblePhotoSize (w, h, fileBytes, 1024, limits);
+    default:
+        return isPlausiblePhotoSize (w, h, fileBytes, uint64_t{8} << 12, limits);
+    }
+}
+} // namespace
+
+DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
+{
+    DecodedPicture result;
+    TiffMemoryFile file{data, size, 0};
+    auto tif = openTiffInMemory (file);
+    if (tif == nullptr)
+        return result;
+
+    uint32_t w = 0, h = 0;
+    if (TIFFGetField (tif.get(), TIFFTAG_IMAGEWIDTH, &w) != 1 ||
+        TIFFGetField (tif.get(), TIFFTAG_IMAGELENGTH, &h) != 1 ||
+        !plausibleTiffSize (tif.get(), w, h, size, limits))
+        return result;
+
+    char message[1024] = {};
+    if (TIFFRGBAImageOK (tif.get(), message) != 1)
+        return result;
+
+    TIFFRGBAImage img{};
+    if (TIFFRGBAImageBegin (&img, tif.get(), 0, message) != 1)
+        return result;
+
+    // Asking for the file's own orientation makes libtiff copy rows in stored order.
+    const int orientation = img.orientation;
+    img.req_orientation = img.orientation;
+
+    auto bitmap = PhotoBitmap::allocate (static_cast<int> (w), static_cast<int> (h));
+    bool ok = !bitmap.isEmpty() && img.width == w && img.height == h;
+    if (ok)
+        ok = TIFFRGBAImageGet (&img, bitmap.pixels.get(), w, h) == 1;
+    TIFFRGBAImageEnd (&img);
+    if (!ok)
+        return result;
+
+    // libtiff gives packed R | G << 8 | B << 16 | A << 24 with associated (premultiplied) alpha.
+    const size_t n = bitmap.pixelCount();
+    uint32_t* px = bitmap.pixels.get();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint32_t v = px[i];
+        int r = static_cast<int> (TIFFGetR (v)), g = static_cast<int> (TIFFGetG (v)),
+            b = static_cast<int> (TIFFGetB (v));
+        const int a = static_cast<int> (TIFFGetA (v));
+        if (a == 0)
+            r = g = b = 0;
+        else if (a < 255)
+        {
+            r = std::min (255, r * 255 / a);
+            g = std::min (255, g * 255 / a);
+            b = std::min (255, b * 255 / a);
+        }
+        auto* p = reinterpret_cast<uint8_t*> (px + i);
+        p[0] = static_cast<uint8_t> (a);
+        p[1] = static_cast<uint8_t> (r);
+        p[2] = static_cast<uint8_t> (g);
+        p[3] = static_cast<uint8_t> (b);
+    }
+    orientBitmap (bitmap, orientation);
+
+    // A CMYK profile no longer fits RGB pixels: libtiff has already converted them.
+    uint32_t profileSize = 0;
+    void* profile = nullptr;
+    uint16_t photometric = PHOTOMETRIC_RGB;
+    TIFFGetFieldDefaulted (tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    if (photometric != PHOTOMETRIC_SEPARATED &&
+        TIFFGetField (tif.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile) == 1 && profile != nullptr)
+        result.iccProfile.replaceAll (profile, profileSize);
+
+    result.bitmap = std::move (bitmap);
+    return result;
+}
+} // namespace sx

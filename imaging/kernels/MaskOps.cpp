@@ -1,0 +1,85 @@
+#include "imaging/kernels/MaskOps.h"
+
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/ParallelFor.h"
+
+#include <array>
+
+namespace chalk
+{
+namespace
+{
+// fn (begin, end) over the pixel indices of a plane of height rows, split by rows across the cores.
+template <typename Fn> void forEachIndex (int width, int height, Fn&& fn)
+{
+    sx::parallelFor (0, height, 64,
+                     [&] (int y0, int y1)
+                     {
+                         fn (static_cast<size_t> (y0) * static_cast<size_t> (width),
+                             static_cast<size_t> (y1) * static_cast<size_t> (width));
+                     });
+}
+
+void mapValues (SxImageAlphaByte& plane, const std::array<uint8_t, 256>& table)
+{
+    if (plane.pixels == nullptr || plane.width <= 0)
+        return;
+    forEachIndex (plane.width, plane.height,
+                  [&] (size_t begin, size_t end)
+                  {
+                      for (size_t k = begin; k < end; ++k)
+                          plane.pixels[k] = table[plane.pixels[k]];
+                  });
+}
+} // namespace
+
+void scaleValues (SxImageAlphaByte& plane, float factor)
+{
+    std::array<uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[static_cast<size_t> (v)] = static_cast<uint8_t> (static_cast<float> (v) * factor);
+    mapValues (plane, table);
+}
+
+void invertValues (SxImageAlphaByte& plane)
+{
+    std::array<uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[static_cast<size_t> (v)] = static_cast<uint8_t> (255 - v);
+    mapValues (plane, table);
+}
+
+void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
+{
+    std::array<double, 256> share{};
+    for (int m = 0; m < 256; ++m)
+        share[static_cast<size_t> (m)] = m / 255.0;
+    if (plane.pixels == nullptr || plane.width <= 0)
+        return;
+    forEachIndex (plane.width, plane.height,
+                  [&] (size_t begin, size_t end)
+                  {
+                      for (size_t k = begin; k < end; ++k)
+                          plane.pixels[k] = static_cast<uint8_t> (plane.pixels[k] * share[mask.pixels[k]]);
+                  });
+}
+
+SxImageAlphaByte* greyOf (const SxImageRgbaBytes& picture)
+{
+    auto* plane = new SxImageAlphaByte (picture.width, picture.height);
+    if (plane->pixelCount() == 0 || picture.pixels == nullptr)
+        return plane;
+    forEachIndex (picture.width, picture.height,
+                  [&] (size_t begin, size_t end)
+                  {
+                      for (size_t k = begin; k < end; ++k)
+                      {
+                          const SxPackedColor c = picture.pixels[k];
+                          plane->pixels[k] =
+                              static_cast<uint8_t> ((sxRed (c) + sxGreen (c) + sxBlue (c)) / 3);
+                      }
+                  });
+    return plane;
+}
+} // namespace chalk

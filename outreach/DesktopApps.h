@@ -1,0 +1,44 @@
+#pragma once
+// Installed desktop applications, found through their XDG ".desktop" entries (the folders
+// "applications" under $XDG_DATA_HOME and every $XDG_DATA_DIRS entry, earlier folders winning for
+// one desktop ID), read and launched through GIO's desktop-entry support: the command line comes
+// from the entry's Exec key and is started as an argument list, never through a shell.
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace sx::desktop
+{
+struct DesktopApp
+{
+    juce::String desktopId;   // "org.example.Viewer.desktop"
+    juce::String name;        // the entry's Name
+    juce::String iconName;    // the entry's Icon (a theme name or an absolute path)
+    juce::File entryFile;     // the .desktop file
+    juce::StringArray mimeTypes, categories;
+};
+
+// The application folders in the order they are searched.
+juce::Array<juce::File> applicationFolders();
+
+// Every visible application entry of the folders (Type=Application, not NoDisplay or Hidden),
+// each desktop ID once, sorted by name.
+std::vector<DesktopApp> findApplications (const juce::Array<juce::File>& folders);
+
+// Which applications a picture may be sent to: the first "photos" application (one that opens
+// image/png and lists the category Photography), then every application of the maker (a desktop
+// ID containing "parlume", in any case), never the program itself (ownDesktopId) and never two of
+// one name; in name order within each group.
+std::vector<DesktopApp> sendToCandidates (const std::vector<DesktopApp>& apps, const juce::String& ownDesktopId);
+
+// The application's icon: an absolute Icon path, or the name looked up in the hicolor theme of the
+// data folders (largest PNG first); null when none is found or decodes.
+juce::Image loadIcon (const DesktopApp& app, const juce::Array<juce::File>& dataFolders);
+
+// Starts the application on the file as its Exec line says. False (with a reason) when the entry
+// cannot be read or the program cannot be started.
+bool launchWithFile (const DesktopApp& app, const juce::File& file, juce::String& error);
+
+// The data folders ($XDG_DATA_HOME, then $XDG_DATA_DIRS; the usual defaults when unset).
+juce::Array<juce::File> dataFolders();
+} // namespace sx::desktop

@@ -1,0 +1,427 @@
+#include "outreach/Notifications.h"
+
+#include "imaging/codecs/ImageFileFormats.h"
+#include "platform/AppPaths.h"
+#include "platform/HttpClient.h"
+#include "platform/SafeFileWrite.h"
+#include "ui/KitHost.h"
+#include "ui/SxCallOutBox.h"
+#include "ui/SxComponent.h"
+#include "ui/SxImageButtons.h"
+
+namespace
+{
+constexpr size_t maxFeedBytes = 64 * 1024;         // the announcement's property list
+constexpr size_t maxPictureBytes = 8 * 1024 * 1024; // its picture
+constexpr int maxXmlDepth = 32;
+constexpr int workerJoinMs = 3000;
+
+// A property list from outside: refused when too long or nested deeper than a property list
+// ever is, before the parser sees it.
+std::unique_ptr<juce::XmlElement> parsePropertyList (const juce::String& text)
+{
+    if ((size_t)text.getNumBytesAsUTF8() > maxFeedBytes)
+        return {};
+    int depth = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != '<')
+            continue;
+        const auto next = *(p + 1);
+        if (next == '/')
+            --depth;
+        else if (next != '?' && next != '!' && ++depth > maxXmlDepth)
+            return {};
+    }
+    return juce::parseXML (text);
+}
+
+SxPropertySet propertySetFrom (const juce::String& text, bool& parsed)
+{
+    SxPropertySet set;
+    auto xml = parsePropertyList (text);
+    parsed = xml != nullptr;
+    if (xml != nullptr)
+        set.restoreFromXml (*xml);
+    return set;
+}
+
+bool isHttpAddress (const juce::String& url)
+{
+    const auto lower = url.trim().toLowerCase();
+    return lower.startsWith ("http://") || lower.startsWith ("https://");
+}
+
+juce::Image decodePicture (const juce::MemoryBlock& bytes)
+{
+    return sx::loadImageFromMemory (bytes.getData(), bytes.getSize());
+}
+} // namespace
+
+//==================================================================================================
+SxOrvixNotification::SxOrvixNotification (const juce::String& url) : notificationURL (url) {}
+
+SxOrvixNotification::~SxOrvixNotification()
+{
+    if (imageButton != nullptr)
+        imageButton->removeListener (this);
+}
+
+bool SxOrvixNotification::isSafeIdentifier (const juce::String& identifier)
+{
+    return identifier.isNotEmpty() && identifier.length() <= 128
+        && identifier.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
+}
+
+void SxOrvixNotification::setIdentifier (const juce::String& identifier)
+{
+    // An identifier names files: anything but a plain word is dropped, so nothing is shown.
+    notificationID = isSafeIdentifier (identifier) ? identifier : juce::String();
+}
+
+void SxOrvixNotification::setBlacklist (const juce::String& text)
+{
+    blacklistText = text;
+    if (text.isEmpty())
+        return;
+    juce::StringArray pieces;
+    pieces.addTokens (text, ",", {});
+    for (const auto& piece : pieces)
+        blacklist.add (piece.trim());
+}
+
+void SxOrvixNotification::fetch (const std::atomic<bool>* cancel)
+{
+    if (notificationURL.isEmpty())
+        return;
+    sx::http::Request request {notificationURL};
+    request.maxResponseBytes = maxFeedBytes;
+    const auto response = sx::http::perform (request, cancel);
+    if (! response.succeeded)
+        return;
+    bool parsed = false;
+    const auto set = propertySetFrom (response.body.toString(), parsed);
+    if (! parsed)
+        return;
+    setIdentifier (set.getValue ("notificationID"));
+    imageURL = set.getValue ("imageURL");
+    navigateToURL = set.getValue ("navigateToURL");
+    setBlacklist (set.getValue ("blacklist"));
+}
+
+void SxOrvixNotification::loadFromPropertySet (const SxPropertySet& set)
+{
+    setIdentifier (set.getValue ("notificationID"));
+    if (set.containsKey ("image") && notificationID.isNotEmpty())
+    {
+        const auto text = set.getValue ("image");
+        // Base-64 holds three bytes in four characters; a declared size beyond that is a lie.
+        juce::MemoryBlock bytes;
+        if ((size_t)text.length() <= maxPictureBytes * 2 && bytes.fromBase64Encoding (text)
+            && bytes.getSize() <= (size_t)text.length())
+            picture = decodePicture (bytes);
+    }
+    setBlacklist (set.getValue ("blacklist"));
+    notificationURL = set.getValue ("notificationURL");
+    setIdentifier (set.getValue ("notificationID"));
+    imageURL = set.getValue ("imageURL");
+    navigateToURL = set.getValue ("navigateToURL");
+    productID = set.getValue ("productID");
+}
+
+bool SxOrvixNotification::isBlacklisted (const juce::String& bundleIdentifier) const
+{
+    if (blacklist.isEmpty())
+        return false;
+    const auto identifier = bundleIdentifier.toLowerCase().trim();
+    for (const auto& entry : blacklist)
+        if (identifier.contains (entry.toLowerCase().trim()))
+            return true;
+    return false;
+}
+
+bool SxOrvixNotification::loadImage (const std::atomic<bool>* cancel)
+{
+    // Without an identifier nothing would be shown, so nothing is downloaded either.
+    if (panel == nullptr || notificationID.isEmpty() || isBlacklisted (panel->bundleIdentifier)
+        || panel->isNotificationSeen (*this))
+        return false;
+    if (! picture.isValid() && isHttpAddress (imageURL))
+    {
+        sx::http::Request request {imageURL.trim()};
+        request.maxResponseBytes = maxPictureBytes;
+        const auto response = sx::http::perform (request, cancel);
+        if (response.succeeded)
+            picture = decodePicture (response.body);
+    }
+    return picture.isValid();
+}
+
+void SxOrvixNotification::buildButton()
+{
+    if (imageButton != nullptr || ! picture.isValid())
+        return;
+    imageButton = std::make_unique<SxImageButton> ("mainImageButton");
+    imageButton->setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+    imageButton->addListener (this);
+}
+
+void SxOrvixNotification::buttonClicked (juce::Button*)
+{
+    if (callback != nullptr)
+        callback->notificationClicked (navigateToURL);
+    if (panel != nullptr)
+        panel->close();
+}
+
+//==================================================================================================
+SxSetupOrvixNotifications::SxSetupOrvixNotifications (SxOrvixNotification& n, SxAdvertisementClass& p)
+    : juce::Thread ({}), notification (n), panel (p)
+{
+}
+
+SxSetupOrvixNotifications::~SxSetupOrvixNotifications()
+{
+    cancel = true;
+    stopThread (workerJoinMs);
+}
+
+void SxSetupOrvixNotifications::run()
+{
+    notification.fetch (&cancel);
+    notification.loadImage (&cancel);
+    if (! cancel)
+        panel.triggerAsyncUpdate();
+}
+
+//==================================================================================================
+SxAdvertisementClass::SxAdvertisementClass (const juce::String& appName, const juce::String& bundleId)
+    : bundleIdentifier (bundleId), applicationName (appName)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+SxAdvertisementClass::~SxAdvertisementClass()
+{
+    cancelPendingUpdate();
+    worker.reset(); // asks the transfer to stop and waits a bounded time
+    removeImageComponent();
+    if (callOut != nullptr)
+    {
+        if (auto* host = getMainComponent())
+            host->closeModalPanel (callOut.getComponent());
+        delete callOut.getComponent();
+    }
+}
+
+juce::File SxAdvertisementClass::reminderFolder() const
+{
+    return sx::paths::dataFolder (applicationName).getChildFile ("RemindNotifications");
+}
+
+juce::File SxAdvertisementClass::seenListFile() const
+{
+    return sx::paths::dataFolder (applicationName).getChildFile ("Notifications").getChildFile ("notification.plist");
+}
+
+juce::String SxAdvertisementClass::getNotificationURL() const
+{
+    return sx::http::serviceBaseUrl() + "/notify/MacOS.orvixNotification";
+}
+
+juce::Array<juce::File> SxAdvertisementClass::findReminderFiles() const
+{
+    return reminderFolder().findChildFiles (juce::File::findFiles, true, "*.orvixNotification");
+}
+
+void SxAdvertisementClass::loadReminders()
+{
+    for (const auto& file : findReminderFiles())
+    {
+        if (file.getSize() > (juce::int64)(maxPictureBytes * 2))
+            continue;
+        bool parsed = false;
+        const auto set = propertySetFrom (file.loadFileAsString(), parsed);
+        if (! parsed)
+            continue;
+        auto reminder = std::make_unique<SxOrvixNotification> (juce::String());
+        reminder->callback = callback;
+        reminder->panel = this;
+        reminder->loadFromPropertySet (set);
+        if (reminder->notificationID.isNotEmpty())
+            reminders.push_back (std::move (reminder));
+    }
+}
+
+void SxAdvertisementClass::checkForNotifications()
+{
+    // One announcement at a time: a check while one is fetched or shown waits for the next photo.
+    if (worker != nullptr || callOut != nullptr)
+        return;
+    if (loadRemindersFlag)
+        loadReminders();
+    const auto url = getNotificationURL();
+    if (url.isEmpty())
+        return;
+
+    if (! reminders.empty())
+    {
+        current = std::move (reminders.back());
+        reminders.pop_back();
+        const auto folder = reminderFolder();
+        const auto pictureFile = folder.getChildFile (current->notificationID + ".orvixPicture");
+        if (pictureFile.existsAsFile() && pictureFile.getSize() <= (juce::int64)maxPictureBytes)
+        {
+            juce::MemoryBlock bytes;
+            if (pictureFile.loadFileAsData (bytes))
+                if (auto decoded = decodePicture (bytes); decoded.isValid())
+                    current->picture = decoded;
+        }
+        folder.getChildFile (current->notificationID + ".orvixNotification").deleteFile();
+        pictureFile.deleteFile();
+        if (current->picture.isValid())
+        {
+            if (current->loadImage())
+                triggerAsyncUpdate();
+            return;
+        }
+        // A picture still to download goes to the worker, never onto the message thread.
+        current->notificationURL = {};
+    }
+    else
+    {
+        current = std::make_unique<SxOrvixNotification> (url);
+        current->callback = callback;
+        current->panel = this;
+    }
+    worker = std::make_unique<SxSetupOrvixNotifications> (*current, *this);
+    worker->startThread();
+}
+
+void SxAdvertisementClass::handleAsyncUpdate()
+{
+    if (worker != nullptr)
+    {
+        // The worker triggers this as its last step; the wait is only for it to return.
+        worker->stopThread (workerJoinMs);
+        worker.reset();
+    }
+    if (current == nullptr || isNotificationSeen (*current) || ! current->picture.isValid())
+        return;
+    if (current->notificationID.isNotEmpty() && ! current->isBlacklisted (bundleIdentifier))
+    {
+        current->buildButton();
+        showNotification (*current);
+    }
+}
+
+juce::Rectangle<int> SxAdvertisementClass::contentSizeFor (int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    int fittedW = 512, fittedH = (int)((juce::int64)h * 512 / w);
+    if (fittedH >= 513)
+    {
+        fittedH = 512;
+        fittedW = (int)((juce::int64)w * 512 / h);
+    }
+    return {0, 0, fittedW + 1, fittedH + 1};
+}
+
+void SxAdvertisementClass::showNotification (SxOrvixNotification& notification)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr || notification.imageButton == nullptr)
+        return;
+    content = std::make_unique<SxComponent> (juce::String());
+    content->setBounds (contentSizeFor (notification.picture.getWidth(), notification.picture.getHeight()));
+    content->addAndMakeVisible (notification.imageButton.get());
+    sxSetBounds (*notification.imageButton, "0, 0, left + parent.width, top + parent.height");
+
+    juce::Rectangle<int> target (parent->getWidth() / 2, 0, 1, 30);
+    if (auto* anchor = parent->findChildWithID (anchorComponentName))
+        target = anchor->getBounds();
+    else
+        for (auto* child : parent->getChildren())
+            if (child->getName() == anchorComponentName)
+                target = parent->getLocalArea (child->getParentComponent(), child->getBounds());
+    callOut = new SxCallOutBox (*content, target, parent, false);
+    callOut->dismissListener = this;
+    if (auto* host = getMainComponent())
+        host->showModalPanel (callOut.getComponent(), false);
+    if (callback != nullptr)
+        callback->notificationShown();
+}
+
+void SxAdvertisementClass::close() { closeAndMarkSeen(); }
+
+void SxAdvertisementClass::closeAndMarkSeen()
+{
+    if (current != nullptr)
+        markNotificationSeen (*current);
+    removeImageComponent();
+    if (callOut != nullptr)
+    {
+        if (auto* host = getMainComponent())
+            host->closeModalPanel (callOut.getComponent());
+        // The box may be telling us of its own dismissal: free it once that call has returned.
+        auto box = callOut;
+        callOut = nullptr;
+        box->dismissListener = nullptr;
+        juce::MessageManager::callAsync ([box] { delete box.getComponent(); });
+    }
+}
+
+void SxAdvertisementClass::removeImageComponent()
+{
+    if (content != nullptr)
+    {
+        content->removeAllChildren(); // the button stays with its announcement
+        content.reset();
+    }
+}
+
+void SxAdvertisementClass::controlChanged (juce::Component* control)
+{
+    if (control != nullptr && control == callOut.getComponent())
+        closeAndMarkSeen();
+}
+
+void SxAdvertisementClass::buttonClicked (juce::Button*) { closeAndMarkSeen(); }
+
+bool SxAdvertisementClass::isNotificationSeen (const SxOrvixNotification& notification) const
+{
+    const auto file = seenListFile();
+    if (! file.existsAsFile() || file.getSize() > (juce::int64)maxFeedBytes)
+        return false;
+    bool parsed = false;
+    const auto set = propertySetFrom (file.loadFileAsString(), parsed);
+    return parsed && notification.notificationID.isNotEmpty()
+        && set.getBoolValue (notification.notificationID, false);
+}
+
+void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& notification)
+{
+    if (notification.notificationID.isEmpty())
+        return;
+    const auto folder = reminderFolder();
+    folder.getChildFile (notification.notificationID + ".orvixPicture").deleteFile();
+    folder.getChildFile (notification.notificationID + ".orvixNotification").deleteFile();
+
+    SxPropertySet seen;
+    const auto file = seenListFile();
+    if (file.existsAsFile() && file.getSize() <= (juce::int64)maxFeedBytes)
+    {
+        bool parsed = false;
+        seen = propertySetFrom (file.loadFileAsString(), parsed);
+    }
+    seen.setBool (notification.notificationID, true);
+    file.getParentDirectory().createDirectory();
+    juce::String error;
+    const auto xml = seen.createXml();
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    sx::writeFileReplacing (file, [&] (const juce::File& temporary, juce::String&) {
+        return xml != nullptr && xml->writeTo (temporary, format);
+    }, error);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The maker's announcements: a picture linking to a web page, shown once in a call-out beside the
+// top bar's "productsButton". A click opens the page and marks the announcement seen; so does
+// dismissing the box. Seen identifiers are kept in "Notifications/notification.plist" in the
+// product's data folder; announcements left as reminder files in "RemindNotifications/" are shown
+// before the web service is asked.
+//
+// A check (checkForNotifications, message thread) reads the reminders; the newest waits its turn
+// first, otherwise one worker thread fetches the announcement and its picture from the web service
+// with bounded time-outs and a size cap, and hands back through an asynchronous update, where the
+// picture's button is built on the message thread. One worker at a time: a check while one runs
+// does nothing. Identifiers become file names, so only letters, digits, "-" and "_" are accepted;
+// pictures come only over http or https.
+#include "imaging/SxPropertySet.h"
+#include "model/SxBinding.h"
+#include "ui/SxCallOutBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class SxAdvertisementClass;
+class SxCallOutBox;
+class SxComponent;
+class SxImageButton;
+
+// Implemented by the frame: opens an announcement's link.
+class SxAdvertisementCallback
+{
+public:
+    virtual ~SxAdvertisementCallback() = default;
+    virtual void notificationShown() {}
+    virtual void notificationClicked (const juce::String& link) = 0;
+};
+
+class SxOrvixNotification : public juce::Button::Listener
+{
+public:
+    explicit SxOrvixNotification (const juce::String& url);
+    ~SxOrvixNotification() override;
+
+    // Worker: the announcement from notificationURL (nothing on any failure).
+    void fetch (const std::atomic<bool>* cancel = nullptr);
+    // Worker or message thread: downloads the picture unless the announcement is blacklisted or
+    // seen or already has one; true when a picture is ready.
+    bool loadImage (const std::atomic<bool>* cancel = nullptr);
+    // Message thread: the "mainImageButton" showing the picture.
+    void buildButton();
+    void loadFromPropertySet (const SxPropertySet& set);
+    bool isBlacklisted (const juce::String& bundleIdentifier) const;
+    void buttonClicked (juce::Button*) override;
+
+    // Letters, digits, "-" and "_", 1 to 128 characters.
+    static bool isSafeIdentifier (const juce::String& identifier);
+
+    SxAdvertisementCallback* callback = nullptr;
+    SxAdvertisementClass* panel = nullptr;
+    juce::String notificationURL, notificationID, imageURL, navigateToURL, productID, blacklistText;
+    juce::StringArray blacklist;
+    juce::Image picture;
+    std::unique_ptr<SxImageButton> imageButton;
+
+private:
+    void setBlacklist (const juce::String& text);
+    void setIdentifier (const juce::String& identifier);
+};
+
+class SxSetupOrvixNotifications : public juce::Thread
+{
+public:
+    SxSetupOrvixNotifications (SxOrvixNotification& notification, SxAdvertisementClass& panel);
+    ~SxSetupOrvixNotifications() override;
+    void run() override;
+    // Asks the transfer under way to stop.
+    std::atomic<bool> cancel {false};
+
+private:
+    SxOrvixNotification& notification;
+    SxAdvertisementClass& panel;
+};
+
+class SxAdvertisementClass : public juce::Component,
+                             public juce::Button::Listener,
+                             public juce::AsyncUpdater,
+                             public SxControlChangedCallback
+{
+public:
+    // applicationName names the data folder; bundleIdentifier is tested against blacklists.
+    SxAdvertisementClass (const juce::String& applicationName, const juce::String& bundleIdentifier);
+    ~SxAdvertisementClass() override;
+
+    void handleAsyncUpdate() override;
+    virtual juce::Array<juce::File> findReminderFiles() const;
+    virtual void loadReminders();
+    virtual void showNotification (SxOrvixNotification& notification);
+    virtual void checkForNotifications();
+    virtual void removeImageComponent();
+    virtual void close();
+    virtual void closeAndMarkSeen();
+    void controlChanged (juce::Component* control) override; // the call-out's dismissal
+    virtual bool isNotificationSeen (const SxOrvixNotification& notification) const;
+    virtual void markNotificationSeen (const SxOrvixNotification& notification);
+    virtual juce::String getNotificationURL() const;
+    void buttonClicked (juce::Button*) override;
+
+    juce::File reminderFolder() const;
+    juce::File seenListFile() const;
+    // The content size for a picture: fitted into 512 x 512 with integer arithmetic, plus one.
+    static juce::Rectangle<int> contentSizeFor (int width, int height);
+
+    bool isShowing() const { return callOut != nullptr; }
+    bool isWorking() const { return worker != nullptr; }
+    SxOrvixNotification* getCurrent() const { return current.get(); }
+
+    SxAdvertisementCallback* callback = nullptr;
+    juce::String bundleIdentifier;
+    // Where the call-out points; the frame's top-bar button of this name, looked up in the parent.
+    juce::String anchorComponentName = "productsButton";
+
+private:
+    juce::String applicationName;
+    std::unique_ptr<SxComponent> content;
+    // The box is a child of the main component, which may delete it first.
+    juce::Component::SafePointer<SxCallOutBox> callOut;
+    std::unique_ptr<SxSetupOrvixNotifications> worker;
+    std::unique_ptr<SxOrvixNotification> current;
+    std::vector<std::unique_ptr<SxOrvixNotification>> reminders;
+    bool loadRemindersFlag = true;
+};

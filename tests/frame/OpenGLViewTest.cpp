@@ -1,0 +1,62 @@
+#include "frame/OpenGLView.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct RightClicks : juce::Component
+{
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isRightButtonDown())
+            ++rightPresses;
+    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgreen); }
+    int rightPresses = 0;
+};
+
+} // namespace
+
+TEST (OpenGLView, TheSwitchTurnsTheViewOff)
+{
+    juce::PropertySet settings;
+    EXPECT_TRUE (sx::isOpenGLViewEnabled (nullptr) || juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {}).isNotEmpty());
+    settings.setValue ("useOpenGL", false);
+    EXPECT_FALSE (sx::isOpenGLViewEnabled (&settings));
+    juce::OpenGLContext context;
+    juce::Component window;
+    EXPECT_FALSE (sx::attachOpenGLView (context, window, &settings));
+    EXPECT_FALSE (context.isAttached());
+}
+
+TEST (OpenGLView, ARightClickReachesTheWindowThroughTheGLView)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    for (bool withGL : {true, false})
+    {
+        RightClicks window;
+        window.setBounds (60, 60, 300, 200);
+        window.setOpaque (true);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        juce::OpenGLContext context;
+        juce::PropertySet settings;
+        settings.setValue ("useOpenGL", withGL);
+        EXPECT_EQ (sx::attachOpenGLView (context, window, &settings), withGL);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+        // A right press as the window system hands it to the window.
+        const juce::Point<float> centre (150.0f, 100.0f);
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre,
+                                juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 20);
+        EXPECT_EQ (window.rightPresses, 1) << (withGL ? "with GL" : "without GL");
+        context.detach();
+    }
+}

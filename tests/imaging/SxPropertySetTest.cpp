@@ -1,0 +1,482 @@
+#include "imaging/SxImageAlphaByte.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/SxBufferedInputStream.h"
+#include "imaging/SxPropertySet.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace
+{
+juce::StringArray keysOf (SxPropertySet& set)
+{
+    return set.getAllProperties().getAllKeys();
+}
+
+// The key/value stream bytes of the given pairs after a raw int32 count.
+juce::MemoryBlock streamBytes (int count, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (count);
+    for (const auto& [k, v] : pairs)
+    {
+        out.write (k.data(), k.size());
+        out.writeByte (0);
+        out.write (v.data(), v.size());
+        out.writeByte (0);
+    }
+    return out.getMemoryBlock();
+}
+
+SxPropertySet readStream (const juce::MemoryBlock& bytes)
+{
+    SxPropertySet set;
+    juce::MemoryInputStream in (bytes, false);
+    set.readFromStream (in);
+    return set;
+}
+
+// A dict element of the given children, as the reader walks them.
+std::unique_ptr<juce::XmlElement> plist (const juce::String& dictBody)
+{
+    return juce::parseXML ("<plist><dict>" + dictBody + "</dict></plist>");
+}
+
+SxImageRgbaBytes* makeImage (int w, int h, SxPackedColor seed)
+{
+    auto* image = new SxImageRgbaBytes (w, h);
+    for (size_t i = 0; i < image->pixelCount(); ++i)
+        image->pixels[i] = seed + static_cast<SxPackedColor> (i * 0x01020304u);
+    return image;
+}
+} // namespace
+
+TEST (SxPropertySetValues, TextOfEachTypeAndCaseSensitiveKeys)
+{
+    SxPropertySet set;
+    set.setFloat ("f1", 0.241186649f);
+    set.setFloat ("f2", 100.0f);
+    set.setFloat ("f3", 1.5e6f);
+    set.setFloat ("f4", -0.0001f);
+    set.setBool ("t", true);
+    set.setBool ("n", false);
+    set.setInt ("i", -42);
+    set.setString ("s", "text");
+    set.setString ("key", "lower");
+    set.setString ("KEY", "upper");
+
+    EXPECT_EQ (set.getValue ("f1"), "0.241187");
+    EXPECT_EQ (set.getValue ("f2"), "100");
+    EXPECT_EQ (set.getValue ("f3"), "1.5e+06");
+    EXPECT_EQ (set.getValue ("f4"), "-0.0001");
+    EXPECT_EQ (set.getValue ("t"), "1");
+    EXPECT_EQ (set.getValue ("n"), "0");
+    EXPECT_EQ (set.getValue ("i"), "-42");
+    EXPECT_EQ (set.getValue ("key"), "lower");
+    EXPECT_EQ (set.getValue ("KEY"), "upper");
+    EXPECT_EQ (set.getAllProperties().size(), 10);
+
+    set.setString ("big", "0.25");
+    EXPECT_EQ (set.getFloatValue ("big", 7.0f), 0.25f);
+    EXPECT_EQ (set.getFloatValue ("absent", 7.0f), 7.0f);
+    // Text beyond float's range reads as an infinity, never as an undefined narrowing.
+    set.setString ("huge", "1e39");
+    set.setString ("tiny", "-1e300");
+    EXPECT_EQ (set.getFloatValue ("huge"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ (set.getFloatValue ("tiny"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (getFloatValue (set, "f1"), static_cast<float> (0.241187));
+    // Another producer's longer text reads back in full.
+    set.setString ("long", "0.241186649");
+    EXPECT_DOUBLE_EQ (set.getDoubleValue ("long"), 0.241186649);
+
+    // Replacing a value keeps the key's position.
+    set.setInt ("f1", 3);
+    EXPECT_EQ (keysOf (set)[0], "f1");
+}
+
+TEST (SxPropertySetXml, WritesValuesThenImageKeysAndReadsImagesBack)
+{
+    SxPropertySet set;
+    set.setString ("b", "2");
+    set.setString ("a", "1");
+    auto* image = makeImage (3, 2, 0x11223344u);
+    set.addImage (image, "p");
+    image->release();
+
+    auto xml = set.createXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "plist");
+    auto* dict = xml->getChildByName ("dict");
+    ASSERT_NE (dict, nullptr);
+    juce::StringArray written;
+    for (auto* e : dict->getChildIterator())
+        written.add (e->getTagName() + "=" + e->getAllSubText());
+    ASSERT_EQ (written.size(), 10);
+    EXPECT_EQ (written[0], "key=b");
+    EXPECT_EQ (written[1], "string=2");
+    EXPECT_EQ (written[2], "key=a");
+    EXPECT_EQ (written[4], "key=propertyImageCount");
+    EXPECT_EQ (written[5], "string=1");
+    EXPECT_EQ (written[6], "key=propertyImage0_data");
+    EXPECT_EQ (written[8], "key=propertyPath0");
+    EXPECT_EQ (written[9], "string=p");
+    EXPECT_EQ (set.getAllProperties().size(), 2) << "writing leaves the set unchanged";
+
+    SxPropertySet back;
+    back.restoreFromXml (*xml);
+    EXPECT_EQ (keysOf (back), juce::StringArray ({"b", "a", "propertyImageCount", "propertyImage0_data"}));
+    ASSERT_EQ (back.images.size(), 1u);
+    EXPECT_EQ (back.imagePaths[0], "p");
+    ASSERT_EQ (back.images[0]->width, 3);
+    ASSERT_EQ (back.images[0]->height, 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (back.images[0]->pixels[i], set.images[0]->pixels[i]);
+    EXPECT_EQ (back.images[0]->getRefCount(), 1);
+
+    // Writing the restored set puts the image keys back at their old positions.
+    auto again = back.createXml();
+    EXPECT_TRUE (again->isEquivalentTo (xml.get(), false));
+}
+
+TEST (SxPropertySetXml, AlphaImagesRoundTripAfterColourImages)
+{
+    SxPropertySet set;
+    auto* mask = new SxImageAlphaByte (4, 1);
+    for (int x = 0; x < 4; ++x)
+        mask->pixels[x] = static_cast<uint8_t> (x * 80);
+    set.addAlphaImage (mask, "m");
+    set.addAlphaImage (mask, "m"); // same path: ignored
+    EXPECT_EQ (mask->getRefCount(), 2);
+    mask->release();
+
+    auto xml = set.createXml();
+    SxPropertySet back;
+    back.restoreFromXml (*xml);
+    EXPECT_EQ (keysOf (back), juce::StringArray ({"propertyAlphaImageCount", "propertyAlphaImage0_data"}));
+    ASSERT_EQ (back.alphaImages.size(), 1u);
+    EXPECT_EQ (back.alphaImagePaths[0], "m");
+    EXPECT_EQ (std::vector<uint8_t> (back.alphaImages[0]->pixels, back.alphaImages[0]->pixels + 4),
+               (std::vector<uint8_t>{0, 80, 160, 240}));
+}
+
+TEST (SxPropertySetXml, DocumentTextIsThePropertyListLayout)
+{
+    SxPropertySet set;
+    set.setString ("k", "a<b");
+    const auto text = set.createXml()->toString();
+    EXPECT_EQ (text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                     "<plist>\r\n  <dict>\r\n    <key>k</key>\r\n    <string>a&lt;b</string>\r\n  "
+                     "</dict>\r\n</plist>\r\n");
+
+    // A nested set is one line with the header and a blank, and reads back through getXmlValue.
+    SxPropertySet outer;
+    outer.setValue ("child", set.createXml().get());
+    EXPECT_EQ (outer.getValue ("child"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+                                         "<plist><dict><key>k</key><string>a&lt;b</string></dict></plist>");
+    SxPropertySet inner;
+    inner.restoreFromXml (*outer.getXmlValue ("child"));
+    EXPECT_EQ (inner.getValue ("k"), "a<b");
+    outer.setValue ("child", static_cast<const juce::XmlElement*> (nullptr));
+    EXPECT_TRUE (outer.containsKey ("child"));
+    EXPECT_EQ (outer.getValue ("child"), "");
+}
+
+TEST (SxPropertySetXml, ReaderPairsElementsByPosition)
+{
+    struct Case
+    {
+        const char* dict;
+        juce::StringArray keys;
+        juce::StringArray values;
+    };
+    const Case cases[] = {
+        {"<key>a</key><string>1</string><key>b</key>", {"a", "b"}, {"1", ""}},
+        {"<key>a</key><string>1</string><key>a</key><string>2</string>", {"a"}, {"2"}},
+        {"<x>n</x><y>v</y>", {"n"}, {"v"}},
+        {"<key>a</key><string><b>x</b>y</string>", {"a"}, {"xy"}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SxPropertySet set;
+        set.setString ("old", "gone");
+        set.restoreFromXml (*plist (c.dict));
+        EXPECT_EQ (set.getAllProperties().getAllKeys(), c.keys) << c.dict;
+        EXPECT_EQ (set.getAllProperties().getAllValues(), c.values) << c.dict;
+    }
+
+    // A root without any child element clears the values and restores nothing else.
+    SxPropertySet set;
+    set.setString ("old", "gone");
+    set.restoreFromXml (juce::XmlElement ("plist"));
+    EXPECT_EQ (set.getAllProperties().size(), 0);
+}
+
+TEST (SxPropertySetXml, RestoreAppendsNewPathsAndKeepsHeldImages)
+{
+    SxPropertySet source;
+    auto* a = makeImage (1, 1, 1);
+    auto* b = makeImage (1, 1, 2);
+    source.addImage (a, "a");
+    source.addImage (b, "b");
+    auto xml = source.createXml();
+
+    SxPropertySet target;
+    auto* held = makeImage (2, 2, 3);
+    target.addImage (held, "b"); // same path as the document's second image
+    target.restoreFromXml (*xml);
+    ASSERT_EQ (target.images.size(), 2u);
+    EXPECT_EQ (target.images[0], held);
+    EXPECT_EQ (target.imagePaths, (std::vector<juce::String>{"b", "a"}));
+    EXPECT_EQ (target.images[1]->pixels[0], a->pixels[0]);
+    EXPECT_EQ (held->getRefCount(), 2);
+    for (auto* i : {a, b, held})
+        i->release();
+}
+
+TEST (SxPropertySetXml, CountsAreBoundedByTheValuesPresent)
+{
+    // A huge count with one real entry restores that entry at once; entries with a missing or
+    // broken image are skipped and the other values stay.
+    SxPropertySet source;
+    auto* image = makeImage (2, 1, 5);
+    source.addImage (image, "first");
+    image->release();
+    auto xml = source.createXml();
+    auto* dict = xml->getChildByName ("dict");
+    auto setValueOf = [&] (const juce::String& key, const juce::String& value)
+    {
+        for (auto* e = dict->getFirstChildElement(); e != nullptr; e = e->getNextElement())
+            if (e->getAllSubText() == key)
+                e->getNextElement()->getFirstChildElement()->setText (value);
+    };
+    setValueOf ("propertyImageCount", "2147483647");
+    for (auto [k, v] : {std::pair{"propertyPath7", "orphan"},
+                        {"propertyImage9_data", "12.garbage"},
+                        {"propertyPath9", "broken"},
+                        {"propertyPath07", "leading zero"},
+                        {"other", "kept"}})
+    {
+        dict->createNewChildElement ("key")->addTextElement (k);
+        dict->createNewChildElement ("string")->addTextElement (v);
+    }
+
+    SxPropertySet back;
+    back.restoreFromXml (*xml);
+    ASSERT_EQ (back.images.size(), 2u) << "index 9's data decodes to an image without pixels";
+    EXPECT_EQ (back.imagePaths[0], "first");
+    EXPECT_EQ (back.imagePaths[1], "broken");
+    EXPECT_EQ (back.images[1]->pixels, nullptr);
+    EXPECT_FALSE (back.containsKey ("propertyPath7"));
+    EXPECT_FALSE (back.containsKey ("propertyPath9"));
+    EXPECT_TRUE (back.containsKey ("propertyPath07"));
+    EXPECT_EQ (back.getValue ("other"), "kept");
+
+    // A negative count restores nothing and removes nothing.
+    setValueOf ("propertyImageCount", "-3");
+    SxPropertySet none;
+    none.restoreFromXml (*xml);
+    EXPECT_TRUE (none.images.empty());
+    EXPECT_TRUE (none.containsKey ("propertyPath0"));
+}
+
+TEST (SxPropertySetXml, ImageDataDeclaringSizesTheDataCannotHoldIsSkipped)
+{
+    // A few bytes that inflate to a header of 32767 x 32767 pixels: refused before allocating
+    // 4 GB; the rest of the set is restored.
+    juce::MemoryOutputStream raw;
+    {
+        juce::GZIPCompressorOutputStream z (raw, 9);
+        z.writeByte (0);
+        z.writeShort (32767);
+        z.writeShort (32767);
+    }
+    auto text = raw.getMemoryBlock().toBase64Encoding();
+    auto doc =
+        plist ("<key>propertyImageCount</key><string>2</string><key>propertyImage0_data</key><string>" +
+               text + "</string><key>propertyPath0</key><string>huge</string><key>x</key><string>y</string>");
+    SxPropertySet set;
+    set.restoreFromXml (*doc);
+    EXPECT_TRUE (set.images.empty());
+    EXPECT_EQ (set.getValue ("x"), "y");
+    EXPECT_FALSE (set.containsKey ("propertyPath0"));
+}
+
+TEST (SxPropertySetXml, ImagesTooLargeToStoreAreRefusedClearly)
+{
+    SxPropertySet set;
+    auto* wide = new SxImageRgbaBytes (32768, 1);
+    set.addImage (wide, "wide");
+    wide->release();
+    auto result = set.checkImagesStorable();
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("wide"));
+    EXPECT_TRUE (result.getErrorMessage().contains ("32767"));
+
+    auto xml = set.createXml();
+    SxPropertySet back;
+    back.restoreFromXml (*xml);
+    EXPECT_TRUE (back.images.empty()) << "never stored wrapped to another size";
+
+    SxPropertySet fine;
+    auto* edge = new SxImageRgbaBytes (32767, 1);
+    fine.addImage (edge, "edge");
+    edge->release();
+    EXPECT_TRUE (fine.checkImagesStorable().wasOk());
+}
+
+TEST (SxPropertySetCopies, ShareImagesAndOutliveTheOriginal)
+{
+    auto* image = makeImage (2, 2, 9);
+    auto* mask = new SxImageAlphaByte (1, 1);
+    auto original = std::make_unique<SxPropertySet>();
+    original->setString ("k", "v");
+    original->addImage (image, "i");
+    original->addAlphaImage (mask, "m");
+    SxPropertySet child;
+    child.addImage (image, "inChild");
+    original->addChildSet (child, "c");
+    EXPECT_EQ (image->getRefCount(), 4); // caller, original, child, original's copy of child
+
+    SxPropertySet copy (*original);
+    EXPECT_EQ (copy.images[0], image);
+    EXPECT_EQ (copy.getChildSet ("c").images[0], image);
+    EXPECT_EQ (image->getRefCount(), 6);
+
+    original.reset();
+    EXPECT_EQ (image->getRefCount(), 4);
+    EXPECT_EQ (copy.getValue ("k"), "v");
+    EXPECT_EQ (copy.images[0]->pixels[0], 9u);
+
+    // Assignment drops what the set held and shares the other's images.
+    SxPropertySet other;
+    other.setString ("z", "1");
+    copy = other;
+    EXPECT_TRUE (copy.images.empty());
+    EXPECT_TRUE (copy.childSets.empty());
+    EXPECT_EQ (copy.getValue ("z"), "1");
+    EXPECT_FALSE (copy.containsKey ("k"));
+    EXPECT_EQ (mask->getRefCount(), 1);
+    EXPECT_EQ (image->getRefCount(), 2); // caller and `child`
+
+    // Assigning a set from one of its own children.
+    SxPropertySet parent;
+    parent.addChildSet (child, "c");
+    parent = parent.childSets[0];
+    EXPECT_EQ (parent.imagePaths, (std::vector<juce::String>{"inChild"}));
+    EXPECT_EQ (image->getRefCount(), 3);
+
+    mask->release();
+    image->release();
+}
+
+TEST (SxPropertySetCopies, ChildSetsKeepTheFirstOfAName)
+{
+    SxPropertySet first, second, set;
+    first.setString ("which", "first");
+    second.setString ("which", "second");
+    set.addChildSet (first, "n");
+    set.addChildSet (second, "n");
+    EXPECT_EQ (set.childSets.size(), 1u);
+    EXPECT_EQ (set.getChildSet ("n").getValue ("which"), "first");
+    auto missing = set.getChildSet ("absent");
+    EXPECT_EQ (missing.getAllProperties().size(), 0);
+    EXPECT_TRUE (missing.images.empty());
+
+    // Child sets are not part of either stored form.
+    auto xml = set.createXml();
+    EXPECT_EQ (xml->getChildByName ("dict")->getNumChildElements(), 0);
+}
+
+TEST (SxPropertySetStream, LayoutAndRoundTrip)
+{
+    SxPropertySet empty;
+    juce::MemoryOutputStream emptyOut;
+    empty.writeToStream (emptyOut);
+    EXPECT_EQ (emptyOut.getMemoryBlock(), juce::MemoryBlock ("\0\0\0\0", 4));
+
+    SxPropertySet set;
+    set.setString ("k", "v");
+    set.setString (juce::CharPointer_UTF8 ("gr\xc3\xbc\xc3\x9f"), juce::CharPointer_UTF8 ("\xe2\x82\xac"));
+    juce::MemoryOutputStream out;
+    set.writeToStream (out);
+    const unsigned char expected[] = {2,    0,    0,    0,    'k', 0,    'v',  0,    'g', 'r',
+                                      0xc3, 0xbc, 0xc3, 0x9f, 0,   0xe2, 0x82, 0xac, 0};
+    EXPECT_EQ (out.getMemoryBlock(), juce::MemoryBlock (expected, sizeof (expected)));
+
+    auto back = readStream (out.getMemoryBlock());
+    EXPECT_EQ (back.getAllProperties(), set.getAllProperties());
+}
+
+TEST (SxPropertySetStream, ReaderStopsQuietlyOnShortOrOddInput)
+{
+    const std::vector<std::pair<std::string, std::string>> five = {
+        {"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}};
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::StringArray keys;
+        juce::StringArray values;
+    };
+    auto truncated = streamBytes (5, {five[0], five[1]});
+    auto cutValue = streamBytes (1, {{"k", "value"}});
+    cutValue.setSize (cutValue.getSize() - 3); // "val"
+    const Case cases[] = {
+        {"negative count", streamBytes (-1, five), {}, {}},
+        {"zero count", streamBytes (0, five), {}, {}},
+        {"two of five pairs", truncated, {"a", "b"}, {"1", "2"}},
+        {"huge count", streamBytes (0x7fffffff, {five[0]}), {"a"}, {"1"}},
+        {"empty key skipped", streamBytes (3, {{"", "x"}, {"b", "2"}, {"b", "3"}}), {"b"}, {"3"}},
+        {"value cut by the end", cutValue, {"k"}, {"val"}},
+        {"fewer than four bytes", juce::MemoryBlock ("\x05\x00", 2), {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        auto set = readStream (c.bytes);
+        EXPECT_EQ (set.getAllProperties().getAllKeys(), c.keys) << c.name;
+        EXPECT_EQ (set.getAllProperties().getAllValues(), c.values) << c.name;
+    }
+
+    // The reader merges: earlier keys keep their positions and take the stream's values.
+    SxPropertySet set;
+    set.setString ("b", "old");
+    set.setString ("z", "kept");
+    juce::MemoryInputStream in (streamBytes (2, {five[0], five[1]}), true);
+    set.readFromStream (in);
+    EXPECT_EQ (set.getAllProperties().getAllKeys(), juce::StringArray ({"b", "z", "a"}));
+    EXPECT_EQ (set.getValue ("b"), "2");
+}
+
+TEST (SxPropertySetStream, LongValuesAcrossBufferRefills)
+{
+    // Values longer than the read step and than the stream's buffer, next to short ones.
+    const std::string longValue (500000, 'x');
+    std::string varied (700001, 'a');
+    for (size_t i = 0; i < varied.size(); ++i)
+        varied[i] = static_cast<char> ('a' + i % 26);
+    auto bytes = streamBytes (4, {{"short", "s"}, {"long", longValue}, {"varied", varied}, {"after", "end"}});
+    auto set = readStream (bytes);
+    EXPECT_EQ (set.getValue ("long").length(), 500000);
+    EXPECT_TRUE (set.getValue ("varied").toStdString() == varied);
+    EXPECT_EQ (set.getValue ("after"), "end");
+
+    // The same strings through the one-byte-at-a-time reader and through the buffered one.
+    juce::MemoryInputStream plain (bytes, false);
+    plain.readInt();
+    for (auto expected : {"short", "s", "long"})
+        EXPECT_EQ (readStringGrowing (plain, 3), expected);
+    EXPECT_EQ (readStringGrowing (plain, 231072).length(), 500000);
+    EXPECT_EQ (plain.readString(), "varied");
+    EXPECT_TRUE (readStringGrowing (plain, 7).toStdString() == varied);
+
+    juce::MemoryInputStream source (bytes, false);
+    SxBufferedInputStream buffered (source, 1000);
+    EXPECT_EQ (buffered.readInt(), 4);
+    EXPECT_EQ (buffered.readString(), "short");
+    EXPECT_EQ (buffered.readStringGrowing (1), "s");
+    EXPECT_EQ (buffered.readString(), "long");
+    EXPECT_EQ (buffered.readStringGrowing (231072).length(), 500000);
+    buffered.setPosition (4);
+    EXPECT_EQ (buffered.readString(), "short");
+}

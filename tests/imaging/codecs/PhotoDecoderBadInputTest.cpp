@@ -1,0 +1,168 @@
+// Truncated, lying and random files: the decoders give an empty bitmap or a picture of the
+// announced size, never a crash, a hang or an allocation beyond the limits.
+#include "imaging/codecs/PhotoDecoder.h"
+#include "imaging/codecs/PhotoProperties.h"
+#include "support/PhotoFixtures.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+using sxtest::Bytes;
+
+namespace
+{
+void put16 (Bytes& b, size_t at, uint32_t v, bool bigEndian)
+{
+    b[at] = static_cast<uint8_t> (bigEndian ? v >> 8 : v);
+    b[at + 1] = static_cast<uint8_t> (bigEndian ? v : v >> 8);
+}
+void put32 (Bytes& b, size_t at, uint32_t v, bool bigEndian)
+{
+    put16 (b, at + (bigEndian ? 0 : 2), v >> 16, bigEndian);
+    put16 (b, at + (bigEndian ? 2 : 0), v & 0xffff, bigEndian);
+}
+
+size_t findMarker (const Bytes& b, uint8_t marker)
+{
+    for (size_t i = 2; i + 1 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == marker)
+            return i;
+    return 0;
+}
+
+// The sample fixtures of every format, the seeds of the bad-input cases.
+std::vector<std::pair<const char*, Bytes>> samples()
+{
+    const auto p = sxtest::gradientPicture (24, 20);
+    sxtest::JpegOptions progressive;
+    sxtest::TiffOptions deflate;
+    deflate.compression = 8;
+    return {
+        {"jpeg", sxtest::makeJpeg (p)}, {"png", sxtest::makePng (p)}, {"tiff", sxtest::makeTiff (p, deflate)},
+        {"bmp", sxtest::makeBmp (p)},   {"psd", sxtest::makePsd (p)}, {"gif", sxtest::makeGif()},
+    };
+}
+
+void expectEmptyOrSized (const Bytes& bytes, int w, int h)
+{
+    const auto bitmap = sx::decodePhotoData (bytes.data(), bytes.size());
+    if (!bitmap.isEmpty())
+    {
+        EXPECT_EQ (bitmap.width, w);
+        EXPECT_EQ (bitmap.height, h);
+    }
+    (void)sx::readPhotoPropertiesFromData (bytes.data(), bytes.size());
+}
+} // namespace
+
+TEST (PhotoDecoderBadInput, TruncatedFilesNeverCrash)
+{
+    for (const auto& [name, bytes] : samples())
+    {
+        SCOPED_TRACE (name);
+        const auto full = sx::decodePhotoData (bytes.data(), bytes.size());
+        ASSERT_FALSE (full.isEmpty());
+        for (size_t cut = 0; cut < bytes.size(); cut += std::max<size_t> (1, bytes.size() / 97))
+            expectEmptyOrSized (Bytes (bytes.begin(), bytes.begin() + static_cast<long> (cut)), full.width,
+                                full.height);
+    }
+}
+
+TEST (PhotoDecoderBadInput, CorruptedBytesNeverCrash)
+{
+    std::mt19937 random (12345);
+    for (const auto& [name, bytes] : samples())
+    {
+        SCOPED_TRACE (name);
+        for (int round = 0; round < 200; ++round)
+        {
+            auto damaged = bytes;
+            const int flips = 1 + static_cast<int> (random() % 8);
+            for (int i = 0; i < flips; ++i)
+                damaged[random() % damaged.size()] = static_cast<uint8_t> (random());
+            // The picture may come out at another size when a size field was hit; it only has to survive.
+            const auto bitmap = sx::decodePhotoData (damaged.data(), damaged.size());
+            EXPECT_LE (bitmap.pixelCount(), size_t{1} << 28);
+            (void)sx::readPhotoPropertiesFromData (damaged.data(), damaged.size());
+        }
+    }
+}
+
+TEST (PhotoDecoderBadInput, HeadersClaimingHugePicturesAreRefused)
+{
+    const auto picture = sxtest::gradientPicture (8, 8);
+
+    auto png = sxtest::makePng (picture);
+    put32 (png, 16, 60000, true);
+    put32 (png, 20, 60000, true);
+    put32 (png, 29, static_cast<uint32_t> (crc32 (0, png.data() + 12, 17)), true); // a valid IHDR checksum
+
+    auto jpeg = sxtest::makeJpeg (picture);
+    const size_t sof = findMarker (jpeg, 0xC0);
+    ASSERT_NE (sof, 0u);
+    put16 (jpeg, sof + 5, 65000, true);
+    put16 (jpeg, sof + 7, 65000, true);
+
+    auto bmp = sxtest::makeBmp (picture);
+    put32 (bmp, 18, 60000, false);
+    put32 (bmp, 22, 60000, false);
+
+    auto psd = sxtest::makePsd (picture);
+    put32 (psd, 14, 60000, true);
+    put32 (psd, 18, 60000, true);
+
+    auto gif = sxtest::makeGif();
+    put16 (gif, 6, 65535, false); // logical screen
+    put16 (gif, 8, 65535, false);
+    put16 (gif, 38, 65535, false); // first frame
+    put16 (gif, 40, 65535, false);
+
+    sxtest::TiffOptions deflate;
+    deflate.compression = 8;
+    auto tiff =
+        sxtest::makeTiff (sxtest::flatPicture (20000, 2, 0, 0, 0), deflate); // small file, 40000 pixels
+    // Claim 20000 rows of the same data: 400 million pixels in a few hundred bytes.
+    const bool little = tiff[0] == 'I';
+    const uint32_t ifd =
+        little ? (tiff[4] | tiff[5] << 8 | tiff[6] << 16 | static_cast<uint32_t> (tiff[7]) << 24) : 0;
+    ASSERT_TRUE (little);
+    const int entries = tiff[ifd] | tiff[ifd + 1] << 8;
+    for (int i = 0; i < entries; ++i)
+    {
+        const size_t e = ifd + 2 + 12 * static_cast<size_t> (i);
+        if ((tiff[e] | tiff[e + 1] << 8) == 257) // ImageLength
+            put16 (tiff, e + 8, 20000, false);
+    }
+
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {{"png", png}, {"jpeg", jpeg}, {"bmp", bmp}, {"psd", psd}, {"gif", gif}, {"tiff", tiff}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (sx::decodePhotoData (c.bytes.data(), c.bytes.size()).isEmpty());
+    }
+}
+
+TEST (PhotoDecoderBadInput, RandomAndEmptyDataDecodeToNothing)
+{
+    std::mt19937 random (7);
+    Bytes noise (4096);
+    for (auto& b : noise)
+        b = static_cast<uint8_t> (random());
+    const Bytes cases[] = {
+        {}, {0xFF}, {0xFF, 0xD8, 0xFF}, {'G', 'I', 'F', '8', '9', 'a'}, {'I', 'I', '*', 0}, noise};
+    for (const auto& bytes : cases)
+    {
+        EXPECT_TRUE (sx::decodePhotoData (bytes.data(), bytes.size()).isEmpty());
+        EXPECT_TRUE (sx::decodeRawPhotoData (bytes.data(), bytes.size()).isEmpty());
+        const auto props = sx::readPhotoPropertiesFromData (bytes.data(), bytes.size());
+        EXPECT_EQ (props.dpiX, 72.0f);
+        EXPECT_TRUE (props.exif.isEmpty());
+    }
+    EXPECT_TRUE (sx::decodePhotoData (nullptr, 100).isEmpty());
+}

@@ -1,0 +1,149 @@
+#include "outreach/SendToApp.h"
+#include "outreach/SxProShareController.h"
+#include "support/TempFolder.h"
+#include "ui/SxBasicComponents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct SendToAppTest : ::testing::Test
+{
+    sxtest::TempFolder temp;
+    juce::File apps = temp.child ("share/applications");
+    juce::File launches = temp.child ("launches.txt");
+
+    void SetUp() override
+    {
+        apps.createDirectory();
+        // The "application": records the arguments it was started with.
+        auto script = temp.child ("record.sh");
+        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + launches.getFullPathName() + "'\n",
+                            false, false, "\n");
+        script.setExecutePermission (true);
+        entry ("viewer.desktop", "Viewer", "MimeType=image/png;image/jpeg;\nCategories=Graphics;Photography;\n");
+        entry ("album.desktop", "Album", "MimeType=image/png;\nCategories=Photography;\n");
+        entry ("editor.desktop", "Editor", "MimeType=image/png;\nCategories=Graphics;\n");
+        entry ("com.parlume.Slatecraft.desktop", "Slatecraft", "");
+        entry ("com.parlume.Sketchcraft.desktop", "Sketchcraft", "");
+        entry ("org.other.parlume-sketch.desktop", "Sketchcraft", "");
+        entry ("com.parlume.Inkcraft.desktop", "Inkcraft", "");
+        entry ("com.parlume.Hidden.desktop", "Hidden", "NoDisplay=true\n");
+    }
+    void entry (const juce::String& id, const juce::String& name, const juce::String& extra)
+    {
+        apps.getChildFile (id).replaceWithText ("[Desktop Entry]\nType=Application\nName=" + name + "\nExec="
+                                                + temp.child ("record.sh").getFullPathName() + " %f\n" + extra,
+                                                false, false, "\n");
+    }
+    std::unique_ptr<SxProShareSendToAppController> controller()
+    {
+        auto c = std::make_unique<SxProShareSendToAppController> ("com.parlume.Slatecraft.desktop", false);
+        c->searchFolders.add (apps);
+        c->iconDataFolders.add (temp.child ("share"));
+        c->pictureFolderOverride = temp.child ("Pictures/Parlume");
+        c->startSearch();
+        for (int i = 0; i < 300 && c->getApplications().empty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return c;
+    }
+    juce::StringArray launchedWith()
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            if (launches.existsAsFile())
+                break;
+            juce::Thread::sleep (10);
+        }
+        juce::Thread::sleep (50);
+        return juce::StringArray::fromLines (launches.loadFileAsString().trim());
+    }
+};
+} // namespace
+
+TEST_F (SendToAppTest, ListsOnePhotosApplicationThenTheMakersOwnOnceEach)
+{
+    auto c = controller();
+    juce::StringArray names;
+    for (const auto& app : c->getApplications())
+        names.add (app.name);
+    EXPECT_EQ (names, juce::StringArray ("Album", "Inkcraft", "Sketchcraft"));
+    ASSERT_NE (c->applicationForMenuId (100), nullptr);
+    EXPECT_EQ (c->applicationForMenuId (100)->name, "Album");
+    EXPECT_EQ (c->applicationForMenuId (99), nullptr);
+    EXPECT_EQ (c->applicationForMenuId (103), nullptr);
+}
+
+TEST_F (SendToAppTest, EachHandOverWritesANewPictureAndStartsTheApplicationOnIt)
+{
+    auto c = controller();
+    ASSERT_FALSE (c->getApplications().empty());
+    juce::Image picture (juce::Image::ARGB, 40, 30, true);
+    juce::StringArray written;
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::File file;
+        juce::String error;
+        ASSERT_TRUE (c->saveImageAndOpenWithApp (picture, 300.0f, 300.0f, "Beach", c->getApplications()[0], file, error)) << error;
+        written.add (file.getFileName());
+    }
+    EXPECT_EQ (written, juce::StringArray ("Beach.png", "Beach(1).png", "Beach(2).png"));
+    auto launched = launchedWith();
+    launched.sort (false);
+    EXPECT_EQ (launched, juce::StringArray (temp.child ("Pictures/Parlume/Beach(1).png").getFullPathName(),
+                                            temp.child ("Pictures/Parlume/Beach(2).png").getFullPathName(),
+                                            temp.child ("Pictures/Parlume/Beach.png").getFullPathName()));
+}
+
+TEST_F (SendToAppTest, AFailedWriteIsReportedAndStartsNothing)
+{
+    auto c = controller();
+    ASSERT_FALSE (c->getApplications().empty());
+    temp.child ("Pictures").createDirectory();
+    temp.child ("Pictures/Parlume").replaceWithText ("a file where the folder should be");
+    juce::File file;
+    juce::String error;
+    EXPECT_FALSE (c->saveImageAndOpenWithApp (juce::Image (juce::Image::ARGB, 4, 4, true), 72, 72, "Beach",
+                                              c->getApplications()[0], file, error));
+    EXPECT_TRUE (error.isNotEmpty());
+    juce::Thread::sleep (200);
+    EXPECT_FALSE (launches.exists());
+}
+
+namespace
+{
+struct MenuRecorder : SxProShareDialogCallback
+{
+    std::vector<int> chosen;
+    int closes = 0;
+    void menuItemChosen (int id) override { chosen.push_back (id); }
+    void closeMenu() override { ++closes; }
+};
+} // namespace
+
+TEST (ShareMenu, RowsAndHeadersAddUpAndReportTheirIds)
+{
+    MenuRecorder recorder;
+    SxProShareController panel (&recorder);
+    panel.setBounds (0, 0, 280, 1640);
+    panel.buildScroller();
+    panel.addSectionHeader ("Send To...");
+    panel.addItem ("Album", {}, 100);
+    panel.addItem ("Sketchcraft", {}, 101);
+    EXPECT_EQ (panel.getNextPosition(), 113);
+    EXPECT_TRUE (panel.getEntries()[0]->icon.isValid()); // the placeholder
+
+    for (auto* child : panel.content->getChildren())
+        if (child->getName() == "101")
+            dynamic_cast<juce::Button*> (child)->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (recorder.chosen, std::vector<int> {101});
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (recorder.closes, 1);
+
+    panel.clearItems();
+    EXPECT_FALSE (panel.isBuilt());
+    EXPECT_EQ (panel.scroller, nullptr);
+    panel.buildScroller();
+    EXPECT_EQ (panel.getNextPosition(), 8);
+}

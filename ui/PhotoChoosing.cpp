@@ -1,0 +1,18 @@
+#include "ui/PhotoChoosing.h"
+
+#include "imaging/PhotoLoading.h"
+#include "platform/PhotoOpenPanel.h"
+
+SxImageRgbaBytes* chooseAndLoadImage (juce::Component*, const SxBounds&)
+{
+    const auto file = sx::runPhotoOpenPanel();
+    if (file == juce::File())
+        return nullptr;
+    return decodePhotoFile (file);
+}
+
+juce::String chooseImageFile()
+{
+    const auto file = sx::runPhotoOpenPanel();
+    return file == juce::File() ? juce::String() : file.getFullPathName();
+}
