@@ -24,6 +24,17 @@ void ChalkboardAppComponent::createEffectLayers()
     addEffectPrototype (effect);
 }
 
+void ChalkboardAppComponent::enterPhotosMode()
+{
+    GenericAppComponentLayers::enterPhotosMode();
+#ifdef SX_HAVE_CHALKBOARD_EFFECT
+    for (const auto& category : getCategories())
+        for (Layer* layer : category.effects)
+            if (auto* effect = dynamic_cast<ChalkboardEffect*> (layer))
+                effect->setWorksForHost (isPluginMode());
+#endif
+}
+
 void ChalkboardAppComponent::photoLoaded()
 {
     GenericAppComponentLayers::photoLoaded();

@@ -18,6 +18,8 @@ public:
     void timerCallback (int timerId) override { GenericAppComponentLayers::timerCallback (timerId); }
     SxBounds getPreviewBox() const override { return {0.0f, 0.0f, 1200.0f, 1200.0f}; }
     void photoLoaded() override;
+    // Photos mode: the effect renders Apply from the photo at its own size.
+    void enterPhotosMode() override;
     void controlChanged (juce::Component* control) override;
     void openInfoPage() override { openURL (getInfoPageURL()); }
     juce::String getInfoPageURL() const override

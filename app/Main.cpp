@@ -1,19 +1,35 @@
 // The process entry: hands the files of this launch to a copy that already runs (and ends), or
 // becomes the running copy and starts the application.
 #include "app/ChalkboardApp.h"
+#include "platform/OutsideText.h"
 #include "platform/SingleInstance.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main (int argc, char* argv[])
 {
+    // A file name is any bytes; only names that are valid UTF-8 become strings (the framework's
+    // strings overrun their buffers on malformed UTF-8), and the framework gets only those.
     std::vector<juce::String> paths;
+    std::vector<juce::String> refused;
+    std::vector<const char*> checkedArgv;
+    checkedArgv.push_back (argc > 0 && sx::isValidUtf8 (argv[0], std::strlen (argv[0])) ? argv[0]
+                                                                                        : ChalkboardApp::kProductName);
     const auto here = juce::File::getCurrentWorkingDirectory();
     for (int i = 1; i < argc; ++i)
     {
-        const auto argument = juce::String::fromUTF8 (argv[i]);
-        if (argument.isNotEmpty())
-            paths.push_back (here.getChildFile (argument).getFullPathName());
+        const auto argument = sx::stringFromOutsideUtf8 (argv[i], std::strlen (argv[i]));
+        if (!argument)
+        {
+            refused.push_back (sx::printableBytes (argv[i], std::strlen (argv[i])));
+            std::fprintf (stderr, "%s: cannot open \"%s\": the name is not valid UTF-8\n",
+                          ChalkboardApp::kProductName, refused.back().toRawUTF8());
+            continue;
+        }
+        checkedArgv.push_back (argv[i]);
+        if (argument->isNotEmpty())
+            paths.push_back (here.getChildFile (*argument).getFullPathName());
     }
 
     sx::SingleInstance::Outcome outcome;
@@ -31,8 +47,9 @@ int main (int argc, char* argv[])
         std::fprintf (stderr, "%s: later launches cannot hand files over: %s\n", ChalkboardApp::kProductName,
                       problem.toRawUTF8());
 
-    GenericApplication::setLaunchState (std::move (instance), std::move (paths));
+    GenericApplication::setLaunchState (std::move (instance), std::move (paths), std::move (refused));
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
     { return new ChalkboardApp(); };
-    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    checkedArgv.push_back (nullptr);
+    return juce::JUCEApplicationBase::main (static_cast<int> (checkedArgv.size()) - 1, checkedArgv.data());
 }

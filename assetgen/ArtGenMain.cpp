@@ -2,7 +2,10 @@
 // below an output folder with a manifest for the pack builder, and writes the C++ source of the
 // resources compiled into the program (the application icon).
 //
-//   sx_artgen --out <folder> --compiled <source.cpp> [--contact-sheet <png>]
+//   sx_artgen --out <folder> --compiled <source.cpp> [--contact-sheet <png>] [--icons <folder>]
+//
+// --icons writes the application icon for the desktop's icon theme: <folder>/<N>x<N>/apps/
+// <name>.png at the theme's usual sizes, <name> being the --icon-name argument.
 //
 // With SX_ARTGEN_VERBOSE set it reports the processor time of each picture.
 //
@@ -22,6 +25,7 @@ namespace
 constexpr int textureSize = 2048, smudgeWidth = 2048, smudgeHeight = 1536, edgeSize = 1024,
               clipArtSize = 1024;
 constexpr int thumbnailSize = 200, iconSize = 1024;
+constexpr int themeIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 
 const char* const groupOrder[] = {"Chalkboard-Textures2",
                                   "Chalkboard-Smudges",
@@ -89,7 +93,8 @@ int main (int argc, char** argv)
         args[argv[i]] = argv[i + 1];
     if (args.count ("--out") == 0 || args.count ("--compiled") == 0)
     {
-        std::cerr << "usage: sx_artgen --out <folder> --compiled <source.cpp> [--contact-sheet <png>]\n";
+        std::cerr << "usage: sx_artgen --out <folder> --compiled <source.cpp> [--contact-sheet <png>]"
+                     " [--icons <folder> --icon-name <name>]\n";
         return 2;
     }
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (args["--out"]));
@@ -195,6 +200,20 @@ int main (int argc, char** argv)
         art::writeIfChanged (compiled, art::compiledResourceSource ({{"icon_png", art::encodePng (icon)}})) &&
         ok;
     ok = art::writeIfChanged (folder.getChildFile ("manifest.txt"), manifest.getMemoryBlock()) && ok;
+
+    if (args.count ("--icons") != 0 && args.count ("--icon-name") != 0)
+    {
+        const juce::File themeFolder (
+            juce::File::getCurrentWorkingDirectory().getChildFile (args["--icons"]));
+        for (const int size : themeIconSizes)
+        {
+            const auto name = juce::String (size) + "x" + juce::String (size);
+            ok = art::writeIfChanged (themeFolder.getChildFile (name).getChildFile ("apps").getChildFile (
+                                          juce::String (args["--icon-name"]) + ".png"),
+                                      art::encodePng (art::downscaledIcon (icon, size))) &&
+                 ok;
+        }
+    }
 
     if (args.count ("--contact-sheet") != 0)
     {

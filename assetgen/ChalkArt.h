@@ -85,4 +85,7 @@ void layChalk (juce::Image& picture, const Plane& coverage, const Plane& texture
 // Coverage plane from a picture's grey level (alpha ignored; transparent counts as black).
 Plane greyOf (const juce::Image& picture);
 juce::Image makeIcon (int size, const Plane& texture);
+// The icon at a smaller size, each pixel the area average of the pixels it covers (colour weighted
+// by alpha, so transparent surroundings do not darken the edge).
+juce::Image downscaledIcon (const juce::Image& icon, int size);
 } // namespace art

@@ -1,6 +1,6 @@
 // The resource-pack builder: packs the pictures a manifest lists into the program's pack.
 //
-//   sx_packbuilder <manifest> <pack file>
+//   sx_packbuilder <manifest>... <pack file>
 //
 // Manifest lines: group, item name and file path separated by tabs (anything after is ignored);
 // groups keep the order in which they first appear, items their order in the manifest.
@@ -11,17 +11,21 @@
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 3)
     {
-        std::cerr << "usage: sx_packbuilder <manifest> <pack file>\n";
+        std::cerr << "usage: sx_packbuilder <manifest>... <pack file>\n";
         return 2;
     }
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto manifest = cwd.getChildFile (argv[1]);
-    const auto packFile = cwd.getChildFile (argv[2]);
+    const auto packFile = cwd.getChildFile (argv[argc - 1]);
 
     juce::StringArray lines;
-    manifest.readLines (lines);
+    for (int i = 1; i < argc - 1; ++i)
+    {
+        juce::StringArray manifestLines;
+        cwd.getChildFile (argv[i]).readLines (manifestLines);
+        lines.addArray (manifestLines);
+    }
     std::vector<SxResourcePackGroup> groups;
     for (const auto& line : lines)
     {

@@ -182,4 +182,39 @@ juce::Image makeIcon (int size, const Plane& texture)
     }
     return icon;
 }
+
+juce::Image downscaledIcon (const juce::Image& icon, int size)
+{
+    const juce::Image::BitmapData in (icon, juce::Image::BitmapData::readOnly);
+    Plane channels[4] = {Plane (icon.getWidth(), icon.getHeight()), Plane (icon.getWidth(), icon.getHeight()),
+                         Plane (icon.getWidth(), icon.getHeight()),
+                         Plane (icon.getWidth(), icon.getHeight())};
+    for (int y = 0; y < icon.getHeight(); ++y)
+        for (int x = 0; x < icon.getWidth(); ++x)
+        {
+            const auto c = in.getPixelColour (x, y); // straight alpha
+            const float a = c.getFloatAlpha();
+            channels[0].at (x, y) = c.getFloatRed() * a;
+            channels[1].at (x, y) = c.getFloatGreen() * a;
+            channels[2].at (x, y) = c.getFloatBlue() * a;
+            channels[3].at (x, y) = a;
+        }
+    for (auto& channel : channels)
+        channel = resized (channel, size, size);
+    juce::Image out (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::Image::BitmapData pixels (out, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float a = channels[3].at (x, y);
+            if (a <= 0.0f)
+                continue;
+            pixels.setPixelColour (
+                x, y,
+                juce::Colour::fromFloatRGBA (std::clamp (channels[0].at (x, y) / a, 0.0f, 1.0f),
+                                             std::clamp (channels[1].at (x, y) / a, 0.0f, 1.0f),
+                                             std::clamp (channels[2].at (x, y) / a, 0.0f, 1.0f), a));
+        }
+    return out;
+}
 } // namespace art

@@ -3,6 +3,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/StaticImageLayer.h"
 #include "imaging/BinaryResources.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "ui/BoundsExpression.h"
@@ -20,7 +21,7 @@ void GenericAppComponent::addEffectPrototype (Layer* prototype)
         int size = 0;
         const char* data = BinaryData::getNamedResource ("icon_png", size);
         juce::Image icon = data != nullptr
-                               ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size))
+                               ? sx::loadImageFromMemory (data, static_cast<size_t> (size))
                                : juce::Image();
         if (icon.isValid())
             icon = icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality);

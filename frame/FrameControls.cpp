@@ -61,6 +61,12 @@ void GenericAppComponent::controlChanged (juce::Component* control)
         openCropCallOut();
         return;
     }
+    if (cropPanel != nullptr && control->getName() == "cropCancel")
+    {
+        // Escape in the crop panel: closed without touching the photo.
+        closeCropCallOut();
+        return;
+    }
     if (cropPanel != nullptr && isCropApplyButton (control))
     {
         int aspect = 0;

@@ -11,6 +11,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "panels/PresetManager.h"
 #include "platform/SettingsFiles.h"
 #include "platform/UrlOpener.h"
 
@@ -83,6 +84,7 @@ GenericAppComponent::~GenericAppComponent()
         subToolInsideControlComponent->deleteAllChildren();
     deleteAllChildren();
     document = nullptr;
+    presetBrowser = nullptr;
     setApplicationCommandManagerToWatch (nullptr);
     if (commandManager != nullptr)
         removeKeyListener (commandManager->getKeyMappings());
@@ -138,18 +140,28 @@ void GenericAppComponent::startUp()
     const auto appName = getApplicationName();
     sx::setHostNames ({appName, getResourcePackName()});
 
-    settings->setStorageParameters (sx::settingsFileOptions (appName, appName));
+    // Both settings files pass the guard before the framework reads them; a damaged one is moved
+    // aside and the user hears of it once, when start-up is complete.
+    const auto mainOptions = sx::settingsFileOptions (appName, appName);
+    const auto defaultsOptions = sx::settingsFileOptions (appName + "_DefaultLayerSettings", appName);
+    for (const auto& options : {mainOptions, defaultsOptions})
+    {
+        const auto file = options.getDefaultFile();
+        if (const auto check = sx::guardSettingsFile (file); check.wasDamaged())
+            settingsProblems.add (check.describe (file));
+    }
+    settings->setStorageParameters (mainOptions);
     auto* values = getUserSettings();
     useImageLocation = values->getBoolValue ("useImageLocation", true);
     lastVersionNumber = values->getIntValue ("lastVersionNumber", 0);
     values->setValue ("lastVersionNumber", kVersionNumber);
 
     defaultSettings = std::make_unique<juce::ApplicationProperties>();
-    defaultSettings->setStorageParameters (
-        sx::settingsFileOptions (appName + "_DefaultLayerSettings", appName));
+    defaultSettings->setStorageParameters (defaultsOptions);
 
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);
+    startHandOffIfLaunchedByHost();
 
     createEffectLayers();
 
@@ -157,6 +169,8 @@ void GenericAppComponent::startUp()
     addAndMakeVisible (document);
     juce::RelativeRectangle ("30, 34, left+parent.width - 300, top+parent.height - 150")
         .applyToComponent (*document);
+    colorHistory.setApplicationName (getApplicationName());
+    colorHistory.load();
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
     // effects that have presets are rewritten only when the defaults version says so.
@@ -186,6 +200,9 @@ void GenericAppComponent::initialiseComplete()
         leftArrowButton != nullptr)
         clickControl (leftArrowButton);
     okToSave = true;
+    for (const auto& problem : settingsProblems)
+        showErrorAlert ("Settings Reset", problem);
+    settingsProblems.clear();
     if (isHost (1))
         startTimer (kTimerHandOffReload, 325);
 }
@@ -241,6 +258,8 @@ void GenericAppComponent::setFrameControlsEnabled (bool enabled)
     controlsEnabled = enabled;
     for (auto* control : frameControls)
         control->setEnabled (enabled);
+    if (presetBrowser != nullptr)
+        presetBrowser->setEnabled (enabled);
     // The get-photo button stays usable: it is the way to a first photo.
     if (getPhotoButton != nullptr)
         getPhotoButton->setEnabled (true);

@@ -12,17 +12,21 @@
 // component only through getPreviewScale and the layer callbacks.
 #include "frame/EffectCategory.h"
 #include "frame/SxUndo.h"
+#include "panels/ColorHistoryAddon.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
 #include "imaging/SxBounds.h"
 #include "imaging/codecs/PhotoProperties.h"
+#include "panels/PresetManagerCallback.h"
 #include "ui/KitHost.h"
+#include "ui/SxNamingDialog.h"
 #include "ui/SxTool.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,9 +43,12 @@ class SxRoundRectangleButton;
 class SxTabSegmentController;
 class SxToolTabController;
 class LayerManager;
+class PresetManager;
 class RenderThread;
 class SxActivityContainer;
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
+struct HostHandOffState;
 
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
@@ -53,7 +60,8 @@ class GenericAppComponent : public juce::ImageComponent,
                             public juce::ApplicationCommandTarget,
                             public SegmentControllerCallback,
                             public SxKitHost,
-                            public juce::ComponentListener
+                            public juce::ComponentListener,
+                            public PresetManagerCallback
 {
 public:
     GenericAppComponent();
@@ -69,7 +77,7 @@ public:
     virtual void startUp();
     virtual void initialiseComplete();
     virtual bool requestQuit();
-    virtual bool isHost (int kind) const;
+    bool isHost (int kind) const override;
     virtual void createEffectLayers() {}
     virtual void applicationResumed() {}
     virtual void photoLoaded();
@@ -83,7 +91,7 @@ public:
     virtual int getPresetCleanupVersion() const { return -1; }
     virtual juce::String getResourcePackName() { return getApplicationName(); }
     virtual bool isPluginLaunchEnabled() const { return false; }
-    virtual bool isLayeredMode() const { return false; }
+    bool isLayeredMode() const override { return false; }
     virtual bool isPresetBrowserOptionOn() const { return false; }
     int getMaxLayers() override { return 10; }
     virtual bool hasCropButton() const { return true; }
@@ -109,7 +117,7 @@ public:
 
     //----------------------------------------------------------------------------------------------
     // Rendering (RenderPipeline.cpp).
-    virtual bool isBusy() const { return busy; }
+    bool isBusy() const override { return busy; }
     virtual bool shouldShowRenderStatus();
     float getPreviewScale() override;
     void renderRequested (bool showStatus, const SxBounds* area) override;
@@ -155,9 +163,26 @@ public:
     // the working image and the stack are made anew, undo starts over and the first render runs.
     virtual void openImage (const juce::File& file, bool fitAfterwards);
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
-    virtual void openProjectWithPrompt (const juce::File&) {}
-    // Files the system handed over together (the Photos exchange). Nothing until it exists.
-    virtual void openFiles (const std::vector<juce::String>&) {}
+    // Project files (ProjectRoads.cpp). openProjectWithPrompt asks "Save Project?" first when the
+    // document has unsaved changes; loadProject reads and checks the whole file before it replaces
+    // the document (a bad file leaves everything as it was and says so); saveProject writes the
+    // document (any thread: the save runs under an activity window) and says whether it worked.
+    virtual void openProjectWithPrompt (const juce::File& file);
+    virtual bool loadProject (const juce::File& file);
+    virtual bool saveProject (const juce::File& file, juce::String& error);
+    // The colour history kept beside the document.
+    ColorHistoryAddon& getColorHistory() { return colorHistory; }
+    // Files the system handed over together (PhotosExchange.cpp). Only a Photos editing hand-over
+    // does anything: a path inside the Photos extension's container together with a well-formed
+    // adjustment-data file (".photosData") switches to Photos mode, where the photo opens and the
+    // earlier edit is applied again after the first render. Anything else is ignored.
+    virtual void openFiles (const std::vector<juce::String>& files);
+    // Switches to host code 8 and puts up the "Apply to Photo" button.
+    virtual void enterPhotosMode();
+    // The top bar's save button; in Photos mode the "Apply to Photo" button.
+    juce::Button* getSavePhotoButton() const { return savePhotoButton; }
+    // The ".photosData" file handed over in Photos mode; empty otherwise.
+    juce::String adjustmentDataPath;
     virtual void setupLayersForNewImage (bool reset);
     // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
@@ -172,7 +197,46 @@ public:
     // application it applies the result there instead (applyForHost).
     virtual void savePhoto();
     virtual void print();
-    virtual void applyForHost() {}
+    virtual void applyForHost();
+    // Apply in place (Photos, and hosts 3 and 4): the full-resolution render is written over the
+    // photo that was handed over, in the format its name says, through a temporary file, then (in
+    // Photos mode) the adjustment data; then the program quits. A failure is reported, leaves the
+    // photo as it was and keeps the program running. True when everything was written.
+    virtual bool applyInPlace();
+    // Ends the program after a successful Apply (settings saved, status 0).
+    virtual void quitAfterApply();
+    // The look as Apply records it: the effect's settings, or the whole stack in layered mode.
+    SxPropertySet currentLookSettings();
+
+    //----------------------------------------------------------------------------------------------
+    // The plug-in hand-off (HostHandOff.cpp), for host codes 2, 9, 10 and 11: the host writes the
+    // image into the shared hand-off folder and waits; Apply writes the result back in the host's
+    // layout and then the completion marker. The product never starts one by itself; the
+    // environment variable SX_TEST_HOST_CODE (2, 9, 10 or 11) forces one for tests.
+    // Starts a hand-off when this launch is one: the host code, the folder, the files checked
+    // (ending the process with status 174 when the flag or the image file is missing).
+    virtual void startHandOffIfLaunchedByHost();
+    virtual void resolveHandOffFolder();
+    virtual void checkHandOffFiles();
+    // Reads the image file (and deletes it) into the photo and the selection; false, with the
+    // photo untouched, when the file is refused (reported).
+    bool readHandOffImage (const juce::File& path, bool headerOnly);
+    virtual void convertFromHostProfile (SxImageRgbaBytes*& image);
+    virtual void convertToHostProfile (SxImageRgbaBytes*& image);
+    // The photo comes back through the mask where the host did not select; the result's alpha is
+    // multiplied by the photo's.
+    virtual void applyHostImageFix (SxImageRgbaBytes& result, const SxImageRgbaBytes& photo,
+                                    const SxImageAlphaByte& mask);
+    virtual void startHandOffSession();
+    // The result in the host's layout (empty when the layout is not one the program converts).
+    juce::MemoryBlock convertToHostLayout (SxImageRgbaBytes*& result);
+    // Apply for a plug-in host: the image file rewritten, then the marker; false (reported, the
+    // marker not written, the program running) on any failure.
+    virtual bool applyHandOff();
+    // The recorded edit written back to the host: the effect's settings (the stack in layered mode)
+    // and "EffectName", as an XML property-list document.
+    juce::String effectActionData();
+    std::shared_ptr<HostHandOffState> handOff;
     // The photo's resolution (72 where the file gave none) and camera data, as read when it was
     // opened; they are written into saved photos.
     float getPhotoDpiX() const { return photoDpiX; }
@@ -241,9 +305,6 @@ public:
     virtual void showPreferences();
     // "Select All": the key goes to the current tool while nothing holds the interface.
     virtual void selectAll();
-    virtual void randomizeAll() {}
-    virtual void showSavePresetDialog() {}
-    virtual void saveStartupSettings() {}
     virtual void newProject (bool) {}
     virtual void openProjectPanel() {}
     virtual void saveProjectAs (bool) {}
@@ -310,25 +371,25 @@ public:
     // Hooks the panels, tools and outreach fill in. Each has a working default, so the interface
     // stands without them.
 
-    // The style browser at the bottom (ID "presetControlComponent"); the default is an empty
-    // strip of the browser's size that never slides in.
+    // The style browser at the bottom (ID "presetControlComponent"), built at the browser's height
+    // (PresetRoads.cpp).
     virtual juce::Component* createPresetBrowser();
     // Hands the browser a button of that name, as its own button handler takes it
     // ("upArrowButton", "presetArrowDownButton", "randomizeEffectButton").
-    virtual void presetBrowserButtonClicked (const juce::String& /*buttonName*/) {}
+    virtual void presetBrowserButtonClicked (const juce::String& buttonName);
     // The browser's title and category strip follow the current category.
-    virtual void showPresetCategory (const juce::String& /*title*/, int /*index*/, bool /*rebuild*/) {}
+    virtual void showPresetCategory (const juce::String& title, int index, bool rebuild);
     // The browser shows the presets of the effect of that type name.
-    virtual void showEffectPresets (const juce::String& /*typeName*/) {}
+    virtual void showEffectPresets (const juce::String& typeName);
     // The frame's pan tool (SxPanTool) from its three pictures (normal, over, down).
     virtual SxTool* createPanTool (const juce::Image& normal, const juce::Image& over, const juce::Image& down);
     // The crop panel for the photo as opened (reporting to this component); null until crop
     // exists. cropPanelRectangle reads the rectangle and aspect preset the user chose from it,
     // cropPanelSetRectangle gives it the last ones.
-    virtual juce::Component* createCropPanel (SxImageRgbaBytes& /*source*/, int /*side*/) { return nullptr; }
-    virtual bool isCropApplyButton (juce::Component* /*control*/) const { return false; }
+    virtual juce::Component* createCropPanel (SxImageRgbaBytes& source, int side);
+    virtual bool isCropApplyButton (juce::Component* control) const;
     virtual SxBounds cropPanelRectangle (int& aspectPreset) const;
-    virtual void cropPanelSetRectangle (const SxBounds& /*rect*/, int /*aspectPreset*/) {}
+    virtual void cropPanelSetRectangle (const SxBounds& rect, int aspectPreset);
     // The notification panel (null until outreach provides it).
     virtual juce::Component* createNotificationPanel() { return nullptr; }
     // Asks the notification panel for the maker's announcements; run after each new photo.
@@ -414,6 +475,47 @@ public:
     bool isPictureShown() const;
 
     //----------------------------------------------------------------------------------------------
+    // Presets (PresetRoads.cpp): the style browser at the bottom of the window, saving the current
+    // look as a preset, applying a chosen preset file, randomizing and switching the effect.
+
+    // The style browser (the interface's "presetControlComponent"; null before it is built).
+    PresetManager* getPresetBrowser() const { return presetBrowser; }
+    // The preset folder of the effect in the stack (of the current category's first effect before
+    // a photo is open); EffectPresets itself in layered mode.
+    virtual juce::File getPresetFolder();
+    // "Save Preset": asks for a name with the naming dialog.
+    virtual void showSavePresetDialog() override;
+    virtual void presetNameEntered (const juce::String& name, SxNamingDialog* dialog);
+    // Asks "Replace Preset?" and tells the answer (true for OK) on the message thread.
+    virtual void askToReplacePreset (const juce::String& name, std::function<void (bool)> answer);
+    static juce::String replacePresetMessage (const juce::String& name);
+    // Writes the effect's settings and a thumbnail of the current look as name.pre (through a
+    // temporary file: a failure keeps the old preset and is reported). True when written.
+    virtual bool savePreset (const juce::String& name, bool layered);
+    // A preset was chosen: applied at once up to 4999 KiB, else 100 ms after "Loading Preset"
+    // shows. Dropped while a preview renders or the frame is busy.
+    void presetSelected (const juce::String& path) override;
+    void presetsChanged (const juce::String& path) override;
+    void refreshPreviewsSoon() override;
+    void randomizeEffect() override;
+    void switchEffect (int index) override;
+    virtual int randomEffectIndex();
+    virtual void randomizeAll();
+    // Deletes the contents of the product's data folder (only for a preset-cleanup version; none
+    // in this product).
+    virtual void clearPresetFolder();
+    // "Define Current Settings as Defaults": the effect's settings become "startupLayerSettings" of
+    // the defaults file; the notice follows (timer 4001).
+    virtual void saveStartupSettings();
+    bool hasWorkingImage() override { return workingImage != nullptr; }
+    juce::StringArray getCurrentEffectTypeNames() override;
+    juce::StringArray getCurrentEffectFolderNames() override;
+    juce::String getStackEffectFolderName() override;
+    juce::StringArray getCategoryNames() override;
+    // The preset file the last choice named (applied by timer 300).
+    juce::File pendingPresetFile;
+
+    //----------------------------------------------------------------------------------------------
     // Members other Parts read.
     juce::ApplicationProperties* getSettings() const { return settings.get(); }
     juce::ApplicationProperties* getDefaultSettings() const { return defaultSettings.get(); }
@@ -438,6 +540,8 @@ protected:
 
     std::unique_ptr<juce::ApplicationProperties> settings;
     std::unique_ptr<juce::ApplicationProperties> defaultSettings;
+    // Damaged settings files found at start-up, told once start-up is complete.
+    juce::StringArray settingsProblems;
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* document = nullptr;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
@@ -452,6 +556,7 @@ protected:
     float photoDpiY = 72.0f;
     sx::PhotoExif photoExif;
     SxUndo undoRing;
+    ColorHistoryAddon colorHistory;
 
     int lastVersionNumber = 0;
     bool okToSave = true;
@@ -538,19 +643,34 @@ protected:
     // host hand-off; empty until those provide them.
     virtual void finishEffectPanelHide();
     virtual void finishEffectPanelShow();
-    virtual void loadPendingPreset() {}
-    virtual void reapplyPhotosAdjustments() {}
-    virtual void rebuildPresetBrowser() {}
+    virtual void loadPendingPreset();
+    virtual void reapplyPhotosAdjustments();
+    virtual void rebuildPresetBrowser();
     virtual bool rendersPresetThumbnails() const { return false; }
     virtual void startPresetThumbnailRenderer() {}
-    virtual void reloadHandOffImage() {}
+    virtual void reloadHandOffImage();
     // Plug-in hosts composite the result through their selection mask (area null: the whole
     // picture); nothing for an ordinary run.
-    virtual void compositeHostSelection (const SxBounds*) {}
-    // Asks "Quit or Apply?" inside a host.
-    virtual void showPluginQuitAlert() {}
+    virtual void compositeHostSelection (const SxBounds* area);
+    // Asks "Quit or Apply?" inside a host (an alert sheet reporting its "Apply", "Quit" and
+    // "Cancel" buttons to controlChanged).
+    virtual void showPluginQuitAlert();
+
+    PresetManager* presetBrowser = nullptr;     // a child
+    SxNamingDialog* openNamingDialog = nullptr; // the "Save Preset" dialog while it is up
 
 private:
+    struct PresetNameReceiver : SxNamingDialogCallback
+    {
+        explicit PresetNameReceiver (GenericAppComponent& c) : owner (c) {}
+        void nameEntered (const juce::String& name, SxNamingDialog* dialog) override
+        {
+            owner.presetNameEntered (name, dialog);
+        }
+        GenericAppComponent& owner;
+    };
+    PresetNameReceiver presetNameReceiver{*this};
+    juce::StringArray currentEffectNames (juce::String (Layer::*name)() const) const;
     void releaseImages();
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);

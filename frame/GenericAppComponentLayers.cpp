@@ -32,6 +32,21 @@ public:
     juce::String error;
     bool sent = false;
 };
+// Writes a project on a worker while the window shows "Saving Project...".
+class SaveProjectActivityWindow : public ThreadedActivityWindow
+{
+public:
+    SaveProjectActivityWindow (GenericAppComponent& c, const juce::File& f)
+        : ThreadedActivityWindow ("Saving Project...", 10000), component (c), file (f)
+    {
+    }
+    void run() override { saved = component.saveProject (file, error); }
+
+    GenericAppComponent& component;
+    juce::File file;
+    juce::String error;
+    bool saved = false;
+};
 } // namespace
 
 GenericAppComponentLayers::GenericAppComponentLayers() = default;
@@ -245,4 +260,114 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
         openProjectWithPrompt (first);
     else
         openImage (first, false);
+}
+
+//--------------------------------------------------------------------------------------------------
+// Projects
+
+bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
+{
+    SaveProjectActivityWindow window (*this, file);
+    window.setStatusText ("Saving Project...");
+    window.runThreadModal (5);
+    if (! window.saved)
+        showErrorAlert ("Cannot Save Project", window.error);
+    return window.saved;
+}
+
+void GenericAppComponentLayers::saveProjectAs (bool openPending)
+{
+    auto* values = getUserSettings();
+    const auto current = values != nullptr ? values->getValue ("ImagePath") : juce::String();
+    if (juce::File::isAbsolutePath (current) && juce::File (current).getFileExtension() == "." + getProjectExtension())
+    {
+        if (saveProjectWithActivity (juce::File (current)) && values != nullptr)
+        {
+            values->removeValue ("freshProjectUndoCount");
+            values->setValue ("freshProject", true);
+            values->saveIfNeeded();
+        }
+        return;
+    }
+
+    juce::File start = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (values != nullptr && juce::File::isAbsolutePath (values->getValue ("LastDirectoryForSave")))
+        start = juce::File (values->getValue ("LastDirectoryForSave"));
+    projectChooser = std::make_unique<juce::FileChooser> ("Save Project", start.getChildFile ("Project." + getProjectExtension()),
+                                                          "*." + getProjectExtension());
+    juce::Component::SafePointer<GenericAppComponentLayers> safe (this);
+    projectChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                     | juce::FileBrowserComponent::warnAboutOverwriting,
+                                 [safe, openPending] (const juce::FileChooser& chooser) {
+                                     auto* self = safe.getComponent();
+                                     if (self == nullptr)
+                                         return;
+                                     auto chosen = chooser.getResult();
+                                     if (chosen == juce::File())
+                                     {
+                                         // Cancelled: nothing is saved, and nothing replaces the document.
+                                         if (auto* settings = self->getUserSettings())
+                                             settings->setValue ("NeedsToLoadImagePath", juce::String());
+                                         return;
+                                     }
+                                     if (chosen.getFileExtension() != "." + self->getProjectExtension())
+                                         chosen = chosen.withFileExtension (self->getProjectExtension());
+                                     if (auto* settings = self->getUserSettings())
+                                         settings->setValue ("LastDirectoryForSave", chosen.getParentDirectory().getFullPathName());
+                                     self->projectPath = chosen.getFullPathName();
+                                     self->openAfterProjectSave = openPending;
+                                     self->startTimer (kTimerProjectSave, 75);
+                                 });
+}
+
+void GenericAppComponentLayers::saveProjectNow()
+{
+    if (projectPath.isEmpty())
+        return;
+    const bool saved = saveProjectWithActivity (juce::File (projectPath));
+    if (saved)
+        if (auto* values = getUserSettings())
+        {
+            values->removeValue ("freshProjectUndoCount");
+            values->setValue ("freshProject", true);
+            values->saveIfNeeded();
+        }
+    // The file waiting for the save opens only once the work is safe.
+    if (std::exchange (openAfterProjectSave, false) && saved)
+        openPendingFile();
+}
+
+void GenericAppComponentLayers::openPendingFile()
+{
+    auto* values = getUserSettings();
+    if (values == nullptr)
+        return;
+    const auto pending = values->getValue ("NeedsToLoadImagePath");
+    values->setValue ("NeedsToLoadImagePath", juce::String());
+    if (pending.isEmpty() || ! juce::File::isAbsolutePath (pending) || ! juce::File (pending).existsAsFile())
+        return;
+    if (pending.endsWith (getProjectExtension()))
+        loadProject (juce::File (pending));
+    else
+        GenericAppComponent::openImage (juce::File (pending), false);
+}
+
+void GenericAppComponentLayers::openProjectPanel()
+{
+    auto* values = getUserSettings();
+    juce::File start = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (values != nullptr && juce::File::isAbsolutePath (values->getValue ("LastDirectory")))
+        start = juce::File (values->getValue ("LastDirectory"));
+    projectChooser = std::make_unique<juce::FileChooser> ("Open Project", start, "*." + getProjectExtension());
+    juce::Component::SafePointer<GenericAppComponentLayers> safe (this);
+    projectChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                 [safe] (const juce::FileChooser& chooser) {
+                                     auto* self = safe.getComponent();
+                                     const auto chosen = chooser.getResult();
+                                     if (self == nullptr || ! chosen.existsAsFile())
+                                         return;
+                                     if (auto* settings = self->getUserSettings())
+                                         settings->setValue ("LastDirectory", chosen.getParentDirectory().getFullPathName());
+                                     self->openProjectWithPrompt (chosen);
+                                 });
 }

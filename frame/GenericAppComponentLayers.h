@@ -47,8 +47,15 @@ public:
     // The support mail's address: subject with the application, the system and the machine model.
     juce::String supportMailAddress() const;
 
-    // The project save that timer 303 runs under its activity window.
-    virtual void saveProjectNow() {}
+    // Projects: saveProjectAs writes an open project in place and asks for a name otherwise (the
+    // save runs on timer 303 once the panel is confirmed; a cancelled panel changes nothing and,
+    // with openPending, opens nothing either); openProjectPanel opens a project file.
+    void saveProjectAs (bool openPending) override;
+    void openProjectPanel() override;
+    // The project save that timer 303 runs under its activity window, into projectPath.
+    virtual void saveProjectNow();
+    // Writes the project under a "Saving Project..." activity window; failures are told.
+    bool saveProjectWithActivity (const juce::File& file);
 
     // Notifications: the panel is the outreach subsystem's; its links open in the browser.
     juce::Component* createNotificationPanel() override;
@@ -77,6 +84,11 @@ public:
     };
 
 private:
+    void openPendingFile();
+
+    juce::String projectPath;
+    bool openAfterProjectSave = false;
+    std::unique_ptr<juce::FileChooser> projectChooser;
     std::unique_ptr<SxProShareController> sharePanel;
     juce::Component::SafePointer<SxCallOutBox> shareCallOut;
     std::unique_ptr<SxProShareSendToAppController> sendToController;

@@ -461,8 +461,16 @@ void GenericAppDocument::paintBackdrop (juce::Graphics& g, const juce::Rectangle
     const juce::Graphics::ScopedSaveState state (g);
     g.setColour (juce::Colour (120, 120, 120));
     g.fillRect (area);
-    g.fillCheckerBoard (area.toFloat(), 8.0f, 8.0f, juce::Colour::fromFloatRGBA (0.9f, 0.9f, 0.9f, 0.4f),
-                        juce::Colour::fromFloatRGBA (0.5f, 0.5f, 0.5f, 0.4f));
+    // Only the squares that can show: the framework builds a list of every square it is given.
+    // The part starts on a whole pair of squares so that the pattern stays where the area puts it.
+    auto visible = area.getIntersection (g.getClipBounds());
+    if (!visible.isEmpty())
+    {
+        visible.setLeft (area.getX() + (visible.getX() - area.getX()) / 16 * 16);
+        visible.setTop (area.getY() + (visible.getY() - area.getY()) / 16 * 16);
+        g.fillCheckerBoard (visible.toFloat(), 8.0f, 8.0f, juce::Colour::fromFloatRGBA (0.9f, 0.9f, 0.9f, 0.4f),
+                            juce::Colour::fromFloatRGBA (0.5f, 0.5f, 0.5f, 0.4f));
+    }
     g.setColour (juce::Colour::fromFloatRGBA (
         static_cast<float> (red) / 255.0f, static_cast<float> (green) / 255.0f,
         static_cast<float> (blue) / 255.0f, static_cast<float> (alpha) / 255.0f));

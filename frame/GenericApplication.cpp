@@ -18,6 +18,7 @@ struct LaunchState
 {
     std::unique_ptr<sx::SingleInstance> instance;
     std::vector<juce::String> paths;
+    std::vector<juce::String> refusedNames;
 };
 
 LaunchState& launchState()
@@ -88,10 +89,12 @@ GenericApplication::~GenericApplication()
 }
 
 void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> instance,
-                                         std::vector<juce::String> paths)
+                                         std::vector<juce::String> paths,
+                                         std::vector<juce::String> refusedNames)
 {
     launchState().instance = std::move (instance);
     launchState().paths = std::move (paths);
+    launchState().refusedNames = std::move (refusedNames);
 }
 
 void GenericApplication::initialise (const juce::String& line)
@@ -137,6 +140,11 @@ void InitializeCompleteMessage::messageCallback()
     app->getMainComponent()->initialiseComplete();
     if (auto* window = app->getMainWindow())
         sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
+    for (const auto& name : std::exchange (launchState().refusedNames, {}))
+        app->getMainComponent()->showErrorAlert (
+            "Cannot Open Photo", "The file name \"" + name +
+                                     "\" is not valid UTF-8 text, so the file cannot be opened. Rename it and "
+                                     "open it again.");
     // Files named on this launch's command line (a desktop entry passes them) open now.
     auto paths = std::exchange (launchState().paths, {});
     if (!paths.empty())
@@ -176,12 +184,17 @@ void GenericApplication::openFileFromCommandLine (const juce::String& line)
 {
     if (line.isEmpty() || mainComponent == nullptr)
         return;
+    // A whole command line: one path, perhaps in quotes, which come off only as a pair.
     juce::String path = line;
-    if (line.startsWith ("\""))
-        path = path.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
-    if (line.endsWith ("\""))
-        path = path.dropLastCharacters (1);
+    if (path.length() >= 2 && path.startsWithChar ('"') && path.endsWithChar ('"'))
+        path = path.substring (1, path.length() - 1);
+    openPath (path);
+}
 
+void GenericApplication::openPath (const juce::String& path)
+{
+    if (path.isEmpty() || mainComponent == nullptr)
+        return;
     const auto extension = "." + mainComponent->getProjectExtension();
     if (path.endsWithIgnoreCase (".jhp") || path.endsWithIgnoreCase (".jrp") ||
         path.endsWithIgnoreCase (extension))
@@ -191,9 +204,9 @@ void GenericApplication::openFileFromCommandLine (const juce::String& line)
     }
     if (!juce::File::isAbsolutePath (path))
         return;
-    const juce::File file (path);
-    if (file.existsAsFile())
-        mainComponent->openImage (file, true);
+    // Missing files, folders and special files reach the photo road too, which says why they
+    // cannot be opened.
+    mainComponent->openImage (juce::File (path), true);
 }
 
 void GenericApplication::openPaths (const std::vector<juce::String>& paths)
@@ -206,9 +219,10 @@ void GenericApplication::openPaths (const std::vector<juce::String>& paths)
     // Inside the photo-library exchange the list road has taken them all.
     if (list.size() > 1 && mainComponent != nullptr && mainComponent->isHost (1))
         return;
-    // Each path on its own: joined together they would name no file.
-    for (const auto& item : list)
-        anotherInstanceStarted (item);
+    // Each path on its own (joined together they would name no file) and as given: a quote in a
+    // name is part of the name.
+    for (const auto& path : paths)
+        openPath (path);
 }
 
 void GenericApplication::systemRequestedQuit()

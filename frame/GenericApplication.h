@@ -43,9 +43,12 @@ public:
 
     void openFileList (const std::vector<juce::String>& files);
     void openFileFromCommandLine (const juce::String& commandLine);
-    // Paths from a later launch or this one's command line, as the system's open-document handler
-    // passes them: each quoted when it holds a space; several go to openFiles first; then, unless
-    // that entered a host exchange, each path in turn goes to anotherInstanceStarted.
+    // One path exactly as given (no quotes taken off): a project opens as a project; any other
+    // absolute path goes to the photo road, which tells the user when it is no photo it can read.
+    void openPath (const juce::String& path);
+    // Paths from a later launch or this one's command line: several go to openFiles first, each
+    // quoted when it holds a space; then, unless that entered a host exchange, each path in turn
+    // goes to openPath as it is.
     void openPaths (const std::vector<juce::String>& paths);
 
     static bool isTabletDevice() { return false; }
@@ -58,9 +61,11 @@ public:
     const juce::String& getCommandLine() const { return commandLine; }
 
     // Set by the process entry before the framework runs: the hand-over listener of this copy
-    // (started once the message loop exists) and the paths named on its command line.
+    // (started once the message loop exists), the paths named on its command line and the names it
+    // refused (not valid UTF-8; in printable form), which the user is told about once started.
     static void setLaunchState (std::unique_ptr<sx::SingleInstance> instance,
-                                std::vector<juce::String> paths);
+                                std::vector<juce::String> paths,
+                                std::vector<juce::String> refusedNames = {});
 
     // The quit road's last step: ends the process with status 0 after files being written are
     // done; from another thread it posts the exit to the message thread.

@@ -56,20 +56,6 @@ int GenericAppComponent::getPresetBrowserHeight() const
     return categories.size() >= 2 && !genericPluginHost ? 185 : 155;
 }
 
-juce::Component* GenericAppComponent::createPresetBrowser()
-{
-    // Until the style browser exists its place is an empty strip below the window.
-    auto* strip = new SxColorComponent();
-    strip->setPackedColor (sxPackColor (52, 52, 52, 255));
-    return strip;
-}
-
-SxBounds GenericAppComponent::cropPanelRectangle (int& aspectPreset) const
-{
-    aspectPreset = lastCropAspect;
-    return {0.0f, 0.0f, 1.0f, 1.0f};
-}
-
 void GenericAppComponent::buildInterface()
 {
     setSize (1024, 768);
@@ -93,7 +79,6 @@ void GenericAppComponent::buildInterface()
     presetControlComponent = createPresetBrowser();
     presetControlComponent->setComponentID ("presetControlComponent");
     addAndMakeVisible (presetControlComponent);
-    frameControls.push_back (presetControlComponent);
     const juce::String presetWidth = isEffectPanelFullHeight() ? "parent.width - 256" : "parent.width";
     sxSetBounds (*presetControlComponent, "0, parent.height, left + " + presetWidth + ", top + " +
                                               juce::String (getPresetBrowserHeight()));

@@ -4,6 +4,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/MainLookAndFeel.h"
 #include "imaging/BinaryResources.h"
+#include "imaging/codecs/ImageFileFormats.h"
 
 namespace
 {
@@ -25,6 +26,29 @@ juce::Point<int> OrvixMainWindow::contentSizeForDisplays (int totalWidth)
     if (height <= 601)
         height = 601;
     return {width, height};
+}
+
+juce::String OrvixMainWindow::clampWindowState (const juce::String& saved, juce::Rectangle<int> area)
+{
+    auto tokens = juce::StringArray::fromTokens (saved, false);
+    tokens.removeEmptyStrings();
+    const bool fullScreen = tokens.size() > 0 && tokens[0].startsWithIgnoreCase ("fs");
+    const int first = fullScreen ? 1 : 0;
+    if (tokens.size() < first + 4 || area.isEmpty())
+        return {};
+    int numbers[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& token = tokens[first + i];
+        if (!token.trimCharactersAtStart ("-").containsOnly ("0123456789") || token.length() > 9)
+            return {};
+        numbers[i] = token.getIntValue();
+    }
+    const int w = juce::jlimit (1, area.getWidth(), numbers[2]);
+    const int h = juce::jlimit (1, area.getHeight(), numbers[3]);
+    const int x = juce::jlimit (area.getX(), area.getRight() - w, numbers[0]);
+    const int y = juce::jlimit (area.getY(), area.getBottom() - h, numbers[1]);
+    return (fullScreen ? "fs " : "") + juce::Rectangle<int> (x, y, w, h).toString();
 }
 
 OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
@@ -59,11 +83,14 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     // The application icon for the window list and the task bar.
     int iconSize = 0;
     if (const char* iconData = BinaryData::getNamedResource ("icon_png", iconSize))
-        setIcon (juce::ImageFileFormat::loadFrom (iconData, static_cast<size_t> (iconSize)));
+        setIcon (sx::loadImageFromMemory (iconData, static_cast<size_t> (iconSize)));
 
     if (auto* values = mainComponent->getUserSettings())
     {
-        const auto saved = values->getValue ("windowSavedState");
+        // The stored state is outside input: a window larger than the screens is of no use and
+        // costs its size in pixel memory at every paint.
+        const auto saved = clampWindowState (values->getValue ("windowSavedState"),
+                                             displays.getTotalBounds (true));
         if (saved.isNotEmpty())
             restoreWindowStateFromString (saved);
         values->setValue ("freshProject", true);
@@ -74,6 +101,10 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
 
 OrvixMainWindow::~OrvixMainWindow()
 {
+    // The process-wide context must not stay attached to a window that is gone (a later window
+    // attaches it again, which first detaches it from the old one).
+    if (getMainOpenGLContext().getTargetComponent() == getTopLevelComponent())
+        getMainOpenGLContext().detach();
     stopTimer();
     trackWindowState = false;
     setMenuBar (nullptr);

@@ -20,6 +20,10 @@ public:
     // c = int(totalWidth * 0.3); width = min(c, 1920), raised to 1024; height = int(c * 0.65),
     // raised to 601.
     static juce::Point<int> contentSizeForDisplays (int totalWidth);
+    // A stored window state ("x y w h", "fs " first when full screen) limited to the given area:
+    // the size to the area's, the position so that the window lies inside it. Empty when the text
+    // is no window state.
+    static juce::String clampWindowState (const juce::String& saved, juce::Rectangle<int> area);
 
     GenericAppComponent* getMainComponent() const { return mainComponent; }
 

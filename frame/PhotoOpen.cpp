@@ -2,6 +2,7 @@
 // resolution and camera data, the working image fitted into the preview box and the stack of the
 // photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
+#include "panels/PresetManager.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
 #include "frame/StaticImageLayer.h"
@@ -45,8 +46,6 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
 
 bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
 {
-    if (!file.existsAsFile())
-        return false;
     // Decoded first: a file that cannot be decoded is refused and the current document, the
     // settings and the temporary photo file stay as they were.
     OpenedPhoto photo = loadPhotoForOpening (file);
@@ -95,6 +94,9 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
 {
     if (originalImage == nullptr || originalImage->pixelCount() == 0 || layerManager == nullptr)
         return;
+    // Previews rendered for the previous photo no longer fit.
+    if (presetBrowser != nullptr)
+        presetBrowser->forwardToImageList();
     const SxBounds box = getPreviewBox();
     if (reset)
         if (auto* values = getUserSettings())

@@ -55,17 +55,26 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
 {
     OpenedPhoto photo;
     const auto name = file.getFileName().quoted();
-    if (!file.existsAsFile())
-    {
-        photo.errorTitle = "Cannot Open Photo";
-        photo.errorMessage = "The file " + name + " does not exist.";
-        return photo;
-    }
-    SxImageRgbaBytes* decoded = loadImageFromFile (file.getFullPathName());
+    auto status = sx::FileReadStatus::missing;
+    SxImageRgbaBytes* decoded = loadImageFromFile (file.getFullPathName(), &status);
     if (decoded == nullptr)
     {
         photo.errorTitle = "Cannot Open Photo";
-        photo.errorMessage = "The file " + name + " could not be read.";
+        switch (status)
+        {
+        case sx::FileReadStatus::missing:
+            photo.errorMessage = "The file " + name + " does not exist.";
+            break;
+        case sx::FileReadStatus::folder:
+            photo.errorMessage = name + " is a folder, not a photo.";
+            break;
+        case sx::FileReadStatus::notRegular:
+            photo.errorMessage = name + " is not a regular file (it is a device, a pipe or a socket).";
+            break;
+        default:
+            photo.errorMessage = "The file " + name + " could not be read.";
+            break;
+        }
         return photo;
     }
     if (decoded->pixels == nullptr || decoded->pixelCount() == 0)

@@ -2,18 +2,20 @@
 
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoDecoder.h"
+#include "platform/RegularFileRead.h"
 
 namespace
 {
 // Files larger than this are not read into memory; they decode to nothing.
 constexpr juce::int64 kMaxPhotoFileBytes = juce::int64{2} << 30;
 
-SxImageRgbaBytes* decodeFile (const juce::File& file, bool nullWhenUnreadable)
+SxImageRgbaBytes* decodeFile (const juce::File& file, bool nullWhenUnreadable, sx::FileReadStatus* status)
 {
     juce::MemoryBlock data;
-    const auto length = file.getSize();
-    const bool readable = file.existsAsFile() && length <= kMaxPhotoFileBytes && file.loadFileAsData (data);
-    if (!readable && nullWhenUnreadable && length <= kMaxPhotoFileBytes)
+    const auto read = sx::readRegularFile (file, kMaxPhotoFileBytes, data);
+    if (status != nullptr)
+        *status = read;
+    if (read != sx::FileReadStatus::ok && read != sx::FileReadStatus::tooLarge && nullWhenUnreadable)
         return nullptr;
 
     if (data.isEmpty())
@@ -38,14 +40,16 @@ SxImageRgbaBytes* adoptPhotoBitmap (sx::PhotoBitmap&& bitmap)
     return image;
 }
 
-SxImageRgbaBytes* loadImageFromFile (const juce::String& path)
+SxImageRgbaBytes* loadImageFromFile (const juce::String& path, sx::FileReadStatus* status)
 {
+    if (status != nullptr)
+        *status = sx::FileReadStatus::missing;
     if (!juce::File::isAbsolutePath (path))
         return nullptr;
-    return decodeFile (juce::File (path), true);
+    return decodeFile (juce::File (path), true, status);
 }
 
 SxImageRgbaBytes* decodePhotoFile (const juce::File& file)
 {
-    return decodeFile (file, false);
+    return decodeFile (file, false, nullptr);
 }

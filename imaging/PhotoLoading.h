@@ -5,6 +5,7 @@
 // other file is read whole and decoded by its contents. The decoded pixels are adopted as the
 // decoders draw them: premultiplied by alpha (the same as straight alpha for opaque photos).
 #include "imaging/codecs/PhotoBitmap.h"
+#include "platform/RegularFileRead.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,9 +15,10 @@ class SxImageRgbaBytes;
 // An empty bitmap gives a 0 x 0 image.
 SxImageRgbaBytes* adoptPhotoBitmap (sx::PhotoBitmap&& bitmap);
 
-// A new image owned by the caller; null when the file is missing or cannot be read; a 0 x 0 image
-// when its contents cannot be decoded.
-SxImageRgbaBytes* loadImageFromFile (const juce::String& path);
+// A new image owned by the caller; null when the file is missing, is no regular file (a folder, a
+// FIFO, a device) or cannot be read; a 0 x 0 image when its contents cannot be decoded or it is
+// larger than 2 GiB. status, when given, receives what reading the file gave.
+SxImageRgbaBytes* loadImageFromFile (const juce::String& path, sx::FileReadStatus* status = nullptr);
 
 // A new image owned by the caller, never null: a 0 x 0 image when the file cannot be read or its
 // contents cannot be decoded.

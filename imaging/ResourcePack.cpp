@@ -2,6 +2,7 @@
 #include "platform/HostNames.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxPropertySet.h"
+#include "platform/XmlGuard.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,11 +15,29 @@ int32_t low32 (juce::int64 v)
     return static_cast<int32_t> (static_cast<uint32_t> (static_cast<uint64_t> (v)));
 }
 
+// Limits of what an index may hold; a pack beyond them is damaged or hostile, and what lies beyond
+// is not read.
+constexpr juce::int64 kMaxIndexBytes = juce::int64{64} << 20;
+constexpr int kMaxGroups = 65536;
+constexpr int kMaxItemsPerGroup = 65536;
+
+sx::XmlLimits groupXmlLimits()
+{
+    // "plist", "dict", then alternating "key" and "string" elements: three levels.
+    sx::XmlLimits limits;
+    limits.maxDepth = 4;
+    limits.maxElements = 2 + 2 * 3 * kMaxItemsPerGroup;
+    return limits;
+}
+
 ResourcePackEntry readEntry (const juce::String& key, const juce::String& value)
 {
     ResourcePackEntry entry;
     entry.groupName = key;
-    const auto xml = juce::parseXML (value);
+    // A value that is no XML within the limits is an alias (the framework's parser would recurse
+    // once per nesting level of a hostile value).
+    const auto xml = value.trimStart().startsWithChar ('<') ? sx::parseCheckedXml (value, groupXmlLimits())
+                                                            : nullptr;
     if (xml == nullptr)
     {
         entry.alias = value;
@@ -27,7 +46,7 @@ ResourcePackEntry readEntry (const juce::String& key, const juce::String& value)
     SxPropertySet group;
     group.restoreFromXml (*xml);
     // Every item takes three keys, which bounds a damaged count.
-    const int count = std::min (group.getIntValue ("Count", 0), group.getAllProperties().size());
+    const int count = std::min ({group.getIntValue ("Count", 0), group.getAllProperties().size(), kMaxItemsPerGroup});
     for (int i = 0; i < count; ++i)
     {
         const juce::String n (i);
@@ -57,7 +76,7 @@ SxResourcePack::SxResourcePack (const juce::File& packFile) : file (packFile)
     if (indexAt < 0 || indexAt + 8 > total || !in.setPosition (indexAt))
         return;
     const juce::int64 length = low32 (in.readInt64());
-    if (length < 0 || indexAt + 8 + length > total)
+    if (length < 0 || length > kMaxIndexBytes || indexAt + 8 + length > total)
         return;
 
     juce::MemoryBlock index;
@@ -69,7 +88,7 @@ SxResourcePack::SxResourcePack (const juce::File& packFile) : file (packFile)
 
     version = set.getIntValue ("binaryFileVersion", 0);
     const auto& pairs = set.getAllProperties();
-    for (int i = 0; i < pairs.size(); ++i)
+    for (int i = 0; i < std::min (pairs.size(), kMaxGroups); ++i)
         entries.push_back (readEntry (pairs.getAllKeys()[i], pairs.getAllValues()[i]));
 }
 
@@ -160,6 +179,30 @@ std::mutex packFileLock;
 juce::File packFileOverride;
 } // namespace
 
+std::vector<juce::File> sx::resourcePackCandidates (const juce::File& executableFolder,
+                                                    const juce::String& packName,
+                                                    const juce::String& fromEnvironment)
+{
+    const auto name = packName + ".bin";
+    std::vector<juce::File> candidates{
+        executableFolder.getSiblingFile ("resources").getChildFile (name),
+        executableFolder.getChildFile ("resources").getChildFile (name),
+        executableFolder.getSiblingFile ("share").getChildFile (packName.toLowerCase()).getChildFile (name)};
+    if (juce::File::isAbsolutePath (fromEnvironment))
+        candidates.push_back (juce::File (fromEnvironment));
+    return candidates;
+}
+
+namespace
+{
+std::vector<juce::File> candidatesForThisProgram()
+{
+    return sx::resourcePackCandidates (
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory(),
+        sx::hostNames().resourcePackName, juce::SystemStats::getEnvironmentVariable ("SX_RESOURCE_PACK", {}));
+}
+} // namespace
+
 juce::File sx::resourcePackFile()
 {
     {
@@ -167,19 +210,11 @@ juce::File sx::resourcePackFile()
         if (packFileOverride != juce::File())
             return packFileOverride;
     }
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("SX_RESOURCE_PACK", {});
-    if (juce::File::isAbsolutePath (fromEnvironment))
-        return juce::File (fromEnvironment);
-
-    const auto name = sx::hostNames().resourcePackName + ".bin";
-    const auto exeFolder =
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    const juce::File candidates[] = {exeFolder.getSiblingFile ("resources").getChildFile (name),
-                                     exeFolder.getChildFile ("resources").getChildFile (name)};
+    const auto candidates = candidatesForThisProgram();
     for (const auto& c : candidates)
         if (c.existsAsFile())
             return c;
-    return candidates[0];
+    return candidates.front();
 }
 
 void sx::setResourcePackFile (const juce::File& file)
@@ -192,7 +227,22 @@ const SxResourcePack& sx::resourcePack()
 {
     static std::once_flag once;
     static std::unique_ptr<SxResourcePack> pack;
-    std::call_once (once, [] { pack = std::make_unique<SxResourcePack> (resourcePackFile()); });
+    std::call_once (once,
+                    []
+                    {
+                        const auto file = resourcePackFile();
+                        // Without its pack the program shows no textures, smudges or clip art;
+                        // say where it looked, for whoever starts it from a terminal.
+                        if (!file.existsAsFile())
+                        {
+                            juce::StringArray places;
+                            for (const auto& c : candidatesForThisProgram())
+                                places.add (c.getFullPathName());
+                            juce::Logger::writeToLog ("No resource pack found (looked for " +
+                                                      places.joinIntoString (", ") + ")");
+                        }
+                        pack = std::make_unique<SxResourcePack> (file);
+                    });
     return *pack;
 }
 

@@ -72,10 +72,16 @@ private:
 
 namespace sx
 {
-// Where the program's pack is looked for: the file set with setResourcePackFile, else the
-// environment variable SX_RESOURCE_PACK, else "<resource pack name>.bin" in the "resources"
-// folder beside the executable's folder (or inside it).
+// Where the program's pack is looked for: the file set with setResourcePackFile, else the first
+// existing one of resourcePackCandidates for the running executable (the first candidate when
+// none exists).
 juce::File resourcePackFile();
+// The places of "<pack name>.bin", in the order they are tried: beside the executable's folder
+// in "resources" (the build tree) or inside it, in "../share/<pack name in lower case>/" (an
+// installed program), then the absolute path the environment variable SX_RESOURCE_PACK names.
+std::vector<juce::File> resourcePackCandidates (const juce::File& executableFolder,
+                                                const juce::String& packName,
+                                                const juce::String& fromEnvironment);
 // Replaces the file looked for; takes effect only before the pack is first used.
 void setResourcePackFile (const juce::File& file);
 // The program's pack, its index read on first use (once, whichever thread asks first).

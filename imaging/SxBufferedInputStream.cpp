@@ -1,15 +1,17 @@
 #include "imaging/SxBufferedInputStream.h"
 
+#include "platform/OutsideText.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-// The bytes in block[0 .. length) as a string; the block holds a 0 at index length so a
-// truncated UTF-8 sequence at the end cannot make the decoder read past the data.
+// The bytes in block[0 .. length) as a string; the empty string when they are not valid UTF-8
+// (the framework's strings overrun their buffers on malformed UTF-8).
 juce::String utf8FromTerminated (const char* bytes, size_t length)
 {
-    return length == 0 ? juce::String() : juce::String::fromUTF8 (bytes, static_cast<int> (length));
+    return sx::stringFromOutsideUtf8 (bytes, length).value_or (juce::String());
 }
 
 // Growing work buffer: allocated on first use, grows in whole steps.

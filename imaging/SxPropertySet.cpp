@@ -4,11 +4,13 @@
 #include "imaging/SxImageBlob.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxBufferedInputStream.h"
+#include "platform/XmlGuard.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <set>
+#include <unordered_map>
 
 namespace
 {
@@ -231,6 +233,16 @@ void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
                             : juce::var (xml->toString (juce::XmlElement::TextFormat().singleLine())));
 }
 
+std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
+{
+    // Stored sets nest a few levels (a list inside a list inside an object's list); anything deeper
+    // is damage.
+    sx::XmlLimits limits;
+    limits.maxDepth = 32;
+    const auto text = getValue (key, {});
+    return text.trimStart().startsWithChar ('<') ? sx::parseCheckedXml (text, limits) : nullptr;
+}
+
 float SxPropertySet::getFloatValue (juce::StringRef key, float defaultValue) const noexcept
 {
     return ::getFloatValue (*this, key, defaultValue);
@@ -341,6 +353,15 @@ void SxPropertySet::readFromStream (juce::InputStream& source)
     SxBufferedInputStream in (source, kStreamBufferBytes);
     const int count = in.readInt();
     auto& values = getAllProperties();
+    // The framework's set() finds a key by walking every key, which is quadratic in the count the
+    // stream brings; keys are found here through a hashed index and new pairs appended in stream
+    // order (the framework has no ordered append, so its arrays are extended directly).
+    auto& keys = const_cast<juce::StringArray&> (values.getAllKeys());
+    auto& texts = const_cast<juce::StringArray&> (values.getAllValues());
+    std::unordered_map<juce::String, int> positions;
+    positions.reserve (static_cast<size_t> (keys.size()));
+    for (int i = 0; i < keys.size(); ++i)
+        positions.emplace (keys[i], i);
     // Every pair read consumes at least one byte, so the loop ends with the data whatever the count.
     for (int i = 0; i < count; ++i)
     {
@@ -348,7 +369,15 @@ void SxPropertySet::readFromStream (juce::InputStream& source)
             break;
         const auto key = in.readString();
         const auto value = in.readStringGrowing (kStreamBufferBytes);
-        if (key.isNotEmpty())
-            values.set (key, value);
+        if (key.isEmpty())
+            continue;
+        if (const auto found = positions.find (key); found != positions.end())
+        {
+            texts.set (found->second, value);
+            continue;
+        }
+        positions.emplace (key, keys.size());
+        keys.add (key);
+        texts.add (value);
     }
 }

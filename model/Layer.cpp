@@ -3,6 +3,7 @@
 #include "model/LayerManager.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/AppPaths.h"
+#include "platform/SafeFileWrite.h"
 
 #include <algorithm>
 
@@ -307,26 +308,72 @@ juce::File getLayerPresetFolder (const Layer& layer)
     return presetRoot().getChildFile (layer.getEffectName());
 }
 
+namespace
+{
+juce::File presetFileFor (const Layer& layer, const juce::String& fileName, const juce::String& subFolder)
+{
+    if (!isPlainFileName (fileName) || (subFolder.isNotEmpty() && !isPlainFileName (subFolder)))
+        return {};
+    const juce::File folder =
+        subFolder.isEmpty() ? getLayerPresetFolder (layer) : presetRoot().getChildFile (subFolder);
+    return folder.getChildFile (fileName);
+}
+
+// The record of the built-in files written into a preset folder, one "<name>\t<fingerprint>" line
+// each: a file still matching its fingerprint is the program's own and may be rewritten.
+constexpr const char* kBuiltInRecord = ".builtin-presets";
+
+juce::String fingerprint (const void* data, size_t size)
+{
+    // 64-bit FNV-1a: enough to tell the program's own bytes from a user's edit.
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ static_cast<const uint8_t*> (data)[i]) * 1099511628211ull;
+    return juce::String::toHexString (static_cast<juce::int64> (h));
+}
+
+juce::String fingerprintOfFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    return file.loadFileAsData (bytes) ? fingerprint (bytes.getData(), bytes.getSize()) : juce::String();
+}
+} // namespace
+
 bool writePresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size,
                       const juce::String& subFolder)
 {
-    if (!isPlainFileName (fileName) || size < 0 || (data == nullptr && size > 0))
+    const juce::File file = presetFileFor (layer, fileName, subFolder);
+    if (file == juce::File() || size < 0 || (data == nullptr && size > 0))
         return false;
-    if (subFolder.isNotEmpty() && !isPlainFileName (subFolder))
+    if (!file.getParentDirectory().createDirectory())
         return false;
+    juce::String error;
+    return sx::writeFileReplacing (file, data, static_cast<size_t> (size), error);
+}
 
-    const juce::File folder =
-        subFolder.isEmpty() ? getLayerPresetFolder (layer) : presetRoot().getChildFile (subFolder);
-    const juce::File file = folder.getChildFile (fileName);
-    if (file.exists() && !file.deleteFile())
+bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size)
+{
+    const juce::File file = presetFileFor (layer, fileName, {});
+    if (file == juce::File() || size < 0 || (data == nullptr && size > 0))
         return false;
-    if (!file.create())
+    const auto record = file.getSiblingFile (kBuiltInRecord);
+    juce::StringPairArray written;
+    juce::StringArray lines;
+    lines.addLines (record.loadFileAsString());
+    for (const auto& line : lines)
+        if (line.containsChar ('\t'))
+            written.set (line.upToFirstOccurrenceOf ("\t", false, false), line.fromFirstOccurrenceOf ("\t", false, false));
+
+    // A file the user has (or one of ours that the user changed) is never replaced.
+    if (file.exists() && (!written.containsKey (fileName) || fingerprintOfFile (file) != written[fileName]))
         return false;
-    juce::FileOutputStream out (file);
-    if (!out.openedOk())
+    if (!writePresetFile (layer, fileName, data, size, {}))
         return false;
-    if (size > 0 && !out.write (data, static_cast<size_t> (size)))
-        return false;
-    out.flush();
-    return out.getStatus().wasOk();
+    written.set (fileName, fingerprint (data, static_cast<size_t> (size)));
+    juce::String text;
+    for (int i = 0; i < written.size(); ++i)
+        text << written.getAllKeys()[i] << "\t" << written.getAllValues()[i] << "\n";
+    juce::String error;
+    sx::writeFileReplacing (record, text.toRawUTF8(), text.getNumBytesAsUTF8(), error);
+    return true;
 }

@@ -188,11 +188,18 @@ protected:
 };
 
 // Writes a file into the layer's preset folder (the one hasPresets looks at) or, with a non-empty
-// subFolder, into "EffectPresets/<subFolder>" of the application's data folder: an existing file
-// of that name is deleted, the file is created with its folders and the bytes appended. Names
-// that are empty or hold path separators or ".." are refused. True when every byte was written.
+// subFolder, into "EffectPresets/<subFolder>" of the application's data folder, creating the
+// folders: the bytes go to a temporary file that replaces an existing file of that name in one
+// step. Names that are empty or hold path separators or ".." are refused. True when every byte
+// was written.
 bool writePresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size,
                       const juce::String& subFolder);
+
+// Writes one of the program's built-in presets into the layer's preset folder, unless a file of
+// that name is there that the program did not write or that was changed since: a user's file is
+// never replaced. The folder keeps a hidden record of the built-in files written. False when the
+// file was left alone or could not be written.
+bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size);
 
 // The folder of a layer's presets: "EffectPresets/<effect name>" in the application's data folder.
 juce::File getLayerPresetFolder (const Layer& layer);

@@ -1,6 +1,11 @@
 #include "platform/SettingsFiles.h"
 
 #include "platform/AppPaths.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
+#include "platform/XmlGuard.h"
+
+#include <sys/stat.h>
 
 namespace sx
 {
@@ -14,5 +19,83 @@ juce::PropertiesFile::Options settingsFileOptions (const juce::String& fileName,
     // An absolute folder name puts the file there on this system.
     options.folderName = paths::settingsFolder (folderAppName).getFullPathName();
     return options;
+}
+
+juce::String SettingsFileCheck::describe (const juce::File& file) const
+{
+    auto text = "The settings file \"" + file.getFileName() + "\" could not be read (" + problem +
+                "), so the program started with its default settings.";
+    if (keptAs != juce::File())
+        text << " The damaged file was kept as \"" << keptAs.getFileName() << "\".";
+    return text;
+}
+
+juce::Result checkSettingsData (const void* data, size_t size)
+{
+    XmlLimits limits;
+    limits.maxBytes = static_cast<size_t> (kMaxSettingsFileBytes);
+    limits.maxDepth = kMaxSettingsDepth;
+    limits.maxElements = 4 * kMaxSettingsValues;
+    limits.maxRootChildren = kMaxSettingsValues;
+    limits.rootName = "PROPERTIES";
+    return checkXmlText (data, size, limits);
+}
+
+namespace
+{
+// "<name>.damaged", or "<name>.damaged-<n>" when earlier damaged copies are still there.
+juce::File backupFor (const juce::File& file)
+{
+    auto candidate = file.getSiblingFile (file.getFileName() + ".damaged");
+    for (int n = 2; candidate.exists() && n < 100; ++n)
+        candidate = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
+    return candidate;
+}
+} // namespace
+
+SettingsFileCheck guardSettingsFile (const juce::File& file)
+{
+    SettingsFileCheck check;
+    struct stat info{};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return check; // absent: the framework starts empty
+
+    juce::MemoryBlock data;
+    switch (readRegularFile (file, kMaxSettingsFileBytes, data))
+    {
+    case FileReadStatus::ok:
+        if (auto result = checkSettingsData (data.getData(), data.getSize()); result.failed())
+            check.problem = result.getErrorMessage();
+        break;
+    case FileReadStatus::missing:
+        return check;
+    case FileReadStatus::tooLarge:
+        check.problem = "larger than " + juce::File::descriptionOfSizeInBytes (kMaxSettingsFileBytes);
+        break;
+    case FileReadStatus::folder:
+    case FileReadStatus::notRegular:
+        check.problem = "not a regular file";
+        break;
+    case FileReadStatus::unreadable:
+        check.problem = "cannot be read";
+        break;
+    }
+    if (!check.wasDamaged())
+        return check;
+
+    const auto backup = backupFor (file);
+    if (::rename (file.getFullPathName().toRawUTF8(), backup.getFullPathName().toRawUTF8()) == 0)
+    {
+        check.keptAs = backup;
+    }
+    else
+    {
+        // Cannot move it: put an empty settings file in its place so that nothing damaged is read.
+        juce::String error;
+        const char empty[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES/>\n";
+        writeFileReplacing (file, empty, sizeof (empty) - 1, error);
+    }
+    juce::Logger::writeToLog (check.describe (file));
+    return check;
 }
 } // namespace sx

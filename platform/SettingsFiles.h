@@ -3,6 +3,10 @@
 // (root "PROPERTIES", one "VALUE" element per key with "name" and "val"), named "<name>.plist" in
 // the application's settings folder (sx::paths::settingsFolder), which stands in for the
 // product's folder under the user's Application Support folder.
+//
+// The framework's reader has no limits of its own (it recurses per nested element, loops on some
+// malformed text, inflates its compressed binary form without bound, and adds values in quadratic
+// time), so every settings file passes guardSettingsFile before the framework opens it.
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace sx
@@ -11,4 +15,32 @@ namespace sx
 // other options keep the framework's defaults (XML, saved 3 s after the last change).
 juce::PropertiesFile::Options settingsFileOptions (const juce::String& fileName,
                                                    const juce::String& folderAppName);
+
+// What the guard did with a settings file.
+struct SettingsFileCheck
+{
+    // Empty when the file was fine or absent; else what was wrong with it.
+    juce::String problem;
+    // Where the damaged file was moved (beside it, "<name>.damaged"); a default File when it
+    // could not be moved (then it was emptied, so the framework reads no damaged data).
+    juce::File keptAs;
+
+    bool wasDamaged() const { return problem.isNotEmpty(); }
+    // One sentence for the user.
+    juce::String describe (const juce::File& file) const;
+};
+
+// Limits of a settings file the program accepts.
+inline constexpr juce::int64 kMaxSettingsFileBytes = juce::int64{8} << 20;
+inline constexpr int kMaxSettingsValues = 20000;
+inline constexpr int kMaxSettingsDepth = 32;
+
+// Checks the file the framework is about to read: a regular file of at most
+// kMaxSettingsFileBytes, well-formed XML (the binary forms are refused) with the root
+// "PROPERTIES", at most kMaxSettingsValues entries and kMaxSettingsDepth levels. A file that
+// fails is moved aside so that the program starts with defaults.
+SettingsFileCheck guardSettingsFile (const juce::File& file);
+
+// The same check without touching the file: ok or what is wrong.
+juce::Result checkSettingsData (const void* data, size_t size);
 } // namespace sx

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/OutsideText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +21,8 @@ constexpr char kAck = 'K';
 constexpr int kConnectionDeadlineMs =
     2000; // shorter than a client's wait, so one stalled client never fails the next
 constexpr int kHandOverDeadlineMs = 5000;
+// Connections served at once; more are closed at once (each one served has its own deadline).
+constexpr size_t kMaxConnections = 16;
 
 juce::String describeErrno (const juce::String& what)
 {
@@ -76,19 +80,20 @@ int remainingMs (juce::uint32 deadline)
     return now >= deadline ? 0 : static_cast<int> (deadline - now);
 }
 
-// Reads or writes exactly size bytes before the deadline (milliseconds counter).
-bool transferFully (int fd, void* data, size_t size, juce::uint32 deadline, bool reading)
+// Reads or writes exactly size bytes before the deadline (milliseconds counter); gives up at once
+// when wakeFd (if not -1) becomes readable.
+bool transferFully (int fd, void* data, size_t size, juce::uint32 deadline, bool reading, int wakeFd = -1)
 {
     auto* bytes = static_cast<char*> (data);
     size_t done = 0;
     while (done < size)
     {
-        pollfd entry{fd, static_cast<short> (reading ? POLLIN : POLLOUT), 0};
+        pollfd entries[2] = {{fd, static_cast<short> (reading ? POLLIN : POLLOUT), 0}, {wakeFd, POLLIN, 0}};
         const int wait = remainingMs (deadline);
-        const int ready = ::poll (&entry, 1, wait);
+        const int ready = ::poll (entries, wakeFd >= 0 ? 2 : 1, wait);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready <= 0 || (wakeFd >= 0 && entries[1].revents != 0))
             return false;
         const ssize_t n = reading ? ::recv (fd, bytes + done, size - done, 0)
                                   : ::send (fd, bytes + done, size - done, MSG_NOSIGNAL);
@@ -117,27 +122,33 @@ bool sendPaths (int fd, const std::vector<juce::String>& paths, juce::uint32 dea
     return transferFully (fd, const_cast<void*> (message.getData()), message.getDataSize(), deadline, false);
 }
 
-bool receivePaths (int fd, std::vector<juce::String>& paths, juce::uint32 deadline)
+} // namespace
+
+bool SingleInstance::readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline, int wakeFd)
 {
     char magic[4];
     uint32_t count = 0;
-    if (!transferFully (fd, magic, sizeof (magic), deadline, true) || std::memcmp (magic, kMagic, 4) != 0 ||
-        !transferFully (fd, &count, sizeof (count), deadline, true) || count > SingleInstance::kMaxPaths)
+    if (!transferFully (fd, magic, sizeof (magic), deadline, true, wakeFd) || std::memcmp (magic, kMagic, 4) != 0 ||
+        !transferFully (fd, &count, sizeof (count), deadline, true, wakeFd) || count > kMaxPaths)
         return false;
     std::vector<char> buffer;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t length = 0;
-        if (!transferFully (fd, &length, sizeof (length), deadline, true) ||
-            length > SingleInstance::kMaxPathBytes)
+        if (!transferFully (fd, &length, sizeof (length), deadline, true, wakeFd) || length > kMaxPathBytes)
             return false;
         buffer.assign (length, 0);
-        if (length > 0 && !transferFully (fd, buffer.data(), length, deadline, true))
+        if (length > 0 && !transferFully (fd, buffer.data(), length, deadline, true, wakeFd))
             return false;
-        paths.push_back (juce::String::fromUTF8 (buffer.data(), static_cast<int> (length)));
+        // A path that is not UTF-8 cannot become a string; it is left out.
+        if (auto path = stringFromOutsideUtf8 (buffer.data(), length))
+            paths.push_back (std::move (*path));
     }
     return true;
 }
+
+namespace
+{
 
 // Connects to the running copy (which may still be setting its socket up) and hands the paths over.
 bool handOver (const juce::File& socketFile, const std::vector<juce::String>& paths,
@@ -152,7 +163,9 @@ bool handOver (const juce::File& socketFile, const std::vector<juce::String>& pa
     const auto deadline = juce::Time::getMillisecondCounter() + kHandOverDeadlineMs;
     while (true)
     {
-        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Non-blocking: a connect to a listener whose queue is full fails at once (EAGAIN) instead of
+        // waiting without end, and is tried again until the deadline.
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
         {
             errorMessage = describeErrno ("cannot create a socket");
@@ -254,6 +267,11 @@ SingleInstance::~SingleInstance()
         const char wake = 0;
         [[maybe_unused]] const auto written = ::write (wakeFds[1], &wake, 1);
         listener.join();
+        // The wake byte stays unread, so connections still being served give up too.
+        std::lock_guard<std::mutex> guard (connectionsLock);
+        for (auto& connection : connections)
+            connection->thread.join();
+        connections.clear();
     }
     for (int fd : wakeFds)
         if (fd >= 0)
@@ -291,15 +309,53 @@ void SingleInstance::listenLoop()
         const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        std::vector<juce::String> paths;
-        const auto deadline = juce::Time::getMillisecondCounter() + kConnectionDeadlineMs;
-        if (peerIsThisUser (fd) && receivePaths (fd, paths, deadline))
+        // Each connection is served on a thread of its own with its own deadline, so a client that
+        // stalls holds up nobody else.
+        std::lock_guard<std::mutex> guard (connectionsLock);
+        reapConnections();
+        if (connections.size() >= kMaxConnections)
         {
-            if (receiver)
-                receiver (paths);
-            transferFully (fd, const_cast<char*> (&kAck), 1, deadline, false);
+            ::close (fd);
+            continue;
         }
-        ::close (fd);
+        auto connection = std::make_unique<Connection>();
+        auto* done = &connection->done;
+        connection->thread = std::thread (
+            [this, fd, done]
+            {
+                serveConnection (fd);
+                *done = true;
+            });
+        connections.push_back (std::move (connection));
+    }
+}
+
+void SingleInstance::serveConnection (int fd)
+{
+    std::vector<juce::String> paths;
+    const auto deadline = juce::Time::getMillisecondCounter() + kConnectionDeadlineMs;
+    if (peerIsThisUser (fd) && readHandOver (fd, paths, deadline, wakeFds[0]))
+    {
+        if (receiver)
+            receiver (paths);
+        transferFully (fd, const_cast<char*> (&kAck), 1, deadline, false, wakeFds[0]);
+    }
+    ::close (fd);
+}
+
+void SingleInstance::reapConnections()
+{
+    for (auto it = connections.begin(); it != connections.end();)
+    {
+        if ((*it)->done)
+        {
+            (*it)->thread.join();
+            it = connections.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
     }
 }
 } // namespace sx

@@ -8,8 +8,10 @@
 // taken, connects, sends its paths and waits for the first copy's acknowledgement; it then ends.
 //
 // Both ends check the peer's user id (SO_PEERCRED) and drop a peer of another user. The message
-// is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each, and a connection that
-// stalls is dropped after a short time-out, so a misbehaving client cannot hold the listener.
+// is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each; a path that is not
+// UTF-8 is left out. Connections are served side by side (up to 16 at once), each dropped when it
+// stalls past a short time-out, so misbehaving clients cannot hold the hand-over up; a client's
+// connect and its whole exchange end at a deadline.
 //
 // Wire format (native byte order, the same machine on both ends): the four bytes "SXH1", a
 // uint32 count, then per path a uint32 byte length and the UTF-8 bytes; the reply is the one byte
@@ -18,7 +20,9 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,9 +65,22 @@ public:
     // A default File when it cannot be made safe.
     static juce::File runtimeFolder (const juce::String& appName, juce::String& errorMessage);
 
+    // Reads one hand-over message from a connected socket (the listener's side of the wire
+    // format) before the deadline (milliseconds counter); false when it is malformed, too large,
+    // cut short or late, or when wakeFd (if not -1) becomes readable.
+    static bool readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline, int wakeFd = -1);
+
 private:
+    struct Connection
+    {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+
     SingleInstance (int lockFd, int listenFd, juce::File socketFile);
     void listenLoop();
+    void serveConnection (int fd);
+    void reapConnections();
 
     int lockFd = -1;
     int listenFd = -1;
@@ -72,5 +89,7 @@ private:
     Receiver receiver;
     std::thread listener;
     std::atomic<bool> stopping{false};
+    std::mutex connectionsLock;
+    std::list<std::unique_ptr<Connection>> connections;
 };
 } // namespace sx

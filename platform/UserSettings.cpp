@@ -2,6 +2,7 @@
 
 #include "platform/HostNames.h"
 #include "platform/AppPaths.h"
+#include "platform/SettingsFiles.h"
 
 #include <mutex>
 
@@ -31,6 +32,7 @@ PropertiesFileSettingsStore::PropertiesFileSettingsStore (const juce::File& file
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = -1; // written by flush
     options.commonToAllUsers = false;
+    guardSettingsFile (file);
     properties = std::make_unique<juce::PropertiesFile> (file, options);
 }
 

@@ -5,6 +5,8 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/ResourcePack.h"
 
 #include <cmath>
 
@@ -227,4 +229,35 @@ SxImageRgbaBytes* renderPresetThumbnail (const SxPropertySet& preset, SxImageRgb
     auto* thumbnail = rendered->clone();
     thumbnail->flattenOnto (sxPackColor (0, 0, 0, 255));
     return thumbnail;
+}
+
+std::vector<BuiltInPresetFile> renderBuiltInPresetFiles()
+{
+    std::vector<BuiltInPresetFile> files;
+    SxImageRef<SxImageRgbaBytes> photo (makeSamplePhoto (400, 300));
+    for (const auto& preset : makeBuiltInPresets())
+    {
+        juce::MemoryOutputStream thumbnail;
+        if (SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo)); picture)
+            SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), thumbnail);
+        files.push_back ({preset.name + ".jpg", thumbnail.getMemoryBlock()});
+        const juce::String text = preset.settings.createXml()->toString();
+        files.push_back (
+            {preset.name + ".pre", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())});
+    }
+    return files;
+}
+
+std::vector<BuiltInPresetFile> packedBuiltInPresetFiles()
+{
+    std::vector<BuiltInPresetFile> files;
+    const auto& pack = sx::resourcePack();
+    for (const auto& name : pack.getGroupNames (builtInPresetsGroup, true))
+    {
+        BuiltInPresetFile file{name, {}};
+        if (!pack.readItem (builtInPresetsGroup, name, file.bytes))
+            return {};
+        files.push_back (std::move (file));
+    }
+    return files;
 }

@@ -24,6 +24,20 @@ std::vector<BuiltInPreset> makeBuiltInPresets();
 // A made-up photo (sky, sun, hills and a tree) that the thumbnails show the presets on.
 SxImageRgbaBytes* makeSamplePhoto (int width, int height);
 
+// The files of the built-in presets as the effect writes them into its preset folder: per preset
+// "<name>.jpg" (its thumbnail, the preset on a made-up 400 x 300 photo) then "<name>.pre" (the
+// settings as an XML property list).
+struct BuiltInPresetFile
+{
+    juce::String fileName;
+    juce::MemoryBlock bytes;
+};
+// Rendered here (slow: every thumbnail is a full render).
+std::vector<BuiltInPresetFile> renderBuiltInPresetFiles();
+// The same files as the build put them into the resource pack; empty when the pack has none.
+std::vector<BuiltInPresetFile> packedBuiltInPresetFiles();
+inline constexpr const char* builtInPresetsGroup = "Chalkboard-Built-in Presets";
+
 // The preset applied to the photo by a new effect of its own, flattened onto opaque black; the
 // caller owns the result.
 SxImageRgbaBytes* renderPresetThumbnail (const SxPropertySet& preset, SxImageRgbaBytes& photo);

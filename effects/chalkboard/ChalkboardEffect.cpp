@@ -59,7 +59,7 @@ SxPropertySet storedItemSet (const SxPropertySet& set, int index)
         if (set.childSetNames[i] == key)
             return set.childSets[i];
     SxPropertySet item;
-    if (auto xml = juce::parseXML (set.getValue (key, {})))
+    if (auto xml = set.getXmlValue (key))
         item.restoreFromXml (*xml);
     return item;
 }
@@ -212,18 +212,12 @@ void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOpti
 
 void ChalkboardEffect::rebuildDefaultPresets()
 {
-    SxImageRef<SxImageRgbaBytes> photo (makeSamplePhoto (400, 300));
-    for (const auto& preset : makeBuiltInPresets())
-    {
-        juce::MemoryOutputStream thumbnail;
-        if (SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo)); picture)
-            SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), thumbnail);
-        writePresetFile (*this, preset.name + ".jpg", thumbnail.getData(),
-                         static_cast<int> (thumbnail.getDataSize()), {});
-        const juce::String text = preset.settings.createXml()->toString();
-        writePresetFile (*this, preset.name + ".pre", text.toRawUTF8(),
-                         static_cast<int> (text.getNumBytesAsUTF8()), {});
-    }
+    // The build renders the files into the resource pack, so that a first launch only copies them.
+    auto files = packedBuiltInPresetFiles();
+    if (files.empty())
+        files = renderBuiltInPresetFiles();
+    for (const auto& file : files)
+        writeBuiltInPresetFile (*this, file.fileName, file.bytes.getData(), static_cast<int> (file.bytes.getSize()));
 }
 
 SxFunItem* ChalkboardEffect::createItem (const juce::String& className)

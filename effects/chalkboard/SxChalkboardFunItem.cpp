@@ -7,6 +7,7 @@
 #include "imaging/kernels/MaskOps.h"
 #include "effects/chalkboard/ObjectDabs.h"
 #include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/SxImageBlob.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
@@ -51,8 +52,9 @@ juce::String encodeImage (const juce::Image& image, juce::ImageFileFormat& forma
 
 juce::Image decodeImage (const juce::String& text)
 {
+    // Sized by the text, not by the size the text declares.
     juce::MemoryBlock bytes;
-    if (!bytes.fromBase64Encoding (text))
+    if (!SxImageBlob::decodeBase64 (text, bytes))
         return {};
     return sx::loadImageFromMemory (bytes.getData(), bytes.getSize());
 }

@@ -1,5 +1,7 @@
 #include "imaging/codecs/ColorManagement.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <lcms2.h>
 
 #include <vector>
@@ -160,5 +162,33 @@ void CmykConverter::convertRow (const uint8_t* cmyk, uint8_t* argb, int pixels) 
         argb[4 * i + 2] = round255Byte ((255 - m) * (255 - k));
         argb[4 * i + 3] = round255Byte ((255 - y) * (255 - k));
     }
+}
+bool convertArgbPixels (uint8_t* argb, size_t pixelCount, const void* profile, size_t size, bool toProfile)
+{
+    if (argb == nullptr || profile == nullptr || size == 0 || size > static_cast<size_t> (UINT32_MAX))
+        return false;
+    cmsHPROFILE host = cmsOpenProfileFromMem (profile, static_cast<cmsUInt32Number> (size));
+    if (host == nullptr)
+        return false;
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = nullptr;
+    if (srgb != nullptr && cmsGetColorSpace (host) == cmsSigRgbData)
+        transform = toProfile
+                        ? cmsCreateTransform (srgb, TYPE_ARGB_8, host, TYPE_ARGB_8, INTENT_PERCEPTUAL, 0)
+                        : cmsCreateTransform (host, TYPE_ARGB_8, srgb, TYPE_ARGB_8, INTENT_PERCEPTUAL, 0);
+    cmsCloseProfile (host);
+    if (srgb != nullptr)
+        cmsCloseProfile (srgb);
+    if (transform == nullptr)
+        return false;
+    // In chunks, as Little CMS counts pixels in 32 bits.
+    constexpr size_t chunk = size_t{1} << 24;
+    for (size_t done = 0; done < pixelCount; done += chunk)
+    {
+        const size_t n = std::min (chunk, pixelCount - done);
+        cmsDoTransform (transform, argb + done * 4, argb + done * 4, static_cast<cmsUInt32Number> (n));
+    }
+    cmsDeleteTransform (transform);
+    return true;
 }
 } // namespace sx

@@ -25,6 +25,12 @@ ProfileSpace profileSpace (const void* profile, size_t size);
 // Little CMS rejects, leaves the pixels as they are. True when the pixels were converted.
 bool convertBitmapToSrgb (PhotoBitmap& bitmap, const void* profile, size_t size);
 
+// Converts pixels laid out as SxPackedColor words (bytes A, R, G, B; straight alpha) between an
+// RGB ICC profile and sRGB in place: from the profile to sRGB, or from sRGB to the profile when
+// toProfile is set (perceptual intent; the alpha bytes are kept). A profile Little CMS cannot use
+// for such a transform leaves the pixels as they are. True when they were converted.
+bool convertArgbPixels (uint8_t* argb, size_t pixelCount, const void* profile, size_t size, bool toProfile);
+
 // Turns rows of 8-bit CMYK samples (4 bytes a pixel, ink amounts, 0 = no ink) into opaque ARGB.
 // With a usable CMYK profile the conversion goes through it; otherwise each colour channel is
 // (255 - ink) * (255 - black) / 255, rounded. inverted = the samples are stored as 255 - ink (the

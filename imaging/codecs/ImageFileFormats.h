@@ -60,9 +60,10 @@ public:
 
 namespace sx
 {
-// Decodes an image with the first format that accepts the stream, tried in the order PNG, JPEG,
-// GIF, JRA (the stream is set back to its starting position after each test). Null image when no
-// format accepts it or the decoder fails.
+// Decodes a stored image (a pack item, an image kept in a preset or project): JRA by its own
+// reader, PNG, JPEG and GIF by the photo decoders (which check every size against the data and
+// survive damaged data), as a premultiplied ARGB image. The stream is read to its end (at most
+// 256 MiB). Null image when the data is no image of these formats or cannot be decoded.
 juce::Image loadImageFromStream (juce::InputStream& input);
 
 // The same over bytes in memory; the null image for null data or fewer than 5 bytes.

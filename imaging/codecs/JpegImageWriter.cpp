@@ -2,6 +2,7 @@
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/codecs/ImagePropertyValues.h"
 #include "imaging/codecs/ImageRowBytes.h"
+#include "imaging/SxImageBlob.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -44,7 +45,7 @@ bool collectMarkers (const juce::NamedValueSet* properties, std::vector<MarkerTo
         marker.code = sx::propertyAsInt (*properties, "Marker" + juce::String (i), 0);
         const auto text =
             properties->getWithDefault ("MarkerData" + juce::String (i), juce::var()).toString();
-        if (text.isNotEmpty() && !marker.data.fromBase64Encoding (text))
+        if (text.isNotEmpty() && !SxImageBlob::decodeBase64 (text, marker.data))
             return false;
 
         if (isDuplicateHeader (marker.code, marker.data))

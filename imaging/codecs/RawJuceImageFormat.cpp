@@ -1,6 +1,8 @@
 // The raw "JRA" image format and the program's decode entry.
 #include "imaging/codecs/ImageFileFormats.h"
 
+#include "imaging/codecs/PhotoDecoder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -109,25 +111,42 @@ bool RAWJuceImageFormat::writeImageToStream (const juce::Image& image, juce::Out
     return true;
 }
 
+namespace
+{
+// Stored images and pack items larger than this are not read.
+constexpr juce::int64 kMaxStoredImageBytes = juce::int64{256} << 20;
+
+// The framework's premultiplied ARGB words from the decoders' premultiplied pixels (bytes alpha,
+// red, green, blue in memory): the same four bytes in the opposite order.
+juce::Image toFrameworkImage (const sx::PhotoBitmap& bitmap)
+{
+    if (bitmap.isEmpty())
+        return {};
+    juce::Image image (juce::Image::ARGB, bitmap.width, bitmap.height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < bitmap.height; ++y)
+    {
+        const auto* in = reinterpret_cast<const uint32_t*> (bitmap.row (y));
+        auto* out = reinterpret_cast<uint32_t*> (pixels.getLinePointer (y));
+        for (int x = 0; x < bitmap.width; ++x)
+            out[x] = juce::ByteOrder::swap (in[x]);
+    }
+    return image;
+}
+} // namespace
+
 namespace sx
 {
 juce::Image loadImageFromStream (juce::InputStream& input)
 {
-    static juce::PNGImageFormat png;
-    static juce::JPEGImageFormat jpeg;
-    static juce::GIFImageFormat gif;
-    static RAWJuceImageFormat jra;
-    juce::ImageFileFormat* const formats[] = {&png, &jpeg, &gif, &jra};
-
-    const juce::int64 start = input.getPosition();
-    for (auto* format : formats)
-    {
-        const bool understood = format->canUnderstand (input);
-        input.setPosition (start);
-        if (understood)
-            return format->decodeImage (input);
-    }
-    return {};
+    juce::MemoryBlock bytes;
+    const auto remaining = input.getNumBytesRemaining();
+    if (remaining > kMaxStoredImageBytes)
+        return {};
+    if (input.readIntoMemoryBlock (bytes, remaining >= 0 ? remaining : kMaxStoredImageBytes + 1) >
+        static_cast<size_t> (kMaxStoredImageBytes))
+        return {};
+    return loadImageFromMemory (bytes.getData(), bytes.getSize());
 }
 
 juce::Image loadImageFromMemory (const void* data, size_t numBytes)
@@ -135,6 +154,21 @@ juce::Image loadImageFromMemory (const void* data, size_t numBytes)
     if (data == nullptr || numBytes < 5)
         return {};
     juce::MemoryInputStream stream (data, numBytes, false);
-    return loadImageFromStream (stream);
+    static RAWJuceImageFormat jra;
+    if (jra.canUnderstand (stream))
+    {
+        stream.setPosition (0);
+        return jra.decodeImage (stream);
+    }
+    // The photo road's decoders, which check every size against the data and survive damage.
+    switch (sniffPhotoFormat (data, numBytes))
+    {
+    case PhotoFormat::png:
+    case PhotoFormat::jpeg:
+    case PhotoFormat::gif:
+        return toFrameworkImage (decodePhotoData (data, numBytes));
+    default:
+        return {};
+    }
 }
 } // namespace sx

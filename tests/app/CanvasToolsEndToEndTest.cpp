@@ -141,6 +141,7 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
 
     // A double click with the pan tool near the fit view zooms to twice the tool's fit; another goes back to fit.
     main.setActiveTool (pan); // as it is from start-up until an effect's palette picks another
+    canvas.fitToWindow (false); // start from the fit view
     const float fitZoom = canvas.getZoom();
     const float toolFit = pan->toolFit();
     juce::StringArray twice = at (canvas, centre);

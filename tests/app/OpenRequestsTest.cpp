@@ -41,7 +41,7 @@ TEST (OpenRequests, PathsReachThePhotoOrProjectRoad)
 
     app.openPaths ({spaced.getFullPathName()});
     ASSERT_EQ (component.images.size(), 1u);
-    EXPECT_EQ (component.images[0].first, spaced.getFullPathName()); // quoted, then unquoted
+    EXPECT_EQ (component.images[0].first, spaced.getFullPathName());
     EXPECT_TRUE (component.images[0].second);
 
     app.openPaths ({folder.child ("Old Work.JHP").getFullPathName()});
@@ -65,11 +65,24 @@ TEST (OpenRequests, PathsReachThePhotoOrProjectRoad)
     EXPECT_EQ (component.images.size(), 3u);
     component.hostCode = 0;
 
-    // A folder, a missing file and a relative name open nothing.
-    app.openPaths ({folder.get().getFullPathName()});
-    app.openPaths ({folder.child ("missing.png").getFullPathName()});
+    // A relative name opens nothing; a folder and a missing file go to the photo road, which tells
+    // the user why they cannot be opened.
     app.anotherInstanceStarted ("b.png");
     app.anotherInstanceStarted ({});
     EXPECT_EQ (component.images.size(), 3u);
+    app.openPaths ({folder.get().getFullPathName()});
+    app.openPaths ({folder.child ("missing.png").getFullPathName()});
+    EXPECT_EQ (component.images.size(), 5u);
+
+    // A path is taken as given: a quote at its end is part of the name, even where the name without
+    // it is a file too. A whole command line loses only a pair of quotes around it.
+    const auto quoteNamed = folder.child ("b.png\"");
+    quoteNamed.create();
+    app.openPaths ({quoteNamed.getFullPathName()});
+    ASSERT_EQ (component.images.size(), 6u);
+    EXPECT_EQ (component.images.back().first, quoteNamed.getFullPathName());
+    app.anotherInstanceStarted (spaced.getFullPathName().quoted());
+    ASSERT_EQ (component.images.size(), 7u);
+    EXPECT_EQ (component.images.back().first, spaced.getFullPathName());
     app.setMainComponent (nullptr);
 }

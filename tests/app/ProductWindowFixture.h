@@ -8,8 +8,25 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ChalkboardAppComponent.h"
+
 namespace sxtest
 {
+// The product's component with Apply's last step (ending the process) counted instead, and the
+// application that makes it.
+class ApplyRecordingComponent : public ChalkboardAppComponent
+{
+public:
+    void quitAfterApply() override { ++quits; }
+    int quits = 0;
+};
+
+class ApplyRecordingApp : public ChalkboardApp
+{
+public:
+    GenericAppComponent* createMainComponent() override { return new ApplyRecordingComponent(); }
+};
+
 class ProductWindowFixture : public ::testing::Test
 {
 protected:
@@ -23,6 +40,19 @@ protected:
     {
         app.reset();
         sx::paths::clearOverrideRoots();
+    }
+
+    // Runs the message loop until the condition holds (false after the time-out).
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        while (!condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+        return true;
     }
 
     juce::ScopedJuceInitialiser_GUI gui;

@@ -1,5 +1,7 @@
 // The save button's share menu and file drops in the product's main component.
 #include "app/ChalkboardAppComponent.h"
+#include "imaging/ProjectFile.h"
+#include "panels/CropController.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/AppPaths.h"
 #include "platform/UrlOpener.h"
@@ -108,4 +110,104 @@ TEST_F (ShareMenu, ADroppedPhotoOpensAndADroppedProjectGoesToTheProjectOpener)
     EXPECT_EQ (component->getOriginalImage()->width, 64);
     for (int i = 0; i < 2000 && component->isBusy(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
+{
+    start();
+    juce::Image image (juce::Image::RGB, 320, 240, true);
+    juce::Graphics (image).fillAll (juce::Colours::orange);
+    const auto photo = folder.child ("photo.png");
+    {
+        juce::FileOutputStream out (photo);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    component->openImage (photo, false);
+    for (int i = 0; i < 2000 && component->isBusy(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    component->randomizeAll();
+    for (int i = 0; i < 2000 && component->isBusy(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    const auto project = folder.child ("Look.jhp");
+    juce::String error;
+    ASSERT_TRUE (component->saveProject (project, error)) << error;
+    auto stored = sx::project::readProjectFile (project, error);
+    ASSERT_TRUE (stored.has_value()) << error;
+
+    // A damaged project leaves the open document as it was.
+    const auto junk = folder.child ("Junk.jhp");
+    junk.replaceWithText ("VER3 not really");
+    auto* photoBefore = component->getOriginalImage();
+    const int undoBefore = component->getUndoRing().getCurrentIndex();
+    EXPECT_FALSE (component->loadProject (junk));
+    EXPECT_EQ (component->getOriginalImage(), photoBefore);
+    EXPECT_EQ (component->getUndoRing().getCurrentIndex(), undoBefore);
+
+    // Another run of the program opens the project and shows the same look.
+    component.reset();
+    start();
+    ASSERT_TRUE (component->loadProject (project));
+    for (int i = 0; i < 2000 && component->isBusy(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_NE (component->getOriginalImage(), nullptr);
+    EXPECT_EQ (component->getOriginalImage()->width, 320);
+    EXPECT_EQ (component->getUndoRing().getCurrentIndex(), 0); // one snapshot: the loaded state
+    const auto again = folder.child ("Again.jhp");
+    ASSERT_TRUE (component->saveProject (again, error)) << error;
+    auto reloaded = sx::project::readProjectFile (again, error);
+    ASSERT_TRUE (reloaded.has_value());
+    auto settingsOf = [] (const SxPropertySet& body) {
+        SxPropertySet settings;
+        if (auto xml = body.getXmlValue ("EffectDictionary1"))
+            settings.restoreFromXml (*xml);
+        return settings;
+    };
+    const auto before = settingsOf (stored->body), after = settingsOf (reloaded->body);
+    for (const char* key : {"smudgeFileName", "smudgeStrength", "borderWidth", "borderInset", "chalkboardColor.green",
+                            "chalkboardColorStrength", "placementPointsSize"})
+        EXPECT_EQ (after.getValue (key), before.getValue (key)) << key;
+}
+
+TEST_F (ShareMenu, CropCutsThePhotoAsOpenedAndEscapeLeavesIt)
+{
+    start();
+    juce::Image image (juce::Image::RGB, 400, 300, true);
+    juce::Graphics (image).fillAll (juce::Colours::orange);
+    const auto photo = folder.child ("crop.png");
+    {
+        juce::FileOutputStream out (photo);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    component->openImage (photo, false);
+    auto settle = [this] {
+        for (int i = 0; i < 2000 && component->isBusy(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+    settle();
+    auto* cropButton = findNamed (*component, "cropButton");
+    ASSERT_NE (cropButton, nullptr);
+
+    // Escape: the panel leaves, the photo stays.
+    component->controlChanged (cropButton);
+    auto* panel = dynamic_cast<CropController*> (findNamed (*component, "applyButton") != nullptr
+                                                      ? findNamed (*component, "applyButton")->getParentComponent()
+                                                      : nullptr);
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (component->getOriginalImage()->width, 400);
+    EXPECT_EQ (findNamed (*component, "applyButton"), nullptr);
+
+    // Apply: the middle of the photo as opened becomes the photo.
+    component->controlChanged (cropButton);
+    panel = dynamic_cast<CropController*> (findNamed (*component, "applyButton")->getParentComponent());
+    ASSERT_NE (panel, nullptr);
+    panel->setSelection ({0.25f, 0.25f, 0.75f, 0.75f}, sx::crop::AspectMode::custom);
+    panel->buttonClicked (panel->applyButton);
+    settle();
+    ASSERT_NE (component->getOriginalImage(), nullptr);
+    EXPECT_NEAR (component->getOriginalImage()->width, 200, 2);
+    EXPECT_NEAR (component->getOriginalImage()->height, 150, 2);
 }

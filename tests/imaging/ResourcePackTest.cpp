@@ -240,3 +240,102 @@ TEST (CompiledResources, IconIsAPngAndUnknownNamesGiveNothing)
     EXPECT_EQ (sx::binaryResourceNameHash ("ab"), 97 * 31 + 98);
     EXPECT_EQ (sx::binaryResourceNameHash ("\xff"), -1);
 }
+
+TEST_F (ResourcePackTest, HostileIndexesAreReadWithinLimits)
+{
+    // Pairs of raw bytes (not strings: some are not UTF-8).
+    const auto rawPack = [&] (const juce::String& name, const std::vector<std::pair<std::string, std::string>>& pairs)
+    {
+        juce::MemoryOutputStream index;
+        index.writeInt (static_cast<int> (pairs.size()));
+        for (const auto& [k, v] : pairs)
+        {
+            index.write (k.c_str(), k.size() + 1);
+            index.write (v.c_str(), v.size() + 1);
+        }
+        const auto file = folder.child (name);
+        juce::FileOutputStream out (file);
+        out.writeInt64 (8);
+        out.writeInt64 (static_cast<juce::int64> (index.getDataSize()));
+        out.write (index.getData(), index.getDataSize());
+        return file;
+    };
+    const auto good = groupXml ({"a.png"}).toStdString();
+
+    // A group value nested 100000 deep (the framework's parser overflowed its stack on it) is no
+    // list of items; the other groups stay readable.
+    std::string nested = "<plist>";
+    for (int i = 0; i < 100000; ++i)
+        nested += "<dict>";
+    const SxResourcePack deep (rawPack ("deep.bin", {{"deep", nested}, {"g", good}}));
+    EXPECT_EQ (deep.getGroupCount ("deep"), 0);
+    EXPECT_EQ (deep.getGroupCount ("g"), 1);
+
+    // Keys and values that are not UTF-8 are dropped as empty (the framework's strings read past
+    // their buffers on them).
+    const SxResourcePack badText (rawPack ("utf8.bin", {{"bad\xc0\x80key", good},
+                                                        {"g", "<plist><dict><key>Count</key><string>1\xe2\x82</string></dict></plist>"},
+                                                        {"ok", good}}));
+    ASSERT_EQ (badText.getEntries().size(), 2u);
+    EXPECT_EQ (badText.getEntries()[0].groupName, "g");
+    EXPECT_EQ (badText.getGroupCount ("g"), 0);
+    EXPECT_EQ (badText.getGroupCount ("ok"), 1);
+
+    // 300000 groups (minutes of quadratic work before): the first 65536 are read, in index order.
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 300000; ++i)
+        many.push_back ({"g" + std::to_string (i), "x"});
+    many.push_back ({"g7", "again"});
+    const SxResourcePack wide (rawPack ("many.bin", many));
+    ASSERT_EQ (wide.getEntries().size(), 65536u);
+    EXPECT_EQ (wide.getEntries()[7].groupName, "g7");
+    EXPECT_EQ (wide.getEntries()[7].alias, "again"); // a repeated key keeps its place, takes the later value
+    EXPECT_EQ (wide.getEntries()[65535].groupName, "g65535");
+}
+
+TEST_F (ResourcePackTest, DamagedItemBytesGiveNoImageAndTheRestStillDecodes)
+{
+    juce::Image picture (juce::Image::ARGB, 8, 8, true);
+    picture.clear (picture.getBounds(), juce::Colours::white);
+    const auto png = pngOf (picture);
+    std::vector<SxResourcePackGroup> damaged{{"Art", {{"good.png", png}}}};
+    // The PNG cut short and with a byte changed at every eighth position.
+    auto cut = png;
+    cut.setSize (png.getSize() / 2);
+    damaged[0].items.push_back ({"cut.png", cut});
+    for (size_t at = 8; at < png.getSize(); at += 8)
+    {
+        auto changed = png;
+        changed[at] = static_cast<char> (changed[at] ^ 0x5a);
+        damaged[0].items.push_back ({"changed-" + juce::String (static_cast<int> (at)) + ".png", changed});
+    }
+    const SxResourcePack pack (writePack (folder, damaged, 1));
+    for (const auto& name : pack.getGroupNames ("Art", false))
+    {
+        if (auto* colour = pack.loadRgbaImage ("Art", name))
+            colour->release();
+        if (auto* grey = pack.loadAlphaImage ("Art", name))
+            grey->release();
+    }
+    EXPECT_EQ (pack.loadRgbaImage ("Art", "cut"), nullptr);
+    auto* intact = pack.loadRgbaImage ("Art", "good");
+    ASSERT_NE (intact, nullptr);
+    EXPECT_EQ (intact->getPixel (3, 3), sxPackColor (255, 255, 255, 255));
+    intact->release();
+}
+
+// The pack is looked for beside the build tree's executable, then in an installed program's
+// share folder, then where SX_RESOURCE_PACK points (an absolute path only).
+TEST (ResourcePackSearch, BuildTreeThenInstalledThenEnvironment)
+{
+    const juce::File bin ("/opt/x/usr/bin");
+    const auto places = sx::resourcePackCandidates (bin, "Slatecraft", "/elsewhere/P.bin");
+    const std::vector<juce::String> expected{
+        "/opt/x/usr/resources/Slatecraft.bin", "/opt/x/usr/bin/resources/Slatecraft.bin",
+        "/opt/x/usr/share/slatecraft/Slatecraft.bin", "/elsewhere/P.bin"};
+    ASSERT_EQ (places.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (places[i].getFullPathName(), expected[i]) << i;
+    EXPECT_EQ (sx::resourcePackCandidates (bin, "Slatecraft", "relative/P.bin").size(), 3u);
+    EXPECT_EQ (sx::resourcePackCandidates (bin, "Slatecraft", {}).size(), 3u);
+}

@@ -179,6 +179,19 @@ TEST (SxPropertySetXml, DocumentTextIsThePropertyListLayout)
     outer.setValue ("child", static_cast<const juce::XmlElement*> (nullptr));
     EXPECT_TRUE (outer.containsKey ("child"));
     EXPECT_EQ (outer.getValue ("child"), "");
+
+    // Stored values from outside that are no XML within the limits read as none (the framework's
+    // parser recursed once per level of the first one until the stack ran out).
+    juce::String deep = "<plist>";
+    for (int i = 0; i < 100000; ++i)
+        deep << "<dict>";
+    for (const auto& text : {deep, juce::String ("<plist><?x?><dict/></plist>"),
+                             juce::String ("<!DOCTYPE plist [<!ENTITY a \"a\">]><plist>&a;</plist>"),
+                             juce::String ("not xml")})
+    {
+        outer.setString ("child", text);
+        EXPECT_EQ (outer.getXmlValue ("child"), nullptr) << text.substring (0, 40);
+    }
 }
 
 TEST (SxPropertySetXml, ReaderPairsElementsByPosition)

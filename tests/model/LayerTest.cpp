@@ -338,3 +338,36 @@ TEST (LayerPresetFolder, WritesIntoThePresetFolderAndCountsPresets)
     EXPECT_FALSE (writePresetFile (layer, "ok.pre", bytes, 6, "../up"));
     EXPECT_FALSE (writePresetFile (layer, "neg.pre", bytes, -1, {}));
 }
+
+TEST (LayerPresetFolder, BuiltInPresetsNeverReplaceAUsersFile)
+{
+    sxtest::TempFolder temp;
+    struct Roots
+    {
+        explicit Roots (const sxtest::TempFolder& t) { sx::paths::setOverrideRoots (t.child ("config"), t.child ("data")); }
+        ~Roots() { sx::paths::clearOverrideRoots(); }
+    } roots (temp);
+    CountingLayer layer;
+    const auto folder = getLayerPresetFolder (layer);
+    // The user's single file named like a built-in: the folder counts as having no presets, so the
+    // built-ins are written, and that once overwrote it.
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Chalk 01.pre").replaceWithText ("mine"));
+    EXPECT_FALSE (layer.hasPresets());
+
+    const char builtIn[] = "built-in v1";
+    const char newer[] = "built-in v2";
+    EXPECT_FALSE (writeBuiltInPresetFile (layer, "Chalk 01.pre", builtIn, 11));
+    EXPECT_EQ (folder.getChildFile ("Chalk 01.pre").loadFileAsString(), "mine");
+    ASSERT_TRUE (writeBuiltInPresetFile (layer, "Chalk 02.pre", builtIn, 11));
+    EXPECT_EQ (folder.getChildFile ("Chalk 02.pre").loadFileAsString(), "built-in v1");
+
+    // The program's own, unchanged file takes a newer version; once the user changed it, it stays.
+    ASSERT_TRUE (writeBuiltInPresetFile (layer, "Chalk 02.pre", newer, 11));
+    EXPECT_EQ (folder.getChildFile ("Chalk 02.pre").loadFileAsString(), "built-in v2");
+    ASSERT_TRUE (folder.getChildFile ("Chalk 02.pre").replaceWithText ("edited"));
+    EXPECT_FALSE (writeBuiltInPresetFile (layer, "Chalk 02.pre", builtIn, 11));
+    EXPECT_EQ (folder.getChildFile ("Chalk 02.pre").loadFileAsString(), "edited");
+    // No temporary files are left beside the presets.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 3); // two presets, the record
+}

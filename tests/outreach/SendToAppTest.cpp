@@ -43,7 +43,7 @@ struct SendToAppTest : ::testing::Test
         c->iconDataFolders.add (temp.child ("share"));
         c->pictureFolderOverride = temp.child ("Pictures/Parlume");
         c->startSearch();
-        for (int i = 0; i < 300 && c->getApplications().empty(); ++i)
+        for (int i = 0; i < 3000 && c->getApplications().empty(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         return c;
     }

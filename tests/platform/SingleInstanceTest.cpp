@@ -128,6 +128,60 @@ TEST_F (SingleInstanceTest, MalformedOrStalledClientsDoNotStopTheListener)
     EXPECT_EQ (received[0], std::vector<juce::String>{"/x.png"});
 }
 
+TEST_F (SingleInstanceTest, SilentClientsAreServedSideBySideAndPathsMustBeUtf8)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome);
+    listen (*primary);
+    // Three connections that never speak: served one after another, they outlasted the launcher's
+    // deadline.
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i)
+        silent.push_back (connectRaw());
+    auto second = claim ({"/x.png"}, outcome);
+    EXPECT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+
+    // A path that is not UTF-8 is left out; the others arrive.
+    const int fd = connectRaw();
+    const std::vector<uint8_t> message{'S', 'X', 'H', '1', 2, 0, 0, 0, 3, 0, 0, 0, 'o', 0xc0, 0x80,
+                                       2, 0, 0, 0, '/', 'y'};
+    ASSERT_EQ (::send (fd, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t> (message.size()));
+    char reply = 0;
+    EXPECT_EQ (::recv (fd, &reply, 1, 0), 1);
+    EXPECT_EQ (reply, 'K');
+    ::close (fd);
+    for (int s : silent)
+        ::close (s);
+    std::lock_guard<std::mutex> guard (lock);
+    ASSERT_EQ (received.size(), 2u);
+    EXPECT_EQ (received[0], std::vector<juce::String>{"/x.png"});
+    EXPECT_EQ (received[1], std::vector<juce::String>{"/y"});
+}
+
+TEST_F (SingleInstanceTest, AConnectToAFullQueueEndsAtTheDeadline)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome); // holds the lock but never accepts
+    ASSERT_TRUE (primary->isListening());
+    std::vector<int> queued;
+    for (int i = 0; i < 64; ++i)
+    {
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const auto path = runtime.child ("SxTestApp").getChildFile ("instance.sock").getFullPathName();
+        std::strncpy (address.sun_path, path.toRawUTF8(), sizeof (address.sun_path) - 1);
+        queued.push_back (fd);
+        if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+            break; // the queue is full
+    }
+    auto second = claim ({"/x.png"}, outcome); // a blocking connect waited here for ever
+    EXPECT_EQ (second, nullptr);
+    EXPECT_EQ (outcome, sx::SingleInstance::Outcome::failed);
+    for (int fd : queued)
+        ::close (fd);
+}
+
 TEST_F (SingleInstanceTest, StaleSocketIsReplacedAndTheLockIsReleasedOnExit)
 {
     const auto folder = runtime.child ("SxTestApp");

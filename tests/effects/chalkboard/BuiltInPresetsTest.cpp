@@ -65,11 +65,16 @@ TEST (BuiltInPresets, RebuildWritesAThumbnailAndAPresetForEach)
     DataRoots roots;
     ChalkboardEffect effect;
     EXPECT_FALSE (effect.hasPresets());
+    // A user's own file named like a built-in (alone, so the folder counts as having no presets).
+    const juce::File folder = getLayerPresetFolder (effect);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Chalk 02.pre").replaceWithText ("the user's own"));
+    EXPECT_FALSE (effect.hasPresets());
     effect.rebuildDefaultPresets();
     EXPECT_TRUE (effect.hasPresets());
-    const juce::File folder = getLayerPresetFolder (effect);
+    EXPECT_EQ (folder.getChildFile ("Chalk 02.pre").loadFileAsString(), "the user's own");
     EXPECT_EQ (folder.getFileName(), "Slatecraft");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 54);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 54);
     for (const char* name : {"Chalk 01", "Chalk 10", "Flourish 03", "Template 07", "Template Embed Art"})
     {
         juce::FileInputStream jpeg (folder.getChildFile (juce::String (name) + ".jpg"));
@@ -79,5 +84,30 @@ TEST (BuiltInPresets, RebuildWritesAThumbnailAndAPresetForEach)
         auto xml = juce::parseXML (folder.getChildFile (juce::String (name) + ".pre"));
         ASSERT_NE (xml, nullptr) << name;
         EXPECT_TRUE (xml->hasTagName ("plist"));
+    }
+}
+
+TEST (BuiltInPresets, ThePackHoldsTheFilesAFirstLaunchWouldRender)
+{
+    // The build renders the files into the resource pack so that a first launch only copies them;
+    // they must be the very bytes the launch used to render. Settings for every preset, thumbnails
+    // for a plain one, one with a text bubble and the transparent board.
+    const auto packed = packedBuiltInPresetFiles();
+    ASSERT_EQ (packed.size(), 54u);
+    const auto presets = makeBuiltInPresets();
+    SxImageRef<SxImageRgbaBytes> photo (makeSamplePhoto (400, 300));
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i];
+        EXPECT_EQ (packed[2 * i].fileName, preset.name + ".jpg");
+        EXPECT_EQ (packed[2 * i + 1].fileName, preset.name + ".pre");
+        EXPECT_EQ (packed[2 * i + 1].bytes.toString(), preset.settings.createXml()->toString())
+            << preset.name;
+        if (i != 0 && i != 15 && i != 26)
+            continue;
+        SxImageRef<SxImageRgbaBytes> picture (renderPresetThumbnail (preset.settings, *photo));
+        juce::MemoryOutputStream jpeg;
+        ASSERT_TRUE (SxJPEGImageFormat().writeImageToStream (picture->toJuceImage(), jpeg));
+        EXPECT_TRUE (jpeg.getMemoryBlock() == packed[2 * i].bytes) << preset.name;
     }
 }

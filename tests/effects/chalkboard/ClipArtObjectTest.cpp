@@ -481,3 +481,48 @@ TEST_F (ObjectTest, ATextureChoiceRendersWithoutUndo)
     EXPECT_EQ (undo.undoPushes, 0);
     EXPECT_FALSE (item.maskDirty);
 }
+
+TEST_F (ObjectTest, ClipArtPicturesThatAreDamagedOrClaimHugeSizesGiveNone)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    fillImages (item);
+    SxPropertySet set;
+    item.saveToPropertySet (set, {});
+
+    // Stored text as presets and projects from elsewhere may hold it: the picture bytes cut short or
+    // changed (the framework's decoders crashed on such bytes), and counts far beyond the digits
+    // (which once sized the memory block before a digit was read).
+    const auto digits = [&] (const char* key) { return set.getValue (key).fromFirstOccurrenceOf (".", false, false); };
+    const auto encoded = [] (juce::MemoryBlock bytes) { return bytes.toBase64Encoding(); };
+    auto cut = storedBytes (set, "colorBrushImage");
+    cut.setSize (cut.getSize() / 2);
+    auto changed = storedBytes (set, "placementImage");
+    for (size_t at = 20; at < changed.getSize(); at += 37)
+        changed[at] = static_cast<char> (changed[at] ^ 0xa5);
+    const struct
+    {
+        const char* key;
+        juce::String text;
+    } cases[] = {
+        {"colorBrushImage", encoded (cut)},
+        {"placementImage", encoded (changed)},
+        {"colorBrushImage", "99999999999." + digits ("colorBrushImage")},
+        {"chalkEraseImage", "4000000000." + digits ("chalkEraseImage").substring (0, 8)},
+        {"placementImage", "-5." + digits ("placementImage")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 24));
+        SxPropertySet damaged (set);
+        damaged.setString (c.key, c.text);
+        SxChalkboardFunItem loaded;
+        place (loaded, {}, {1.0f, 1.0f});
+        loaded.loadFromPropertySet (damaged, {});
+        // The other pictures still load; the damaged one gives nothing or a picture of its own size.
+        const int present = (loaded.picture ? 1 : 0) + (loaded.colorBrushImage ? 1 : 0) + (loaded.chalkEraseImage ? 1 : 0);
+        EXPECT_GE (present, 2);
+        if (loaded.colorBrushImage)
+            EXPECT_LE (loaded.colorBrushImage->width, item.colorBrushImage->width);
+    }
+}

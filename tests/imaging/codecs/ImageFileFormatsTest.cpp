@@ -1,6 +1,7 @@
 // The JPEG and PNG writers, checked by parsing their output with libjpeg and libpng, and the raw
 // "JRA" format.
 #include "imaging/codecs/ImageFileFormats.h"
+#include "support/PhotoFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -404,4 +405,42 @@ TEST (ImageDecoding, TriesFormatsInOrderAndRewinds)
     EXPECT_FALSE (sx::loadImageFromMemory (nullptr, 100).isValid());
     EXPECT_TRUE (jra.usesFileExtension (juce::File ("/tmp/x.JRA")));
     EXPECT_FALSE (jra.usesFileExtension (juce::File ("/tmp/x.jpg")));
+}
+
+TEST (ImageDecoding, StoredImagesGoThroughThePhotoDecodersAndSurviveDamage)
+{
+    using namespace sxtest;
+    // Pixels arrive premultiplied in the framework's order.
+    const auto translucent = makePng (flatPicture (3, 2, 200, 100, 50, 128));
+    const auto decoded = sx::loadImageFromMemory (translucent.data(), translucent.size());
+    ASSERT_EQ (decoded.getWidth(), 3);
+    ASSERT_EQ (decoded.getHeight(), 2);
+    const auto pixel = decoded.getPixelAt (2, 1);
+    EXPECT_EQ (pixel.getAlpha(), 128);
+    EXPECT_NEAR (pixel.getRed(), 200, 1); // getPixelAt gives the straight colour back
+    EXPECT_NEAR (pixel.getBlue(), 50, 1);
+
+    // Damaged PNG, JPEG and GIF data (cut short, or a byte changed anywhere) give an image or
+    // nothing; the framework's own decoders crashed or wrote past their buffers on such data.
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"png", makePng (gradientPicture (24, 16))},
+        {"jpeg", makeJpeg (gradientPicture (24, 16))},
+        {"gif", makeGif()},
+    };
+    for (const auto& [name, bytes] : seeds)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (sx::loadImageFromMemory (bytes.data(), bytes.size()).isValid());
+        for (size_t cut = 5; cut < bytes.size(); cut += 3)
+            sx::loadImageFromMemory (bytes.data(), cut);
+        for (size_t at = 0; at < bytes.size(); ++at)
+            for (const uint8_t change : {uint8_t{0x00}, uint8_t{0xff}, uint8_t{0x80}})
+            {
+                auto damaged = bytes;
+                damaged[at] ^= change == 0 ? 0x01 : change;
+                const auto image = sx::loadImageFromMemory (damaged.data(), damaged.size());
+                if (image.isValid())
+                    EXPECT_LE (static_cast<juce::int64> (image.getWidth()) * image.getHeight(), 1 << 22);
+            }
+    }
 }

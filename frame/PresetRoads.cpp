@@ -1,0 +1,347 @@
+// The frame's side of presets: the style browser's place in the window, naming and writing a user
+// preset, applying a chosen preset file, and the browser's requests (random look, switching the
+// effect). Message thread only.
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "frame/RenderThread.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/Layer.h"
+#include "model/LayerManager.h"
+#include "imaging/PresetContainer.h"
+#include "panels/PresetManager.h"
+#include "panels/PresetNames.h"
+#include "platform/AppPaths.h"
+#include "platform/SafeFileWrite.h"
+#include "ui/BoundsExpression.h"
+
+namespace
+{
+constexpr juce::int64 immediatePresetKiB = 4999;
+}
+
+juce::Component* GenericAppComponent::createPresetBrowser()
+{
+    // Built at its own size: the preset list lays its thumbnails out for the height it has.
+    presetBrowser = new PresetManager(); // deleted with the other children
+    presetBrowser->callback = this;
+    presetBrowser->setSize (getWidth(), getPresetBrowserHeight());
+    presetBrowser->buildComponents();
+    return presetBrowser;
+}
+
+void GenericAppComponent::presetBrowserButtonClicked (const juce::String& buttonName)
+{
+    if (presetBrowser == nullptr)
+        return;
+    juce::TextButton button (buttonName);
+    presetBrowser->buttonClicked (&button);
+}
+
+void GenericAppComponent::showPresetCategory (const juce::String& title, int index, bool rebuild)
+{
+    if (presetBrowser == nullptr)
+        return;
+    presetBrowser->setCategoryTitle (title);
+    if (rebuild)
+        presetBrowser->rebuildEffectStrip();
+    presetBrowser->selectAppCategory (index);
+}
+
+void GenericAppComponent::showEffectPresets (const juce::String& typeName)
+{
+    if (presetBrowser != nullptr)
+        presetBrowser->selectEffectByName (typeName);
+}
+
+juce::StringArray GenericAppComponent::currentEffectNames (juce::String (Layer::*name)() const) const
+{
+    juce::StringArray names;
+    if (juce::isPositiveAndBelow (currentCategory, static_cast<int> (categories.size())))
+        for (Layer* effect : categories[static_cast<size_t> (currentCategory)].effects)
+            names.add ((effect->*name)());
+    return names;
+}
+
+juce::StringArray GenericAppComponent::getCurrentEffectTypeNames()
+{
+    return currentEffectNames (&Layer::getTypeName);
+}
+
+juce::StringArray GenericAppComponent::getCurrentEffectFolderNames()
+{
+    return currentEffectNames (&Layer::getEffectName);
+}
+
+juce::String GenericAppComponent::getStackEffectFolderName()
+{
+    if (layerManager != nullptr)
+        if (Layer* effect = layerManager->getFirstEffectLayer())
+            return effect->getEffectName();
+    return getCurrentEffectFolderNames()[0];
+}
+
+juce::StringArray GenericAppComponent::getCategoryNames()
+{
+    juce::StringArray names;
+    for (const auto& category : categories)
+        names.add (category.name);
+    return names;
+}
+
+juce::File GenericAppComponent::getPresetFolder()
+{
+    const auto root = getPresetRootFolder();
+    const auto effect = getStackEffectFolderName();
+    return isLayeredMode() || effect.isEmpty() ? root : root.getChildFile (effect);
+}
+
+void GenericAppComponent::rebuildPresetBrowser()
+{
+    if (presetBrowser != nullptr)
+        presetBrowser->buildComponents();
+}
+
+//--------------------------------------------------------------------------------------------------
+// Saving
+
+void GenericAppComponent::showSavePresetDialog()
+{
+    openNamingDialog = new SxNamingDialog ("PresetSaveDialog", &presetNameReceiver, "Save Preset");
+}
+
+juce::String GenericAppComponent::replacePresetMessage (const juce::String& name)
+{
+    return "You already have a preset named \"" + name + "\". Would you like to replace it?";
+}
+
+void GenericAppComponent::askToReplacePreset (const juce::String& name, std::function<void (bool)> answer)
+{
+    if (document != nullptr)
+        document->setMouseCursor (juce::MouseCursor::NormalCursor);
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "Replace Preset?",
+                                             replacePresetMessage (name), this,
+                                             juce::ModalCallbackFunction::create (
+                                                 [self, answer] (int result)
+                                                 {
+                                                     if (self == nullptr)
+                                                         return;
+                                                     if (auto* tool = self->getActiveTool())
+                                                         tool->updateMouseCursor();
+                                                     answer (result == 1);
+                                                 }));
+}
+
+void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingDialog* dialog)
+{
+    if (dialog == nullptr || dialog != openNamingDialog)
+        return;
+    openNamingDialog = nullptr;
+    if (dialog->getName() == "PresetLayersSaveDialog" || name.isEmpty())
+        return;
+    // The name becomes a file name: nothing that leaves the folder or breaks the favourites list.
+    if (const auto problem = presetnames::presetNameProblem (name); problem.isNotEmpty())
+    {
+        showErrorAlert ("Preset Not Saved", problem);
+        return;
+    }
+    const auto folder = getPresetFolder();
+    if (folder.getChildFile (name + ".pre").exists() || folder.getChildFile (name + ".prel").exists())
+    {
+        juce::Component::SafePointer<GenericAppComponent> self (this);
+        askToReplacePreset (name,
+                            [self, name] (bool replace)
+                            {
+                                if (self != nullptr && replace)
+                                    self->savePreset (name, false);
+                            });
+        return;
+    }
+    savePreset (name, false);
+}
+
+bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
+{
+    stopWorkerThread();
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr || presetnames::presetNameProblem (name).isNotEmpty())
+        return false;
+
+    SxPropertySet body;
+    effect->saveSettings (body, {});
+
+    // The thumbnail shows the current look: a render pass of the stack, or the last preview while a
+    // preview render still runs (two passes must not share the stack).
+    juce::MemoryBlock thumbnail;
+    const SxImageRgbaBytes* picture = getRunningRenderThread() != nullptr
+                                          ? renderResult
+                                          : layerManager->renderLayers (nullptr, false, false);
+    if (picture != nullptr)
+        thumbnail = sx::makeContainerThumbnail (*picture);
+
+    const auto folder = getPresetFolder();
+    const juce::String keep = layered ? ".prel" : ".pre", drop = layered ? ".pre" : ".prel";
+    const auto target = folder.getChildFile (name + keep);
+    juce::String error;
+    const bool written =
+        folder.createDirectory().wasOk() && sx::writeFileReplacing (
+                                                target,
+                                                [&] (const juce::File& temporary, juce::String&)
+                                                {
+                                                    juce::FileOutputStream out (temporary);
+                                                    if (!out.openedOk() || !out.setPosition (0) ||
+                                                        !sx::writePresetContainer (out, body, thumbnail))
+                                                        return false;
+                                                    out.flush();
+                                                    return out.getStatus().wasOk();
+                                                },
+                                                error);
+    if (!written)
+    {
+        showErrorAlert ("Preset Not Saved",
+                        "The preset \"" + name + "\" could not be saved. " +
+                            (error.isNotEmpty() ? error : "The preset folder cannot be written."));
+        return false;
+    }
+    folder.getChildFile (name + drop).deleteFile();
+    folder.getChildFile (name + ".jpg").deleteFile();
+    startTimer (kTimerPresetBrowserRebuild, 400);
+    if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
+        presetBrowser->imageList->forgetRenderedImage (target.getFullPathName());
+    startTimer (kTimerPresetThumbnails, 2000);
+    return true;
+}
+
+//--------------------------------------------------------------------------------------------------
+// Choosing and applying
+
+void GenericAppComponent::presetSelected (const juce::String& path)
+{
+    stopTimer (kTimerPresetLoadCheck);
+    stopTimer (kTimerPresetLoad);
+    if (getRunningRenderThread() != nullptr || busy)
+        return;
+    pendingPresetFile = juce::File (path);
+    const juce::int64 kib = pendingPresetFile.getSize() / 1024;
+    if (workingImage == nullptr)
+        return;
+    if (!isLayeredMode() && kib <= immediatePresetKiB)
+    {
+        timerCallback (kTimerPresetLoad);
+        return;
+    }
+    // A large file: let the overlay show before the long load.
+    if (shouldShowRenderStatus())
+        showStatusSpinner ("Loading Preset", true, true);
+    startTimer (kTimerPresetLoad, 100);
+}
+
+void GenericAppComponent::loadPendingPreset()
+{
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr)
+    {
+        hideStatusSpinner();
+        return;
+    }
+    auto contents = sx::readPresetFile (pendingPresetFile);
+    if (contents.layout == sx::PresetLayout::textLines)
+    {
+        // Carries no settings: the effect renders again, and the document stays unchanged.
+        effect->markDirty();
+        effect->invalidate (true);
+        rerender();
+        return;
+    }
+    if (contents.settings.getAllProperties().size() == 0)
+    {
+        hideStatusSpinner();
+        return;
+    }
+    effect->loadSettings (contents.settings, {});
+    effect->invalidate (true);
+    pushUndoState();
+    rerender();
+}
+
+void GenericAppComponent::presetsChanged (const juce::String&)
+{
+    stopWorkerThread();
+    startTimer (kTimerPresetThumbnails, 1000);
+}
+
+void GenericAppComponent::refreshPreviewsSoon()
+{
+    startTimer (kTimerPresetThumbnails, 500);
+}
+
+//--------------------------------------------------------------------------------------------------
+// Random looks and effect switches
+
+void GenericAppComponent::randomizeEffect()
+{
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr)
+        return;
+    effect->randomize();
+    layerManager->invalidateFrom (effect, true);
+    pushUndoState();
+}
+
+void GenericAppComponent::switchEffect (int index)
+{
+    stopWorkerThread();
+    showEffect (index, true);
+    pushUndoState();
+    startTimer (kTimerPresetThumbnails, 2000);
+}
+
+int GenericAppComponent::randomEffectIndex()
+{
+    const auto count =
+        juce::isPositiveAndBelow (currentCategory, static_cast<int> (categories.size()))
+            ? static_cast<int> (categories[static_cast<size_t> (currentCategory)].effects.size())
+            : 0;
+    return count > 0 ? juce::Random::getSystemRandom().nextInt (count) : 0;
+}
+
+void GenericAppComponent::randomizeAll()
+{
+    if (layerManager == nullptr || workingImage == nullptr || isLayeredMode())
+        return;
+    showEffect (randomEffectIndex(), false);
+    layerManager->randomizeLayers();
+    layerManager->invalidateAll();
+    rerender();
+    pushUndoState();
+    startTimer (kTimerPresetThumbnails, 2000);
+}
+
+void GenericAppComponent::clearPresetFolder()
+{
+    const auto folder = sx::paths::dataFolder (getApplicationName());
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true))
+        file.deleteFile();
+    for (const auto& sub :
+         folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
+        sub.deleteRecursively();
+}
+
+void GenericAppComponent::saveStartupSettings()
+{
+    stopWorkerThread();
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr || defaultSettings == nullptr || getUserSettings() == nullptr)
+        return;
+    SxPropertySet set;
+    if (isLayeredMode())
+        layerManager->saveToPropertySet (set, {});
+    else
+        effect->saveSettings (set, {});
+    auto* defaults = defaultSettings->getUserSettings();
+    defaults->setValue ("startupLayerSettings", set.createXml().get());
+    defaults->saveIfNeeded();
+    getUserSettings()->removeValue ("startupLayerSettings");
+    startTimer (kTimerDefaultSettingsNotice, 200);
+}

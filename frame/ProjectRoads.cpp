@@ -1,0 +1,122 @@
+// Project files in the main component: opening with the "Save Project?" question, loading a checked
+// project into the document, and saving the document as a project.
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "frame/OrvixMainWindow.h"
+#include "imaging/ProjectFile.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "model/Layer.h"
+#include "model/LayerManager.h"
+#include "model/SubLayerStorage.h"
+
+void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
+{
+    auto* values = getUserSettings();
+    if (values == nullptr || values->getBoolValue ("freshProject", true))
+    {
+        loadProject (file);
+        return;
+    }
+    juce::Component::SafePointer<GenericAppComponent> safe (this);
+    juce::NativeMessageBox::showYesNoCancelBox (
+        juce::MessageBoxIconType::NoIcon, "Save Project?", "You have unsaved changes. Would you like to save?", this,
+        juce::ModalCallbackFunction::create ([safe, file] (int answer) {
+            auto* self = safe.getComponent();
+            if (self == nullptr)
+                return;
+            if (answer == 1) // Yes: save first; the chosen project opens once the save is done
+            {
+                auto* settings = self->getUserSettings();
+                const auto current = settings != nullptr ? settings->getValue ("ImagePath") : juce::String();
+                const bool openIsProject = juce::File (current).getFileExtension() == "." + self->getProjectExtension();
+                if (! openIsProject && settings != nullptr)
+                {
+                    settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());
+                    settings->saveIfNeeded();
+                }
+                self->saveProjectAs (! openIsProject);
+                if (openIsProject)
+                    self->loadProject (file);
+            }
+            else if (answer == 2) // No
+                self->loadProject (file);
+        }));
+}
+
+bool GenericAppComponent::loadProject (const juce::File& file)
+{
+    // Everything is read and checked before the open document is touched.
+    juce::String error;
+    auto project = sx::project::readProjectFile (file, error);
+    if (! project.has_value())
+    {
+        showErrorAlert ("Cannot Open Project", error);
+        return false;
+    }
+
+    stopWorkerThread();
+    if (auto* values = getUserSettings())
+    {
+        values->setValue ("ImagePath", file.getFullPathName());
+        values->setValue ("freshProject", true);
+        values->removeValue ("freshProjectUndoCount");
+        values->saveIfNeeded();
+    }
+    photoPath = file.getFullPathName();
+    if (mainWindow != nullptr)
+        mainWindow->setName (file.getFileName());
+    if (project->dpiX.has_value())
+        photoDpiX = *project->dpiX;
+    if (project->dpiY.has_value())
+        photoDpiY = *project->dpiY;
+    photoExif = {};
+    lastCropRect = SxBounds::empty();
+
+    setPhotoImages (project->photo.get(), workingImage);
+    if (! originalImage->saveToTempFile ("origBeforeEdit.tmp"))
+        juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+    setupLayersForNewImage (false);
+
+    auto& body = project->body;
+    if (body.getAllProperties().size() > 0)
+    {
+        // One effect: the stored settings go into the effect the panels show.
+        if (Layer* effect = layerManager->getFirstEffectLayer())
+        {
+            SxPropertySet settings;
+            if (body.getValue ("ClassName1") == effect->getClassName()
+                && readSettingsFromText (body, "EffectDictionary1", settings))
+            {
+                auto guard = layerManager->lockStructure();
+                effect->loadSettings (settings, {});
+            }
+            effect->invalidate (true);
+        }
+        colorHistory.loadFromPropertySet (body);
+        undoRing.reset();
+        pushUndoState();
+        if (auto* values = getUserSettings())
+        {
+            values->setValue ("freshProject", true);
+            values->removeValue ("freshProjectUndoCount");
+        }
+        rerender();
+    }
+    if (document != nullptr)
+        document->fitToWindow (false);
+    return true;
+}
+
+bool GenericAppComponent::saveProject (const juce::File& file, juce::String& error)
+{
+    if (originalImage == nullptr || layerManager == nullptr)
+    {
+        error = "There is no photo to keep in a project.";
+        return false;
+    }
+    SxPropertySet body;
+    layerManager->saveToPropertySet (body, {});
+    colorHistory.saveToPropertySet (body);
+    const SxImageRgbaBytes* picture = document != nullptr ? document->getImage() : nullptr;
+    return sx::project::writeProjectFile (file, body, *originalImage, photoDpiX, photoDpiY, picture, error);
+}

@@ -1,0 +1,140 @@
+// Writes the seed corpora of the loader fuzzers, one folder per target below the folder named on
+// the command line, made by the program's own writers.
+#include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/ResourcePackWriter.h"
+#include "imaging/SxImageBlob.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/SxPropertySet.h"
+#include "support/PhotoFixtures.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <iostream>
+
+namespace
+{
+void write (const juce::File& folder, const juce::String& name, const void* data, size_t size)
+{
+    folder.createDirectory();
+    folder.getChildFile (name).replaceWithData (data, size);
+}
+void write (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    write (folder, name, bytes.getData(), bytes.getSize());
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: loader_seed_writer <folder>\n";
+        return 2;
+    }
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const auto picture = sxtest::gradientPicture (12, 8);
+    const auto png = sxtest::makePng (picture), jpeg = sxtest::makeJpeg (picture), gif = sxtest::makeGif();
+    SxImageRgbaBytes image (6, 4);
+    image.fill (sxPackColor (200, 100, 50, 128));
+
+    // Settings files in each form the framework writes: XML, binary, compressed binary.
+    const auto scratch = root.getChildFile ("scratch.plist");
+    for (const auto& [name, format] : {std::pair<const char*, juce::PropertiesFile::StorageFormat> {"xml.plist", juce::PropertiesFile::storeAsXML},
+                                       {"binary.plist", juce::PropertiesFile::storeAsBinary},
+                                       {"compressed.plist", juce::PropertiesFile::storeAsCompressedBinary}})
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = format;
+        options.millisecondsBeforeSaving = -1;
+        {
+            juce::PropertiesFile settings (scratch, options);
+            settings.setValue ("windowSavedState", "120 90 1100 720");
+            settings.setValue ("lastVersionNumber", 69120);
+            settings.setValue ("ImagePath", "/home/someone/Pictures/caf\xc3\xa9.jpg");
+            settings.saveIfNeeded();
+        }
+        juce::MemoryBlock bytes;
+        scratch.loadFileAsData (bytes);
+        write (root.getChildFile ("settings_file"), name, bytes);
+        scratch.deleteFile();
+    }
+
+    // Property sets: the XML list (with an image) and the key/value stream, behind the selector byte.
+    SxPropertySet set;
+    set.setString ("name", "Chalk 01");
+    set.setFloat ("strength", 0.75f);
+    set.addImage (&image, "photo");
+    {
+        juce::MemoryOutputStream xml;
+        xml.writeByte (0);
+        xml << set.createXml()->toString();
+        write (root.getChildFile ("property_set"), "xml", xml.getMemoryBlock());
+        juce::MemoryOutputStream stream;
+        stream.writeByte (1);
+        set.writeToStream (stream);
+        write (root.getChildFile ("property_set"), "stream", stream.getMemoryBlock());
+    }
+
+    // Stored images: PNG, JPEG, GIF, JRA and an image record as projects keep it.
+    const auto stored = root.getChildFile ("stored_image");
+    write (stored, "png", png.data(), png.size());
+    write (stored, "jpeg", jpeg.data(), jpeg.size());
+    write (stored, "gif", gif.data(), gif.size());
+    {
+        juce::MemoryOutputStream jra;
+        RAWJuceImageFormat().writeImageToStream (image.toJuceImage(), jra);
+        write (stored, "jra", jra.getMemoryBlock());
+        // An "IMAG" chunk of an old project, and the bare compressed record.
+        const auto record = SxImageBlob::compress (image.width, image.height, image.pixels, 4);
+        juce::MemoryOutputStream chunk;
+        chunk.writeInt (0x47414D49);
+        chunk.writeInt (static_cast<int> (record.getSize()));
+        chunk << record;
+        write (stored, "imag-chunk", chunk.getMemoryBlock());
+        write (stored, "bare-record", record);
+    }
+
+    // A resource pack with a PNG, a JPEG and a group alias.
+    {
+        juce::MemoryOutputStream pack;
+        writeResourcePack (pack,
+                           {{"Textures", {{"a.png", juce::MemoryBlock (png.data(), png.size())},
+                                          {"b.jpg", juce::MemoryBlock (jpeg.data(), jpeg.size())}}},
+                            {"Fun Stuff", {{"c.gif", juce::MemoryBlock (gif.data(), gif.size())}}}},
+                           1);
+        write (root.getChildFile ("resource_pack"), "pack.bin", pack.getMemoryBlock());
+    }
+
+    // A hand-over message of two paths.
+    {
+        juce::MemoryOutputStream message;
+        message.write ("SXH1", 4);
+        const uint32_t count = 2;
+        message.write (&count, 4);
+        for (const char* path : {"/home/someone/a b.jpg", "/tmp/caf\xc3\xa9.png"})
+        {
+            const auto length = static_cast<uint32_t> (std::strlen (path));
+            message.write (&length, 4);
+            message.write (path, length);
+        }
+        write (root.getChildFile ("hand_over"), "two-paths", message.getMemoryBlock());
+    }
+
+    // The temporary photo file as the program writes it.
+    if (image.saveToTempFile ("seedBeforeEdit.tmp"))
+    {
+        juce::MemoryBlock bytes;
+        SxImageRgbaBytes::tempFile ("seedBeforeEdit.tmp").loadFileAsData (bytes);
+        write (root.getChildFile ("temp_photo_file"), "photo.tmp", bytes);
+        SxImageRgbaBytes::deleteTempFile ("seedBeforeEdit.tmp");
+    }
+
+    // Command-line names: plain, spaced, accented, a trailing quote, an overlong NUL.
+    const auto names = root.getChildFile ("command_line_path");
+    int n = 0;
+    for (const char* name : {"photo.jpg", "/home/someone/my photo.png", "caf\xc3\xa9.tif", "photo.png\"", "ov\xc0\x80" "AAAA.jpg"})
+        write (names, juce::String (n++), name, std::strlen (name));
+
+    std::cout << "wrote the loader seeds to " << root.getFullPathName() << "\n";
+    return 0;
+}

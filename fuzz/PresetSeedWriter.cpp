@@ -1,0 +1,42 @@
+// Writes the preset fuzzer's seed corpus into the folder named on the command line: one file of
+// each layout the readers know.
+#include "imaging/PresetContainer.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: preset_seed_writer <folder>\n";
+        return 2;
+    }
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    SxPropertySet settings;
+    settings.setValue ("smudgeFileName", "smudge 1");
+    settings.setFloat ("borderWidth", 12.5f);
+    settings.setValue ("chalkboardColor.red", 40);
+
+    juce::Image picture (juce::Image::RGB, 16, 12, true);
+    picture.clear ({0, 0, 8, 12}, juce::Colours::darkgreen);
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream (picture, jpeg);
+
+    juce::MemoryOutputStream container;
+    sx::writePresetContainer (container, settings, jpeg.getMemoryBlock());
+    folder.getChildFile ("container.pre").replaceWithData (container.getData(), container.getDataSize());
+
+    juce::MemoryOutputStream shortContainer;
+    shortContainer.writeInt (sx::kShortContainerMagic);
+    settings.writeToStream (shortContainer);
+    folder.getChildFile ("short.pre")
+        .replaceWithData (shortContainer.getData(), shortContainer.getDataSize());
+
+    folder.getChildFile ("list.pre").replaceWithText (settings.createXml()->toString());
+    folder.getChildFile ("text.pre").replaceWithText ("line one\nline two\n");
+    return 0;
+}

@@ -1,0 +1,20 @@
+// libFuzzer entry over the temporary photo file as the crop and the restart read it back.
+#include "imaging/SxImageRgbaBytes.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static const juce::String name ("fuzzBeforeEdit.tmp");
+    const auto file = SxImageRgbaBytes::tempFile (name);
+    if (file == juce::File())
+        return 0;
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (data, size);
+    SxImageRgbaBytes image (2, 2);
+    uint32_t sum = 0;
+    if (image.loadFromTempFile (name, true))
+        for (size_t i = 0; i < image.pixelCount(); ++i)
+            sum += image.pixels[i];
+    volatile uint32_t sink = sum;
+    (void) sink;
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "imaging/PresetContainer.h"
+
+#include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/codecs/PhotoDecoder.h"
+#include <limits>
+#include <memory>
+
+namespace sx
+{
+namespace
+{
+juce::int32 readInt32 (const void* data, size_t offset)
+{
+    return static_cast<juce::int32> (
+        juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + offset));
+}
+
+// The embedded thumbnail is outside input: it goes through the bounded photo decoder (the
+// framework's JPEG reader is not safe against damaged data).
+juce::Image decodeThumbnail (const void* data, size_t size)
+{
+    DecodeLimits limits;
+    limits.maxSide = 4096;
+    limits.maxPixels = uint64_t{1} << 24;
+    if (sniffPhotoFormat (data, size) != PhotoFormat::jpeg)
+        return {};
+    const auto bitmap = decodePhotoData (data, size, limits);
+    if (bitmap.isEmpty())
+        return {};
+    juce::Image image (juce::Image::ARGB, bitmap.width, bitmap.height, false);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < bitmap.height; ++y)
+    {
+        const uint8_t* source = bitmap.row (y);
+        for (int x = 0; x < bitmap.width; ++x, source += 4)
+            // Both premultiplied; the bitmap's bytes are alpha, red, green, blue.
+            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))
+                ->setARGB (source[0], source[1], source[2], source[3]);
+    }
+    return image;
+}
+
+// The framework's XML reader loops for ever on a processing instruction or a comment followed by
+// text inside an element. Property lists have neither beyond the prolog, so such text is refused.
+bool isParsableXml (const juce::String& text)
+{
+    auto body = text.trimStart();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    return !body.contains ("<?") && !body.contains ("<!--");
+}
+
+struct ReleaseImage
+{
+    void operator() (SxImageRgbaBytes* image) const { image->release(); }
+};
+using HeldImage = std::unique_ptr<SxImageRgbaBytes, ReleaseImage>;
+
+void readBody (const void* data, size_t begin, size_t end, SxPropertySet& into)
+{
+    if (end <= begin)
+        return;
+    juce::MemoryInputStream body (static_cast<const char*> (data) + begin, end - begin, false);
+    into.readFromStream (body);
+}
+} // namespace
+
+std::optional<PresetContainerHeader> PresetContainerHeader::read (const void* data, size_t size)
+{
+    if (data == nullptr || size < static_cast<size_t> (kContainerHeaderBytes) ||
+        readInt32 (data, 0) != kContainerMagic)
+        return std::nullopt;
+    return PresetContainerHeader{kContainerMagic, readInt32 (data, 4), readInt32 (data, 8)};
+}
+
+std::optional<juce::Range<juce::int64>> PresetContainerHeader::thumbnailRange (juce::int64 fileSize) const
+{
+    const juce::int64 start = thumbnailOffset, length = thumbnailLength;
+    if (start < kContainerHeaderBytes || length <= 0 || start > fileSize || length > fileSize - start)
+        return std::nullopt;
+    return juce::Range<juce::int64> (start, start + length);
+}
+
+juce::int64 PresetContainerHeader::bodyEnd (juce::int64 fileSize) const
+{
+    return thumbnailOffset >= kContainerHeaderBytes && thumbnailOffset <= fileSize ? thumbnailOffset
+                                                                                   : fileSize;
+}
+
+bool writePresetContainer (juce::OutputStream& out, const SxPropertySet& body,
+                           const juce::MemoryBlock& thumbnailJpeg)
+{
+    const juce::int64 start = out.getPosition();
+    if (!out.writeInt (kContainerMagic) || !out.writeInt (0) || !out.writeInt (0))
+        return false;
+    body.writeToStream (out);
+    out.flush();
+    const juce::int64 bodyEnd = out.getPosition() - start;
+    if (thumbnailJpeg.getSize() > 0 && !out.write (thumbnailJpeg.getData(), thumbnailJpeg.getSize()))
+        return false;
+    const juce::int64 end = out.getPosition() - start;
+    if (end > std::numeric_limits<juce::int32>::max())
+        return false;
+    if (!out.setPosition (start + 4) || !out.writeInt (static_cast<int> (bodyEnd)) ||
+        !out.writeInt (static_cast<int> (end - bodyEnd)))
+        return false;
+    out.flush();
+    return out.setPosition (start + end);
+}
+
+juce::MemoryBlock makeContainerThumbnail (const SxImageRgbaBytes& picture)
+{
+    constexpr int side = kContainerThumbnailSide;
+    const double w = picture.width, h = picture.height;
+    SxBounds destination (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
+    if (picture.width > 0 && picture.height > 0)
+    {
+        const double aspect = w / h;
+        const double scaledWidth = aspect > 1.0 ? side * aspect : side;
+        const double scaledHeight = aspect > 1.0 ? side : side / aspect;
+        const double left = (side - scaledWidth) / 2.0, top = (side - scaledHeight) / 2.0;
+        destination = {static_cast<float> (left), static_cast<float> (top),
+                       static_cast<float> (left + scaledWidth - 1.0),
+                       static_cast<float> (top + scaledHeight - 1.0)};
+    }
+
+    HeldImage drawn (new SxImageRgbaBytes (side, side));
+    drawn->fill (sxPackColor (0, 0, 0, 255));
+    if (picture.width > 0 && picture.height > 0)
+        drawn->drawScaled (picture,
+                           SxBounds (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)),
+                           destination, 3);
+    HeldImage grey (new SxImageRgbaBytes (side, side));
+    grey->fill (sxPackColor (127, 127, 127, 255));
+    grey->compositeOver (*drawn);
+
+    juce::MemoryOutputStream jpeg;
+    if (!SxJPEGImageFormat().writeImageToStream (grey->toJuceImage(), jpeg))
+        return {};
+    return jpeg.getMemoryBlock();
+}
+
+juce::Image readContainerThumbnail (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return {};
+    char head[kContainerHeaderBytes];
+    if (in.read (head, kContainerHeaderBytes) != kContainerHeaderBytes)
+        return {};
+    const auto header = PresetContainerHeader::read (head, sizeof (head));
+    if (!header)
+        return {};
+    const auto range = header->thumbnailRange (in.getTotalLength());
+    if (!range || !in.setPosition (range->getStart()))
+        return {};
+    juce::MemoryBlock bytes;
+    if (in.readIntoMemoryBlock (bytes, range->getLength()) != static_cast<size_t> (range->getLength()))
+        return {};
+    return decodeThumbnail (bytes.getData(), bytes.getSize());
+}
+
+juce::Image readContainerThumbnail (const void* data, size_t size)
+{
+    const auto header = PresetContainerHeader::read (data, size);
+    const auto range = header ? header->thumbnailRange (static_cast<juce::int64> (size)) : std::nullopt;
+    if (!range)
+        return {};
+    return decodeThumbnail (static_cast<const char*> (data) + range->getStart(),
+                            static_cast<size_t> (range->getLength()));
+}
+
+PresetContents readPresetData (const void* data, size_t size)
+{
+    PresetContents contents;
+    if (data == nullptr || size == 0)
+        return contents;
+    if (size >= 4)
+    {
+        const juce::int32 magic = readInt32 (data, 0);
+        if (magic == kContainerMagic)
+        {
+            contents.layout = PresetLayout::container;
+            // A file cut inside the header has no body.
+            if (const auto header = PresetContainerHeader::read (data, size))
+                readBody (data, kContainerHeaderBytes,
+                          static_cast<size_t> (header->bodyEnd (static_cast<juce::int64> (size))),
+                          contents.settings);
+            return contents;
+        }
+        if (magic == kShortContainerMagic)
+        {
+            contents.layout = PresetLayout::shortContainer;
+            readBody (data, 4, size, contents.settings);
+            return contents;
+        }
+    }
+    const auto text = juce::String::createStringFromData (
+        data,
+        static_cast<int> (std::min<size_t> (size, static_cast<size_t> (std::numeric_limits<int>::max()))));
+    if (auto xml = isParsableXml (text) ? juce::parseXML (text) : nullptr)
+    {
+        contents.layout = PresetLayout::propertyList;
+        contents.settings.restoreFromXml (*xml);
+        return contents;
+    }
+    contents.layout = PresetLayout::textLines;
+    return contents;
+}
+
+PresetContents readPresetFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData (bytes))
+        return {};
+    return readPresetData (bytes.getData(), bytes.getSize());
+}
+} // namespace sx

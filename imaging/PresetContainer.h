@@ -1,0 +1,85 @@
+#pragma once
+// The container of user presets and project files, and the four layouts a preset file may have.
+//
+// Container ("VER3"), all integers signed 32-bit little-endian:
+//   0  magic "VER3" (0x33524556)
+//   4  thumbnailOffset: byte offset of the thumbnail from the start of the file
+//   8  thumbnailLength: its length in bytes
+//   12 body: an SxPropertySet in its key/value stream form
+//   thumbnailOffset: a 400 x 400 JPEG picture (the writer puts it right after the body, so the
+//   file ends with it)
+// Short container ("VER2", 0x32524556): the magic directly followed by the body; no thumbnail.
+// Built-in presets are XML property lists; any other non-empty file is "text lines".
+//
+// Preset and project files are outside input: every reader here bounds each offset, length and
+// count by the bytes it was given and never reads or allocates beyond them.
+#include "imaging/SxPropertySet.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+class SxImageRgbaBytes;
+
+namespace sx
+{
+inline constexpr juce::int32 kContainerMagic = 0x33524556;      // "VER3"
+inline constexpr juce::int32 kShortContainerMagic = 0x32524556; // "VER2"
+inline constexpr int kContainerHeaderBytes = 12;
+inline constexpr int kContainerThumbnailSide = 400;
+
+struct PresetContainerHeader
+{
+    juce::int32 magic = kContainerMagic;
+    juce::int32 thumbnailOffset = 0;
+    juce::int32 thumbnailLength = 0;
+
+    // The header at the start of data: a "VER3" header when the first four bytes say so and all
+    // twelve are present; nothing otherwise.
+    static std::optional<PresetContainerHeader> read (const void* data, size_t size);
+    // The thumbnail's byte range when it lies inside a file of fileSize bytes, after the header.
+    std::optional<juce::Range<juce::int64>> thumbnailRange (juce::int64 fileSize) const;
+    // Where the body ends in a file of fileSize bytes: the thumbnail offset when it is sound, else
+    // the end of the file.
+    juce::int64 bodyEnd (juce::int64 fileSize) const;
+};
+
+// Writes a container to out, which must be seekable (the header's two integers are filled in
+// after the body and thumbnail are written). False when the stream refuses a write or a seek, or
+// the file would exceed what 32-bit offsets address.
+bool writePresetContainer (juce::OutputStream& out, const SxPropertySet& body,
+                           const juce::MemoryBlock& thumbnailJpeg);
+
+// The container thumbnail of a rendered picture: the picture covers a 400 x 400 square, centred
+// (the longer side overflows and is cut off), over opaque mid-grey where it is transparent, as a
+// JPEG at the encoder's default quality. A picture with a zero side leaves the square black. Empty
+// when the encoder fails.
+juce::MemoryBlock makeContainerThumbnail (const SxImageRgbaBytes& picture);
+
+// The thumbnail embedded in a container file; an invalid image for any other file, a thumbnail
+// range outside the file or undecodable bytes.
+juce::Image readContainerThumbnail (const juce::File& file);
+// The same for a container held in memory.
+juce::Image readContainerThumbnail (const void* data, size_t size);
+
+enum class PresetLayout
+{
+    empty,          // nothing in the file (or it cannot be read)
+    container,      // "VER3"
+    shortContainer, // "VER2"
+    propertyList,   // XML property list
+    textLines       // anything else: carries no settings
+};
+
+struct PresetContents
+{
+    PresetLayout layout = PresetLayout::empty;
+    SxPropertySet settings; // container bodies and property lists; empty otherwise
+};
+
+// Reads a preset held in memory (a file's bytes or a resource-pack item) in the first layout that
+// fits. A body that ends early gives the pairs read so far.
+PresetContents readPresetData (const void* data, size_t size);
+// The same for a file; an unreadable file is "empty".
+PresetContents readPresetFile (const juce::File& file);
+} // namespace sx

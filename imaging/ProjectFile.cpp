@@ -1,0 +1,155 @@
+#include "imaging/ProjectFile.h"
+
+#include "imaging/PresetContainer.h"
+#include "platform/SafeFileWrite.h"
+
+namespace sx::project
+{
+namespace
+{
+const juce::String unreadable = "The project file cannot be read. It may be damaged or not a project.";
+
+// The oldest layout: int32, XML text up to a NUL byte, then the photo's "IMAG" chunk.
+std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce::String& error)
+{
+    if (size < 5)
+    {
+        error = unreadable;
+        return {};
+    }
+    const char* text = bytes + 4;
+    const auto* end = static_cast<const char*> (std::memchr (text, 0, size - 4));
+    if (end == nullptr)
+    {
+        error = unreadable;
+        return {};
+    }
+    const auto xmlText = juce::String::fromUTF8 (text, static_cast<int> (end - text));
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text)))
+    {
+        error = unreadable;
+        return {};
+    }
+    auto xml = juce::parseXML (xmlText);
+    if (xml == nullptr)
+    {
+        error = unreadable;
+        return {};
+    }
+    ProjectDocument document;
+    document.body.restoreFromXml (*xml);
+    const size_t chunkStart = static_cast<size_t> (end - bytes) + 1;
+    juce::MemoryInputStream chunk (bytes + chunkStart, size - chunkStart, false);
+    juce::String imageError;
+    document.photo.reset (SxImageRgbaBytes::readFromStream (chunk, &imageError));
+    if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
+    {
+        error = "The project holds no photo that can be read.";
+        return {};
+    }
+    return document;
+}
+} // namespace
+
+std::optional<ProjectDocument> readProjectData (const void* data, size_t size, juce::String& error)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    if (data == nullptr || size < 4)
+    {
+        error = unreadable;
+        return {};
+    }
+    juce::int32 magic = 0;
+    std::memcpy (&magic, bytes, 4);
+    magic = static_cast<juce::int32> (juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (magic)));
+    if (magic != kContainerMagic && magic != kShortContainerMagic)
+        return readLegacy (bytes, size, error);
+
+    auto contents = readPresetData (data, size);
+    if (contents.layout != PresetLayout::container && contents.layout != PresetLayout::shortContainer)
+    {
+        error = unreadable;
+        return {};
+    }
+    ProjectDocument document;
+    document.body = contents.settings;
+    juce::String imageError;
+    document.photo.reset (SxImageRgbaBytes::createFromPropertySet (document.body, photoKeyPrefix, false, &imageError));
+    if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
+    {
+        error = "The project holds no photo that can be read.";
+        return {};
+    }
+    // The photo's text is large: the body keeps only the stack and the colours.
+    document.body.removeValue (juce::String (photoKeyPrefix) + "_data");
+    auto dpi = [&] (const char* key) {
+        const float value = document.body.getFloatValue (key, 72.0f);
+        return std::isfinite (value) && value > 0.0f && value < 1.0e6f ? value : 72.0f;
+    };
+    document.dpiX = dpi (widthDpiKey);
+    document.dpiY = dpi (heightDpiKey);
+    return document;
+}
+
+std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error)
+{
+    if (! file.existsAsFile())
+    {
+        error = "The project file does not exist.";
+        return {};
+    }
+    if (file.getSize() > maxProjectBytes)
+    {
+        error = "The project file is too large to open.";
+        return {};
+    }
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+    {
+        error = "The project file cannot be read.";
+        return {};
+    }
+    return readProjectData (bytes.getData(), bytes.getSize(), error);
+}
+
+bool writeDocumentKeys (SxPropertySet& body, SxImageRgbaBytes& photo, float dpiX, float dpiY)
+{
+    if (! photo.saveToPropertySet (body, photoKeyPrefix, false))
+        return false;
+    body.setFloat (widthDpiKey, dpiX);
+    body.setFloat (heightDpiKey, dpiY);
+    return true;
+}
+
+bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX, float dpiY,
+                       const SxImageRgbaBytes* renderedPicture, juce::String& error)
+{
+    if (! writeDocumentKeys (body, photo, dpiX, dpiY))
+    {
+        error = "The photo is too large to be kept in a project (at most 32767 pixels a side).";
+        return false;
+    }
+    const auto thumbnail = renderedPicture != nullptr ? makeContainerThumbnail (*renderedPicture) : juce::MemoryBlock();
+    if (! file.getParentDirectory().isDirectory() && ! file.getParentDirectory().createDirectory())
+    {
+        error = "The folder " + file.getParentDirectory().getFullPathName() + " cannot be created.";
+        return false;
+    }
+    return writeFileReplacing (file, [&] (const juce::File& temporary, juce::String& writeError) {
+        juce::FileOutputStream out (temporary, 16384);
+        if (! out.openedOk())
+        {
+            writeError = "The project file cannot be written.";
+            return false;
+        }
+        const bool written = writePresetContainer (out, body, thumbnail);
+        out.flush();
+        if (! written || out.getStatus().failed())
+        {
+            writeError = "The project file cannot be written: the disk refused the data.";
+            return false;
+        }
+        return true;
+    }, error);
+}
+} // namespace sx::project

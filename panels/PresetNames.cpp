@@ -1,0 +1,107 @@
+#include "panels/PresetNames.h"
+
+#include <algorithm>
+
+namespace presetnames
+{
+namespace
+{
+bool isDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads a run of digits as an unsigned value (saturating at the largest one).
+juce::uint64 readNumber (const char*& p)
+{
+    juce::uint64 value = 0;
+    for (; isDigit (*p); ++p)
+    {
+        const auto digit = static_cast<juce::uint64> (*p - '0');
+        value = value > (~juce::uint64 (0) - digit) / 10 ? ~juce::uint64 (0) : value * 10 + digit;
+    }
+    return value;
+}
+} // namespace
+
+int compareNaturalAscii (const char* l, const char* r)
+{
+    while (*l != 0 && *r != 0)
+    {
+        const bool ld = isDigit (*l), rd = isDigit (*r);
+        if (ld && rd)
+        {
+            const auto a = readNumber (l), b = readNumber (r);
+            if (a != b)
+                return a < b ? -1 : 1;
+            continue;
+        }
+        if (ld)
+            return -1;
+        if (rd)
+            return 1;
+        const int difference = static_cast<signed char> (*l) - static_cast<signed char> (*r);
+        if (difference != 0)
+            return difference;
+        ++l;
+        ++r;
+    }
+    if (*r != 0)
+        return -1;
+    return *l != 0 ? 1 : 0;
+}
+
+bool isBeforeByNaturalName (const juce::File& a, const juce::File& b)
+{
+    return compareNaturalAscii (a.getFileName().toLowerCase().toRawUTF8(),
+                                b.getFileName().toLowerCase().toRawUTF8()) < 0;
+}
+
+void sortNaturally (juce::Array<juce::File>& files)
+{
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b) { return isBeforeByNaturalName (a, b); });
+}
+
+juce::StringArray parseFavourites (const juce::String& stored)
+{
+    juce::StringArray names;
+    auto text = stored.trim();
+    while (text.containsChar (';'))
+    {
+        const auto name = text.upToFirstOccurrenceOf (";", false, false);
+        text = text.fromFirstOccurrenceOf (";", false, false);
+        while (text.startsWithChar (';'))
+            text = text.substring (1);
+        if (!names.contains (name, true))
+            names.add (name);
+    }
+    return names;
+}
+
+juce::String formatFavourites (const juce::StringArray& favourites)
+{
+    juce::String text;
+    for (const auto& name : favourites)
+        text << name << ";";
+    return text;
+}
+
+juce::String presetNameProblem (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return "Please enter a name for the preset.";
+    if (name == "." || name == "..")
+        return "\"" + name + "\" cannot be used as a preset name.";
+    for (auto c : name)
+    {
+        if (c == '/' || c == '\\')
+            return "A preset name cannot contain \"/\" or \"\\\".";
+        if (c == ';')
+            return "A preset name cannot contain \";\".";
+        if (c < 0x20 || c == 0x7f)
+            return "A preset name cannot contain control characters.";
+    }
+    return {};
+}
+} // namespace presetnames

@@ -1,0 +1,160 @@
+// The application started as an attacker or an unlucky user would start it: names that are not
+// UTF-8, special files named as photos, damaged settings files. It neither crashes nor hangs, the
+// right file opens, a damaged settings file is kept aside and the user is told once.
+#include "app/LaunchFixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace sxtest;
+
+TEST_F (ApplicationLaunch, ANameThatIsNotUtf8IsRefusedAndTheOtherFileOpens)
+{
+    const auto good = writePhoto ("good.png", juce::Colours::green);
+    // An overlong NUL (C0 80) and a long tail: the framework's string overran its buffer on it.
+    const std::string overlong =
+        folder.get().getFullPathName().toStdString() + "/ov\xc0\x80" + std::string (300, 'A') + ".jpg";
+    const auto log = folder.child ("stderr.txt");
+    Launch running ({binary.getFullPathName().toStdString(), overlong, good.getFullPathName().toStdString()},
+                    log);
+    ASSERT_TRUE (running.started());
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == good.getFullPathName(); }, 90000));
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_TRUE (log.loadFileAsString().contains ("ov\\xc0\\x80AAAA")) << log.loadFileAsString();
+}
+
+TEST_F (ApplicationLaunch, SpecialFilesNeitherHangNorCrashAndPathsAreTakenAsGiven)
+{
+    const auto pipe = folder.child ("pipe.jpg");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.child ("zero.png");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    const auto album = folder.child ("album.jpg");
+    album.createDirectory();
+    // A name ending in a quote next to the file without it: the quote stays part of the name.
+    writePhoto ("photo.png", juce::Colours::red);
+    const auto quoted = writePhoto ("photo.png\"", juce::Colours::blue);
+
+    const std::string app = binary.getFullPathName().toStdString();
+    const auto log = folder.child ("stderr.txt");
+    Launch running ({app, pipe.getFullPathName().toStdString()}, log);
+    ASSERT_TRUE (running.started());
+    // Start-up is complete once the first settings are written (the hand-over listens by then).
+    ASSERT_TRUE (waitUntil ([&] { return setting ("lastVersionNumber").isNotEmpty(); }, 90000));
+
+    for (const auto& file : {zero, album, folder.child ("missing.png"), quoted})
+    {
+        SCOPED_TRACE (file.getFileName());
+        Launch later ({app, file.getFullPathName().toStdString()});
+        EXPECT_EQ (later.waitFor (60000), 0);
+    }
+    // The message thread got through every one of them to the last, which opens by its own name.
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == quoted.getFullPathName(); }, 60000));
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (20000), 0);
+
+    const auto told = log.loadFileAsString();
+    for (const auto* message : {"\"pipe.jpg\" is not a regular file", "\"zero.png\" is not a regular file",
+                                "\"album.jpg\" is a folder", "\"missing.png\" does not exist"})
+        EXPECT_TRUE (told.contains (message)) << message << "\n" << told;
+}
+
+namespace
+{
+struct DamagedSettings
+{
+    const char* name;
+    std::function<void (juce::OutputStream&)> write;
+};
+
+void writeDeeplyNested (juce::OutputStream& out)
+{
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"a\">";
+    for (int i = 0; i < 100000; ++i)
+        out << "<a>";
+    out << "</VALUE></PROPERTIES>\n";
+}
+
+void writeManyValues (juce::OutputStream& out)
+{
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    for (int i = 0; i < 200000; ++i)
+        out << "<VALUE name=\"k" << i << "\" val=\"v\"/>\n";
+    out << "</PROPERTIES>\n";
+}
+
+// The framework's compressed binary form: its magic, then gzip data that inflates far beyond the
+// file (16 MiB of zeros here; the same road inflated 3 MB into 3 GiB).
+void writeCompressedBinary (juce::OutputStream& out)
+{
+    out.write ("CPRP", 4);
+    juce::GZIPCompressorOutputStream zip (out, 9);
+    const std::vector<char> zeros (1 << 20, 0);
+    for (int i = 0; i < 16; ++i)
+        zip.write (zeros.data(), zeros.size());
+}
+} // namespace
+
+TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDefaults)
+{
+    const DamagedSettings cases[] = {
+        {"endless processing instruction", [] (juce::OutputStream& out) { out << "<?x?><PROPERTIES><?xp\"?>t"; }},
+        {"100000 nested elements", writeDeeplyNested},
+        {"200000 values", writeManyValues},
+        {"compressed binary form", writeCompressedBinary},
+    };
+    const std::string app = binary.getFullPathName().toStdString();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.child ("config").deleteRecursively();
+        const auto file = settingsFile();
+        file.getParentDirectory().createDirectory();
+        {
+            juce::FileOutputStream out (file);
+            c.write (out);
+        }
+        const auto damaged = juce::File (file.getFullPathName() + ".damaged");
+        const auto damagedBytes = file.getSize();
+        const auto log = folder.child ("stderr.txt");
+        {
+            Launch running ({app}, log);
+            ASSERT_TRUE (running.started());
+            ASSERT_TRUE (waitUntil ([&] { return damaged.exists(); }, 90000));
+            ASSERT_TRUE (waitUntil ([&] { return setting ("lastVersionNumber").isNotEmpty(); }, 90000));
+            running.interrupt();
+            EXPECT_EQ (running.waitFor (20000), 0);
+        }
+        EXPECT_EQ (damaged.getSize(), damagedBytes);
+        EXPECT_EQ (log.loadFileAsString().indexOf ("Settings Reset"), log.loadFileAsString().lastIndexOf ("Settings Reset"));
+        EXPECT_TRUE (log.loadFileAsString().contains ("Settings Reset: The settings file \"Slatecraft.plist\""));
+    }
+    // Told once: the next start finds good settings and says nothing.
+    const auto log = folder.child ("stderr-again.txt");
+    Launch again ({app}, log);
+    ASSERT_TRUE (waitUntil ([&] { return again.handlesInterrupt(); }, 90000));
+    again.interrupt();
+    EXPECT_EQ (again.waitFor (20000), 0);
+    EXPECT_FALSE (log.loadFileAsString().contains ("Settings Reset")) << log.loadFileAsString();
+}
+
+TEST_F (ApplicationLaunch, AStoredWindowLargerThanTheScreensIsBroughtOntoThem)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                          "  <VALUE name=\"windowSavedState\" val=\"0 0 8000 8000\"/>\n</PROPERTIES>\n");
+    // With a photo open the document paints its backdrop over the whole window (which crashed at
+    // this size).
+    const auto photo = writePhoto ("photo.png", juce::Colours::orange);
+    Launch running ({binary.getFullPathName().toStdString(), photo.getFullPathName().toStdString()});
+    ASSERT_TRUE (running.started());
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
+    running.interrupt();
+    ASSERT_EQ (running.waitFor (20000), 0);
+    const auto state = juce::StringArray::fromTokens (setting ("windowSavedState"), false);
+    ASSERT_EQ (state.size(), 4) << setting ("windowSavedState");
+    EXPECT_LE (state[2].getIntValue(), 1280);
+    EXPECT_LE (state[3].getIntValue(), 1024);
+}

@@ -1,0 +1,280 @@
+// The frame's preset roads: naming and writing a user preset (the container, the replace prompt,
+// refused names, a failed write), choosing and applying preset files of every layout, and the
+// random look with its undo step.
+#include "FrameFixture.h"
+#include "imaging/PresetContainer.h"
+#include "panels/PresetManager.h"
+
+namespace
+{
+// A main component that answers the replace prompt itself and notes alerts instead of showing them.
+class PresetProbe : public GenericAppComponent
+{
+public:
+    void askToReplacePreset (const juce::String& name, std::function<void (bool)> answer) override
+    {
+        asked.add (name);
+        answer (replace);
+    }
+    void showErrorAlert (const juce::String& title, const juce::String& message) override
+    {
+        alerts.add (title + ": " + message);
+    }
+
+    juce::StringArray asked, alerts;
+    bool replace = true;
+};
+
+class PresetRoads : public sxtest::FrameFixture
+{
+protected:
+    GenericAppComponent* createComponent() override { return new PresetProbe(); }
+    PresetProbe& probe() { return static_cast<PresetProbe&> (*main); }
+
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        loadPhoto (40, 30, 40, 30);
+        presets = main->getPresetFolder();
+        presets.createDirectory();
+    }
+
+    // Enters a name as the naming dialog would report it.
+    void enterName (const juce::String& name)
+    {
+        main->showSavePresetDialog();
+        auto* dialog =
+            dynamic_cast<SxNamingDialog*> (main->getChildComponent (main->getNumChildComponents() - 1));
+        ASSERT_NE (dialog, nullptr);
+        main->presetNameEntered (name, dialog);
+        dialog->close (dialog->cancelButton);
+        pumpUntil ([] { return false; }, 300); // the dialog slides away and deletes itself
+    }
+
+    // A preset file whose settings set the effect's opacity.
+    static SxPropertySet opacitySettings (float opacity)
+    {
+        SxPropertySet set;
+        set.setFloat ("layerOpacity", opacity);
+        return set;
+    }
+
+    juce::File presets;
+};
+
+juce::MemoryBlock fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
+TEST_F (PresetRoads, SavedPresetIsAContainerEndingWithItsThumbnail)
+{
+    ASSERT_TRUE (presets.getFullPathName().endsWith ("EffectPresets/" + effect->getEffectName()));
+    effect->loadSettings (opacitySettings (0.5f), {});
+    ASSERT_TRUE (main->savePreset ("Sunset", false));
+    const auto bytes = fileBytes (presets.getChildFile ("Sunset.pre"));
+    const auto header = sx::PresetContainerHeader::read (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (header.has_value());
+
+    SxPropertySet body;
+    effect->saveSettings (body, {});
+    juce::MemoryOutputStream bodyBytes;
+    body.writeToStream (bodyBytes);
+    EXPECT_EQ (header->thumbnailOffset, 12 + static_cast<int> (bodyBytes.getDataSize()));
+    EXPECT_EQ (static_cast<size_t> (header->thumbnailOffset + header->thumbnailLength), bytes.getSize());
+    const auto thumbnail = sx::readContainerThumbnail (presets.getChildFile ("Sunset.pre"));
+    EXPECT_EQ (thumbnail.getWidth(), 400);
+    EXPECT_EQ (thumbnail.getHeight(), 400);
+    const auto contents = sx::readPresetData (bytes.getData(), bytes.getSize());
+    EXPECT_EQ (contents.layout, sx::PresetLayout::container);
+    EXPECT_FLOAT_EQ (contents.settings.getFloatValue ("layerOpacity", 0.0f), 0.5f);
+}
+
+TEST_F (PresetRoads, AnExistingNameAsksFirstAndReplacingClearsTheOldFiles)
+{
+    EXPECT_EQ (GenericAppComponent::replacePresetMessage ("Sunset"),
+               "You already have a preset named \"Sunset\". Would you like to replace it?");
+    struct Case
+    {
+        const char* existing; // files there before
+        bool answer;
+        bool asks;
+    };
+    const Case cases[] = {{"Sunset.pre Sunset.jpg", true, true},
+                          {"Sunset.prel", true, true},
+                          {"Sunset.pre Sunset.jpg", false, true},
+                          {"", true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.existing);
+        presets.deleteRecursively();
+        presets.createDirectory();
+        for (const auto& name : juce::StringArray::fromTokens (c.existing, " ", {}))
+            presets.getChildFile (name).replaceWithText ("old");
+        probe().asked.clear();
+        probe().replace = c.answer;
+        enterName ("Sunset");
+        EXPECT_EQ (probe().asked.size(), c.asks ? 1 : 0);
+        const bool replaced = c.answer || !c.asks;
+        EXPECT_EQ (presets.getChildFile ("Sunset.pre").loadFileAsString().startsWith ("VER3"), replaced);
+        if (replaced)
+        {
+            EXPECT_FALSE (presets.getChildFile ("Sunset.jpg").exists());
+            EXPECT_FALSE (presets.getChildFile ("Sunset.prel").exists());
+        }
+        else
+            EXPECT_EQ (presets.getChildFile ("Sunset.pre").loadFileAsString(), "old");
+    }
+}
+
+TEST_F (PresetRoads, NamesThatLeaveTheFolderOrSplitFavouritesAreRefused)
+{
+    for (auto* name : {"../x", "a/b", "..", ".", "A;B", "line\nbreak"})
+    {
+        SCOPED_TRACE (name);
+        probe().alerts.clear();
+        enterName (name);
+        EXPECT_EQ (probe().alerts.size(), 1);
+        EXPECT_FALSE (main->savePreset (name, false));
+    }
+    EXPECT_FALSE (presets.getParentDirectory().getChildFile ("x.pre").exists());
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (PresetRoads, AFailedWriteIsReportedAndKeepsTheOldFiles)
+{
+    // A folder in the target's place: the rename cannot land, whoever runs the test.
+    presets.getChildFile ("Sunset.pre").createDirectory();
+    presets.getChildFile ("Sunset.jpg").replaceWithText ("old thumbnail");
+    EXPECT_FALSE (main->savePreset ("Sunset", false));
+    ASSERT_EQ (probe().alerts.size(), 1);
+    EXPECT_TRUE (probe().alerts[0].startsWith ("Preset Not Saved"));
+    EXPECT_TRUE (presets.getChildFile ("Sunset.pre").isDirectory());
+    EXPECT_EQ (presets.getChildFile ("Sunset.jpg").loadFileAsString(), "old thumbnail");
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+}
+
+TEST_F (PresetRoads, EveryLayoutAppliesTheSameSettingsAndTextChangesNothing)
+{
+    const auto settings = opacitySettings (0.25f);
+    juce::MemoryOutputStream body;
+    settings.writeToStream (body);
+    {
+        juce::FileOutputStream out (presets.getChildFile ("Container.pre"));
+        ASSERT_TRUE (sx::writePresetContainer (out, settings, {}));
+    }
+    juce::MemoryOutputStream shortContainer;
+    shortContainer.writeInt (sx::kShortContainerMagic);
+    shortContainer << body.getMemoryBlock();
+    presets.getChildFile ("Short.pre")
+        .replaceWithData (shortContainer.getData(), shortContainer.getDataSize());
+    presets.getChildFile ("List.pre").replaceWithText (settings.createXml()->toString());
+    presets.getChildFile ("Text.pre").replaceWithText ("just some words\n");
+
+    auto* values = main->getUserSettings();
+    for (auto* name : {"Container.pre", "Short.pre", "List.pre"})
+    {
+        SCOPED_TRACE (name);
+        effect->loadSettings (opacitySettings (1.0f), {});
+        const int undoBefore = main->getUndoRing().getCurrentIndex();
+        main->presetSelected (presets.getChildFile (name).getFullPathName());
+        EXPECT_FLOAT_EQ (effect->getOpacity(), 0.25f);
+        EXPECT_NE (main->getUndoRing().getCurrentIndex(), undoBefore);
+        ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+    }
+
+    values->setValue ("freshProject", true);
+    values->setValue ("freshProjectUndoCount", 0);
+    const int undoBefore = main->getUndoRing().getCurrentIndex();
+    const int rendersBefore = effect->renders;
+    main->presetSelected (presets.getChildFile ("Text.pre").getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy() && effect->renders > rendersBefore; }));
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), undoBefore) << "nothing changed, nothing to undo";
+    EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+}
+
+TEST_F (PresetRoads, LargePresetsWaitForTheOverlayAndChoicesDuringARenderAreDropped)
+{
+    // Padding values make the files 4 MiB and 6 MiB.
+    for (auto [name, mib] : {std::pair{"Four", 4}, {"Six", 6}})
+    {
+        auto set = opacitySettings (mib == 4 ? 0.4f : 0.6f);
+        set.setValue ("padding", juce::String::repeatedString ("x", mib * 1024 * 1024));
+        juce::FileOutputStream out (presets.getChildFile (juce::String (name) + ".pre"));
+        ASSERT_TRUE (sx::writePresetContainer (out, set, {}));
+    }
+    main->presetSelected (presets.getChildFile ("Four.pre").getFullPathName());
+    EXPECT_FLOAT_EQ (effect->getOpacity(), 0.4f) << "applied at once";
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+
+    main->presetSelected (presets.getChildFile ("Six.pre").getFullPathName());
+    EXPECT_FLOAT_EQ (effect->getOpacity(), 0.4f) << "not yet";
+    EXPECT_TRUE (main->isTimerRunning (GenericAppComponent::kTimerPresetLoad));
+    ASSERT_TRUE (pumpUntil ([&] { return effect->getOpacity() == 0.6f; }));
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+
+    // While a preview renders, a choice is dropped.
+    effect->open = false;
+    main->rerender();
+    waitUntilRenderHeld();
+    main->presetSelected (presets.getChildFile ("Four.pre").getFullPathName());
+    effect->open = true;
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+    pumpUntil ([] { return false; }, 200);
+    EXPECT_FLOAT_EQ (effect->getOpacity(), 0.6f);
+}
+
+TEST_F (PresetRoads, BrowserBeforeAPhotoUsesTheCategorysEffectFolder)
+{
+    // No photo: the preset folder comes from the current category, not from a missing stack.
+    main.reset (createComponent());
+    main->startUp();
+    main->addEffectCategory ("Chalk", {});
+    struct Prototype : sxtest::CountingLayer
+    {
+        juce::String getEffectName() const override { return "Prototype"; }
+    };
+    main->addEffectPrototype (new Prototype());
+    EXPECT_TRUE (main->getPresetFolder().getFullPathName().endsWith ("EffectPresets/Prototype"));
+    main->addAndMakeVisible (main->createPresetBrowser());
+    ASSERT_NE (main->getPresetBrowser(), nullptr);
+    main->getPresetBrowser()->setEnabled (false);
+    EXPECT_TRUE (
+        main->getPresetBrowser()->getPresetFolder().getFullPathName().endsWith ("EffectPresets/Prototype"));
+}
+
+TEST_F (PresetRoads, ARandomLookIsOneUndoStep)
+{
+    // An effect whose random look is a random opacity.
+    struct RandomLayer : sxtest::CountingLayer
+    {
+        void randomize() override { opacity = juce::Random::getSystemRandom().nextFloat() * 0.5f; }
+    };
+    main.reset (createComponent());
+    main->startUp();
+    auto* random = new RandomLayer();
+    main->addEffectPrototype (random);
+    loadPhoto (40, 30, 40, 30, random);
+    main->pushUndoState();
+    ASSERT_FLOAT_EQ (random->getOpacity(), 1.0f);
+
+    for (auto road : {0, 1})
+    {
+        SCOPED_TRACE (road);
+        if (road == 0)
+            main->randomizeEffect();
+        else
+            main->randomizeAll();
+        EXPECT_LT (random->getOpacity(), 0.5f);
+        ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+        main->undo();
+        EXPECT_FLOAT_EQ (random->getOpacity(), 1.0f);
+        ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+        main->redo();
+        main->undo();
+        ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+    }
+}

@@ -1,0 +1,144 @@
+// The preset container and readers: the writer's layout, the cover thumbnail, the four layouts, and
+// damaged files that must neither crash nor hang.
+#include "imaging/SxImageRgbaBytes.h"
+#include "imaging/PresetContainer.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+SxPropertySet sampleSettings()
+{
+    SxPropertySet set;
+    set.setValue ("smudgeFileName", "smudge 1");
+    set.setFloat ("borderWidth", 12.5f);
+    return set;
+}
+
+juce::MemoryBlock container (const SxPropertySet& body, const juce::MemoryBlock& thumbnail)
+{
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE (sx::writePresetContainer (out, body, thumbnail));
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock withHeader (juce::int32 magic, juce::int32 offset, juce::int32 length,
+                              const juce::String& rest)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (magic);
+    out.writeInt (offset);
+    out.writeInt (length);
+    out << rest;
+    return out.getMemoryBlock();
+}
+
+// A container found by fuzzing whose embedded JPEG once crashed the framework's JPEG reader.
+const char* damagedJpegContainer =
+    "VkVSM1AAAAArAQAAAwAAAHNtdWRnZUZpbGVOYW1lAHNtdWRnZSAxAGJvcmRlcldpZHRoADEyLjUAY2hhbGtib2FyZENvbG9y"
+    "LnJlZAA0MOAA2P8A/xBKRklGAAEBAAABAAEAAP/bAEMABQMEBAQDBQQEBAUFBQYHDAgHBwcHDwsLCQwRDxISEQ8RERMWHBcT"
+    "FBoVEREYIRgaHR0fHx8TFyIkIh4kHB4fHv/bAEMBBQUFBwYHDn4IDh4UAAAAAAAAAAAAAAAA/8QAFQEBAQAAAAAAAAAAAAAA"
+    "AAAABQb/xAAZEQACAwEAAAAAAAAAAAAAAAAABUKBwUP/2gAMAwEAAhEDxAAUAAEAAAAAAAAAAAAAAAAAAAAH/8QAFBABAAAA"
+    "AAAAAAAAAAAAAAAAAP/EABUBAQEAAAAAAAAAAAAAAAAAAAUG/8QAGREAAgMBAAAAAAAAAAAAAAAAAAVCgcFD/9oADAMBAAIR"
+    "AxEAPwAREBfEAVPOtJ1D0rT/2Q==";
+} // namespace
+
+TEST (PresetContainer, WriterLayoutAndTheFourLayoutsReadTheSameSettings)
+{
+    const auto settings = sampleSettings();
+    juce::MemoryOutputStream body;
+    settings.writeToStream (body);
+    const juce::MemoryBlock thumbnail ("\xff\xd8 not really a jpeg \xff\xd9", 24);
+    const auto file = container (settings, thumbnail);
+    const auto header = sx::PresetContainerHeader::read (file.getData(), file.getSize());
+    ASSERT_TRUE (header);
+    EXPECT_EQ (header->thumbnailOffset, 12 + static_cast<int> (body.getDataSize()));
+    EXPECT_EQ (header->thumbnailLength, 24);
+    EXPECT_EQ (file.getSize(), static_cast<size_t> (header->thumbnailOffset + 24));
+
+    juce::MemoryOutputStream shortContainer;
+    shortContainer.writeInt (sx::kShortContainerMagic);
+    shortContainer << body.getMemoryBlock();
+    const juce::String xml = settings.createXml()->toString();
+    const struct
+    {
+        juce::MemoryBlock bytes;
+        sx::PresetLayout layout;
+    } cases[] = {
+        {file, sx::PresetLayout::container},
+        {shortContainer.getMemoryBlock(), sx::PresetLayout::shortContainer},
+        {juce::MemoryBlock (xml.toRawUTF8(), xml.getNumBytesAsUTF8()), sx::PresetLayout::propertyList}};
+    for (const auto& c : cases)
+    {
+        const auto read = sx::readPresetData (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_EQ (read.layout, c.layout);
+        EXPECT_EQ (read.settings.getValue ("smudgeFileName", {}), "smudge 1");
+        EXPECT_EQ (read.settings.getValue ("borderWidth", {}), settings.getValue ("borderWidth", {}));
+        EXPECT_EQ (const_cast<SxPropertySet&> (read.settings).getAllProperties().size(), 2);
+    }
+    EXPECT_EQ (sx::readPresetData ("words\n", 6).layout, sx::PresetLayout::textLines);
+    EXPECT_EQ (sx::readPresetData ("", 0).layout, sx::PresetLayout::empty);
+}
+
+TEST (PresetContainer, DamagedFilesReadWhatTheyHoldAndNothingMore)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        int values;
+    };
+    juce::MemoryOutputStream hugeCount;
+    hugeCount.writeInt (sx::kShortContainerMagic);
+    hugeCount.writeInt (0x7fffffff);
+    hugeCount.write ("k\0v\0", 4);
+    const Case cases[] = {
+        {"header cut short", juce::MemoryBlock ("VER3\x10\x00", 6), 0},
+        {"thumbnail offset past the end", withHeader (sx::kContainerMagic, 1 << 30, 10, ""), 0},
+        {"negative thumbnail length", withHeader (sx::kContainerMagic, 12, -5, ""), 0},
+        {"huge pair count", hugeCount.getMemoryBlock(), 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto read = sx::readPresetData (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_EQ (const_cast<SxPropertySet&> (read.settings).getAllProperties().size(), c.values);
+        EXPECT_FALSE (sx::readContainerThumbnail (c.bytes.getData(), c.bytes.getSize()).isValid());
+    }
+
+    juce::MemoryOutputStream damaged;
+    ASSERT_TRUE (juce::Base64::convertFromBase64 (damaged, damagedJpegContainer));
+    EXPECT_FALSE (sx::readContainerThumbnail (damaged.getData(), damaged.getDataSize()).isValid());
+
+    // Text the framework's XML reader would loop on for ever: read as text lines instead.
+    const juce::String hang = "<?xml version=\"1.0\"?><plist><dict><key>a</key><?pi?>text</dict></plist>";
+    EXPECT_EQ (sx::readPresetData (hang.toRawUTF8(), hang.getNumBytesAsUTF8()).layout,
+               sx::PresetLayout::textLines);
+}
+
+TEST (PresetContainer, ThumbnailCoversTheSquareOverGrey)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    // A tall picture shows its middle quarter: red top and bottom thirds, a blue middle.
+    SxImageRgbaBytes tall (300, 1200);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 300; ++x)
+            tall.setPixel (y >= 450 && y < 750 ? sxPackColor (0, 0, 255, 255) : sxPackColor (255, 0, 0, 255),
+                           x, y);
+    SxImageRgbaBytes clear (50, 50);
+    for (auto [picture, expected] :
+         {std::pair{&tall, juce::Colour (0, 0, 255)}, {&clear, juce::Colour (127, 127, 127)}})
+    {
+        const auto jpeg = sx::makeContainerThumbnail (*picture);
+        const auto image = juce::ImageFileFormat::loadFrom (jpeg.getData(), jpeg.getSize());
+        ASSERT_EQ (image.getWidth(), 400);
+        ASSERT_EQ (image.getHeight(), 400);
+        for (auto p : {juce::Point<int> (200, 200), {5, 5}, {395, 395}})
+        {
+            const auto c = image.getPixelAt (p.x, p.y);
+            EXPECT_NEAR (c.getRed(), expected.getRed(), 12) << p.toString();
+            EXPECT_NEAR (c.getBlue(), expected.getBlue(), 12) << p.toString();
+        }
+    }
+}

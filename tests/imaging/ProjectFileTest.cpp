@@ -1,0 +1,157 @@
+#include "imaging/ProjectFile.h"
+#include "imaging/PresetContainer.h"
+#include "imaging/SxImageBlob.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace sx::project;
+
+namespace
+{
+SxImageRef<SxImageRgbaBytes> patterned (int w, int h)
+{
+    SxImageRef<SxImageRgbaBytes> image (new SxImageRgbaBytes (w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image->setPixel (sxPackColor ((x * 7) & 255, (y * 5) & 255, (x + y) & 255, 255), x, y);
+    return image;
+}
+
+bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height
+        && std::memcmp (a.pixels, b.pixels, sizeof (SxPackedColor) * (size_t)a.width * (size_t)a.height) == 0;
+}
+
+SxPropertySet stackBody()
+{
+    SxPropertySet body;
+    body.setInt ("LayerCount", 1);
+    body.setString ("ClassName1", "ChalkboardEffect");
+    body.setString ("EffectDictionary1", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict><key>chalkSize</key><string>7</string></dict></plist>");
+    body.setInt ("totalColors", 1);
+    body.setInt ("ColorRed0", 200);
+    return body;
+}
+
+struct ProjectFilesTest : ::testing::Test
+{
+    sxtest::TempFolder folder;
+    juce::File file = folder.child ("Board.jhp");
+};
+} // namespace
+
+TEST_F (ProjectFilesTest, ARoundTripKeepsTheBodyThePhotoAndItsResolution)
+{
+    auto photo = patterned (301, 199);
+    auto render = patterned (120, 90);
+    juce::String error;
+    ASSERT_TRUE (writeProjectFile (file, stackBody(), *photo, 300.0f, 240.0f, render.get(), error)) << error;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const auto header = sx::PresetContainerHeader::read (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (header.has_value());
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), 4), "VER3");
+    EXPECT_EQ ((juce::int64)header->thumbnailOffset + header->thumbnailLength, (juce::int64)bytes.getSize());
+    EXPECT_EQ (sx::readContainerThumbnail (file).getWidth(), 400);
+
+    auto back = readProjectFile (file, error);
+    ASSERT_TRUE (back.has_value()) << error;
+    EXPECT_TRUE (samePixels (*photo, *back->photo));
+    EXPECT_FLOAT_EQ (*back->dpiX, 300.0f);
+    EXPECT_FLOAT_EQ (*back->dpiY, 240.0f);
+    EXPECT_EQ (back->body.getValue ("EffectDictionary1"), stackBody().getValue ("EffectDictionary1"));
+    EXPECT_EQ (back->body.getIntValue ("ColorRed0"), 200);
+    EXPECT_FALSE (back->body.containsKey ("ORIG_IMAGE_data"));
+
+    // The same body twice gives the same file, and a short container ("VER2") reads the same.
+    const auto second = folder.child ("Again.jhp");
+    ASSERT_TRUE (writeProjectFile (second, stackBody(), *photo, 300.0f, 240.0f, render.get(), error));
+    juce::MemoryBlock again;
+    second.loadFileAsData (again);
+    EXPECT_EQ (again, bytes);
+
+    juce::MemoryOutputStream shortForm;
+    shortForm.writeInt (sx::kShortContainerMagic);
+    shortForm.write (static_cast<const char*> (bytes.getData()) + 12, (size_t)header->thumbnailOffset - 12);
+    auto fromShort = readProjectData (shortForm.getData(), shortForm.getDataSize(), error);
+    ASSERT_TRUE (fromShort.has_value()) << error;
+    EXPECT_TRUE (samePixels (*photo, *fromShort->photo));
+    EXPECT_FLOAT_EQ (*fromShort->dpiX, 300.0f);
+}
+
+TEST_F (ProjectFilesTest, TheOldestLayoutLoadsWithoutAResolution)
+{
+    auto photo = patterned (5, 3);
+    const auto xml = stackBody().createXml();
+    juce::MemoryOutputStream out;
+    out.writeInt (1234);
+    const auto text = xml->toString();
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    const auto record = SxImageBlob::compress (photo->width, photo->height, photo->pixels, 4);
+    out.write ("IMAG", 4);
+    out.writeInt ((int)record.getSize());
+    out << record;
+
+    juce::String error;
+    auto back = readProjectData (out.getData(), out.getDataSize(), error);
+    ASSERT_TRUE (back.has_value()) << error;
+    EXPECT_TRUE (samePixels (*photo, *back->photo));
+    EXPECT_FALSE (back->dpiX.has_value());
+    EXPECT_EQ (back->body.getIntValue ("LayerCount"), 1);
+}
+
+TEST_F (ProjectFilesTest, DamagedFilesAreRefusedWithAReason)
+{
+    auto photo = patterned (64, 48);
+    juce::String error;
+    ASSERT_TRUE (writeProjectFile (file, stackBody(), *photo, 72.0f, 72.0f, nullptr, error));
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+
+    // Cut anywhere, the file is refused or still reads whole; never a crash or a zero-sized photo.
+    for (size_t cut : {size_t (0), size_t (3), size_t (4), size_t (12), size_t (40), bytes.getSize() / 2, bytes.getSize() - 1})
+    {
+        auto back = readProjectData (bytes.getData(), cut, error);
+        if (back.has_value())
+            EXPECT_GT (back->photo->width, 0);
+        else
+            EXPECT_TRUE (error.isNotEmpty()) << cut;
+    }
+    // A body without a photo is refused.
+    juce::MemoryOutputStream noPhoto;
+    ASSERT_TRUE (sx::writePresetContainer (noPhoto, stackBody(), {}));
+    EXPECT_FALSE (readProjectData (noPhoto.getData(), noPhoto.getDataSize(), error).has_value());
+    EXPECT_TRUE (error.contains ("photo"));
+    // A huge count in the body costs nothing.
+    juce::MemoryOutputStream huge;
+    huge.writeInt (sx::kContainerMagic);
+    huge.writeInt (0);
+    huge.writeInt (0);
+    huge.writeInt (0x7fffffff);
+    EXPECT_FALSE (readProjectData (huge.getData(), huge.getDataSize(), error).has_value());
+    EXPECT_FALSE (readProjectFile (folder.child ("missing.jhp"), error).has_value());
+}
+
+TEST_F (ProjectFilesTest, AFailedSaveKeepsTheOldProject)
+{
+    auto photo = patterned (32, 32);
+    juce::String error;
+    ASSERT_TRUE (writeProjectFile (file, stackBody(), *photo, 72.0f, 72.0f, nullptr, error));
+    juce::MemoryBlock before;
+    file.loadFileAsData (before);
+
+    SxImageRgbaBytes tooWide (40000, 1);
+    EXPECT_FALSE (writeProjectFile (file, stackBody(), tooWide, 72.0f, 72.0f, nullptr, error));
+    EXPECT_TRUE (error.isNotEmpty());
+    juce::MemoryBlock after;
+    file.loadFileAsData (after);
+    EXPECT_EQ (after, before);
+
+    folder.child ("blocker").replaceWithText ("a file where a folder should be");
+    EXPECT_FALSE (writeProjectFile (folder.child ("blocker/Board.jhp"), stackBody(), *photo, 72.0f, 72.0f, nullptr, error));
+    EXPECT_TRUE (error.isNotEmpty());
+}

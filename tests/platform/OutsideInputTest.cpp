@@ -1,0 +1,163 @@
+// The checks outside bytes pass before they become strings, element trees or file contents:
+// strict UTF-8, XML within limits (on expat), settings files, and reads of regular files only.
+#include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SettingsFiles.h"
+#include "platform/XmlGuard.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TEST (OutsideText, Utf8IsCheckedStrictly)
+{
+    const struct
+    {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain ascii.jpg", true},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xb7", true}, // 2, 3 and 4 byte forms
+        {"\xf4\x8f\xbf\xbf", true},                            // U+10FFFF
+        {"ov\xc0\x80", false},                                 // overlong NUL
+        {"\xe0\x80\xaf", false},                               // overlong '/'
+        {"\xf0\x80\x80\xaf", false},                           // overlong, four bytes
+        {"\xed\xa0\x80", false},                               // a surrogate
+        {"\xf4\x90\x80\x80", false},                           // above U+10FFFF
+        {"\xf8\x88\x80\x80\x80", false},                       // five-byte form
+        {"cut \xe2\x82", false},                               // sequence cut by the end
+        {"\x80 starts with a continuation", false},
+        {"\xc3(", false},                                      // lead without continuation
+        {std::string ("nul\0inside", 10), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (sx::printableBytes (c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ (sx::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid);
+        const auto text = sx::stringFromOutsideUtf8 (c.bytes.data(), c.bytes.size());
+        ASSERT_EQ (text.has_value(), c.valid);
+        if (c.valid)
+            EXPECT_EQ (text->toStdString(), c.bytes);
+    }
+    EXPECT_EQ (sx::printableBytes ("ov\xc0\x80" "AAAA", 8, 6), "ov\\xc0\\x80AA...");
+}
+
+TEST (XmlGuard, LetsThroughOnlyWellFormedXmlWithinTheLimits)
+{
+    sx::XmlLimits limits;
+    limits.maxDepth = 8;
+    limits.maxElements = 50;
+    limits.maxRootChildren = 10;
+    limits.rootName = "PROPERTIES";
+    const auto nested = [] (int depth)
+    {
+        std::string s = "<PROPERTIES>";
+        for (int i = 1; i < depth; ++i)
+            s += "<a>";
+        for (int i = 1; i < depth; ++i)
+            s += "</a>";
+        return s + "</PROPERTIES>";
+    };
+    std::string children = "<PROPERTIES>";
+    for (int i = 0; i < 11; ++i)
+        children += "<VALUE/>";
+    children += "</PROPERTIES>";
+    const struct
+    {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&lt;&#233;\"/></PROPERTIES>", true},
+        {"\xef\xbb\xbf<PROPERTIES/>", true}, // byte order mark
+        {nested (8), true},
+        {nested (9), false},
+        {children, false},
+        {"<OTHER/>", false},
+        {"<?x?><PROPERTIES><?xp\"?>t", false},          // looped the framework's parser
+        {"<PROPERTIES><?pi data?></PROPERTIES>", false}, // any processing instruction
+        {"<!DOCTYPE PROPERTIES [<!ENTITY a \"aaaa\">]><PROPERTIES>&a;</PROPERTIES>", false},
+        {"<PROPERTIES>\xc0\x80</PROPERTIES>", false},
+        {"<PROPERTIES>&#0;</PROPERTIES>", false},
+        {"<PROPERTIES>", false},
+        {"PROP\x01\x00\x00\x00", false}, // the framework's binary form
+        {"", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (sx::printableBytes (c.text.data(), c.text.size()));
+        EXPECT_EQ (sx::checkXmlText (c.text.data(), c.text.size(), limits).wasOk(), c.accepted);
+        // (A string in memory keeps its byte order mark, which the framework's parser refuses.)
+        if (sx::isValidUtf8 (c.text.data(), c.text.size()) && c.text.rfind ("\xef\xbb\xbf", 0) != 0)
+            EXPECT_EQ (sx::parseCheckedXml (juce::String::fromUTF8 (c.text.data(), static_cast<int> (c.text.size())),
+                                            limits) != nullptr,
+                       c.accepted);
+    }
+    limits.maxBytes = 10;
+    EXPECT_TRUE (sx::checkXmlText ("<PROPERTIES/>", 13, limits).failed());
+}
+
+TEST (RegularFileRead, ReadsOnlyRegularFilesAndStopsAtTheCap)
+{
+    sxtest::TempFolder folder;
+    const auto plain = folder.child ("plain.jpg");
+    plain.replaceWithText ("0123456789");
+    const auto pipe = folder.child ("pipe.jpg");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.child ("zero.png");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    const auto linked = folder.child ("linked.jpg");
+    ASSERT_EQ (::symlink (plain.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
+
+    const struct
+    {
+        juce::File file;
+        juce::int64 cap;
+        sx::FileReadStatus status;
+    } cases[] = {
+        {plain, 10, sx::FileReadStatus::ok},
+        {linked, 10, sx::FileReadStatus::ok},
+        {plain, 9, sx::FileReadStatus::tooLarge},
+        {pipe, 1 << 20, sx::FileReadStatus::notRegular}, // would block in open() without a writer
+        {zero, 1 << 20, sx::FileReadStatus::notRegular}, // size 0, endless contents
+        {folder.get(), 1 << 20, sx::FileReadStatus::folder},
+        {folder.child ("missing.jpg"), 1 << 20, sx::FileReadStatus::missing},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        juce::MemoryBlock data ("untouched", 9);
+        EXPECT_EQ (sx::readRegularFile (c.file, c.cap, data), c.status);
+        EXPECT_EQ (data.toString(), c.status == sx::FileReadStatus::ok ? "0123456789" : "untouched");
+    }
+}
+
+TEST (SettingsFileGuard, MovesADamagedFileAsideAndKeepsAGoodOne)
+{
+    sxtest::TempFolder folder;
+    const auto file = folder.child ("App.plist");
+    const juce::String good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"k\" val=\"v\"/>\n</PROPERTIES>\n";
+    file.replaceWithText (good, false, false, "\n");
+    EXPECT_FALSE (sx::guardSettingsFile (file).wasDamaged());
+    EXPECT_EQ (file.loadFileAsString(), good);
+    EXPECT_FALSE (sx::guardSettingsFile (folder.child ("absent.plist")).wasDamaged());
+
+    // Two damaged files in a row: each is kept, under its own name.
+    for (const auto* keptName : {"App.plist.damaged", "App.plist.damaged-2"})
+    {
+        file.replaceWithText ("<PROPERTIES><VALUE name=\"k\" val=\"v\"/>"); // cut short
+        const auto check = sx::guardSettingsFile (file);
+        EXPECT_TRUE (check.wasDamaged());
+        EXPECT_EQ (check.keptAs, folder.child (keptName));
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (check.describe (file).contains (juce::String ("kept as \"") + keptName + "\""));
+    }
+    EXPECT_EQ (folder.child ("App.plist.damaged").loadFileAsString(), "<PROPERTIES><VALUE name=\"k\" val=\"v\"/>");
+
+    // A settings file that is a link to a device is moved aside too (the device stays).
+    ASSERT_EQ (::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (sx::guardSettingsFile (file).problem, "not a regular file");
+    EXPECT_FALSE (file.existsAsFile());
+}
