@@ -401,8 +401,9 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
         temporaryPanActive = true;
         return true;
     }
-    if (temporaryPanActive && toolBeforeTemporaryPan != nullptr)
+    if (temporaryPanActive)
     {
+        // The tool from before the bar was held comes back, also when that was none.
         setActiveTool (toolBeforeTemporaryPan);
         temporaryPanActive = false;
         toolBeforeTemporaryPan = nullptr;

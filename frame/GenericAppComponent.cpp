@@ -71,6 +71,10 @@ GenericAppComponent::~GenericAppComponent()
         cropSource->release();
     cropSource = nullptr;
     removeMouseListener (this);
+    // The tools go with the children (the pan tool) and the layers: no link may outlive them.
+    if (document != nullptr)
+        document->currentTool = nullptr;
+    currentTool = nullptr;
     if (animator != nullptr)
         animator->cancelAllAnimations (false);
     if (linkedAnimator != nullptr)

@@ -128,7 +128,11 @@ public:
     void startPreviewRender (bool showStatus, const SxBounds* area) override;
     virtual void rerender();
     virtual void fetchRenderResult();
+    // Renders the area at once on the message thread; while a preview render runs the area is
+    // kept and rendered when that pass completes.
     void renderArea (const SxBounds* area, bool callerFlag) override;
+    // Renders the areas asked for during the last preview pass (nothing when none were).
+    void renderDeferredArea();
     virtual void renderComplete();
     void repaintDocument() override;
     virtual void showImage (SxImageRgbaBytes* image);
@@ -381,12 +385,8 @@ public:
     virtual void showPresetCategory (const juce::String& title, int index, bool rebuild);
     // The browser shows the presets of the effect of that type name.
     virtual void showEffectPresets (const juce::String& typeName);
-    // The frame's pan tool from its three pictures (normal, over, down); null until the tools exist.
-    virtual SxTool* createPanTool (const juce::Image& /*normal*/, const juce::Image& /*over*/,
-                                   const juce::Image& /*down*/)
-    {
-        return nullptr;
-    }
+    // The frame's pan tool (SxPanTool) from its three pictures (normal, over, down).
+    virtual SxTool* createPanTool (const juce::Image& normal, const juce::Image& over, const juce::Image& down);
     // The crop panel for the photo as opened (reporting to this component); null until crop
     // exists. cropPanelRectangle reads the rectangle and aspect preset the user chose from it,
     // cropPanelSetRectangle gives it the last ones.
@@ -570,6 +570,7 @@ protected:
     bool photosFollowUpStarted = false;
     SxActivityContainer* statusOverlay = nullptr;
     std::unique_ptr<juce::Thread> workerThread;
+    SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
     SxTool* currentTool = nullptr;
     SxTool* panTool = nullptr;
     std::vector<SxTool*> applicationTools;

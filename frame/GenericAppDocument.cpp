@@ -380,8 +380,10 @@ void GenericAppDocument::mouseDrag (const juce::MouseEvent& e)
 {
     if (interceptEvent (e, &GenericAppDocumentMouseInterceptCallback::canvasMouseDrag))
         return;
+    // One entry per pointer. Pointers are told apart by their source rather than by its index
+    // alone: on X11 the mouse and a pen are two sources that both have index 0.
     for (auto it = pointerEvents.begin(); it != pointerEvents.end(); ++it)
-        if (it->source.getIndex() == e.source.getIndex())
+        if (it->source == e.source)
         {
             pointerEvents.insert (pointerEvents.erase (it), e);
             break;
@@ -394,8 +396,7 @@ void GenericAppDocument::mouseUp (const juce::MouseEvent& e)
     if (interceptEvent (e, &GenericAppDocumentMouseInterceptCallback::canvasMouseUp))
         return;
     if (pointerEvents.size() >= 2)
-        pointerEvents.remove_if ([&e] (const juce::MouseEvent& entry)
-                                 { return entry.source.getIndex() == e.source.getIndex(); });
+        pointerEvents.remove_if ([&e] (const juce::MouseEvent& entry) { return entry.source == e.source; });
     else
         pointerEvents.clear();
     forwardToTool (e, &SxTool::canvasMouseUp);

@@ -35,7 +35,7 @@ public:
 class GenericAppDocument : public juce::Component,
                            public juce::Button::Listener,
                            public juce::MultiTimer,
-                           public SxKitCanvas
+                           public SxToolCanvas
 {
 public:
     // withPlaceholder: show the start-up artwork until the first picture arrives.
@@ -43,14 +43,14 @@ public:
     ~GenericAppDocument() override;
 
     // Mapping (x and y only; the other fields of a point are copied).
-    SxPoint toScreenPoint (const SxPoint& imagePoint) const;
-    SxPoint toImagePoint (const SxPoint& canvasPoint) const;
+    SxPoint toScreenPoint (const SxPoint& imagePoint) const override;
+    SxPoint toImagePoint (const SxPoint& canvasPoint) const override;
     SxBounds toScreenRect (const SxBounds& imageRect) const;
     SxBounds toImageRect (const SxBounds& canvasRect) const;
     // The picture's pixel under a canvas point; 0 without a picture or outside it.
     SxPackedColor getPixelColourAt (const SxPoint& canvasPoint) const;
     // The pointers currently pressed on the canvas, one entry per input source.
-    std::vector<juce::MouseEvent> getPointerEvents() const
+    std::vector<juce::MouseEvent> getPointerEvents() const override
     {
         return {pointerEvents.begin(), pointerEvents.end()};
     }
@@ -77,22 +77,27 @@ public:
     // Picture.
     virtual SxBounds getImageBounds() const;
     virtual float getImageScale() const;
-    virtual SxPoint getImageSize() const;
+    SxPoint getImageSize() const override;
     virtual void setImage (SxImageRgbaBytes* newImage);
     virtual void updateRegion (const SxBounds& area);
 
     // View.
     virtual void zoomOut();
     virtual void zoomIn();
-    virtual void setZoom (float newZoom);
+    void setZoom (float newZoom) override;
     virtual SxPoint getOffsetForZoom (float newZoom) const;
-    virtual void animateZoomTo (float newZoom, const SxPoint& anchor, bool animate);
-    virtual void fitToWindow (bool animate);
+    void animateZoomTo (float newZoom, const SxPoint& anchor, bool animate) override;
+    void fitToWindow (bool animate) override;
     virtual void showActualSize();
     // Pans by delta; an axis that hits the limit has its delta set to 0.
-    virtual void scrollBy (SxPoint& delta);
+    void scrollBy (SxPoint& delta) override;
+    void forgetTool (SxTool* tool) override
+    {
+        if (currentTool == tool)
+            currentTool = nullptr;
+    }
 
-    float getZoom() const { return zoom; }
+    float getZoom() const override { return zoom; }
     float getOffsetX() const { return offsetX; }
     float getOffsetY() const { return offsetY; }
     SxImageRgbaBytes* getImage() const { return image; }

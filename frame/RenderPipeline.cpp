@@ -63,6 +63,7 @@ void RenderPreviewCompleteMessage::messageCallback()
     thread->stopThread (-1);
     delete thread;
     runningRenderThread = nullptr;
+    owner->renderDeferredArea();
     owner->renderComplete();
 }
 
@@ -141,8 +142,18 @@ void GenericAppComponent::fetchRenderResult()
 
 void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
 {
-    if (runningRenderThread != nullptr || layerManager == nullptr)
+    if (layerManager == nullptr)
         return;
+    if (runningRenderThread != nullptr)
+    {
+        // A stroke or an object edit while a preview render runs: its pixels are already in the
+        // objects, so the area is rendered once the pass is done (renderDeferredArea).
+        const SxBounds wanted = area != nullptr && !area->isEmptyValue()
+                                    ? *area
+                                    : (workingImage != nullptr ? wholePicture (*workingImage) : SxBounds());
+        deferredArea = unionOfBounds (deferredArea, wanted);
+        return;
+    }
     layerManager->setHiRes (false);
     renderResult = layerManager->renderLayers (area, callerFlag, false);
     compositeHostSelection (area);
@@ -154,6 +165,15 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
         showImage (renderResult);
     else
         document->updateRegion (area != nullptr ? *area : SxBounds::empty());
+}
+
+void GenericAppComponent::renderDeferredArea()
+{
+    if (deferredArea.isEmptyValue())
+        return;
+    const SxBounds area = deferredArea;
+    deferredArea = SxBounds::empty();
+    renderArea (&area, false);
 }
 
 void GenericAppComponent::renderComplete()

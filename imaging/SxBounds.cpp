@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+SxBounds unionOfBounds (const SxBounds& a, const SxBounds& b)
+{
+    if (a.isEmptyValue())
+        return b;
+    if (b.isEmptyValue())
+        return a;
+    return {std::min (a.left, b.left), std::min (a.top, b.top), std::max (a.right, b.right),
+            std::max (a.bottom, b.bottom)};
+}
+
 void clipRectToBounds (SxBounds& rect, const SxBounds& bounds)
 {
     if (rect.isEmptyValue() || rect.isAllZero())

@@ -37,6 +37,9 @@ template <typename Image> SxBounds imageBounds (const Image& image)
 // True for the empty value and for the all-zero rectangle.
 bool isEmptyRect (const SxBounds& rect);
 
+// The smallest rectangle holding both; the empty value stands for nothing.
+SxBounds unionOfBounds (const SxBounds& a, const SxBounds& b);
+
 // Clips rect into bounds in place. The empty value and a rectangle of four zeros become the
 // bounds; otherwise each edge is clamped into the bounds, left/right then top/bottom.
 void clipRectToBounds (SxBounds& rect, const SxBounds& bounds);

@@ -259,3 +259,39 @@ SxBounds quadBoundingBox (const SxTransform& transform)
     return {static_cast<float> (minX), static_cast<float> (minY), static_cast<float> (maxX - 1),
             static_cast<float> (maxY - 1)};
 }
+
+bool quadIntersectsRect (const SxTransform& transform, const SxBounds& rect)
+{
+    const SxPoint* c = transform.corners;
+    const SxPoint box[4] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
+                            {rect.left, rect.bottom}};
+    for (int k = 0; k < 4; ++k)
+        if (!std::isfinite (c[k].x) || !std::isfinite (c[k].y))
+            return false;
+    // Separating axes: the rectangle's two and the quad's four edge normals (corners go round
+    // 0, 2, 3, 1).
+    const auto separated = [&] (float nx, float ny)
+    {
+        float qMin = INFINITY, qMax = -INFINITY, rMin = INFINITY, rMax = -INFINITY;
+        for (int k = 0; k < 4; ++k)
+        {
+            const float q = c[k].x * nx + c[k].y * ny, r = box[k].x * nx + box[k].y * ny;
+            qMin = std::min (qMin, q);
+            qMax = std::max (qMax, q);
+            rMin = std::min (rMin, r);
+            rMax = std::max (rMax, r);
+        }
+        return qMax < rMin || rMax < qMin;
+    };
+    if (separated (1.0f, 0.0f) || separated (0.0f, 1.0f))
+        return false;
+    static constexpr int ring[5] = {0, 2, 3, 1, 0};
+    for (int k = 0; k < 4; ++k)
+    {
+        const SxPoint& a = c[ring[k]];
+        const SxPoint& b = c[ring[k + 1]];
+        if (separated (b.y - a.y, a.x - b.x))
+            return false;
+    }
+    return true;
+}

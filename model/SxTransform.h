@@ -90,3 +90,7 @@ void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize,
 // entirely at negative coordinates gives right = bottom = -1. Corners that are not finite give the
 // empty value; coordinates beyond +-1e9 are clamped before the integer conversion.
 SxBounds quadBoundingBox (const SxTransform& transform);
+
+// Whether the transform's quad (as of its last update) and the rectangle overlap; edges touching
+// count. False for corners that are not finite.
+bool quadIntersectsRect (const SxTransform& transform, const SxBounds& rect);

@@ -56,22 +56,10 @@ class SampleTool : public SxTool
 {
 public:
     explicit SampleTool (const juce::String& name)
+        : SxTool (name, sxKitArtwork (kitart::tabHome), sxKitArtwork (kitart::tabHome),
+                  sxKitArtwork (kitart::tabHomeSelected))
     {
-        setName (name);
-        const auto normal = sxKitArtwork (kitart::tabHome),
-                   selectedArt = sxKitArtwork (kitart::tabHomeSelected);
-        setImages (false, true, true, normal, 1.0f, {}, normal, 1.0f, {}, selectedArt, 1.0f, {});
     }
-    bool isSelected() const override { return selected; }
-    void setSelected (bool shouldBeSelected) override
-    {
-        selected = shouldBeSelected;
-        if (primaryToolCallback != nullptr)
-            primaryToolCallback->toolSelectionChanged (this, selected);
-    }
-
-private:
-    bool selected = false;
 };
 
 template <class C> std::unique_ptr<juce::Component> sized (C* component, int width, int height)

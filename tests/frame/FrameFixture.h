@@ -35,8 +35,18 @@ public:
         };
     }
 
+    // Areas of the passes run on the message thread (area renders and completion passes), whether
+    // or not the layer had to render.
+    SxImageRgbaBytes* applyEffect (LayerRenderContext& context) override
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            messageThreadPasses.push_back (context.area);
+        return CountingLayer::applyEffect (context);
+    }
+
     std::atomic<bool> entered{false};
     std::atomic<bool> open{true};
+    std::vector<SxBounds> messageThreadPasses;
 };
 
 class FrameFixture : public ::testing::Test

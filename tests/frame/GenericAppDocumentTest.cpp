@@ -10,13 +10,11 @@ namespace
 {
 struct CountingTool : SxTool
 {
-    bool isSelected() const override { return selected; }
+    CountingTool() : SxTool ("countingTool", {}, {}, {}) { selected = true; }
     void canvasMouseDown (const juce::MouseEvent&) override { ++downs; }
     void canvasMouseUp (const juce::MouseEvent&) override { ++ups; }
-    void setDocument (GenericAppDocument* d) override { document = d; }
-    bool selected = true;
+    using SxTool::selected;
     int downs = 0, ups = 0;
-    GenericAppDocument* document = nullptr;
 };
 
 struct CountingIntercept : GenericAppDocumentMouseInterceptCallback

@@ -29,9 +29,8 @@ public:
 
 struct SelectableTool : SxTool
 {
-    bool isSelected() const override { return selected; }
-    void setSelected (bool s) override { selected = s; }
-    bool selected = false;
+    SelectableTool() : SxTool ("selectableTool", {}, {}, {}) {}
+    using SxTool::selected;
 };
 } // namespace
 

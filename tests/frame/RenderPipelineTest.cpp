@@ -114,22 +114,29 @@ TEST_F (RenderPipeline, PreviewAreaIsClippedToTheWorkingImage)
     }
 }
 
-TEST_F (RenderPipeline, AreaRendersAreRefusedWhileAThreadRuns)
+TEST_F (RenderPipeline, AreaRendersDuringAThreadRunWhenItCompletes)
 {
+    // A brush stroke while the preview renders: its dabs are already in the objects, nothing marks
+    // the effect dirty, and the area must still be shown once the pass is done.
     startHeldRender();
-    const SxBounds area (100.0f, 100.0f, 199.0f, 149.0f);
-    effect->invalidate (true);
+    const SxBounds area (100.0f, 100.0f, 199.0f, 149.0f), more (300.0f, 40.0f, 320.0f, 60.0f);
     main->renderArea (&area, false);
-    EXPECT_EQ (effect->renders, 1);
+    main->renderArea (&more, false);
+    EXPECT_TRUE (effect->messageThreadPasses.empty());
     releaseAndFinish();
-    EXPECT_EQ (effect->renders, 2); // the completion pass took the change
+    // The completion pass, then one pass over both areas.
+    ASSERT_EQ (effect->messageThreadPasses.size(), 2u);
+    EXPECT_EQ (effect->messageThreadPasses[1], SxBounds (100.0f, 40.0f, 320.0f, 149.0f));
+    main->renderDeferredArea(); // nothing left over
+    EXPECT_EQ (effect->messageThreadPasses.size(), 2u);
+    EXPECT_EQ (effect->renders, 1);
 
     // Without a thread the area renders at once on the message thread and the canvas keeps
     // the picture it shows.
     SxImageRgbaBytes* shown = main->getDocument()->getImage();
     effect->invalidate (true);
     main->renderArea (&area, true);
-    EXPECT_EQ (effect->renders, 3);
+    EXPECT_EQ (effect->renders, 2);
     EXPECT_EQ (effect->lastContext.area, area);
     EXPECT_TRUE (effect->lastContext.callerFlag);
     EXPECT_FALSE (main->isBusy());

@@ -70,19 +70,8 @@ public:
 class TestTool : public SxTool
 {
 public:
-    explicit TestTool (const juce::String& name)
-    {
-        setName (name);
-        toolUIComponent = &controls;
-    }
-    bool isSelected() const override { return selected; }
-    void setSelected (bool shouldBeSelected) override
-    {
-        selected = shouldBeSelected;
-        if (primaryToolCallback != nullptr)
-            primaryToolCallback->toolSelectionChanged (this, selected);
-    }
-    bool selected = false;
-    juce::Component controls;
+    explicit TestTool (const juce::String& name) : SxTool (name, {}, {}, {}), controls (*toolUIComponent) {}
+    using SxTool::selected;
+    SxComponent& controls;
 };
 } // namespace sxtest

@@ -1,0 +1,84 @@
+#pragma once
+// SxFunStuffPlacementTool: the tool with which the user handles the objects placed on the board
+// (clip art, photos, text bubbles). It keeps one object selected, moves it, turns and scales it
+// about its centre from a corner, and offers small buttons around it: delete, edit or lock,
+// duplicate and fit. It works on the live object list of its callback (the chalkboard effect),
+// re-read at every event because the callback reorders it; it owns no object.
+//
+// A press on an unselected object only selects it; the next press drags. A locked object keeps its
+// buttons but cannot be moved, turned, scaled or fitted. Changes are reported at every drag step
+// (not committed) and once at the release (committed: one undo snapshot). Message thread only.
+#include "effects/chalkboard/EffectTools.h"
+#include "tools/SxPlacementTool.h"
+
+class SxFunItem;
+
+class SxFunStuffPlacementTool : public SxPlacementTool
+{
+public:
+    enum class Press
+    {
+        none,
+        move,
+        rotateAndScale,
+        remove,
+        edit,
+        duplicate,
+        fit,
+        toggleLock
+    };
+
+    SxFunStuffPlacementTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
+                             const juce::Image& selectedPicture);
+
+    void setSelected (bool shouldBeSelected) override;
+    void paintOverlay (juce::Graphics&, const SxBounds& pictureRect) override;
+    void canvasMouseUp (const juce::MouseEvent&) override;
+    void canvasMouseMove (const juce::MouseEvent&) override;
+    void canvasMouseDown (const juce::MouseEvent&) override;
+    void canvasMouseDrag (const juce::MouseEvent&) override;
+    void canvasMouseEnter (const juce::MouseEvent&) override {}
+    void canvasMouseExit (const juce::MouseEvent&) override {}
+
+    // Moves the object at selectedIndex to the end (top) or the start of the list.
+    virtual void bringToFront();
+    virtual void sendToBack();
+    // Makes item the only selected object (null: none) and tells the callback.
+    virtual void selectItem (SxFunItem* item);
+    using SxPlacementTool::selectItem;
+
+    // Where the buttons of a selected object sit (canvas points), whether shown or not.
+    struct ButtonLayout
+    {
+        SxPenPoint remove, editOrLock, duplicate, fit;
+        bool longTopEdge = false;
+    };
+    ButtonLayout layoutButtons (SxFunItem& item);
+
+    Press getPress() const { return press; }
+    SxFunItem* getHoverItem() const { return hoverItem; }
+
+    // Selecting an object also puts it on top of the list. Off: the callback decides the order
+    // (the effect moves the selected object itself).
+    bool bringToFrontOnSelect = false;
+    bool outlineHoverItem = true;
+    bool outlineAllItems = true;
+    SxFunStuffPlacementToolCallback* funStuffCallback = nullptr; // not owned
+
+    static constexpr float kButtonSpacing = 34.0f;
+    static constexpr float kLongEdge = 110.0f;
+
+private:
+    std::vector<SxFunItem*> noItems;
+    std::vector<SxFunItem*>& itemList();
+    SxBounds pictureBounds() const;
+    void renderWhole (bool flag);
+    void duplicate (SxFunItem& original);
+    void paintButtons (juce::Graphics&, SxFunItem& item);
+
+    Press press = Press::none;
+    SxFunItem* activeItem = nullptr;
+    SxFunItem* hoverItem = nullptr;
+    SxPenPoint grabPoint;
+    float lastDistance = 0.0f;
+};

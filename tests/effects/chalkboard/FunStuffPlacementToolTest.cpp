@@ -1,0 +1,283 @@
+// The fun-stuff placement tool over a recording callback that holds placed objects: selecting,
+// moving, turning and scaling, the buttons around the selected object, locked objects and
+// duplicating.
+#include "../../tools/ToolTestSupport.h"
+#include "effects/chalkboard/SxFunItem.h"
+#include "effects/chalkboard/SxFunStuffPlacementTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using sxtest::FakeToolCanvas;
+using sxtest::OnePointer;
+using sxtest::RenderRecorder;
+
+namespace
+{
+struct RecordingObjects : SxFunStuffPlacementToolCallback
+{
+    ~RecordingObjects() override
+    {
+        for (auto* item : list)
+            delete item;
+    }
+    SxFunItem* add (float cx, float cy, float w, float h)
+    {
+        auto* item = new SxFunItem();
+        item->center = {cx, cy};
+        item->scale = {w, h};
+        item->update();
+        list.push_back (item);
+        return item;
+    }
+    std::vector<SxFunItem*>& getItems (SxTool*) override { return list; }
+    void placementChanged (SxTool*, SxFunItem* item, const SxPlacement& before, const SxBounds&, bool committed) override
+    {
+        changes.push_back ({item, before.center, committed});
+    }
+    void deleteItem (SxFunItem* item) override
+    {
+        const auto it = std::find (list.begin(), list.end(), item);
+        if (it == list.end())
+            return;
+        list.erase (it);
+        delete item;
+        ++deletions;
+    }
+    SxFunItem* itemSelected (SxTool*, SxFunItem* item) override
+    {
+        selections.push_back (item);
+        return item;
+    }
+    void fitItem (SxFunItem* item) override { fitted.push_back (item); }
+    bool allowsLiveRedraw() override { return live; }
+    int committed() const
+    {
+        return static_cast<int> (std::count_if (changes.begin(), changes.end(), [] (const auto& c) { return c.committed; }));
+    }
+
+    struct Change
+    {
+        SxFunItem* item;
+        SxPoint before;
+        bool committed;
+    };
+    std::vector<SxFunItem*> list;
+    std::vector<Change> changes;
+    std::vector<SxFunItem*> selections, fitted;
+    int deletions = 0;
+    bool live = true;
+};
+
+class FunStuffTool : public ::testing::Test
+{
+protected:
+    FunStuffTool()
+    {
+        tool.funStuffCallback = &objects;
+        tool.setDocument (&canvas);
+    }
+
+    void click (float x, float y)
+    {
+        pointer.press (x, y);
+        pointer.release (x, y);
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    RenderRecorder renders;
+    FakeToolCanvas canvas; // 1000 x 800 picture at zoom 1
+    RecordingObjects objects;
+    SxFunStuffPlacementTool tool{"placementTool", {}, {}, {}};
+    OnePointer pointer{tool, canvas, {}};
+};
+} // namespace
+
+// A press on an unselected object only selects it; the next press moves it and the release
+// commits once, against the placement at the press.
+TEST_F (FunStuffTool, SelectFirstThenDrag)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 100);
+    pointer.press (300, 310);
+    EXPECT_TRUE (a->isSelected);
+    EXPECT_EQ (objects.selections, (std::vector<SxFunItem*>{a}));
+    pointer.drag (340, 330);
+    pointer.release (340, 330);
+    EXPECT_EQ (a->center, SxPoint (300, 300));
+    EXPECT_TRUE (objects.changes.empty());
+
+    pointer.press (300, 310);
+    EXPECT_EQ (tool.getPress(), SxFunStuffPlacementTool::Press::move);
+    pointer.drag (340, 330);
+    EXPECT_EQ (a->center, SxPoint (340, 320));
+    pointer.release (340, 330);
+    ASSERT_EQ (objects.committed(), 1);
+    EXPECT_EQ (objects.changes.back().before, SxPoint (300, 300));
+
+    // A press on nothing clears the selection.
+    click (900, 700);
+    EXPECT_FALSE (a->isSelected);
+    EXPECT_EQ (objects.selections.back(), nullptr);
+}
+
+// Under the pointer, the topmost unlocked object wins over a locked one above it (press and hover).
+TEST_F (FunStuffTool, UnlockedObjectsWinOverLockedOnesAbove)
+{
+    SxFunItem* below = objects.add (300, 300, 200, 200);
+    SxFunItem* above = objects.add (320, 320, 200, 200);
+    above->isCurrentlyLocked = true;
+    const auto move = sxtest::pointerEvent (canvas, {330, 330}, {330, 330});
+    tool.canvasMouseMove (move);
+    EXPECT_EQ (tool.getHoverItem(), below);
+    click (330, 330);
+    EXPECT_TRUE (below->isSelected);
+    EXPECT_FALSE (above->isSelected);
+    click (415, 300); // only the locked one here
+    EXPECT_TRUE (above->isSelected);
+}
+
+// Where the buttons sit: along the top edge, 34 px apart, when it is at least 110 canvas pixels
+// long; the delete button alone in the middle of a short edge; fit in the middle of the bottom edge.
+TEST_F (FunStuffTool, ButtonLayoutByEdgeLengthAndOffers)
+{
+    struct Case
+    {
+        const char* what;
+        float width;
+        bool duplicate, edit;
+        float removeX, editX, duplicateX;
+        bool longEdge;
+    };
+    for (const Case& c : {Case{"delete only", 200, false, false, 300, 283, 317, true},
+                          Case{"delete, duplicate", 200, true, false, 283, 283, 317, true},
+                          Case{"delete, edit", 200, false, true, 317, 283, 317, true},
+                          Case{"all three", 200, true, true, 300, 266, 334, true},
+                          Case{"all three, short edge", 100, true, true, 300, 266, 334, false},
+                          Case{"edge of 110", 110, true, false, 283, 283, 317, true}})
+    {
+        SxFunItem item;
+        item.center = {300, 300};
+        item.scale = {c.width, 100};
+        item.showsDuplicateButton = c.duplicate;
+        item.showsEditMenuButton = c.edit;
+        const auto layout = tool.layoutButtons (item);
+        EXPECT_EQ (layout.longTopEdge, c.longEdge) << c.what;
+        EXPECT_FLOAT_EQ (layout.remove.x, c.longEdge ? c.removeX : 300.0f) << c.what;
+        EXPECT_FLOAT_EQ (layout.editOrLock.x, c.editX) << c.what;
+        EXPECT_FLOAT_EQ (layout.duplicate.x, c.duplicateX) << c.what;
+        EXPECT_EQ (layout.remove.y, 250.0f);
+        EXPECT_EQ (layout.fit, SxPenPoint (300, 350)) << c.what;
+    }
+}
+
+// The buttons act on a click; a press on a hidden button's place falls through to moving.
+TEST_F (FunStuffTool, ButtonsActOnAClick)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 100);
+    a->showsFitButton = true;
+    a->showsLockButton = true;
+    tool.selectItem (a);
+
+    click (300, 350); // fit
+    EXPECT_EQ (objects.fitted, (std::vector<SxFunItem*>{a}));
+    click (283, 250); // lock (with delete, two buttons: lock left of the middle)
+    EXPECT_TRUE (a->isCurrentlyLocked);
+
+    // Locked: no move, no fit, but the buttons still work.
+    pointer.press (300, 300);
+    pointer.drag (350, 300);
+    pointer.release (350, 300);
+    EXPECT_EQ (a->center, SxPoint (300, 300));
+    click (300, 345); // the fit button's place, inside the object: the press only selects it
+    EXPECT_EQ (objects.fitted.size(), 1u);
+    EXPECT_TRUE (a->isSelected);
+    pointer.press (283, 250);
+    EXPECT_EQ (tool.getPress(), SxFunStuffPlacementTool::Press::toggleLock);
+    pointer.release (283, 250);
+    EXPECT_FALSE (a->isCurrentlyLocked);
+
+    // A button pressed and dragged off does nothing.
+    pointer.press (317, 250); // delete
+    pointer.drag (330, 260);
+    pointer.release (330, 260);
+    EXPECT_EQ (objects.deletions, 0);
+    click (317, 250);
+    EXPECT_EQ (objects.deletions, 1);
+    EXPECT_TRUE (objects.list.empty());
+
+    // A small object shows only delete (middle of its top edge) and fit: the duplicate's place
+    // is part of the object.
+    SxFunItem* small = objects.add (600, 600, 100, 100);
+    small->showsDuplicateButton = true;
+    tool.selectItem (small);
+    click (617, 555);
+    EXPECT_EQ (objects.list.size(), 1u);
+    pointer.press (617, 555);
+    EXPECT_EQ (tool.getPress(), SxFunStuffPlacementTool::Press::move);
+    pointer.release (617, 555);
+}
+
+// Duplicate: the copy 30 px right and down, selected, one committed change (one undo snapshot).
+TEST_F (FunStuffTool, DuplicateIsOneUndoStep)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 100);
+    a->showsDuplicateButton = true;
+    tool.selectItem (a);
+    click (317, 250);
+    ASSERT_EQ (objects.list.size(), 2u);
+    SxFunItem* copy = objects.list.back();
+    EXPECT_EQ (copy->center, SxPoint (330, 330));
+    EXPECT_EQ (copy->scale, SxPoint (200, 100));
+    EXPECT_TRUE (copy->isSelected);
+    EXPECT_FALSE (a->isSelected);
+    EXPECT_EQ (objects.selections.back(), copy);
+    EXPECT_EQ (objects.committed(), 1);
+}
+
+// A corner turns and scales about the centre (Shift: scales only); shrinking stops at
+// 3 x trunc(15 / zoom); a move whose centre would leave the picture is refused.
+TEST_F (FunStuffTool, CornerDragsAndTheEdgeOfThePicture)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 200); // bottom-right corner (400, 400)
+    tool.selectItem (a);
+    pointer.press (400, 400);
+    ASSERT_EQ (tool.getPress(), SxFunStuffPlacementTool::Press::rotateAndScale);
+    pointer.drag (500, 500); // twice as far from the centre, same direction
+    EXPECT_NEAR (a->scale.x, 400.0f, 1e-3f);
+    EXPECT_NEAR (a->orientation, 0.0, 1e-6);
+    pointer.drag (583, 300); // about the same distance (whole pixels), turned by 45 degrees
+    EXPECT_NEAR (a->scale.x, 400.0f, 0.5f);
+    EXPECT_NEAR (std::abs (a->orientation), juce::MathConstants<double>::pi / 4.0, 1e-5);
+    const float before = a->scale.x;
+    pointer.drag (302, 300); // far too small: the step keeps the size
+    EXPECT_EQ (a->scale.x, before);
+    EXPECT_TRUE (std::isfinite (a->scale.x) && std::isfinite (a->scale.y));
+    pointer.release (302, 300);
+    EXPECT_EQ (objects.committed(), 1);
+
+    SxFunItem* b = objects.add (100, 100, 60, 60);
+    tool.selectItem (b);
+    pointer.press (100, 100);
+    pointer.drag (40, 100);
+    EXPECT_EQ (b->center, SxPoint (40, 100));
+    pointer.drag (-5, 100); // the centre would leave the picture
+    EXPECT_EQ (b->center, SxPoint (40, 100));
+    pointer.release (-5, 100);
+}
+
+// Selecting leaves the list order to the callback unless bringToFrontOnSelect is switched on.
+TEST_F (FunStuffTool, BringToFrontOnSelectIsOffUnlessSwitchedOn)
+{
+    SxFunItem* a = objects.add (100, 100, 50, 50);
+    SxFunItem* b = objects.add (300, 300, 50, 50);
+    SxFunStuffPlacementTool fresh ("placementTool", {}, {}, {});
+    EXPECT_FALSE (fresh.bringToFrontOnSelect);
+    tool.selectItem (a);
+    EXPECT_EQ (objects.list, (std::vector<SxFunItem*>{a, b}));
+    tool.bringToFrontOnSelect = true;
+    tool.selectItem (a);
+    EXPECT_EQ (objects.list, (std::vector<SxFunItem*>{b, a}));
+    EXPECT_EQ (objects.selections.back(), a);
+}
