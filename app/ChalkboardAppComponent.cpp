@@ -9,6 +9,7 @@
 #include "ui/SxWizardController.h"
 
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/ChalkboardToolKit.h"
 
 void ChalkboardAppComponent::initialiseComplete()
 {
@@ -21,6 +22,9 @@ void ChalkboardAppComponent::createEffectLayers()
     GenericAppComponentLayers::createEffectLayers();
     // The kit's image-list controls (texture, smudge and clip-art pickers) get real lists.
     installImageListFactory();
+    // The effect's tools (placement, paint and erase brushes, their palette); made once for the
+    // life of the process, before the effect builds its tool panel.
+    static ChalkboardToolKit toolKit;
     auto* effect = new ChalkboardEffect();
     effect->setWorksForHost (isPluginMode());
     registerLayerPrototype (effect);

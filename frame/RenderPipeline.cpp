@@ -150,7 +150,7 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
         // objects, so the area is rendered once the pass is done (renderDeferredArea).
         const SxBounds wanted = area != nullptr && !area->isEmptyValue()
                                     ? *area
-                                    : (workingImage != nullptr ? wholePicture (*workingImage) : SxBounds());
+                                    : (workingImage != nullptr ? imageBounds (*workingImage) : SxBounds());
         deferredArea = unionOfBounds (deferredArea, wanted);
         return;
     }

@@ -20,6 +20,7 @@ namespace
 // A canvas tool that only remembers whether it is selected.
 struct TestTool : SxTool
 {
+    TestTool() : SxTool ("testTool", {}, {}, {}) {}
     bool isSelected() const override { return selected; }
     void setSelected (bool s) override { selected = s; }
     bool selected = false;
@@ -491,7 +492,7 @@ TEST_F (MainInterface, CategoriesClampRememberAndSelectByName)
     main->addEffectCategory ("Board", {});
     main->addEffectPrototype (second);
     ASSERT_EQ (main->getCurrentCategoryIndex(), 1);
-    EXPECT_EQ (main->getCategoryNames(), (std::vector<juce::String>{"Chalk", "Board"}));
+    EXPECT_EQ (main->getCategoryNames(), juce::StringArray ("Chalk", "Board"));
 
     struct Case
     {

@@ -42,7 +42,7 @@ struct KitPages : LayerUiFactory
 
 struct FakeTool : SxTool
 {
-    explicit FakeTool (bool e) : erase (e) {}
+    explicit FakeTool (bool e) : SxTool ("fakeTool", {}, {}, {}), erase (e) {}
     bool isSelected() const override { return false; }
     bool erase;
     float size = 0.0f, opacity = 0.0f;
