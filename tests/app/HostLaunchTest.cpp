@@ -136,9 +136,10 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
             return {};
         const auto image = juce::ImageFileFormat::loadFrom (shot);
         juce::Rectangle<int> outline;
-        // In the top bar (the preset browser's tab lower down is teal too).
-        for (int y = 0; y < std::min (100, image.getHeight()); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
+        // In the top bar's left end, where the button goes (the tool strip below it and the preset
+        // browser's tab lower down are teal too).
+        for (int y = 0; y < std::min (56, image.getHeight()); ++y)
+            for (int x = 0; x < std::min (260, image.getWidth()); ++x)
             {
                 const auto c = image.getPixelAt (x, y);
                 // Teal, however the thin outline is blended with its surroundings.

@@ -335,8 +335,9 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         10000))
         << "holding the comparison button did not show the photo";
 
-    // The photo's sky is blue where the board is dark.
-    const auto sky = held.getPixelAt (canvas.getCentreX(), canvas.getY() + 10);
+    // The photo's sky is blue where the board is dark (below the selected photo object's frame line,
+    // which the placement tool draws along the picture's top edge).
+    const auto sky = held.getPixelAt (canvas.getCentreX() + 40, canvas.getY() + 24);
     EXPECT_GT (sky.getBlue(), sky.getRed() + 60);
     run ({"xdotool", "mouseup", "1"});
     EXPECT_TRUE (waitUntilHolds ([&] { return differingShare (board, shot(), canvas) < 0.01; }, 10000))

@@ -294,9 +294,11 @@ TEST_F (MainInterface, ControlsWaitForAPhotoAndToolTipsFollowTheSetting)
         EXPECT_TRUE (tip (name).isNotEmpty()) << name;
     EXPECT_EQ (tip ("savePhotoButton"), "Save your image to your hard drive.");
 
-    // Until a photo is shown only Get Photo and the web buttons are usable.
+    // Until a photo is shown only Get Photo and the web buttons are usable. (The preset browser
+    // disables its own strip and buttons; the whole browser stays enabled so its list can be the
+    // modal panel in delete mode.)
     for (const char* name : {"savePhotoButton", "cropButton", "undoButton", "redoButton", "originalButton",
-                             "zoomInButton", "randomizeButton", "presetControlComponent"})
+                             "zoomInButton", "randomizeButton"})
         EXPECT_FALSE (child (name).isEnabled()) << name;
     for (const char* name : {"getPhotoButton", "infoButton", "productsButton"})
         EXPECT_TRUE (child (name).isEnabled()) << name;
