@@ -24,7 +24,8 @@ void addPanelArt (Pictures& out);
 // Pop-over rows, segment slices and scroll decorations, tab icons and bubble, the tool separator,
 // the image well, the colour dialog's Done button and the preferences' rebuild bar.
 void addControlArt (Pictures& out);
-// The crop view's four corner handles and the share panel's placeholder application icon.
+// The crop view's four corner handles, the share panel's placeholder application icon and the
+// placement tool's buttons.
 void addCropArt (Pictures& out);
 // The chalkboard effect's tab, separator and tool-strip buttons, its objects' button bar, rotate and
 // flip buttons and the text bubble's segment icons.

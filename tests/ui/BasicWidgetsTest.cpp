@@ -79,7 +79,14 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                           {art::cropHandleTopRight, 40, 40},
                           {art::cropHandleBottomLeft, 40, 40},
                           {art::cropHandleBottomRight, 40, 40},
-                          {art::sharePlaceholderIcon, 57, 57}};
+                          {art::sharePlaceholderIcon, 57, 57},
+                          // The placement tool's buttons (named by the tools floor).
+                          {"handle-delete", 46, 46},
+                          {"handle-edit", 46, 46},
+                          {"handle-duplicate", 46, 46},
+                          {"handle-lock-open", 46, 46},
+                          {"handle-lock-closed", 46, 46},
+                          {"handle-fit", 45, 45}};
     for (const auto& c : cases)
     {
         const auto image = sxKitArtwork (c.name);
