@@ -92,9 +92,12 @@ void Layer::removeControls()
         if (active != nullptr && std::find (tools.begin(), tools.end(), active) != tools.end())
             host.setActiveTool (nullptr);
     }
+    // A page goes with everything on it: nothing on a page is owned elsewhere (controls that
+    // belong to something else are taken off first by the layer that put them there), and
+    // detaching the children before the delete only leaked them.
     for (juce::Component* page : tabPages)
     {
-        page->removeAllChildren();
+        page->deleteAllChildren();
         delete page;
     }
     tabPages.clear();

@@ -236,13 +236,15 @@ TEST_F (PresetRoads, BrowserBeforeAPhotoUsesTheCategorysEffectFolder)
     {
         juce::String getEffectName() const override { return "Prototype"; }
     };
-    main->addEffectPrototype (new Prototype());
+    auto prototype = std::make_unique<Prototype>(); // the product's registry keeps its own
+    main->addEffectPrototype (prototype.get());
     EXPECT_TRUE (main->getPresetFolder().getFullPathName().endsWith ("EffectPresets/Prototype"));
     main->addAndMakeVisible (main->createPresetBrowser());
     ASSERT_NE (main->getPresetBrowser(), nullptr);
     main->getPresetBrowser()->setEnabled (false);
     EXPECT_TRUE (
         main->getPresetBrowser()->getPresetFolder().getFullPathName().endsWith ("EffectPresets/Prototype"));
+    main.reset();
 }
 
 TEST_F (PresetRoads, ARandomLookIsOneUndoStep)
@@ -276,4 +278,7 @@ TEST_F (PresetRoads, ARandomLookIsOneUndoStep)
         main->undo();
         ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
     }
+    // Prototypes belong to the product's layer registry, which this test does not use.
+    main.reset();
+    delete random;
 }
