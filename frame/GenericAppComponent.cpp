@@ -75,6 +75,13 @@ GenericAppComponent::~GenericAppComponent()
     if (document != nullptr)
         document->currentTool = nullptr;
     currentTool = nullptr;
+    // In the tool-tab layout the pan tool is not one of the children: it goes here.
+    if (panTool != nullptr && panTool->getParentComponent() == nullptr)
+    {
+        std::erase (applicationTools, panTool);
+        delete panTool;
+        panTool = nullptr;
+    }
     if (animator != nullptr)
         animator->cancelAllAnimations (false);
     if (linkedAnimator != nullptr)
