@@ -571,6 +571,9 @@ TEST_F (MainInterface, ShowingAnEffectFillsThePanelAndTheToolStrip)
         if (manager().findLayer (layer) >= 0)
             manager().detachLayer (layer);
     main.reset();
+    // Layers keep their pages until their controls are removed (the product's live for good).
+    for (auto* layer : {withTools, without})
+        layer->removeControls();
     delete withTools;
     delete without;
 }
