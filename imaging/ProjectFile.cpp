@@ -2,6 +2,7 @@
 
 #include "imaging/PresetContainer.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/XmlGuard.h"
 
 namespace sx::project
 {
@@ -30,7 +31,10 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
         error = unreadable;
         return {};
     }
-    auto xml = juce::parseXML (xmlText);
+    // Checked before the framework's parser sees it (that parser can loop forever on damaged text).
+    sx::XmlLimits limits;
+    limits.maxBytes = static_cast<size_t> (maxProjectBytes);
+    auto xml = sx::parseCheckedXml (xmlText, limits);
     if (xml == nullptr)
     {
         error = unreadable;
