@@ -134,6 +134,9 @@ TEST_F (ProjectFilesTest, DamagedFilesAreRefusedWithAReason)
     huge.writeInt (0x7fffffff);
     EXPECT_FALSE (readProjectData (huge.getData(), huge.getDataSize(), error).has_value());
     EXPECT_FALSE (readProjectFile (folder.child ("missing.jhp"), error).has_value());
+    // The oldest layout's text on which the framework's XML parser loops forever (found by fuzzing).
+    const char looping[] = "\x01\x00\x00\x00<?x?><PROPERTIES><?xp\"?>t";
+    EXPECT_FALSE (readProjectData (looping, sizeof (looping), error).has_value());
 }
 
 TEST_F (ProjectFilesTest, AFailedSaveKeepsTheOldProject)
