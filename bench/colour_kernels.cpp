@@ -51,7 +51,10 @@ template <int Mode, bool Opaque> void BM_Composite (benchmark::State& state)
     SxImageRgbaBytes destination (kWidth, kHeight);
     for (auto _ : state)
     {
+        // The base goes back into the destination outside the timed part: the figure is the blend's.
+        state.PauseTiming();
         std::copy (base.pixels, base.pixels + base.pixelCount(), destination.pixels);
+        state.ResumeTiming();
         compositeLayerImage (Mode, destination, top);
         benchmark::ClobberMemory();
     }

@@ -3,7 +3,10 @@
 #include "imaging/PixelMath.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
+#include "imaging/kernels/PixelLanes.h"
+#include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <algorithm>
 
@@ -17,23 +20,80 @@ PixelArea areaOver (const SxBounds* area, int width, int height, int otherWidth,
     return pixelAreaOf (area != nullptr ? *area : imageBounds (width, height), w, h);
 }
 
-// Calls fn (destination pixel, x, y) once for every pixel of the area. Each pixel depends only on
-// itself, so bands of rows go to the worker pool (about 64K pixels or more a band) and the result
-// is the same at any thread count.
+// Calls fn (y, x0, count) for every row of the area, count pixels from column x0. Each pixel depends
+// only on itself, so pieces of rows (about 64K pixels or more) go to the worker pool and the
+// result is the same at any thread count.
+template <typename Fn> void forEachRow (const PixelArea& a, Fn&& fn)
+{
+    if (a.isEmpty())
+        return;
+    const int rowPixels = a.x1 - a.x0;
+    sx::parallelPieces (a.y0, a.y1, std::max (1, 65536 / rowPixels),
+                        [&] (int firstRow, int endRow)
+                        {
+                            for (int y = firstRow; y < endRow; ++y)
+                                fn (y, a.x0, rowPixels);
+                        });
+}
+
+// Calls fn (destination pixel, x, y) once for every pixel of the area, rows as forEachRow.
 template <typename Fn> void forEachPixel (SxImageRgbaBytes& image, const PixelArea& a, Fn&& fn)
 {
-    const int rowPixels = std::max (1, a.x1 - a.x0);
-    sx::parallelFor (a.y0, a.y1, std::max (1, 65536 / rowPixels),
-                     [&] (int firstRow, int endRow)
-                     {
-                         for (int y = firstRow; y < endRow; ++y)
-                         {
-                             SxPackedColor* row = image.pixels + static_cast<size_t> (y) * static_cast<size_t> (image.width);
-                             for (int x = a.x0; x < a.x1; ++x)
-                                 fn (row[x], x, y);
-                         }
-                     });
+    forEachRow (a,
+                [&] (int y, int x0, int count)
+                {
+                    SxPackedColor* row = image.pixels + static_cast<size_t> (y) * static_cast<size_t> (image.width);
+                    for (int x = x0; x < x0 + count; ++x)
+                        fn (row[x], x, y);
+                });
 }
+
+// The row operations, eight pixels at a time (PixelLanes.h), built for the baseline and for AVX2.
+using namespace sx::lanes;
+
+// Straight-alpha over of n source pixels onto d.
+[[gnu::always_inline]] inline void overRowBody (const SxPackedColor* s, SxPackedColor* d, int n)
+{
+    forLanes (n, [&] (int i, int c) __attribute__ ((always_inline))
+              { storeSome (d + i, over (loadSome (s + i, c), loadSome (d + i, c)), c); });
+}
+
+// The colour rgb (alpha byte 0) over d at alpha trunc (m * k) for the mask values m.
+[[gnu::always_inline]] inline void fillRowBody (const uint8_t* m, uint32_t rgb, float k, SxPackedColor* d,
+                                                int n)
+{
+    forLanes (n,
+              [&] (int i, int c) __attribute__ ((always_inline))
+              {
+                  const Pixels f = truncated (toFloats (loadBytes (m + i, c)) * k);
+                  storeSome (d + i, over (splat (rgb) | f, loadSome (d + i, c)), c);
+              });
+}
+
+// Alpha of d times the alpha of o / 255, truncated (single precision).
+[[gnu::always_inline]] inline void multiplyAlphaRowBody (const SxPackedColor* o, SxPackedColor* d, int n)
+{
+    forLanes (n,
+              [&] (int i, int c) __attribute__ ((always_inline))
+              {
+                  const Pixels p = loadSome (d + i, c);
+                  const Floats q = toFloats (loadSome (o + i, c) & 0xffu) / 255.0f;
+                  storeSome (d + i, (p & 0xffffff00u) | truncated (toFloats (p & 0xffu) * q), c);
+              });
+}
+
+// Each pixel over the background (the background takes the destination's place).
+[[gnu::always_inline]] inline void flattenRowBody (SxPackedColor* p, SxPackedColor background, int n)
+{
+    forLanes (n, [&] (int i, int c) __attribute__ ((always_inline))
+              { storeSome (p + i, over (loadSome (p + i, c), splat (background)), c); });
+}
+
+using sx::useAvx2;
+SX_BOTH_BUILDS (overRow, (const SxPackedColor* s, SxPackedColor* d, int n), (s, d, n))
+SX_BOTH_BUILDS (fillRow, (const uint8_t* m, uint32_t rgb, float k, SxPackedColor* d, int n), (m, rgb, k, d, n))
+SX_BOTH_BUILDS (multiplyAlphaRow, (const SxPackedColor* o, SxPackedColor* d, int n), (o, d, n))
+SX_BOTH_BUILDS (flattenRow, (SxPackedColor* p, SxPackedColor background, int n), (p, background, n))
 
 size_t at (int x, int y, int width)
 {
@@ -50,15 +110,9 @@ void SxImageRgbaBytes::compositeOver (const SxImageRgbaBytes& source, const SxBo
 {
     if (pixels == nullptr || source.pixels == nullptr)
         return;
-    forEachPixel (*this, areaOver (area, width, height, source.width, source.height),
-                  [&] (SxPackedColor& d, int x, int y)
-                  {
-                      const SxPackedColor s = source.pixels[at (x, y, source.width)];
-                      const int sa = sxAlpha (s);
-                      if (sa == 0)
-                          return;
-                      d = sa == 255 ? s : sxOverPartial (sa, sxRed (s), sxGreen (s), sxBlue (s), d);
-                  });
+    forEachRow (areaOver (area, width, height, source.width, source.height),
+                [&] (int y, int x0, int count)
+                { overRow (source.pixels + at (x0, y, source.width), pixels + at (x0, y, width), count); });
 }
 
 void SxImageRgbaBytes::compositeThroughMask (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
@@ -93,16 +147,12 @@ void SxImageRgbaBytes::fillThroughMask (SxPackedColor word, const SxImageAlphaBy
     if (pixels == nullptr || mask.pixels == nullptr)
         return;
     const float k = static_cast<float> (sxAlpha (word)) / 255.0f;
-    const SxPackedColor opaque = (word & 0xffffff00u) | 0xffu;
-    forEachPixel (
-        *this, areaOver (area, width, height, mask.width, mask.height),
-        [&] (SxPackedColor& d, int x, int y)
-        {
-            const int f = static_cast<int> (static_cast<float> (mask.pixels[at (x, y, mask.width)]) * k);
-            if (f == 0)
-                return;
-            d = f == 255 ? opaque : sxOverPartial (f, sxRed (word), sxGreen (word), sxBlue (word), d);
-        });
+    forEachRow (areaOver (area, width, height, mask.width, mask.height),
+                [&] (int y, int x0, int count)
+                {
+                    fillRow (mask.pixels + at (x0, y, mask.width), word & 0xffffff00u, k,
+                             pixels + at (x0, y, width), count);
+                });
 }
 
 void SxImageRgbaBytes::multiplyAlpha (const SxImageRgbaBytes& other, const SxBounds* area)
@@ -112,28 +162,15 @@ void SxImageRgbaBytes::multiplyAlpha (const SxImageRgbaBytes& other, const SxBou
     SxBounds clipped = area != nullptr ? *area : imageBounds (width, height);
     clipRectToBounds (clipped, imageBounds (width, height));
     const auto span = pixelAreaOf (clipped, std::min (width, other.width), std::min (height, other.height));
-    forEachPixel (*this, span,
-                  [&] (SxPackedColor& d, int x, int y)
-                  {
-                      const float q =
-                          static_cast<float> (sxAlpha (other.pixels[at (x, y, other.width)])) / 255.0f;
-                      const auto a = static_cast<uint32_t> (static_cast<float> (sxAlpha (d)) * q);
-                      d = (d & 0xffffff00u) | a;
-                  });
+    forEachRow (span,
+                [&] (int y, int x0, int count)
+                { multiplyAlphaRow (other.pixels + at (x0, y, other.width), pixels + at (x0, y, width), count); });
 }
 
 void SxImageRgbaBytes::flattenOnto (SxPackedColor background)
 {
     if (pixels == nullptr)
         return;
-    forEachPixel (*this, pixelAreaOf (imageBounds (width, height), width, height),
-                  [&] (SxPackedColor& p, int, int)
-                  {
-                      const int pa = sxAlpha (p);
-                      if (pa == 0)
-                          p = background;
-                      else if (pa != 255)
-                          // The pixel over the background: the background takes the destination's place.
-                          p = sxOverPartial (pa, sxRed (p), sxGreen (p), sxBlue (p), background);
-                  });
+    forEachRow (pixelAreaOf (imageBounds (width, height), width, height),
+                [&] (int y, int x0, int count) { flattenRow (pixels + at (x0, y, width), background, count); });
 }

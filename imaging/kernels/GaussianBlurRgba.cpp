@@ -71,27 +71,6 @@ constexpr int kMaxTaps = 45;
     storeByteValues (v, out);
 }
 
-// Each hot loop is built twice from its body, for the baseline (SSE2) and for AVX2 (no FMA: the
-// bytes are the same), and runs in the AVX2 build where sx::useAvx2 allows it.
-#define SX_BOTH_BUILDS(name, params, args)                                                                   \
-    void name##Baseline params                                                                               \
-    {                                                                                                        \
-        name##Body args;                                                                                     \
-    }                                                                                                        \
-    SX_AVX2_BEGIN                                                                                            \
-    void name##Avx2 params                                                                                   \
-    {                                                                                                        \
-        name##Body args;                                                                                     \
-    }                                                                                                        \
-    SX_AVX2_END                                                                                              \
-    void name params                                                                                         \
-    {                                                                                                        \
-        if (useAvx2())                                                                                       \
-            name##Avx2 args;                                                                                 \
-        else                                                                                                 \
-            name##Baseline args;                                                                             \
-    }
-
 // Output pixel o of a row of n pixels into out, summing the taps that fall inside the row (all of
 // them: sum + 0.5; some: sum / their weights + 0.5). Sums in tap order, double precision.
 void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o, uint8_t* out)
@@ -505,7 +484,6 @@ void boxPath (int d, const Planes& p)
                      }
                  });
 }
-#undef SX_BOTH_BUILDS
 } // namespace
 
 std::vector<double> sampledGaussianKernel (double sigma)

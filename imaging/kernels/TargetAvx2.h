@@ -18,3 +18,26 @@
 // For a function declared outside such a region (a member declared in a header) and for a lambda
 // inside one: clang takes the target only from the first declaration, so the declaration carries it too.
 #define SX_AVX2_FUNCTION __attribute__ ((target ("avx2")))
+
+// Builds a hot function twice from its always-inline body name##Body: name##Baseline for the
+// baseline processor and name##Avx2 for AVX2 (no FMA, so the bytes are the same), and defines
+// name (params) to call the AVX2 one where sx::useAvx2 (SimdSupport.h) allows it. args forwards
+// params to the body.
+#define SX_BOTH_BUILDS(name, params, args)                                                                   \
+    void name##Baseline params                                                                               \
+    {                                                                                                        \
+        name##Body args;                                                                                     \
+    }                                                                                                        \
+    SX_AVX2_BEGIN                                                                                            \
+    void name##Avx2 params                                                                                   \
+    {                                                                                                        \
+        name##Body args;                                                                                     \
+    }                                                                                                        \
+    SX_AVX2_END                                                                                              \
+    void name params                                                                                         \
+    {                                                                                                        \
+        if (useAvx2())                                                                                       \
+            name##Avx2 args;                                                                                 \
+        else                                                                                                 \
+            name##Baseline args;                                                                             \
+    }

@@ -1,6 +1,8 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/PixelMath.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -166,4 +168,62 @@ TEST (SxImageCompositing, EveryThreadCountGivesTheSameBytes)
         return std::vector<SxPackedColor> (base.pixels, base.pixels + w * h);
     };
     EXPECT_EQ (run (1), run (8));
+}
+
+// The passes run eight pixels at a time; every pair of alphas (and colours that vary with them),
+// at each instruction-set level and on an area whose rows end inside a group of eight, must give
+// the bytes of the one-pixel formulas.
+TEST (SxImageCompositing, WholePassesMatchThePixelFormulasForEveryAlphaPair)
+{
+    constexpr int w = 256, h = 256;
+    SxImageRgbaBytes top (w, h), base (w, h);
+    SxImageAlphaByte mask (w, h);
+    juce::Random random (11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int i = y * w + x;
+            top.pixels[i] = px (x, random.nextInt (256), random.nextInt (256), random.nextInt (256));
+            base.pixels[i] = px (y, random.nextInt (256), random.nextInt (256), random.nextInt (256));
+            mask.pixels[i] = static_cast<uint8_t> ((x * 7 + y * 3) & 255);
+        }
+    const SxBounds area (3, 1, 250, 254); // 248 columns: each row ends on a short group
+    auto inside = [&] (int i) { return i % w >= 3 && i % w <= 250 && i / w >= 1 && i / w <= 254; };
+    auto over = [] (SxPackedColor s, int sa, SxPackedColor d) -> SxPackedColor
+    {
+        if (sa == 0)
+            return d;
+        return sa == 255 ? ((s & 0xffffff00u) | 255u) : sxOverPartial (sa, sxRed (s), sxGreen (s), sxBlue (s), d);
+    };
+    const SxPackedColor fillColour = px (200, 30, 140, 250);
+    const float k = 200.0f / 255.0f;
+
+    for (auto level : {sx::SimdLevel::baseline, sx::SimdLevel::avx2})
+    {
+        sx::setSimdLevelLimit (level);
+        SxImageRgbaBytes composited (base), filled (base), multiplied (base), flattened (base);
+        composited.compositeOver (top, &area);
+        filled.fillThroughMask (fillColour, mask, &area);
+        multiplied.multiplyAlpha (top, &area);
+        flattened.flattenOnto (px (90, 1, 2, 3));
+        for (int i = 0; i < w * h; ++i)
+        {
+            const SxPackedColor b = base.pixels[i], t = top.pixels[i];
+            const bool in = inside (i);
+            const int f = static_cast<int> (static_cast<float> (mask.pixels[i]) * k);
+            const auto q = static_cast<float> (sxAlpha (t)) / 255.0f;
+            const SxPackedColor expected[] = {
+                in ? over (t, sxAlpha (t), b) : b,
+                in ? over (fillColour, f, b) : b,
+                in ? (b & 0xffffff00u) | static_cast<uint32_t> (static_cast<float> (sxAlpha (b)) * q) : b,
+                over (b, sxAlpha (b), px (90, 1, 2, 3)),
+            };
+            const SxPackedColor got[] = {composited.pixels[i], filled.pixels[i], multiplied.pixels[i],
+                                         flattened.pixels[i]};
+            for (int op = 0; op < 4; ++op)
+                ASSERT_EQ (got[op], expected[op]) << "op " << op << " pixel " << i << " level "
+                                                  << static_cast<int> (level);
+        }
+    }
+    sx::setSimdLevelLimit (sx::SimdLevel::avx2);
 }
