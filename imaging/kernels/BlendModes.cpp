@@ -3,13 +3,15 @@
 #include "imaging/PixelArea.h"
 #include "imaging/PixelMath.h"
 #include "imaging/kernels/ClampTrunc.h"
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
+#include "imaging/kernels/PixelLanes.h"
+#include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
 #include <vector>
 
 namespace sx
@@ -53,19 +55,17 @@ int softLightValue (int cb, int ct)
     return round255 ((255 - cb) * m) + round255 (cb * s);
 }
 
-// v / 255 in single precision, 1 - v / 255, and 1 - (1 - v / 255), for every byte value.
+// v / 255 in single precision and 1 - v / 255, for every byte value (for the lookup tables).
 struct ByteFractions
 {
     std::array<float, 256> of{};
     std::array<float, 256> oneMinus{};
-    std::array<float, 256> back{};
     ByteFractions()
     {
         for (size_t v = 0; v < 256; ++v)
         {
             of[v] = static_cast<float> (v) / 255.0f;
             oneMinus[v] = 1.0f - of[v];
-            back[v] = 1.0f - oneMinus[v];
         }
     }
 };
@@ -155,63 +155,108 @@ struct FrameContext
     const uint8_t* table;     // B of the mode
     const uint8_t* dodge;     // Color Dodge's B, Linear Light's dodging part
     const uint8_t* darkening; // Linear Light's darkening part
-    const ByteFractions* fractions;
 };
 
 FrameContext frameContext (BlendMode mode)
 {
     return {lookupTable (static_cast<int> (mode)), lookupTable (static_cast<int> (BlendMode::colorDodge)),
-            lookupTable (kModeCount), &byteFractions()};
+            lookupTable (kModeCount)};
+}
+
+// ---- Rows, eight pixels at a time (PixelLanes.h) ----------------------------------------------
+
+using namespace lanes;
+
+// The table entries at Cb << 8 | Ct for each lane.
+[[gnu::always_inline]] inline Pixels lookUp (const uint8_t* table, Pixels index)
+{
+    return Pixels{table[index[0]], table[index[1]], table[index[2]], table[index[3]],
+                  table[index[4]], table[index[5]], table[index[6]], table[index[7]]};
+}
+
+// v / 255 in single precision for byte lanes (the entries of ByteFractions::of).
+[[gnu::always_inline]] inline Floats fractionOf (Pixels v)
+{
+    return toFloats (v) / 255.0f;
 }
 
 // B (Cb, Ct): computed where it is one or two integer operations, looked up otherwise (the lookups
-// also spare the data-dependent branches of the switching modes).
+// also spare the data-dependent branches of the switching modes). Linear Light under a top that is
+// not opaque mixes its two parts by at = At / 255 (linearLightMix).
 template <BlendMode M>
-[[gnu::always_inline]] inline int channelBlend (const FrameContext& cx, int cb, int ct, int at)
+[[gnu::always_inline]] inline Pixels channelBlend (const FrameContext& cx, Pixels cb, Pixels ct, Pixels at)
 {
     if constexpr (M == BlendMode::darken)
-        return minInt (cb, ct);
+        return (Ints) cb < (Ints) ct ? cb : ct;
     else if constexpr (M == BlendMode::multiply)
         return round255 (ct * cb);
     else if constexpr (M == BlendMode::linearLight)
-        return at == 255 ? cx.table[cb << 8 | ct]
-                         : linearLightMix (cx.dodge[cb << 8 | ct], cx.darkening[cb << 8 | ct], ct,
-                                           cx.fractions->of[static_cast<size_t> (at)], *cx.fractions);
+    {
+        const Pixels index = cb << 8 | ct;
+        const Floats a = fractionOf (at);
+        const Pixels p = clampTruncToByte (toFloats (lookUp (cx.dodge, index)) * a);
+        const Pixels r = clampTruncToByte (toFloats (lookUp (cx.darkening, index)) * a);
+        const Floats of = fractionOf (ct), oneMinus = 1.0f - of;
+        const Pixels mixed = truncated (toFloats (p) * of + toFloats (r) * oneMinus);
+        return at == 255u ? lookUp (cx.table, index) : mixed;
+    }
     else
-        return cx.table[cb << 8 | ct];
+        return lookUp (cx.table, cb << 8 | ct);
 }
+
+template <BlendMode M>
+[[gnu::always_inline]] inline void blendMixOverRowBody (const FrameContext& cx, SxPackedColor* dst,
+                                                        const SxPackedColor* base, const SxPackedColor* top,
+                                                        int count)
+{
+    forLanes (count,
+              [&] (int i, int n) __attribute__ ((always_inline))
+              {
+                  const Pixels t = loadSome (top + i, n), b = loadSome (base + i, n);
+                  const Pixels at = t & 0xffu, ab = b & 0xffu;
+                  // The blend mixed with the top colour by the base's alpha (an opaque base keeps the
+                  // blend, and a run of them skips the mix), then over the base by the top's alpha as
+                  // the Normal composite does.
+                  const bool opaqueBase = allLanes (ab == 255u);
+                  // e = 1 - Ab / 255 and 1 - e.
+                  const Floats e = opaqueBase ? Floats{} : 1.0f - fractionOf (ab), keep = 1.0f - e;
+                  auto mixed = [&] (int shift) __attribute__ ((always_inline))
+                  {
+                      const Pixels cb = channel (b, shift), ct = channel (t, shift);
+                      const Pixels blend = channelBlend<M> (cx, cb, ct, at);
+                      if (opaqueBase)
+                          return blend << shift;
+                      const Pixels m = clampTruncToByte (toFloats (blend) * keep + toFloats (ct) * e);
+                      return (ab == 255u ? blend : m) << shift;
+                  };
+                  storeSome (dst + i, over (mixed (8) | mixed (16) | mixed (24) | at, b), n);
+              });
+}
+
+template <BlendMode M>
+void blendMixOverRowBaseline (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
+                              const SxPackedColor* top, int count)
+{
+    blendMixOverRowBody<M> (cx, dst, base, top, count);
+}
+
+SX_AVX2_BEGIN
+template <BlendMode M>
+void blendMixOverRowAvx2 (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
+                          const SxPackedColor* top, int count)
+{
+    blendMixOverRowBody<M> (cx, dst, base, top, count);
+}
+SX_AVX2_END
 
 template <BlendMode M>
 void blendMixOverRow (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
                       const SxPackedColor* top, int count)
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const SxPackedColor t = top[i];
-        const SxPackedColor b = base[i];
-        const int at = sxAlpha (t);
-        if (at == 0)
-        {
-            dst[i] = b;
-            continue;
-        }
-        const int ab = sxAlpha (b);
-        // e = 1 - Ab / 255 and 1 - e.
-        const float e = cx.fractions->oneMinus[static_cast<size_t> (ab)];
-        const float keep = cx.fractions->back[static_cast<size_t> (ab)];
-        // The blend mixed with the top colour by the base's alpha (an opaque base keeps the blend).
-        auto mixed = [&] (int cb, int ct)
-        {
-            const int blend = channelBlend<M> (cx, cb, ct, at);
-            if (ab == 255)
-                return blend;
-            return clampTruncToByte (static_cast<float> (blend) * keep + static_cast<float> (ct) * e);
-        };
-        const int r = mixed (sxRed (b), sxRed (t)), g = mixed (sxGreen (b), sxGreen (t)),
-                  bl = mixed (sxBlue (b), sxBlue (t));
-        // Over the base by the top's alpha, as the Normal composite does.
-        dst[i] = at == 255 ? sxPackColor (r, g, bl, 255) : sxOverPartial (at, r, g, bl, b);
-    }
+    if (useAvx2())
+        blendMixOverRowAvx2<M> (cx, dst, base, top, count);
+    else
+        blendMixOverRowBaseline<M> (cx, dst, base, top, count);
 }
 
 using RowFunction = void (*) (const FrameContext&, SxPackedColor*, const SxPackedColor*, const SxPackedColor*,
@@ -253,37 +298,40 @@ int minRowsPerChunk (int width)
 
 // X = max (Cb, trunc (Ct * k)); the product is held to +-2^24 before it becomes an int, which
 // changes no result (any larger X already drives the colour to 255 for every top alpha >= 1, and
-// any lower one, like a NaN, leaves Cb).
-inline int lightenTarget (int cb, int ct, float k)
+// any lower one, like a NaN, leaves Cb). The limits follow the SSE max / min rule: a NaN gives -2^24.
+[[gnu::always_inline]] inline Pixels lightenTarget (Pixels cb, Pixels ct, float k)
 {
-    const __m128 v = _mm_max_ss (_mm_set_ss (static_cast<float> (ct) * k), _mm_set_ss (-16777216.0f));
-    return maxInt (cb, _mm_cvttss_si32 (_mm_min_ss (v, _mm_set_ss (16777216.0f))));
+    const Floats low = Floats{} - 16777216.0f, high = Floats{} + 16777216.0f;
+    Floats v = toFloats (ct) * k;
+    v = v > low ? v : low;
+    v = v < high ? v : high;
+    const Ints x = __builtin_convertvector (v, Ints);
+    return (Pixels) ((Ints) cb > x ? (Ints) cb : x);
 }
 
-void lightenRow (SxPackedColor* dst, const SxPackedColor* base, const SxPackedColor* top, int count, float k)
+[[gnu::always_inline]] inline void lightenRowBody (SxPackedColor* dst, const SxPackedColor* base,
+                                                   const SxPackedColor* top, int count, float k)
 {
-    const ByteFractions& fractions = byteFractions();
-    for (int i = 0; i < count; ++i)
-    {
-        const SxPackedColor t = top[i];
-        const int at = sxAlpha (t);
-        if (at == 0)
-            continue;
-        const SxPackedColor b = base[i];
-        const SxPackedColor d = dst[i];
-        const float a = fractions.of[static_cast<size_t> (at)];
-        const float keep = fractions.oneMinus[static_cast<size_t> (at)];
-        auto channel = [&] (int cd, int cb, int ct)
-        {
-            return clampTruncToByte (static_cast<float> (cd) * keep +
-                                     static_cast<float> (lightenTarget (cb, ct, k)) * a);
-        };
-        const int ad = sxAlpha (d);
-        dst[i] = sxPackColor (channel (sxRed (d), sxRed (b), sxRed (t)),
-                              channel (sxGreen (d), sxGreen (b), sxGreen (t)),
-                              channel (sxBlue (d), sxBlue (b), sxBlue (t)), at + round255 (ad * (255 - at)));
-    }
+    forLanes (count,
+              [&] (int i, int n) __attribute__ ((always_inline))
+              {
+                  const Pixels t = loadSome (top + i, n), b = loadSome (base + i, n), d = loadSome (dst + i, n);
+                  const Pixels at = t & 0xffu;
+                  const Floats a = fractionOf (at), keep = 1.0f - a;
+                  auto colour = [&] (int shift) __attribute__ ((always_inline))
+                  {
+                      const Floats x = toFloats (lightenTarget (channel (b, shift), channel (t, shift), k));
+                      return clampTruncToByte (toFloats (channel (d, shift)) * keep + x * a) << shift;
+                  };
+                  const Pixels lit =
+                      colour (8) | colour (16) | colour (24) | (at + round255 ((d & 0xffu) * (255u - at)));
+                  storeSome (dst + i, at == 0u ? d : lit, n);
+              });
 }
+
+SX_BOTH_BUILDS (lightenRow,
+                (SxPackedColor * dst, const SxPackedColor* base, const SxPackedColor* top, int count, float k),
+                (dst, base, top, count, k))
 
 // ---- Areas ---------------------------------------------------------------------------------------
 
@@ -331,7 +379,7 @@ void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
     const float sy = static_cast<float> (top.height) / static_cast<float> (base.height);
     const FrameContext cx = frameContext (BlendMode::overlay);
     const RowFunction row = rowFunction (BlendMode::overlay);
-    parallelFor (a.y0, a.y1, minRowsPerChunk (a.x1 - a.x0),
+    parallelPieces (a.y0, a.y1, minRowsPerChunk (a.x1 - a.x0),
                  [&] (int y0, int y1)
                  {
                      constexpr int chunk = 256;
@@ -363,7 +411,7 @@ void blendMixOverPixels (BlendMode mode, SxPackedColor* destination, size_t dest
         return;
     const FrameContext cx = frameContext (mode);
     const RowFunction row = rowFunction (mode);
-    parallelFor (0, height, minRowsPerChunk (width),
+    parallelPieces (0, height, minRowsPerChunk (width),
                  [&] (int y0, int y1)
                  {
                      for (size_t y = static_cast<size_t> (y0); y < static_cast<size_t> (y1); ++y)
@@ -378,7 +426,7 @@ void lightenPixels (SxPackedColor* destination, size_t destinationStride, const 
 {
     if (width <= 0 || height <= 0)
         return;
-    parallelFor (0, height, minRowsPerChunk (width),
+    parallelPieces (0, height, minRowsPerChunk (width),
                  [&] (int y0, int y1)
                  {
                      for (size_t y = static_cast<size_t> (y0); y < static_cast<size_t> (y1); ++y)

@@ -21,7 +21,6 @@ constexpr int kLanes = 8;
 typedef uint32_t Pixels __attribute__ ((vector_size (32)));
 typedef int32_t Ints __attribute__ ((vector_size (32)));
 typedef float Floats __attribute__ ((vector_size (32)));
-typedef double Doubles __attribute__ ((vector_size (64)));
 
 [[gnu::always_inline]] inline Pixels load (const SxPackedColor* p)
 {
@@ -72,16 +71,29 @@ typedef double Doubles __attribute__ ((vector_size (64)));
     return truncated (v);
 }
 
+// Whether every lane of a comparison's result is true.
+[[gnu::always_inline]] inline bool allLanes (Ints mask)
+{
+    uint64_t w[4];
+    std::memcpy (w, &mask, sizeof w);
+    return (w[0] & w[1] & w[2] & w[3]) == ~uint64_t (0);
+}
+
 // sxOverPartial (PixelMath.h) of the colours of s at alpha sa = s's alpha onto d, and the whole
 // straight-alpha over as the compositing passes use it: an alpha of 0 keeps d, 255 takes s.
 [[gnu::always_inline]] inline Pixels over (Pixels s, Pixels d)
 {
     const Pixels sa = s & 0xffu;
+    // Runs of transparent and opaque pixels (most of a photo or a drawing) skip the division.
+    if (allLanes ((sa == 0u) | (sa == 255u)))
+        return sa == 0u ? d : s;
     const Pixels k = round255 ((d & 0xffu) * (255u - sa));
     const Pixels a = sa + k;
-    // Lanes with a = 0 (sa = 0 on a clear d) are replaced below; they divide by 1 instead.
+    // r = 1 / a in double rounded to single equals the single-precision quotient for every a in
+    // 1..255 (checked one by one: no double rounding lands on a tie), so one single-precision
+    // division serves. Lanes with a = 0 (sa = 0 on a clear d) are replaced below; they divide by 1.
     const Ints divisor = (Ints) a - (Ints) (a == 0u);
-    const Floats r = __builtin_convertvector (1.0 / __builtin_convertvector (divisor, Doubles), Floats);
+    const Floats r = 1.0f / __builtin_convertvector (divisor, Floats);
     auto mixed = [&] (int shift) __attribute__ ((always_inline))
     { return truncated (toFloats (channel (s, shift) * sa + channel (d, shift) * k) * r) << shift; };
     const Pixels partial = mixed (24) | mixed (16) | mixed (8) | a;

@@ -1,5 +1,6 @@
 #include "imaging/kernels/BlendModes.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -236,4 +237,60 @@ TEST (BlendModes, EmptyImagesAndAreasWriteNothing)
     for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
         compositeLayerImage (mode, nothing, top);
     EXPECT_EQ (nothing.pixels, nullptr);
+}
+
+// The bytes of every mode (and of Lighten with another k, and the stretched Overlay) over pictures
+// with every kind of alpha pair, pinned as a digest of the per-pixel arithmetic, at each
+// instruction-set level; the rows are 613 pixels, so each ends inside a group of eight.
+TEST (BlendModes, EveryModeKeepsItsBytesAtEveryInstructionSetLevel)
+{
+    const SxImageRgbaBytes picture = randomImage (613, 101, 31), top = randomImage (613, 101, 32);
+    const SxImageRgbaBytes smallTop = randomImage (200, 50, 33);
+    auto digest = [] (const SxImageRgbaBytes& image)
+    {
+        uint64_t h = 14695981039346656037ull;
+        for (size_t i = 0; i < image.pixelCount(); ++i)
+        {
+            h = (h ^ image.pixels[i]) * 1099511628211ull;
+            h ^= h >> 32;
+        }
+        return h;
+    };
+    const uint64_t expected[kSxCompositeModeCount + 2] = {
+        0xf40b2c066d38f48eull,
+        0x07306e43ad1fd589ull,
+        0xb9a2e0d4e27baf64ull,
+        0xca1d4b7ffe05a1b5ull,
+        0xaf09440737175b52ull,
+        0x8b264ce62111ef90ull,
+        0xd7a232170a5d6269ull,
+        0x10ea810f771a4e9dull,
+        0x834c3eb8901b2fddull,
+        0xc4935c444c0911fbull,
+        0x0cdc2122f9d2803cull,
+        0x3309b8f5e6630c44ull,
+        0x564ff8d6b8316c18ull,
+        0xeac9173144892ebfull,
+    };
+    for (auto level : {sx::SimdLevel::baseline, sx::SimdLevel::avx2})
+    {
+        sx::setSimdLevelLimit (level);
+        std::vector<uint64_t> got;
+        for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
+        {
+            SxImageRgbaBytes out (picture);
+            compositeLayerImage (mode, out, top);
+            got.push_back (digest (out));
+        }
+        SxImageRgbaBytes lighter (picture.width, picture.height), stretched (picture);
+        blendLighten (lighter, picture, top, 1.7f);
+        blendOverlay (stretched, stretched, smallTop);
+        got.push_back (digest (lighter));
+        got.push_back (digest (stretched));
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            EXPECT_EQ (got[i], expected[i]) << "case " << i << " level " << static_cast<int> (level);
+        }
+    }
+    sx::setSimdLevelLimit (sx::SimdLevel::avx2);
 }
