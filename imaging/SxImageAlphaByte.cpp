@@ -1,13 +1,16 @@
 #include "imaging/SxImageAlphaByte.h"
 
 #include "imaging/PixelArea.h"
+#include "imaging/kernels/ParallelPieces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <juce_graphics/juce_graphics.h>
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h) : width (w), height (h)
 {
-    pixels = new uint8_t[pixelCount()]();
+    pixels = new uint8_t[pixelCount()];
+    sx::parallelZero (pixels, pixelCount(), static_cast<size_t> (std::max (width, 1)));
 }
 
 SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
@@ -15,7 +18,7 @@ SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
 {
     pixels = new uint8_t[pixelCount()];
     if (other.pixels != nullptr && pixelCount() > 0)
-        std::memcpy (pixels, other.pixels, pixelCount());
+        sx::parallelCopy (pixels, other.pixels, pixelCount(), static_cast<size_t> (std::max (width, 1)));
 }
 
 SxImageAlphaByte::~SxImageAlphaByte()
@@ -42,8 +45,14 @@ void SxImageAlphaByte::fillRect (const SxBounds& area, uint8_t value)
     const int x1 = std::min (truncToInt (area.right), width - 1);
     const int y0 = std::max (truncToInt (area.top), 0);
     const int y1 = std::min (truncToInt (area.bottom), height - 1);
-    for (int y = y0; y <= y1 && x0 <= x1; ++y)
-        std::memset (getRow (y) + x0, value, static_cast<size_t> (x1 - x0 + 1));
+    if (x0 > x1 || y0 > y1)
+        return;
+    sx::parallelRows (y1 - y0 + 1, static_cast<size_t> (width),
+                      [&] (int r0, int r1)
+                      {
+                          for (int y = y0 + r0; y < y0 + r1; ++y)
+                              std::memset (getRow (y) + x0, value, static_cast<size_t> (x1 - x0 + 1));
+                      });
 }
 
 void SxImageAlphaByte::drawRect (const SxBounds& area, uint8_t fillLevel, uint8_t outlineLevel,

@@ -3,6 +3,7 @@
 #include "platform/HostNames.h"
 #include "imaging/PixelArea.h"
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "platform/AppPaths.h"
 
 #include <algorithm>
@@ -17,6 +18,12 @@ size_t index (int x, int y, int width)
 {
     return static_cast<size_t> (x) + static_cast<size_t> (y) * static_cast<size_t> (width);
 }
+
+// Bytes in a row of `width` pixels: the unit the whole-image passes split into pieces.
+size_t rowBytesOf (int width)
+{
+    return static_cast<size_t> (std::max (width, 1)) * sizeof (SxPackedColor);
+}
 } // namespace
 
 juce::String SxImageRgbaBytes::takeNextIdentifier()
@@ -29,7 +36,8 @@ SxImageRgbaBytes::SxImageRgbaBytes() : identifier (takeNextIdentifier()) {}
 SxImageRgbaBytes::SxImageRgbaBytes (int w, int h)
     : width (w), height (h), ownsPixels (true), identifier (takeNextIdentifier())
 {
-    pixels = new SxPackedColor[pixelCount()]();
+    pixels = new SxPackedColor[pixelCount()];
+    sx::parallelZero (pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
 }
 
 SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
@@ -38,7 +46,7 @@ SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
 {
     pixels = new SxPackedColor[pixelCount()];
     if (other.pixels != nullptr && pixelCount() > 0)
-        std::memcpy (pixels, other.pixels, pixelCount() * sizeof (SxPackedColor));
+        sx::parallelCopy (pixels, other.pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
 }
 
 SxImageRgbaBytes::~SxImageRgbaBytes()
@@ -82,13 +90,15 @@ void SxImageRgbaBytes::writeColumn (const SxPackedColor* in, int x)
 void SxImageRgbaBytes::clear()
 {
     if (pixels != nullptr && pixelCount() > 0)
-        std::memset (pixels, 0, pixelCount() * sizeof (SxPackedColor));
+        sx::parallelZero (pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
 }
 
 void SxImageRgbaBytes::fill (SxPackedColor word)
 {
-    if (pixels != nullptr)
-        std::fill (pixels, pixels + pixelCount(), word);
+    if (pixels != nullptr && width > 0)
+        sx::parallelRows (height, rowBytesOf (width),
+                          [&] (int y0, int y1)
+                          { std::fill (pixels + index (0, y0, width), pixels + index (0, y1, width), word); });
 }
 
 void SxImageRgbaBytes::fillRect (SxBounds& area, SxPackedColor word)
@@ -97,8 +107,13 @@ void SxImageRgbaBytes::fillRect (SxBounds& area, SxPackedColor word)
         return;
     clipRectToBounds (area, imageBounds (width, height));
     const auto span = pixelAreaOf (area, width, height);
-    for (int y = span.y0; y < span.y1; ++y)
-        std::fill (pixels + index (span.x0, y, width), pixels + index (span.x1, y, width), word);
+    sx::parallelRows (span.y1 - span.y0, rowBytesOf (width),
+                      [&] (int r0, int r1)
+                      {
+                          for (int y = span.y0 + r0; y < span.y0 + r1; ++y)
+                              std::fill (pixels + index (span.x0, y, width), pixels + index (span.x1, y, width),
+                                         word);
+                      });
 }
 
 void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& source)
@@ -107,16 +122,22 @@ void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& source)
         return;
     if (source.width == width && source.height == height)
     {
-        std::memcpy (pixels, source.pixels, pixelCount() * sizeof (SxPackedColor));
+        sx::parallelCopy (pixels, source.pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
         return;
     }
     // Into the top-left corner, each source row to the row of the same number; a larger source
     // is cut to this image.
     const int w = std::min (width, source.width);
     const int h = std::min (height, source.height);
-    for (int y = 0; y < h && w > 0; ++y)
-        std::memcpy (pixels + index (0, y, width), source.pixels + index (0, y, source.width),
-                     static_cast<size_t> (w) * sizeof (SxPackedColor));
+    if (w <= 0)
+        return;
+    sx::parallelRows (h, rowBytesOf (width),
+                      [&] (int y0, int y1)
+                      {
+                          for (int y = y0; y < y1; ++y)
+                              std::memcpy (pixels + index (0, y, width), source.pixels + index (0, y, source.width),
+                                           static_cast<size_t> (w) * sizeof (SxPackedColor));
+                      });
 }
 
 void SxImageRgbaBytes::copyRect (const SxImageRgbaBytes& source, const SxBounds& area, float x, float y)
@@ -142,15 +163,20 @@ void SxImageRgbaBytes::copyRect (const SxImageRgbaBytes& source, const SxBounds&
     if (source.width == width && source.height == height && left == 0 && top == 0 && px == 0 && py == 0 &&
         right == width - 1 && bottom == height - 1)
     {
-        std::memcpy (pixels, source.pixels, pixelCount() * sizeof (SxPackedColor));
+        sx::parallelCopy (pixels, source.pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
         return;
     }
     const auto count = static_cast<size_t> (right - left + 1);
-    for (long long row = top; row <= bottom; ++row)
-        std::memcpy (pixels + index (static_cast<int> (left), static_cast<int> (row), width),
-                     source.pixels +
-                         index (static_cast<int> (left - dx), static_cast<int> (row - dy), source.width),
-                     count * sizeof (SxPackedColor));
+    sx::parallelRows (static_cast<int> (bottom - top + 1), rowBytesOf (width),
+                      [&] (int r0, int r1)
+                      {
+                          for (long long row = top + r0; row < top + r1; ++row)
+                              std::memcpy (
+                                  pixels + index (static_cast<int> (left), static_cast<int> (row), width),
+                                  source.pixels +
+                                      index (static_cast<int> (left - dx), static_cast<int> (row - dy), source.width),
+                                  count * sizeof (SxPackedColor));
+                      });
 }
 
 void SxImageRgbaBytes::setFromGray (const SxImageAlphaByte& plane)
@@ -159,13 +185,17 @@ void SxImageRgbaBytes::setFromGray (const SxImageAlphaByte& plane)
         return;
     const int w = std::min (width, plane.width);
     const int h = std::min (height, plane.height);
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* in = plane.getRow (y);
-        SxPackedColor* out = pixels + index (0, y, width);
-        for (int x = 0; x < w; ++x)
-            out[x] = sxPackColor (in[x], in[x], in[x], 255);
-    }
+    sx::parallelRows (h, rowBytesOf (width),
+                      [&] (int y0, int y1)
+                      {
+                          for (int y = y0; y < y1; ++y)
+                          {
+                              const uint8_t* in = plane.getRow (y);
+                              SxPackedColor* out = pixels + index (0, y, width);
+                              for (int x = 0; x < w; ++x)
+                                  out[x] = sxPackColor (in[x], in[x], in[x], 255);
+                          }
+                      });
 }
 
 void SxImageRgbaBytes::flip (bool horizontal)
@@ -174,11 +204,20 @@ void SxImageRgbaBytes::flip (bool horizontal)
         return;
     if (horizontal)
     {
-        for (int y = 0; y < height; ++y)
-            std::reverse (pixels + index (0, y, width), pixels + index (width, y, width));
+        sx::parallelRows (height, rowBytesOf (width),
+                          [&] (int y0, int y1)
+                          {
+                              for (int y = y0; y < y1; ++y)
+                                  std::reverse (pixels + index (0, y, width), pixels + index (width, y, width));
+                          });
         return;
     }
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges (pixels + index (0, top, width), pixels + index (width, top, width),
-                          pixels + index (0, bottom, width));
+    // Row `top` trades places with row height - 1 - top, for the top half.
+    sx::parallelRows (height / 2, 2 * rowBytesOf (width),
+                      [&] (int t0, int t1)
+                      {
+                          for (int top = t0; top < t1; ++top)
+                              std::swap_ranges (pixels + index (0, top, width), pixels + index (width, top, width),
+                                                pixels + index (0, height - 1 - top, width));
+                      });
 }

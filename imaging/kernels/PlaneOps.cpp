@@ -1,6 +1,7 @@
 #include "imaging/kernels/PlaneOps.h"
 
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/kernels/ParallelPieces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,13 +14,18 @@ void copyPlane8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
         return;
     if (srcStride == width && dstStride == width)
     {
-        std::memcpy (dst, src, static_cast<size_t> (width) * static_cast<size_t> (height));
+        parallelCopy (dst, src, static_cast<size_t> (width) * static_cast<size_t> (height),
+                      static_cast<size_t> (width));
         return;
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy (dst + static_cast<size_t> (y) * static_cast<size_t> (dstStride),
-                     src + static_cast<size_t> (y) * static_cast<size_t> (srcStride),
-                     static_cast<size_t> (width));
+    parallelRows (height, static_cast<size_t> (width),
+                  [&] (int y0, int y1)
+                  {
+                      for (int y = y0; y < y1; ++y)
+                          std::memcpy (dst + static_cast<size_t> (y) * static_cast<size_t> (dstStride),
+                                       src + static_cast<size_t> (y) * static_cast<size_t> (srcStride),
+                                       static_cast<size_t> (width));
+                  });
 }
 
 PlaneSource::PlaneSource (const SxImageAlphaByte& source, const SxImageAlphaByte& target)
@@ -28,7 +34,7 @@ PlaneSource::PlaneSource (const SxImageAlphaByte& source, const SxImageAlphaByte
     if (&source == &target && source.pixelCount() > 0)
     {
         copy.reset (new uint8_t[source.pixelCount()]);
-        std::memcpy (copy.get(), source.pixels, source.pixelCount());
+        parallelCopy (copy.get(), source.pixels, source.pixelCount(), static_cast<size_t> (source.width));
         pixels = copy.get();
     }
 }

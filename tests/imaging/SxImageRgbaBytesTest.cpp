@@ -1,8 +1,10 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/ParallelFor.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -213,4 +215,55 @@ TEST (SxImageRgbaBytes, FlipMirrorsRowsOrColumns)
     auto flat = numbered (3, 1);
     flat.flip (false);
     EXPECT_EQ (pixelsOf (flat), pixelsOf (numbered (3, 1)));
+}
+
+// Images big enough that the whole-image passes split into pieces on the worker pool: every pass
+// lands each pixel where the one-row rule puts it, on one thread and on all of them (an odd height
+// leaves the middle row of a vertical flip in place).
+TEST (SxImageRgbaBytes, WholeImagePassesInPiecesMatchTheRowRules)
+{
+    constexpr int w = 701, h = 397;
+    SxImageRgbaBytes source (w, h);
+    SxImageAlphaByte plane (w - 3, h - 5);
+    std::mt19937 rng (5);
+    for (size_t i = 0; i < source.pixelCount(); ++i)
+        source.pixels[i] = static_cast<SxPackedColor> (rng());
+    for (size_t i = 0; i < plane.pixelCount(); ++i)
+        plane.pixels[i] = static_cast<uint8_t> (rng());
+    for (int threads : {1, 0})
+    {
+        sx::setParallelThreadLimit (threads);
+        const SxImageRgbaBytes copied (source);
+        SxImageRgbaBytes cleared (copied), filled (w, h), flippedV (copied), flippedH (copied), grey (w, h),
+            smaller (w - 2, h - 1), moved (w, h);
+        cleared.clear();
+        filled.fill (0x01020304u);
+        flippedV.flip (false);
+        flippedH.flip (true);
+        grey.fill (7u);
+        grey.setFromGray (plane);
+        smaller.copyPixelsFrom (source);
+        SxBounds area (0, 0, static_cast<float> (w - 1), static_cast<float> (h - 1));
+        moved.copyRect (source, area, 2, 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const SxPackedColor p = source.getPixel (x, y);
+                ASSERT_EQ (copied.getPixel (x, y), p);
+                ASSERT_EQ (cleared.getPixel (x, y), 0u);
+                ASSERT_EQ (filled.getPixel (x, y), 0x01020304u);
+                ASSERT_EQ (flippedV.getPixel (x, h - 1 - y), p) << x << ", " << y;
+                ASSERT_EQ (flippedH.getPixel (w - 1 - x, y), p);
+                const bool onPlane = x < plane.width && y < plane.height;
+                const int v = onPlane ? plane.get (x, y) : 0;
+                ASSERT_EQ (grey.getPixel (x, y), onPlane ? sxPackColor (v, v, v, 255) : 7u);
+                if (x < w - 2 && y < h - 1)
+                {
+                    ASSERT_EQ (smaller.getPixel (x, y), p);
+                }
+                const bool shifted = x >= 2 && y >= 3;
+                ASSERT_EQ (moved.getPixel (x, y), shifted ? source.getPixel (x - 2, y - 3) : 0u);
+            }
+    }
+    sx::setParallelThreadLimit (0);
 }
