@@ -11,6 +11,7 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <memory>
+#include <type_traits>
 
 namespace sx
 {
@@ -21,6 +22,8 @@ namespace
 // AVX2 build uses whole registers (hence no ABI concern behind the -Wpsabi note).
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double Quad __attribute__ ((vector_size (32)));
+// Two pixels' four doubles: a whole register with AVX-512, two with AVX2, four with SSE2.
+typedef double Pair __attribute__ ((vector_size (64)));
 typedef int32_t QuadInt __attribute__ ((vector_size (16)));
 
 // The fast convolution path converts a chunk of pixels (plus the kernel's reach) to doubles on the
@@ -35,6 +38,23 @@ constexpr int kMaxTaps = 45;
     Quad q;
     std::memcpy (&q, p, sizeof q);
     return q;
+}
+
+[[gnu::always_inline]] inline Pair loadPair (const double* p)
+{
+    Pair q;
+    std::memcpy (&q, p, sizeof q);
+    return q;
+}
+
+[[gnu::always_inline]] inline Quad lowQuad (Pair p)
+{
+    return __builtin_shufflevector (p, p, 0, 1, 2, 3);
+}
+
+[[gnu::always_inline]] inline Quad highQuad (Pair p)
+{
+    return __builtin_shufflevector (p, p, 4, 5, 6, 7);
 }
 
 // The four bytes of a pixel as ints / as doubles (SSE2 unpacks, which both builds have).
@@ -97,8 +117,10 @@ void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o,
 }
 
 // Outputs first..end-1 into out, all of whose taps lie inside the row (src is the row's pixel 0).
-// Four pixels at a time with one accumulator each; every lane adds its taps in order, as
+// 2 x Pairs pixels at a time, each pair of pixels with one accumulator (one chain of additions;
+// a wider build runs more chains side by side); every lane adds its taps in order, as
 // convolvePixel does.
+template <int Pairs>
 [[gnu::always_inline]] inline void convolveInteriorBody (const double* w, int taps, const uint8_t* src,
                                                          int first, int end, uint8_t* out)
 {
@@ -116,22 +138,23 @@ void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o,
         }
         uint8_t* chunkOut = out + static_cast<size_t> (o0 - first) * 4;
         int p = 0;
-        for (; p + 4 <= n; p += 4)
+        for (; p + 2 * Pairs <= n; p += 2 * Pairs)
         {
-            Quad a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            Pair a[Pairs] = {};
             for (int j = 0; j < taps; ++j)
             {
                 const double wj = w[j];
                 const double* q = in + static_cast<size_t> (p + j) * 4;
-                a0 += wj * loadQuad (q);
-                a1 += wj * loadQuad (q + 4);
-                a2 += wj * loadQuad (q + 8);
-                a3 += wj * loadQuad (q + 12);
+#pragma GCC unroll 16
+                for (int i = 0; i < Pairs; ++i)
+                    a[i] += wj * loadPair (q + 8 * i);
             }
-            storeBytes (a0 + half, chunkOut + static_cast<size_t> (p) * 4);
-            storeBytes (a1 + half, chunkOut + static_cast<size_t> (p + 1) * 4);
-            storeBytes (a2 + half, chunkOut + static_cast<size_t> (p + 2) * 4);
-            storeBytes (a3 + half, chunkOut + static_cast<size_t> (p + 3) * 4);
+#pragma GCC unroll 16
+            for (int i = 0; i < Pairs; ++i)
+            {
+                storeBytes (lowQuad (a[i]) + half, chunkOut + static_cast<size_t> (p + 2 * i) * 4);
+                storeBytes (highQuad (a[i]) + half, chunkOut + static_cast<size_t> (p + 2 * i + 1) * 4);
+            }
         }
         for (; p < n; ++p)
         {
@@ -143,9 +166,34 @@ void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o,
     }
 }
 
-SX_BOTH_BUILDS (convolveInterior,
-                (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out),
-                (w, taps, src, first, end, out))
+// Baseline and AVX2 run two pairs of pixels side by side (as many registers as they have for it);
+// AVX-512 runs eight.
+void convolveInteriorBaseline (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
+{
+    convolveInteriorBody<2> (w, taps, src, first, end, out);
+}
+SX_AVX2_BEGIN
+void convolveInteriorAvx2 (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
+{
+    convolveInteriorBody<2> (w, taps, src, first, end, out);
+}
+SX_AVX2_END
+SX_AVX512_BEGIN
+void convolveInteriorAvx512 (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
+{
+    convolveInteriorBody<8> (w, taps, src, first, end, out);
+}
+SX_AVX512_END
+
+void convolveInterior (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
+{
+    if (useAvx512())
+        convolveInteriorAvx512 (w, taps, src, first, end, out);
+    else if (useAvx2())
+        convolveInteriorAvx2 (w, taps, src, first, end, out);
+    else
+        convolveInteriorBaseline (w, taps, src, first, end, out);
+}
 
 // Outputs first..end-1 of a kernel pass over a row of n pixels, into out (end - first pixels).
 void convolveSegment (const double* w, int taps, const uint8_t* src, int n, int first, int end, uint8_t* out)
@@ -297,6 +345,7 @@ struct BoxSums
 // kernel's first contributing tap w[0]) summed in tap order for `count` pixels, divided by the
 // contributing weights when the kernel reaches past the image (all false), rounded, and then the
 // source row segment sharpened against it into out.
+template <int Pairs>
 [[gnu::always_inline]] inline void sharpenKernelRowBody (const double* w, int taps, const double* const* rows,
                                                          bool all, int count, const uint8_t* source,
                                                          uint8_t* out, double amount)
@@ -305,46 +354,86 @@ struct BoxSums
     for (int j = 0; j < taps; ++j)
         weights += w[j];
     const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {}, top = {255.0, 255.0, 255.0, 255.0};
-    auto finish = [&](Quad a, int x) __attribute__ ((always_inline))
+    // The loops are built once for rows with every tap inside the image and once for the others,
+    // so the division by the weights stays out of the rows that need none.
+    auto run = [&](auto allTaps) __attribute__ ((always_inline))
     {
-        Quad g = all ? a + half : a / weights + half;
-        g = g > zero ? g : zero;
-        g = g < top ? g : top;
-        g = __builtin_convertvector(__builtin_convertvector(g, QuadInt), Quad);
-        const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
-        storeBytes (s + (s - g) * amount, out + static_cast<size_t> (x) * 4);
-    };
-    int x = 0;
-    for (; x + 4 <= count; x += 4)
-    {
-        Quad a0 = {}, a1 = {}, a2 = {}, a3 = {};
-        for (int j = 0; j < taps; ++j)
+        auto finish = [&](Quad a, int x) __attribute__ ((always_inline))
         {
-            const double wj = w[j];
-            const double* r = rows[j] + static_cast<size_t> (x) * 4;
-            a0 += wj * loadQuad (r);
-            a1 += wj * loadQuad (r + 4);
-            a2 += wj * loadQuad (r + 8);
-            a3 += wj * loadQuad (r + 12);
+            Quad g;
+            if constexpr (decltype (allTaps)::value)
+                g = a + half;
+            else
+                g = a / weights + half;
+            g = g > zero ? g : zero;
+            g = g < top ? g : top;
+            g = __builtin_convertvector(__builtin_convertvector(g, QuadInt), Quad);
+            const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
+            storeBytes (s + (s - g) * amount, out + static_cast<size_t> (x) * 4);
+        };
+        int x = 0;
+        for (; x + 2 * Pairs <= count; x += 2 * Pairs)
+        {
+            Pair a[Pairs] = {};
+            for (int j = 0; j < taps; ++j)
+            {
+                const double wj = w[j];
+                const double* r = rows[j] + static_cast<size_t> (x) * 4;
+#pragma GCC unroll 16
+                for (int i = 0; i < Pairs; ++i)
+                    a[i] += wj * loadPair (r + 8 * i);
+            }
+#pragma GCC unroll 16
+            for (int i = 0; i < Pairs; ++i)
+            {
+                finish (lowQuad (a[i]), x + 2 * i);
+                finish (highQuad (a[i]), x + 2 * i + 1);
+            }
         }
-        finish (a0, x);
-        finish (a1, x + 1);
-        finish (a2, x + 2);
-        finish (a3, x + 3);
-    }
-    for (; x < count; ++x)
-    {
-        Quad a = {};
-        for (int j = 0; j < taps; ++j)
-            a += w[j] * loadQuad (rows[j] + static_cast<size_t> (x) * 4);
-        finish (a, x);
-    }
+        for (; x < count; ++x)
+        {
+            Quad a = {};
+            for (int j = 0; j < taps; ++j)
+                a += w[j] * loadQuad (rows[j] + static_cast<size_t> (x) * 4);
+            finish (a, x);
+        }
+    };
+    if (all)
+        run (std::true_type{});
+    else
+        run (std::false_type{});
 }
 
-SX_BOTH_BUILDS (sharpenKernelRow,
-                (const double* w, int taps, const double* const* rows, bool all, int count,
-                 const uint8_t* source, uint8_t* out, double amount),
-                (w, taps, rows, all, count, source, out, amount))
+void sharpenKernelRowBaseline (const double* w, int taps, const double* const* rows, bool all, int count,
+                               const uint8_t* source, uint8_t* out, double amount)
+{
+    sharpenKernelRowBody<2> (w, taps, rows, all, count, source, out, amount);
+}
+SX_AVX2_BEGIN
+void sharpenKernelRowAvx2 (const double* w, int taps, const double* const* rows, bool all, int count,
+                           const uint8_t* source, uint8_t* out, double amount)
+{
+    sharpenKernelRowBody<2> (w, taps, rows, all, count, source, out, amount);
+}
+SX_AVX2_END
+SX_AVX512_BEGIN
+void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* rows, bool all, int count,
+                             const uint8_t* source, uint8_t* out, double amount)
+{
+    sharpenKernelRowBody<8> (w, taps, rows, all, count, source, out, amount);
+}
+SX_AVX512_END
+
+void sharpenKernelRow (const double* w, int taps, const double* const* rows, bool all, int count,
+                       const uint8_t* source, uint8_t* out, double amount)
+{
+    if (useAvx512())
+        sharpenKernelRowAvx512 (w, taps, rows, all, count, source, out, amount);
+    else if (useAvx2())
+        sharpenKernelRowAvx2 (w, taps, rows, all, count, source, out, amount);
+    else
+        sharpenKernelRowBaseline (w, taps, rows, all, count, source, out, amount);
+}
 
 [[gnu::always_inline]] inline void sharpenRowBody (const uint8_t* source, const uint8_t* blurred, int count,
                                                    uint8_t* out, double amount)
@@ -391,7 +480,7 @@ struct Planes
 
 // Work is cut into tiles of columns (and, for the kernel, bands of rows) so that each thread walks
 // short pieces of many rows in order, with its working rows in cache.
-constexpr int kKernelTileColumns = 256;
+constexpr int kKernelTileColumns = 64;
 constexpr int kKernelBandRows = 512;
 constexpr int kBoxTileColumns = 64;
 constexpr size_t kBoxTileBudgetPixels = size_t (1) << 20;
@@ -415,8 +504,11 @@ void kernelBand (const std::vector<double>& w, const Planes& p, int x0, int tw, 
         {
             convolveSegment (w.data(), taps, p.sourceRow (next), p.width, x0, x0 + tw, segment.data());
             double* into = ring.data() + static_cast<size_t> (next % taps) * slot;
-            for (size_t i = 0; i < slot; ++i)
-                into[i] = segment[i];
+            for (size_t i = 0; i < slot; i += 4)
+            {
+                const Quad q = loadPixel (segment.data() + i);
+                std::memcpy (into + i, &q, sizeof q);
+            }
         }
         const int jFirst = std::max (0, h - y), jLast = std::min (taps - 1, p.height - 1 - y + h);
         for (int j = jFirst; j <= jLast; ++j)

@@ -9,10 +9,12 @@ namespace
 SimdLevel detect()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") ? SimdLevel::avx2 : SimdLevel::baseline;
+    if (!__builtin_cpu_supports ("avx2"))
+        return SimdLevel::baseline;
+    return __builtin_cpu_supports ("avx512f") ? SimdLevel::avx512 : SimdLevel::avx2;
 }
 
-std::atomic<int> limit{static_cast<int> (SimdLevel::avx2)};
+std::atomic<int> limit{static_cast<int> (SimdLevel::widest)};
 } // namespace
 
 SimdLevel simdLevel()

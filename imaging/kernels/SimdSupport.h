@@ -8,7 +8,9 @@ namespace sx
 enum class SimdLevel
 {
     baseline = 0, // SSE2, present on every x86-64 processor
-    avx2 = 1
+    avx2 = 1,
+    avx512 = 2, // AVX-512 F (with AVX2); only the kernels that gain from it have such a path
+    widest = avx512
 };
 
 // The widest level this processor supports, lowered by setSimdLevelLimit.
@@ -19,6 +21,12 @@ inline bool useAvx2()
     return simdLevel() >= SimdLevel::avx2;
 }
 
-// Caps the level the kernels use from now on (for tests and benchmarks); avx2 restores the default.
+inline bool useAvx512()
+{
+    return simdLevel() >= SimdLevel::avx512;
+}
+
+// Caps the level the kernels use from now on (for tests and benchmarks); widest restores the
+// default.
 void setSimdLevelLimit (SimdLevel limit);
 } // namespace sx

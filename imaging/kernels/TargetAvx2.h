@@ -15,6 +15,16 @@
 #define SX_AVX2_END _Pragma ("GCC pop_options")
 #endif
 
+// The same for AVX-512 F, for the few kernels with such a version (sx::useAvx512).
+#if defined(__clang__)
+#define SX_AVX512_BEGIN                                                                                      \
+    _Pragma ("clang attribute push (__attribute__((target(\"avx2,avx512f\"))), apply_to = function)")
+#define SX_AVX512_END _Pragma ("clang attribute pop")
+#else
+#define SX_AVX512_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2,avx512f\")")
+#define SX_AVX512_END _Pragma ("GCC pop_options")
+#endif
+
 // For a function declared outside such a region (a member declared in a header) and for a lambda
 // inside one: clang takes the target only from the first declaration, so the declaration carries it too.
 #define SX_AVX2_FUNCTION __attribute__ ((target ("avx2")))

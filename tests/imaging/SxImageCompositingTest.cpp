@@ -225,5 +225,5 @@ TEST (SxImageCompositing, WholePassesMatchThePixelFormulasForEveryAlphaPair)
                                                   << static_cast<int> (level);
         }
     }
-    sx::setSimdLevelLimit (sx::SimdLevel::avx2);
+    sx::setSimdLevelLimit (sx::SimdLevel::widest);
 }

@@ -292,5 +292,5 @@ TEST (BlendModes, EveryModeKeepsItsBytesAtEveryInstructionSetLevel)
             EXPECT_EQ (got[i], expected[i]) << "case " << i << " level " << static_cast<int> (level);
         }
     }
-    sx::setSimdLevelLimit (sx::SimdLevel::avx2);
+    sx::setSimdLevelLimit (sx::SimdLevel::widest);
 }

@@ -262,23 +262,28 @@ TEST (GaussianBlurRgba, AmountsAndUniformImages)
     }
 }
 
-// One thread on the baseline instruction set into a second image, and all threads with AVX2 (where
-// the processor has it) in place, give the same bytes.
+// One thread on the baseline instruction set into a second image, and all threads with AVX2 and
+// with AVX-512 (where the processor has them) in place, give the same bytes.
 TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
 {
     const SxImageRgbaBytes source = randomImage (700, 600, 4);
-    for (double sigma : {static_cast<double> (0.65f), 3.0, 20.0})
+    for (double sigma : {static_cast<double> (0.65f), 3.0, 9.5, 20.0})
     {
-        SxImageRgbaBytes single (700, 600), inPlace (source);
+        SxImageRgbaBytes single (700, 600);
         sx::setParallelThreadLimit (1);
         sx::setSimdLevelLimit (sx::SimdLevel::baseline);
         unsharpMaskRgba (source, single, sigma, 0.65);
-        sx::setParallelThreadLimit (0);
-        sx::setSimdLevelLimit (sx::SimdLevel::avx2);
-        unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
-        EXPECT_TRUE (samePixels (single, inPlace)) << sigma;
         EXPECT_FALSE (samePixels (single, source)) << sigma;
+        sx::setParallelThreadLimit (0);
+        for (auto level : {sx::SimdLevel::avx2, sx::SimdLevel::avx512})
+        {
+            sx::setSimdLevelLimit (level);
+            SxImageRgbaBytes inPlace (source);
+            unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
+            EXPECT_TRUE (samePixels (single, inPlace)) << sigma << " level " << static_cast<int> (level);
+        }
     }
+    sx::setSimdLevelLimit (sx::SimdLevel::widest);
 }
 
 // A sigma is a deviation: its sign carries nothing. The kernel already takes |s| + 1, and the

@@ -313,7 +313,7 @@ TEST (LocalToneMapPlane, InPlaceThreadCountAndInstructionSetDoNotChangeTheResult
     sx::setSimdLevelLimit (sx::SimdLevel::baseline);
     SxImageAlphaByte single (src.width, src.height);
     localToneMapPlane (src, single, 35.0f, 1.0f, 0.15f);
-    sx::setSimdLevelLimit (sx::SimdLevel::avx2);
+    sx::setSimdLevelLimit (sx::SimdLevel::widest);
     sx::setParallelThreadLimit (0);
     SxImageAlphaByte threaded (src);
     localToneMapPlane (threaded, threaded, 35.0f, 1.0f, 0.15f);

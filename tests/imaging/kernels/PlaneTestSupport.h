@@ -84,7 +84,7 @@ inline std::vector<uint8_t> sameForAnyThreadsAndSimd (const std::function<std::v
     sx::setSimdLevelLimit (sx::SimdLevel::baseline);
     const auto single = fn();
     sx::setParallelThreadLimit (0);
-    sx::setSimdLevelLimit (sx::SimdLevel::avx2);
+    sx::setSimdLevelLimit (sx::SimdLevel::widest);
     const auto threaded = fn();
     EXPECT_EQ (single, threaded) << "result depends on the thread count or the vector path";
     return threaded;
