@@ -91,6 +91,35 @@ constexpr int kMaxTaps = 45;
     storeByteValues (v, out);
 }
 
+// The kernel loops are built from a body templated on the pairs of pixels it sums side by side:
+// two for the baseline and AVX2 (as many registers as they have for it), eight for AVX-512.
+#define SX_PAIR_BUILDS(name, params, args)                                                                   \
+    void name##Baseline params                                                                               \
+    {                                                                                                        \
+        name##Body<2> args;                                                                                  \
+    }                                                                                                        \
+    SX_AVX2_BEGIN                                                                                            \
+    void name##Avx2 params                                                                                   \
+    {                                                                                                        \
+        name##Body<2> args;                                                                                  \
+    }                                                                                                        \
+    SX_AVX2_END                                                                                              \
+    SX_AVX512_BEGIN                                                                                          \
+    void name##Avx512 params                                                                                 \
+    {                                                                                                        \
+        name##Body<8> args;                                                                                  \
+    }                                                                                                        \
+    SX_AVX512_END                                                                                            \
+    void name params                                                                                         \
+    {                                                                                                        \
+        if (useAvx512())                                                                                     \
+            name##Avx512 args;                                                                               \
+        else if (useAvx2())                                                                                  \
+            name##Avx2 args;                                                                                 \
+        else                                                                                                 \
+            name##Baseline args;                                                                             \
+    }
+
 // Output pixel o of a row of n pixels into out, summing the taps that fall inside the row (all of
 // them: sum + 0.5; some: sum / their weights + 0.5). Sums in tap order, double precision.
 void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o, uint8_t* out)
@@ -166,34 +195,9 @@ template <int Pairs>
     }
 }
 
-// Baseline and AVX2 run two pairs of pixels side by side (as many registers as they have for it);
-// AVX-512 runs eight.
-void convolveInteriorBaseline (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
-{
-    convolveInteriorBody<2> (w, taps, src, first, end, out);
-}
-SX_AVX2_BEGIN
-void convolveInteriorAvx2 (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
-{
-    convolveInteriorBody<2> (w, taps, src, first, end, out);
-}
-SX_AVX2_END
-SX_AVX512_BEGIN
-void convolveInteriorAvx512 (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
-{
-    convolveInteriorBody<8> (w, taps, src, first, end, out);
-}
-SX_AVX512_END
-
-void convolveInterior (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out)
-{
-    if (useAvx512())
-        convolveInteriorAvx512 (w, taps, src, first, end, out);
-    else if (useAvx2())
-        convolveInteriorAvx2 (w, taps, src, first, end, out);
-    else
-        convolveInteriorBaseline (w, taps, src, first, end, out);
-}
+SX_PAIR_BUILDS (convolveInterior,
+                (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out),
+                (w, taps, src, first, end, out))
 
 // Outputs first..end-1 of a kernel pass over a row of n pixels, into out (end - first pixels).
 void convolveSegment (const double* w, int taps, const uint8_t* src, int n, int first, int end, uint8_t* out)
@@ -404,36 +408,10 @@ template <int Pairs>
         run (std::false_type{});
 }
 
-void sharpenKernelRowBaseline (const double* w, int taps, const double* const* rows, bool all, int count,
-                               const uint8_t* source, uint8_t* out, double amount)
-{
-    sharpenKernelRowBody<2> (w, taps, rows, all, count, source, out, amount);
-}
-SX_AVX2_BEGIN
-void sharpenKernelRowAvx2 (const double* w, int taps, const double* const* rows, bool all, int count,
-                           const uint8_t* source, uint8_t* out, double amount)
-{
-    sharpenKernelRowBody<2> (w, taps, rows, all, count, source, out, amount);
-}
-SX_AVX2_END
-SX_AVX512_BEGIN
-void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* rows, bool all, int count,
-                             const uint8_t* source, uint8_t* out, double amount)
-{
-    sharpenKernelRowBody<8> (w, taps, rows, all, count, source, out, amount);
-}
-SX_AVX512_END
-
-void sharpenKernelRow (const double* w, int taps, const double* const* rows, bool all, int count,
-                       const uint8_t* source, uint8_t* out, double amount)
-{
-    if (useAvx512())
-        sharpenKernelRowAvx512 (w, taps, rows, all, count, source, out, amount);
-    else if (useAvx2())
-        sharpenKernelRowAvx2 (w, taps, rows, all, count, source, out, amount);
-    else
-        sharpenKernelRowBaseline (w, taps, rows, all, count, source, out, amount);
-}
+SX_PAIR_BUILDS (sharpenKernelRow,
+                (const double* w, int taps, const double* const* rows, bool all, int count,
+                 const uint8_t* source, uint8_t* out, double amount),
+                (w, taps, rows, all, count, source, out, amount))
 
 [[gnu::always_inline]] inline void sharpenRowBody (const uint8_t* source, const uint8_t* blurred, int count,
                                                    uint8_t* out, double amount)
@@ -576,6 +554,7 @@ void boxPath (int d, const Planes& p)
                      }
                  });
 }
+#undef SX_PAIR_BUILDS
 } // namespace
 
 std::vector<double> sampledGaussianKernel (double sigma)
