@@ -47,6 +47,27 @@ constexpr int kMaxTaps = 45;
     return q;
 }
 
+typedef int32_t PairInt __attribute__ ((vector_size (32)));
+typedef uint8_t PairBytes __attribute__ ((vector_size (8)));
+
+// Two pixels' eight bytes as doubles.
+[[gnu::always_inline]] inline Pair loadPixelPair (const uint8_t* p)
+{
+    PairBytes b;
+    std::memcpy (&b, p, sizeof b);
+    return __builtin_convertvector (b, Pair);
+}
+
+// Writes clamp (trunc (v)) of eight doubles as two pixels' bytes (NaN gives 0), as storeBytes.
+[[gnu::always_inline]] inline void storePairBytes (Pair v, uint8_t* out)
+{
+    const Pair zero = {}, top = zero + 255.0;
+    v = v > zero ? v : zero;
+    v = v < top ? v : top;
+    const PairBytes b = __builtin_convertvector (__builtin_convertvector (v, PairInt), PairBytes);
+    std::memcpy (out, &b, sizeof b);
+}
+
 [[gnu::always_inline]] inline Quad lowQuad (Pair p)
 {
     return __builtin_shufflevector (p, p, 0, 1, 2, 3);
@@ -180,10 +201,7 @@ template <int Pairs>
             }
 #pragma GCC unroll 16
             for (int i = 0; i < Pairs; ++i)
-            {
-                storeBytes (lowQuad (a[i]) + half, chunkOut + static_cast<size_t> (p + 2 * i) * 4);
-                storeBytes (highQuad (a[i]) + half, chunkOut + static_cast<size_t> (p + 2 * i + 1) * 4);
-            }
+                storePairBytes (a[i] + 0.5, chunkOut + static_cast<size_t> (p + 2 * i) * 4);
         }
         for (; p < n; ++p)
         {
@@ -375,6 +393,21 @@ template <int Pairs>
             const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
             storeBytes (s + (s - g) * amount, out + static_cast<size_t> (x) * 4);
         };
+        // The same for two pixels at once.
+        auto finishPair = [&](Pair a, int x) __attribute__ ((always_inline))
+        {
+            const Pair pairZero = {}, pairTop = pairZero + 255.0;
+            Pair g;
+            if constexpr (decltype (allTaps)::value)
+                g = a + 0.5;
+            else
+                g = a / weights + 0.5;
+            g = g > pairZero ? g : pairZero;
+            g = g < pairTop ? g : pairTop;
+            g = __builtin_convertvector(__builtin_convertvector(g, PairInt), Pair);
+            const Pair s = loadPixelPair (source + static_cast<size_t> (x) * 4);
+            storePairBytes (s + (s - g) * amount, out + static_cast<size_t> (x) * 4);
+        };
         int x = 0;
         for (; x + 2 * Pairs <= count; x += 2 * Pairs)
         {
@@ -389,10 +422,7 @@ template <int Pairs>
             }
 #pragma GCC unroll 16
             for (int i = 0; i < Pairs; ++i)
-            {
-                finish (lowQuad (a[i]), x + 2 * i);
-                finish (highQuad (a[i]), x + 2 * i + 1);
-            }
+                finishPair (a[i], x + 2 * i);
         }
         for (; x < count; ++x)
         {
