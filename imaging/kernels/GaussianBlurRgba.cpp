@@ -48,25 +48,6 @@ constexpr int kMaxTaps = 45;
 }
 
 typedef int32_t PairInt __attribute__ ((vector_size (32)));
-typedef uint8_t PairBytes __attribute__ ((vector_size (8)));
-
-// Two pixels' eight bytes as doubles.
-[[gnu::always_inline]] inline Pair loadPixelPair (const uint8_t* p)
-{
-    PairBytes b;
-    std::memcpy (&b, p, sizeof b);
-    return __builtin_convertvector (b, Pair);
-}
-
-// Writes clamp (trunc (v)) of eight doubles as two pixels' bytes (NaN gives 0), as storeBytes.
-[[gnu::always_inline]] inline void storePairBytes (Pair v, uint8_t* out)
-{
-    const Pair zero = {}, top = zero + 255.0;
-    v = v > zero ? v : zero;
-    v = v < top ? v : top;
-    const PairBytes b = __builtin_convertvector (__builtin_convertvector (v, PairInt), PairBytes);
-    std::memcpy (out, &b, sizeof b);
-}
 
 [[gnu::always_inline]] inline Quad lowQuad (Pair p)
 {
@@ -91,6 +72,26 @@ typedef uint8_t PairBytes __attribute__ ((vector_size (8)));
 [[gnu::always_inline]] inline Quad loadPixel (const uint8_t* p)
 {
     return __builtin_convertvector(loadInts (p), Quad);
+}
+
+// Two pixels' eight bytes as doubles (SSE2 unpacks, as loadInts).
+[[gnu::always_inline]] inline Pair loadPixelPair (const uint8_t* p)
+{
+    const QuadInt a = loadInts (p), b = loadInts (p + 4);
+    return __builtin_convertvector (__builtin_shufflevector (a, b, 0, 1, 2, 3, 4, 5, 6, 7), Pair);
+}
+
+// Writes clamp (trunc (v)) of eight doubles as two pixels' bytes (NaN gives 0), as storeBytes.
+[[gnu::always_inline]] inline void storePairBytes (Pair v, uint8_t* out)
+{
+    const Pair zero = {}, top = zero + 255.0;
+    v = v > zero ? v : zero;
+    v = v < top ? v : top;
+    const PairInt i = __builtin_convertvector (v, PairInt);
+    const auto lo = reinterpret_cast<__m128i> (__builtin_shufflevector (i, i, 0, 1, 2, 3));
+    const auto hi = reinterpret_cast<__m128i> (__builtin_shufflevector (i, i, 4, 5, 6, 7));
+    const __m128i words = _mm_packs_epi32 (lo, hi);
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (words, words));
 }
 
 // Writes trunc (v) of four doubles known to lie in 0..255 (less than 256) as the four bytes at out.
