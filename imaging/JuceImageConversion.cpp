@@ -3,6 +3,7 @@
 #include "imaging/PixelArea.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/ParallelPieces.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,11 +69,15 @@ ImageRGBAPixelData::ImageRGBAPixelData (const SxImageRgbaBytes& source)
     if (data == nullptr)
         throw std::bad_alloc();
     if (source.pixels != nullptr)
-        for (int y = 0; y < height; ++y)
-            premultiplyRow (reinterpret_cast<const SxPackedColor*> (source.getRow (y)),
-                            reinterpret_cast<uint32_t*> (data + static_cast<size_t> (y) *
-                                                                    static_cast<size_t> (lineStride)),
-                            width);
+        sx::parallelRows (height, static_cast<size_t> (lineStride),
+                          [&] (int y0, int y1)
+                          {
+                              for (int y = y0; y < y1; ++y)
+                                  premultiplyRow (reinterpret_cast<const SxPackedColor*> (source.getRow (y)),
+                                                  reinterpret_cast<uint32_t*> (
+                                                      data + static_cast<size_t> (y) * static_cast<size_t> (lineStride)),
+                                                  width);
+                          });
 }
 
 ImageRGBAPixelData::ImageRGBAPixelData (const ImageRGBAPixelData& other)
@@ -82,7 +87,7 @@ ImageRGBAPixelData::ImageRGBAPixelData (const ImageRGBAPixelData& other)
     data = static_cast<uint8_t*> (std::malloc (std::max<size_t> (bytes, 1)));
     if (data == nullptr)
         throw std::bad_alloc();
-    std::memcpy (data, other.data, bytes);
+    sx::parallelCopy (data, other.data, bytes, static_cast<size_t> (std::max (lineStride, 1)));
 }
 
 ImageRGBAPixelData::~ImageRGBAPixelData()
@@ -112,16 +117,16 @@ uint8_t* ImageRGBAPixelDataNoCopy::firstByte()
 
 // ---- SxImageRgbaBytes ------------------------------------------------------------------------
 
-SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
-    : SxImageRgbaBytes (image.isValid() ? image.getWidth() : 0, image.isValid() ? image.getHeight() : 0)
+namespace
 {
-    if (!image.isValid() || pixelCount() == 0)
-        return;
-    const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < height; ++y)
+// Rows y0..y1-1 of a framework image into the colour image of its size (unpremultiplied).
+void convertRows (const juce::Image::BitmapData& bitmap, SxImageRgbaBytes& image, int y0, int y1)
+{
+    const int width = image.width;
+    for (int y = y0; y < y1; ++y)
     {
         const uint8_t* in = bitmap.getLinePointer (y);
-        SxPackedColor* out = pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
+        SxPackedColor* out = image.pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
         const int stride = bitmap.pixelStride;
         switch (bitmap.pixelFormat)
         {
@@ -155,6 +160,17 @@ SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
         }
     }
 }
+} // namespace
+
+SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
+    : SxImageRgbaBytes (image.isValid() ? image.getWidth() : 0, image.isValid() ? image.getHeight() : 0)
+{
+    if (!image.isValid() || pixelCount() == 0)
+        return;
+    const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
+    sx::parallelRows (height, static_cast<size_t> (width) * 4,
+                      [&] (int y0, int y1) { convertRows (bitmap, *this, y0, y1); });
+}
 
 juce::Image SxImageRgbaBytes::toJuceImage() const
 {
@@ -186,9 +202,15 @@ void SxImageRgbaBytes::copyIntoJuceImage (juce::Image& target, SxBounds& area, b
         const auto span =
             pixelAreaOf (area, std::min (width, target.getWidth()), std::min (height, target.getHeight()));
         juce::Image::BitmapData bitmap (target, juce::Image::BitmapData::readWrite);
-        for (int y = span.y0; y < span.y1; ++y)
-            premultiplyRow (pixels + static_cast<size_t> (y) * static_cast<size_t> (width) + span.x0,
-                            reinterpret_cast<uint32_t*> (bitmap.getPixelPointer (span.x0, y)), span.width());
+        sx::parallelRows (span.y1 - span.y0, static_cast<size_t> (span.width()) * 4,
+                          [&] (int r0, int r1)
+                          {
+                              for (int y = span.y0 + r0; y < span.y0 + r1; ++y)
+                                  premultiplyRow (
+                                      pixels + static_cast<size_t> (y) * static_cast<size_t> (width) + span.x0,
+                                      reinterpret_cast<uint32_t*> (bitmap.getPixelPointer (span.x0, y)),
+                                      span.width());
+                          });
     }
     if (notify && target.isValid())
         target.getPixelData()->sendDataChangeMessage();
@@ -202,12 +224,16 @@ juce::Image SxImageAlphaByte::toJuceImage() const
         return {};
     juce::Image image (juce::Image::ARGB, width, height, false);
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < height; ++y)
-    {
-        auto* out = reinterpret_cast<juce::PixelARGB*> (bitmap.getLinePointer (y));
-        const uint8_t* in = getRow (y);
-        for (int x = 0; x < width; ++x)
-            out[x].setARGB (255, in[x], in[x], in[x]);
-    }
+    sx::parallelRows (height, static_cast<size_t> (width) * 4,
+                      [&] (int y0, int y1)
+                      {
+                          for (int y = y0; y < y1; ++y)
+                          {
+                              auto* out = reinterpret_cast<juce::PixelARGB*> (bitmap.getLinePointer (y));
+                              const uint8_t* in = getRow (y);
+                              for (int x = 0; x < width; ++x)
+                                  out[x].setARGB (255, in[x], in[x], in[x]);
+                          }
+                      });
     return image;
 }

@@ -2,6 +2,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxInterleavedPixels.h"
+#include "imaging/kernels/ParallelFor.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +226,44 @@ TEST (JuceImageConversion, PlaneAndInterleavedBuffers)
     EXPECT_EQ (rgb.data, (std::vector<uint8_t>{20, 30, 40, 1, 2, 3}));
     EXPECT_EQ (rgb.rowBytes(), 6u);
     EXPECT_TRUE (interleavedPixels (SxImageRgbaBytes(), SxChannelOrder::rgba).data.empty());
+}
+
+// A picture big enough that the conversions run in pieces on the worker pool converts pixel by
+// pixel as a small one does, on one thread and on all of them.
+TEST (JuceImageConversion, LargePicturesConvertInPiecesPixelByPixel)
+{
+    constexpr int w = 1031, h = 517;
+    SxImageRgbaBytes image (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel (px ((x + 3 * y) & 255, x & 255, y & 255, (x ^ y) & 255), x, y);
+    SxImageAlphaByte plane (w, h);
+    for (size_t i = 0; i < plane.pixelCount(); ++i)
+        plane.pixels[i] = static_cast<uint8_t> (i * 7);
+    for (int threads : {1, 0})
+    {
+        sx::setParallelThreadLimit (threads);
+        const juce::Image copy = image.toJuceImage();
+        juce::Image canvas (juce::Image::ARGB, w, h, true);
+        SxBounds whole = SxBounds::empty();
+        image.copyIntoJuceImage (canvas, whole, false);
+        const SxImageRgbaBytes back (copy);
+        const juce::Image grey = plane.toJuceImage();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t expected = sxPremultipliedArgb (image.getPixel (x, y));
+                const Argb e{static_cast<int> (expected >> 24), static_cast<int> (expected >> 16 & 255),
+                             static_cast<int> (expected >> 8 & 255), static_cast<int> (expected & 255)};
+                ASSERT_EQ (frameworkPixel (copy, x, y), e) << x << ", " << y;
+                ASSERT_EQ (frameworkPixel (canvas, x, y), e) << x << ", " << y;
+                const int a = e.a;
+                auto unpremultiply = [a] (int c) { return a == 0 ? 0 : std::min (255, c * 255 / a); };
+                ASSERT_EQ (back.getPixel (x, y),
+                           a == 0 ? 0u : px (a, unpremultiply (e.r), unpremultiply (e.g), unpremultiply (e.b)));
+                const int v = plane.get (x, y);
+                ASSERT_EQ (frameworkPixel (grey, x, y), (Argb{255, v, v, v}));
+            }
+    }
+    sx::setParallelThreadLimit (0);
 }
