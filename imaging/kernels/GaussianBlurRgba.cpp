@@ -49,16 +49,6 @@ constexpr int kMaxTaps = 45;
 
 typedef int32_t PairInt __attribute__ ((vector_size (32)));
 
-[[gnu::always_inline]] inline Quad lowQuad (Pair p)
-{
-    return __builtin_shufflevector (p, p, 0, 1, 2, 3);
-}
-
-[[gnu::always_inline]] inline Quad highQuad (Pair p)
-{
-    return __builtin_shufflevector (p, p, 4, 5, 6, 7);
-}
-
 // The four bytes of a pixel as ints / as doubles (SSE2 unpacks, which both builds have).
 [[gnu::always_inline]] inline QuadInt loadInts (const uint8_t* p)
 {

@@ -51,8 +51,10 @@ SX_AVX2_END
 // Sixteen at a time with AVX-512: the same operations per value; the clamp to 0..255 gives what
 // the saturating packs above give. (GCC 12's AVX-512 header trips its own uninitialised-value
 // warning; nothing here is uninitialised.)
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 SX_AVX512_BEGIN
 void sharpenRowAvx512 (const uint8_t* s, uint8_t* b, int n, double amount)
 {
@@ -81,7 +83,9 @@ void sharpenRowAvx512 (const uint8_t* s, uint8_t* b, int n, double amount)
         b[x] = sharpenPixel (s[x], b[x], amount);
 }
 SX_AVX512_END
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 } // namespace
 
 void sharpenRow8 (const uint8_t* src, uint8_t* blurred, int n, double amount)
