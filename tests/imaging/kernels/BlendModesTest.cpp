@@ -40,9 +40,12 @@ SxImageRgbaBytes randomImage (int width, int height, unsigned seed)
     const int alphas[] = {0, 255, 255, 1, 41, 128, 254};
     for (size_t i = 0; i < image.pixelCount(); ++i)
     {
+        // One draw per statement: the pixels must not depend on the compiler's argument order.
         const int a = rng() % 3 == 0 ? static_cast<int> (rng() % 256) : alphas[rng() % 7];
-        image.pixels[i] = sxPackColor (static_cast<int> (rng() % 256), static_cast<int> (rng() % 256),
-                                       static_cast<int> (rng() % 256), a);
+        const int r = static_cast<int> (rng() % 256);
+        const int g = static_cast<int> (rng() % 256);
+        const int b = static_cast<int> (rng() % 256);
+        image.pixels[i] = sxPackColor (r, g, b, a);
     }
     return image;
 }
@@ -257,20 +260,20 @@ TEST (BlendModes, EveryModeKeepsItsBytesAtEveryInstructionSetLevel)
         return h;
     };
     const uint64_t expected[kSxCompositeModeCount + 2] = {
-        0xf40b2c066d38f48eull,
-        0x07306e43ad1fd589ull,
-        0xb9a2e0d4e27baf64ull,
-        0xca1d4b7ffe05a1b5ull,
-        0xaf09440737175b52ull,
-        0x8b264ce62111ef90ull,
-        0xd7a232170a5d6269ull,
-        0x10ea810f771a4e9dull,
-        0x834c3eb8901b2fddull,
-        0xc4935c444c0911fbull,
-        0x0cdc2122f9d2803cull,
-        0x3309b8f5e6630c44ull,
-        0x564ff8d6b8316c18ull,
-        0xeac9173144892ebfull,
+        0x2aeb995556029aa7ull,
+        0x8333c16fee895a36ull,
+        0xc46f057d3ec89f17ull,
+        0x6487e64c4c9d8742ull,
+        0x38978719f3434e42ull,
+        0x361263dc7639448full,
+        0xeb1267e791a47e53ull,
+        0x3912d40c992d9185ull,
+        0x56ae0ad8bf07d3cdull,
+        0x348b8cd4eb2339f6ull,
+        0xeb0eb71c8dd3a77bull,
+        0x95abb42e04546e14ull,
+        0x493485f50aa7ee33ull,
+        0xc789bb17337a28a2ull,
     };
     for (auto level : {sx::SimdLevel::baseline, sx::SimdLevel::avx2})
     {
