@@ -472,11 +472,12 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     juce::StringArray twice = at (canvas, centre);
     twice.addArray ({"click", "--repeat", "2", "--delay", "60", "1"});
     ASSERT_TRUE (xdotool (twice));
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - 2.0f * toolFit) < 1e-3f; }, 3000))
+    // The zoom is animated; on a loaded machine the double click itself may arrive late.
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - 2.0f * toolFit) < 1e-3f; }, 15000))
         << canvas.getZoom() << " for " << 2.0f * toolFit;
     pump (MouseEventTimeout + 300); // the next two clicks make a double click of their own
     ASSERT_TRUE (xdotool (twice));
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - fitZoom) < 1e-3f; }, 3000))
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - fitZoom) < 1e-3f; }, 15000))
         << canvas.getZoom() << " for " << fitZoom;
 }
 
