@@ -697,3 +697,47 @@ TEST_F (CanvasToolsEndToEnd, PlacementToolSelectsMovesTurnsDuplicatesDeletesAndU
     ASSERT_GT (inside, 0);
     EXPECT_GT (static_cast<double> (differing) / inside, 0.1) << "the saved picture lacks the copy";
 }
+
+TEST_F (CanvasToolsEndToEnd, ArrowKeysNudgeAndTheDeleteKeyRemovesTheSelectedObject)
+{
+    ASSERT_NO_FATAL_FAILURE (openWithClipArt());
+    auto& main = *mainComponent;
+    auto& canvas = *main.getDocument();
+    ChalkboardEffect* const effect = chalkboard;
+    SxFunItem* const item = clipArt;
+    // Right after the library's call-out the keys reach the program: Fit In Window (Ctrl+0).
+    ASSERT_TRUE (showWholePicture (main)) << "Ctrl+0 did not fit the picture into the view";
+    ASSERT_TRUE (item->isSelected);
+    const SxPoint centre0 = item->center;
+    const auto area = screenBox (canvas, *item).expanded (4).getIntersection (canvas.getScreenBounds());
+
+    // The arrows move the selected object a picture pixel per key.
+    ASSERT_TRUE (key ("Right Right Right Down Down"));
+    EXPECT_TRUE (pumpUntil ([&] { return item->center == SxPoint (centre0.x + 3.0f, centre0.y + 2.0f); }, 5000))
+        << item->center.x - centre0.x << ", " << item->center.y - centre0.y;
+    pump (1500); // the nudge is committed a second after the last key
+    const auto shown = settledScreen (main, area, "keys-1-nudged");
+
+    // Delete takes it away, on the screen too; undo brings it back where the nudge left it, and
+    // once more to where it was (the nudge was one step of undo).
+    const size_t count = effect->getItems().size();
+    ASSERT_TRUE (key ("Delete"));
+    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == count - 1; }, 5000)) << "Delete did nothing";
+    const auto gone = settledScreen (main, area, "keys-2-deleted");
+    EXPECT_GT (differingShare (shown, gone, area), 0.05) << "the object still shows";
+    const auto star = [&]() -> SxFunItem*
+    {
+        for (auto* each : effect->getItems())
+            if (each->getClassName() == "ChalkboardFunItem")
+                return each;
+        return nullptr;
+    };
+    ASSERT_TRUE (key ("ctrl+z"));
+    ASSERT_TRUE (pumpUntil ([&] { return star() != nullptr; }, 5000)) << "undo did not bring the object back";
+    EXPECT_EQ (star()->center, SxPoint (centre0.x + 3.0f, centre0.y + 2.0f));
+    EXPECT_GT (differingShare (gone, settledScreen (main, area, "keys-3-undone"), area), 0.05)
+        << "the object does not show again";
+    ASSERT_TRUE (key ("ctrl+z"));
+    EXPECT_TRUE (pumpUntil ([&] { return star() != nullptr && star()->center == centre0; }, 5000))
+        << "undo did not take the nudge back";
+}
