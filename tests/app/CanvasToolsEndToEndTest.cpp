@@ -718,8 +718,9 @@ TEST_F (CanvasToolsEndToEnd, ArrowKeysNudgeAndTheDeleteKeyRemovesTheSelectedObje
     pump (1500); // the nudge is committed a second after the last key
     const auto shown = settledScreen (main, area, "keys-1-nudged");
 
-    // Delete takes it away, on the screen too; undo brings it back where the nudge left it, and
-    // once more to where it was (the nudge was one step of undo).
+    // Delete takes it away, on the screen too (the placement test follows undo on the screen and
+    // into the saved picture); undo brings it back where the nudge left it, and once more to where
+    // it was (the nudge was one step of undo).
     const size_t count = effect->getItems().size();
     ASSERT_TRUE (key ("Delete"));
     ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == count - 1; }, 5000)) << "Delete did nothing";
@@ -735,8 +736,7 @@ TEST_F (CanvasToolsEndToEnd, ArrowKeysNudgeAndTheDeleteKeyRemovesTheSelectedObje
     ASSERT_TRUE (key ("ctrl+z"));
     ASSERT_TRUE (pumpUntil ([&] { return star() != nullptr; }, 5000)) << "undo did not bring the object back";
     EXPECT_EQ (star()->center, SxPoint (centre0.x + 3.0f, centre0.y + 2.0f));
-    EXPECT_GT (differingShare (gone, settledScreen (main, area, "keys-3-undone"), area), 0.05)
-        << "the object does not show again";
+    settledScreen (main, area, "keys-3-undone");
     ASSERT_TRUE (key ("ctrl+z"));
     EXPECT_TRUE (pumpUntil ([&] { return star() != nullptr && star()->center == centre0; }, 5000))
         << "undo did not take the nudge back";
