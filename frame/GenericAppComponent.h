@@ -510,7 +510,16 @@ public:
     void randomizeEffect() override;
     void switchEffect (int index) override;
     virtual int randomEffectIndex();
+    // Single-effect mode: a random effect of the current category with every layer randomized.
+    // Layered mode: a random built-in layer preset (loadPreset).
     virtual void randomizeAll();
+    // The effect names (resource-pack groups) from which layered mode's random look draws its
+    // built-in presets; none in the frame, so the random look does nothing there.
+    virtual juce::StringArray getExtraPresetList() { return {}; }
+    virtual bool randomizesLayerPresets() const { return false; }
+    // Layered mode: a random ".pre" item of a random group of getExtraPresetList replaces the stack
+    // (the category browser first shows the category named like the group).
+    virtual void loadPreset();
     // Deletes the contents of the product's data folder (only for a preset-cleanup version; none
     // in this product).
     virtual void clearPresetFolder();
@@ -654,6 +663,11 @@ protected:
     virtual void loadPendingPreset();
     // Layered mode: a layer preset adds its layers, any other preset replaces the stack.
     void loadLayeredPreset();
+    // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
+    // empty set changes nothing).
+    bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);
+    // After a preset changed the stack: the selected layer's controls, an undo step and a render.
+    void showChangedStack();
     virtual void reapplyPhotosAdjustments();
     virtual void rebuildPresetBrowser();
     virtual bool rendersPresetThumbnails() const { return false; }

@@ -8,6 +8,7 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "imaging/PresetContainer.h"
+#include "imaging/ResourcePack.h"
 #include "panels/PresetManager.h"
 #include "panels/PresetManagerCategory.h"
 #include "panels/PresetNames.h"
@@ -37,19 +38,13 @@ bool isLayerPresetFile (const juce::File& file)
     return file.hasFileExtension ("prel") || file.getParentDirectory().getFileName() == "Layer_Presets";
 }
 
-// Why a layer preset's settings cannot be added, or empty when they can: it must name at least one
-// layer and carry the class and settings of every layer it names (a cut-off file does not).
+// Why a layer preset's settings cannot be added, or empty when they can: only the container
+// layouts carry a layer preset.
 juce::String layerPresetProblem (sx::PresetContents& contents)
 {
-    auto& set = contents.settings;
-    const bool container = contents.layout == sx::PresetLayout::container ||
-                           contents.layout == sx::PresetLayout::shortContainer;
-    const int count = set.getIntValue ("LayerCount", -1);
-    bool complete = container && count > 0 && count <= set.getAllProperties().size();
-    for (int k = 0; complete && k < count; ++k)
-        complete = set.getValue ("ClassName" + juce::String (k)).isNotEmpty() &&
-                   set.containsKey ("EffectDictionary" + juce::String (k));
-    return complete ? juce::String() : juce::String ("The file is damaged or is not a layer preset.");
+    if (contents.layout != sx::PresetLayout::container && contents.layout != sx::PresetLayout::shortContainer)
+        return "The file is damaged or is not a layer preset.";
+    return LayerManager::layerPresetProblem (contents.settings);
 }
 
 void askToReplace (GenericAppComponent& main, const juce::String& title, const juce::String& message,
@@ -399,9 +394,7 @@ void GenericAppComponent::loadLayeredPreset()
             hideStatusSpinner();
             return;
         }
-        setActiveTool (nullptr);
-        removeControlsAbovePhoto();
-        if (!layerManager->loadFromPropertySet (contents.settings, this, {}, false))
+        if (!applyStackPreset (contents.settings, false))
         {
             hideStatusSpinner();
             showErrorAlert ("Cannot Apply Preset", "The preset \"" + pendingPresetFile.getFileNameWithoutExtension() +
@@ -409,10 +402,57 @@ void GenericAppComponent::loadLayeredPreset()
             return;
         }
     }
+    showChangedStack();
+}
+
+void GenericAppComponent::showChangedStack()
+{
     if (Layer* selected = layerManager->getSelectedLayer(); selected != nullptr && selected != layerManager->getLayer (0))
         showEffectControls (*selected);
     pushUndoState();
     rerender();
+}
+
+bool GenericAppComponent::applyStackPreset (const SxPropertySet& settings, bool randomizeVariants)
+{
+    setActiveTool (nullptr);
+    for (int i = 1; i < layerManager->getLayerCount(); ++i)
+        layerManager->getLayer (i)->removeControls();
+    if (!layerManager->loadFromPropertySet (settings, this, {}, false))
+        return false;
+    if (randomizeVariants)
+        layerManager->randomizeLayerVariants();
+    return true;
+}
+
+void GenericAppComponent::loadPreset()
+{
+    const auto effects = getExtraPresetList();
+    if (effects.isEmpty() || layerManager == nullptr || layerManager->getLayerCount() == 0)
+        return;
+    auto& random = juce::Random::getSystemRandom();
+    const auto effect = effects[static_cast<int> (random.nextFloat() * static_cast<float> (effects.size()))];
+    std::vector<juce::String> presets;
+    for (const auto& item : getResourceGroupNames (effect, true))
+        if (item.contains (".pre"))
+            presets.push_back (item);
+    if (presets.empty())
+        return;
+    const auto item = presets[static_cast<size_t> (random.nextFloat() * static_cast<float> (presets.size()))];
+    juce::MemoryBlock bytes;
+    if (!loadResourceBlock (effect, item, bytes) || bytes.isEmpty())
+        return;
+    stopTimer (kTimerPresetLoadCheck);
+    stopTimer (kTimerPresetLoad);
+    if (getRunningRenderThread() != nullptr || busy)
+        return;
+    if (usesPresetCategories())
+        if (auto* browser = dynamic_cast<PresetManagerCategory*> (presetBrowser))
+            browser->selectCategoryByName (effect);
+    auto contents = sx::readPresetData (bytes.getData(), bytes.getSize());
+    if (contents.settings.getAllProperties().size() == 0 || !applyStackPreset (contents.settings, randomizesLayerPresets()))
+        return;
+    showChangedStack();
 }
 
 void GenericAppComponent::presetsChanged (const juce::String&)
@@ -458,7 +498,12 @@ int GenericAppComponent::randomEffectIndex()
 
 void GenericAppComponent::randomizeAll()
 {
-    if (layerManager == nullptr || workingImage == nullptr || isLayeredMode())
+    if (isLayeredMode())
+    {
+        loadPreset();
+        return;
+    }
+    if (layerManager == nullptr || workingImage == nullptr)
         return;
     showEffect (randomEffectIndex(), false);
     layerManager->randomizeLayers();

@@ -6,6 +6,8 @@
 #include "frame/RenderThread.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
+#include "imaging/ResourcePack.h"
+#include "imaging/ResourcePackWriter.h"
 #include "model/LayerRegistry.h"
 #include "panels/PresetManagerCategory.h"
 
@@ -17,6 +19,7 @@ public:
     bool usesPresetCategories() const override { return categories; }
     bool isPresetBrowserOptionOn() const override { return projects; }
     bool isLayeredMode() const override { return layered; }
+    juce::StringArray getExtraPresetList() override { return extraPresets; }
     void askToReplaceProject (const juce::String& name, std::function<void (bool)> answer) override
     {
         asked.add (name);
@@ -33,12 +36,29 @@ public:
     }
 
     bool categories = true, projects = true, layered = false, replace = false;
-    juce::StringArray asked, alerts;
+    juce::StringArray asked, alerts, extraPresets;
 };
 
 class PresetSwitches : public sxtest::FrameFixture
 {
 protected:
+    // The resource pack, read once per process: the group "Moods" holds one built-in stack of two
+    // layers and a picture.
+    PresetSwitches()
+    {
+        SxPropertySet stack;
+        stack.setInt ("LayerCount", 2);
+        stack.setInt ("SelectedLayer", 2);
+        stack.setString ("ClassName1", "GatedLayer");
+        stack.setString ("ClassName2", "GatedLayer");
+        juce::MemoryOutputStream preset;
+        sx::writePresetContainer (preset, stack, {});
+        const auto pack = folder.child ("pack.bin");
+        juce::FileOutputStream out (pack);
+        writeResourcePack (out, {{"Moods", {{"Two Layers.pre", preset.getMemoryBlock()}, {"Two Layers.jpg", {}}}}}, 0);
+        sx::setResourcePackFile (pack);
+    }
+
     GenericAppComponent* createComponent() override { return new SwitchedProduct(); }
     SwitchedProduct& product() { return static_cast<SwitchedProduct&> (*main); }
 
@@ -248,4 +268,26 @@ TEST_F (PresetSwitches, DamagedOrOversizedLayerPresetsAreRefusedWithAMessage)
         EXPECT_EQ (product().alerts.joinIntoString ("\n"), c.alert);
         EXPECT_EQ (manager().getLayerCount(), 2) << "the stack is unchanged";
     }
+}
+
+TEST_F (PresetSwitches, LayeredRandomLookIsABuiltInStackShownInItsCategory)
+{
+    product().projects = false;
+    product().layered = true;
+    for (auto* name : {"Moods", "Zeta"})
+        getPresetRootFolder().getChildFile (name).createDirectory();
+    auto* browser = buildBrowser();
+    ASSERT_NE (browser, nullptr);
+    browser->selectCategoryByName ("Zeta");
+
+    // Without groups to draw from (the frame's own list) the random look does nothing.
+    main->randomizeAll();
+    EXPECT_EQ (manager().getLayerCount(), 2);
+
+    product().extraPresets = {"Moods"};
+    main->randomizeAll();
+    ASSERT_EQ (manager().getLayerCount(), 3);
+    EXPECT_EQ (manager().getSelectedLayer(), manager().getLayer (2));
+    EXPECT_EQ (browser->effectStrip->selectedTab, browser->effectStrip->tabs[0]);
+    EXPECT_EQ (browser->getPresetFolder(), getPresetRootFolder().getChildFile ("Moods"));
 }
