@@ -224,6 +224,14 @@ TEST_F (PresetSwitches, DamagedOrOversizedLayerPresetsAreRefusedWithAMessage)
 {
     product().categories = false;
     product().layered = true;
+    // With no layer selected there is nothing to keep: refused, nothing written.
+    manager().deselectOthers (nullptr, true);
+    ASSERT_EQ (manager().getSelectedLayers().size(), 0u);
+    EXPECT_FALSE (main->savePreset ("Empty", true));
+    EXPECT_EQ (product().alerts.joinIntoString ("\n"),
+               "Preset Not Saved: Select the layers to keep in the layer preset first.");
+    EXPECT_FALSE (getPresetRootFolder().getChildFile ("Empty.prel").exists());
+
     manager().selectLayer (effect, true);
     main->savePreset ("Good", true);
     const auto good = getPresetRootFolder().getChildFile ("Good.prel");
