@@ -223,8 +223,8 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
 {
     stopWorkerThread();
     Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
-    const bool wholeStack = layered || isLayeredMode();
-    if (layerManager == nullptr || (effect == nullptr && !wholeStack) ||
+    const bool fromStack = layered || isLayeredMode(); // the body comes from the layer manager
+    if (layerManager == nullptr || (effect == nullptr && !fromStack) ||
         presetnames::presetNameProblem (name).isNotEmpty())
         return false;
 
