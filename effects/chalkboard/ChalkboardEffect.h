@@ -13,6 +13,7 @@
 // first, so they wait for a running pass instead of pulling its data away. Code outside the
 // effect that changes objects or their masks (object edits, brush strokes) does the same through
 // lockItems().
+#include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "effects/chalkboard/SxFunItem.h"
@@ -145,6 +146,8 @@ public:
     virtual void loadSmudge();
     // Screens the border outline for render scale into mask.
     virtual void addBorderMask (SxImageAlphaByte& mask, float scale);
+    // A render cache of the input's size; a new one is not cleared, as the board covers it.
+    void allocateRenderCache (const LayerRenderContext& context) override;
     // The board stage (the override of renderEffect).
     virtual void renderBoard (LayerRenderContext& context);
     // The placed-object stage over the context's area of canvas.
@@ -239,6 +242,7 @@ private:
     std::vector<SxFunItem*> placedItems;
     SxGrayImageCache textureCache;
     SxImageRef<SxImageAlphaByte> smudgeMask; // smudgeImage resized to the last board
+    chalk::BoardParameters boardImageKey;     // what boardImage was painted with
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;
     bool worksForHost = false;

@@ -9,6 +9,7 @@
 #include "imaging/kernels/KernelMath.h"
 
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -34,6 +35,21 @@ SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
     return cache;
 }
 
+void ChalkboardEffect::allocateRenderCache (const LayerRenderContext& context)
+{
+    // The board stage paints every pixel of the cache, so a new one need not be cleared first.
+    if (context.input == nullptr || context.input->width <= 0 || context.input->height <= 0)
+    {
+        Layer::allocateRenderCache (context);
+        return;
+    }
+    if (renderCache != nullptr && renderCache->width == context.input->width &&
+        renderCache->height == context.input->height)
+        return;
+    delete renderCache;
+    renderCache = chalk::imageForOverwrite (context.input->width, context.input->height);
+}
+
 void ChalkboardEffect::renderBoard (LayerRenderContext& context)
 {
     Layer::renderEffect (context);
@@ -56,20 +72,6 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         }
     }
 
-    // The border mask only matters when the border shows. It is made before the board so that
-    // its drawing's scratch images and the board are not all held at once.
-    std::unique_ptr<SxImageAlphaByte> borderMask;
-    if (borderColorStrength > 0.0f)
-    {
-        borderMask = std::make_unique<SxImageAlphaByte> (w, h);
-        addBorderMask (*borderMask, s);
-    }
-
-    if (!boardImage || boardImage->width != w || boardImage->height != h)
-    {
-        boardImage.reset();
-        boardImage.reset (new SxImageRgbaBytes (w, h));
-    }
     if (smudgeImage)
     {
         // The resized smudge is kept for the next board of the same size.
@@ -81,13 +83,47 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
             smudgeMaskSource = smudgeImage->identifier;
         }
     }
-    chalk::paintBoard (*boardImage, chalk::boardFill (chalkboardColor, chalkboardColorStrength),
-                       smudgeImage ? smudgeMask.get() : nullptr, smudgeStrength);
-    if (borderMask != nullptr)
+    const SxPackedColor fill = chalk::boardFill (chalkboardColor, chalkboardColorStrength);
+    const SxImageAlphaByte* smudge = smudgeImage ? smudgeMask.get() : nullptr;
+    const bool border = borderColorStrength > 0.0f;
+    const SxImageAlphaByte* texture = border ? getTexture (chalk::firstName (chalk::texturesGroup), s) : nullptr;
+
+    auto paint = [&] (SxImageRgbaBytes& board)
     {
-        const SxImageAlphaByte* texture = getTexture (chalk::firstName (chalk::texturesGroup), s);
-        chalk::drawBorder (*boardImage, *borderMask, texture, borderColor, borderColorStrength);
-        borderMask.reset();
+        std::optional<chalk::BorderOutline> outline;
+        if (border)
+            outline.emplace (w, h, borderInset, borderWidth, borderRadius, s);
+        if (outline && !outline->exact())
+        {
+            SxImageAlphaByte mask (w, h);
+            addBorderMask (mask, s);
+            chalk::paintBoard (board, fill, smudge, smudgeStrength);
+            chalk::drawBorder (board, mask, texture, borderColor, borderColorStrength);
+            return;
+        }
+        const chalk::BoardPaint boardPaint (fill, smudge, smudgeStrength, w, h);
+        chalk::paintBoardWithBorder (board, boardPaint, outline ? &*outline : nullptr, texture, borderColor,
+                                     borderColorStrength);
+    };
+
+    // A full-resolution render is made once: the board goes straight into the cache.
+    if (context.hiRes)
+    {
+        paint (*cache);
+        return;
+    }
+    // The preview keeps its board for area renders, and while nothing the board shows changes
+    // (an object's change invalidates the layer too) the board is not painted again.
+    chalk::BoardParameters key{w, h, fill, smudge != nullptr ? smudgeMaskSource : juce::String(), smudgeStrength};
+    if (border)
+        key.border = {borderColor, borderColorStrength, borderInset, borderWidth, borderRadius, s,
+                      texture != nullptr ? texture->width : 0, texture != nullptr ? texture->height : 0};
+    if (!boardImage || boardImage->width != w || boardImage->height != h || !(key == boardImageKey))
+    {
+        boardImage.reset();
+        boardImage.reset (chalk::imageForOverwrite (w, h));
+        paint (*boardImage);
+        boardImageKey = key;
     }
     cache->copyPixelsFrom (*boardImage);
 }
