@@ -199,13 +199,18 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         renderChalkItems (canvas, views, context.area, all, context.hiRes, false);
         return;
     }
+    // With more than two threads the rows go to the worker pool in pieces; with two, the second
+    // thread draws the upper half while this one draws the lower.
+    if (itemRenderThreads == 0 || itemRenderThreads > 2)
+    {
+        renderChalkItems (canvas, views, context.area, all, context.hiRes, true);
+        return;
+    }
     const int half = canvas.height / 2;
-    const bool cores = itemRenderThreads == 0 || itemRenderThreads > 2;
     ChalkboardFunItemRenderThread upper (
-        canvas, views, context, SxBounds (0.0f, 0.0f, all.right, static_cast<float> (half - 1)), cores);
+        canvas, views, context, SxBounds (0.0f, 0.0f, all.right, static_cast<float> (half - 1)), false);
     upper.startThread();
     renderChalkItems (canvas, views, context.area,
-                      SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes,
-                      cores);
+                      SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes, false);
     upper.finish (itemThreadTimeoutMs);
 }
