@@ -137,7 +137,7 @@ void ChalkboardEffect::loadSmudge()
 {
     if (smudgeFileName.isEmpty() || smudgeImage)
         return;
-    smudgeImage.reset (getChalkResources().loadRgbaImage (chalk::smudgesGroup, smudgeFileName));
+    smudgeImage = chalk::sharedPicture (chalk::smudgesGroup, smudgeFileName);
     if (!smudgeImage)
         smudgeFileName = {};
 }
