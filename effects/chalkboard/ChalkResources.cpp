@@ -106,6 +106,11 @@ SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, 
                       });
 }
 
+bool decodesInParallel()
+{
+    return installedSource() == nullptr;
+}
+
 SxImageRef<SxImageRgbaBytes> sharedPicture (const juce::String& group, const juce::String& name)
 {
     static RecentImages<SxImageRgbaBytes> pictures (2);

@@ -30,6 +30,9 @@
 #include "ui/SxSlider.h"
 #include "ui/SxTool.h"
 
+#include <future>
+#include <map>
+#include <memory>
 #include <vector>
 
 class SxBrush;
@@ -243,6 +246,14 @@ private:
     SxGrayImageCache textureCache;
     SxImageRef<SxImageAlphaByte> smudgeMask; // smudgeImage resized to the last board
     chalk::BoardParameters boardImageKey;     // what boardImage was painted with
+    // Textures decoded, not yet scaled, while the board's masks were built; getTexture takes them.
+    std::map<juce::String, std::unique_ptr<SxImageAlphaByte>> decodedTextures;
+    // Starts decoding, on other threads, the smudge and the textures this render needs and has not
+    // got; takeArtwork waits for them and puts them in place.
+    void decodeArtwork();
+    void takeArtwork();
+    std::future<SxImageRef<SxImageRgbaBytes>> smudgeDecoding;
+    std::future<std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>>> textureDecoding;
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;
     bool worksForHost = false;

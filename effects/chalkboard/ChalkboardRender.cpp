@@ -32,6 +32,7 @@ SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
         cache->copyRect (*boardImage, area, area.left, area.top);
     loadSmudge();
     renderItems (*cache, context);
+    decodedTextures.clear();
     return cache;
 }
 
@@ -59,7 +60,10 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     const float s = context.renderScale;
     const int w = context.input->width, h = context.input->height;
 
-    loadSmudge();
+    // The artwork is decoded while the masks are built.
+    decodeArtwork();
+    if (!smudgeDecoding.valid())
+        loadSmudge();
     for (auto* item : placedItems)
     {
         item->update();
@@ -72,6 +76,7 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         }
     }
 
+    takeArtwork();
     if (smudgeImage)
     {
         // The resized smudge is kept for the next board of the same size.
@@ -133,6 +138,49 @@ void ChalkboardEffect::addBorderMask (SxImageAlphaByte& mask, float scale)
     chalk::addBorderOutline (mask, borderInset, borderWidth, borderRadius, scale);
 }
 
+void ChalkboardEffect::decodeArtwork()
+{
+    if (!chalk::decodesInParallel())
+        return;
+    if (smudgeFileName.isNotEmpty() && !smudgeImage)
+        smudgeDecoding = std::async (std::launch::async, [name = smudgeFileName]
+                                     { return chalk::sharedPicture (chalk::smudgesGroup, name); });
+    juce::StringArray names;
+    names.add (chalk::firstName (chalk::texturesGroup));
+    for (auto* item : placedItems)
+        if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+            names.addIfNotAlreadyThere (chalkItem->shadingTextureFileName);
+    names.removeEmptyStrings();
+    for (int i = names.size(); --i >= 0;)
+        if (textureCache.getImage (names[i]) != nullptr)
+            names.remove (i);
+    if (names.isEmpty())
+        return;
+    textureDecoding = std::async (std::launch::async,
+                                  [names]
+                                  {
+                                      std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
+                                      for (const auto& name : names)
+                                          out.emplace_back (name, getChalkResources().loadAlphaImage (
+                                                                      chalk::texturesGroup, name));
+                                      return out;
+                                  });
+}
+
+void ChalkboardEffect::takeArtwork()
+{
+    if (smudgeDecoding.valid())
+    {
+        smudgeImage = smudgeDecoding.get();
+        if (!smudgeImage)
+            smudgeFileName = {};
+    }
+    if (textureDecoding.valid())
+        for (auto& [name, texture] : textureDecoding.get())
+            if (texture != nullptr)
+                decodedTextures[name] = std::move (texture);
+}
+
 void ChalkboardEffect::loadSmudge()
 {
     if (smudgeFileName.isEmpty() || smudgeImage)
@@ -146,8 +194,16 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
 {
     if (const auto* cached = textureCache.getImage (name))
         return cached;
-    auto& resources = getChalkResources();
-    std::unique_ptr<SxImageAlphaByte> texture (resources.loadAlphaImage (chalk::texturesGroup, name));
+    std::unique_ptr<SxImageAlphaByte> texture;
+    if (auto decoded = decodedTextures.find (name); decoded != decodedTextures.end())
+    {
+        texture = std::move (decoded->second);
+        decodedTextures.erase (decoded);
+    }
+    else
+    {
+        texture.reset (getChalkResources().loadAlphaImage (chalk::texturesGroup, name));
+    }
     if (texture == nullptr)
     {
         const juce::String first = chalk::firstName (chalk::texturesGroup);
