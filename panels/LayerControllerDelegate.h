@@ -53,6 +53,9 @@ public:
     // One painter at a time; null removes it. The canvas repaints.
     virtual void setCanvasPainter (LayerPanelCanvasPainter*) {}
     virtual void repaintCanvas() {}
+    // The same, once the message loop has finished what it is doing (safe when the canvas goes
+    // before then).
+    virtual void repaintCanvasLater() { repaintCanvas(); }
     // Picture pixels of a picture of that size placed by the transform, to canvas coordinates.
     virtual juce::AffineTransform getItemTransform (const SxTransform&, int /*pictureWidth*/, int /*pictureHeight*/)
     {

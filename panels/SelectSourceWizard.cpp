@@ -165,8 +165,7 @@ void SelectSourceWizard::closeHandling()
     frame.setActiveTool (nullptr);
     frame.setCanvasPainter (nullptr);
     painting = false;
-    auto* f = &frame;
-    juce::MessageManager::callAsync ([f] { f->repaintCanvas(); });
+    frame.repaintCanvasLater();
 }
 
 bool SelectSourceWizard::keyPressed (const juce::KeyPress& key)
