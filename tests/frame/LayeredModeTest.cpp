@@ -9,6 +9,7 @@
 #include "panels/LayerPanelSupport.h"
 #include "panels/SelectSourceWizard.h"
 #include "tools/SxPlacementTool.h"
+#include "ui/SxPopoverComboBox.h"
 
 using sxtest::FrameFixture;
 
@@ -39,6 +40,8 @@ protected:
     LayerController& panel() { return *main->getLayerPanel(); }
 
     sxtest::FlagLayer* layer = nullptr;
+    // A layer style for the add list (prototypes are not the stack's).
+    std::unique_ptr<sxtest::FlagLayer> prototype = std::make_unique<sxtest::FlagLayer>();
 };
 } // namespace
 
@@ -115,4 +118,29 @@ TEST_F (LayeredMode, TheSourceWizardLeavesNothingBehindHoweverItCloses)
         EXPECT_EQ (dynamic_cast<SxPlacementTool*> (main->getActiveTool()), nullptr);
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     }
+}
+
+TEST_F (LayeredMode, EachListOfThePanelGoesWhenTheNextOpensAndAChoiceAddsALayer)
+{
+    main->addEffectPrototype (prototype.get());
+    build();
+    auto& add = *panel().getAddLayerButton();
+    panel().controlChanged (&add);
+    juce::Component::SafePointer<SxPopoverComboBox> first (panel().getOpenPopover());
+    ASSERT_NE (first, nullptr);
+    panel().controlChanged (panel().getDuplicateLayerButton());
+    EXPECT_EQ (first, nullptr) << "the add list outlived the next list";
+    ASSERT_NE (panel().getOpenPopover(), nullptr);
+    EXPECT_EQ (panel().getOpenPopover()->getName(), "duplicateLayerPopoverBox");
+
+    panel().controlChanged (&add);
+    auto* list = panel().getOpenPopover();
+    ASSERT_EQ (list->getName(), "addLayerButtonComboBox");
+    ASSERT_EQ (list->getNumItems(), 1);
+    EXPECT_EQ (list->getItemText (0), "Layer");
+    list->getItemButton (0)->triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return panel().rowCount() == 2; }, 3000));
+    EXPECT_EQ (manager().getLayerCount(), 3);
+    EXPECT_EQ (&panel().layerItems[1]->layer, manager().getLayer (2));
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }
