@@ -177,17 +177,33 @@ void setUpLabel (juce::Label& label, const juce::String& text, float fontHeight)
 }
 } // namespace
 
+ExtensionFileFilter::ExtensionFileFilter (const juce::String& ext) : juce::FileFilter ("Photos"), extension (ext)
+{
+}
+
+void ExtensionFileFilter::setExtension (const juce::String& ext)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    extension = ext;
+}
+
+bool ExtensionFileFilter::isFileSuitable (const juce::File& file) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return file.getFileExtension().equalsIgnoreCase ("." + extension);
+}
+
 ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel> panelToShow,
                                                   std::function<void (int)> responseCallback)
-    : panel (std::move (panelToShow)), onResponse (std::move (responseCallback))
+    : panel (std::move (panelToShow)), onResponse (std::move (responseCallback)),
+      filter (panel->getAllowedExtension())
 {
-    filter = std::make_unique<juce::WildcardFileFilter> ("*." + panel->getAllowedExtension(), "*", "Photos");
     const auto folder = panel->getDirectory().isDirectory()
                             ? panel->getDirectory()
                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     browser = std::make_unique<juce::FileBrowserComponent> (
         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-        folder.getChildFile (panel->getNameField()), filter.get(), nullptr);
+        folder.getChildFile (panel->getNameField()), &filter, nullptr);
     browser->setFileName (panel->getNameField());
     browser->addListener (this);
     addAndMakeVisible (*browser);
@@ -230,8 +246,8 @@ void ImageSavePanelComponent::showPanelState()
     for (juce::Component* c :
          std::initializer_list<juce::Component*>{&qualityLabel, &qualitySlider, &leastLabel, &bestLabel})
         c->setVisible (panel->isQualityVisible());
-    filter = std::make_unique<juce::WildcardFileFilter> ("*." + panel->getAllowedExtension(), "*", "Photos");
-    browser->setFileFilter (filter.get());
+    filter.setExtension (panel->getAllowedExtension());
+    browser->refresh();
 }
 
 void ImageSavePanelComponent::chooseFormat (int index)

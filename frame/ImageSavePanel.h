@@ -1,4 +1,5 @@
 #pragma once
+
 // ImageSavePanel: the save panel for photos, with its format accessory: a Format pop-up ("JPEG",
 // "JPEG2000", "PNG", "TIFF") and a Quality slider from 0 to 100 (default 80) between the labels
 // "Least" and "Best" ("Lossless" for JPEG 2000), shown only for the two lossy formats. The format
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace sx
 {
@@ -98,6 +100,21 @@ using ImageSavePanelRunner = std::function<void (ImageSavePanel& panel, std::fun
 // Replaces the dialog (tests, scripted runs); an empty function restores it.
 void setImageSavePanelRunner (ImageSavePanelRunner runner);
 
+// Shows folders and the files with one extension. The browser reads it from its scanning thread, so
+// the extension is changed in place, under a lock, rather than swapping filters under the thread.
+class ExtensionFileFilter : public juce::FileFilter
+{
+public:
+    explicit ExtensionFileFilter (const juce::String& extension);
+    void setExtension (const juce::String& extension);
+    bool isFileSuitable (const juce::File& file) const override;
+    bool isDirectorySuitable (const juce::File&) const override { return true; }
+
+private:
+    mutable std::mutex lock;
+    juce::String extension;
+};
+
 // The dialog's content: a file browser in save mode above the format accessory and the buttons.
 // It keeps the panel's fields in step with what the user does; onResponse gets the response once.
 class ImageSavePanelComponent : public juce::Component, private juce::FileBrowserListener
@@ -131,7 +148,7 @@ private:
 
     std::shared_ptr<ImageSavePanel> panel;
     std::function<void (int)> onResponse;
-    std::unique_ptr<juce::WildcardFileFilter> filter;
+    ExtensionFileFilter filter;
     std::unique_ptr<juce::FileBrowserComponent> browser;
     juce::Label formatLabel, qualityLabel, leastLabel, bestLabel;
     juce::ComboBox formatBox;
