@@ -1015,6 +1015,7 @@ void LayerController::moveDraggedLayers (const std::vector<LayerItem*>&, LayerIt
 void LayerController::mouseUp (const juce::MouseEvent& e)
 {
     dragShadow.reset();
+    stopTimer (kArmTimer);
     if (scroller == nullptr || !hasWorkingImage())
         return;
     for (auto* row : layerItems)
