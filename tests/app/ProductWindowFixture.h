@@ -90,8 +90,14 @@ protected:
         juce::ChildProcess child;
         if (!child.start (command))
             return false;
-        if (!ProductWindowFixture::pumpUntil ([&child] { return !child.isRunning(); }, 20000))
-            return false;
+        // Short slices, so that the events xdotool sends are handled as they arrive.
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (child.isRunning())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
         return child.getExitCode() == 0;
     }
