@@ -1,4 +1,5 @@
 #include "platform/BlobStore.h"
+#include "platform/OutsideText.h"
 
 #include <memory>
 #include <sqlite3.h>
@@ -97,7 +98,11 @@ std::vector<juce::String> listKeys (const juce::File& database, const juce::Stri
     {
         const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement.get(), 0));
         const int bytes = sqlite3_column_bytes (statement.get(), 0);
-        keys.push_back (text != nullptr ? juce::String::fromUTF8 (text, bytes) : juce::String());
+        // A key that is not valid UTF-8 cannot be named to read it back: it is left out.
+        if (text == nullptr)
+            keys.push_back ({});
+        else if (auto key = stringFromOutsideUtf8 (text, static_cast<size_t> (bytes)))
+            keys.push_back (*key);
     }
     return keys;
 }

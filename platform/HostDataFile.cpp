@@ -1,4 +1,5 @@
 #include "platform/HostDataFile.h"
+#include "platform/OutsideText.h"
 
 #include <cstring>
 #include <limits>
@@ -83,7 +84,8 @@ juce::String HostDataFile::readString()
     size_t length = 0;
     while (length < bytes.getSize() && text[length] != 0)
         ++length;
-    return juce::String::fromUTF8 (text, static_cast<int> (length));
+    // A name that is not valid UTF-8 reads as empty rather than reaching the framework's decoder.
+    return sx::stringFromOutsideUtf8 (text, length).value_or (juce::String());
 }
 
 HostImageHeader HostDataFile::readImageHeader()

@@ -48,6 +48,24 @@ protected:
         component->buildInterface();
         component->timerCallback (GenericAppComponent::kTimerInitialiseComplete);
     }
+    // Opens a plain photo of one colour, as a person opens a file, and waits for its render.
+    void openPlainPhoto (juce::Colour colour, int width, int height)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        juce::Graphics (image).fillAll (colour);
+        const auto photo = folder.child ("photo.png");
+        {
+            juce::FileOutputStream out (photo);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+        component->openImage (photo, false);
+        waitWhileBusy();
+    }
+    void waitWhileBusy()
+    {
+        for (int i = 0; i < 2000 && component->isBusy(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
     juce::StringArray openedAddresses()
     {
         for (int i = 0; i < 200 && ! opened.existsAsFile(); ++i)
@@ -108,26 +126,15 @@ TEST_F (ShareMenu, ADroppedPhotoOpensAndADroppedProjectGoesToTheProjectOpener)
     component->filesDropped ({photo.getFullPathName(), "/ignored/second.png"}, 10, 10);
     ASSERT_NE (component->getOriginalImage(), nullptr);
     EXPECT_EQ (component->getOriginalImage()->width, 64);
-    for (int i = 0; i < 2000 && component->isBusy(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    waitWhileBusy();
 }
 
 TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
 {
     start();
-    juce::Image image (juce::Image::RGB, 320, 240, true);
-    juce::Graphics (image).fillAll (juce::Colours::orange);
-    const auto photo = folder.child ("photo.png");
-    {
-        juce::FileOutputStream out (photo);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    component->openImage (photo, false);
-    for (int i = 0; i < 2000 && component->isBusy(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    openPlainPhoto (juce::Colours::orange, 320, 240);
     component->randomizeAll();
-    for (int i = 0; i < 2000 && component->isBusy(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    waitWhileBusy();
 
     const auto project = folder.child ("Look.jhp");
     juce::String error;
@@ -148,8 +155,7 @@ TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
     component.reset();
     start();
     ASSERT_TRUE (component->loadProject (project));
-    for (int i = 0; i < 2000 && component->isBusy(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    waitWhileBusy();
     ASSERT_NE (component->getOriginalImage(), nullptr);
     EXPECT_EQ (component->getOriginalImage()->width, 320);
     EXPECT_EQ (component->getUndoRing().getCurrentIndex(), 0); // one snapshot: the loaded state
@@ -167,6 +173,50 @@ TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
     for (const char* key : {"smudgeFileName", "smudgeStrength", "borderWidth", "borderInset", "chalkboardColor.green",
                             "chalkboardColorStrength", "placementPointsSize"})
         EXPECT_EQ (after.getValue (key), before.getValue (key)) << key;
+}
+
+// Opening a project over unsaved work: "Yes" asks where to save first; cancelling that panel
+// saves nothing, opens nothing and keeps the work marked unsaved.
+TEST_F (ShareMenu, CancellingTheSaveBeforeAnOpenKeepsTheWork)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    start();
+    openPlainPhoto (juce::Colours::teal, 200, 150);
+    const auto project = folder.child ("Other.jhp");
+    juce::String error;
+    ASSERT_TRUE (component->saveProject (project, error)) << error;
+
+    auto* values = component->getUserSettings();
+    values->setValue ("freshProject", false);
+    const auto imagePath = values->getValue ("ImagePath");
+    auto* photoBefore = component->getOriginalImage();
+    const auto modal = [] { return juce::ModalComponentManager::getInstance()->getModalComponent (0); };
+    const auto pumpUntil = [] (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 400 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    };
+
+    component->openProjectWithPrompt (project);
+    ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<juce::AlertWindow*> (modal()) != nullptr; }));
+    auto* question = dynamic_cast<juce::AlertWindow*> (modal());
+    EXPECT_EQ (question->getName(), "Save Project?");
+    question->exitModalState (1); // Yes
+    if (! pumpUntil ([&] { return dynamic_cast<juce::FileChooserDialogBox*> (modal()) != nullptr; }))
+        GTEST_SKIP() << "the desktop's own file panel is in use";
+    EXPECT_EQ (values->getValue ("NeedsToLoadImagePath"), project.getFullPathName());
+    modal()->exitModalState (0); // Cancel
+    pumpUntil ([&] { return modal() == nullptr; });
+    for (int i = 0; i < 20; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_FALSE (values->getBoolValue ("freshProject", true)) << "the work is still unsaved";
+    EXPECT_EQ (values->getValue ("NeedsToLoadImagePath"), "");
+    EXPECT_EQ (values->getValue ("ImagePath"), imagePath);
+    EXPECT_EQ (component->getOriginalImage(), photoBefore);
+    EXPECT_EQ (project.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.jhp").size(), 1);
 }
 
 TEST_F (ShareMenu, CropCutsThePhotoAsOpenedAndEscapeLeavesIt)

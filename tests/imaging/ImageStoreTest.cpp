@@ -122,6 +122,24 @@ TEST_F (ImageStore, KeysAreBoundNeverSpliced)
     EXPECT_FALSE (loadBlobImage ("' OR '1'='1", "t", "store.db").isValid());
 }
 
+TEST_F (ImageStore, KeysThatAreNotUtf8AreLeftOut)
+{
+    store ("t", {{"first", png (juce::Colours::red)}, {"last", png (juce::Colours::red)}});
+    // Keys written by another program as raw bytes: an overlong NUL and a cut sequence.
+    sqlite3* db = nullptr;
+    ASSERT_EQ (sqlite3_open (getBlobDatabasePath ("store.db").getFullPathName().toRawUTF8(), &db), SQLITE_OK);
+    for (const std::string key : {std::string ("a\xC0\x80" "b"), std::string ("cut\xE2\x82")})
+    {
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ (sqlite3_prepare_v2 (db, "INSERT INTO t VALUES (?, x'00')", -1, &insert, nullptr), SQLITE_OK);
+        sqlite3_bind_text (insert, 1, key.data(), static_cast<int> (key.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ (sqlite3_step (insert), SQLITE_DONE);
+        sqlite3_finalize (insert);
+    }
+    sqlite3_close (db);
+    EXPECT_EQ (listBlobKeys ("t", "store.db"), (std::vector<juce::String>{"first", "last"}));
+}
+
 TEST_F (ImageStore, HostileTableNamesAreRefused)
 {
     store ("t", {{"k", png (juce::Colours::red)}});

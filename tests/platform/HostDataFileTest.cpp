@@ -148,4 +148,18 @@ TEST (HostDataFile, WritesStringsBlocksAndTheMarkerExactly)
     EXPECT_EQ (back.readString(), "Slatecraft");
     EXPECT_EQ (back.readBytes (back.readInt32()).getSize(), 3u);
     EXPECT_FALSE (HostDataFile (folder.child ("missing.dat"), "rb").isOpen());
+
+    // A host's text that is not valid UTF-8 (an overlong NUL, a cut sequence) reads as empty, and
+    // what follows it is still read.
+    for (const std::string text : {std::string ("a\xC0\x80" "b"), std::string ("cut\xE2\x82")})
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (static_cast<int> (text.size()));
+        out.write (text.data(), text.size());
+        out.writeInt (7);
+        auto bytes = out.getMemoryBlock();
+        HostDataFile hostile (fmemopen (bytes.getData(), bytes.getSize(), "rb"));
+        EXPECT_EQ (hostile.readString(), juce::String());
+        EXPECT_EQ (hostile.readInt32(), 7);
+    }
 }
