@@ -65,6 +65,16 @@ GenericAppComponent::~GenericAppComponent()
         effectControlComponent->removeComponentListener (this);
     delete layerPanel;
     layerPanel = nullptr;
+    // In layered mode every layer of the stack may have built its control pages: they go with the
+    // layers (the tab controller lets go of them first).
+    if (effectArea != nullptr && layerManager != nullptr)
+    {
+        if (mainTabController != nullptr)
+            mainTabController->removeAllPages();
+        const auto layers = layerManager->getLayers();
+        for (size_t i = 1; i < layers.size(); ++i)
+            layers[i]->removeControls();
+    }
     // Effect prototypes in the stack belong to the layer registry: take them out before the
     // manager deletes its layers.
     if (layerManager != nullptr)

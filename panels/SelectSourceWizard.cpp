@@ -94,7 +94,7 @@ void SelectSourceWizard::buildSourceImageSection()
     label->setJustificationType (juce::Justification::right);
 
     layout->addItem (section, false);
-    layout->layoutContent();
+    layout->layoutItems(); // places the section in the layout, which owns it from then on
 }
 
 void SelectSourceWizard::buildPlacementTool()
