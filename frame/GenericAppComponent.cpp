@@ -4,6 +4,8 @@
 #include "ui/SxActivityContainer.h"
 #include "ui/SxMainTabController.h"
 #include "frame/FramePanelFactory.h"
+#include "frame/LayerPanelLink.h"
+#include "panels/LayerController.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/MainLookAndFeel.h"
 #include "frame/RenderThread.h"
@@ -58,6 +60,21 @@ GenericAppComponent::~GenericAppComponent()
     stopWorkerThread();
     stopTimers();
     hideStatusSpinner();
+    // The layer panel's rows show the stack's layers: they go first.
+    if (effectControlComponent != nullptr)
+        effectControlComponent->removeComponentListener (this);
+    delete layerPanel;
+    layerPanel = nullptr;
+    // In layered mode every layer of the stack may have built its control pages: they go with the
+    // layers (the tab controller lets go of them first).
+    if (effectArea != nullptr && layerManager != nullptr)
+    {
+        if (mainTabController != nullptr)
+            mainTabController->removeAllPages();
+        const auto layers = layerManager->getLayers();
+        for (size_t i = 1; i < layers.size(); ++i)
+            layers[i]->removeControls();
+    }
     // Effect prototypes in the stack belong to the layer registry: take them out before the
     // manager deletes its layers.
     if (layerManager != nullptr)
@@ -282,6 +299,7 @@ void GenericAppComponent::setFrameControlsEnabled (bool enabled)
 void GenericAppComponent::resized()
 {
     juce::ImageComponent::resized();
+    layoutLayerColumn (true);
 }
 
 //--------------------------------------------------------------------------------------------------

@@ -33,6 +33,10 @@
 #include <vector>
 
 class EaseComponentAnimator;
+class FrameLayerPanelLink;
+class GenericAppComponentStretchableLayoutResizerBar;
+class LayerController;
+class SxPopoverComboBox;
 class EaseComponentAnimatorLinkedBottomToTopComponent;
 class GenericAppDocument;
 class Layer;
@@ -363,6 +367,29 @@ public:
     virtual bool isEffectPanelFullHeight() const { return false; }
     virtual bool usesPresetCategories() const { return false; }
     virtual bool showsLayerPanel() const { return false; }
+
+    //----------------------------------------------------------------------------------------------
+    // Layered mode (LayerPanelWiring.cpp): with isLayeredMode on, the effect column holds the layer
+    // panel over the effect area with a splitter between them.
+
+    // The layer panel (ID "layerContainer", a child of the effect panel); null unless layered.
+    LayerController* getLayerPanel() const { return layerPanel; }
+    // The layer limit the panel reads.
+    virtual int getMaxLayerCount() { return getMaxLayers(); }
+    // The panel's single selected layer changed (null: none or several): its controls show in the
+    // effect area, or none.
+    virtual void showLayerControls (Layer* layer);
+    // The add-layer list: one item per layer style (the effects of every category); a choice
+    // makes the layer (createLayerFromPrototype) and hands it to the panel.
+    virtual void fillNewLayerMenu (SxPopoverComboBox& list);
+    virtual void newLayerChosen (SxPopoverComboBox& list, int index);
+    virtual Layer* createLayerFromPrototype (const Layer& prototype);
+    // Asks for a name and saves the selected layers as a layer preset (nothing until layer
+    // presets exist).
+    virtual void showSaveLayerPresetDialog() {}
+    // Lays out the layer panel, the splitter and the effect area in the effect column.
+    void layoutLayerColumn (bool storeSizes);
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
     // The preset browser is 185 high with several categories (outside generic plug-in hosts).
     int getPresetBrowserHeight() const;
 
@@ -589,6 +616,15 @@ protected:
     std::vector<SxTool*> applicationTools;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Component* effectControlComponent = nullptr;
+    // Layered mode only (children of the effect panel, except the link).
+    LayerController* layerPanel = nullptr;
+    juce::Component* effectArea = nullptr;
+    GenericAppComponentStretchableLayoutResizerBar* layerSplitter = nullptr;
+    juce::StretchableLayoutManager splitterLayout;
+    juce::ImageButton* randomizeEffectButton = nullptr;
+    std::unique_ptr<FrameLayerPanelLink> layerPanelLink;
+    // The layer styles of the add-layer list shown last, by row (null for a heading).
+    std::vector<Layer*> newLayerChoices;
 
     std::vector<EffectCategory> categories;
     int currentCategory = 0;
@@ -642,6 +678,7 @@ protected:
     // Steps of buildInterface.
     void buildTopBar();
     void buildEffectPanel();
+    void buildLayeredEffectPanel (juce::Component& panel);
     void buildToolStrip();
     void hideEffectPanel();
     void showEffectPanel();

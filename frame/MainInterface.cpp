@@ -7,6 +7,9 @@
 #include "frame/FrameArtwork.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
+#include "frame/LayerPanelLink.h"
+#include "panels/LayerArtwork.h"
+#include "panels/LayerController.h"
 #include "ui/BoundsExpression.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/KitArtwork.h"
@@ -308,6 +311,11 @@ void GenericAppComponent::buildEffectPanel()
 
     effectTitleBar = addColourStrip (*panel, {}, 77, 77, 77);
     sxSetBounds (*effectTitleBar, "0,0,parent.width, 30");
+    if (isLayeredMode())
+    {
+        buildLayeredEffectPanel (*panel);
+        return;
+    }
 
     effectTitleLabel = new SxLabel ({}, {});
     effectTitleLabel->setFont (juce::Font (13.0f, juce::Font::plain));
@@ -356,4 +364,73 @@ void GenericAppComponent::buildToolStrip()
     else
         // Hidden behind the top bar until an effect with a tool panel is shown.
         sxSetBounds (*subToolBarComp, "0, 0, effectControlComponent.left, top+30");
+}
+
+void GenericAppComponent::buildLayeredEffectPanel (juce::Component& panel)
+{
+    panel.setComponentID ("effectControlComponent");
+    panel.addComponentListener (this);
+
+    layerPanelLink = std::make_unique<FrameLayerPanelLink> (*this);
+    layerPanel = new LayerController();
+    layerPanel->delegate = layerPanelLink.get();
+    layerPanel->layerManager = layerManager.get();
+    layerPanel->setComponentID ("layerContainer");
+    panel.addAndMakeVisible (layerPanel);
+    sxSetBounds (*layerPanel, "0, 0, parent.width, parent.height/2 - 4");
+    layerPanel->updateComponent();
+
+    auto* area = new SxComponent ({});
+    area->setComponentID ("effectControlComponent");
+    panel.addAndMakeVisible (area);
+    area->setBounds ("0, parent.height/2 + 4, left + parent.width, parent.height");
+    effectArea = area;
+
+    auto* titleBar = addColourStrip (*area, "effectTabSegmentTitleBar", 77, 77, 77);
+    sxSetBounds (*titleBar, "0,0,parent.width,30");
+
+    tabRow = new SxTabSegmentController();
+    tabRow->centred = false;
+    area->addAndMakeVisible (tabRow);
+    sxSetBounds (*tabRow, "62, 0, left + parent.width - 62, 30");
+
+    auto* adjust = new SxLabel ({}, "ADJUST");
+    adjust->setFont (juce::Font (14.0f, juce::Font::plain));
+    adjust->setJustificationType (juce::Justification::centredLeft);
+    adjust->setColour (juce::Label::textColourId, juce::Colours::white);
+    adjust->setInterceptsMouseClicks (false, false);
+    area->addAndMakeVisible (adjust);
+    sxSetBounds (*adjust, "2,3, 300, top + 23");
+
+    using sx::layerart::Picture;
+    randomizeEffectButton = new juce::ImageButton ("randomizeEffectButton");
+    randomizeEffectButton->setImages (false, true, true, sx::layerart::picture (Picture::die), 1.0f,
+                                      juce::Colours::transparentBlack, sx::layerart::picture (Picture::dieOver), 1.0f,
+                                      juce::Colours::transparentBlack, sx::layerart::picture (Picture::dieDown), 1.0f,
+                                      juce::Colours::transparentBlack);
+    randomizeEffectButton->setTooltip (
+        "Randomizes the settings. This feature keeps the chosen 'Style' and varies the adjust settings.");
+    randomizeEffectButton->setAlwaysOnTop (true);
+    area->addAndMakeVisible (randomizeEffectButton);
+    sxSetBounds (*randomizeEffectButton, "parent.width - 50, -7, left + 44, top + 44");
+    randomizeEffectButton->addListener (this);
+    const bool oneEffect = !categories.empty() && categories[static_cast<size_t> (currentCategory)].effects.size() == 1;
+    randomizeEffectButton->setVisible (!oneEffect);
+
+    mainTabController = new SxMainTabController();
+    area->addAndMakeVisible (mainTabController);
+    sxSetBounds (*mainTabController, "0, 35, left + parent.width, parent.height");
+    mainTabController->tabRow = tabRow;
+    tabRow->mainTabController = mainTabController;
+
+    layerSplitter = new GenericAppComponentStretchableLayoutResizerBar (&splitterLayout, *this);
+    panel.addAndMakeVisible (layerSplitter);
+    sxSetBounds (*layerSplitter, "0, parent.height / 2 -4, parent.width, top + 8");
+
+    auto* values = getUserSettings();
+    const double layerShare = values != nullptr ? values->getDoubleValue ("layerSplitterBarSize", -0.25) : -0.25;
+    const double controlShare = values != nullptr ? values->getDoubleValue ("controlSplitterBarSize", -0.75) : -0.75;
+    splitterLayout.setItemLayout (0, -0.25, -0.8, layerShare);
+    splitterLayout.setItemLayout (1, 8, 8, 8);
+    splitterLayout.setItemLayout (2, -0.25, -0.8, controlShare);
 }

@@ -2,6 +2,7 @@
 // resolution and camera data, the working image fitted into the preview box and the stack of the
 // photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
+#include "panels/LayerController.h"
 #include "panels/PresetManager.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
@@ -128,6 +129,8 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
         effect->invalidate (true);
     else
         showEffect (0, false);
+    if (layerPanel != nullptr)
+        layerPanel->updateComponent();
     showImage (workingImage);
     if (document != nullptr)
         document->fitToWindow (false);

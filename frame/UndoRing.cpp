@@ -4,6 +4,7 @@
 #include "frame/UndoSnapshots.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "panels/LayerController.h"
 
 void GenericAppComponent::pushUndoState()
 {
@@ -53,4 +54,9 @@ void GenericAppComponent::restoreUndoSnapshot (const SxPropertySet& snapshot)
         layers[i]->removeControls();
     // The stack's own invalidation asks for the render.
     layerManager->loadFromPropertySet (snapshot, this, options, true);
+    if (layerPanel != nullptr)
+    {
+        layerPanel->updateComponent();
+        layerPanel->scrollToSelected();
+    }
 }

@@ -59,6 +59,12 @@ public:
     virtual void copyFrom (const Layer& other);
     virtual juce::Component* createControls();
     virtual bool usesCompositeModes() const { return false; }
+    // What the layer's row in the layer panel offers beside the name and the visibility box: an
+    // opacity slider and a source-picture button (neither in this program's layer classes).
+    virtual bool hasOpacityControl() const { return false; }
+    virtual bool hasSourceImageControl() const { return false; }
+    // A sub-layer hears here that its visibility box was clicked (its flag already changed).
+    virtual void subLayerVisibilityChanged() {}
     virtual void removeControls();
     virtual void beforeShow() {}
     virtual void reset() {}
@@ -144,7 +150,12 @@ public:
     const juce::String& getName() const { return name; }
     void setName (const juce::String& newName) { name = newName; }
     float getOpacity() const { return opacity; }
+    void setOpacity (float newOpacity) { opacity = newOpacity; }
     int getCompositeMode() const { return compositeMode; }
+    void setCompositeMode (int newMode) { compositeMode = newMode; }
+
+    // Whether the layer panel shows the layer's sub-layers as rows below its own.
+    bool showsSubLayers = true;
 
     // The adjustment page the user chose last, written by the tab stack; -1 until then.
     int selectedPageIndex = -1;

@@ -27,23 +27,13 @@
 
 namespace
 {
-class CanvasToolsEndToEnd : public sxtest::ProductWindowFixture
+class CanvasToolsEndToEnd : public sxtest::RealInputWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProductWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        if (!juce::File ("/usr/bin/xdotool").existsAsFile())
-            GTEST_SKIP() << "needs xdotool";
-        pointerLock.enter();
-    }
     void TearDown() override
     {
-        sx::setOpenPanelRunner (nullptr);
         sx::setImageSavePanelRunner (nullptr);
-        ProductWindowFixture::TearDown();
+        RealInputWindowFixture::TearDown();
     }
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -58,20 +48,6 @@ protected:
             pump (10);
         }
         return true;
-    }
-
-    // Runs xdotool with the arguments while the message loop runs, then lets the events arrive.
-    static bool xdotool (const juce::StringArray& arguments)
-    {
-        juce::StringArray command ("/usr/bin/xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess child;
-        if (!child.start (command))
-            return false;
-        if (!pumpUntil ([&child] { return !child.isRunning(); }, 20000))
-            return false;
-        pump (150);
-        return child.getExitCode() == 0;
     }
 
     // With SX_E2E_SHOTS naming a folder, a picture of the screen (for looking at by hand).
@@ -409,9 +385,6 @@ protected:
     }
 
     static inline const int MouseEventTimeout = juce::MouseEvent::getDoubleClickTimeout();
-
-    // Real pointer input moves the display's one pointer; window tests of other processes share it.
-    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
 };
 } // namespace
 

@@ -1,0 +1,106 @@
+// Layered mode is compiled into the frame and switched off in the product. A test product that
+// switches it on shows the layer panel over the effect area in its window; a real click on the
+// panel's add button (xdotool over XTest) and one on the first layer style add a row for the new
+// layer on top of the stack.
+#include "ProductWindowFixture.h"
+#include "frame/GenericAppDocument.h"
+#include "model/Layer.h"
+#include "model/LayerManager.h"
+#include "panels/LayerController.h"
+#include "platform/PhotoOpenPanel.h"
+#include "support/CameraPhoto.h"
+#include "ui/SxPopoverComboBox.h"
+
+namespace
+{
+class LayeredProduct : public sxtest::ApplyRecordingComponent
+{
+public:
+    bool isLayeredMode() const override { return true; }
+    bool showsLayerPanel() const override { return true; }
+};
+
+class LayeredApp : public ChalkboardApp
+{
+public:
+    GenericAppComponent* createMainComponent() override { return new LayeredProduct(); }
+};
+
+class LayeredModeEndToEnd : public sxtest::RealInputWindowFixture
+{
+protected:
+    static bool clickAt (juce::Point<int> p)
+    {
+        return xdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"});
+    }
+};
+} // namespace
+
+TEST_F (LayeredModeEndToEnd, TheLayerPanelShowsAndItsAddButtonAddsARow)
+{
+    const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+    app = std::make_unique<LayeredApp>();
+    app->initialise ({});
+    auto* main = app->getMainComponent();
+    ASSERT_NE (main, nullptr);
+    auto* panel = main->getLayerPanel();
+    ASSERT_NE (panel, nullptr);
+
+    sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
+    main->getPhoto();
+    ASSERT_TRUE (pumpUntil ([main] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; }));
+    // The start-up tips cover the window after the first photo: a click anywhere takes them away.
+    pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 3000);
+    for (int attempt = 0; attempt < 5 && juce::Component::getNumCurrentlyModalComponents() > 0; ++attempt)
+    {
+        clickAt (main->getScreenBounds().getCentre());
+        pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 2000);
+    }
+    // The effect panel slides in at start-up.
+    ASSERT_TRUE (pumpUntil ([main, panel] { return panel->isShowing() && main->getLocalArea (panel, panel->getLocalBounds()).getRight() <= main->getWidth(); }, 10000));
+
+    const int rowsBefore = panel->rowCount();
+    ASSERT_EQ (rowsBefore, main->getLayerManager()->getLayerCount() - 1);
+    screenshot ("layered-before");
+
+    auto* add = panel->getAddLayerButton();
+    ASSERT_NE (add, nullptr);
+    ASSERT_TRUE (add->isShowing());
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
+    {
+        clickAt (add->getScreenBounds().getCentre());
+        opened = pumpUntil ([panel]
+                            {
+                                auto* list = panel->getOpenPopover();
+                                return list != nullptr && list->getCallOut() != nullptr &&
+                                       list->getCallOut()->isShowing();
+                            },
+                            3000);
+    }
+    ASSERT_TRUE (opened) << "the add-layer list did not open";
+    screenshot ("layered-list");
+
+    auto* list = panel->getOpenPopover();
+    ASSERT_GT (list->getNumItems(), 0);
+    auto* first = list->getItemButton (0);
+    ASSERT_NE (first, nullptr);
+    bool added = false;
+    for (int attempt = 0; attempt < 5 && !added; ++attempt)
+    {
+        if (first->isShowing())
+            clickAt (first->getScreenBounds().getCentre());
+        added = pumpUntil ([panel, rowsBefore] { return panel->rowCount() == rowsBefore + 1; }, 3000);
+    }
+    ASSERT_TRUE (added) << "no row appeared";
+    pumpUntil ([main] { return !main->isBusy(); }, 20000);
+    pumpUntil ([] { return false; }, 600); // the new row fades in
+    screenshot ("layered-after");
+
+    const auto layers = main->getLayerManager()->getLayers();
+    ASSERT_EQ (static_cast<int> (layers.size()), rowsBefore + 2);
+    for (size_t i = 0; i < panel->layerItems.size(); ++i)
+        EXPECT_EQ (&panel->layerItems[i]->layer, layers[i + 1]) << "row " << i;
+    EXPECT_TRUE (panel->layerItems.back()->isShowing());
+    EXPECT_TRUE (panel->layerItems.back()->layer.isSelected());
+}
