@@ -3,8 +3,10 @@
 # runs them under a virtual display: the render pipeline (preview renders on their thread,
 # completion passes and full-resolution renders on the message thread), the activity window, the
 # frame's timers and the background save queue, the layer stack's passes against structural
-# changes, the chalk objects' render thread and passes, the layer panel's stack changes during passes, and the kernels' thread pool and the shared
-# image handle. Only the five test programs that hold them are built.
+# changes, the chalk objects' render thread and passes, the layer panel's stack changes during
+# passes, the kernels' thread pool and the shared image handle, and the outreach workers
+# (notifications, send-to's application and icon search). Only the six test programs that hold
+# them are built.
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
 #   SX_TSAN_BUILD_DIR  build folder (default build-tsan); arguments go to ctest
 set -euo pipefail
@@ -16,9 +18,10 @@ export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
 TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
 TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
-TESTS+='|LayerPanelThreads\.|LayerDrag\.)'
+TESTS+='|LayerPanelThreads\.|LayerDrag\.|NotificationsTest\.|SendToAppTest\.|NewsletterRequest\.)'
 if [ "${SX_PASS:-all}" != test ]; then
   sx_configure_sanitized "$BUILD_DIR" thread
-  cmake --build "$BUILD_DIR" -j "$SX_JOBS" --target tests_frame tests_model tests_chalkboard tests_imaging tests_panels
+  cmake --build "$BUILD_DIR" -j "$SX_JOBS" \
+    --target tests_frame tests_model tests_chalkboard tests_imaging tests_panels tests_outreach
 fi
 [ "${SX_PASS:-all}" = build ] || sx_ctest "$BUILD_DIR" ctest-tsan.log -R "$TESTS" "$@"
