@@ -2,7 +2,7 @@
 // it, apply a built-in preset, save the current look under a typed name, find the new preset, mark
 // it as a favourite and delete it. Screenshots of the steps go to the test's folder when
 // SX_SCREENSHOT_DIR names a folder.
-#include "ProductWindowFixture.h"
+#include "RealInputFixture.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/OrvixMainWindow.h"
@@ -18,26 +18,15 @@
 
 namespace
 {
-class PresetBrowserEndToEnd : public sxtest::ProductWindowFixture
+// The fixture holds the shared display's pointer for the test and skips without xdotool.
+class PresetBrowserEndToEnd : public sxtest::RealInputFixture
 {
 protected:
-    void SetUp() override
-    {
-        // One test at a time drives the shared display's pointer.
-        pointerLock.enter();
-        ProductWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        if (juce::File ("/usr/bin/xdotool").existsAsFile() == false)
-            GTEST_SKIP() << "needs xdotool";
-    }
     void TearDown() override
     {
         sx::setOpenPanelRunner (nullptr);
-        ProductWindowFixture::TearDown();
+        RealInputFixture::TearDown();
     }
-
-    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
