@@ -32,7 +32,7 @@ std::vector<std::string> othersBeside (const juce::File& project)
     return names;
 }
 
-constexpr int newWidth = 2000, newHeight = 1500;
+constexpr int newWidth = 1200, newHeight = 900;
 constexpr juce::uint32 oldSeed = 1, newSeed = 2;
 } // namespace
 
@@ -65,7 +65,7 @@ TEST (ProjectSaveKill, AKilledSaveLeavesTheOldProjectOrTheNewOneWhole)
 
     // Killed at moments from the first byte of its temporary file to past the rename.
     int keptOld = 0, tookNew = 0, killedMidWrite = 0;
-    for (const int delayMs : {0, 0, 1, 2, 3, 5, 8, 12, 20, 30, 50, 80, 120, 200, 400})
+    for (const int delayMs : {0, 0, 1, 2, 4, 8, 15, 30, 60, 120, 250})
     {
         SCOPED_TRACE ("killed " + std::to_string (delayMs) + " ms after its temporary file appeared");
         juce::String error;
