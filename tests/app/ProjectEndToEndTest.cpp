@@ -8,6 +8,7 @@
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/OrvixMainWindow.h"
 #include "imaging/ProjectFile.h"
+#include "model/LayerManager.h"
 #include "outreach/SxProShareController.h"
 #include "panels/CropController.h"
 #include "platform/PhotoOpenPanel.h"
@@ -18,6 +19,30 @@
 
 namespace
 {
+// The keys of a stored settings text (a property list) whose values differ between two texts.
+juce::StringArray differingSettings (const juce::String& a, const juce::String& b)
+{
+    auto entries = [] (const juce::String& text)
+    {
+        juce::StringPairArray values;
+        if (auto xml = juce::parseXML (text))
+            if (auto* dict = xml->getChildByName ("dict"))
+                for (auto* key = dict->getChildByName ("key"); key != nullptr; key = key->getNextElementWithTagName ("key"))
+                    if (auto* value = key->getNextElement())
+                        values.set (key->getAllSubText(), value->getAllSubText());
+        return values;
+    };
+    const auto x = entries (a), y = entries (b);
+    juce::StringArray differing;
+    for (const auto& key : x.getAllKeys())
+        if (x[key] != y[key])
+            differing.add (key);
+    for (const auto& key : y.getAllKeys())
+        if (!x.containsKey (key))
+            differing.add (key);
+    return differing;
+}
+
 // The product offers no project commands of its own; the frame's Save Project (the share menu's
 // row and its save panel) is switched on here to reach the save road as a person would.
 class ProjectMenuComponent : public ChalkboardAppComponent
@@ -102,32 +127,33 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     auto cropPanel = [] { return findAnywhere<CropController> ([] (CropController& c) { return c.view != nullptr; }); };
     ASSERT_TRUE (clickUntil (findCropButton, [&] { return cropPanel() != nullptr; })) << "the crop panel did not open";
     pump (400); // the call-out finishes appearing
-    auto* panel = cropPanel();
-    ASSERT_NE (panel, nullptr);
-    auto* view = panel->view;
-    auto proportions = [&] { return view->getCropProportions(); };
-    const auto picture = view->getGeometry().pictureRect;
+    // The view is looked up for each step: a stray click elsewhere would close the panel.
+    auto cropView = [&]() -> CropInsideComponent* { auto* p = cropPanel(); return p != nullptr ? p->view : nullptr; };
+    ASSERT_NE (cropView(), nullptr);
+    auto proportions = [&]
+    {
+        auto* v = cropView();
+        return v != nullptr ? v->getCropProportions() : sx::crop::Proportions {0.0f, 0.0f, 1.0f, 1.0f};
+    };
+    const auto picture = cropView()->getGeometry().pictureRect;
     const float pictureWidth = picture.right - picture.left, pictureHeight = picture.bottom - picture.top;
+    // Drags the corner that the function picks from the selection to a place in the picture.
+    auto dragCorner = [&] (std::function<juce::Point<float> (const SxBounds&)> corner, float toX, float toY)
+    {
+        auto* v = cropView();
+        if (v == nullptr)
+            return;
+        raise (*v);
+        const auto from = corner (v->getGeometry().cropRect);
+        dragAt (screenPoint (*v, from.x, from.y),
+                screenPoint (*v, picture.left + pictureWidth * toX, picture.top + pictureHeight * toY));
+    };
 
-    ASSERT_TRUE (tryUntil (
-        [&]
-        {
-            raise (*view);
-            const auto crop = view->getGeometry().cropRect;
-            dragAt (screenPoint (*view, crop.left + 2.0f, crop.top + 2.0f),
-                    screenPoint (*view, picture.left + pictureWidth * 0.25f, picture.top + pictureHeight * 0.25f));
-        },
-        [&] { return proportions()[0] > 0.2f && proportions()[1] > 0.2f; }))
+    ASSERT_TRUE (tryUntil ([&] { dragCorner ([] (const SxBounds& r) { return juce::Point<float> (r.left + 2.0f, r.top + 2.0f); }, 0.25f, 0.25f); },
+                           [&] { return proportions()[0] > 0.2f && proportions()[1] > 0.2f; }))
         << "the top-left handle did not move: " << proportions()[0] << ", " << proportions()[1];
-    ASSERT_TRUE (tryUntil (
-        [&]
-        {
-            raise (*view);
-            const auto crop = view->getGeometry().cropRect;
-            dragAt (screenPoint (*view, crop.right - 2.0f, crop.bottom - 2.0f),
-                    screenPoint (*view, picture.left + pictureWidth * 0.8f, picture.top + pictureHeight * 0.8f));
-        },
-        [&] { return proportions()[2] < 0.85f && proportions()[3] < 0.85f; }))
+    ASSERT_TRUE (tryUntil ([&] { dragCorner ([] (const SxBounds& r) { return juce::Point<float> (r.right - 2.0f, r.bottom - 2.0f); }, 0.8f, 0.8f); },
+                           [&] { return proportions()[2] < 0.85f && proportions()[3] < 0.85f; }))
         << "the bottom-right handle did not move: " << proportions()[2] << ", " << proportions()[3];
     const auto chosen = proportions();
     EXPECT_NEAR (chosen[0], 0.25f, 0.03f);
@@ -142,18 +168,6 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     const int croppedWidth = main->getOriginalImage()->width, croppedHeight = main->getOriginalImage()->height;
     EXPECT_NEAR (croppedWidth, openedWidth * (chosen[2] - chosen[0]), openedWidth * 0.01 + 2);
     EXPECT_NEAR (croppedHeight, openedHeight * (chosen[3] - chosen[1]), openedHeight * 0.01 + 2);
-    // The render settles: two renders of one board are the same pixels.
-    main->rerender();
-    ASSERT_TRUE (waitForRender (*main));
-    const auto board = canvasPixels (*main);
-    ASSERT_FALSE (board.empty());
-    auto photoPixels = [] (GenericAppComponent& m)
-    {
-        const auto* p = m.getOriginalImage();
-        return std::string (reinterpret_cast<const char*> (p->pixels), p->pixelCount() * 4);
-    };
-    const auto croppedPhoto = photoPixels (*main);
-    const int boardWidth = main->getDocument()->getImage()->width;
     screenshot ("project-2-cropped");
 
     // Save Project from the share menu; the file chooser starts in the last folder saved to and
@@ -207,8 +221,24 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     ASSERT_TRUE (pumpUntil ([&] { return project.existsAsFile() && main->getUserSettings()->getBoolValue ("freshProject", false); }, 30000))
         << "the project was not saved";
     juce::String error;
-    ASSERT_TRUE (sx::project::readProjectFile (project, error).has_value()) << error;
+    const auto read = sx::project::readProjectFile (project, error);
+    ASSERT_TRUE (read.has_value()) << error;
+    const auto& savedProject = *read;
     pump (300);
+
+    // The board as it is when the program quits.
+    main->rerender();
+    pump (300);
+    ASSERT_TRUE (waitForRender (*main));
+    const auto board = canvasPixels (*main);
+    ASSERT_FALSE (board.empty());
+    const int boardWidth = main->getDocument()->getImage()->width;
+    auto photoPixels = [] (GenericAppComponent& m)
+    {
+        const auto* p = m.getOriginalImage();
+        return std::string (reinterpret_cast<const char*> (p->pixels), p->pixelCount() * 4);
+    };
+    const auto croppedPhoto = photoPixels (*main);
 
     // Quit, start again with the project named on the command line: the same photo and board.
     quitApplication();
@@ -216,6 +246,7 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     ASSERT_NE (main, nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr && main->getOriginalImage()->width == croppedWidth; }, 30000))
         << "the project did not open";
+    pump (300);
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (main->getOriginalImage()->height, croppedHeight);
     EXPECT_EQ (main->getUserSettings()->getValue ("ImagePath"), project.getFullPathName());
@@ -235,9 +266,15 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
             ++differing;
             largest = std::max (largest, std::abs ((int) (unsigned char) board[i] - (int) (unsigned char) reopened[i]));
         }
-    EXPECT_LT (differing, board.size() / 200) << "largest difference " << largest;
+    SxPropertySet stack;
+    main->getLayerManager()->saveToPropertySet (stack, {});
+    EXPECT_LT (differing, board.size() / 200)
+        << "largest difference " << largest << "; settings that differ from the project's: "
+        << differingSettings (savedProject.body.getValue ("EffectDictionary1"), stack.getValue ("EffectDictionary1"))
+               .joinIntoString (", ");
     // The reopened board renders as itself again, bit for bit.
     main->rerender();
+    pump (300);
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_TRUE (canvasPixels (*main) == reopened) << "rendering the reopened board again changed it";
     screenshot ("project-5-reopened");
