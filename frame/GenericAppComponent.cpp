@@ -297,6 +297,10 @@ void GenericAppComponent::restoreFrameControls()
 {
     modalPanelOpen = false;
     enableControls();
+    // The last panel has gone: the keys (shortcuts, the tools' keys) come to this component again
+    // unless one of its own controls holds them, where the panel left them with the window.
+    if (isShowing() && !hasKeyboardFocus (true))
+        grabKeyboardFocus();
 }
 
 void GenericAppComponent::refreshCommandStates()

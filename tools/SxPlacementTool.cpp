@@ -1069,8 +1069,8 @@ bool SxPlacementTool::keyPressed (const juce::KeyPress& key)
                 break;
     }
     const SxBounds area = widened (unite (old, getItemsBounds (nudgeItems)), (nudgeItems.empty() ? 25.0f : 95.0f) / zoom());
-    if (placementCallback != nullptr && !nudgeItems.empty())
-        placementCallback->placementChanged (this, nudgeItems.front(), nudgeStartPlacements.front(), false);
+    if (!nudgeItems.empty())
+        reportNudge (nudgeItems.front(), nudgeStartPlacements.front(), false);
     getLayerHost().renderArea (&area, true);
     stopTimer (kNudgeCommitTimer);
     nudgePending = true;
@@ -1094,13 +1094,19 @@ void SxPlacementTool::commitNudge()
     for (auto* p : nudgeItems)
         if (indexIn (list, p) >= 0)
             still.push_back (p);
-    if (placementCallback != nullptr && !nudgeItems.empty() && indexIn (list, nudgeItems.front()) >= 0)
-        placementCallback->placementChanged (this, nudgeItems.front(), nudgeStartPlacements.front(), true);
+    if (!nudgeItems.empty() && indexIn (list, nudgeItems.front()) >= 0)
+        reportNudge (nudgeItems.front(), nudgeStartPlacements.front(), true);
     const SxBounds area = getItemsBounds (still);
     getLayerHost().renderArea (&area, false);
     nudgePending = false;
     nudgeItems.clear();
     nudgeStartPlacements.clear();
+}
+
+void SxPlacementTool::reportNudge (SxPlacement* first, const SxPlacement& start, bool committed)
+{
+    if (placementCallback != nullptr)
+        placementCallback->placementChanged (this, first, start, committed);
 }
 
 void SxPlacementTool::timerCallback (int timerId)

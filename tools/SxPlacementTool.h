@@ -136,7 +136,8 @@ public:
     int selectedIndex = 0;
 
 protected:
-    std::vector<SxPlacement*> items();
+    // The placements the tool works on: the placement callback's (none without one).
+    virtual std::vector<SxPlacement*> items();
     // The group box around the selected placements (centre shifted by half a pixel for select-all).
     void rebuildGroupBox (bool forSelectAll = false);
     SxPenPoint canvasPoint (const SxPenPoint& picturePoint) const;
@@ -168,6 +169,12 @@ protected:
     // per tool); -2 until the first such press takes it from selectedIndex.
     int emptyPressIndex = -2;
 
+    // A nudge moved the first of its placements from start (committed: once, when the commit
+    // timer fires). Tells the placement callback.
+    virtual void reportNudge (SxPlacement* first, const SxPlacement& start, bool committed);
+    // Drops the pending nudge (its placements may be gone).
+    void cancelNudge();
+
 private:
     void pressGroup (const juce::MouseEvent& e, const SxPenPoint& q, bool& clickSelect);
     void pressSingle (const SxPenPoint& q);
@@ -176,8 +183,6 @@ private:
     void dragSingle (const juce::MouseEvent& e, const SxPenPoint& q, const std::vector<SxPlacement*>& sel);
     void releaseRubberBand (const juce::MouseEvent& e);
     SxBounds rubberBandRect() const;
-    // Drops the pending nudge (its placements may be gone).
-    void cancelNudge();
     void commitNudge();
 
     bool nudgePending = false;

@@ -79,6 +79,8 @@ public:
     // Callbacks of the tools and the objects (EffectCallbacks.cpp).
     void drawSegment (SxTool* tool, const SxPoint& to, const SxPoint& from, SxBrush& brush, bool erase) override;
     void paintToolOverlay (SxTool* tool, juce::Graphics& g, GenericAppDocument* canvas) override;
+    // A brush stroke that reached a chalk-drawn object is one step of undo.
+    void strokeEnded (SxTool* tool, const SxPoint* points, int count) override;
     void placementChanged (SxTool* tool, SxFunItem* item, const SxPlacement& oldPlacement,
                            const SxBounds& dirtyArea, bool changed) override;
     std::vector<SxFunItem*>& getItems (SxTool*) override { return placedItems; }

@@ -24,6 +24,27 @@ void ChalkboardEffect::drawSegment (SxTool* tool, const SxPoint& to, const SxPoi
     strokeSegment (tool, to, brush);
 }
 
+void ChalkboardEffect::strokeEnded (SxTool* tool, const SxPoint* points, int count)
+{
+    if (tool == nullptr || (tool != brushOnTool && tool != brushOffTool) || points == nullptr || count <= 0)
+        return;
+    // A dab reaches as far as half the brush beyond its point.
+    const float reach = 0.5f * (tool == brushOnTool ? paintBrushSize : eraseBrushSize) + 3.0f;
+    for (auto* item : placedItems)
+    {
+        if (dynamic_cast<SxChalkboardFunItem*> (item) == nullptr)
+            continue;
+        const SxBounds box = quadBoundingBox (*item);
+        for (int i = 0; i < count; ++i)
+            if (points[i].x >= box.left - reach && points[i].x <= box.right + reach && points[i].y >= box.top - reach &&
+                points[i].y <= box.bottom + reach)
+            {
+                pushUndo();
+                return;
+            }
+    }
+}
+
 void ChalkboardEffect::paintToolOverlay (SxTool* tool, juce::Graphics& g, GenericAppDocument* canvas)
 {
     drawItemOutlines (tool, g, canvas);

@@ -462,3 +462,51 @@ void SxFunStuffPlacementTool::canvasMouseMove (const juce::MouseEvent& e)
     hoverItem = topmostUnder (list, q);
     repaintHoverChange (previous, hoverItem);
 }
+
+//--------------------------------------------------------------------------------------------------
+// Keys
+
+std::vector<SxPlacement*> SxFunStuffPlacementTool::items()
+{
+    const auto& list = itemList();
+    return {list.begin(), list.end()};
+}
+
+void SxFunStuffPlacementTool::reportNudge (SxPlacement* first, const SxPlacement& start, bool committed)
+{
+    auto& list = itemList();
+    const auto found = std::find_if (list.begin(), list.end(), [first] (SxFunItem* item) { return item == first; });
+    if (found == list.end() || funStuffCallback == nullptr)
+        return;
+    SxFunItem& item = **found;
+    funStuffCallback->placementChanged (this, &item, start, unite (quadBoundingBox (start), quadBoundingBox (item)),
+                                        committed);
+}
+
+bool SxFunStuffPlacementTool::keyPressed (const juce::KeyPress& key)
+{
+    const bool plain = key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
+    const int code = key.getKeyCode();
+    SxFunItem* chosen = nullptr;
+    for (auto* item : itemList())
+        if (item->isSelected)
+            chosen = item;
+    if (plain && (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey))
+    {
+        if (chosen == nullptr || funStuffCallback == nullptr || !chosen->showsDeleteButton)
+            return false;
+        // A pending nudge of the object goes with it.
+        cancelNudge();
+        if (activeItem == chosen)
+            activeItem = nullptr;
+        if (hoverItem == chosen)
+            hoverItem = nullptr;
+        funStuffCallback->deleteItem (chosen);
+        return true;
+    }
+    const bool arrow = code == juce::KeyPress::rightKey || code == juce::KeyPress::leftKey ||
+                       code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
+    if (plain && arrow && chosen != nullptr && chosen->isCurrentlyLocked)
+        return true; // a locked object stays where it is
+    return SxPlacementTool::keyPressed (key);
+}

@@ -39,6 +39,10 @@ public:
     void canvasMouseDrag (const juce::MouseEvent&) override;
     void canvasMouseEnter (const juce::MouseEvent&) override {}
     void canvasMouseExit (const juce::MouseEvent&) override {}
+    // Delete or Backspace deletes the selected object (through the callback, as its delete button
+    // does); the arrow keys nudge an unlocked selected object, the nudge committed once, a second
+    // after the last key is released.
+    bool keyPressed (const juce::KeyPress&) override;
 
     // Moves the object at selectedIndex to the end (top) or the start of the list.
     virtual void bringToFront();
@@ -67,6 +71,11 @@ public:
 
     static constexpr float kButtonSpacing = 34.0f;
     static constexpr float kLongEdge = 110.0f;
+
+protected:
+    // The callback's objects, for the base's key handling.
+    std::vector<SxPlacement*> items() override;
+    void reportNudge (SxPlacement* first, const SxPlacement& start, bool committed) override;
 
 private:
     std::vector<SxFunItem*> noItems;

@@ -10,6 +10,7 @@
 #include "panels/PresetManager.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
+#include "support/TestTimeouts.h"
 #include "ui/SxNamingDialog.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,12 @@ protected:
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-    // Runs the message loop until the condition holds (false after the time-out).
+    // Runs the message loop until the condition holds (false after the time-out, which grows for
+    // the slower sanitizer builds).
     static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        const auto end =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
         while (!condition())
         {
             if (juce::Time::getMillisecondCounter() > end)

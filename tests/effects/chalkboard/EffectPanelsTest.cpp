@@ -556,6 +556,42 @@ TEST_F (PanelsFixture, BrushDabsReachEveryObjectAndOnlyFromTheBrushTools)
     EXPECT_EQ (undo.undoPushes, undoBefore);
 }
 
+// A brush stroke that reached a chalk-drawn object is one step of undo; one that passed beside
+// every object, or came from another tool, records nothing.
+TEST_F (PanelsFixture, BrushStrokeOverAnObjectIsOneUndoStep)
+{
+    effect.deleteAllItems();
+    auto* clip = new SxChalkboardFunItem();
+    clip->picture.reset (flatPicture (40, 40, sxPackColor (255, 255, 255, 255)));
+    clip->center = {600.0f, 400.0f};
+    clip->scale = {200.0f, 200.0f}; // 500 to 700 across
+    clip->refresh();
+    effect.addItem (clip);
+    ChalkboardEffect::paintBrushSize = 40.0f;
+    ChalkboardEffect::eraseBrushSize = 100.0f;
+    struct Case
+    {
+        const char* what;
+        SxTool* tool;
+        std::vector<SxPoint> points;
+        int pushes;
+    };
+    const Case cases[] = {
+        {"paint across the object", effect.brushOnTool, {{450.0f, 400.0f}, {600.0f, 400.0f}}, 1},
+        {"paint within half a brush of its edge", effect.brushOnTool, {{715.0f, 400.0f}}, 1},
+        {"paint beside it", effect.brushOnTool, {{100.0f, 100.0f}, {300.0f, 100.0f}}, 0},
+        {"erase within half the eraser of its edge", effect.brushOffTool, {{745.0f, 400.0f}}, 1},
+        {"another tool", effect.placementTool, {{600.0f, 400.0f}}, 0},
+        {"an empty stroke", effect.brushOnTool, {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const int before = undo.undoPushes;
+        effect.strokeEnded (c.tool, c.points.data(), static_cast<int> (c.points.size()));
+        EXPECT_EQ (undo.undoPushes, before + c.pushes) << c.what;
+    }
+}
+
 TEST_F (PanelsFixture, SelectionMovesTheObjectToTheFrontAndShowsItsControls)
 {
     effect.deleteAllItems();

@@ -281,3 +281,58 @@ TEST_F (FunStuffTool, BringToFrontOnSelectIsOffUnlessSwitchedOn)
     EXPECT_EQ (objects.list, (std::vector<SxFunItem*>{b, a}));
     EXPECT_EQ (objects.selections.back(), a);
 }
+
+// The keys on the selected object: the arrows nudge it (one committed change a second after the
+// last key is released, against its place before the first key), a locked object stays, and
+// Delete or Backspace deletes it through the callback.
+TEST_F (FunStuffTool, ArrowKeysNudgeAndDeleteKeysDeleteTheSelectedObject)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 100);
+    SxFunItem* b = objects.add (600, 500, 100, 100);
+    tool.selectItem (b);
+
+    struct Step
+    {
+        int key;
+        SxPoint centre;
+    };
+    for (const auto& step : {Step{juce::KeyPress::rightKey, {601, 500}}, Step{juce::KeyPress::rightKey, {602, 500}},
+                             Step{juce::KeyPress::downKey, {602, 501}}, Step{juce::KeyPress::upKey, {602, 500}},
+                             Step{juce::KeyPress::leftKey, {601, 500}}})
+    {
+        EXPECT_TRUE (tool.keyPressed (juce::KeyPress (step.key)));
+        EXPECT_EQ (b->center, step.centre);
+    }
+    EXPECT_EQ (a->center, SxPoint (300, 300)) << "only the selected object moves";
+    EXPECT_EQ (objects.committed(), 0);
+    EXPECT_FALSE (objects.changes.empty());
+    tool.keyStateChanged (false);
+    tool.timerCallback (SxPlacementTool::kNudgeCommitTimer);
+    ASSERT_EQ (objects.committed(), 1);
+    EXPECT_EQ (objects.changes.back().item, b);
+    EXPECT_EQ (objects.changes.back().before, SxPoint (600, 500));
+    // A modified arrow is not a nudge.
+    EXPECT_FALSE (tool.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (b->center, SxPoint (601, 500));
+
+    // Locked: the key is taken, the object stays.
+    b->isCurrentlyLocked = true;
+    EXPECT_TRUE (tool.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    EXPECT_EQ (b->center, SxPoint (601, 500));
+    b->isCurrentlyLocked = false;
+
+    // Delete, with a nudge pending: the object goes and the nudge is never reported.
+    EXPECT_TRUE (tool.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    const auto reported = objects.changes.size();
+    EXPECT_TRUE (tool.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_EQ (objects.list, (std::vector<SxFunItem*>{a}));
+    EXPECT_FALSE (tool.isNudgePending());
+    tool.timerCallback (SxPlacementTool::kNudgeCommitTimer);
+    EXPECT_EQ (objects.changes.size(), reported);
+    // Backspace deletes the next selected one; with nothing selected the key is not used.
+    tool.selectItem (a);
+    EXPECT_TRUE (tool.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey)));
+    EXPECT_TRUE (objects.list.empty());
+    EXPECT_FALSE (tool.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_EQ (objects.deletions, 2);
+}
