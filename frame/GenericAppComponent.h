@@ -96,7 +96,7 @@ public:
     virtual juce::String getResourcePackName() { return getApplicationName(); }
     virtual bool isPluginLaunchEnabled() const { return false; }
     bool isLayeredMode() const override { return false; }
-    virtual bool isPresetBrowserOptionOn() const { return false; }
+    bool isPresetBrowserOptionOn() const override { return false; }
     int getMaxLayers() override { return 10; }
     virtual bool hasCropButton() const { return true; }
     virtual bool isOkToSave() const { return okToSave; }
@@ -105,7 +105,7 @@ public:
     virtual juce::String getBundleIdentifier() const { return "com.parlume.brightwell"; }
     virtual bool isLayerPanelEnabled() const { return isLayeredMode(); }
     virtual bool isCanvasBackgroundEnabled() const { return true; }
-    virtual juce::String getProjectExtension() const { return "jhp"; }
+    juce::String getProjectExtension() const override { return "jhp"; }
     virtual bool isManualRenderEnabled() const { return false; }
     bool usesToolTabLayout() override { return false; }
     virtual bool hasOriginalButton() const { return true; }
@@ -171,9 +171,9 @@ public:
     // document has unsaved changes; loadProject reads and checks the whole file before it replaces
     // the document (a bad file leaves everything as it was and says so); saveProject writes the
     // document (any thread: the save runs under an activity window) and says whether it worked.
-    virtual void openProjectWithPrompt (const juce::File& file);
+    void openProjectWithPrompt (const juce::File& file) override;
     virtual bool loadProject (const juce::File& file);
-    virtual bool saveProject (const juce::File& file, juce::String& error);
+    bool saveProject (const juce::File& file, juce::String& error) override;
     // The colour history kept beside the document.
     ColorHistoryAddon& getColorHistory() { return colorHistory; }
     // Files the system handed over together (PhotosExchange.cpp). Only a Photos editing hand-over
@@ -247,7 +247,7 @@ public:
     float getPhotoDpiY() const { return photoOrigin.properties.dpiY; }
     const sx::PhotoExif& getPhotoExif() const { return photoOrigin.properties.exif; }
     // Tells the user of a failure (an alert sheet over the main component).
-    virtual void showErrorAlert (const juce::String& title, const juce::String& message);
+    void showErrorAlert (const juce::String& title, const juce::String& message) override;
 
     //----------------------------------------------------------------------------------------------
     // Effect categories (the effect control panel builds on them).
@@ -414,8 +414,8 @@ public:
 
     //----------------------------------------------------------------------------------------------
     // Status overlay.
-    void showStatusSpinner (const juce::String& text, bool animate, bool show);
-    void hideStatusSpinner();
+    void showStatusSpinner (const juce::String& text, bool animate, bool show) override;
+    void hideStatusSpinner() override;
     SxActivityContainer* getStatusOverlay() const { return statusOverlay; }
 
     //----------------------------------------------------------------------------------------------
@@ -495,6 +495,10 @@ public:
     // Asks "Replace Preset?" and tells the answer (true for OK) on the message thread.
     virtual void askToReplacePreset (const juce::String& name, std::function<void (bool)> answer);
     static juce::String replacePresetMessage (const juce::String& name);
+    // The category browser's "Replace Project?" question, asked the same way.
+    void askToReplaceProject (const juce::String& name, std::function<void (bool)> answer) override;
+    // "Save selected Layer(s) as Preset" (layered mode): the selected layers as a layer preset.
+    virtual void showSaveLayerPresetDialog();
     // Writes the effect's settings and a thumbnail of the current look as name.pre (through a
     // temporary file: a failure keeps the old preset and is reported). True when written.
     virtual bool savePreset (const juce::String& name, bool layered);
@@ -506,7 +510,16 @@ public:
     void randomizeEffect() override;
     void switchEffect (int index) override;
     virtual int randomEffectIndex();
+    // Single-effect mode: a random effect of the current category with every layer randomized.
+    // Layered mode: a random built-in layer preset (loadPreset).
     virtual void randomizeAll();
+    // The effect names (resource-pack groups) from which layered mode's random look draws its
+    // built-in presets; none in the frame, so the random look does nothing there.
+    virtual juce::StringArray getExtraPresetList() { return {}; }
+    virtual bool randomizesLayerPresets() const { return false; }
+    // Layered mode: a random ".pre" item of a random group of getExtraPresetList replaces the stack
+    // (the category browser first shows the category named like the group).
+    virtual void loadPreset();
     // Deletes the contents of the product's data folder (only for a preset-cleanup version; none
     // in this product).
     virtual void clearPresetFolder();
@@ -648,6 +661,13 @@ protected:
     virtual void finishEffectPanelHide();
     virtual void finishEffectPanelShow();
     virtual void loadPendingPreset();
+    // Layered mode: a layer preset adds its layers, any other preset replaces the stack.
+    void loadLayeredPreset();
+    // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
+    // empty set changes nothing).
+    bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);
+    // After a preset changed the stack: the selected layer's controls, an undo step and a render.
+    void showChangedStack();
     virtual void reapplyPhotosAdjustments();
     virtual void rebuildPresetBrowser();
     virtual bool rendersPresetThumbnails() const { return false; }

@@ -6,6 +6,7 @@
 #include "frame/PhotoSaveQueue.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
+#include "ui/XEventQueueWatch.h"
 
 #include <csignal>
 #include <utility>
@@ -100,6 +101,7 @@ void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> ins
 void GenericApplication::initialise (const juce::String& line)
 {
     commandLine = line;
+    xEventWatch = std::make_unique<sx::XEventQueueWatch>();
     juce::Desktop::getInstance().setOrientationsEnabled (isTabletDevice() ? juce::Desktop::allOrientations
                                                                           : juce::Desktop::upright);
     mainWindow.reset();

@@ -15,6 +15,7 @@ class OrvixMainWindow;
 namespace sx
 {
 class SingleInstance;
+class XEventQueueWatch;
 }
 
 class GenericApplication : public juce::JUCEApplication
@@ -75,6 +76,7 @@ private:
     class SignalWatcher;
 
     juce::String commandLine;
+    std::unique_ptr<sx::XEventQueueWatch> xEventWatch;
     std::unique_ptr<OrvixMainWindow> mainWindow;
     GenericAppComponent* mainComponent = nullptr;
     bool suspendedFlag = false;

@@ -8,7 +8,9 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "imaging/PresetContainer.h"
+#include "imaging/ResourcePack.h"
 #include "panels/PresetManager.h"
+#include "panels/PresetManagerCategory.h"
 #include "panels/PresetNames.h"
 #include "platform/AppPaths.h"
 #include "platform/SafeFileWrite.h"
@@ -29,12 +31,53 @@ juce::Array<juce::File> filesOfPreset (const juce::File& folder, const juce::Str
             files.add (file);
     return files;
 }
+
+// A layer preset: a ".prel" file, or any file of a "Layer_Presets" folder.
+bool isLayerPresetFile (const juce::File& file)
+{
+    return file.hasFileExtension ("prel") || file.getParentDirectory().getFileName() == "Layer_Presets";
+}
+
+// Why a layer preset's settings cannot be added, or empty when they can: only the container
+// layouts carry a layer preset.
+juce::String layerPresetProblem (sx::PresetContents& contents)
+{
+    if (contents.layout != sx::PresetLayout::container && contents.layout != sx::PresetLayout::shortContainer)
+        return "The file is damaged or is not a layer preset.";
+    return LayerManager::layerPresetProblem (contents.settings);
+}
+
+void askToReplace (GenericAppComponent& main, const juce::String& title, const juce::String& message,
+                   std::function<void (bool)> answer)
+{
+    if (auto* canvas = main.getDocument())
+        canvas->setMouseCursor (juce::MouseCursor::NormalCursor);
+    juce::Component::SafePointer<GenericAppComponent> self (&main);
+    juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, message, &main,
+                                             juce::ModalCallbackFunction::create (
+                                                 [self, answer] (int result)
+                                                 {
+                                                     if (self == nullptr)
+                                                         return;
+                                                     if (auto* tool = self->getActiveTool())
+                                                         tool->updateMouseCursor();
+                                                     answer (result == 1);
+                                                 }));
+}
 } // namespace
 
 juce::Component* GenericAppComponent::createPresetBrowser()
 {
     // Built at its own size: the preset list lays its thumbnails out for the height it has.
-    presetBrowser = new PresetManager(); // deleted with the other children
+    // Deleted with the other children.
+    if (usesPresetCategories())
+    {
+        auto* categories = new PresetManagerCategory();
+        categories->setProjectMode (isPresetBrowserOptionOn());
+        presetBrowser = categories;
+    }
+    else
+        presetBrowser = new PresetManager();
     presetBrowser->callback = this;
     presetBrowser->setSize (getWidth(), getPresetBrowserHeight());
     presetBrowser->buildComponents();
@@ -102,6 +145,9 @@ juce::StringArray GenericAppComponent::getCategoryNames()
 
 juce::File GenericAppComponent::getPresetFolder()
 {
+    // With categories, presets go into the category the browser shows.
+    if (usesPresetCategories() && presetBrowser != nullptr)
+        return presetBrowser->getPresetFolder();
     const auto root = getPresetRootFolder();
     const auto effect = getStackEffectFolderName();
     return isLayeredMode() || effect.isEmpty() ? root : root.getChildFile (effect);
@@ -128,20 +174,19 @@ juce::String GenericAppComponent::replacePresetMessage (const juce::String& name
 
 void GenericAppComponent::askToReplacePreset (const juce::String& name, std::function<void (bool)> answer)
 {
-    if (document != nullptr)
-        document->setMouseCursor (juce::MouseCursor::NormalCursor);
-    juce::Component::SafePointer<GenericAppComponent> self (this);
-    juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "Replace Preset?",
-                                             replacePresetMessage (name), this,
-                                             juce::ModalCallbackFunction::create (
-                                                 [self, answer] (int result)
-                                                 {
-                                                     if (self == nullptr)
-                                                         return;
-                                                     if (auto* tool = self->getActiveTool())
-                                                         tool->updateMouseCursor();
-                                                     answer (result == 1);
-                                                 }));
+    askToReplace (*this, "Replace Preset?", replacePresetMessage (name), std::move (answer));
+}
+
+void GenericAppComponent::askToReplaceProject (const juce::String& name, std::function<void (bool)> answer)
+{
+    askToReplace (*this, "Replace Project?", PresetManagerCategory::replaceProjectMessage (name),
+                  std::move (answer));
+}
+
+void GenericAppComponent::showSaveLayerPresetDialog()
+{
+    openNamingDialog =
+        new SxNamingDialog ("PresetLayersSaveDialog", &presetNameReceiver, "Save selected Layer(s) as Preset");
 }
 
 void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingDialog* dialog)
@@ -149,8 +194,10 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
     if (dialog == nullptr || dialog != openNamingDialog)
         return;
     openNamingDialog = nullptr;
-    if (dialog->getName() == "PresetLayersSaveDialog" || name.isEmpty())
+    if (name.isEmpty())
         return;
+    // The layer-preset dialog saves the selected layers as name.prel.
+    const bool layerPreset = dialog->getName() == "PresetLayersSaveDialog";
     // The name becomes a file name: nothing that leaves the folder or breaks the favourites list.
     if (const auto problem = presetnames::presetNameProblem (name); problem.isNotEmpty())
     {
@@ -162,25 +209,41 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
     {
         juce::Component::SafePointer<GenericAppComponent> self (this);
         askToReplacePreset (name,
-                            [self, name] (bool replace)
+                            [self, name, layerPreset] (bool replace)
                             {
                                 if (self != nullptr && replace)
-                                    self->savePreset (name, false);
+                                    self->savePreset (name, layerPreset);
                             });
         return;
     }
-    savePreset (name, false);
+    savePreset (name, layerPreset);
 }
 
 bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
 {
     stopWorkerThread();
     Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
-    if (effect == nullptr || presetnames::presetNameProblem (name).isNotEmpty())
+    const bool fromStack = layered || isLayeredMode(); // the body comes from the layer manager
+    if (layerManager == nullptr || (effect == nullptr && !fromStack) ||
+        presetnames::presetNameProblem (name).isNotEmpty())
         return false;
 
+    // The body: the selected layers (a layer preset), the whole stack (layered mode) or the
+    // effect's settings.
     SxPropertySet body;
-    effect->saveSettings (body, {});
+    if (layered)
+    {
+        layerManager->saveLayerPreset (body);
+        if (body.getIntValue ("LayerCount") <= 0)
+        {
+            showErrorAlert ("Preset Not Saved", "Select the layers to keep in the layer preset first.");
+            return false;
+        }
+    }
+    else if (isLayeredMode())
+        layerManager->saveToPropertySet (body, {});
+    else
+        effect->saveSettings (body, {});
 
     // The thumbnail shows the current look: a render pass of the stack, or the last preview while a
     // preview render still runs (two passes must not share the stack).
@@ -251,6 +314,11 @@ void GenericAppComponent::presetSelected (const juce::String& path)
 
 void GenericAppComponent::loadPendingPreset()
 {
+    if (isLayeredMode())
+    {
+        loadLayeredPreset();
+        return;
+    }
     Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
     if (effect == nullptr)
     {
@@ -275,6 +343,116 @@ void GenericAppComponent::loadPendingPreset()
     effect->invalidate (true);
     pushUndoState();
     rerender();
+}
+
+void GenericAppComponent::loadLayeredPreset()
+{
+    if (layerManager == nullptr || layerManager->getLayerCount() == 0)
+    {
+        hideStatusSpinner();
+        return;
+    }
+    auto contents = sx::readPresetFile (pendingPresetFile);
+    const auto removeControlsAbovePhoto = [this]
+    {
+        for (int i = 1; i < layerManager->getLayerCount(); ++i)
+            layerManager->getLayer (i)->removeControls();
+    };
+    if (isLayerPresetFile (pendingPresetFile))
+    {
+        // A layer preset adds its layers on top; a damaged one or one over the limit changes nothing.
+        if (const auto problem = layerPresetProblem (contents); problem.isNotEmpty())
+        {
+            hideStatusSpinner();
+            showErrorAlert ("Cannot Apply Preset", "The layer preset \"" +
+                                                       pendingPresetFile.getFileNameWithoutExtension() +
+                                                       "\" cannot be used. " + problem);
+            return;
+        }
+        const int limit = getMaxLayers();
+        if (limit != -1 && layerManager->getLayerCount() - 1 + contents.settings.getIntValue ("LayerCount") > limit)
+        {
+            hideStatusSpinner();
+            showErrorAlert ("Too Many Layers", "Cannot add this as it will exceed the maximum number of layers.");
+            return;
+        }
+        removeControlsAbovePhoto();
+        if (!layerManager->addLayersFromPreset (contents.settings, this))
+        {
+            hideStatusSpinner();
+            showErrorAlert ("Cannot Apply Preset", "The layer preset \"" +
+                                                       pendingPresetFile.getFileNameWithoutExtension() +
+                                                       "\" cannot be used.");
+            return;
+        }
+    }
+    else
+    {
+        // Any other preset holds a whole stack, which replaces the layers above the photo.
+        if (contents.settings.getAllProperties().size() == 0)
+        {
+            hideStatusSpinner();
+            return;
+        }
+        if (!applyStackPreset (contents.settings, false))
+        {
+            hideStatusSpinner();
+            showErrorAlert ("Cannot Apply Preset", "The preset \"" + pendingPresetFile.getFileNameWithoutExtension() +
+                                                       "\" cannot be used.");
+            return;
+        }
+    }
+    showChangedStack();
+}
+
+void GenericAppComponent::showChangedStack()
+{
+    if (Layer* selected = layerManager->getSelectedLayer(); selected != nullptr && selected != layerManager->getLayer (0))
+        showEffectControls (*selected);
+    pushUndoState();
+    rerender();
+}
+
+bool GenericAppComponent::applyStackPreset (const SxPropertySet& settings, bool randomizeVariants)
+{
+    setActiveTool (nullptr);
+    for (int i = 1; i < layerManager->getLayerCount(); ++i)
+        layerManager->getLayer (i)->removeControls();
+    if (!layerManager->loadFromPropertySet (settings, this, {}, false))
+        return false;
+    if (randomizeVariants)
+        layerManager->randomizeLayerVariants();
+    return true;
+}
+
+void GenericAppComponent::loadPreset()
+{
+    const auto effects = getExtraPresetList();
+    if (effects.isEmpty() || layerManager == nullptr || layerManager->getLayerCount() == 0)
+        return;
+    auto& random = juce::Random::getSystemRandom();
+    const auto effect = effects[static_cast<int> (random.nextFloat() * static_cast<float> (effects.size()))];
+    std::vector<juce::String> presets;
+    for (const auto& item : getResourceGroupNames (effect, true))
+        if (item.contains (".pre"))
+            presets.push_back (item);
+    if (presets.empty())
+        return;
+    const auto item = presets[static_cast<size_t> (random.nextFloat() * static_cast<float> (presets.size()))];
+    juce::MemoryBlock bytes;
+    if (!loadResourceBlock (effect, item, bytes) || bytes.isEmpty())
+        return;
+    stopTimer (kTimerPresetLoadCheck);
+    stopTimer (kTimerPresetLoad);
+    if (getRunningRenderThread() != nullptr || busy)
+        return;
+    if (usesPresetCategories())
+        if (auto* browser = dynamic_cast<PresetManagerCategory*> (presetBrowser))
+            browser->selectCategoryByName (effect);
+    auto contents = sx::readPresetData (bytes.getData(), bytes.getSize());
+    if (contents.settings.getAllProperties().size() == 0 || !applyStackPreset (contents.settings, randomizesLayerPresets()))
+        return;
+    showChangedStack();
 }
 
 void GenericAppComponent::presetsChanged (const juce::String&)
@@ -320,7 +498,12 @@ int GenericAppComponent::randomEffectIndex()
 
 void GenericAppComponent::randomizeAll()
 {
-    if (layerManager == nullptr || workingImage == nullptr || isLayeredMode())
+    if (isLayeredMode())
+    {
+        loadPreset();
+        return;
+    }
+    if (layerManager == nullptr || workingImage == nullptr)
         return;
     showEffect (randomEffectIndex(), false);
     layerManager->randomizeLayers();

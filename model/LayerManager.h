@@ -95,6 +95,10 @@ public:
     // Adds the preset's layers at the top; false (nothing added) when the stack would then hold
     // more layers above the photo than the main component allows, or the preset is malformed.
     bool addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback);
+    // Why a layer preset read from a file cannot be added, or empty when it can: it names at least
+    // one layer and holds the class and the stored settings of every layer it names (a file cut
+    // short does not).
+    static juce::String layerPresetProblem (SxPropertySet& preset);
 
     SxPropertySet& getProperties() { return properties; }
 

@@ -138,6 +138,16 @@ void LayerManager::saveLayerPreset (SxPropertySet& set)
     }
 }
 
+juce::String LayerManager::layerPresetProblem (SxPropertySet& preset)
+{
+    const auto stored = readStoredCount (preset, "LayerCount", 0);
+    bool complete = stored.has_value() && *stored > 0 && *stored <= preset.getAllProperties().size();
+    for (int k = 0; complete && k < static_cast<int> (*stored); ++k)
+        complete = preset.getValue (numbered ("ClassName", k)).isNotEmpty() &&
+                   preset.containsKey (numbered ("EffectDictionary", k));
+    return complete ? juce::String() : juce::String ("The file is damaged or is not a layer preset.");
+}
+
 bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback)
 {
     auto guard = lockStructure();

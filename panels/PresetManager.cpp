@@ -172,7 +172,7 @@ void PresetManager::buildComponents()
         arrow->setVisible (false);
     }
 
-    imageList = new PresetImageList ("presetImageList", false);
+    imageList = createImageList();
     imageList->callback = this;
     imageList->services = callback;
     imageList->setOpaque (true);
@@ -180,9 +180,8 @@ void PresetManager::buildComponents()
     sxSetBounds (*imageList, "0, " + juce::String (stripHeight) + ", left + parent.width, top + 128");
 
     buildEffectStrip();
-    if (callback != nullptr)
-        if (const auto folders = callback->getCurrentEffectFolderNames(); !folders.isEmpty())
-            imageList->folderName = folders[0];
+    if (const auto folder = firstListFolder(); folder.isNotEmpty())
+        imageList->folderName = folder;
     imageList->layoutButtons();
     presetScroller->setViewedComponent (stripHolder, true);
     placePresetScroller();
@@ -191,15 +190,7 @@ void PresetManager::buildComponents()
     stripHolder->addMouseListener (presetScroller, true);
 
     if (layered)
-    {
-        scrollerParent->setVisible (false);
-        auto* title = new juce::Label ({}, "PRESETS");
-        title->setFont (juce::Font (15.0f, juce::Font::plain));
-        title->setJustificationType (juce::Justification::centred);
-        title->setColour (juce::Label::textColourId, grey (67));
-        mainInside->addAndMakeVisible (title);
-        sxSetBounds (*title, "parent.width / 2 - 40, 0, left + 80, 30");
-    }
+        decorateLayered();
 
     hideButton = makeButton ("presetArrowDownButton", *this,
                              appBand ? "0, 0, left + 41, top + 30" : "0, -1, left + 41, top + 30",
@@ -208,35 +199,7 @@ void PresetManager::buildComponents()
     hideButton->setImages (false, true, true, down, 1.0f, {}, down, 1.0f, {}, down, 1.0f, {});
 
     if (appBand)
-    {
-        appStripParent = new SxColorComponent();
-        static_cast<SxColorComponent*> (appStripParent)->setPackedColor (sxPackColor (77, 77, 77, 255));
-        appStripParent->setComponentID ("appSelectionScrollerParent");
-        background->addAndMakeVisible (appStripParent);
-        sxSetBounds (*appStripParent, "60, 0, left + parent.width-60-110, top + 30");
-        appScroller = new SxScroller ("appSelectionScroller");
-        appScroller->setComponentID ("appSelectionScroller");
-        configureScroller (*appScroller, this);
-        appStripParent->addAndMakeVisible (appScroller);
-        sxSetBounds (*appScroller, "0, 0, left + parent.width, top + 30");
-        const auto names = callback->getCategoryNames();
-        appStrip = new PresetSegmentController (true);
-        appStrip->setName ("appSelectionSegmentController");
-        appStrip->selectedTextColour = sxPackColor (0, 0, 0, 255);
-        appStrip->normalTextColour = sxPackColor (255, 255, 255, 255);
-        appStrip->setSize (101 * names.size(), 30);
-        appStrip->callback = this;
-        for (int i = 0; i < names.size(); ++i)
-        {
-            const bool last = i == names.size() - 1;
-            appStrip->addSegment (presetart::appTab (false, last), presetart::appTab (false, last),
-                                  presetart::appTab (true, last), names[i]);
-        }
-        appStrip->buildButtons();
-        appScroller->setViewedComponent (appStrip, true);
-        appScroller->setScrollBarThickness (0);
-        appStrip->addMouseListener (appScroller, true);
-    }
+        addAppSelection (*background);
 
     showButton = new juce::ImageButton ("upArrowButton");
     showButtonHolder = showButton;
@@ -272,6 +235,58 @@ void PresetManager::buildComponents()
                            1.0f, {});
     }
     randomizeButton->setVisible (false);
+}
+
+PresetImageList* PresetManager::createImageList()
+{
+    return new PresetImageList ("presetImageList", false);
+}
+
+juce::String PresetManager::firstListFolder()
+{
+    return callback != nullptr ? callback->getCurrentEffectFolderNames()[0] : juce::String();
+}
+
+void PresetManager::decorateLayered()
+{
+    scrollerParent->setVisible (false);
+    auto* title = new juce::Label ({}, "PRESETS");
+    title->setFont (juce::Font (15.0f, juce::Font::plain));
+    title->setJustificationType (juce::Justification::centred);
+    title->setColour (juce::Label::textColourId, grey (67));
+    mainInside->addAndMakeVisible (title);
+    sxSetBounds (*title, "parent.width / 2 - 40, 0, left + 80, 30");
+}
+
+void PresetManager::addAppSelection (juce::Component& background)
+{
+    appStripParent = new SxColorComponent();
+    static_cast<SxColorComponent*> (appStripParent)->setPackedColor (sxPackColor (77, 77, 77, 255));
+    appStripParent->setComponentID ("appSelectionScrollerParent");
+    background.addAndMakeVisible (appStripParent);
+    sxSetBounds (*appStripParent, "60, 0, left + parent.width-60-110, top + 30");
+    appScroller = new SxScroller ("appSelectionScroller");
+    appScroller->setComponentID ("appSelectionScroller");
+    configureScroller (*appScroller, this);
+    appStripParent->addAndMakeVisible (appScroller);
+    sxSetBounds (*appScroller, "0, 0, left + parent.width, top + 30");
+    const auto names = callback->getCategoryNames();
+    appStrip = new PresetSegmentController (true);
+    appStrip->setName ("appSelectionSegmentController");
+    appStrip->selectedTextColour = sxPackColor (0, 0, 0, 255);
+    appStrip->normalTextColour = sxPackColor (255, 255, 255, 255);
+    appStrip->setSize (101 * names.size(), 30);
+    appStrip->callback = this;
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const bool last = i == names.size() - 1;
+        appStrip->addSegment (presetart::appTab (false, last), presetart::appTab (false, last),
+                              presetart::appTab (true, last), names[i]);
+    }
+    appStrip->buildButtons();
+    appScroller->setViewedComponent (appStrip, true);
+    appScroller->setScrollBarThickness (0);
+    appStrip->addMouseListener (appScroller, true);
 }
 
 void PresetManager::placeShowButton()
@@ -324,11 +339,14 @@ void PresetManager::selectAppCategory (int index)
     rebuildEffectStrip();
     if (appScroller != nullptr && juce::isPositiveAndBelow (index, appStrip->tabs.size()))
     {
-        auto* tab = appStrip->tabs[index];
-        appScroller->scrollToAnimated (
-            {static_cast<int> (tab->getX() + tab->getWidth() * 0.5 - appScroller->getViewWidth() * 0.5), 0},
-            false, true);
+        scrollToTab (*appScroller, *appStrip->tabs[index]);
     }
+}
+
+bool PresetManager::scrollToTab (SxScroller& scroller, juce::Component& tab)
+{
+    const int target = static_cast<int> (tab.getX() + tab.getWidth() * 0.5 - scroller.getViewWidth() * 0.5);
+    return scroller.scrollToAnimated ({target, 0}, false, true);
 }
 
 void PresetManager::segmentSelected (int index, PresetSegmentController* strip, juce::Button* tab)
@@ -340,9 +358,7 @@ void PresetManager::segmentSelected (int index, PresetSegmentController* strip, 
                                                                 : nullptr;
     if (scroller == nullptr)
         return;
-    const int target =
-        static_cast<int> (tab->getX() + tab->getWidth() * 0.5 - scroller->getViewWidth() * 0.5);
-    const bool moving = scroller->scrollToAnimated ({target, 0}, false, true);
+    const bool moving = scrollToTab (*scroller, *tab);
     // Each strip's own pending timer is replaced, so an older choice never fires after a newer one.
     if (strip == effectStrip)
     {

@@ -77,9 +77,22 @@ public:
     static inline int pendingEffectIndex = 0;
     static inline int pendingCategoryIndex = 0;
 
+protected:
+    // The parts of the first build a variant of the browser replaces: the thumbnail list, the folder
+    // it shows first, what layered mode adds (the base hides the strip under a "PRESETS" title) and
+    // the app band's selection (the base's app strip, inside the band's background).
+    virtual PresetImageList* createImageList();
+    virtual juce::String firstListFolder();
+    virtual void decorateLayered();
+    virtual void addAppSelection (juce::Component& background);
+    // Centres the strip's scroller in its parent, or fills the parent when the strip is wider.
+    void placePresetScroller();
+    // The strip's scroller scrolls (animated, horizontally) so that the tab comes to the middle;
+    // true when it moves.
+    bool scrollToTab (SxScroller& scroller, juce::Component& tab);
+
 private:
     void buildEffectStrip();
-    void placePresetScroller();
     void placeShowButton();
     void storeOpened (bool opened);
     juce::ImageButton* makeButton (const juce::String& name, juce::Component& parent,

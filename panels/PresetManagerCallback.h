@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 class PresetImageListCallback
 {
 public:
@@ -24,6 +26,10 @@ public:
     virtual bool hasWorkingImage() { return false; }
     virtual bool isLayeredMode() const { return false; }
     virtual bool isHost (int) const { return false; }
+    // Project mode of the category browser: its "Projects" category lists the project files
+    // (ending in the project extension) beside presets.
+    virtual bool isPresetBrowserOptionOn() const { return false; }
+    virtual juce::String getProjectExtension() const { return {}; }
 };
 
 class PresetManagerCallback : public PresetListServices
@@ -49,6 +55,20 @@ public:
     // The preset-folder name of the effect in the stack; before a photo is open, the current
     // category's first effect's.
     virtual juce::String getStackEffectFolderName() { return {}; }
+
+    // What the category browser's project mode asks of the frame: opening a project (asking about
+    // unsaved changes first), writing the document as a project (through a temporary file; false
+    // with a reason), the busy overlay, an alert, and the "Replace Project?" question, whose answer
+    // (true for OK) arrives later on the message thread.
+    virtual void openProjectWithPrompt (const juce::File& /*file*/) {}
+    virtual bool saveProject (const juce::File& /*file*/, juce::String& /*error*/) { return false; }
+    virtual void showStatusSpinner (const juce::String& /*text*/, bool /*animate*/, bool /*show*/) {}
+    virtual void hideStatusSpinner() {}
+    virtual void showErrorAlert (const juce::String& /*title*/, const juce::String& /*message*/) {}
+    virtual void askToReplaceProject (const juce::String& /*name*/, std::function<void (bool)> answer)
+    {
+        answer (false);
+    }
 };
 
 // The preset folders under the application's data folder: "EffectPresets" and "Layer_Presets".

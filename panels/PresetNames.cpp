@@ -87,21 +87,26 @@ juce::String formatFavourites (const juce::StringArray& favourites)
     return text;
 }
 
-juce::String presetNameProblem (const juce::String& name)
+juce::String nameProblem (const juce::String& name, const juce::String& kind)
 {
     if (name.trim().isEmpty())
-        return "Please enter a name for the preset.";
+        return "Please enter a name for the " + kind + ".";
     if (name == "." || name == "..")
-        return "\"" + name + "\" cannot be used as a preset name.";
+        return "\"" + name + "\" cannot be used as a " + kind + " name.";
     for (auto c : name)
     {
         if (c == '/' || c == '\\')
-            return "A preset name cannot contain \"/\" or \"\\\".";
+            return "A " + kind + " name cannot contain \"/\" or \"\\\".";
         if (c == ';')
-            return "A preset name cannot contain \";\".";
+            return "A " + kind + " name cannot contain \";\".";
         if (c < 0x20 || c == 0x7f)
-            return "A preset name cannot contain control characters.";
+            return "A " + kind + " name cannot contain control characters.";
     }
     return {};
+}
+
+juce::String presetNameProblem (const juce::String& name)
+{
+    return nameProblem (name, "preset");
 }
 } // namespace presetnames

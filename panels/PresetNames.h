@@ -21,4 +21,6 @@ juce::String formatFavourites (const juce::StringArray& favourites);
 // Why a name cannot name a preset file, or empty when it can: an empty name, path separators,
 // "." and "..", control characters, and ";" (the favourites text separates names with it).
 juce::String presetNameProblem (const juce::String& name);
+// The same for a name of another kind of file kept in the preset folders ("project").
+juce::String nameProblem (const juce::String& name, const juce::String& kind);
 } // namespace presetnames

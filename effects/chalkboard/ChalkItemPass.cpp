@@ -3,11 +3,13 @@
 #include "imaging/kernels/ChalkPixels.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "model/SxTransform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace
 {
@@ -90,7 +92,11 @@ void setPaintAndErase (ChalkItemView& view, const SxImageRgbaBytes* paint, const
 
 namespace
 {
-// What the row loop needs of one object, worked out once per call.
+// What the row loop needs of one object over its columns [x0, x1), worked out once per pass.
+// Every term of the unmapping and of the texture positions that depends on the column alone is
+// kept per column and every term of the row once per row; each is the same product of the same
+// floats as in SxTransform::unmapAffine and in the texture rotation, and the sums are taken in
+// the same order, so every position is the one worked out pixel by pixel.
 struct ItemSetup
 {
     const SxTransform& placement;
@@ -100,12 +106,16 @@ struct ItemSetup
     float sn, cs, f, ox, oy;
     float mw, mh, tw, th, ew, eh, itw, ith, iew, ieh;
     const float* reciprocals;
+    Span region;
+    bool affine;
+    // Per column x (index x - x0): dx e0, e1 dx, tx cs, tx sn and the wrapped edge-texture column.
+    std::vector<float> dxE0, dxE1, txCos, txSin, edgeX;
 
-    explicit ItemSetup (const ChalkItemView& item)
+    ItemSetup (const ChalkItemView& item, const Span& columns)
         : placement (*item.placement), mask (item.chalkMask), edge (item.edgeMask), erase (item.erase),
           texture (item.texture != nullptr ? item.texture : &untexturedChalk()),
           edgeTexture (item.edgeTexture != nullptr ? item.edgeTexture : &untexturedChalk()),
-          paint (item.paint)
+          paint (item.paint), region (columns)
     {
         cr = chalk::chalkChannel (sxRed (item.chalkColor));
         cg = chalk::chalkChannel (sxGreen (item.chalkColor));
@@ -124,6 +134,21 @@ struct ItemSetup
         tw = static_cast<float> (texture.w), th = static_cast<float> (texture.h);
         ew = static_cast<float> (edgeTexture.w), eh = static_cast<float> (edgeTexture.h);
         itw = 1.0f / tw, ith = 1.0f / th, iew = 1.0f / ew, ieh = 1.0f / eh;
+        affine = placement.perspU == 0.0f && placement.perspV == 0.0f;
+
+        const auto n = static_cast<size_t> (region.x1 - region.x0);
+        dxE0.resize (n), dxE1.resize (n), txCos.resize (n), txSin.resize (n), edgeX.resize (n);
+        for (size_t k = 0; k < n; ++k)
+        {
+            const float x = static_cast<float> (region.x0 + static_cast<int> (k));
+            const float dx = x - placement.mapOrigin.x;
+            dxE0[k] = dx * placement.edgeUnit[0];
+            dxE1[k] = placement.edgeUnit[1] * dx;
+            const float tx = x + ox;
+            txCos[k] = tx * cs;
+            txSin[k] = tx * sn;
+            edgeX[k] = chalk::wrapCoordinate (tx, ew, iew);
+        }
     }
 
     // The chalk colour, or the paint layer's colour mixed in where it has some.
@@ -150,45 +175,57 @@ struct ItemSetup
         }
     }
 
-    // Affine: the placement has no perspective part, so unmapAffine gives what unmapPoint would.
-    template <bool Bilinear, bool Affine> void drawRows (SxImageRgbaBytes& canvas, const Span& region) const
+    // Rows [y0, y1) of the region. Affine: the placement has no perspective part, so the affine
+    // unmapping is all of unmapPoint.
+    template <bool Bilinear, bool Affine> void drawRows (SxImageRgbaBytes& canvas, int y0, int y1) const
     {
         auto sample = [] (const Plane& plane, float x, float y)
         {
             return Bilinear ? chalk::sampleBilinear8 (plane.p, plane.w, plane.h, x, y)
                             : chalk::sampleNearest8 (plane.p, plane.w, plane.h, x, y);
         };
-        for (int y = region.y0; y < region.y1; ++y)
+        const float e0 = placement.edgeUnit[0], e1 = placement.edgeUnit[1];
+        const float invEdgeLength = placement.invEdgeLength, invCross = placement.invCross;
+        const float shear = placement.shear, perspU = placement.perspU, perspV = placement.perspV;
+        const float fmw = static_cast<float> (erase.w), fmh = static_cast<float> (erase.h);
+        for (int y = y0; y < y1; ++y)
         {
             auto* row = reinterpret_cast<SxPackedColor*> (canvas.getRow (y));
+            const float dy = static_cast<float> (y) - placement.mapOrigin.y;
+            const float dyE1 = dy * e1, dyE0 = dy * e0;
             const float ty = static_cast<float> (y) + oy;
+            const float tySin = ty * sn, tyCos = ty * cs;
+            const float edgeY = chalk::wrapCoordinate (ty, eh, ieh);
             for (int x = region.x0; x < region.x1; ++x)
             {
-                float u = static_cast<float> (x), v = static_cast<float> (y);
-                if (Affine)
-                    placement.unmapAffine (u, v);
-                else
-                    placement.unmapPoint (u, v);
+                const auto k = static_cast<size_t> (x - region.x0);
+                const float uRaw = (dxE0[k] + dyE1) * invEdgeLength;
+                const float vRaw = (dyE0 - dxE1[k]) * invCross;
+                float u = uRaw + vRaw * shear, v = vRaw;
+                if (!Affine)
+                {
+                    const float uDen = v * perspU + 1.0f;
+                    const float vDen = u * perspV + 1.0f;
+                    v = static_cast<float> (static_cast<double> (vRaw) / static_cast<double> (vDen));
+                    u = static_cast<float> (static_cast<double> (u) / static_cast<double> (uDen));
+                }
                 if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
                     continue;
 
                 const float mx = u * mw, my = v * mh;
                 const int m = sample (mask, mx, my);
-                const int keep = erase.exists() ? 255 - sample (erase, u * static_cast<float> (erase.w),
-                                                                v * static_cast<float> (erase.h))
-                                                : 255;
+                const int keep = erase.exists() ? 255 - sample (erase, u * fmw, v * fmh) : 255;
                 const int e = edge.exists() ? sample (edge, mx, my) : 0;
                 if (keep == 0 || (m == 0 && e == 0))
                     continue;
 
                 int r, g, b;
                 colourAt<Bilinear> (u, v, r, g, b);
-                const float tx = static_cast<float> (x) + ox;
                 SxPackedColor& out = row[x];
                 if (m != 0)
                 {
-                    const float ttx = chalk::wrapCoordinate (tx * cs + ty * sn, tw, itw);
-                    const float tty = chalk::wrapCoordinate (ty * cs - tx * sn, th, ith);
+                    const float ttx = chalk::wrapCoordinate (txCos[k] + tySin, tw, itw);
+                    const float tty = chalk::wrapCoordinate (tyCos - txSin[k], th, ith);
                     int a = chalk::product8 (sample (texture, ttx, tty), m);
                     if (keep != 255)
                         a = chalk::product8 (a, keep);
@@ -196,8 +233,7 @@ struct ItemSetup
                 }
                 if (e != 0)
                 {
-                    const int t2 = sample (edgeTexture, chalk::wrapCoordinate (tx, ew, iew),
-                                           chalk::wrapCoordinate (ty, eh, ieh));
+                    const int t2 = sample (edgeTexture, edgeX[k], edgeY);
                     int a = chalk::product8 (t2, e);
                     if (keep != 255)
                         a = chalk::product8 (a, keep);
@@ -206,28 +242,57 @@ struct ItemSetup
             }
         }
     }
+
+    // Rows [y0, y1) cut to the region.
+    void draw (SxImageRgbaBytes& canvas, int y0, int y1, bool hiRes) const
+    {
+        y0 = std::max (y0, region.y0);
+        y1 = std::min (y1, region.y1);
+        if (y1 <= y0)
+            return;
+        if (hiRes)
+            affine ? drawRows<true, true> (canvas, y0, y1) : drawRows<true, false> (canvas, y0, y1);
+        else
+            affine ? drawRows<false, true> (canvas, y0, y1) : drawRows<false, false> (canvas, y0, y1);
+    }
 };
 
-void renderItemRows (SxImageRgbaBytes& canvas, const ChalkItemView& item, const Span& rows, bool hiRes)
+// The object's pixels inside rows (already cut to the canvas): its integer bounding box cut to
+// them, or nothing when the object draws nothing.
+std::optional<Span> itemRegion (const SxImageRgbaBytes& canvas, const ChalkItemView& item, const Span& rows)
 {
     if (item.placement == nullptr || !Plane (item.chalkMask).exists() || canvas.pixels == nullptr ||
         canvas.width <= 0 || canvas.height <= 0)
-        return;
+        return std::nullopt;
     const SxBounds box = quadBoundingBox (*item.placement);
     if (box.isEmptyValue())
-        return;
+        return std::nullopt;
     Span region = {sx::truncToInt (box.left), sx::truncToInt (box.top), sx::truncToInt (box.right) + 1,
                    sx::truncToInt (box.bottom) + 1};
     region = intersect (intersect (region, {0, 0, canvas.width, canvas.height}), rows);
     if (region.x1 <= region.x0 || region.y1 <= region.y0)
-        return;
+        return std::nullopt;
+    return region;
+}
 
-    const ItemSetup setup (item);
-    const bool affine = item.placement->perspU == 0.0f && item.placement->perspV == 0.0f;
-    if (hiRes)
-        affine ? setup.drawRows<true, true> (canvas, region) : setup.drawRows<true, false> (canvas, region);
+void renderItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items, const Span& span,
+                  bool hiRes, bool parallel)
+{
+    std::vector<std::unique_ptr<ItemSetup>> setups;
+    for (const auto& item : items)
+        if (const auto region = itemRegion (canvas, item, span))
+            setups.push_back (std::make_unique<ItemSetup> (item, *region));
+    if (setups.empty())
+        return;
+    auto band = [&] (int y0, int y1)
+    {
+        for (const auto& setup : setups)
+            setup->draw (canvas, y0, y1, hiRes);
+    };
+    if (parallel)
+        sx::parallelPieces (span.y0, span.y1, 8, band);
     else
-        affine ? setup.drawRows<false, true> (canvas, region) : setup.drawRows<false, false> (canvas, region);
+        band (span.y0, span.y1);
 }
 } // namespace
 
@@ -235,7 +300,7 @@ void renderChalkItem (SxImageRgbaBytes& canvas, const ChalkItemView& item, const
                       const SxBounds& rows, bool hiRes)
 {
     const int w = canvas.width, h = canvas.height;
-    renderItemRows (canvas, item, intersect (areaSpanOf (area, w, h), spanOf (rows, w, h)), hiRes);
+    renderItems (canvas, {item}, intersect (areaSpanOf (area, w, h), spanOf (rows, w, h)), hiRes, false);
 }
 
 void renderChalkItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items,
@@ -245,16 +310,5 @@ void renderChalkItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView
     const Span span = intersect (areaSpanOf (area, w, h), spanOf (rows, w, h));
     if (items.empty() || span.y1 <= span.y0 || span.x1 <= span.x0)
         return;
-    auto band = [&] (int y0, int y1)
-    {
-        Span bandSpan = span;
-        bandSpan.y0 = y0;
-        bandSpan.y1 = y1;
-        for (const auto& item : items)
-            renderItemRows (canvas, item, bandSpan, hiRes);
-    };
-    if (parallel)
-        sx::parallelFor (span.y0, span.y1, 16, band);
-    else
-        band (span.y0, span.y1);
+    renderItems (canvas, items, span, hiRes, parallel);
 }

@@ -4,6 +4,7 @@
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "imaging/ResourcePack.h"
 #include "imaging/SxImageAlphaByte.h"
+#include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/KernelMath.h"
 
 #include <atomic>
@@ -52,34 +53,69 @@ int resourceGeneration()
     return generationCounter().load();
 }
 
-SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, int height)
+namespace
 {
+// The last few images made for a key, for the current resources.
+template <typename Image> class RecentImages
+{
+public:
+    explicit RecentImages (size_t keep) : kept (keep) {}
+
+    template <typename Make> SxImageRef<Image> get (const juce::String& key, Make&& make)
+    {
+        const int generation = resourceGeneration();
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            for (const auto& e : entries)
+                if (e.generation == generation && e.key == key)
+                    return e.image;
+        }
+        SxImageRef<Image> image (make());
+        if (!image)
+            return {};
+        std::lock_guard<std::mutex> guard (lock);
+        entries.push_front ({generation, key, image});
+        if (entries.size() > kept)
+            entries.pop_back();
+        return image;
+    }
+
+private:
     struct Entry
     {
-        int generation, width, height;
-        juce::String name;
-        SxImageRef<SxImageAlphaByte> mask;
+        int generation;
+        juce::String key;
+        SxImageRef<Image> image;
     };
-    static std::mutex lock;
-    static std::deque<Entry> entries;
-    constexpr size_t kept = 4;
+    std::mutex lock;
+    std::deque<Entry> entries;
+    size_t kept;
+};
+} // namespace
 
-    const int generation = resourceGeneration();
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        for (const auto& e : entries)
-            if (e.generation == generation && e.width == width && e.height == height && e.name == name)
-                return e.mask;
-    }
-    SxImageRef<SxImageAlphaByte> mask (getChalkResources().loadAlphaImage (edgesGroup, name));
-    if (!mask)
-        return {};
-    resizeGrayImage (*mask, width, height, kResampleBySize);
-    std::lock_guard<std::mutex> guard (lock);
-    entries.push_front ({generation, width, height, name, mask});
-    if (entries.size() > kept)
-        entries.pop_back();
-    return mask;
+SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, int height)
+{
+    static RecentImages<SxImageAlphaByte> masks (4);
+    return masks.get (name + "/" + juce::String (width) + "x" + juce::String (height),
+                      [&]() -> SxImageAlphaByte*
+                      {
+                          auto* mask = getChalkResources().loadAlphaImage (edgesGroup, name);
+                          if (mask != nullptr)
+                              resizeGrayImage (*mask, width, height, kResampleBySize);
+                          return mask;
+                      });
+}
+
+bool decodesInParallel()
+{
+    return installedSource() == nullptr;
+}
+
+SxImageRef<SxImageRgbaBytes> sharedPicture (const juce::String& group, const juce::String& name)
+{
+    static RecentImages<SxImageRgbaBytes> pictures (2);
+    return pictures.get (group + "/" + name,
+                         [&] { return getChalkResources().loadRgbaImage (group, name); });
 }
 
 juce::String firstName (const juce::String& group)

@@ -85,4 +85,13 @@ juce::String nameAt (const juce::String& group, float r);
 // kept (the image objects ask for the same one every time they rebuild their masks); the caller
 // shares the image and must not change it. Any thread.
 SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, int height);
+
+// Whether pictures may be decoded on several threads at once: true for the application's pack,
+// which reads every item through a stream of its own; an installed source makes no such promise.
+bool decodesInParallel();
+
+// The colour picture of that name in group, decoded once: the last couple of pictures asked for
+// are kept (a board asks for its smudge again after every full-resolution render), null when the
+// group does not hold it. The caller shares the image and must not change it. Any thread.
+SxImageRef<SxImageRgbaBytes> sharedPicture (const juce::String& group, const juce::String& name);
 } // namespace chalk

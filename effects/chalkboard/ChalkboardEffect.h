@@ -13,6 +13,7 @@
 // first, so they wait for a running pass instead of pulling its data away. Code outside the
 // effect that changes objects or their masks (object edits, brush strokes) does the same through
 // lockItems().
+#include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "effects/chalkboard/SxFunItem.h"
@@ -29,6 +30,9 @@
 #include "ui/SxSlider.h"
 #include "ui/SxTool.h"
 
+#include <future>
+#include <map>
+#include <memory>
 #include <vector>
 
 class SxBrush;
@@ -147,6 +151,8 @@ public:
     virtual void loadSmudge();
     // Screens the border outline for render scale into mask.
     virtual void addBorderMask (SxImageAlphaByte& mask, float scale);
+    // A render cache of the input's size; a new one is not cleared, as the board covers it.
+    void allocateRenderCache (const LayerRenderContext& context) override;
     // The board stage (the override of renderEffect).
     virtual void renderBoard (LayerRenderContext& context);
     // The placed-object stage over the context's area of canvas.
@@ -241,6 +247,15 @@ private:
     std::vector<SxFunItem*> placedItems;
     SxGrayImageCache textureCache;
     SxImageRef<SxImageAlphaByte> smudgeMask; // smudgeImage resized to the last board
+    chalk::BoardParameters boardImageKey;     // what boardImage was painted with
+    // Textures decoded, not yet scaled, while the board's masks were built; getTexture takes them.
+    std::map<juce::String, std::unique_ptr<SxImageAlphaByte>> decodedTextures;
+    // Starts decoding, on other threads, the smudge and the textures this render needs and has not
+    // got; takeArtwork waits for them and puts them in place.
+    void decodeArtwork();
+    void takeArtwork();
+    std::future<SxImageRef<SxImageRgbaBytes>> smudgeDecoding;
+    std::future<std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>>> textureDecoding;
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;
     bool worksForHost = false;

@@ -9,6 +9,7 @@
 #include "imaging/kernels/KernelMath.h"
 
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -31,7 +32,23 @@ SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
         cache->copyRect (*boardImage, area, area.left, area.top);
     loadSmudge();
     renderItems (*cache, context);
+    decodedTextures.clear();
     return cache;
+}
+
+void ChalkboardEffect::allocateRenderCache (const LayerRenderContext& context)
+{
+    // The board stage paints every pixel of the cache, so a new one need not be cleared first.
+    if (context.input == nullptr || context.input->width <= 0 || context.input->height <= 0)
+    {
+        Layer::allocateRenderCache (context);
+        return;
+    }
+    if (renderCache != nullptr && renderCache->width == context.input->width &&
+        renderCache->height == context.input->height)
+        return;
+    delete renderCache;
+    renderCache = chalk::imageForOverwrite (context.input->width, context.input->height);
 }
 
 void ChalkboardEffect::renderBoard (LayerRenderContext& context)
@@ -43,7 +60,10 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     const float s = context.renderScale;
     const int w = context.input->width, h = context.input->height;
 
-    loadSmudge();
+    // The artwork is decoded while the masks are built.
+    decodeArtwork();
+    if (!smudgeDecoding.valid())
+        loadSmudge();
     for (auto* item : placedItems)
     {
         item->update();
@@ -56,20 +76,7 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         }
     }
 
-    // The border mask only matters when the border shows. It is made before the board so that
-    // its drawing's scratch images and the board are not all held at once.
-    std::unique_ptr<SxImageAlphaByte> borderMask;
-    if (borderColorStrength > 0.0f)
-    {
-        borderMask = std::make_unique<SxImageAlphaByte> (w, h);
-        addBorderMask (*borderMask, s);
-    }
-
-    if (!boardImage || boardImage->width != w || boardImage->height != h)
-    {
-        boardImage.reset();
-        boardImage.reset (new SxImageRgbaBytes (w, h));
-    }
+    takeArtwork();
     if (smudgeImage)
     {
         // The resized smudge is kept for the next board of the same size.
@@ -81,13 +88,47 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
             smudgeMaskSource = smudgeImage->identifier;
         }
     }
-    chalk::paintBoard (*boardImage, chalk::boardFill (chalkboardColor, chalkboardColorStrength),
-                       smudgeImage ? smudgeMask.get() : nullptr, smudgeStrength);
-    if (borderMask != nullptr)
+    const SxPackedColor fill = chalk::boardFill (chalkboardColor, chalkboardColorStrength);
+    const SxImageAlphaByte* smudge = smudgeImage ? smudgeMask.get() : nullptr;
+    const bool border = borderColorStrength > 0.0f;
+    const SxImageAlphaByte* texture = border ? getTexture (chalk::firstName (chalk::texturesGroup), s) : nullptr;
+
+    auto paint = [&] (SxImageRgbaBytes& board)
     {
-        const SxImageAlphaByte* texture = getTexture (chalk::firstName (chalk::texturesGroup), s);
-        chalk::drawBorder (*boardImage, *borderMask, texture, borderColor, borderColorStrength);
-        borderMask.reset();
+        std::optional<chalk::BorderOutline> outline;
+        if (border)
+            outline.emplace (w, h, borderInset, borderWidth, borderRadius, s);
+        if (outline && !outline->exact())
+        {
+            SxImageAlphaByte mask (w, h);
+            addBorderMask (mask, s);
+            chalk::paintBoard (board, fill, smudge, smudgeStrength);
+            chalk::drawBorder (board, mask, texture, borderColor, borderColorStrength);
+            return;
+        }
+        const chalk::BoardPaint boardPaint (fill, smudge, smudgeStrength, w, h);
+        chalk::paintBoardWithBorder (board, boardPaint, outline ? &*outline : nullptr, texture, borderColor,
+                                     borderColorStrength);
+    };
+
+    // A full-resolution render is made once: the board goes straight into the cache.
+    if (context.hiRes)
+    {
+        paint (*cache);
+        return;
+    }
+    // The preview keeps its board for area renders, and while nothing the board shows changes
+    // (an object's change invalidates the layer too) the board is not painted again.
+    chalk::BoardParameters key{w, h, fill, smudge != nullptr ? smudgeMaskSource : juce::String(), smudgeStrength};
+    if (border)
+        key.border = {borderColor, borderColorStrength, borderInset, borderWidth, borderRadius, s,
+                      texture != nullptr ? texture->width : 0, texture != nullptr ? texture->height : 0};
+    if (!boardImage || boardImage->width != w || boardImage->height != h || !(key == boardImageKey))
+    {
+        boardImage.reset();
+        boardImage.reset (chalk::imageForOverwrite (w, h));
+        paint (*boardImage);
+        boardImageKey = key;
     }
     cache->copyPixelsFrom (*boardImage);
 }
@@ -97,11 +138,54 @@ void ChalkboardEffect::addBorderMask (SxImageAlphaByte& mask, float scale)
     chalk::addBorderOutline (mask, borderInset, borderWidth, borderRadius, scale);
 }
 
+void ChalkboardEffect::decodeArtwork()
+{
+    if (!chalk::decodesInParallel())
+        return;
+    if (smudgeFileName.isNotEmpty() && !smudgeImage)
+        smudgeDecoding = std::async (std::launch::async, [name = smudgeFileName]
+                                     { return chalk::sharedPicture (chalk::smudgesGroup, name); });
+    juce::StringArray names;
+    names.add (chalk::firstName (chalk::texturesGroup));
+    for (auto* item : placedItems)
+        if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+            names.addIfNotAlreadyThere (chalkItem->shadingTextureFileName);
+    names.removeEmptyStrings();
+    for (int i = names.size(); --i >= 0;)
+        if (textureCache.getImage (names[i]) != nullptr)
+            names.remove (i);
+    if (names.isEmpty())
+        return;
+    textureDecoding = std::async (std::launch::async,
+                                  [names]
+                                  {
+                                      std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
+                                      for (const auto& name : names)
+                                          out.emplace_back (name, getChalkResources().loadAlphaImage (
+                                                                      chalk::texturesGroup, name));
+                                      return out;
+                                  });
+}
+
+void ChalkboardEffect::takeArtwork()
+{
+    if (smudgeDecoding.valid())
+    {
+        smudgeImage = smudgeDecoding.get();
+        if (!smudgeImage)
+            smudgeFileName = {};
+    }
+    if (textureDecoding.valid())
+        for (auto& [name, texture] : textureDecoding.get())
+            if (texture != nullptr)
+                decodedTextures[name] = std::move (texture);
+}
+
 void ChalkboardEffect::loadSmudge()
 {
     if (smudgeFileName.isEmpty() || smudgeImage)
         return;
-    smudgeImage.reset (getChalkResources().loadRgbaImage (chalk::smudgesGroup, smudgeFileName));
+    smudgeImage = chalk::sharedPicture (chalk::smudgesGroup, smudgeFileName);
     if (!smudgeImage)
         smudgeFileName = {};
 }
@@ -110,8 +194,16 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
 {
     if (const auto* cached = textureCache.getImage (name))
         return cached;
-    auto& resources = getChalkResources();
-    std::unique_ptr<SxImageAlphaByte> texture (resources.loadAlphaImage (chalk::texturesGroup, name));
+    std::unique_ptr<SxImageAlphaByte> texture;
+    if (auto decoded = decodedTextures.find (name); decoded != decodedTextures.end())
+    {
+        texture = std::move (decoded->second);
+        decodedTextures.erase (decoded);
+    }
+    else
+    {
+        texture.reset (getChalkResources().loadAlphaImage (chalk::texturesGroup, name));
+    }
     if (texture == nullptr)
     {
         const juce::String first = chalk::firstName (chalk::texturesGroup);
@@ -163,13 +255,18 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         renderChalkItems (canvas, views, context.area, all, context.hiRes, false);
         return;
     }
+    // With more than two threads the rows go to the worker pool in pieces; with two, the second
+    // thread draws the upper half while this one draws the lower.
+    if (itemRenderThreads == 0 || itemRenderThreads > 2)
+    {
+        renderChalkItems (canvas, views, context.area, all, context.hiRes, true);
+        return;
+    }
     const int half = canvas.height / 2;
-    const bool cores = itemRenderThreads == 0 || itemRenderThreads > 2;
     ChalkboardFunItemRenderThread upper (
-        canvas, views, context, SxBounds (0.0f, 0.0f, all.right, static_cast<float> (half - 1)), cores);
+        canvas, views, context, SxBounds (0.0f, 0.0f, all.right, static_cast<float> (half - 1)), false);
     upper.startThread();
     renderChalkItems (canvas, views, context.area,
-                      SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes,
-                      cores);
+                      SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes, false);
     upper.finish (itemThreadTimeoutMs);
 }

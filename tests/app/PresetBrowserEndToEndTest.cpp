@@ -1,13 +1,16 @@
 // The style browser in the product's own window, driven by real X input (xdotool): hide and show
 // it, apply a built-in preset, save the current look under a typed name, find the new preset, mark
-// it as a favourite and delete it. Screenshots of the steps go to the test's folder when
+// it as a favourite and delete it; and, in a product that switches the category browser on, its
+// category tabs and their presets. Screenshots of the steps go to the test's folder when
 // SX_SCREENSHOT_DIR names a folder.
 #include "RealInputFixture.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/OrvixMainWindow.h"
+#include "imaging/PresetContainer.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "panels/PresetManager.h"
+#include "panels/PresetManagerCategory.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
 #include "support/TestTimeouts.h"
@@ -142,6 +145,36 @@ protected:
         return condition();
     }
 
+    // Starts the application over a photo and waits until the browser has opened (it opens after
+    // start-up when it was never closed before) and the first launch's tips have gone.
+    void launchWithPhoto (std::unique_ptr<ChalkboardApp> application)
+    {
+        const auto photo =
+            sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+        app = std::move (application);
+        app->initialise ({});
+        auto* main = app->getMainComponent();
+        ASSERT_NE (main, nullptr);
+        // The first launch's tips are not what these tests are about (they open once start-up completes).
+        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
+        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
+        main->getPhoto();
+        ASSERT_TRUE (waitForRender (*main));
+        auto* browser = main->getPresetBrowser();
+        ASSERT_NE (browser, nullptr);
+        ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }, 10000));
+
+        // The first launch's tips go away with a click, as they say.
+        if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        {
+            screenshot ("0-tips");
+            pump (700); // they finish appearing first
+            ASSERT_TRUE (clickUntil ([] { return juce::Component::getCurrentlyModalComponent(); },
+                                     [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+            pump (300);
+        }
+    }
+
     static PresetImageListButton* buttonFor (PresetImageList& list, const juce::String& presetName)
     {
         for (auto* button : list.presetButtons)
@@ -154,32 +187,10 @@ protected:
 
 TEST_F (PresetBrowserEndToEnd, ApplySaveFavourAndDeleteByHand)
 {
-    const auto photo =
-        sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-    app = std::make_unique<ChalkboardApp>();
-    app->initialise ({});
+    ASSERT_NO_FATAL_FAILURE (launchWithPhoto (std::make_unique<ChalkboardApp>()));
     auto* main = app->getMainComponent();
-    ASSERT_NE (main, nullptr);
-    // The first launch's tips are not what this test is about (they open once start-up completes).
-    main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
-    sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
-    main->getPhoto();
-    ASSERT_TRUE (waitForRender (*main));
     auto* browser = main->getPresetBrowser();
-    ASSERT_NE (browser, nullptr);
-    // The browser opens after start-up (it was never closed before).
-    ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }, 10000));
     auto* values = main->getUserSettings();
-
-    // The first launch's tips go away with a click, as they say.
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
-    {
-        screenshot ("0-tips");
-        pump (700); // they finish appearing first
-        ASSERT_TRUE (clickUntil ([] { return juce::Component::getCurrentlyModalComponent(); },
-                                 [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
-        pump (300);
-    }
     // Hide it with its own button, and bring it back with the show button.
     ASSERT_TRUE (
         clickUntil ([&] { return browser->hideButton; }, [&]
@@ -250,4 +261,80 @@ TEST_F (PresetBrowserEndToEnd, ApplySaveFavourAndDeleteByHand)
     EXPECT_EQ (values->getValue ("presetFavString"), "");
     EXPECT_EQ (list.presetButtons.size(), 27);
     screenshot ("6-deleted");
+}
+
+namespace
+{
+// The product with the category browser in project mode switched on.
+class CategoryProductComponent : public ChalkboardAppComponent
+{
+public:
+    bool usesPresetCategories() const override { return true; }
+    bool isPresetBrowserOptionOn() const override { return true; }
+};
+
+class CategoryProductApp : public ChalkboardApp
+{
+public:
+    GenericAppComponent* createMainComponent() override { return new CategoryProductComponent(); }
+};
+
+// A user preset whose thumbnail is one colour.
+void writeColouredPreset (const juce::File& file, juce::Colour colour)
+{
+    juce::Image picture (juce::Image::RGB, 64, 64, true);
+    picture.clear (picture.getBounds(), colour);
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream (picture, jpeg);
+    SxPropertySet body;
+    body.setValue ("k", "v");
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (sx::writePresetContainer (out, body, jpeg.getMemoryBlock()));
+}
+} // namespace
+
+TEST_F (PresetBrowserEndToEnd, CategoryTabsShowTheirPresetsWhenSwitchedOn)
+{
+    const auto root = sx::paths::dataFolder (ChalkboardApp::kProductName).getChildFile ("EffectPresets");
+    writeColouredPreset (root.getChildFile ("Zeta/Blue Night.pre"), juce::Colours::royalblue);
+    writeColouredPreset (root.getChildFile ("alpha 2/Red One.pre"), juce::Colours::firebrick);
+    writeColouredPreset (root.getChildFile ("alpha 2/Red Two.pre"), juce::Colours::orangered);
+    writeColouredPreset (root.getChildFile ("Alpha 10/Green.pre"), juce::Colours::seagreen);
+    ASSERT_NO_FATAL_FAILURE (launchWithPhoto (std::make_unique<CategoryProductApp>()));
+    auto* main = app->getMainComponent();
+    auto* browser = dynamic_cast<PresetManagerCategory*> (main->getPresetBrowser());
+    ASSERT_NE (browser, nullptr);
+
+    // Projects first, then the folders in natural order (the built-in presets' folder among them);
+    // the empty Projects list shows first.
+    ASSERT_EQ (browser->effectStrip->texts.joinIntoString ("|"), "Projects|alpha 2|Alpha 10|Slatecraft|Zeta");
+    EXPECT_TRUE (root.getChildFile ("Projects").isDirectory());
+    auto& list = *browser->imageList;
+    EXPECT_EQ (list.presetButtons.size(), 0);
+    screenshot ("categories-1-projects");
+
+    // A click on a tab shows that category's presets.
+    struct Step
+    {
+        int tab;
+        const char* presets;
+    };
+    for (const auto& step : {Step{4, "Blue Night"}, Step{1, "Red One|Red Two"}})
+    {
+        SCOPED_TRACE (step.presets);
+        auto shown = [&]
+        {
+            juce::StringArray names;
+            for (auto* button : list.presetButtons)
+                names.add (juce::File (button->presetPath).getFileNameWithoutExtension());
+            return names.joinIntoString ("|");
+        };
+        ASSERT_TRUE (clickUntil ([&] { return browser->effectStrip->tabs[step.tab]; },
+                                 [&] { return shown() == step.presets; }));
+        EXPECT_EQ (browser->effectStrip->selectedTab, browser->effectStrip->tabs[step.tab]);
+        EXPECT_EQ (main->getUserSettings()->getIntValue ("LastPresetCategory"), step.tab);
+        pump (400); // the selection's fades
+        screenshot ("categories-2-tab-" + juce::String (step.tab));
+    }
 }

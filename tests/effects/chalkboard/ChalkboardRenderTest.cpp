@@ -262,3 +262,37 @@ TEST (BoardStage, PaintedBoardEqualsTheFillThroughTheSmudge)
                 << fill << " " << strength;
         }
 }
+
+// The border outline drawn a band of rows at a time, on any split, equals the whole outline drawn
+// at once onto an empty mask, for rounded and square corners, thin and thick lines and insets that
+// put the line outside the mask.
+TEST (BoardStage, BorderOutlineBandsEqualTheWholeOutline)
+{
+    struct Case
+    {
+        int w, h;
+        float inset, width, radius, scale;
+    };
+    const Case cases[] = {{200, 150, 0.25f, 0.2f, 0.0f, 1.0f},  {200, 150, 0.25f, 0.2f, 0.1f, 1.0f},
+                          {53, 41, 0.1f, 0.37f, 0.25f, 0.7f},   {1201, 901, 0.22f, 0.31f, 0.13f, 1.17f},
+                          {901, 1201, 0.3f, 0.4f, 0.0f, 1.17f}, {64, 48, -0.05f, 0.3f, 0.2f, 1.0f},
+                          {40, 30, 0.0f, 0.05f, 0.0f, 1.0f},    {300, 20, 0.05f, 0.15f, 0.3f, 1.3f}};
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte whole (c.w, c.h);
+        chalk::addBorderOutline (whole, c.inset, c.width, c.radius, c.scale);
+        const chalk::BorderOutline outline (c.w, c.h, c.inset, c.width, c.radius, c.scale);
+        ASSERT_TRUE (outline.exact());
+        ASSERT_TRUE (std::any_of (whole.pixels, whole.pixels + whole.pixelCount(), [] (uint8_t v) { return v != 0; }));
+        for (int band : {1, 7, 16, c.h})
+        {
+            std::vector<uint8_t> rows (static_cast<size_t> (c.w * c.h), 99);
+            for (int y0 = 0; y0 < c.h; y0 += band)
+                outline.drawRows (rows.data() + y0 * c.w, y0, std::min (c.h, y0 + band));
+            ASSERT_TRUE (std::equal (rows.begin(), rows.end(), whole.pixels))
+                << c.w << " x " << c.h << ", radius " << c.radius << ", bands of " << band;
+        }
+    }
+    // A line as thick as the whole rectangle is one rectangle, which is not drawn in bands.
+    EXPECT_FALSE (chalk::BorderOutline (40, 30, 0.0f, 1.0f, 0.0f, 1.0f).exact());
+}

@@ -1,0 +1,82 @@
+#pragma once
+// PresetManagerCategory: the style browser whose tabs are preset categories, the folders directly
+// inside the preset root (EffectPresets), in natural order; each tab shows the presets of its
+// folder. In project mode the first category is "Projects" (created when missing): clicking a
+// project file there opens it as the document, and the save button asks for a project name and
+// saves the document there, asking "Replace Project?" before it overwrites one. Everything else
+// (sliding, deleting, favourites, previews) is the plain browser's. Message thread only.
+#include "panels/PresetManager.h"
+#include "ui/SxNamingDialog.h"
+
+class SxRoundRectangleButton;
+
+// The thumbnail list of one category folder (root + folderName, in every mode). In project mode
+// the "Projects" folder lists its project files as well as its presets.
+class PresetImageListCategory : public PresetImageList
+{
+public:
+    using PresetImageList::PresetImageList;
+
+    juce::Array<juce::File> listPresetFiles (const juce::String& subFolder) const override;
+    juce::File getPresetFolder (const juce::String& subFolder) const override;
+};
+
+class PresetManagerCategory : public PresetManager, public SxNamingDialogCallback
+{
+public:
+    PresetManagerCategory();
+    ~PresetManagerCategory() override;
+
+    void setEnabled (bool shouldBeEnabled) override;
+    // Category tabs have no effect names: nothing to select by one.
+    void selectEffectByName (const juce::String&) override {}
+    void timerCallback (int timerId) override;
+    void buttonClicked (juce::Button* button) override;
+    void presetChosen (const juce::String& path) override;
+    // The current category's folder.
+    juce::File getPresetFolder() override;
+    void segmentSelected (int index, PresetSegmentController* strip, juce::Button* tab) override;
+    // The strip's tab texts: the category names, or "User Presets" when there is none.
+    juce::StringArray getEffectNames() override;
+    void buildComponents() override;
+    void selectEffect (int index) override { selectCategory (index); }
+
+    // The category names, read anew from the root on every call (project mode: "Projects" first,
+    // its folder created when missing).
+    virtual juce::StringArray getCategoryNames();
+    virtual void selectCategory (int index);
+    // Saves the document as the project of that name in the current category's folder. A name that
+    // is not a plain file name is refused with an alert; an existing project is replaced only
+    // after "Replace Project?" is answered with OK.
+    virtual void saveProject (const juce::String& name);
+    // Handled as a click on the tab of the first category of exactly that name; nothing without one.
+    virtual void selectCategoryByName (const juce::String& name);
+    virtual void setProjectMode (bool on) { projectMode = on; }
+
+    void nameEntered (const juce::String& name, SxNamingDialog* dialog) override;
+
+    static juce::String replaceProjectMessage (const juce::String& name);
+    // Whether the file is a project of the "Projects" category (its own extension, nothing after).
+    static bool isProjectFile (const juce::File& file, const juce::String& projectExtension);
+
+    bool projectMode = false;
+    SxRoundRectangleButton* changeAppButton = nullptr; // a child, with the app band only
+    // The project the next save or open timer handles.
+    static inline juce::String pendingProjectPath;
+
+    static constexpr int saveProjectTimer = 1000, openProjectTimer = 1001;
+    static constexpr const char* projectsCategory = "Projects";
+    static constexpr const char* noCategoryName = "User Presets";
+    static constexpr const char* lastCategoryKey = "LastPresetCategory";
+
+protected:
+    PresetImageList* createImageList() override;
+    juce::String firstListFolder() override;
+    void decorateLayered() override {}
+    void addAppSelection (juce::Component& background) override;
+
+private:
+    juce::File listFolder() const;
+    void tabClicked (int index, juce::Button& tab);
+    void startProjectSave();
+};

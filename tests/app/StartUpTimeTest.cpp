@@ -1,0 +1,71 @@
+// How long the product takes from the start of its initialisation to the first chalk render of a
+// photo, for a small photo and for a 24-megapixel JPEG. The times are reported (test properties
+// and the log), never asserted: speed belongs to benchmarks. Each test runs in its own process,
+// so each start is a first start.
+#include "ProductWindowFixture.h"
+#include "app/ChalkboardApp.h"
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "platform/PhotoOpenPanel.h"
+#include "support/CameraPhoto.h"
+#include "support/TestTimeouts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+
+namespace
+{
+class StartUpTime : public sxtest::ProductWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        sx::setOpenPanelRunner (nullptr);
+        ProductWindowFixture::TearDown();
+    }
+
+    // Starts the application, opens the photo and waits for its first render; reports the times.
+    void startAndRender (int width, int height)
+    {
+        const auto photo = sxtest::writeCameraPhoto (folder.child ("photo.jpg"), width, height,
+                                                     "2018:05:04 03:02:01");
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        app = std::make_unique<ChalkboardApp>();
+        app->initialise ({});
+        auto* main = app->getMainComponent();
+        ASSERT_NE (main, nullptr);
+        const auto started = Clock::now();
+
+        sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
+        main->getPhoto();
+        const auto end = juce::Time::getMillisecondCounter() +
+                         static_cast<juce::uint32> (sxtest::scaledTimeout (60000));
+        do
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        while ((main->isBusy() || main->getDocument()->getImage() == nullptr) &&
+               juce::Time::getMillisecondCounter() < end);
+        ASSERT_FALSE (main->isBusy());
+        ASSERT_NE (main->getDocument()->getImage(), nullptr);
+        const auto rendered = Clock::now();
+
+        auto ms = [] (Clock::duration d) { return std::chrono::duration<double, std::milli> (d).count(); };
+        RecordProperty ("start_ms", juce::String (ms (started - start), 1).toStdString());
+        RecordProperty ("first_render_ms", juce::String (ms (rendered - start), 1).toStdString());
+        std::cout << width << " x " << height << ": started after " << ms (started - start)
+                  << " ms, first render after " << ms (rendered - start) << " ms" << std::endl;
+    }
+};
+} // namespace
+
+TEST_F (StartUpTime, SmallPhoto)
+{
+    startAndRender (512, 600);
+}
+
+TEST_F (StartUpTime, Photo24Megapixels)
+{
+    startAndRender (6000, 4000);
+}
