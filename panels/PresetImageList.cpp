@@ -10,7 +10,8 @@
 #include "ui/SxCallOutBox.h"
 #include "ui/SxScroller.h"
 
-SxCallOutBox* currentHoverBox = nullptr;
+// Null once the box is gone, whoever deleted it (its main component may go first).
+juce::Component::SafePointer<SxCallOutBox> currentHoverBox;
 
 namespace
 {
@@ -87,7 +88,7 @@ void PresetImageListButton::closeHoverPreview()
     if (currentHoverBox != nullptr && hoverComponent != nullptr &&
         hoverComponent->getParentComponent() != nullptr && currentHoverBox->isParentOf (hoverComponent.get()))
     {
-        auto* box = std::exchange (currentHoverBox, nullptr);
+        auto* box = std::exchange (currentHoverBox, nullptr).getComponent();
         box->dismiss();
         delete box;
         hoverComponent.reset();
@@ -102,7 +103,7 @@ void PresetImageListButton::mouseEnter (const juce::MouseEvent& e)
         return;
     if (currentHoverBox != nullptr)
     {
-        auto* box = std::exchange (currentHoverBox, nullptr);
+        auto* box = std::exchange (currentHoverBox, nullptr).getComponent();
         box->dismiss();
         delete box;
     }

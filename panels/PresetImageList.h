@@ -123,4 +123,4 @@ private:
 };
 
 // The one hover preview shown now (null when none).
-extern SxCallOutBox* currentHoverBox;
+extern juce::Component::SafePointer<SxCallOutBox> currentHoverBox;

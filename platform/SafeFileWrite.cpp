@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,37 @@ juce::String systemError (int code)
     return juce::String (std::strerror (code));
 }
 
+// The start of the names of the target's temporary files; the writer's process id and a random
+// part follow, then ".tmp".
+juce::String temporaryPrefix (const juce::File& target)
+{
+    return "." + target.getFileName() + ".";
+}
+
+// Removes the target's temporary files whose writer is gone (killed while saving, so it never
+// cleared them). Those of living writers, this process's included, and files of any other name
+// stay.
+void removeAbandonedTemporaries (const juce::File& target)
+{
+    const auto prefix = temporaryPrefix (target);
+    for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, "*.tmp",
+                                                           juce::File::findFiles))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (!name.startsWith (prefix))
+            continue;
+        const auto parts = juce::StringArray::fromTokens (name.substring (prefix.length()), ".", {});
+        if (parts.size() != 3 || !parts[0].containsOnly ("0123456789") || parts[0].length() > 9 ||
+            !parts[1].containsOnly ("0123456789abcdef") || parts[2] != "tmp")
+            continue;
+        const auto pid = static_cast<pid_t> (parts[0].getIntValue());
+        if (pid > 0 && ::kill (pid, 0) != 0 && errno == ESRCH)
+            entry.getFile().deleteFile();
+    }
+}
+
 // Creates a new, empty file next to the target whose name no other file has: hidden, named after
-// the target, with a random part. Invalid File when none could be made.
+// the target, with this process's id and a random part. Invalid File when none could be made.
 juce::File createTemporarySibling (const juce::File& target, juce::String& error)
 {
     const auto folder = target.getParentDirectory();
@@ -27,8 +57,8 @@ juce::File createTemporarySibling (const juce::File& target, juce::String& error
     thread_local juce::Random random;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto name =
-            "." + target.getFileName() + "." + juce::String::toHexString (random.nextInt64()) + ".tmp";
+        const auto name = temporaryPrefix (target) + juce::String (static_cast<int> (::getpid())) + "." +
+                          juce::String::toHexString (random.nextInt64()) + ".tmp";
         const auto candidate = folder.getChildFile (name);
         const int fd =
             ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -75,6 +105,7 @@ bool writeFileReplacing (const juce::File& target, const FileContentWriter& writ
         return false;
     }
 
+    removeAbandonedTemporaries (target);
     const auto temporary = createTemporarySibling (target, error);
     if (temporary == juce::File())
         return false;

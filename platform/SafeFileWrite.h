@@ -2,7 +2,8 @@
 // Writing over a file without ever leaving it half-written: the new contents go to a temporary
 // file in the same folder, which is flushed to disk and then renamed over the target in one step.
 // A failed or interrupted write leaves the old file as it was (and removes the temporary file when
-// the process is still alive to do so). Two writes to one path race only for which one lands
+// the process is still alive to do so; the next write to the same target clears those of writers
+// that were killed). Two writes to one path race only for which one lands
 // last; neither can corrupt the other. Any thread.
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 // it as a favourite and delete it; and, in a product that switches the category browser on, its
 // category tabs and their presets. Screenshots of the steps go to the test's folder when
 // SX_SCREENSHOT_DIR names a folder.
-#include "ProductWindowFixture.h"
+#include "RealInputFixture.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/OrvixMainWindow.h"
@@ -22,26 +22,15 @@
 
 namespace
 {
-class PresetBrowserEndToEnd : public sxtest::ProductWindowFixture
+// The fixture holds the shared display's pointer for the test and skips without xdotool.
+class PresetBrowserEndToEnd : public sxtest::RealInputFixture
 {
 protected:
-    void SetUp() override
-    {
-        // One test at a time drives the shared display's pointer.
-        pointerLock.enter();
-        ProductWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        if (juce::File ("/usr/bin/xdotool").existsAsFile() == false)
-            GTEST_SKIP() << "needs xdotool";
-    }
     void TearDown() override
     {
         sx::setOpenPanelRunner (nullptr);
-        ProductWindowFixture::TearDown();
+        RealInputFixture::TearDown();
     }
-
-    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
