@@ -384,9 +384,6 @@ public:
     virtual void fillNewLayerMenu (SxPopoverComboBox& list);
     virtual void newLayerChosen (SxPopoverComboBox& list, int index);
     virtual Layer* createLayerFromPrototype (const Layer& prototype);
-    // Asks for a name and saves the selected layers as a layer preset (nothing until layer
-    // presets exist).
-    virtual void showSaveLayerPresetDialog() {}
     // Lays out the layer panel, the splitter and the effect area in the effect column.
     void layoutLayerColumn (bool storeSizes);
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;

@@ -9,6 +9,7 @@
 #include "model/LayerManager.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ResourcePack.h"
+#include "panels/LayerController.h"
 #include "panels/PresetManager.h"
 #include "panels/PresetManagerCategory.h"
 #include "panels/PresetNames.h"
@@ -407,6 +408,11 @@ void GenericAppComponent::loadLayeredPreset()
 
 void GenericAppComponent::showChangedStack()
 {
+    if (layerPanel != nullptr)
+    {
+        layerPanel->updateComponent();
+        layerPanel->scrollToSelected();
+    }
     if (Layer* selected = layerManager->getSelectedLayer(); selected != nullptr && selected != layerManager->getLayer (0))
         showEffectControls (*selected);
     pushUndoState();
