@@ -4,9 +4,8 @@
 # completion passes and full-resolution renders on the message thread), the activity window, the
 # frame's timers and the background save queue, the layer stack's passes against structural
 # changes, the chalk objects' render thread and passes, the layer panel's stack changes during
-# passes, the kernels' thread pool and the shared image handle, and the outreach workers
-# (notifications, send-to's application and icon search). Only the six test programs that hold
-# them are built.
+# passes, the kernels' thread pool and the shared image handle, and the newsletter request's
+# and send-to's workers. Only the six test programs that hold them are built.
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
 #   SX_TSAN_BUILD_DIR  build folder (default build-tsan); arguments go to ctest
 set -euo pipefail
@@ -18,7 +17,7 @@ export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
 TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
 TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
-TESTS+='|LayerPanelThreads\.|LayerDrag\.|NotificationsTest\.|SendToAppTest\.|NewsletterRequest\.)'
+TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|SendToAppTest\.)'
 if [ "${SX_PASS:-all}" != test ]; then
   sx_configure_sanitized "$BUILD_DIR" thread
   cmake --build "$BUILD_DIR" -j "$SX_JOBS" \

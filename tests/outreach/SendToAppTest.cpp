@@ -38,6 +38,9 @@ struct SendToAppTest : ::testing::Test
     }
     std::unique_ptr<SxProShareSendToAppController> controller()
     {
+        // The search posts its result to the message thread: the message loop exists first, as it
+        // does in the program.
+        juce::MessageManager::getInstance();
         auto c = std::make_unique<SxProShareSendToAppController> ("com.parlume.Slatecraft.desktop", false);
         c->searchFolders.add (apps);
         c->iconDataFolders.add (temp.child ("share"));
