@@ -182,9 +182,7 @@ TEST (SxPropertySetXml, DocumentTextIsThePropertyListLayout)
 
     // Stored values from outside that are no XML within the limits read as none (the framework's
     // parser recursed once per level of the first one until the stack ran out).
-    juce::String deep = "<plist>";
-    for (int i = 0; i < 100000; ++i)
-        deep << "<dict>";
+    const auto deep = "<plist>" + juce::String::repeatedString ("<dict>", 100000);
     for (const auto& text : {deep, juce::String ("<plist><?x?><dict/></plist>"),
                              juce::String ("<!DOCTYPE plist [<!ENTITY a \"a\">]><plist>&a;</plist>"),
                              juce::String ("not xml")})
