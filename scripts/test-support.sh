@@ -2,7 +2,7 @@
 # CTest under a virtual display with its totals kept for the summary line.
 #   SX_JOBS  parallel compile and test jobs (default: every core)
 SX_JOBS="${SX_JOBS:-$(nproc)}"
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu
 SX_SUPPRESSIONS="$PWD/scripts/sanitizers"
@@ -15,13 +15,16 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppre
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$SX_SUPPRESSIONS/tsan.supp}"
 
 # sx_configure_sanitized <build folder> <sanitizers> [cmake arguments]: a clang build of the tests
-# (no benchmarks) with those sanitizers, at -O1.
+# (no benchmarks) with those sanitizers, at -O1. It copies the generated artwork, presets and pack
+# of the release build (made first if need be) rather than drawing them with instrumented generators.
 sx_configure_sanitized() {
-  local dir=$1 sanitizers=$2
+  local dir=$1 sanitizers=$2 release="${SX_BUILD_DIR:-build}"
   shift 2
+  [ -f "$release/build.ninja" ] || cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$release" -j "$SX_JOBS" --target resource_pack sx_kit_artwork
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DSX_SANITIZE="$sanitizers" -DSX_BUILD_BENCH=OFF "$@" >/dev/null
+    -DSX_SANITIZE="$sanitizers" -DSX_BUILD_BENCH=OFF -DSX_ASSETS_FROM="$(cd "$release" && pwd)" "$@" >/dev/null
 }
 
 # sx_ctest <build folder> <log name> [ctest arguments]: runs CTest there under a virtual display
