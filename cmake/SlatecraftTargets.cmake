@@ -30,6 +30,32 @@ function(sx_visible_folders out)
   set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
+# Nearly every source includes the framework's module headers, which take seconds to parse: each
+# library and test program parses them once, into a precompiled header of the modules its floor
+# uses, instead of once per source.
+option(SX_PRECOMPILED_HEADERS "Precompile the framework's headers once per library and test program" ON)
+if(SX_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Lets ccache reuse objects built against a precompiled header rebuilt with the same contents.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+function(sx_precompile target)
+  if(SX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# The framework modules a folder's precompiled header holds: the engine's floors see the core and
+# the graphics classes, the kit and everything above it the interface classes.
+function(sx_floor_modules out folder)
+  if(folder STREQUAL "platform")
+    set(${out} <juce_core/juce_core.h> PARENT_SCOPE)
+  elseif(folder MATCHES "^(imaging|model)$")
+    set(${out} <juce_graphics/juce_graphics.h> PARENT_SCOPE)
+  else()
+    set(${out} <juce_gui_basics/juce_gui_basics.h> PARENT_SCOPE)
+  endif()
+endfunction()
+
 # sx_add_subsystem(target folder [BELOW lib...]): a static library of every .cpp below the folder,
 # linked to the libraries of the floors below it (BELOW) and to nothing above.
 function(sx_add_subsystem target folder)
@@ -47,6 +73,8 @@ function(sx_add_subsystem target folder)
   set_property(TARGET ${target} PROPERTY SX_FOLDERS ${folders})
   sx_include_root(${target} ${folders})
   target_compile_options(${target} PRIVATE ${SX_WARNINGS})
+  sx_floor_modules(modules ${top})
+  sx_precompile(${target} ${modules})
   target_link_libraries(${target} PUBLIC ${arg_BELOW} juce_mods PkgConfig::SXLIBS Cups::Cups Threads::Threads)
   # Per-folder extras (link libraries, definitions) live next to the sources.
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/extra.cmake)
