@@ -5,7 +5,8 @@
 # frame's timers and the background save queue, the layer stack's passes against structural
 # changes, the chalk objects' render thread and passes, the layer panel's stack changes during
 # passes, the kernels' thread pool and the shared image handle, and the newsletter request's
-# and send-to's workers. Only the six test programs that hold them are built.
+# and send-to's workers. Only the files that hold them are built, as one test program
+# (tests_threaded, listed in tests/CMakeLists.txt).
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
 #   SX_TSAN_BUILD_DIR  build folder (default build-tsan); arguments go to ctest
 set -euo pipefail
@@ -20,7 +21,6 @@ TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdent
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|SendToAppTest\.)'
 if [ "${SX_PASS:-all}" != test ]; then
   sx_configure_sanitized "$BUILD_DIR" thread
-  cmake --build "$BUILD_DIR" -j "$SX_JOBS" \
-    --target tests_frame tests_model tests_chalkboard tests_imaging tests_panels tests_outreach
+  cmake --build "$BUILD_DIR" -j "$SX_JOBS" --target tests_threaded
 fi
 [ "${SX_PASS:-all}" = build ] || sx_ctest "$BUILD_DIR" ctest-tsan.log -R "$TESTS" "$@"
