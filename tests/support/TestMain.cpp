@@ -10,5 +10,10 @@ int main (int argc, char** argv)
 {
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Stops the framework's threads (the timer thread among them) before the static objects they
+    // use are destroyed at exit, as an application's shutdown does.
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+    return result;
 }
