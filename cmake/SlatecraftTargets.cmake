@@ -30,9 +30,9 @@ function(sx_visible_folders out)
   set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
-# Nearly every source includes the framework's module headers, which take seconds to parse: each
-# library and test program parses them once, into a precompiled header of the modules its floor
-# uses, instead of once per source.
+# Nearly every source includes the framework's module headers, which take seconds to parse: they
+# are parsed once per set of modules (one for the libraries of each floor level, one for the test
+# programs) into a precompiled header, instead of once per source.
 option(SX_PRECOMPILED_HEADERS "Precompile the framework's headers once per library and test program" ON)
 if(SX_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Lets ccache reuse objects built against a precompiled header rebuilt with the same contents.
@@ -41,6 +41,22 @@ endif()
 function(sx_precompile target)
   if(SX_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# sx_precompile_shared(target owner headers...): the first target asking for these headers
+# builds them (its flags must be the others'); the later ones reuse that precompiled header.
+function(sx_precompile_shared target)
+  if(NOT SX_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER "${ARGN}" key)
+  get_property(owner GLOBAL PROPERTY SX_PCH_OWNER_${key})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY SX_PCH_OWNER_${key} ${target})
   endif()
 endfunction()
 
@@ -74,7 +90,7 @@ function(sx_add_subsystem target folder)
   sx_include_root(${target} ${folders})
   target_compile_options(${target} PRIVATE ${SX_WARNINGS})
   sx_floor_modules(modules ${top})
-  sx_precompile(${target} ${modules})
+  sx_precompile_shared(${target} ${modules})
   target_link_libraries(${target} PUBLIC ${arg_BELOW} juce_mods PkgConfig::SXLIBS Cups::Cups Threads::Threads)
   # Per-folder extras (link libraries, definitions) live next to the sources.
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/extra.cmake)

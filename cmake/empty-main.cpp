@@ -1,0 +1,5 @@
+// A program that does nothing: the owner of the test programs' precompiled header.
+int main()
+{
+    return 0;
+}
