@@ -11,9 +11,18 @@ int main (int argc, char** argv)
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     ::testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SX_TESTS_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(SX_TESTS_UNDER_THREAD_SANITIZER)
     // Stops the framework's threads (the timer thread among them) before the static objects they
-    // use are destroyed at exit, as an application's shutdown does.
+    // use are destroyed at exit, as an application's shutdown does, so that ThreadSanitizer sees
+    // the exit it would see in the program. Elsewhere the singletons stay reachable at exit, which
+    // keeps the leak check from reporting the GL driver's blocks once the driver is unloaded.
     juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();
+#endif
     return result;
 }
