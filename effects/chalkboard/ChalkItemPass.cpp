@@ -7,6 +7,7 @@
 #include "model/SxTransform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -72,22 +73,43 @@ const SxImageAlphaByte& untexturedChalk()
     return plane;
 }
 
+namespace
+{
+// Whether test holds for any of the n values from p, looked for in blocks on the worker pool; a
+// block starts only while nothing has been found.
+template <typename T, typename Test> bool anyValue (const T* p, size_t n, Test test)
+{
+    constexpr size_t kBlock = 1 << 16;
+    const size_t blocks = (n + kBlock - 1) / kBlock;
+    if (blocks > static_cast<size_t> (1 << 30))
+        return std::any_of (p, p + n, test);
+    std::atomic<bool> found{false};
+    sx::parallelPieces (0, static_cast<int> (blocks), 1,
+                        [&] (int b0, int b1)
+                        {
+                            for (size_t b = static_cast<size_t> (b0); b < static_cast<size_t> (b1); ++b)
+                            {
+                                if (found.load (std::memory_order_relaxed))
+                                    return;
+                                const T* first = p + b * kBlock;
+                                if (std::any_of (first, p + std::min (n, (b + 1) * kBlock), test))
+                                    found.store (true, std::memory_order_relaxed);
+                            }
+                        });
+    return found.load();
+}
+} // namespace
+
 void setPaintAndErase (ChalkItemView& view, const SxImageRgbaBytes* paint, const SxImageAlphaByte* erase)
 {
     view.paint = nullptr;
     view.erase = nullptr;
-    if (paint != nullptr && paint->pixels != nullptr)
-    {
-        const SxPackedColor* p = paint->pixels;
-        if (std::any_of (p, p + paint->pixelCount(), [] (SxPackedColor c) { return sxAlpha (c) != 0; }))
-            view.paint = paint;
-    }
-    if (erase != nullptr && erase->pixels != nullptr)
-    {
-        const uint8_t* e = erase->pixels;
-        if (std::any_of (e, e + erase->pixelCount(), [] (uint8_t v) { return v != 0; }))
-            view.erase = erase;
-    }
+    if (paint != nullptr && paint->pixels != nullptr &&
+        anyValue (paint->pixels, paint->pixelCount(), [] (SxPackedColor c) { return sxAlpha (c) != 0; }))
+        view.paint = paint;
+    if (erase != nullptr && erase->pixels != nullptr &&
+        anyValue (erase->pixels, erase->pixelCount(), [] (uint8_t v) { return v != 0; }))
+        view.erase = erase;
 }
 
 namespace
