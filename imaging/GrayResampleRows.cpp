@@ -79,6 +79,59 @@ void BilinearColumns::prepare (int sourceWidth)
             b.weight[8 * half + 2 * j] = static_cast<int16_t> (256 - w[i]);
             b.weight[8 * half + 2 * j + 1] = static_cast<int16_t> (w[i]);
         });
+    prepareWide (sourceWidth);
+}
+
+void BilinearColumns::prepareWide (int sourceWidth)
+{
+    constexpr int kWide = 16;
+    wideBlocks.assign (static_cast<size_t> (size() / kWide), WideBlock());
+    wideVectorColumns = 0;
+    for (size_t bi = 0; bi < wideBlocks.size(); ++bi)
+    {
+        WideBlock& b = wideBlocks[bi];
+        const size_t first = bi * kWide;
+        b.base = x0[first];
+        b.vector = b.base >= 0 && b.base + 2 * kWindow + 1 <= sourceWidth;
+        for (size_t j = 0; j < kWide && b.vector; ++j)
+        {
+            const int lo = b.base + kWindow * static_cast<int> (j / 8);
+            const int t0 = x0[first + j] - lo, t1 = x1[first + j] - (lo + 1);
+            b.vector = t0 >= 0 && t0 < kWindow && t1 >= 0 && t1 < kWindow;
+            b.shuffle[0][2 * j] = static_cast<uint8_t> (t0);
+            b.shuffle[1][2 * j] = static_cast<uint8_t> (t1);
+            b.shuffle[0][2 * j + 1] = b.shuffle[1][2 * j + 1] = kZero;
+            b.weight[0][j] = static_cast<int16_t> (256 - w[first + j]);
+            b.weight[1][j] = static_cast<int16_t> (w[first + j]);
+        }
+        wideVectorColumns += b.vector ? kWide : 0;
+    }
+}
+
+bool BilinearColumns::fusesRows() const
+{
+    // Most columns in vector blocks; the rest go one at a time.
+    return useAvx2() && size() > 0 && wideVectorColumns * 4 >= size() * 3;
+}
+
+void BilinearColumns::filterBlendColumns (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out, int first,
+                                          int end) const
+{
+    for (int i = first; i < end; ++i)
+    {
+        const size_t c = static_cast<size_t> (i);
+        const int ha = (a[x0[c]] * (256 - w[c]) + a[x1[c]] * w[c] + 127) >> 8;
+        const int hb = (b[x0[c]] * (256 - w[c]) + b[x1[c]] * w[c] + 127) >> 8;
+        out[i] = static_cast<uint8_t> ((ha * (256 - wy) + hb * wy + 127) >> 8);
+    }
+}
+
+void BilinearColumns::filterBlend (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out) const
+{
+    if (useAvx2())
+        filterBlendAvx2 (a, b, wy, out);
+    else
+        filterBlendColumns (a, b, wy, out, 0, size());
 }
 
 void BilinearColumns::filterColumns (const uint8_t* in, uint16_t* out, int first, int end) const
@@ -176,6 +229,48 @@ void BilinearColumns::filterAvx2 (const uint8_t* in, uint16_t* out) const
         i += kBlock;
     }
     filterColumns (in, out, i, size());
+}
+
+// One source row through a wide block's columns: 16 words (a * (256 - w) + a1 * w + 127) >> 8.
+// The sums stay below 65536, so 16-bit lanes hold them exactly.
+inline __m256i filterWide (const uint8_t* in, const __m256i shuffle[2], const __m256i weight[2], __m256i bias)
+{
+    const __m256i t0 = _mm256_shuffle_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (in)), shuffle[0]);
+    const __m256i t1 =
+        _mm256_shuffle_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (in + 1)), shuffle[1]);
+    return _mm256_srli_epi16 (
+        _mm256_add_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (t0, weight[0]), _mm256_mullo_epi16 (t1, weight[1])),
+                          bias),
+        8);
+}
+
+void BilinearColumns::filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out) const
+{
+    const __m256i bias = _mm256_set1_epi16 (127);
+    const __m256i wa = _mm256_set1_epi16 (static_cast<short> (256 - wy)),
+                  wb = _mm256_set1_epi16 (static_cast<short> (wy));
+    int i = 0;
+    for (const WideBlock& blk : wideBlocks)
+    {
+        if (blk.vector)
+        {
+            const __m256i shuffle[2] = {_mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.shuffle[0])),
+                                        _mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.shuffle[1]))};
+            const __m256i weight[2] = {_mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.weight[0])),
+                                       _mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.weight[1]))};
+            const __m256i ha = filterWide (a + blk.base, shuffle, weight, bias);
+            const __m256i hb = filterWide (b + blk.base, shuffle, weight, bias);
+            const __m256i v = _mm256_srli_epi16 (
+                _mm256_add_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (ha, wa), _mm256_mullo_epi16 (hb, wb)), bias),
+                8);
+            const __m256i bytes = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (v, v), 0x08);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (bytes));
+        }
+        else
+            filterBlendColumns (a, b, wy, out, i, i + 16);
+        i += 16;
+    }
+    filterBlendColumns (a, b, wy, out, i, size());
 }
 
 void BicubicColumns::filterAvx2 (const uint8_t* in, float* out) const

@@ -19,6 +19,13 @@ public:
     void filter (const uint8_t* in, uint16_t* out) const;
     int size() const { return static_cast<int> (x0.size()); }
 
+    // Both steps at once for one destination row from source rows a and b:
+    // out[i] = (filter(a)[i] * (256 - wy) + filter(b)[i] * wy + 127) >> 8, as filter and blendLinear.
+    // Worth it where the columns step about two source pixels (a half-size mapping) and each source
+    // row serves one destination row; fusesRows says whether the columns allow it here.
+    void filterBlend (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out) const;
+    bool fusesRows() const;
+
 private:
     struct Block
     {
@@ -27,11 +34,26 @@ private:
         alignas (32) uint8_t shuffle[32] = {}; // per column: tap 0, zero, tap 1, zero (16-bit lanes)
         alignas (32) int16_t weight[16] = {};  // per column: 256 - w, w
     };
+    // 16 columns whose taps 0 lie in the 32 bytes from `base` (columns 0..7 in the first 16, 8..15
+    // in the next) and taps 1 likewise from base + 1: one unaligned load per tap and row, no
+    // crossing of register halves.
+    struct WideBlock
+    {
+        bool vector = false;
+        int base = 0;
+        alignas (32) uint8_t shuffle[2][32] = {}; // per tap: per column its byte, then zero
+        alignas (32) int16_t weight[2][16] = {};  // per tap: 256 - w, then w
+    };
     std::vector<int> x0, x1, w;
     std::vector<Block> blocks;
+    std::vector<WideBlock> wideBlocks;
+    int wideVectorColumns = 0;
 
     void filterColumns (const uint8_t* in, uint16_t* out, int first, int end) const;
     SX_AVX2_FUNCTION void filterAvx2 (const uint8_t* in, uint16_t* out) const; // the blocks, then the rest
+    void filterBlendColumns (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out, int first, int end) const;
+    SX_AVX2_FUNCTION void filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out) const;
+    void prepareWide (int sourceWidth);
 };
 
 // Bicubic: out[i] = ((in[t0] * w0 + in[t1] * w1) + in[t2] * w2) + in[t3] * w3 in single precision.

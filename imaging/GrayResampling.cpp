@@ -132,16 +132,37 @@ void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, con
     columns.prepare (s.width);
     // Horizontal step of one source row: (s(X) * (256 - wx) + s(X1) * wx + 127) >> 8.
     auto filterRow = [&] (int sy, uint16_t* out) { columns.filter (srcRow (s, sy), out); };
+    const auto sourceRows = [&] (int y, int& Y, int& Y1, int& wy)
+    {
+        const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
+        Y = clampInt (truncToInt (fy), 0, s.height - 1);
+        Y1 = std::min (Y + 1, s.height - 1);
+        wy = clampInt (truncToInt ((fy - static_cast<float> (Y)) * 256.0f), 0, 256);
+    };
+    // Shrinking by about half or more, a source row serves one destination row: both steps run in
+    // one pass with nothing kept between rows.
+    if ((m.sB - m.sT) * rh >= 1.5f && columns.fusesRows())
+    {
+        forRows (c,
+                 [&] (int ya, int yb)
+                 {
+                     for (int y = ya; y < yb; ++y)
+                     {
+                         int Y, Y1, wy;
+                         sourceRows (y, Y, Y1, wy);
+                         columns.filterBlend (srcRow (s, Y), srcRow (s, Y1), wy, dstRow (d, y) + c.x0);
+                     }
+                 });
+        return;
+    }
     forRows (c,
              [&] (int ya, int yb)
              {
                  RowCache<uint16_t> cache (3, static_cast<size_t> (n) + 8);
                  for (int y = ya; y < yb; ++y)
                  {
-                     const float fy = mapPosition (m.sT, m.sB, m.dT, rh, y);
-                     const int Y = clampInt (truncToInt (fy), 0, s.height - 1);
-                     const int Y1 = std::min (Y + 1, s.height - 1);
-                     const int wy = clampInt (truncToInt ((fy - static_cast<float> (Y)) * 256.0f), 0, 256);
+                     int Y, Y1, wy;
+                     sourceRows (y, Y, Y1, wy);
                      const uint16_t* a = cache.get (Y, filterRow);
                      const uint16_t* b = cache.get (Y1, filterRow);
                      uint8_t* out = dstRow (d, y) + c.x0;

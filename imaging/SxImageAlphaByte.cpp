@@ -13,6 +13,11 @@ SxImageAlphaByte::SxImageAlphaByte (int w, int h) : width (w), height (h)
     sx::parallelZero (pixels, pixelCount(), static_cast<size_t> (std::max (width, 1)));
 }
 
+SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxUncleared) : width (w), height (h)
+{
+    pixels = new uint8_t[pixelCount()];
+}
+
 SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
     : SxSmartPtr(), width (other.width), height (other.height)
 {

@@ -3,6 +3,7 @@
 // planes). width x height bytes, rows back to back; byte (x, y) at x + y * width.
 #include "imaging/SxSmartPtr.h"
 #include "imaging/SxBounds.h"
+#include "imaging/SxUncleared.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,6 +14,7 @@ class SxImageAlphaByte : public SxSmartPtr
 public:
     SxImageAlphaByte() = default;                     // no pixels, 0 x 0
     SxImageAlphaByte (int width, int height);         // zero-filled
+    SxImageAlphaByte (int width, int height, SxUncleared); // pixels not cleared
     SxImageAlphaByte (const SxImageAlphaByte& other); // deep copy
     SxImageAlphaByte& operator= (const SxImageAlphaByte&) = delete;
     ~SxImageAlphaByte() override;

@@ -40,6 +40,12 @@ SxImageRgbaBytes::SxImageRgbaBytes (int w, int h)
     sx::parallelZero (pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
 }
 
+SxImageRgbaBytes::SxImageRgbaBytes (int w, int h, SxUncleared)
+    : width (w), height (h), ownsPixels (true), identifier (takeNextIdentifier())
+{
+    pixels = new SxPackedColor[pixelCount()];
+}
+
 SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
     : SxSmartPtr(), width (other.width), height (other.height), ownsPixels (true),
       identifier (takeNextIdentifier())

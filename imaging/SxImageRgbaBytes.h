@@ -4,6 +4,7 @@
 #include "imaging/SxPackedColor.h"
 #include "imaging/SxSmartPtr.h"
 #include "imaging/SxBounds.h"
+#include "imaging/SxUncleared.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -14,6 +15,7 @@ class SxImageRgbaBytes : public SxSmartPtr
 public:
     SxImageRgbaBytes();                                   // no pixels, 0 x 0
     SxImageRgbaBytes (int width, int height);             // zero-filled (transparent black)
+    SxImageRgbaBytes (int width, int height, SxUncleared); // pixels not cleared
     SxImageRgbaBytes (const SxImageRgbaBytes& other);     // deep copy, new identifier
     explicit SxImageRgbaBytes (const juce::Image& image); // framework image conversion
     SxImageRgbaBytes& operator= (const SxImageRgbaBytes&) = delete;

@@ -19,16 +19,6 @@
 
 namespace chalk
 {
-SxImageRgbaBytes* imageForOverwrite (int width, int height)
-{
-    auto* image = new SxImageRgbaBytes();
-    image->width = width;
-    image->height = height;
-    image->pixels = new SxPackedColor[image->pixelCount()];
-    image->ownsPixels = true;
-    return image;
-}
-
 const float* overReciprocals()
 {
     static const std::array<float, 511> table = []

@@ -27,9 +27,6 @@ struct BoardParameters
     bool operator== (const BoardParameters&) const = default;
 };
 
-// A colour image of width x height whose pixels are not cleared (the caller writes every one).
-SxImageRgbaBytes* imageForOverwrite (int width, int height);
-
 // The empty board's colour: the pixel (alpha of chalkboardColor, 63, 63, 63) tinted towards the
 // colour by strength (tintPixel).
 SxPackedColor boardFill (SxPackedColor chalkboardColor, float strength);

@@ -4,10 +4,16 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ParallelPieces.h"
+#include "imaging/kernels/PixelLanes.h"
+#include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
 #include "model/SxTransform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -72,26 +78,60 @@ const SxImageAlphaByte& untexturedChalk()
     return plane;
 }
 
+namespace
+{
+// Whether test holds for any of the n values from p, looked for in blocks on the worker pool; a
+// block starts only while nothing has been found.
+template <typename T, typename Test> bool anyValue (const T* p, size_t n, Test test)
+{
+    constexpr size_t kBlock = 1 << 16;
+    const size_t blocks = (n + kBlock - 1) / kBlock;
+    if (blocks > static_cast<size_t> (1 << 30))
+        return std::any_of (p, p + n, test);
+    std::atomic<bool> found{false};
+    sx::parallelPieces (0, static_cast<int> (blocks), 1,
+                        [&] (int b0, int b1)
+                        {
+                            for (size_t b = static_cast<size_t> (b0); b < static_cast<size_t> (b1); ++b)
+                            {
+                                if (found.load (std::memory_order_relaxed))
+                                    return;
+                                const T* first = p + b * kBlock;
+                                if (std::any_of (first, p + std::min (n, (b + 1) * kBlock), test))
+                                    found.store (true, std::memory_order_relaxed);
+                            }
+                        });
+    return found.load();
+}
+} // namespace
+
 void setPaintAndErase (ChalkItemView& view, const SxImageRgbaBytes* paint, const SxImageAlphaByte* erase)
 {
     view.paint = nullptr;
     view.erase = nullptr;
-    if (paint != nullptr && paint->pixels != nullptr)
-    {
-        const SxPackedColor* p = paint->pixels;
-        if (std::any_of (p, p + paint->pixelCount(), [] (SxPackedColor c) { return sxAlpha (c) != 0; }))
-            view.paint = paint;
-    }
-    if (erase != nullptr && erase->pixels != nullptr)
-    {
-        const uint8_t* e = erase->pixels;
-        if (std::any_of (e, e + erase->pixelCount(), [] (uint8_t v) { return v != 0; }))
-            view.erase = erase;
-    }
+    if (paint != nullptr && paint->pixels != nullptr &&
+        anyValue (paint->pixels, paint->pixelCount(), [] (SxPackedColor c) { return sxAlpha (c) != 0; }))
+        view.paint = paint;
+    if (erase != nullptr && erase->pixels != nullptr &&
+        anyValue (erase->pixels, erase->pixelCount(), [] (uint8_t v) { return v != 0; }))
+        view.erase = erase;
 }
 
 namespace
 {
+struct ItemSetup;
+
+// The terms of one row that the pixels of the row share.
+struct RowTerms
+{
+    int y;
+    float dyE1, dyE0, tySin, tyCos, edgeY;
+};
+
+// One row of the common case, eight pixels at a time (below ItemSetup).
+void drawRowLanesNearest (const ItemSetup& s, SxPackedColor* row, const RowTerms& t);
+void drawRowLanesBilinear (const ItemSetup& s, SxPackedColor* row, const RowTerms& t);
+
 // What the row loop needs of one object over its columns [x0, x1), worked out once per pass.
 // Every term of the unmapping and of the texture positions that depends on the column alone is
 // kept per column and every term of the row once per row; each is the same product of the same
@@ -108,8 +148,11 @@ struct ItemSetup
     const float* reciprocals;
     Span region;
     bool affine;
-    // Per column x (index x - x0): dx e0, e1 dx, tx cs, tx sn and the wrapped edge-texture column.
+    // Per column x (index x - x0): dx e0, e1 dx, tx cs, tx sn and the wrapped edge-texture column,
+    // padded with zeros to whole groups of eight.
     std::vector<float> dxE0, dxE1, txCos, txSin, edgeX;
+    // Affine, without paint or erasure: the rows go eight pixels at a time.
+    bool lanes;
 
     ItemSetup (const ChalkItemView& item, const Span& columns)
         : placement (*item.placement), mask (item.chalkMask), edge (item.edgeMask), erase (item.erase),
@@ -136,8 +179,14 @@ struct ItemSetup
         itw = 1.0f / tw, ith = 1.0f / th, iew = 1.0f / ew, ieh = 1.0f / eh;
         affine = placement.perspU == 0.0f && placement.perspV == 0.0f;
 
+        auto intOffsets = [] (const Plane& p)
+        { return static_cast<long long> (p.w) * p.h <= std::numeric_limits<int32_t>::max(); };
+        lanes = affine && !erase.exists() && paint == nullptr && intOffsets (mask) && intOffsets (edge) &&
+                intOffsets (texture) && intOffsets (edgeTexture);
         const auto n = static_cast<size_t> (region.x1 - region.x0);
-        dxE0.resize (n), dxE1.resize (n), txCos.resize (n), txSin.resize (n), edgeX.resize (n);
+        const size_t padded = (n + sx::lanes::kLanes - 1) / sx::lanes::kLanes * sx::lanes::kLanes;
+        dxE0.resize (padded), dxE1.resize (padded), txCos.resize (padded), txSin.resize (padded),
+            edgeX.resize (padded);
         for (size_t k = 0; k < n; ++k)
         {
             const float x = static_cast<float> (region.x0 + static_cast<int> (k));
@@ -175,71 +224,83 @@ struct ItemSetup
         }
     }
 
-    // Rows [y0, y1) of the region. Affine: the placement has no perspective part, so the affine
-    // unmapping is all of unmapPoint.
+    template <bool Bilinear> static int sample (const Plane& plane, float x, float y)
+    {
+        return Bilinear ? chalk::sampleBilinear8 (plane.p, plane.w, plane.h, x, y)
+                        : chalk::sampleNearest8 (plane.p, plane.w, plane.h, x, y);
+    }
+
+    RowTerms rowTerms (int y) const
+    {
+        const float dy = static_cast<float> (y) - placement.mapOrigin.y;
+        const float ty = static_cast<float> (y) + oy;
+        return {y, dy * placement.edgeUnit[1], dy * placement.edgeUnit[0], ty * sn, ty * cs,
+                chalk::wrapCoordinate (ty, eh, ieh)};
+    }
+
+    // Pixel x of a row. Affine: the placement has no perspective part, so the affine unmapping is
+    // all of unmapPoint.
+    template <bool Bilinear, bool Affine> void drawPixel (SxPackedColor* row, int x, const RowTerms& t) const
+    {
+        const auto k = static_cast<size_t> (x - region.x0);
+        const float uRaw = (dxE0[k] + t.dyE1) * placement.invEdgeLength;
+        const float vRaw = (t.dyE0 - dxE1[k]) * placement.invCross;
+        float u = uRaw + vRaw * placement.shear, v = vRaw;
+        if (!Affine)
+        {
+            const float uDen = v * placement.perspU + 1.0f;
+            const float vDen = u * placement.perspV + 1.0f;
+            v = static_cast<float> (static_cast<double> (vRaw) / static_cast<double> (vDen));
+            u = static_cast<float> (static_cast<double> (u) / static_cast<double> (uDen));
+        }
+        if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
+            return;
+
+        const float mx = u * mw, my = v * mh;
+        const int m = sample<Bilinear> (mask, mx, my);
+        const int keep = erase.exists() ? 255 - sample<Bilinear> (erase, u * static_cast<float> (erase.w),
+                                                                  v * static_cast<float> (erase.h))
+                                        : 255;
+        const int e = edge.exists() ? sample<Bilinear> (edge, mx, my) : 0;
+        if (keep == 0 || (m == 0 && e == 0))
+            return;
+
+        int r, g, b;
+        colourAt<Bilinear> (u, v, r, g, b);
+        SxPackedColor& out = row[x];
+        if (m != 0)
+        {
+            const float ttx = chalk::wrapCoordinate (txCos[k] + t.tySin, tw, itw);
+            const float tty = chalk::wrapCoordinate (t.tyCos - txSin[k], th, ith);
+            int a = chalk::product8 (sample<Bilinear> (texture, ttx, tty), m);
+            if (keep != 255)
+                a = chalk::product8 (a, keep);
+            out = chalk::over (r, g, b, chalk::scaleToByte (a, f), out, reciprocals);
+        }
+        if (e != 0)
+        {
+            const int t2 = sample<Bilinear> (edgeTexture, edgeX[k], t.edgeY);
+            int a = chalk::product8 (t2, e);
+            if (keep != 255)
+                a = chalk::product8 (a, keep);
+            out = chalk::over (r, g, b, chalk::scaleToByte (a, f), out, reciprocals);
+        }
+    }
+
+    // Rows [y0, y1) of the region.
     template <bool Bilinear, bool Affine> void drawRows (SxImageRgbaBytes& canvas, int y0, int y1) const
     {
-        auto sample = [] (const Plane& plane, float x, float y)
-        {
-            return Bilinear ? chalk::sampleBilinear8 (plane.p, plane.w, plane.h, x, y)
-                            : chalk::sampleNearest8 (plane.p, plane.w, plane.h, x, y);
-        };
-        const float e0 = placement.edgeUnit[0], e1 = placement.edgeUnit[1];
-        const float invEdgeLength = placement.invEdgeLength, invCross = placement.invCross;
-        const float shear = placement.shear, perspU = placement.perspU, perspV = placement.perspV;
-        const float fmw = static_cast<float> (erase.w), fmh = static_cast<float> (erase.h);
         for (int y = y0; y < y1; ++y)
         {
             auto* row = reinterpret_cast<SxPackedColor*> (canvas.getRow (y));
-            const float dy = static_cast<float> (y) - placement.mapOrigin.y;
-            const float dyE1 = dy * e1, dyE0 = dy * e0;
-            const float ty = static_cast<float> (y) + oy;
-            const float tySin = ty * sn, tyCos = ty * cs;
-            const float edgeY = chalk::wrapCoordinate (ty, eh, ieh);
-            for (int x = region.x0; x < region.x1; ++x)
+            const RowTerms t = rowTerms (y);
+            if (Affine && lanes)
             {
-                const auto k = static_cast<size_t> (x - region.x0);
-                const float uRaw = (dxE0[k] + dyE1) * invEdgeLength;
-                const float vRaw = (dyE0 - dxE1[k]) * invCross;
-                float u = uRaw + vRaw * shear, v = vRaw;
-                if (!Affine)
-                {
-                    const float uDen = v * perspU + 1.0f;
-                    const float vDen = u * perspV + 1.0f;
-                    v = static_cast<float> (static_cast<double> (vRaw) / static_cast<double> (vDen));
-                    u = static_cast<float> (static_cast<double> (u) / static_cast<double> (uDen));
-                }
-                if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
-                    continue;
-
-                const float mx = u * mw, my = v * mh;
-                const int m = sample (mask, mx, my);
-                const int keep = erase.exists() ? 255 - sample (erase, u * fmw, v * fmh) : 255;
-                const int e = edge.exists() ? sample (edge, mx, my) : 0;
-                if (keep == 0 || (m == 0 && e == 0))
-                    continue;
-
-                int r, g, b;
-                colourAt<Bilinear> (u, v, r, g, b);
-                SxPackedColor& out = row[x];
-                if (m != 0)
-                {
-                    const float ttx = chalk::wrapCoordinate (txCos[k] + tySin, tw, itw);
-                    const float tty = chalk::wrapCoordinate (tyCos - txSin[k], th, ith);
-                    int a = chalk::product8 (sample (texture, ttx, tty), m);
-                    if (keep != 255)
-                        a = chalk::product8 (a, keep);
-                    out = chalk::over (r, g, b, chalk::scaleToByte (a, f), out, reciprocals);
-                }
-                if (e != 0)
-                {
-                    const int t2 = sample (edgeTexture, edgeX[k], edgeY);
-                    int a = chalk::product8 (t2, e);
-                    if (keep != 255)
-                        a = chalk::product8 (a, keep);
-                    out = chalk::over (r, g, b, chalk::scaleToByte (a, f), out, reciprocals);
-                }
+                Bilinear ? drawRowLanesBilinear (*this, row, t) : drawRowLanesNearest (*this, row, t);
+                continue;
             }
+            for (int x = region.x0; x < region.x1; ++x)
+                drawPixel<Bilinear, Affine> (row, x, t);
         }
     }
 
@@ -256,6 +317,153 @@ struct ItemSetup
             affine ? drawRows<false, true> (canvas, y0, y1) : drawRows<false, false> (canvas, y0, y1);
     }
 };
+
+namespace lanes
+{
+using sx::lanes::Floats;
+using sx::lanes::Ints;
+using sx::lanes::kLanes;
+
+[[gnu::always_inline]] inline Floats loadFloats (const float* p)
+{
+    Floats v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline Floats toFloats (Ints v)
+{
+    return __builtin_convertvector (v, Floats);
+}
+
+// trunc of non-negative floats in the int range.
+[[gnu::always_inline]] inline Ints truncated (Floats v)
+{
+    return __builtin_convertvector (v, Ints);
+}
+
+[[gnu::always_inline]] inline Floats select (Ints mask, Floats a, Floats b)
+{
+    return (Floats) (((Ints) a & mask) | ((Ints) b & ~mask));
+}
+
+[[gnu::always_inline]] inline bool anyLane (Ints mask)
+{
+    uint64_t w[4];
+    std::memcpy (w, &mask, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) != 0;
+}
+
+// chalk::wrapCoordinate for lanes whose values lie within 2^22 of 0 and need at most one size
+// added after the correction; `ok` loses the lanes where that does not hold.
+[[gnu::always_inline]] inline Floats wrap (Floats v, float size, float inverse, Ints& ok)
+{
+    const Floats zero = {}, big = zero + 4194304.0f, sizes = zero + size;
+    ok &= (v > -big) & (v < big);
+    v = select (ok, v, zero);
+    Floats r = v - toFloats (truncated (v * inverse)) * sizes;
+    const Ints negative = v < zero;
+    // v >= 0: r < 0 gives r + size, r >= size gives r - size.
+    const Floats up = select (r < zero, r + sizes, select (r >= sizes, r - sizes, r));
+    // v < 0: r > 0 gives r - size, r <= -size gives r + size, then size is added while r < 0.
+    Floats down = select (r > zero, r - sizes, select (r <= -sizes, r + sizes, r));
+    down = select (down < zero, down + sizes, down);
+    ok &= ~(negative & (down < zero));
+    return select (negative, down, up);
+}
+
+// chalk::sampleNearest8 / sampleBilinear8 of each lane; positions are finite and not negative.
+template <bool Bilinear> [[gnu::always_inline]] inline Ints sample (const Plane& plane, Floats x, Floats y)
+{
+    const Ints zero = {}, wLast = zero + (plane.w - 1), hLast = zero + (plane.h - 1);
+    const Ints xt = truncated (x), yt = truncated (y);
+    const Ints x0 = xt < wLast ? xt : wLast, y0 = yt < hLast ? yt : hLast;
+    // Offsets stay in the int range (ItemSetup::lanes); the bytes are read one by one into scalars
+    // and only then made a vector.
+    auto at = [&] (Ints xs, Ints ys) __attribute__ ((always_inline))
+    {
+        int32_t o[kLanes];
+        const Ints offsets = ys * plane.w + xs;
+        std::memcpy (o, &offsets, sizeof o);
+        const uint8_t* p = plane.p;
+        return Ints{p[o[0]], p[o[1]], p[o[2]], p[o[3]], p[o[4]], p[o[5]], p[o[6]], p[o[7]]};
+    };
+    if (!Bilinear)
+        return at (x0, y0);
+    const Ints x1 = x0 < wLast ? x0 + 1 : x0, y1 = y0 < hLast ? y0 + 1 : y0;
+    const Ints full = zero + 256;
+    const Ints fxt = truncated ((x - toFloats (x0)) * 256.0f), fyt = truncated ((y - toFloats (y0)) * 256.0f);
+    const Ints fx = fxt < full ? fxt : full, fy = fyt < full ? fyt : full;
+    const Ints top = (at (x0, y0) * (256 - fx) + at (x1, y0) * fx + 127) >> 8;
+    const Ints bottom = (at (x0, y1) * (256 - fx) + at (x1, y1) * fx + 127) >> 8;
+    return (top * (256 - fy) + bottom * fy + 127) >> 8;
+}
+
+// chalk::scaleToByte (chalk::product8 (a, b), f) of products a x b of bytes.
+[[gnu::always_inline]] inline Ints alphaOf (Ints product, float f)
+{
+    return (Ints) sx::lanes::clampTruncToByte (toFloats ((Ints) sx::lanes::round255 ((sx::lanes::Pixels) product)) * f);
+}
+
+// ItemSetup::drawPixel for eight pixels at a time where the object is affine and has neither paint
+// nor erasure: positions, samples and alphas in lanes, the over rule per pixel that gets any. A
+// group whose texture positions need the slow remainder goes pixel by pixel.
+template <bool Bilinear>
+[[gnu::always_inline]] inline void drawRowBody (const ItemSetup& s, SxPackedColor* row, const RowTerms& t)
+{
+    const Floats zero = {}, one = zero + 1.0f;
+    const int n = s.region.x1 - s.region.x0;
+    for (int k0 = 0; k0 < n; k0 += kLanes)
+    {
+        const auto k = static_cast<size_t> (k0);
+        const Floats uRaw = (loadFloats (&s.dxE0[k]) + t.dyE1) * s.placement.invEdgeLength;
+        const Floats vRaw = (t.dyE0 - loadFloats (&s.dxE1[k])) * s.placement.invCross;
+        const Floats u0 = uRaw + vRaw * s.placement.shear;
+        Ints inside = (u0 >= zero) & (u0 < one) & (vRaw >= zero) & (vRaw < one);
+        if (!anyLane (inside))
+            continue;
+        const Floats u = select (inside, u0, zero), v = select (inside, vRaw, zero);
+        const Floats mx = u * s.mw, my = v * s.mh;
+        const Ints m = sample<Bilinear> (s.mask, mx, my);
+        const Ints e = s.edge.exists() ? sample<Bilinear> (s.edge, mx, my) : Ints{};
+        Ints ok = inside;
+        const Floats ttx = wrap (loadFloats (&s.txCos[k]) + t.tySin, s.tw, s.itw, ok);
+        const Floats tty = wrap (t.tyCos - loadFloats (&s.txSin[k]), s.th, s.ith, ok);
+        const int count = std::min (kLanes, n - k0);
+        if (anyLane (inside & ~ok))
+        {
+            for (int j = 0; j < count; ++j)
+                s.drawPixel<Bilinear, true> (row, s.region.x0 + k0 + j, t);
+            continue;
+        }
+        // m = 0 or e = 0 gives alpha 0, which leaves the pixel as it is.
+        const Ints chalkAlpha = alphaOf (sample<Bilinear> (s.texture, ttx, tty) * m, s.f);
+        const Ints edgeAlpha = alphaOf (sample<Bilinear> (s.edgeTexture, loadFloats (&s.edgeX[k]), zero + t.edgeY) * e, s.f);
+        SxPackedColor* out = row + s.region.x0 + k0;
+        for (int j = 0; j < count; ++j)
+        {
+            if (inside[j] == 0 || (m[j] == 0 && e[j] == 0))
+                continue;
+            out[j] = chalk::over (s.cr, s.cg, s.cb, chalkAlpha[j], out[j], s.reciprocals);
+            out[j] = chalk::over (s.cr, s.cg, s.cb, edgeAlpha[j], out[j], s.reciprocals);
+        }
+    }
+}
+} // namespace lanes
+
+using sx::useAvx2;
+
+[[gnu::always_inline]] inline void drawRowLanesNearestBody (const ItemSetup& s, SxPackedColor* row, const RowTerms& t)
+{
+    lanes::drawRowBody<false> (s, row, t);
+}
+[[gnu::always_inline]] inline void drawRowLanesBilinearBody (const ItemSetup& s, SxPackedColor* row,
+                                                             const RowTerms& t)
+{
+    lanes::drawRowBody<true> (s, row, t);
+}
+SX_BOTH_BUILDS (drawRowLanesNearest, (const ItemSetup& s, SxPackedColor* row, const RowTerms& t), (s, row, t))
+SX_BOTH_BUILDS (drawRowLanesBilinear, (const ItemSetup& s, SxPackedColor* row, const RowTerms& t), (s, row, t))
 
 // The object's pixels inside rows (already cut to the canvas): its integer bounding box cut to
 // them, or nothing when the object draws nothing.

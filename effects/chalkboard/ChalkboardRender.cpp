@@ -48,7 +48,7 @@ void ChalkboardEffect::allocateRenderCache (const LayerRenderContext& context)
         renderCache->height == context.input->height)
         return;
     delete renderCache;
-    renderCache = chalk::imageForOverwrite (context.input->width, context.input->height);
+    renderCache = new SxImageRgbaBytes (context.input->width, context.input->height, sxUncleared);
 }
 
 void ChalkboardEffect::renderBoard (LayerRenderContext& context)
@@ -126,7 +126,7 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     if (!boardImage || boardImage->width != w || boardImage->height != h || !(key == boardImageKey))
     {
         boardImage.reset();
-        boardImage.reset (chalk::imageForOverwrite (w, h));
+        boardImage.reset (new SxImageRgbaBytes (w, h, sxUncleared));
         paint (*boardImage);
         boardImageKey = key;
     }

@@ -6,6 +6,7 @@
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
 #include "imaging/kernels/PlaneBlurs.h"
+#include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/UnsharpMaskPlane.h"
 #include "imaging/SxPropertySet.h"
 
@@ -74,7 +75,6 @@ void SxChalkboardImageItem::renderMask (float scale)
         return;
     const int w = chalkMask->width, h = chalkMask->height;
     const float t = static_cast<float> (std::max (w, h)) / 1024.0f;
-    std::fill (chalkMask->pixels, chalkMask->pixels + chalkMask->pixelCount(), uint8_t (0));
 
     const SxBounds whole (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
     SxImageAlphaByte shade (w, h);
@@ -106,8 +106,8 @@ void SxChalkboardImageItem::renderMask (float scale)
         }
     }
 
-    std::copy (outline.pixels, outline.pixels + outline.pixelCount(), edgeMask->pixels);
-    std::copy (shade.pixels, shade.pixels + shade.pixelCount(), chalkMask->pixels);
+    sx::copyPlane8 (outline.pixels, w, edgeMask->pixels, w, w, h);
+    sx::copyPlane8 (shade.pixels, w, chalkMask->pixels, w, w, h);
     afterRenderMask (scale);
 }
 

@@ -9,6 +9,7 @@
 #include "imaging/kernels/GaussianBlurPlane.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/MedianFilter.h"
+#include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/PlaneBlurs.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void buildChalkEdges (SxImageAlphaByte& source, SxImageAlphaByte& target, float 
     }
 
     medianFilterPlane (source, target, std::max (0, sx::truncToInt ((strength * 9.0f + 3.0f) * scale)));
-    std::memcpy (source.pixels, target.pixels, source.pixelCount());
+    sx::copyPlane8 (target.pixels, target.width, source.pixels, source.width, source.width, source.height);
     sobelEdgesPlane (source, target);
     // Gain, then the contrast curve: both map each byte on its own, so one composed table does both.
     std::array<uint8_t, 256> gainThenCurve = edgeGainTable (gain);
@@ -123,7 +124,7 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
     SxImageAlphaByte b (a);
     sobelEdgesPlane (a, b);
     applyToPlane (b, edgeGainTable (gain));
-    std::memcpy (a.pixels, b.pixels, a.pixelCount());
+    sx::copyPlane8 (b.pixels, b.width, a.pixels, a.width, a.width, a.height);
     blurPlane (a, b, static_cast<float> (std::max (ww, wh)) / (size * 0.93f) * 1.5f);
     SxBounds edgeArea = imageBounds (b), targetArea = imageBounds (target);
     drawGrayImageRegion (b, target, edgeArea, targetArea, kResampleBilinear);

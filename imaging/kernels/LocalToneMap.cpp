@@ -223,14 +223,14 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
     const DericheFilter coarseFilter (sigmaFor (sB));
 
     // Columns: both filters read the columns of the source; B is written first so that A can then
-    // be filtered in place.
+    // be filtered in place. The scratch planes are written whole before they are read.
     SxImageAlphaByte a (source);
-    SxImageAlphaByte b (w, h);
+    SxImageAlphaByte b (w, h, sxUncleared);
     filterColumns (coarseFilter, a.pixels, b.pixels, w, h);
     filterColumns (fineFilter, a.pixels, a.pixels, w, h);
 
     // Rows, as the columns of the transposed planes (h wide, w high).
-    SxImageAlphaByte at (h, w), bt (h, w);
+    SxImageAlphaByte at (h, w, sxUncleared), bt (h, w, sxUncleared);
     transposePlane (a.pixels, w, h, at.pixels);
     transposePlane (b.pixels, w, h, bt.pixels);
     filterColumns (fineFilter, at.pixels, at.pixels, h, w);

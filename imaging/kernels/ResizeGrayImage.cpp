@@ -8,12 +8,17 @@
 
 void resizeGrayImage (SxImageAlphaByte& image, int width, int height, int mode)
 {
-    SxImageAlphaByte resized (width > 0 ? width : 0, height > 0 ? height : 0);
+    if (mode == kResampleBySize)
+        mode = image.width > width ? kResampleBilinear
+                                   : (image.width < width ? kResampleBoxAverage : kResampleBySize);
+    // Modes up to kResampleBySize draw every new pixel from a source with pixels, so the new image
+    // need not be cleared first for them.
+    const bool drawsAll = mode >= kResampleNearest && mode <= kResampleBySize && image.pixelCount() > 0 &&
+                          image.pixels != nullptr;
+    SxImageAlphaByte resized = drawsAll ? SxImageAlphaByte (width > 0 ? width : 0, height > 0 ? height : 0, sxUncleared)
+                                        : SxImageAlphaByte (width > 0 ? width : 0, height > 0 ? height : 0);
     if (mode != kResampleClear && resized.pixels != nullptr && image.pixels != nullptr)
     {
-        if (mode == kResampleBySize)
-            mode = image.width > width ? kResampleBilinear
-                                       : (image.width < width ? kResampleBoxAverage : kResampleBySize);
         SxBounds source (0.0f, 0.0f, static_cast<float> (image.width), static_cast<float> (image.height));
         SxBounds target (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height));
         drawGrayImageRegion (image, resized, source, target, mode);

@@ -111,6 +111,8 @@ TEST (GrayResampling, EveryModeMatchesItsDefinition)
         {200, 150, {0, 0, 82, 60}, {0, 0, 199, 149}}, {30, 20, {0, 0, 82, 60}, {0, 0, 29, 19}},
         {64, 64, {10, 5, 40, 44}, {3, 2, 60, 61}},    {50, 40, {0, 0, 82, 60}, {-7, -3, 58, 47}},
         {47, 33, {20, 10, 60, 30}, {0, 0, 46, 32}},   {90, 70, {0, 0, 30, 20}, {5, 5, 120, 30}},
+        // About half size: both bilinear steps fused, 16 columns at a time, the last ones alone.
+        {41, 30, {0, 0, 82, 60}, {0, 0, 40, 29}},     {45, 26, {1, 3, 82, 60}, {-3, 0, 40, 28}},
     };
     for (const auto& c : cases)
         for (int mode : {0, 1, 2, 3, 4})

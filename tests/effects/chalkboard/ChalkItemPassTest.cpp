@@ -3,7 +3,11 @@
 #include "effects/chalkboard/ChalkItemPass.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/SimdSupport.h"
 #include "model/SxPlacement.h"
+
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,65 @@ TEST_F (ItemPassTest, EmptyLayersAreLeftOut)
     clearPaint.setPixel (sxPackColor (1, 2, 3, 1), 4, 4);
     setPaintAndErase (view, &clearPaint, &clearErase);
     EXPECT_EQ (view.paint, &clearPaint);
+}
+
+namespace
+{
+SxImageAlphaByte noisePlane (int w, int h, unsigned seed)
+{
+    SxImageAlphaByte p (w, h);
+    std::mt19937 rng (seed);
+    for (size_t i = 0; i < p.pixelCount(); ++i)
+        p.pixels[i] = static_cast<uint8_t> (rng() % 4 == 0 ? 0 : rng() & 255); // with runs of zeros
+    return p;
+}
+} // namespace
+
+// Eight pixels at a time (affine, no paint or erasure) against the pixel-by-pixel path, which an
+// erase mask of zeros selects without changing a pixel: rotated, sheared objects, masks and
+// textures of other sizes, texture positions on both sides of 0 and past 2^22, both samplers and
+// every vector level.
+TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
+{
+    SxImageRgbaBytes start (97, 61);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+            start.setPixel (sxPackColor (x * 2, y * 4, 90, (x * 7 + y * 3) % 256), x, y);
+    const SxImageAlphaByte mask = noisePlane (53, 37, 1), edge = noisePlane (29, 17, 2);
+    const SxImageAlphaByte texture = noisePlane (23, 19, 3), edgeTexture = noisePlane (7, 5, 4);
+    const SxImageAlphaByte zeros = flatPlane (9, 9, 0);
+    placement.center = {50.0f, 30.0f};
+    placement.scale = {70.0f, 45.0f};
+    placement.orientation = 0.4;
+    placement.shear = 0.2f;
+    placement.update();
+    // Rounding leaves the rotated quad a trace of perspective; without it the mapping is affine.
+    placement.perspU = placement.perspV = 0.0f;
+    view.chalkMask = &mask;
+    view.edgeMask = &edge;
+    view.texture = &texture;
+    view.edgeTexture = &edgeTexture;
+    view.chalkColorStrength = 0.6f;
+    const SxPoint offsets[] = {{3.5f, -2.25f}, {-40.0f, -75.5f}, {-5.0e6f, 4.5e6f}};
+    for (const auto level : {sx::SimdLevel::baseline, sx::SimdLevel::widest})
+        for (const auto& offset : offsets)
+            for (bool hiRes : {false, true})
+            {
+                sx::setSimdLevelLimit (level);
+                view.textureOffset = offset;
+                view.textureRotation = 0.7f;
+                auto draw = [&] (const SxImageAlphaByte* erase)
+                {
+                    SxImageRgbaBytes out (start);
+                    view.erase = erase;
+                    renderChalkItem (out, view, SxBounds(), SxBounds (0, 0, 96, 60), hiRes);
+                    return std::vector<SxPackedColor> (out.pixels, out.pixels + out.pixelCount());
+                };
+                const auto lanes = draw (nullptr);
+                EXPECT_EQ (lanes, draw (&zeros)) << "offset " << offset.x << " hiRes " << hiRes;
+                EXPECT_NE (lanes, std::vector<SxPackedColor> (start.pixels, start.pixels + start.pixelCount()));
+            }
+    sx::setSimdLevelLimit (sx::SimdLevel::widest);
 }
 
 #include "imaging/kernels/ChalkPixels.h"

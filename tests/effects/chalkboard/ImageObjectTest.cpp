@@ -2,6 +2,7 @@
 // picture's size whatever the render scale, and the in-place resize of 8-bit images.
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/EffectRandom.h"
+#include "imaging/Resampling.h"
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
@@ -144,4 +145,32 @@ TEST (ResizeGrayImage, ClearingAndEqualSizes)
                    static_cast<long> (plane.pixelCount()))
             << size.first;
     }
+}
+
+// The resized image is not cleared before it is drawn, so every pixel must be drawn: the result
+// equals the same drawing onto planes that start at 0 and at 255.
+TEST (ResizeGrayImage, DrawsEveryPixelInEveryMode)
+{
+    SxImageAlphaByte source (37, 23);
+    for (size_t k = 0; k < source.pixelCount(); ++k)
+        source.pixels[k] = static_cast<uint8_t> ((k * 37) % 251);
+    for (int mode : {0, 1, 2, 3, 4})
+        for (auto size : {std::pair (80, 61), std::pair (17, 9), std::pair (37, 50), std::pair (1, 1)})
+        {
+            SxImageAlphaByte resized (source);
+            resizeGrayImage (resized, size.first, size.second, mode);
+            for (uint8_t start : {uint8_t (0), uint8_t (255)})
+            {
+                SxImageAlphaByte drawn (size.first, size.second);
+                std::fill (drawn.pixels, drawn.pixels + drawn.pixelCount(), start);
+                const int drawMode = mode != kResampleBySize ? mode
+                                     : (size.first < source.width ? kResampleBilinear
+                                        : size.first > source.width ? kResampleBoxAverage : kResampleBySize);
+                SxBounds from (0.0f, 0.0f, 37.0f, 23.0f);
+                SxBounds to (0.0f, 0.0f, static_cast<float> (size.first), static_cast<float> (size.second));
+                drawGrayImageRegion (source, drawn, from, to, drawMode);
+                EXPECT_TRUE (std::equal (drawn.pixels, drawn.pixels + drawn.pixelCount(), resized.pixels))
+                    << "mode " << mode << " to " << size.first << "x" << size.second << " from " << int (start);
+            }
+        }
 }
