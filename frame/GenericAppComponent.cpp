@@ -1,4 +1,5 @@
 #include "frame/GenericAppComponent.h"
+#include "platform/LaunchTrace.h"
 
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxActivityContainer.h"
@@ -189,7 +190,9 @@ void GenericAppComponent::startUp()
     layerManager->setCallback (this);
     startHandOffIfLaunchedByHost();
 
+    sx::launchMark ("start-up: settings read");
     createEffectLayers();
+    sx::launchMark ("start-up: effect made");
 
     document = new GenericAppDocument (isHost (kNoHost));
     addAndMakeVisible (document);
@@ -197,6 +200,7 @@ void GenericAppComponent::startUp()
         .applyToComponent (*document);
     colorHistory.setApplicationName (getApplicationName());
     colorHistory.load();
+    sx::launchMark ("start-up: document made");
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
     // effects that have presets are rewritten only when the defaults version says so.
@@ -207,6 +211,7 @@ void GenericAppComponent::startUp()
         for (Layer* effect : category.effects)
             if (!effect->hasPresets() || rewriteAll)
                 effect->rebuildDefaultPresets();
+    sx::launchMark ("start-up: built-in presets written");
 }
 
 void GenericAppComponent::tellSettingsProblems()

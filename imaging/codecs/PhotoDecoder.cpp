@@ -1,4 +1,5 @@
 #include "imaging/codecs/PhotoDecoder.h"
+#include "platform/LaunchTrace.h"
 
 #include "imaging/codecs/ColorManagement.h"
 #include "imaging/codecs/DecodedPicture.h"
@@ -75,6 +76,7 @@ PhotoBitmap decodePhotoData (const void* data, size_t size, const DecodeLimits& 
         return {};
     }
 
+    sx::launchMark ("decoder: picture decoded");
     if (picture.bitmap.isEmpty())
         return {};
     if (picture.iccProfile.getSize() > 0)
