@@ -137,6 +137,7 @@ void GenericAppComponent::stopTimers()
 
 void GenericAppComponent::releaseImages()
 {
+    finishKeepingOriginal();
     for (auto* image : {originalImage, workingImage})
         if (image != nullptr)
             image->release();
@@ -250,6 +251,7 @@ bool GenericAppComponent::requestQuit()
         showPluginQuitAlert();
         return false;
     }
+    finishKeepingOriginal();
     SxImageRgbaBytes::deleteTempFile ("origBeforeEdit.tmp");
     return true;
 }
@@ -510,6 +512,8 @@ void GenericAppComponent::timerCallback (int timerId)
 
 void GenericAppComponent::setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working)
 {
+    if (original != originalImage)
+        finishKeepingOriginal();
     if (original != nullptr)
         original->retain();
     if (working != nullptr)

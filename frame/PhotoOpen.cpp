@@ -81,14 +81,34 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     }
     // The working image stays until the new stack replaces it (a running pass may still read it).
     setPhotoImages (original.get(), workingImage);
-    if (!originalImage->saveToTempFile ("origBeforeEdit.tmp"))
-        juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
-    sx::launchMark ("open: temporary file written");
+    keepOriginalInTempFile();
     setupLayersForNewImage (false);
     sx::launchMark ("open: stack set up");
     if (fitAfterwards)
         startTimer (kTimerFitCanvas, 1500);
     return true;
+}
+
+void GenericAppComponent::keepOriginalInTempFile()
+{
+    finishKeepingOriginal();
+    if (originalImage == nullptr)
+        return;
+    // The photo stays unchanged and referenced until finishKeepingOriginal has returned.
+    const SxImageRgbaBytes* photo = originalImage;
+    keepingOriginal = std::thread (
+        [photo]
+        {
+            if (!photo->saveToTempFile ("origBeforeEdit.tmp"))
+                juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+            sx::launchMark ("open: temporary file written");
+        });
+}
+
+void GenericAppComponent::finishKeepingOriginal()
+{
+    if (keepingOriginal.joinable())
+        keepingOriginal.join();
 }
 
 void GenericAppComponent::setupLayersForNewImage (bool reset)

@@ -183,6 +183,7 @@ void GenericAppComponent::renderDeferredArea()
 
 void GenericAppComponent::renderComplete()
 {
+    finishKeepingOriginal();
     logElapsed ("Render Complete");
     if (isHost (kPhotosEditingHost) && !photosFollowUpStarted)
     {
