@@ -193,6 +193,9 @@ void GenericAppComponent::startUp()
 
     sx::launchMark ("start-up: settings read");
     createEffectLayers();
+    for (auto& category : categories)
+        for (Layer* effect : category.effects)
+            effect->decodeArtworkAhead();
     sx::launchMark ("start-up: effect made");
 
     document = new GenericAppDocument (isHost (kNoHost));

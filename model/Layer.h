@@ -96,6 +96,9 @@ public:
     virtual LayerTool* getPlacementTool();
     virtual bool hasPresets() const;
     virtual void rebuildDefaultPresets() {}
+    // Starts decoding, on threads of its own, the artwork the layer's first render will need, so
+    // that it is ready when the first photo comes. Nothing by default.
+    virtual void decodeArtworkAhead() {}
     virtual void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options);
     virtual void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options);
     virtual void markDirty() { invalidate (true); }

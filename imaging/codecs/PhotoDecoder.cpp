@@ -1,5 +1,4 @@
 #include "imaging/codecs/PhotoDecoder.h"
-#include "platform/LaunchTrace.h"
 
 #include "imaging/codecs/ColorManagement.h"
 #include "imaging/codecs/DecodedPicture.h"
@@ -76,7 +75,6 @@ PhotoBitmap decodePhotoData (const void* data, size_t size, const DecodeLimits& 
         return {};
     }
 
-    sx::launchMark ("decoder: picture decoded");
     if (picture.bitmap.isEmpty())
         return {};
     if (picture.iccProfile.getSize() > 0)
