@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -71,15 +72,18 @@ public:
     {
         ++decodes;
         juce::Thread::sleep (40);
+        const std::lock_guard<std::mutex> guard (baseLock); // the base pack counts with a plain int
         return SyntheticPack::loadAlphaImage (group, name);
     }
     SxImageRgbaBytes* loadRgbaImage (const juce::String& group, const juce::String& name) override
     {
         ++decodes;
         juce::Thread::sleep (40);
+        const std::lock_guard<std::mutex> guard (baseLock);
         return SyntheticPack::loadRgbaImage (group, name);
     }
     std::atomic<int> decodes{0};
+    std::mutex baseLock;
 };
 } // namespace
 
