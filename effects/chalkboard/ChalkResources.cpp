@@ -102,13 +102,13 @@ public:
         guard.lock();
         making.erase (std::find (making.begin(), making.end(), std::make_pair (generation, key)));
         made.notify_all();
-        if (image)
-        {
-            entries.push_front ({generation, key, image});
-            if (entries.size() > kept)
-                entries.pop_back();
-        }
-        useImage (image);
+        if (!image)
+            return useImage (image);
+        // The reference moves into the list: counts change only under the lock here.
+        entries.push_front ({generation, key, std::move (image)});
+        useImage (entries.front().image);
+        if (entries.size() > kept)
+            entries.pop_back();
     }
 
 private:
