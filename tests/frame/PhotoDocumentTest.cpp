@@ -268,12 +268,14 @@ TEST_F (PhotoDocument, TheTemporaryPhotoFileHoldsThePhotoShownWhateverFollowsThe
     const auto first = writePhoto ("first.jpg");
     const auto second = sxtest::writeCameraPhoto (folder.child ("second.jpg"), 60, 20, "2019:08:07 06:05:04");
 
-    // A second photo right after the first: the file ends with the second, and is complete once
-    // its first render is.
+    // The file is complete once the photo's first render is, and follows the next photo.
     main->openImage (first, false);
+    ASSERT_TRUE (waitForRender());
+    EXPECT_TRUE (samePixels (readBack(), main->getOriginalImage()));
     main->openImage (second, false);
     ASSERT_TRUE (waitForRender());
     EXPECT_TRUE (samePixels (readBack(), main->getOriginalImage()));
+    EXPECT_EQ (readBack().width, 60);
 
     // Crop reads the file at once after an open.
     main->openImage (first, false);
