@@ -291,6 +291,7 @@ void GenericAppComponent::openCropCallOut()
     if (cropSource != nullptr)
         cropSource->release();
     cropSource = nullptr;
+    finishKeepingOriginal();
     auto* source = new SxImageRgbaBytes();
     if (!source->loadFromTempFile ("origBeforeEdit.tmp", false) || source->pixelCount() == 0)
     {
@@ -332,6 +333,7 @@ bool GenericAppComponent::applyCrop (SxBounds rect, int aspectPreset)
     bool ownSource = false;
     if (source == nullptr)
     {
+        finishKeepingOriginal();
         source = new SxImageRgbaBytes();
         ownSource = true;
         if (!source->loadFromTempFile ("origBeforeEdit.tmp", false))

@@ -1,4 +1,5 @@
 #include "frame/GenericAppComponent.h"
+#include "platform/LaunchTrace.h"
 
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxActivityContainer.h"
@@ -136,6 +137,7 @@ void GenericAppComponent::stopTimers()
 
 void GenericAppComponent::releaseImages()
 {
+    finishKeepingOriginal();
     for (auto* image : {originalImage, workingImage})
         if (image != nullptr)
             image->release();
@@ -189,7 +191,12 @@ void GenericAppComponent::startUp()
     layerManager->setCallback (this);
     startHandOffIfLaunchedByHost();
 
+    sx::launchMark ("start-up: settings read");
     createEffectLayers();
+    for (auto& category : categories)
+        for (Layer* effect : category.effects)
+            effect->decodeArtworkAhead();
+    sx::launchMark ("start-up: effect made");
 
     document = new GenericAppDocument (isHost (kNoHost));
     addAndMakeVisible (document);
@@ -197,6 +204,7 @@ void GenericAppComponent::startUp()
         .applyToComponent (*document);
     colorHistory.setApplicationName (getApplicationName());
     colorHistory.load();
+    sx::launchMark ("start-up: document made");
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
     // effects that have presets are rewritten only when the defaults version says so.
@@ -207,6 +215,7 @@ void GenericAppComponent::startUp()
         for (Layer* effect : category.effects)
             if (!effect->hasPresets() || rewriteAll)
                 effect->rebuildDefaultPresets();
+    sx::launchMark ("start-up: built-in presets written");
 }
 
 void GenericAppComponent::tellSettingsProblems()
@@ -245,6 +254,7 @@ bool GenericAppComponent::requestQuit()
         showPluginQuitAlert();
         return false;
     }
+    finishKeepingOriginal();
     SxImageRgbaBytes::deleteTempFile ("origBeforeEdit.tmp");
     return true;
 }
@@ -505,6 +515,8 @@ void GenericAppComponent::timerCallback (int timerId)
 
 void GenericAppComponent::setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working)
 {
+    if (original != originalImage)
+        finishKeepingOriginal();
     if (original != nullptr)
         original->retain();
     if (working != nullptr)

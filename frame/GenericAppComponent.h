@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class EaseComponentAnimator;
@@ -730,6 +731,13 @@ private:
     PresetNameReceiver presetNameReceiver{*this};
     juce::StringArray currentEffectNames (juce::String (Layer::*name)() const) const;
     void releaseImages();
+    // The photo as opened goes to "origBeforeEdit.tmp" on a thread of its own while the stack is
+    // made and rendered; keepingOriginal is that write. finishKeepingOriginal waits for it: before
+    // the file is read or deleted, before the photo it writes is let go, and when the first render
+    // of the photo is complete, so that from then on the file is there as before.
+    void keepOriginalInTempFile();
+    void finishKeepingOriginal();
+    std::thread keepingOriginal;
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);
 

@@ -1,4 +1,5 @@
 #include "frame/GenericAppDocument.h"
+#include "platform/LaunchTrace.h"
 
 #include "frame/CanvasArtwork.h"
 #include "frame/CanvasGeometry.h"
@@ -497,6 +498,7 @@ void GenericAppDocument::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
     g.drawImage (displayImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
                  displayImage.getWidth(), displayImage.getHeight());
+    sx::launchMark ("canvas painted");
 
     if (auto* main = getGenericAppComponent())
         if (auto* manager = main->getLayerManager())

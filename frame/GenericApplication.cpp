@@ -1,4 +1,5 @@
 #include "frame/GenericApplication.h"
+#include "platform/LaunchTrace.h"
 #include "frame/OpenGLView.h"
 
 #include "frame/GenericAppComponent.h"
@@ -100,6 +101,7 @@ void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> ins
 
 void GenericApplication::initialise (const juce::String& line)
 {
+    sx::launchMark ("initialise");
     commandLine = line;
     xEventWatch = std::make_unique<sx::XEventQueueWatch>();
     juce::Desktop::getInstance().setOrientationsEnabled (isTabletDevice() ? juce::Desktop::allOrientations
@@ -132,6 +134,7 @@ void GenericApplication::initialise (const juce::String& line)
             });
 
     (new InitializeCompleteMessage())->post();
+    sx::launchMark ("initialise done");
 }
 
 void InitializeCompleteMessage::messageCallback()
@@ -139,9 +142,11 @@ void InitializeCompleteMessage::messageCallback()
     auto* app = getGenericApplication();
     if (app == nullptr || app->getMainComponent() == nullptr)
         return;
+    sx::launchMark ("initialise-complete message");
     app->getMainComponent()->initialiseComplete();
     if (auto* window = app->getMainWindow())
         sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
+    sx::launchMark ("initialise-complete: OpenGL attached");
     app->getMainComponent()->tellSettingsProblems();
     for (const auto& name : std::exchange (launchState().refusedNames, {}))
         app->getMainComponent()->showErrorAlert (

@@ -1,4 +1,5 @@
 #include "frame/OrvixMainWindow.h"
+#include "platform/LaunchTrace.h"
 
 #include "frame/GenericApplication.h"
 #include "frame/GenericAppComponent.h"
@@ -65,9 +66,13 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     mainComponent = application.createMainComponent();
     application.setMainComponent (mainComponent);
     mainComponent->mainWindow = this;
+    sx::launchMark ("window: component made");
     mainComponent->startUp();
+    sx::launchMark ("window: start-up hook done");
     mainComponent->buildInterface();
+    sx::launchMark ("window: interface built");
     mainComponent->finishInterface();
+    sx::launchMark ("window: interface finished");
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto size = contentSizeForDisplays (displays.getTotalBounds (true).getWidth());
@@ -97,6 +102,7 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     }
     trackWindowState = true;
     setVisible (true);
+    sx::launchMark ("window: visible");
 }
 
 OrvixMainWindow::~OrvixMainWindow()

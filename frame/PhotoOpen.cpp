@@ -2,6 +2,7 @@
 // resolution and camera data, the working image fitted into the preview box and the stack of the
 // photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
+#include "platform/LaunchTrace.h"
 #include "panels/LayerController.h"
 #include "panels/PresetManager.h"
 #include "frame/GenericAppDocument.h"
@@ -47,7 +48,9 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
 {
     // Decoded first: a file that cannot be decoded is refused and the current document, the
     // settings and the temporary photo file stay as they were.
+    sx::launchMark ("open: decoding");
     OpenedPhoto photo = loadPhotoForOpening (file);
+    sx::launchMark ("open: decoded");
     if (!photo.ok())
     {
         showErrorAlert (photo.errorTitle, photo.errorMessage);
@@ -78,12 +81,34 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     }
     // The working image stays until the new stack replaces it (a running pass may still read it).
     setPhotoImages (original.get(), workingImage);
-    if (!originalImage->saveToTempFile ("origBeforeEdit.tmp"))
-        juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+    keepOriginalInTempFile();
     setupLayersForNewImage (false);
+    sx::launchMark ("open: stack set up");
     if (fitAfterwards)
         startTimer (kTimerFitCanvas, 1500);
     return true;
+}
+
+void GenericAppComponent::keepOriginalInTempFile()
+{
+    finishKeepingOriginal();
+    if (originalImage == nullptr)
+        return;
+    // The photo stays unchanged and referenced until finishKeepingOriginal has returned.
+    const SxImageRgbaBytes* photo = originalImage;
+    keepingOriginal = std::thread (
+        [photo]
+        {
+            if (!photo->saveToTempFile ("origBeforeEdit.tmp"))
+                juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+            sx::launchMark ("open: temporary file written");
+        });
+}
+
+void GenericAppComponent::finishKeepingOriginal()
+{
+    if (keepingOriginal.joinable())
+        keepingOriginal.join();
 }
 
 void GenericAppComponent::setupLayersForNewImage (bool reset)
@@ -105,6 +130,7 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
                          imageBounds (size.width, size.height),
                          isSourceWizardEnabled() ? kResampleBoxAverage : kResampleBilinear);
 
+    sx::launchMark ("open: working image made");
     {
         // A preview pass still reading the previous working image finishes first.
         auto guard = layerManager->lockStructure();
@@ -125,23 +151,27 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
             }
     }
 
+    sx::launchMark ("open: effect has the photo");
     if (Layer* effect = layerManager->getFirstEffectLayer())
         effect->invalidate (true);
     else
         showEffect (0, false);
     if (layerPanel != nullptr)
         layerPanel->updateComponent();
+    sx::launchMark ("open: effect shown");
     showImage (workingImage);
     if (document != nullptr)
         document->fitToWindow (false);
     undoRing.reset();
     pushUndoState();
+    sx::launchMark ("open: render requested");
     rerender();
 
     if (!photoLoadedOnce)
     {
         photoLoaded();
         photoLoadedOnce = true;
+        sx::launchMark ("open: first-photo hook done");
     }
     startTimer (kTimerPresetThumbnails, 100);
     checkNotifications();

@@ -1,4 +1,5 @@
 #include "frame/PhotoOpening.h"
+#include "platform/LaunchTrace.h"
 
 #include "imaging/PhotoLoading.h"
 
@@ -46,7 +47,9 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
         }
         return photo;
     }
+    sx::launchMark ("open: file read");
     SxImageRef<SxImageRgbaBytes> decoded (decodePhotoBytes (data, photo.origin.path));
+    sx::launchMark ("open: pixels decoded");
     if (decoded->pixels == nullptr || decoded->pixelCount() == 0)
     {
         photo.errorTitle = "Cannot Open Photo";

@@ -73,8 +73,7 @@ bool GenericAppComponent::loadProject (const juce::File& file)
     lastCropRect = SxBounds::empty();
 
     setPhotoImages (project->photo.get(), workingImage);
-    if (! originalImage->saveToTempFile ("origBeforeEdit.tmp"))
-        juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+    keepOriginalInTempFile();
     setupLayersForNewImage (false);
 
     auto& body = project->body;

@@ -2,6 +2,7 @@
 // and the completion pass, area renders on the message thread, and the full-resolution render in
 // an activity window.
 #include "ui/SxActivityContainer.h"
+#include "platform/LaunchTrace.h"
 #include "frame/FrameHelpers.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
@@ -42,8 +43,10 @@ RenderThread::~RenderThread()
 
 void RenderThread::run()
 {
+    sx::launchMark ("render thread: start");
     if (auto* manager = owner.getLayerManager())
         manager->renderLayers (&area, false, false);
+    sx::launchMark ("render thread: done");
     completion->post();
 }
 
@@ -56,7 +59,9 @@ void RenderPreviewCompleteMessage::messageCallback()
     auto* owner = getGenericAppComponent();
     if (owner == nullptr)
         return;
+    sx::launchMark ("render complete message");
     owner->fetchRenderResult();
+    sx::launchMark ("completion pass done");
     owner->closeModalPanel (owner->getStatusOverlay());
     owner->hideStatusSpinner();
     owner->busy = false;
@@ -178,6 +183,7 @@ void GenericAppComponent::renderDeferredArea()
 
 void GenericAppComponent::renderComplete()
 {
+    finishKeepingOriginal();
     logElapsed ("Render Complete");
     if (isHost (kPhotosEditingHost) && !photosFollowUpStarted)
     {

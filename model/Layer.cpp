@@ -6,6 +6,8 @@
 #include "platform/SafeFileWrite.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -356,10 +358,14 @@ bool writePresetFile (const Layer& layer, const juce::String& fileName, const vo
 
 bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size)
 {
-    const juce::File file = presetFileFor (layer, fileName, {});
-    if (file == juce::File() || size < 0 || (data == nullptr && size > 0))
-        return false;
-    const auto record = file.getSiblingFile (kBuiltInRecord);
+    return writeBuiltInPresetFiles (layer, {{fileName, data, size}}).front();
+}
+
+std::vector<bool> writeBuiltInPresetFiles (const Layer& layer, const std::vector<PresetFileBytes>& files)
+{
+    std::vector<bool> done (files.size(), false);
+    const juce::File folder = getLayerPresetFolder (layer);
+    const auto record = folder.getChildFile (kBuiltInRecord);
     juce::StringPairArray written;
     juce::StringArray lines;
     lines.addLines (record.loadFileAsString());
@@ -368,16 +374,68 @@ bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, c
             written.set (line.upToFirstOccurrenceOf ("\t", false, false),
                          line.fromFirstOccurrenceOf ("\t", false, false));
 
-    // A file the user has (or one of ours that the user changed) is never replaced.
-    if (file.exists() && (!written.containsKey (fileName) || fingerprintOfFile (file) != written[fileName]))
-        return false;
-    if (!writePresetFile (layer, fileName, data, size, {}))
-        return false;
-    written.set (fileName, fingerprint (data, static_cast<size_t> (size)));
-    juce::String text;
-    for (int i = 0; i < written.size(); ++i)
-        text << written.getAllKeys()[i] << "\t" << written.getAllValues()[i] << "\n";
-    juce::String error;
-    sx::writeFileReplacing (record, text.toRawUTF8(), text.getNumBytesAsUTF8(), error);
-    return true;
+    // The files to write: a file the user has (or one of ours that the user changed) is never
+    // replaced. A name given twice is written once, with its last bytes, as writing one after the
+    // other would leave it.
+    std::vector<size_t> chosen;
+    std::vector<juce::File> targets (files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const auto& f = files[i];
+        targets[i] = presetFileFor (layer, f.fileName, {});
+        if (targets[i] == juce::File() || f.size < 0 || (f.data == nullptr && f.size > 0))
+            continue;
+        if (targets[i].exists() &&
+            (!written.containsKey (f.fileName) || fingerprintOfFile (targets[i]) != written[f.fileName]))
+            continue;
+        chosen.erase (std::remove_if (chosen.begin(), chosen.end(),
+                                      [&] (size_t c) { return files[c].fileName == f.fileName; }),
+                      chosen.end());
+        chosen.push_back (i);
+    }
+    if (chosen.empty() || !folder.createDirectory())
+        return done;
+
+    // Each file goes through its own temporary file and waits for the disk; the waits overlap when
+    // the files are written side by side.
+    std::vector<char> ok (chosen.size(), 0);
+    std::atomic<size_t> next{0};
+    auto writeSome = [&]
+    {
+        for (size_t k = next++; k < chosen.size(); k = next++)
+        {
+            const auto& f = files[chosen[k]];
+            juce::String error;
+            ok[k] = sx::writeFileReplacing (targets[chosen[k]], f.data, static_cast<size_t> (f.size), error) ? 1 : 0;
+        }
+    };
+    std::vector<std::thread> writers;
+    const size_t threadCount = std::min<size_t> (chosen.size(), 8) - 1;
+    for (size_t t = 0; t < threadCount; ++t)
+        writers.emplace_back (writeSome);
+    writeSome();
+    for (auto& w : writers)
+        w.join();
+
+    // The record lists the files in the order they were given, once, after they are on disk.
+    std::sort (chosen.begin(), chosen.end());
+    bool any = false;
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const auto at = std::find (chosen.begin(), chosen.end(), i);
+        if (at != chosen.end() && ok[static_cast<size_t> (at - chosen.begin())] != 0)
+        {
+            written.set (files[i].fileName, fingerprint (files[i].data, static_cast<size_t> (files[i].size)));
+            done[i] = any = true;
+        }
+    }
+    if (any)
+    {
+        juce::String text;
+        for (int i = 0; i < written.size(); ++i)
+            text << written.getAllKeys()[i] << "\t" << written.getAllValues()[i] << "\n";
+        juce::String error;
+        sx::writeFileReplacing (record, text.toRawUTF8(), text.getNumBytesAsUTF8(), error);
+    }
+    return done;
 }

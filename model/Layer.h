@@ -96,6 +96,9 @@ public:
     virtual LayerTool* getPlacementTool();
     virtual bool hasPresets() const;
     virtual void rebuildDefaultPresets() {}
+    // Starts decoding, on threads of its own, the artwork the layer's first render will need, so
+    // that it is ready when the first photo comes. Nothing by default.
+    virtual void decodeArtworkAhead() {}
     virtual void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options);
     virtual void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options);
     virtual void markDirty() { invalidate (true); }
@@ -211,6 +214,18 @@ bool writePresetFile (const Layer& layer, const juce::String& fileName, const vo
 // never replaced. The folder keeps a hidden record of the built-in files written. False when the
 // file was left alone or could not be written.
 bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size);
+
+// The bytes of one preset file to write.
+struct PresetFileBytes
+{
+    juce::String fileName;
+    const void* data = nullptr;
+    int size = 0;
+};
+// Writes several built-in presets as writeBuiltInPresetFile does and leaves the folder as writing
+// them one after the other would (a name given twice ends with its last bytes), but writes the
+// files side by side and the record once. For each file, true when its bytes were written.
+std::vector<bool> writeBuiltInPresetFiles (const Layer& layer, const std::vector<PresetFileBytes>& files);
 
 // The folder of a layer's presets: "EffectPresets/<effect name>" in the application's data folder.
 juce::File getLayerPresetFolder (const Layer& layer);

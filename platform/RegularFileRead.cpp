@@ -1,6 +1,9 @@
 #include "platform/RegularFileRead.h"
+#include "platform/LargePages.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,23 +57,43 @@ FileReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, ju
 
     juce::MemoryBlock data;
     data.setSize (static_cast<size_t> (info.st_size), false);
+    sx::adviseLargePages (data.getData(), data.getSize());
     size_t done = 0;
     while (true)
     {
-        if (done == data.getSize())
+        char* into = static_cast<char*> (data.getData()) + done;
+        size_t room = data.getSize() - done;
+        // With the block full, a small probe tells whether the file grew since fstat (usually it
+        // did not) before the block, with everything read so far, is grown.
+        char probe[4096];
+        const bool probing = room == 0;
+        if (probing)
         {
-            // The file may have grown since fstat: read on, up to the cap.
-            if (static_cast<juce::int64> (done) >= maxBytes + 1)
-                return FileReadStatus::tooLarge;
-            data.setSize (static_cast<size_t> (std::min<juce::int64> (maxBytes + 1, static_cast<juce::int64> (done) + 65536)), false);
+            into = probe;
+            room = sizeof (probe);
         }
-        const auto n = ::read (d.fd, static_cast<char*> (data.getData()) + done, data.getSize() - done);
+        const auto n = ::read (d.fd, into, room);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return FileReadStatus::unreadable;
         if (n == 0)
             break;
+        if (probing)
+        {
+            // The file grew: read on, up to the cap.
+            if (static_cast<juce::int64> (done) >= maxBytes + 1)
+                return FileReadStatus::tooLarge;
+            data.setSize (static_cast<size_t> (std::min<juce::int64> (
+                              maxBytes + 1, static_cast<juce::int64> (done) + std::max<juce::int64> (65536, n))),
+                          false);
+            const auto kept = std::min (static_cast<size_t> (n), data.getSize() - done);
+            std::memcpy (static_cast<char*> (data.getData()) + done, probe, kept);
+            done += kept;
+            if (kept < static_cast<size_t> (n))
+                return FileReadStatus::tooLarge;
+            continue;
+        }
         done += static_cast<size_t> (n);
     }
     if (static_cast<juce::int64> (done) > maxBytes)

@@ -4,9 +4,10 @@
 # completion passes and full-resolution renders on the message thread), the activity window, the
 # frame's timers and the background save queue, the layer stack's passes against structural
 # changes, the chalk objects' render thread and passes, the layer panel's stack changes during
-# passes, the kernels' thread pool and the shared image handle, and the newsletter request's,
-# send-to's and the notifications' workers. Only the files that hold them are built, as one test program
-# (tests_threaded, listed in tests/CMakeLists.txt).
+# passes, the kernels' thread pool and the shared image handle, the newsletter request's,
+# send-to's and the notifications' workers, the photo's temporary file written aside, artwork
+# decoded ahead and the built-in presets written side by side. Only the files that hold them are
+# built, as one test program (tests_threaded, listed in tests/CMakeLists.txt).
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
 #   SX_TSAN_BUILD_DIR  build folder (default build-tsan); arguments go to ctest
 set -euo pipefail
@@ -18,7 +19,8 @@ export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
 TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
 TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
-TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.)'
+TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'
+TESTS+='|PhotoDocument\.TheTemporaryPhotoFile|ChalkResources\.ArtworkDecodedAhead|LayerPresetFolder\.BuiltInPresetsWrittenTogether)'
 if [ "${SX_PASS:-all}" != test ]; then
   sx_configure_sanitized "$BUILD_DIR" thread
   cmake --build "$BUILD_DIR" -j "$SX_JOBS" --target tests_threaded

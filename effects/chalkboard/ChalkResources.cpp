@@ -7,9 +7,13 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/KernelMath.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -55,7 +59,8 @@ int resourceGeneration()
 
 namespace
 {
-// The last few images made for a key, for the current resources.
+// The last few images made for a key, for the current resources. An image is made once: a thread
+// that asks for one another thread is making waits for it.
 template <typename Image> class RecentImages
 {
 public:
@@ -63,21 +68,47 @@ public:
 
     template <typename Make> SxImageRef<Image> get (const juce::String& key, Make&& make)
     {
+        SxImageRef<Image> image;
+        use (key, make, [&image] (const SxImageRef<Image>& kept) { image = kept; });
+        return image;
+    }
+
+    // Makes the image unless it is kept or being made; nothing is handed out.
+    template <typename Make> void prepare (const juce::String& key, Make&& make)
+    {
+        use (key, make, [] (const SxImageRef<Image>&) {});
+    }
+
+    // Calls use with the kept image (null when it could not be made), under the lock: the image
+    // cannot go away meanwhile.
+    template <typename Make, typename Use> void use (const juce::String& key, Make&& make, Use&& useImage)
+    {
         const int generation = resourceGeneration();
+        std::unique_lock<std::mutex> guard (lock);
+        for (;;)
         {
-            std::lock_guard<std::mutex> guard (lock);
             for (const auto& e : entries)
                 if (e.generation == generation && e.key == key)
-                    return e.image;
+                    return useImage (e.image);
+            const bool beingMade = std::any_of (making.begin(), making.end(), [&] (const auto& m)
+                                                { return m.first == generation && m.second == key; });
+            if (!beingMade)
+                break;
+            made.wait (guard);
         }
+        making.emplace_back (generation, key);
+        guard.unlock();
         SxImageRef<Image> image (make());
+        guard.lock();
+        making.erase (std::find (making.begin(), making.end(), std::make_pair (generation, key)));
+        made.notify_all();
         if (!image)
-            return {};
-        std::lock_guard<std::mutex> guard (lock);
-        entries.push_front ({generation, key, image});
+            return useImage (image);
+        // The reference moves into the list: counts change only under the lock here.
+        entries.push_front ({generation, key, std::move (image)});
+        useImage (entries.front().image);
         if (entries.size() > kept)
             entries.pop_back();
-        return image;
     }
 
 private:
@@ -88,9 +119,23 @@ private:
         SxImageRef<Image> image;
     };
     std::mutex lock;
+    std::condition_variable made;
     std::deque<Entry> entries;
+    std::vector<std::pair<int, juce::String>> making;
     size_t kept;
 };
+
+RecentImages<SxImageRgbaBytes>& recentPictures()
+{
+    static RecentImages<SxImageRgbaBytes> pictures (2);
+    return pictures;
+}
+
+RecentImages<SxImageAlphaByte>& recentTextures()
+{
+    static RecentImages<SxImageAlphaByte> textures (2);
+    return textures;
+}
 } // namespace
 
 SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, int height)
@@ -113,9 +158,31 @@ bool decodesInParallel()
 
 SxImageRef<SxImageRgbaBytes> sharedPicture (const juce::String& group, const juce::String& name)
 {
-    static RecentImages<SxImageRgbaBytes> pictures (2);
-    return pictures.get (group + "/" + name,
-                         [&] { return getChalkResources().loadRgbaImage (group, name); });
+    return recentPictures().get (group + "/" + name,
+                                 [&] { return getChalkResources().loadRgbaImage (group, name); });
+}
+
+void prepareSharedPicture (const juce::String& group, const juce::String& name)
+{
+    recentPictures().prepare (group + "/" + name,
+                              [&] { return getChalkResources().loadRgbaImage (group, name); });
+}
+
+std::unique_ptr<SxImageAlphaByte> textureCopy (const juce::String& name)
+{
+    std::unique_ptr<SxImageAlphaByte> copy;
+    recentTextures().use (name, [&] { return getChalkResources().loadAlphaImage (texturesGroup, name); },
+                          [&copy] (const SxImageRef<SxImageAlphaByte>& texture)
+                          {
+                              if (texture)
+                                  copy = std::make_unique<SxImageAlphaByte> (*texture);
+                          });
+    return copy;
+}
+
+void prepareTexture (const juce::String& name)
+{
+    recentTextures().prepare (name, [&] { return getChalkResources().loadAlphaImage (texturesGroup, name); });
 }
 
 juce::String firstName (const juce::String& group)

@@ -9,6 +9,8 @@
 
 #include "imaging/SxImageRef.h"
 
+#include <memory>
+
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class SxResourcePack;
@@ -94,4 +96,13 @@ bool decodesInParallel();
 // are kept (a board asks for its smudge again after every full-resolution render), null when the
 // group does not hold it. The caller shares the image and must not change it. Any thread.
 SxImageRef<SxImageRgbaBytes> sharedPicture (const juce::String& group, const juce::String& name);
+// Decodes that picture into the kept ones unless it is there (or on its way) already; for
+// decoding ahead on a thread of its own.
+void prepareSharedPicture (const juce::String& group, const juce::String& name);
+
+// A new copy of the texture of that name in "Chalkboard-Textures2" as loadAlphaImage makes it, or
+// null. The last couple of textures asked for are kept decoded. Any thread.
+std::unique_ptr<SxImageAlphaByte> textureCopy (const juce::String& name);
+// Decodes that texture into the kept ones unless it is there (or on its way) already.
+void prepareTexture (const juce::String& name);
 } // namespace chalk

@@ -218,8 +218,10 @@ void ChalkboardEffect::rebuildDefaultPresets()
     auto files = packedBuiltInPresetFiles();
     if (files.empty())
         files = renderBuiltInPresetFiles();
+    std::vector<PresetFileBytes> bytes;
     for (const auto& file : files)
-        writeBuiltInPresetFile (*this, file.fileName, file.bytes.getData(), static_cast<int> (file.bytes.getSize()));
+        bytes.push_back ({file.fileName, file.bytes.getData(), static_cast<int> (file.bytes.getSize())});
+    writeBuiltInPresetFiles (*this, bytes);
 }
 
 SxFunItem* ChalkboardEffect::createItem (const juce::String& className)

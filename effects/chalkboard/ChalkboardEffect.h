@@ -111,6 +111,7 @@ public:
     // Writes the built-in presets into the effect's preset folder: for each, in order, a ".jpg"
     // thumbnail (the preset on a made-up photo) and the ".pre" property list (BuiltInPresets.h).
     void rebuildDefaultPresets() override;
+    void decodeArtworkAhead() override;
     // The Layer keys, then the effect's in a fixed order ("smudgeFileName" only when not empty),
     // "placementPointsSize" and one "FunItemPreset_<i>" per object in list order: the object's
     // keys ("className" first) as property-list XML, or for an undo snapshot as a child set of
@@ -255,6 +256,8 @@ private:
     void decodeArtwork();
     void takeArtwork();
     std::future<SxImageRef<SxImageRgbaBytes>> smudgeDecoding;
+    // The decoding started by decodeArtworkAhead; the effect waits for it when it goes.
+    std::vector<std::future<void>> artworkAhead;
     std::future<std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>>> textureDecoding;
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;

@@ -161,10 +161,20 @@ void ChalkboardEffect::decodeArtwork()
                                   {
                                       std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
                                       for (const auto& name : names)
-                                          out.emplace_back (name, getChalkResources().loadAlphaImage (
-                                                                      chalk::texturesGroup, name));
+                                          out.emplace_back (name, chalk::textureCopy (name));
                                       return out;
                                   });
+}
+
+void ChalkboardEffect::decodeArtworkAhead()
+{
+    if (!chalk::decodesInParallel() || !artworkAhead.empty())
+        return;
+    // What a first render asks for: the board's smudge and the border's texture.
+    artworkAhead.push_back (std::async (std::launch::async, [name = smudgeFileName]
+                                        { chalk::prepareSharedPicture (chalk::smudgesGroup, name); }));
+    artworkAhead.push_back (std::async (std::launch::async, []
+                                        { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
 }
 
 void ChalkboardEffect::takeArtwork()

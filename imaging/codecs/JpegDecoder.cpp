@@ -4,6 +4,7 @@
 // a plain C-style function that longjmps back out; nothing in that function has a destructor.
 #include "imaging/codecs/ColorManagement.h"
 #include "imaging/codecs/DecodedPicture.h"
+#include "platform/LargePages.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -116,6 +117,7 @@ bool runJpeg (JpegRun& run)
         jpeg_destroy_decompress (&cinfo);
         return false;
     }
+    sx::adviseLargePages (run.pixels, count * sizeof (uint32_t));
 
     // Rows go straight into the pixel buffer: A, R, G, B, or C, M, Y, K converted afterwards.
     while (cinfo.output_scanline < cinfo.output_height)

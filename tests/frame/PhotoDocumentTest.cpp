@@ -12,6 +12,8 @@
 #include "support/PhotoReadBack.h"
 #include "ui/SxAlertComponent.h"
 
+#include <cstring>
+
 using sxtest::FrameFixture;
 
 namespace
@@ -248,6 +250,48 @@ TEST_F (PhotoDocument, APhotoThatCannotBeDecodedIsRefusedAndChangesNothing)
     main->getPhoto();
     EXPECT_EQ (values().getValue ("ImagePath"), "");
     EXPECT_EQ (main->getWorkingImage(), working);
+}
+
+TEST_F (PhotoDocument, TheTemporaryPhotoFileHoldsThePhotoShownWhateverFollowsTheOpen)
+{
+    auto readBack = []
+    {
+        SxImageRgbaBytes back;
+        back.loadFromTempFile ("origBeforeEdit.tmp", false);
+        return back;
+    };
+    auto samePixels = [] (const SxImageRgbaBytes& a, const SxImageRgbaBytes* b)
+    {
+        return b != nullptr && a.width == b->width && a.height == b->height && a.pixelCount() > 0 &&
+               std::memcmp (a.pixels, b->pixels, a.pixelCount() * sizeof (SxPackedColor)) == 0;
+    };
+    const auto first = writePhoto ("first.jpg");
+    const auto second = sxtest::writeCameraPhoto (folder.child ("second.jpg"), 60, 20, "2019:08:07 06:05:04");
+
+    // The file is complete once the photo's first render is, and follows the next photo.
+    main->openImage (first, false);
+    ASSERT_TRUE (waitForRender());
+    EXPECT_TRUE (samePixels (readBack(), main->getOriginalImage()));
+    main->openImage (second, false);
+    ASSERT_TRUE (waitForRender());
+    EXPECT_TRUE (samePixels (readBack(), main->getOriginalImage()));
+    EXPECT_EQ (readBack().width, 60);
+
+    // Crop reads the file at once after an open.
+    main->openImage (first, false);
+    main->openCropCallOut();
+    EXPECT_EQ (alertsShown(), 0);
+    main->closeCropCallOut();
+    ASSERT_TRUE (waitForRender());
+    EXPECT_TRUE (samePixels (readBack(), main->getOriginalImage()));
+
+    // Quitting at once after an open leaves no file behind.
+    main->openImage (second, false);
+    EXPECT_TRUE (main->requestQuit());
+    juce::Thread::sleep (50);
+    EXPECT_FALSE (SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp").exists());
+    ASSERT_TRUE (waitForRender());
+    EXPECT_FALSE (SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp").exists());
 }
 
 TEST_F (PhotoDocument, DragsAreRefusedInAHostApplication)

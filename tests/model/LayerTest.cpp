@@ -371,3 +371,58 @@ TEST (LayerPresetFolder, BuiltInPresetsNeverReplaceAUsersFile)
     // No temporary files are left beside the presets.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 3); // two presets, the record
 }
+
+TEST (LayerPresetFolder, BuiltInPresetsWrittenTogetherEndAsWrittenOneByOne)
+{
+    // The same files into two data folders: side by side in one, one after the other in the
+    // other. Among them a user's file, one of ours the user edited, a name given twice and a name
+    // that is refused.
+    const char v1[] = "built-in v1", v2[] = "built-in v2", v3[] = "built-in v3";
+    const std::vector<PresetFileBytes> files{{"a.pre", v2, 11},     {"mine.pre", v2, 11}, {"b.jpg", v1, 11},
+                                             {"../up.pre", v1, 11}, {"edited.pre", v2, 11}, {"b.jpg", v3, 11},
+                                             {"c.pre", v3, 11}};
+    auto prepare = [] (const CountingLayer& layer)
+    {
+        const auto folder = getLayerPresetFolder (layer);
+        EXPECT_TRUE (folder.createDirectory());
+        EXPECT_TRUE (folder.getChildFile ("mine.pre").replaceWithText ("mine"));
+        EXPECT_TRUE (writeBuiltInPresetFile (layer, "a.pre", "old", 3));
+        EXPECT_TRUE (writeBuiltInPresetFile (layer, "edited.pre", "old", 3));
+        EXPECT_TRUE (folder.getChildFile ("edited.pre").replaceWithText ("changed"));
+        return folder;
+    };
+    auto contents = [] (const juce::File& folder)
+    {
+        juce::StringArray all;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+            all.add (entry.getFile().getFileName() + "=" + entry.getFile().loadFileAsString());
+        all.sort (false);
+        return all.joinIntoString ("|");
+    };
+
+    sxtest::TempFolder one, many;
+    CountingLayer layer;
+    std::vector<bool> single, together;
+    juce::String oneByOne, sideBySide;
+    {
+        sx::paths::setOverrideRoots (one.child ("config"), one.child ("data"));
+        const auto folder = prepare (layer);
+        for (const auto& f : files)
+            single.push_back (writeBuiltInPresetFile (layer, f.fileName, f.data, f.size));
+        oneByOne = contents (folder);
+    }
+    {
+        sx::paths::setOverrideRoots (many.child ("config"), many.child ("data"));
+        const auto folder = prepare (layer);
+        together = writeBuiltInPresetFiles (layer, files);
+        sideBySide = contents (folder);
+    }
+    sx::paths::clearOverrideRoots();
+
+    EXPECT_EQ (together, (std::vector<bool>{true, false, false, false, false, true, true}));
+    EXPECT_EQ (single, (std::vector<bool>{true, false, true, false, false, true, true}));
+    EXPECT_EQ (sideBySide, oneByOne);
+    EXPECT_TRUE (sideBySide.contains ("b.jpg=built-in v3")) << sideBySide;
+    EXPECT_TRUE (sideBySide.contains ("mine.pre=mine")) << sideBySide;
+    EXPECT_TRUE (writeBuiltInPresetFiles (layer, {}).empty());
+}

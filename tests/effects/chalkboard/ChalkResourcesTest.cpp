@@ -5,8 +5,14 @@
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
 #include "imaging/ResourcePackWriter.h"
+#include "SyntheticPack.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -54,4 +60,66 @@ TEST (ChalkResources, ReadsTheGroupsOfAPackFile)
     // A new effect draws its smudge from the pack's group.
     ChalkboardEffect effect;
     EXPECT_EQ (effect.smudgeFileName, "soft");
+}
+
+namespace
+{
+// The standard synthetic pack, slow to decode, counting its decodes from any thread.
+class SlowPack : public SyntheticPack
+{
+public:
+    SxImageAlphaByte* loadAlphaImage (const juce::String& group, const juce::String& name) override
+    {
+        ++decodes;
+        juce::Thread::sleep (40);
+        const std::lock_guard<std::mutex> guard (baseLock); // the base pack counts with a plain int
+        return SyntheticPack::loadAlphaImage (group, name);
+    }
+    SxImageRgbaBytes* loadRgbaImage (const juce::String& group, const juce::String& name) override
+    {
+        ++decodes;
+        juce::Thread::sleep (40);
+        const std::lock_guard<std::mutex> guard (baseLock);
+        return SyntheticPack::loadRgbaImage (group, name);
+    }
+    std::atomic<int> decodes{0};
+    std::mutex baseLock;
+};
+} // namespace
+
+TEST (ChalkResources, ArtworkDecodedAheadIsDecodedOnceAndHandedOutAsCopies)
+{
+    SlowPack pack;
+    pack.addFlat (chalk::texturesGroup, "grain.png", 16, 8, 90);
+    pack.addFlat (chalk::smudgesGroup, "haze.jpg", 8, 4, 200);
+
+    // Threads that ask for what another is decoding wait for it instead of decoding it again.
+    std::vector<std::thread> ahead;
+    for (int i = 0; i < 3; ++i)
+        ahead.emplace_back ([] { chalk::prepareTexture ("grain"); });
+    ahead.emplace_back ([] { chalk::prepareSharedPicture (chalk::smudgesGroup, "haze"); });
+    auto copy = chalk::textureCopy ("grain");
+    const auto smudge = chalk::sharedPicture (chalk::smudgesGroup, "haze");
+    for (auto& t : ahead)
+        t.join();
+    EXPECT_EQ (pack.decodes.load(), 2);
+
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (copy->width, 16);
+    EXPECT_EQ (copy->height, 8);
+    EXPECT_EQ (copy->get (5, 5), 90);
+    ASSERT_TRUE (smudge);
+    EXPECT_EQ (sxRed (smudge->pixels[0]), 200);
+
+    // Each copy is the caller's own; the kept texture is not decoded again.
+    copy->fillRect ({0, 0, 15, 7}, 0);
+    const auto again = chalk::textureCopy ("grain");
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->get (5, 5), 90);
+    EXPECT_EQ (pack.decodes.load(), 2);
+
+    // What the pack does not hold is null, every time it is asked for.
+    EXPECT_EQ (chalk::textureCopy ("missing"), nullptr);
+    chalk::prepareTexture ("missing");
+    EXPECT_EQ (pack.decodes.load(), 4);
 }

@@ -1,0 +1,31 @@
+#include "platform/LaunchTrace.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+
+namespace sx
+{
+namespace
+{
+const bool traceOn = std::getenv ("SX_LAUNCH_TRACE") != nullptr;
+} // namespace
+
+bool isLaunchTraceOn()
+{
+    return traceOn;
+}
+
+void launchMark (const char* what)
+{
+    if (!traceOn)
+        return;
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point origin = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli> (Clock::now() - origin).count();
+    char thread[16] = "?";
+    pthread_getname_np (pthread_self(), thread, sizeof (thread));
+    std::fprintf (stderr, "launch %8.1f %-15s %s\n", ms, thread, what);
+}
+} // namespace sx
