@@ -138,6 +138,7 @@ void GenericAppComponent::stopTimers()
 void GenericAppComponent::releaseImages()
 {
     finishKeepingOriginal();
+    const juce::ScopedLock replacing (photoImagesLock);
     for (auto* image : {originalImage, workingImage})
         if (image != nullptr)
             image->release();
@@ -521,6 +522,7 @@ void GenericAppComponent::setPhotoImages (SxImageRgbaBytes* original, SxImageRgb
         original->retain();
     if (working != nullptr)
         working->retain();
+    const juce::ScopedLock replacing (photoImagesLock);
     if (originalImage != nullptr)
         originalImage->release();
     if (workingImage != nullptr)

@@ -591,6 +591,8 @@ protected:
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<juce::LookAndFeel> mainLookAndFeel;
 
+    // Held while the photo's images are replaced, and by the render thread while it reads their size.
+    juce::CriticalSection photoImagesLock;
     SxImageRgbaBytes* originalImage = nullptr;
     SxImageRgbaBytes* workingImage = nullptr;
     SxImageRgbaBytes* renderResult = nullptr;

@@ -76,6 +76,8 @@ void RenderPreviewCompleteMessage::messageCallback()
 
 float GenericAppComponent::getPreviewScale()
 {
+    // Called on the render thread while a new photo may be replacing the images.
+    const juce::ScopedLock reading (photoImagesLock);
     if (originalImage == nullptr)
         return 1.0f;
     const SxImageRgbaBytes* current = workingImage;

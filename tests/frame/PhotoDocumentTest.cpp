@@ -268,6 +268,13 @@ TEST_F (PhotoDocument, TheTemporaryPhotoFileHoldsThePhotoShownWhateverFollowsThe
     const auto first = writePhoto ("first.jpg");
     const auto second = sxtest::writeCameraPhoto (folder.child ("second.jpg"), 60, 20, "2019:08:07 06:05:04");
 
+    // A second photo right after the first, while the first one's preview renders: the file ends
+    // with the second.
+    main->openImage (first, false);
+    main->openImage (second, false);
+    ASSERT_TRUE (waitForRender());
+    EXPECT_TRUE (samePixels (readBack(), main->getOriginalImage()));
+
     // The file is complete once the photo's first render is, and follows the next photo.
     main->openImage (first, false);
     ASSERT_TRUE (waitForRender());
