@@ -38,12 +38,6 @@ if(SX_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Lets ccache reuse objects built against a precompiled header rebuilt with the same contents.
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
-function(sx_precompile target)
-  if(SX_PRECOMPILED_HEADERS)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
-  endif()
-endfunction()
-
 # sx_precompile_shared(target owner headers...): the first target asking for these headers
 # builds them (its flags must be the others'); the later ones reuse that precompiled header.
 function(sx_precompile_shared target)
