@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <memory>
 #include <type_traits>
 
@@ -208,18 +209,25 @@ SX_PAIR_BUILDS (convolveInterior,
                 (const double* w, int taps, const uint8_t* src, int first, int end, uint8_t* out),
                 (w, taps, src, first, end, out))
 
-// Outputs first..end-1 of a kernel pass over a row of n pixels, into out (end - first pixels).
-void convolveSegment (const double* w, int taps, const uint8_t* src, int n, int first, int end, uint8_t* out)
+// The outputs of first..end-1 that take the fast path: those whose taps o - h .. o - h + taps - 1
+// all lie inside 0..n-1 (none for kernels longer than kMaxFastTaps).
+void fastRange (int taps, int n, int first, int end, int& fastBegin, int& fastEnd)
 {
-    // Outputs whose taps o - h .. o - h + taps - 1 all lie inside 0..n-1.
     const int h = taps / 2;
     const int64_t interiorEnd = static_cast<int64_t> (n) - taps + h + 1;
-    int fastBegin = end, fastEnd = end;
+    fastBegin = end, fastEnd = end;
     if (taps <= kMaxFastTaps && interiorEnd > h)
     {
         fastBegin = std::clamp (h, first, end);
         fastEnd = static_cast<int> (std::clamp<int64_t> (interiorEnd, fastBegin, end));
     }
+}
+
+// Outputs first..end-1 of a kernel pass over a row of n pixels, into out (end - first pixels).
+void convolveSegment (const double* w, int taps, const uint8_t* src, int n, int first, int end, uint8_t* out)
+{
+    int fastBegin, fastEnd;
+    fastRange (taps, n, first, end, fastBegin, fastEnd);
     for (int o = first; o < fastBegin; ++o)
         convolvePixel (w, taps, src, n, o, out + static_cast<size_t> (o - first) * 4);
     if (fastEnd > fastBegin)
@@ -429,10 +437,227 @@ template <int Pairs>
         run (std::false_type{});
 }
 
-SX_PAIR_BUILDS (sharpenKernelRow,
-                (const double* w, int taps, const double* const* rows, bool all, int count,
-                 const uint8_t* source, uint8_t* out, double amount),
-                (w, taps, rows, all, count, source, out, amount))
+void sharpenKernelRowBaseline (const double* w, int taps, const double* const* rows, bool all, int count,
+                               const uint8_t* source, uint8_t* out, double amount)
+{
+    sharpenKernelRowBody<2> (w, taps, rows, all, count, source, out, amount);
+}
+
+// The row pass of the kernel path for first..end-1 of a row of n pixels, as doubles (four per
+// pixel) into out: the bytes convolveSegment gives, widened. segment is scratch.
+void rowPassBaseline (const double* w, int taps, const uint8_t* src, int n, int first, int end, double* out,
+                      std::vector<uint8_t>& segment)
+{
+    segment.resize (static_cast<size_t> (end - first) * 4);
+    convolveSegment (w, taps, src, n, first, end, segment.data());
+    for (size_t i = 0; i < segment.size(); i += 4)
+    {
+        const Quad q = loadPixel (segment.data() + i);
+        std::memcpy (out + i, &q, sizeof q);
+    }
+}
+
+SX_AVX2_BEGIN
+void sharpenKernelRowAvx2 (const double* w, int taps, const double* const* rows, bool all, int count,
+                           const uint8_t* source, uint8_t* out, double amount)
+{
+    sharpenKernelRowBody<2> (w, taps, rows, all, count, source, out, amount);
+}
+SX_AVX2_END
+
+// The AVX-512 build of the kernel path works four pixels (two registers) at a time from bytes to
+// bytes: the same operations in the same order on the same doubles as the bodies above, with the
+// clamps as max / min (which take the second operand unless the first is greater / less, as the
+// comparisons above do, NaN included) and truncation as rounding towards zero. (GCC 12's AVX-512
+// header trips its own uninitialised-value warning; nothing here is uninitialised.)
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+SX_AVX512_BEGIN
+// Four pixels' bytes as doubles (pixels 0-1, 2-3).
+[[gnu::always_inline]] inline void loadFourPixels (const uint8_t* p, __m512d& lo, __m512d& hi)
+{
+    const __m512i i = _mm512_cvtepu8_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)));
+    lo = _mm512_cvtepi32_pd (_mm512_castsi512_si256 (i));
+    hi = _mm512_cvtepi32_pd (_mm512_extracti64x4_epi64 (i, 1));
+}
+
+// clamp (v) to 0..255 (NaN gives 0).
+[[gnu::always_inline]] inline __m512d clampWide (__m512d v)
+{
+    return _mm512_min_pd (_mm512_max_pd (v, _mm512_setzero_pd()), _mm512_set1_pd (255.0));
+}
+
+// trunc (clamp (v)), as doubles.
+[[gnu::always_inline]] inline __m512d clampTruncWide (__m512d v)
+{
+    return _mm512_roundscale_pd (clampWide (v), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
+
+// Writes trunc (clamp (v)) of four pixels' doubles as their bytes.
+[[gnu::always_inline]] inline void storeFourPixels (__m512d lo, __m512d hi, uint8_t* p)
+{
+    const __m512i i = _mm512_inserti64x4 (_mm512_castsi256_si512 (_mm512_cvttpd_epi32 (clampWide (lo))),
+                                          _mm512_cvttpd_epi32 (clampWide (hi)), 1);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm512_cvtepi32_epi8 (i));
+}
+
+[[gnu::always_inline]] inline __m512d wide (Pair v)
+{
+    return reinterpret_cast<__m512d> (v);
+}
+
+void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int first, int end, double* out,
+                    std::vector<uint8_t>&)
+{
+    int fastBegin, fastEnd;
+    fastRange (taps, n, first, end, fastBegin, fastEnd);
+    auto edge = [&] (int o)
+    {
+        uint8_t pixel[4];
+        convolvePixel (w, taps, src, n, o, pixel);
+        const Quad q = loadPixel (pixel);
+        std::memcpy (out + static_cast<size_t> (o - first) * 4, &q, sizeof q);
+    };
+    for (int o = first; o < fastBegin; ++o)
+        edge (o);
+    alignas (64) double in[(kChunkPixels + kMaxFastTaps - 1) * 4];
+    const int h = taps / 2;
+    const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {}, top = zero + 255.0;
+    for (int o0 = fastBegin; o0 < fastEnd; o0 += kChunkPixels)
+    {
+        const int count = std::min (kChunkPixels, fastEnd - o0), reach = count + taps - 1;
+        const uint8_t* s = src + static_cast<size_t> (o0 - h) * 4;
+        int i = 0;
+        for (; i + 4 <= reach; i += 4)
+        {
+            __m512d lo, hi;
+            loadFourPixels (s + static_cast<size_t> (i) * 4, lo, hi);
+            _mm512_store_pd (in + static_cast<size_t> (i) * 4, lo);
+            _mm512_store_pd (in + static_cast<size_t> (i) * 4 + 8, hi);
+        }
+        for (; i < reach; ++i)
+        {
+            const Quad q = loadPixel (s + static_cast<size_t> (i) * 4);
+            std::memcpy (in + static_cast<size_t> (i) * 4, &q, sizeof q);
+        }
+        double* chunkOut = out + static_cast<size_t> (o0 - first) * 4;
+        int p = 0;
+        for (; p + 16 <= count; p += 16)
+        {
+            Pair a[8] = {};
+            for (int j = 0; j < taps; ++j)
+            {
+                const double wj = w[j];
+                const double* q = in + static_cast<size_t> (p + j) * 4;
+#pragma GCC unroll 8
+                for (int k = 0; k < 8; ++k)
+                    a[k] += wj * loadPair (q + 8 * k);
+            }
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                _mm512_storeu_pd (chunkOut + static_cast<size_t> (p + 2 * k) * 4,
+                                  clampTruncWide (wide (a[k] + 0.5)));
+        }
+        for (; p < count; ++p)
+        {
+            Quad a = {};
+            for (int j = 0; j < taps; ++j)
+                a += w[j] * loadQuad (in + static_cast<size_t> (p + j) * 4);
+            Quad g = a + half;
+            g = g > zero ? g : zero;
+            g = g < top ? g : top;
+            g = __builtin_convertvector (__builtin_convertvector (g, QuadInt), Quad);
+            std::memcpy (chunkOut + static_cast<size_t> (p) * 4, &g, sizeof g);
+        }
+    }
+    for (int o = fastEnd; o < end; ++o)
+        edge (o);
+}
+
+void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* rows, bool all, int count,
+                             const uint8_t* source, uint8_t* out, double amount)
+{
+    double weights = 0.0;
+    for (int j = 0; j < taps; ++j)
+        weights += w[j];
+    const __m512d half = _mm512_set1_pd (0.5), scale = _mm512_set1_pd (amount);
+    auto run = [&] (auto allTaps) __attribute__ ((always_inline))
+    {
+        auto blurred = [&] (Pair a) __attribute__ ((always_inline))
+        {
+            if constexpr (decltype (allTaps)::value)
+                return clampTruncWide (_mm512_add_pd (wide (a), half));
+            else
+                return clampTruncWide (_mm512_add_pd (_mm512_div_pd (wide (a), _mm512_set1_pd (weights)), half));
+        };
+        auto sharpen = [&] (__m512d s, __m512d g) __attribute__ ((always_inline))
+        { return _mm512_add_pd (s, _mm512_mul_pd (_mm512_sub_pd (s, g), scale)); };
+        int x = 0;
+        for (; x + 16 <= count; x += 16)
+        {
+            Pair a[8] = {};
+            for (int j = 0; j < taps; ++j)
+            {
+                const double wj = w[j];
+                const double* r = rows[j] + static_cast<size_t> (x) * 4;
+#pragma GCC unroll 8
+                for (int k = 0; k < 8; ++k)
+                    a[k] += wj * loadPair (r + 8 * k);
+            }
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                __m512d s0, s1;
+                const size_t at = static_cast<size_t> (x + 4 * k) * 4;
+                loadFourPixels (source + at, s0, s1);
+                storeFourPixels (sharpen (s0, blurred (a[2 * k])), sharpen (s1, blurred (a[2 * k + 1])), out + at);
+            }
+        }
+        for (; x < count; ++x)
+        {
+            Quad a = {};
+            for (int j = 0; j < taps; ++j)
+                a += w[j] * loadQuad (rows[j] + static_cast<size_t> (x) * 4);
+            Pair pair = {};
+            std::memcpy (&pair, &a, sizeof a);
+            const __m512d g = blurred (pair);
+            const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
+            Quad v;
+            std::memcpy (&v, &g, sizeof v);
+            storeBytes (s + (s - v) * amount, out + static_cast<size_t> (x) * 4);
+        }
+    };
+    if (all)
+        run (std::true_type{});
+    else
+        run (std::false_type{});
+}
+SX_AVX512_END
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+void sharpenKernelRow (const double* w, int taps, const double* const* rows, bool all, int count,
+                       const uint8_t* source, uint8_t* out, double amount)
+{
+    if (useAvx512())
+        sharpenKernelRowAvx512 (w, taps, rows, all, count, source, out, amount);
+    else if (useAvx2())
+        sharpenKernelRowAvx2 (w, taps, rows, all, count, source, out, amount);
+    else
+        sharpenKernelRowBaseline (w, taps, rows, all, count, source, out, amount);
+}
+
+void rowPass (const double* w, int taps, const uint8_t* src, int n, int first, int end, double* out,
+              std::vector<uint8_t>& segment)
+{
+    if (useAvx512())
+        rowPassAvx512 (w, taps, src, n, first, end, out, segment);
+    else
+        rowPassBaseline (w, taps, src, n, first, end, out, segment);
+}
 
 [[gnu::always_inline]] inline void sharpenRowBody (const uint8_t* source, const uint8_t* blurred, int count,
                                                    uint8_t* out, double amount)
@@ -489,29 +714,23 @@ constexpr size_t kBoxTileBudgetPixels = size_t (1) << 20;
 // its taps' rows from the ring, then sharpens. The row results are those of whole rows, so bands
 // and tiles change no byte.
 void kernelBand (const std::vector<double>& w, const Planes& p, int x0, int tw, int y0, int y1,
-                 std::vector<double>& ring, std::vector<uint8_t>& segment)
+                 std::vector<Pair>& ring, std::vector<uint8_t>& segment)
 {
     const int taps = static_cast<int> (w.size()), h = taps / 2;
-    const size_t slot = static_cast<size_t> (tw) * 4;
-    ring.resize (slot * static_cast<size_t> (taps));
-    segment.resize (slot);
+    // Each row's slot starts on a whole register (two pixels) for the loads down the columns.
+    const size_t slotPairs = (static_cast<size_t> (tw) + 1) / 2, slot = slotPairs * 8;
+    ring.resize (slotPairs * static_cast<size_t> (taps));
+    double* const ringData = reinterpret_cast<double*> (ring.data());
     const double* rows[kMaxTaps];
     int next = std::max (0, y0 - h);
     for (int y = y0; y < y1; ++y)
     {
         for (const int last = std::min (p.height - 1, y + h); next <= last; ++next)
-        {
-            convolveSegment (w.data(), taps, p.sourceRow (next), p.width, x0, x0 + tw, segment.data());
-            double* into = ring.data() + static_cast<size_t> (next % taps) * slot;
-            for (size_t i = 0; i < slot; i += 4)
-            {
-                const Quad q = loadPixel (segment.data() + i);
-                std::memcpy (into + i, &q, sizeof q);
-            }
-        }
+            rowPass (w.data(), taps, p.sourceRow (next), p.width, x0, x0 + tw,
+                     ringData + static_cast<size_t> (next % taps) * slot, segment);
         const int jFirst = std::max (0, h - y), jLast = std::min (taps - 1, p.height - 1 - y + h);
         for (int j = jFirst; j <= jLast; ++j)
-            rows[j - jFirst] = ring.data() + static_cast<size_t> ((y - h + j) % taps) * slot;
+            rows[j - jFirst] = ringData + static_cast<size_t> ((y - h + j) % taps) * slot;
         sharpenKernelRow (w.data() + jFirst, jLast - jFirst + 1, rows, jFirst == 0 && jLast == taps - 1, tw,
                           p.sourceRow (y, x0), p.destinationRow (y, x0), p.amount);
     }
@@ -524,7 +743,7 @@ void kernelPath (const std::vector<double>& w, const Planes& p)
     parallelFor (0, tiles * bands, 1,
                  [&] (int i0, int i1)
                  {
-                     std::vector<double> ring;
+                     std::vector<Pair> ring;
                      std::vector<uint8_t> segment;
                      for (int i = i0; i < i1; ++i)
                      {
