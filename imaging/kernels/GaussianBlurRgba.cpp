@@ -137,25 +137,19 @@ typedef int32_t PairInt __attribute__ ((vector_size (32)));
 // them: sum + 0.5; some: sum / their weights + 0.5). Sums in tap order, double precision.
 void convolvePixel (const double* w, int taps, const uint8_t* src, int n, int o, uint8_t* out)
 {
+    // The taps inside the row are jFirst..jLast (the centre tap always is).
     const int64_t first = static_cast<int64_t> (o) - taps / 2;
-    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    const int jFirst = static_cast<int> (std::max<int64_t> (0, -first));
+    const int jLast = static_cast<int> (std::min<int64_t> (taps - 1, n - 1 - first));
+    Quad sum = {};
     double weights = 0.0;
-    bool all = true;
-    for (int j = 0; j < taps; ++j)
+    for (int j = jFirst; j <= jLast; ++j)
     {
-        const int64_t i = first + j;
-        if (i < 0 || i >= n)
-        {
-            all = false;
-            continue;
-        }
-        const uint8_t* p = src + static_cast<size_t> (i) * 4;
-        for (int c = 0; c < 4; ++c)
-            sum[c] += w[j] * static_cast<double> (p[c]);
+        sum += w[j] * loadPixel (src + static_cast<size_t> (first + j) * 4);
         weights += w[j];
     }
-    for (int c = 0; c < 4; ++c)
-        out[c] = static_cast<uint8_t> (clampTruncToByte (all ? sum[c] + 0.5 : sum[c] / weights + 0.5));
+    const Quad half = {0.5, 0.5, 0.5, 0.5};
+    storeBytes (jFirst == 0 && jLast == taps - 1 ? sum + half : sum / weights + half, out);
 }
 
 // Outputs first..end-1 into out, all of whose taps lie inside the row (src is the row's pixel 0).
@@ -576,24 +570,42 @@ void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int fi
         edge (o);
 }
 
+// trunc (clamp (a + 0.5)), or with a / weights for a kernel cut short by the image's edge.
+template <bool AllTaps> [[gnu::always_inline]] inline __m512d blurredWide (Pair a, double weights)
+{
+    const __m512d half = _mm512_set1_pd (0.5);
+    if constexpr (AllTaps)
+        return clampTruncWide (_mm512_add_pd (wide (a), half));
+    else
+        return clampTruncWide (_mm512_add_pd (_mm512_div_pd (wide (a), _mm512_set1_pd (weights)), half));
+}
+
+// Sharpens sixteen pixels of source into out against their column sums a[0..7].
+template <bool AllTaps>
+[[gnu::always_inline]] inline void sharpenSixteen (const Pair* a, double weights, double amount, const uint8_t* source,
+                                                   uint8_t* out)
+{
+    const __m512d scale = _mm512_set1_pd (amount);
+    auto sharpen = [&] (__m512d s, Pair sum) __attribute__ ((always_inline))
+    { return _mm512_add_pd (s, _mm512_mul_pd (_mm512_sub_pd (s, blurredWide<AllTaps> (sum, weights)), scale)); };
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+    {
+        __m512d s0, s1;
+        loadFourPixels (source + 16 * k, s0, s1);
+        storeFourPixels (sharpen (s0, a[2 * k]), sharpen (s1, a[2 * k + 1]), out + 16 * k);
+    }
+}
+
 void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* rows, bool all, int count,
                              const uint8_t* source, uint8_t* out, double amount)
 {
     double weights = 0.0;
     for (int j = 0; j < taps; ++j)
         weights += w[j];
-    const __m512d half = _mm512_set1_pd (0.5), scale = _mm512_set1_pd (amount);
     auto run = [&] (auto allTaps) __attribute__ ((always_inline))
     {
-        auto blurred = [&] (Pair a) __attribute__ ((always_inline))
-        {
-            if constexpr (decltype (allTaps)::value)
-                return clampTruncWide (_mm512_add_pd (wide (a), half));
-            else
-                return clampTruncWide (_mm512_add_pd (_mm512_div_pd (wide (a), _mm512_set1_pd (weights)), half));
-        };
-        auto sharpen = [&] (__m512d s, __m512d g) __attribute__ ((always_inline))
-        { return _mm512_add_pd (s, _mm512_mul_pd (_mm512_sub_pd (s, g), scale)); };
+        constexpr bool allInside = decltype (allTaps)::value;
         int x = 0;
         for (; x + 16 <= count; x += 16)
         {
@@ -606,14 +618,8 @@ void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* row
                 for (int k = 0; k < 8; ++k)
                     a[k] += wj * loadPair (r + 8 * k);
             }
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-            {
-                __m512d s0, s1;
-                const size_t at = static_cast<size_t> (x + 4 * k) * 4;
-                loadFourPixels (source + at, s0, s1);
-                storeFourPixels (sharpen (s0, blurred (a[2 * k])), sharpen (s1, blurred (a[2 * k + 1])), out + at);
-            }
+            sharpenSixteen<allInside> (a, weights, amount, source + static_cast<size_t> (x) * 4,
+                                       out + static_cast<size_t> (x) * 4);
         }
         for (; x < count; ++x)
         {
@@ -622,7 +628,7 @@ void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* row
                 a += w[j] * loadQuad (rows[j] + static_cast<size_t> (x) * 4);
             Pair pair = {};
             std::memcpy (&pair, &a, sizeof a);
-            const __m512d g = blurred (pair);
+            const __m512d g = blurredWide<allInside> (pair, weights);
             const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
             Quad v;
             std::memcpy (&v, &g, sizeof v);
@@ -633,6 +639,58 @@ void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* row
         run (std::true_type{});
     else
         run (std::false_type{});
+}
+
+// Two output rows at once, both with every tap inside the image: rows holds taps + 1 rows, the
+// first row's taps being rows 0..taps-1 and the second's 1..taps. Each row loaded serves both
+// sums, and each sum still adds its taps in order.
+void sharpenKernelRowPairAvx512 (const double* w, int taps, const double* const* rows, int count,
+                                 const uint8_t* source0, const uint8_t* source1, uint8_t* out0, uint8_t* out1,
+                                 double amount)
+{
+    int x = 0;
+    for (; x + 16 <= count; x += 16)
+    {
+        Pair a[8] = {}, b[8] = {};
+        const size_t at = static_cast<size_t> (x) * 4;
+        {
+            const double* r = rows[0] + at;
+            const double w0 = w[0];
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                a[k] += w0 * loadPair (r + 8 * k);
+        }
+        for (int j = 1; j < taps; ++j)
+        {
+            const double wa = w[j], wb = w[j - 1];
+            const double* r = rows[j] + at;
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+            {
+                const Pair v = loadPair (r + 8 * k);
+                a[k] += wa * v;
+                b[k] += wb * v;
+            }
+        }
+        {
+            const double* r = rows[taps] + at;
+            const double wb = w[taps - 1];
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                b[k] += wb * loadPair (r + 8 * k);
+        }
+        sharpenSixteen<true> (a, 0.0, amount, source0 + at, out0 + at);
+        sharpenSixteen<true> (b, 0.0, amount, source1 + at, out1 + at);
+    }
+    if (x < count)
+    {
+        const double* tail[kMaxTaps + 1];
+        for (int j = 0; j <= taps; ++j)
+            tail[j] = rows[j] + static_cast<size_t> (x) * 4;
+        const size_t at = static_cast<size_t> (x) * 4;
+        sharpenKernelRowAvx512 (w, taps, tail, true, count - x, source0 + at, out0 + at, amount);
+        sharpenKernelRowAvx512 (w, taps, tail + 1, true, count - x, source1 + at, out1 + at, amount);
+    }
 }
 SX_AVX512_END
 #if !defined(__clang__)
@@ -710,29 +768,46 @@ constexpr int kBoxTileColumns = 64;
 constexpr size_t kBoxTileBudgetPixels = size_t (1) << 20;
 
 // The kernel path for the rows y0..y1-1 of the columns x0..x0+tw-1: each row of the row pass that
-// the band needs is filtered once into a ring of `taps` rows of doubles, and each output row sums
+// the band needs is filtered once into a ring of rows of doubles, and each output row sums
 // its taps' rows from the ring, then sharpens. The row results are those of whole rows, so bands
 // and tiles change no byte.
 void kernelBand (const std::vector<double>& w, const Planes& p, int x0, int tw, int y0, int y1,
                  std::vector<Pair>& ring, std::vector<uint8_t>& segment)
 {
-    const int taps = static_cast<int> (w.size()), h = taps / 2;
-    // Each row's slot starts on a whole register (two pixels) for the loads down the columns.
+    const int taps = static_cast<int> (w.size()), h = taps / 2, slots = taps + 1;
+    // Each row's slot starts on a whole register (two pixels) for the loads down the columns; the
+    // ring holds one row more than the kernel for the AVX-512 build's two output rows at a time.
     const size_t slotPairs = (static_cast<size_t> (tw) + 1) / 2, slot = slotPairs * 8;
-    ring.resize (slotPairs * static_cast<size_t> (taps));
+    ring.resize (slotPairs * static_cast<size_t> (slots));
     double* const ringData = reinterpret_cast<double*> (ring.data());
-    const double* rows[kMaxTaps];
+    auto ringRow = [&] (int y) { return ringData + static_cast<size_t> (y % slots) * slot; };
+    const bool twoRows = useAvx512();
+    const double* rows[kMaxTaps + 1];
     int next = std::max (0, y0 - h);
-    for (int y = y0; y < y1; ++y)
+    auto filterRowsTo = [&] (int last)
     {
-        for (const int last = std::min (p.height - 1, y + h); next <= last; ++next)
-            rowPass (w.data(), taps, p.sourceRow (next), p.width, x0, x0 + tw,
-                     ringData + static_cast<size_t> (next % taps) * slot, segment);
+        for (last = std::min (p.height - 1, last); next <= last; ++next)
+            rowPass (w.data(), taps, p.sourceRow (next), p.width, x0, x0 + tw, ringRow (next), segment);
+    };
+    for (int y = y0; y < y1;)
+    {
+        if (twoRows && y + 1 < y1 && y - h >= 0 && y + 1 + h <= p.height - 1)
+        {
+            filterRowsTo (y + 1 + h);
+            for (int j = 0; j <= taps; ++j)
+                rows[j] = ringRow (y - h + j);
+            sharpenKernelRowPairAvx512 (w.data(), taps, rows, tw, p.sourceRow (y, x0), p.sourceRow (y + 1, x0),
+                                        p.destinationRow (y, x0), p.destinationRow (y + 1, x0), p.amount);
+            y += 2;
+            continue;
+        }
+        filterRowsTo (y + h);
         const int jFirst = std::max (0, h - y), jLast = std::min (taps - 1, p.height - 1 - y + h);
         for (int j = jFirst; j <= jLast; ++j)
-            rows[j - jFirst] = ringData + static_cast<size_t> ((y - h + j) % taps) * slot;
+            rows[j - jFirst] = ringRow (y - h + j);
         sharpenKernelRow (w.data() + jFirst, jLast - jFirst + 1, rows, jFirst == 0 && jLast == taps - 1, tw,
                           p.sourceRow (y, x0), p.destinationRow (y, x0), p.amount);
+        ++y;
     }
 }
 
