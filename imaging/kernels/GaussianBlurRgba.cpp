@@ -104,23 +104,25 @@ typedef int32_t PairInt __attribute__ ((vector_size (32)));
     storeByteValues (v, out);
 }
 
-// The kernel loops are built from a body templated on the pairs of pixels it sums side by side:
-// two for the baseline and AVX2 (as many registers as they have for it), eight for AVX-512.
-#define SX_PAIR_BUILDS(name, params, args)                                                                   \
+// The hot functions are built for the baseline, AVX2 and AVX-512 from always-inline bodies: name
+// (params) calls the widest the processor allows. SX_PAIR_BUILDS takes a body templated on the
+// pairs of pixels it sums side by side: two for the baseline and AVX2 (as many registers as they
+// have for it), eight for AVX-512; SX_THREE_BUILDS a plain body.
+#define SX_LEVEL_BUILDS(name, params, args, narrowCall, wideCall)                                           \
     void name##Baseline params                                                                               \
     {                                                                                                        \
-        name##Body<2> args;                                                                                  \
+        narrowCall;                                                                                          \
     }                                                                                                        \
     SX_AVX2_BEGIN                                                                                            \
     void name##Avx2 params                                                                                   \
     {                                                                                                        \
-        name##Body<2> args;                                                                                  \
+        narrowCall;                                                                                          \
     }                                                                                                        \
     SX_AVX2_END                                                                                              \
     SX_AVX512_BEGIN                                                                                          \
     void name##Avx512 params                                                                                 \
     {                                                                                                        \
-        name##Body<8> args;                                                                                  \
+        wideCall;                                                                                            \
     }                                                                                                        \
     SX_AVX512_END                                                                                            \
     void name params                                                                                         \
@@ -132,6 +134,8 @@ typedef int32_t PairInt __attribute__ ((vector_size (32)));
         else                                                                                                 \
             name##Baseline args;                                                                             \
     }
+#define SX_PAIR_BUILDS(name, params, args) SX_LEVEL_BUILDS (name, params, args, name##Body<2> args, name##Body<8> args)
+#define SX_THREE_BUILDS(name, params, args) SX_LEVEL_BUILDS (name, params, args, name##Body args, name##Body args)
 
 // Output pixel o of a row of n pixels into out, summing the taps that fall inside the row (all of
 // them: sum + 0.5; some: sum / their weights + 0.5). Sums in tap order, double precision.
@@ -322,7 +326,7 @@ template <typename Sum>
         boxPassLanes (window, in, out, n, step, pixels, static_cast<Quad*> (sums));
 }
 
-SX_BOTH_BUILDS (boxPass,
+SX_THREE_BUILDS (boxPass,
                 (BoxWindow window, const uint8_t* in, uint8_t* out, int64_t n, size_t step, size_t pixels,
                  void* sums),
                 (window, in, out, n, step, pixels, sums))
@@ -458,6 +462,16 @@ void sharpenKernelRowAvx2 (const double* w, int taps, const double* const* rows,
     sharpenKernelRowBody<2> (w, taps, rows, all, count, source, out, amount);
 }
 SX_AVX2_END
+
+[[gnu::always_inline]] inline void sharpenRowBody (const uint8_t* source, const uint8_t* blurred, int count,
+                                                   uint8_t* out, double amount)
+{
+    for (size_t i = 0; i < static_cast<size_t> (count) * 4; i += 4)
+    {
+        const Quad s = loadPixel (source + i);
+        storeBytes (s + (s - loadPixel (blurred + i)) * amount, out + i);
+    }
+}
 
 // The AVX-512 build of the kernel path works four pixels (two registers) at a time from bytes to
 // bytes: the same operations in the same order on the same doubles as the bodies above, with the
@@ -641,6 +655,25 @@ void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* row
         run (std::false_type{});
 }
 
+// The box path's sharpening (sharpenRowBody) four pixels at a time.
+[[gnu::always_inline]] inline void sharpenRowWide (const uint8_t* source, const uint8_t* blurred, int count,
+                                                   uint8_t* out, double amount)
+{
+    const __m512d scale = _mm512_set1_pd (amount);
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+    {
+        const size_t at = static_cast<size_t> (x) * 4;
+        __m512d s0, s1, g0, g1;
+        loadFourPixels (source + at, s0, s1);
+        loadFourPixels (blurred + at, g0, g1);
+        storeFourPixels (_mm512_add_pd (s0, _mm512_mul_pd (_mm512_sub_pd (s0, g0), scale)),
+                         _mm512_add_pd (s1, _mm512_mul_pd (_mm512_sub_pd (s1, g1), scale)), out + at);
+    }
+    const size_t at = static_cast<size_t> (x) * 4;
+    sharpenRowBody (source + at, blurred + at, count - x, out + at, amount);
+}
+
 // Two output rows at once, both with every tap inside the image: rows holds taps + 1 rows, the
 // first row's taps being rows 0..taps-1 and the second's 1..taps. Each row loaded serves both
 // sums, and each sum still adds its taps in order.
@@ -717,19 +750,10 @@ void rowPass (const double* w, int taps, const uint8_t* src, int n, int first, i
         rowPassBaseline (w, taps, src, n, first, end, out, segment);
 }
 
-[[gnu::always_inline]] inline void sharpenRowBody (const uint8_t* source, const uint8_t* blurred, int count,
-                                                   uint8_t* out, double amount)
-{
-    for (size_t i = 0; i < static_cast<size_t> (count) * 4; i += 4)
-    {
-        const Quad s = loadPixel (source + i);
-        storeBytes (s + (s - loadPixel (blurred + i)) * amount, out + i);
-    }
-}
-
-SX_BOTH_BUILDS (sharpenRow,
-                (const uint8_t* source, const uint8_t* blurred, int count, uint8_t* out, double amount),
-                (source, blurred, count, out, amount))
+SX_LEVEL_BUILDS (sharpenRow,
+                 (const uint8_t* source, const uint8_t* blurred, int count, uint8_t* out, double amount),
+                 (source, blurred, count, out, amount), sharpenRowBody (source, blurred, count, out, amount),
+                 sharpenRowWide (source, blurred, count, out, amount))
 
 inline uint8_t* bytes (SxPackedColor* p)
 {
@@ -764,6 +788,7 @@ struct Planes
 // short pieces of many rows in order, with its working rows in cache.
 constexpr int kKernelTileColumns = 64;
 constexpr int kKernelBandRows = 512;
+constexpr int kPrefetchRows = 4;
 constexpr int kBoxTileColumns = 64;
 constexpr size_t kBoxTileBudgetPixels = size_t (1) << 20;
 
@@ -784,10 +809,27 @@ void kernelBand (const std::vector<double>& w, const Planes& p, int x0, int tw, 
     const bool twoRows = useAvx512();
     const double* rows[kMaxTaps + 1];
     int next = std::max (0, y0 - h);
+    // The tile's pieces of rows a few rows ahead are fetched early: they lie a whole row apart, so
+    // the processor would not guess them in time.
+    const int reachLeft = std::max (0, x0 - h), reachRight = std::min (p.width, x0 + tw + h);
+    auto prefetchRows = [&] (int y)
+    {
+        if (y >= p.height)
+            return;
+        const uint8_t* from = p.sourceRow (y, reachLeft);
+        for (size_t i = 0; i < static_cast<size_t> (reachRight - reachLeft) * 4; i += 64)
+            __builtin_prefetch (from + i);
+        uint8_t* to = p.destinationRow (y, x0);
+        for (size_t i = 0; i < static_cast<size_t> (tw) * 4; i += 64)
+            __builtin_prefetch (to + i, 1);
+    };
     auto filterRowsTo = [&] (int last)
     {
         for (last = std::min (p.height - 1, last); next <= last; ++next)
+        {
+            prefetchRows (next + kPrefetchRows);
             rowPass (w.data(), taps, p.sourceRow (next), p.width, x0, x0 + tw, ringRow (next), segment);
+        }
     };
     for (int y = y0; y < y1;)
     {
@@ -870,6 +912,8 @@ void boxPath (int d, const Planes& p)
                  });
 }
 #undef SX_PAIR_BUILDS
+#undef SX_THREE_BUILDS
+#undef SX_LEVEL_BUILDS
 } // namespace
 
 std::vector<double> sampledGaussianKernel (double sigma)
