@@ -443,16 +443,24 @@ void sharpenKernelRowBaseline (const double* w, int taps, const double* const* r
 
 // The row pass of the kernel path for first..end-1 of a row of n pixels, as doubles (four per
 // pixel) into out: the bytes convolveSegment gives, widened. segment is scratch.
-void rowPassBaseline (const double* w, int taps, const uint8_t* src, int n, int first, int end, double* out,
-                      std::vector<uint8_t>& segment)
+// count pixels' bytes as doubles, four per pixel.
+[[gnu::always_inline]] inline void widenPixels (const uint8_t* in, size_t count, double* out)
+{
+    for (size_t i = 0; i < count * 4; i += 4)
+    {
+        const Quad q = loadPixel (in + i);
+        std::memcpy (out + i, &q, sizeof q);
+    }
+}
+
+// The outputs first..end-1 of a kernel pass over a row of n pixels as doubles, four per pixel:
+// the bytes of convolveSegment, widened. segment is scratch.
+void convolveSegmentWidened (const double* w, int taps, const uint8_t* src, int n, int first, int end,
+                             double* out, std::vector<uint8_t>& segment)
 {
     segment.resize (static_cast<size_t> (end - first) * 4);
     convolveSegment (w, taps, src, n, first, end, segment.data());
-    for (size_t i = 0; i < segment.size(); i += 4)
-    {
-        const Quad q = loadPixel (segment.data() + i);
-        std::memcpy (out + i, &q, sizeof q);
-    }
+    widenPixels (segment.data(), static_cast<size_t> (end - first), out);
 }
 
 SX_AVX2_BEGIN
@@ -511,31 +519,29 @@ SX_AVX512_BEGIN
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm512_cvtepi32_epi8 (i));
 }
 
-[[gnu::always_inline]] inline __m512d wide (Pair v)
+// The sum of taps weights w times the registers at p, p + step, ... (in that order) added to a.
+[[gnu::always_inline]] inline __m512d addTap (__m512d a, double w, const double* p)
 {
-    return reinterpret_cast<__m512d> (v);
+    return _mm512_add_pd (a, _mm512_mul_pd (_mm512_set1_pd (w), _mm512_loadu_pd (p)));
 }
 
+// The row pass of the kernel path for first..end-1 of a row of n pixels, as doubles (four per
+// pixel) into out: sixteen outputs at a time where every tap lies inside the row; the rest (the
+// row's ends and what is left over) as convolveSegment's bytes, widened.
 void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int first, int end, double* out,
-                    std::vector<uint8_t>&)
+                    std::vector<uint8_t>& segment)
 {
     int fastBegin, fastEnd;
     fastRange (taps, n, first, end, fastBegin, fastEnd);
-    auto edge = [&] (int o)
-    {
-        uint8_t pixel[4];
-        convolvePixel (w, taps, src, n, o, pixel);
-        const Quad q = loadPixel (pixel);
-        std::memcpy (out + static_cast<size_t> (o - first) * 4, &q, sizeof q);
-    };
-    for (int o = first; o < fastBegin; ++o)
-        edge (o);
+    const int blocksEnd = fastBegin + (fastEnd - fastBegin) / 16 * 16;
+    if (fastBegin > first)
+        convolveSegmentWidened (w, taps, src, n, first, fastBegin, out, segment);
     alignas (64) double in[(kChunkPixels + kMaxFastTaps - 1) * 4];
     const int h = taps / 2;
-    const Quad half = {0.5, 0.5, 0.5, 0.5}, zero = {}, top = zero + 255.0;
-    for (int o0 = fastBegin; o0 < fastEnd; o0 += kChunkPixels)
+    const __m512d half = _mm512_set1_pd (0.5);
+    for (int o0 = fastBegin; o0 < blocksEnd; o0 += kChunkPixels)
     {
-        const int count = std::min (kChunkPixels, fastEnd - o0), reach = count + taps - 1;
+        const int count = std::min (kChunkPixels, blocksEnd - o0), reach = count + taps - 1;
         const uint8_t* s = src + static_cast<size_t> (o0 - h) * 4;
         int i = 0;
         for (; i + 4 <= reach; i += 4)
@@ -545,114 +551,108 @@ void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int fi
             _mm512_store_pd (in + static_cast<size_t> (i) * 4, lo);
             _mm512_store_pd (in + static_cast<size_t> (i) * 4 + 8, hi);
         }
-        for (; i < reach; ++i)
-        {
-            const Quad q = loadPixel (s + static_cast<size_t> (i) * 4);
-            std::memcpy (in + static_cast<size_t> (i) * 4, &q, sizeof q);
-        }
+        widenPixels (s + static_cast<size_t> (i) * 4, static_cast<size_t> (reach - i),
+                     in + static_cast<size_t> (i) * 4);
         double* chunkOut = out + static_cast<size_t> (o0 - first) * 4;
-        int p = 0;
-        for (; p + 16 <= count; p += 16)
+        for (int p = 0; p < count; p += 16)
         {
-            Pair a[8] = {};
+            __m512d a[8];
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                a[k] = _mm512_setzero_pd();
             for (int j = 0; j < taps; ++j)
             {
-                const double wj = w[j];
                 const double* q = in + static_cast<size_t> (p + j) * 4;
 #pragma GCC unroll 8
                 for (int k = 0; k < 8; ++k)
-                    a[k] += wj * loadPair (q + 8 * k);
+                    a[k] = addTap (a[k], w[j], q + 8 * k);
             }
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
                 _mm512_storeu_pd (chunkOut + static_cast<size_t> (p + 2 * k) * 4,
-                                  clampTruncWide (wide (a[k] + 0.5)));
-        }
-        for (; p < count; ++p)
-        {
-            Quad a = {};
-            for (int j = 0; j < taps; ++j)
-                a += w[j] * loadQuad (in + static_cast<size_t> (p + j) * 4);
-            Quad g = a + half;
-            g = g > zero ? g : zero;
-            g = g < top ? g : top;
-            g = __builtin_convertvector (__builtin_convertvector (g, QuadInt), Quad);
-            std::memcpy (chunkOut + static_cast<size_t> (p) * 4, &g, sizeof g);
+                                  clampTruncWide (_mm512_add_pd (a[k], half)));
         }
     }
-    for (int o = fastEnd; o < end; ++o)
-        edge (o);
+    if (end > blocksEnd)
+        convolveSegmentWidened (w, taps, src, n, blocksEnd, end, out + static_cast<size_t> (blocksEnd - first) * 4,
+                                segment);
 }
 
 // trunc (clamp (a + 0.5)), or with a / weights for a kernel cut short by the image's edge.
-template <bool AllTaps> [[gnu::always_inline]] inline __m512d blurredWide (Pair a, double weights)
+template <bool AllTaps> [[gnu::always_inline]] inline __m512d blurredWide (__m512d a, double weights)
 {
     const __m512d half = _mm512_set1_pd (0.5);
     if constexpr (AllTaps)
-        return clampTruncWide (_mm512_add_pd (wide (a), half));
+        return clampTruncWide (_mm512_add_pd (a, half));
     else
-        return clampTruncWide (_mm512_add_pd (_mm512_div_pd (wide (a), _mm512_set1_pd (weights)), half));
+        return clampTruncWide (_mm512_add_pd (_mm512_div_pd (a, _mm512_set1_pd (weights)), half));
 }
 
 // Sharpens sixteen pixels of source into out against their column sums a[0..7].
 template <bool AllTaps>
-[[gnu::always_inline]] inline void sharpenSixteen (const Pair* a, double weights, double amount, const uint8_t* source,
-                                                   uint8_t* out)
+[[gnu::always_inline]] inline void sharpenSixteen (const __m512d* a, double weights, double amount,
+                                                   const uint8_t* source, uint8_t* out)
 {
     const __m512d scale = _mm512_set1_pd (amount);
-    auto sharpen = [&] (__m512d s, Pair sum) __attribute__ ((always_inline))
-    { return _mm512_add_pd (s, _mm512_mul_pd (_mm512_sub_pd (s, blurredWide<AllTaps> (sum, weights)), scale)); };
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
     {
         __m512d s0, s1;
         loadFourPixels (source + 16 * k, s0, s1);
-        storeFourPixels (sharpen (s0, a[2 * k]), sharpen (s1, a[2 * k + 1]), out + 16 * k);
+        const __m512d g0 = blurredWide<AllTaps> (a[2 * k], weights), g1 = blurredWide<AllTaps> (a[2 * k + 1], weights);
+        storeFourPixels (_mm512_add_pd (s0, _mm512_mul_pd (_mm512_sub_pd (s0, g0), scale)),
+                         _mm512_add_pd (s1, _mm512_mul_pd (_mm512_sub_pd (s1, g1), scale)), out + 16 * k);
+    }
+}
+
+// The taps' row pointers moved on by x pixels, for the pixels left over after the blocks.
+[[gnu::always_inline]] inline void rowsFrom (const double* const* rows, int count, int x, const double** moved)
+{
+    for (int j = 0; j < count; ++j)
+        moved[j] = rows[j] + static_cast<size_t> (x) * 4;
+}
+
+template <bool AllTaps>
+[[gnu::always_inline]] inline void sharpenKernelRowWide (const double* w, int taps, const double* const* rows,
+                                                         int count, const uint8_t* source, uint8_t* out,
+                                                         double amount)
+{
+    double weights = 0.0;
+    for (int j = 0; j < taps; ++j)
+        weights += w[j];
+    int x = 0;
+    for (; x + 16 <= count; x += 16)
+    {
+        __m512d a[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            a[k] = _mm512_setzero_pd();
+        for (int j = 0; j < taps; ++j)
+        {
+            const double* r = rows[j] + static_cast<size_t> (x) * 4;
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                a[k] = addTap (a[k], w[j], r + 8 * k);
+        }
+        const size_t at = static_cast<size_t> (x) * 4;
+        sharpenSixteen<AllTaps> (a, weights, amount, source + at, out + at);
+    }
+    if (x < count)
+    {
+        const double* moved[kMaxTaps];
+        rowsFrom (rows, taps, x, moved);
+        const size_t at = static_cast<size_t> (x) * 4;
+        sharpenKernelRowBody<2> (w, taps, moved, AllTaps, count - x, source + at, out + at, amount);
     }
 }
 
 void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* rows, bool all, int count,
                              const uint8_t* source, uint8_t* out, double amount)
 {
-    double weights = 0.0;
-    for (int j = 0; j < taps; ++j)
-        weights += w[j];
-    auto run = [&] (auto allTaps) __attribute__ ((always_inline))
-    {
-        constexpr bool allInside = decltype (allTaps)::value;
-        int x = 0;
-        for (; x + 16 <= count; x += 16)
-        {
-            Pair a[8] = {};
-            for (int j = 0; j < taps; ++j)
-            {
-                const double wj = w[j];
-                const double* r = rows[j] + static_cast<size_t> (x) * 4;
-#pragma GCC unroll 8
-                for (int k = 0; k < 8; ++k)
-                    a[k] += wj * loadPair (r + 8 * k);
-            }
-            sharpenSixteen<allInside> (a, weights, amount, source + static_cast<size_t> (x) * 4,
-                                       out + static_cast<size_t> (x) * 4);
-        }
-        for (; x < count; ++x)
-        {
-            Quad a = {};
-            for (int j = 0; j < taps; ++j)
-                a += w[j] * loadQuad (rows[j] + static_cast<size_t> (x) * 4);
-            Pair pair = {};
-            std::memcpy (&pair, &a, sizeof a);
-            const __m512d g = blurredWide<allInside> (pair, weights);
-            const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
-            Quad v;
-            std::memcpy (&v, &g, sizeof v);
-            storeBytes (s + (s - v) * amount, out + static_cast<size_t> (x) * 4);
-        }
-    };
     if (all)
-        run (std::true_type{});
+        sharpenKernelRowWide<true> (w, taps, rows, count, source, out, amount);
     else
-        run (std::false_type{});
+        sharpenKernelRowWide<false> (w, taps, rows, count, source, out, amount);
 }
 
 // The box path's sharpening (sharpenRowBody) four pixels at a time.
@@ -684,45 +684,36 @@ void sharpenKernelRowPairAvx512 (const double* w, int taps, const double* const*
     int x = 0;
     for (; x + 16 <= count; x += 16)
     {
-        Pair a[8] = {}, b[8] = {};
+        __m512d a[8], b[8];
         const size_t at = static_cast<size_t> (x) * 4;
-        {
-            const double* r = rows[0] + at;
-            const double w0 = w[0];
 #pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k)
-                a[k] += w0 * loadPair (r + 8 * k);
-        }
+        for (int k = 0; k < 8; ++k)
+            a[k] = addTap (_mm512_setzero_pd(), w[0], rows[0] + at + 8 * k), b[k] = _mm512_setzero_pd();
         for (int j = 1; j < taps; ++j)
         {
-            const double wa = w[j], wb = w[j - 1];
+            const __m512d wa = _mm512_set1_pd (w[j]), wb = _mm512_set1_pd (w[j - 1]);
             const double* r = rows[j] + at;
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
             {
-                const Pair v = loadPair (r + 8 * k);
-                a[k] += wa * v;
-                b[k] += wb * v;
+                const __m512d v = _mm512_loadu_pd (r + 8 * k);
+                a[k] = _mm512_add_pd (a[k], _mm512_mul_pd (wa, v));
+                b[k] = _mm512_add_pd (b[k], _mm512_mul_pd (wb, v));
             }
         }
-        {
-            const double* r = rows[taps] + at;
-            const double wb = w[taps - 1];
 #pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k)
-                b[k] += wb * loadPair (r + 8 * k);
-        }
+        for (int k = 0; k < 8; ++k)
+            b[k] = addTap (b[k], w[taps - 1], rows[taps] + at + 8 * k);
         sharpenSixteen<true> (a, 0.0, amount, source0 + at, out0 + at);
         sharpenSixteen<true> (b, 0.0, amount, source1 + at, out1 + at);
     }
     if (x < count)
     {
-        const double* tail[kMaxTaps + 1];
-        for (int j = 0; j <= taps; ++j)
-            tail[j] = rows[j] + static_cast<size_t> (x) * 4;
+        const double* moved[kMaxTaps + 1];
+        rowsFrom (rows, taps + 1, x, moved);
         const size_t at = static_cast<size_t> (x) * 4;
-        sharpenKernelRowAvx512 (w, taps, tail, true, count - x, source0 + at, out0 + at, amount);
-        sharpenKernelRowAvx512 (w, taps, tail + 1, true, count - x, source1 + at, out1 + at, amount);
+        sharpenKernelRowBody<2> (w, taps, moved, true, count - x, source0 + at, out0 + at, amount);
+        sharpenKernelRowBody<2> (w, taps, moved + 1, true, count - x, source1 + at, out1 + at, amount);
     }
 }
 SX_AVX512_END
@@ -747,7 +738,7 @@ void rowPass (const double* w, int taps, const uint8_t* src, int n, int first, i
     if (useAvx512())
         rowPassAvx512 (w, taps, src, n, first, end, out, segment);
     else
-        rowPassBaseline (w, taps, src, n, first, end, out, segment);
+        convolveSegmentWidened (w, taps, src, n, first, end, out, segment);
 }
 
 SX_LEVEL_BUILDS (sharpenRow,
