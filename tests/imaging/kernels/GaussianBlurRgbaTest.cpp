@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -263,24 +264,30 @@ TEST (GaussianBlurRgba, AmountsAndUniformImages)
 }
 
 // One thread on the baseline instruction set into a second image, and all threads with AVX2 and
-// with AVX-512 (where the processor has them) in place, give the same bytes.
+// with AVX-512 (where the processor has them) in place, give the same bytes: on whole tiles, and
+// on a narrow tall image whose last tile leaves pixels over after the vector blocks and whose
+// rows span three bands.
 TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
 {
-    const SxImageRgbaBytes source = randomImage (700, 600, 4);
-    for (double sigma : {static_cast<double> (0.65f), 3.0, 9.5, 20.0})
+    for (const auto& [width, height] : {std::pair{700, 600}, std::pair{109, 1100}})
     {
-        SxImageRgbaBytes single (700, 600);
-        sx::setParallelThreadLimit (1);
-        sx::setSimdLevelLimit (sx::SimdLevel::baseline);
-        unsharpMaskRgba (source, single, sigma, 0.65);
-        EXPECT_FALSE (samePixels (single, source)) << sigma;
-        sx::setParallelThreadLimit (0);
-        for (auto level : {sx::SimdLevel::avx2, sx::SimdLevel::avx512})
+        const SxImageRgbaBytes source = randomImage (width, height, 4);
+        for (double sigma : {static_cast<double> (0.65f), 3.0, 9.5, 20.0})
         {
-            sx::setSimdLevelLimit (level);
-            SxImageRgbaBytes inPlace (source);
-            unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
-            EXPECT_TRUE (samePixels (single, inPlace)) << sigma << " level " << static_cast<int> (level);
+            SxImageRgbaBytes single (width, height);
+            sx::setParallelThreadLimit (1);
+            sx::setSimdLevelLimit (sx::SimdLevel::baseline);
+            unsharpMaskRgba (source, single, sigma, 0.65);
+            EXPECT_FALSE (samePixels (single, source)) << sigma;
+            sx::setParallelThreadLimit (0);
+            for (auto level : {sx::SimdLevel::avx2, sx::SimdLevel::avx512})
+            {
+                sx::setSimdLevelLimit (level);
+                SxImageRgbaBytes inPlace (source);
+                unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
+                EXPECT_TRUE (samePixels (single, inPlace))
+                    << width << " x " << height << " sigma " << sigma << " level " << static_cast<int> (level);
+            }
         }
     }
     sx::setSimdLevelLimit (sx::SimdLevel::widest);
