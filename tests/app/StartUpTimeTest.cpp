@@ -7,6 +7,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 #include "platform/PhotoOpenPanel.h"
+#include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
 #include "support/TestTimeouts.h"
 
