@@ -87,6 +87,9 @@ GenericApplication::GenericApplication()
 
 GenericApplication::~GenericApplication()
 {
+    // Threads started for the launch end before the framework's window system goes.
+    sx::dropPhotoPrefetch();
+    sx::finishOpenGLWarmUp();
     signalWatcher.reset();
     mainWindow.reset();
     if (runningApplication == this)
