@@ -156,9 +156,9 @@ void InitializeCompleteMessage::messageCallback()
         return;
     sx::launchMark ("initialise-complete message");
     app->getMainComponent()->initialiseComplete();
+    sx::waitForOpenGLWarmUp();
     if (auto* window = app->getMainWindow())
         sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
-    sx::finishOpenGLWarmUp();
     sx::launchMark ("initialise-complete: OpenGL attached");
     app->getMainComponent()->tellSettingsProblems();
     for (const auto& name : std::exchange (launchState().refusedNames, {}))

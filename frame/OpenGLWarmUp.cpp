@@ -59,11 +59,17 @@ void startOpenGLWarmUp()
         });
 }
 
-void finishOpenGLWarmUp()
+void waitForOpenGLWarmUp()
 {
     auto& state = warmUp();
     if (state.thread.joinable())
         state.thread.join();
+}
+
+void finishOpenGLWarmUp()
+{
+    waitForOpenGLWarmUp();
+    auto& state = warmUp();
     if (state.display != nullptr)
     {
         juce::X11Symbols::getInstance()->xCloseDisplay (state.display);

@@ -62,12 +62,11 @@ TEST (OpenGLView, ARightClickReachesTheWindowThroughTheGLView)
     }
 }
 
-TEST (OpenGLView, TheDriverWarmsUpBesideTheAttachingWindow)
+TEST (OpenGLView, TheDriverWarmsUpBeforeTheWindowAttaches)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
-    // Twice: the warm-up runs again once the first has finished, and the attachment may come while
-    // the driver is still loading on the warm-up's thread.
+    // Twice: the warm-up runs again once the first has finished and closed its connection.
     for (int round = 0; round < 2; ++round)
     {
         RightClicks window;
@@ -77,6 +76,7 @@ TEST (OpenGLView, TheDriverWarmsUpBesideTheAttachingWindow)
         window.setVisible (true);
         sx::startOpenGLWarmUp();
         sx::startOpenGLWarmUp();
+        sx::waitForOpenGLWarmUp();
         juce::OpenGLContext context;
         EXPECT_TRUE (sx::attachOpenGLView (context, window, nullptr) ||
                      juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {}).isNotEmpty());
