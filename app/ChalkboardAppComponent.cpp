@@ -60,6 +60,9 @@ void ChalkboardAppComponent::controlChanged (juce::Component* control)
 
 void ChalkboardAppComponent::showStartupTips (bool forced)
 {
+    // Seen tips are not shown again: their picture need not be decoded.
+    if (!SxWizardController::isDue (kTipsName, forced))
+        return;
     const auto picture = sxKitArtwork (sx::frameart::startupTips);
     if (picture.isValid())
         SxWizardController::show (picture, kTipsName, forced);

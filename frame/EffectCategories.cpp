@@ -1,9 +1,8 @@
 // Effect categories of the main component and the step that puts an effect into the stack and
 // fills the effect control panel (title, control pages, tool panel) and the preset browser.
 #include "frame/GenericAppComponent.h"
+#include "frame/AppIcon.h"
 #include "frame/StaticImageLayer.h"
-#include "imaging/BinaryResources.h"
-#include "imaging/codecs/ImageFileFormats.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "ui/BoundsExpression.h"
@@ -18,10 +17,7 @@ void GenericAppComponent::addEffectPrototype (Layer* prototype)
         return;
     if (categories.empty())
     {
-        int size = 0;
-        const char* data = BinaryData::getNamedResource ("icon_png", size);
-        juce::Image icon =
-            data != nullptr ? sx::loadImageFromMemory (data, static_cast<size_t> (size)) : juce::Image();
+        juce::Image icon = sx::appIcon();
         if (icon.isValid())
             icon = icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality);
         addEffectCategory (getApplicationName(), icon);

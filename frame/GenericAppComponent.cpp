@@ -9,6 +9,8 @@
 #include "panels/LayerController.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/MainLookAndFeel.h"
+#include "frame/OpenGLView.h"
+#include "frame/OpenGLWarmUp.h"
 #include "frame/RenderThread.h"
 #include "platform/HostNames.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -196,6 +198,9 @@ void GenericAppComponent::startUp()
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);
     startHandOffIfLaunchedByHost();
+    // A window that will draw through OpenGL has its driver loaded beside the building.
+    if (mainWindow != nullptr && sx::isOpenGLViewEnabled (values))
+        sx::startOpenGLWarmUp();
 
     sx::launchMark ("start-up: settings read");
     createEffectLayers();

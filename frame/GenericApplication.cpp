@@ -1,6 +1,9 @@
 #include "frame/GenericApplication.h"
 #include "platform/LaunchTrace.h"
+#include "frame/AppIcon.h"
 #include "frame/OpenGLView.h"
+#include "frame/OpenGLWarmUp.h"
+#include "frame/PhotoPrefetch.h"
 
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
@@ -84,6 +87,9 @@ GenericApplication::GenericApplication()
 
 GenericApplication::~GenericApplication()
 {
+    // Threads started for the launch end before the framework's window system goes.
+    sx::dropPhotoPrefetch();
+    sx::finishOpenGLWarmUp();
     signalWatcher.reset();
     mainWindow.reset();
     if (runningApplication == this)
@@ -95,6 +101,10 @@ void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> ins
                                          std::vector<juce::String> refusedNames)
 {
     launchState().instance = std::move (instance);
+    // The first file opens as soon as start-up is complete; its decoding starts now, beside the
+    // framework's start and the window's building.
+    if (!paths.empty() && juce::File::isAbsolutePath (paths.front()))
+        sx::startPhotoPrefetch (juce::File (paths.front()));
     launchState().paths = std::move (paths);
     launchState().refusedNames = std::move (refusedNames);
 }
@@ -102,6 +112,8 @@ void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> ins
 void GenericApplication::initialise (const juce::String& line)
 {
     sx::launchMark ("initialise");
+    // The window's icon decodes while the framework opens the display.
+    sx::decodeAppIconAhead();
     commandLine = line;
     xEventWatch = std::make_unique<sx::XEventQueueWatch>();
     juce::Desktop::getInstance().setOrientationsEnabled (isTabletDevice() ? juce::Desktop::allOrientations
@@ -144,6 +156,7 @@ void InitializeCompleteMessage::messageCallback()
         return;
     sx::launchMark ("initialise-complete message");
     app->getMainComponent()->initialiseComplete();
+    sx::waitForOpenGLWarmUp();
     if (auto* window = app->getMainWindow())
         sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
     sx::launchMark ("initialise-complete: OpenGL attached");
@@ -158,10 +171,14 @@ void InitializeCompleteMessage::messageCallback()
     auto paths = std::exchange (launchState().paths, {});
     if (!paths.empty())
         app->openPaths (paths);
+    // Taken by the first photo opened, or of no use any more.
+    sx::dropPhotoPrefetch();
 }
 
 void GenericApplication::shutdown()
 {
+    sx::dropPhotoPrefetch();
+    sx::finishOpenGLWarmUp();
     if (mainComponent != nullptr)
         mainComponent->stopWorkerThread();
 }

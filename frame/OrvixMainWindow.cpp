@@ -4,8 +4,7 @@
 #include "frame/GenericApplication.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/MainLookAndFeel.h"
-#include "imaging/BinaryResources.h"
-#include "imaging/codecs/ImageFileFormats.h"
+#include "frame/AppIcon.h"
 
 namespace
 {
@@ -86,9 +85,8 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     windowLookAndFeel = createMainWindowLookAndFeel();
     setLookAndFeel (windowLookAndFeel.get());
     // The application icon for the window list and the task bar.
-    int iconSize = 0;
-    if (const char* iconData = BinaryData::getNamedResource ("icon_png", iconSize))
-        setIcon (sx::loadImageFromMemory (iconData, static_cast<size_t> (iconSize)));
+    if (const auto icon = sx::appIcon(); icon.isValid())
+        setIcon (icon);
 
     if (auto* values = mainComponent->getUserSettings())
     {

@@ -7,6 +7,7 @@
 #include "panels/PresetManager.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
+#include "frame/PhotoPrefetch.h"
 #include "frame/StaticImageLayer.h"
 #include "imaging/ResamplingModes.h"
 #include "ui/PhotoChoosing.h"
@@ -49,7 +50,9 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     // Decoded first: a file that cannot be decoded is refused and the current document, the
     // settings and the temporary photo file stay as they were.
     sx::launchMark ("open: decoding");
-    OpenedPhoto photo = loadPhotoForOpening (file);
+    // The photo named on the command line has been decoded since the launch began.
+    auto prefetched = sx::takePrefetchedPhoto (file);
+    OpenedPhoto photo = prefetched ? std::move (*prefetched) : loadPhotoForOpening (file);
     sx::launchMark ("open: decoded");
     if (!photo.ok())
     {

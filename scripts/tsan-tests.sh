@@ -6,7 +6,8 @@
 # changes, the chalk objects' render thread and passes, the layer panel's stack changes during
 # passes, the kernels' thread pool and the shared image handle, the newsletter request's,
 # send-to's and the notifications' workers, the photo's temporary file written aside, artwork
-# decoded ahead and the built-in presets written side by side. Only the files that hold them are
+# decoded ahead, the built-in presets written side by side and the command line's photo decoded
+# from the start and the OpenGL driver loaded beside the window. Only the files that hold them are
 # built, as one test program (tests_threaded, listed in tests/CMakeLists.txt).
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
 #   SX_TSAN_BUILD_DIR  build folder (default build-tsan); arguments go to ctest
@@ -20,7 +21,7 @@ TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQ
 TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'
-TESTS+='|PhotoDocument\.TheTemporaryPhotoFile|ChalkResources\.ArtworkDecodedAhead|LayerPresetFolder\.BuiltInPresetsWrittenTogether)'
+TESTS+='|PhotoDocument\.TheTemporaryPhotoFile|PhotoPrefetch\.|OpenGLView\.|ChalkResources\.ArtworkDecodedAhead|LayerPresetFolder\.BuiltInPresetsWrittenTogether)'
 if [ "${SX_PASS:-all}" != test ]; then
   sx_configure_sanitized "$BUILD_DIR" thread
   cmake --build "$BUILD_DIR" -j "$SX_JOBS" --target tests_threaded

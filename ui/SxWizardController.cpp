@@ -7,13 +7,11 @@
 SxWizardController* SxWizardController::show (const juce::Image& picture, const juce::String& name,
                                               bool force)
 {
-    auto* host = getMainComponent();
-    if (host == nullptr)
+    if (!isDue (name, force))
         return nullptr;
+    auto* host = getMainComponent();
     auto* settings = host->getApplicationProperties().getUserSettings();
     const auto key = settingKey (name);
-    if (settings != nullptr && !settings->getBoolValue (key, true) && !force)
-        return nullptr;
 
     auto* overlay = new SxWizardController (picture);
     host->asComponent().addAndMakeVisible (overlay);
@@ -23,6 +21,15 @@ SxWizardController* SxWizardController::show (const juce::Image& picture, const 
         settings->setValue (key, false);
     host->showModalPanel (overlay, false);
     return overlay;
+}
+
+bool SxWizardController::isDue (const juce::String& name, bool force)
+{
+    auto* host = getMainComponent();
+    if (host == nullptr)
+        return false;
+    auto* settings = host->getApplicationProperties().getUserSettings();
+    return force || settings == nullptr || settings->getBoolValue (settingKey (name), true);
 }
 
 SxWizardController::SxWizardController (const juce::Image& picture) : SxComponent ({}), image (picture) {}

@@ -13,6 +13,8 @@ public:
     // nothing is created, shown or written, and the result is null. The overlay deletes itself; the
     // caller drops the pointer.
     static SxWizardController* show (const juce::Image& picture, const juce::String& name, bool force);
+    // Whether show would bring the overlay up for the name now (before its picture is decoded).
+    static bool isDue (const juce::String& name, bool force);
 
     static juce::String settingKey (const juce::String& name)
     {

@@ -7,6 +7,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 #include "platform/PhotoOpenPanel.h"
+#include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
 #include "support/TestTimeouts.h"
 
@@ -26,21 +27,27 @@ protected:
         ProductWindowFixture::TearDown();
     }
 
-    // Starts the application, opens the photo and waits for its first render; reports the times.
-    void startAndRender (int width, int height)
+    // Starts the application, opens the photo (chosen in the open panel, or named on the command
+    // line as a desktop entry names it) and waits for its first render; reports the times.
+    void startAndRender (int width, int height, bool onCommandLine = false)
     {
         const auto photo = sxtest::writeCameraPhoto (folder.child ("photo.jpg"), width, height,
                                                      "2018:05:04 03:02:01");
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
+        if (onCommandLine)
+            GenericApplication::setLaunchState (nullptr, {photo.getFullPathName()}, {});
         app = std::make_unique<ChalkboardApp>();
         app->initialise ({});
         auto* main = app->getMainComponent();
         ASSERT_NE (main, nullptr);
         const auto started = Clock::now();
 
-        sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
-        main->getPhoto();
+        if (!onCommandLine)
+        {
+            sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
+            main->getPhoto();
+        }
         const auto end = juce::Time::getMillisecondCounter() +
                          static_cast<juce::uint32> (sxtest::scaledTimeout (60000));
         do
@@ -54,7 +61,7 @@ protected:
         auto ms = [] (Clock::duration d) { return std::chrono::duration<double, std::milli> (d).count(); };
         RecordProperty ("start_ms", juce::String (ms (started - start), 1).toStdString());
         RecordProperty ("first_render_ms", juce::String (ms (rendered - start), 1).toStdString());
-        std::cout << width << " x " << height << ": started after " << ms (started - start)
+        std::cout << width << " x " << height << (onCommandLine ? " on the command line" : "") << ": started after " << ms (started - start)
                   << " ms, first render after " << ms (rendered - start) << " ms" << std::endl;
     }
 };
@@ -68,4 +75,14 @@ TEST_F (StartUpTime, SmallPhoto)
 TEST_F (StartUpTime, Photo24Megapixels)
 {
     startAndRender (6000, 4000);
+}
+
+TEST_F (StartUpTime, SmallPhotoOnTheCommandLine)
+{
+    startAndRender (512, 600, true);
+}
+
+TEST_F (StartUpTime, Photo24MegapixelsOnTheCommandLine)
+{
+    startAndRender (6000, 4000, true);
 }

@@ -1,4 +1,5 @@
 #include "frame/OpenGLView.h"
+#include "frame/OpenGLWarmUp.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,32 @@ TEST (OpenGLView, ARightClickReachesTheWindowThroughTheGLView)
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, {},
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 20);
         EXPECT_EQ (window.rightPresses, 1) << (withGL ? "with GL" : "without GL");
+        context.detach();
+    }
+}
+
+TEST (OpenGLView, TheDriverWarmsUpBeforeTheWindowAttaches)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    // Twice: the warm-up runs again once the first has finished and closed its connection.
+    for (int round = 0; round < 2; ++round)
+    {
+        RightClicks window;
+        window.setBounds (60, 60, 300, 200);
+        window.setOpaque (true);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        sx::startOpenGLWarmUp();
+        sx::startOpenGLWarmUp();
+        sx::waitForOpenGLWarmUp();
+        juce::OpenGLContext context;
+        EXPECT_TRUE (sx::attachOpenGLView (context, window, nullptr) ||
+                     juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {}).isNotEmpty());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        sx::finishOpenGLWarmUp();
+        sx::finishOpenGLWarmUp();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         context.detach();
     }
 }

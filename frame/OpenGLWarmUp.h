@@ -1,0 +1,16 @@
+#pragma once
+// Loading the OpenGL driver takes a good part of a launch (with a software driver, its code
+// generator too). The warm-up loads it on a thread of its own, over a display connection of its
+// own, while the window is built; attaching the context on the message thread later finds it
+// loaded. The attachment waits for the warm-up first (the driver's own start-up is not made to run
+// on two threads at once), and the warm-up's connection stays open while the application runs, so
+// the driver is not unloaded in between. All calls are made on the message thread.
+namespace sx
+{
+// Starts the warm-up once the window system is open (a second call does nothing).
+void startOpenGLWarmUp();
+// Waits for the warm-up's thread to finish; its connection stays open.
+void waitForOpenGLWarmUp();
+// Waits for the warm-up and closes its connection (when the application ends).
+void finishOpenGLWarmUp();
+} // namespace sx
