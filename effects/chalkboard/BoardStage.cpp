@@ -173,16 +173,26 @@ void paintBoardWithBorder (SxImageRgbaBytes& board, const BoardPaint& paint, con
 {
     if (board.pixels == nullptr || board.width <= 0 || board.height <= 0)
         return;
+    // A piece goes a few rows at a time, so that the outline's rows need only a small scratch
+    // band (one thread painting the whole board would otherwise hold a mask of the board's size)
+    // and the rows just painted are still in the cache when the border goes over them.
+    constexpr int bandRows = 32;
     sx::parallelPieces (0, board.height, 16,
                         [&] (int y0, int y1)
                         {
-                            paint.paintRows (board, y0, y1);
-                            if (outline == nullptr)
-                                return;
-                            std::vector<uint8_t> rows (static_cast<size_t> (board.width) *
-                                                       static_cast<size_t> (y1 - y0));
-                            outline->drawRows (rows.data(), y0, y1);
-                            drawBorderRows (board, rows.data(), y0, y1, texture, borderColor, strength);
+                            std::vector<uint8_t> rows;
+                            if (outline != nullptr)
+                                rows.resize (static_cast<size_t> (board.width) *
+                                             static_cast<size_t> (std::min (bandRows, y1 - y0)));
+                            for (int b0 = y0; b0 < y1; b0 += bandRows)
+                            {
+                                const int b1 = std::min (y1, b0 + bandRows);
+                                paint.paintRows (board, b0, b1);
+                                if (outline == nullptr)
+                                    continue;
+                                outline->drawRows (rows.data(), b0, b1);
+                                drawBorderRows (board, rows.data(), b0, b1, texture, borderColor, strength);
+                            }
                         });
 }
 

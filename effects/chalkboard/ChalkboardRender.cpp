@@ -7,6 +7,7 @@
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/kernels/KernelMath.h"
+#include "platform/FreedMemory.h"
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,11 @@ void ChalkboardEffect::allocateRenderCache (const LayerRenderContext& context)
 
 void ChalkboardEffect::renderBoard (LayerRenderContext& context)
 {
+    // A full-resolution render needs a cache of the photo's size beside the photo: the blocks the
+    // preview and the last render freed go back to the system first, so that they do not stay
+    // resident on top of it.
+    if (context.hiRes)
+        sx::returnFreedMemory();
     Layer::renderEffect (context);
     SxImageRgbaBytes* cache = getRenderCache();
     if (cache == nullptr || context.input == nullptr)
@@ -111,10 +117,12 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
                                      borderColorStrength);
     };
 
-    // A full-resolution render is made once: the board goes straight into the cache.
+    // A full-resolution render is made once: the board goes straight into the cache, and the
+    // smudge at the photo's size goes as soon as the board is painted.
     if (context.hiRes)
     {
         paint (*cache);
+        smudgeMask.reset();
         return;
     }
     // The preview keeps its board for area renders, and while nothing the board shows changes

@@ -263,6 +263,50 @@ TEST (BoardStage, PaintedBoardEqualsTheFillThroughTheSmudge)
         }
 }
 
+// The board painted in one pass over bands of rows, on one thread and on all, equals the board
+// painted whole and the border drawn through the outline's mask, with and without a smudge, for
+// boards of one band, of many and of many plus a part.
+TEST (BoardStage, OnePassBoardEqualsTheBoardThenTheBorder)
+{
+    juce::Random random (5);
+    SxImageAlphaByte texture (37, 29);
+    for (size_t k = 0; k < texture.pixelCount(); ++k)
+        texture.pixels[k] = static_cast<uint8_t> (random.nextInt (256));
+    const SxPackedColor fill = sxPackColor (40, 70, 40, 255), borderColour = sxPackColor (250, 240, 200, 255);
+    struct Case
+    {
+        int w, h;
+        float radius;
+    };
+    for (const Case c : {Case{53, 20, 0.2f}, Case{300, 256, 0.1f}, Case{211, 333, 0.0f}})
+    {
+        SxImageAlphaByte smudge (c.w, c.h);
+        for (size_t k = 0; k < smudge.pixelCount(); ++k)
+            smudge.pixels[k] = static_cast<uint8_t> (random.nextInt (256));
+        const chalk::BorderOutline outline (c.w, c.h, 0.1f, 0.3f, c.radius, 1.3f);
+        ASSERT_TRUE (outline.exact());
+        SxImageAlphaByte outlineMask (c.w, c.h);
+        chalk::addBorderOutline (outlineMask, 0.1f, 0.3f, c.radius, 1.3f);
+        const SxImageAlphaByte* const smudges[] = {nullptr, &smudge};
+        for (const SxImageAlphaByte* smudged : smudges)
+        {
+            SxImageRgbaBytes reference (c.w, c.h);
+            chalk::paintBoard (reference, fill, smudged, 0.4f);
+            chalk::drawBorder (reference, outlineMask, &texture, borderColour, 0.75f);
+            const chalk::BoardPaint paint (fill, smudged, 0.4f, c.w, c.h);
+            for (int threads : {1, 0})
+            {
+                sx::setParallelThreadLimit (threads);
+                SxImageRgbaBytes board (c.w, c.h, sxUncleared);
+                chalk::paintBoardWithBorder (board, paint, &outline, &texture, borderColour, 0.75f);
+                sx::setParallelThreadLimit (0);
+                ASSERT_TRUE (std::equal (board.pixels, board.pixels + board.pixelCount(), reference.pixels))
+                    << c.w << " x " << c.h << (smudged != nullptr ? ", smudged" : "") << ", threads " << threads;
+            }
+        }
+    }
+}
+
 // The border outline drawn a band of rows at a time, on any split, equals the whole outline drawn
 // at once onto an empty mask, for rounded and square corners, thin and thick lines and insets that
 // put the line outside the mask.

@@ -1,0 +1,11 @@
+#pragma once
+// Memory that the program has freed but the allocator still holds.
+
+namespace sx
+{
+// Gives the pages of freed heap blocks back to the system. The allocator keeps the blocks of
+// freed buffers below its (growing) mapping threshold for reuse, and their pages stay resident;
+// call this before a step that needs much memory at once, after the buffers of the earlier steps
+// have gone. It costs a walk over the allocator's free lists; nothing that is in use moves.
+void returnFreedMemory();
+} // namespace sx
