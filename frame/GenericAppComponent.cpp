@@ -61,6 +61,11 @@ GenericAppComponent::~GenericAppComponent()
     stopWorkerThread();
     stopTimers();
     hideStatusSpinner();
+    // Effect prototypes live on in the layer registry; the artwork they started decoding must not
+    // run on past the window into the end of the process.
+    for (auto& category : categories)
+        for (Layer* effect : category.effects)
+            effect->finishArtworkAhead();
     // The layer panel's rows show the stack's layers: they go first.
     if (effectControlComponent != nullptr)
         effectControlComponent->removeComponentListener (this);

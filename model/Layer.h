@@ -99,6 +99,9 @@ public:
     // Starts decoding, on threads of its own, the artwork the layer's first render will need, so
     // that it is ready when the first photo comes. Nothing by default.
     virtual void decodeArtworkAhead() {}
+    // Waits for what decodeArtworkAhead started. The window calls it when it goes: a layer kept
+    // for the life of the process must not leave decoding threads running into its exit.
+    virtual void finishArtworkAhead() {}
     virtual void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options);
     virtual void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options);
     virtual void markDirty() { invalidate (true); }

@@ -112,6 +112,7 @@ public:
     // thumbnail (the preset on a made-up photo) and the ".pre" property list (BuiltInPresets.h).
     void rebuildDefaultPresets() override;
     void decodeArtworkAhead() override;
+    void finishArtworkAhead() override;
     // The Layer keys, then the effect's in a fixed order ("smudgeFileName" only when not empty),
     // "placementPointsSize" and one "FunItemPreset_<i>" per object in list order: the object's
     // keys ("className" first) as property-list XML, or for an undo snapshot as a child set of

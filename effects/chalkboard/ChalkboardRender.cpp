@@ -177,6 +177,13 @@ void ChalkboardEffect::decodeArtworkAhead()
                                         { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
 }
 
+void ChalkboardEffect::finishArtworkAhead()
+{
+    for (auto& decoding : artworkAhead)
+        if (decoding.valid())
+            decoding.wait();
+}
+
 void ChalkboardEffect::takeArtwork()
 {
     if (smudgeDecoding.valid())

@@ -69,8 +69,10 @@ struct PanelTest : ObjectTest
         EXPECT_EQ (undo.undoPushes, undoBefore + 1);
         EXPECT_EQ (host.areas.size(), rendersBefore + 1);
 
-        chalk->slider->setValue (0.3, juce::sendNotificationSync);
-        EXPECT_FLOAT_EQ (item.chalkColorStrength, 0.3f);
+        // (A new object's strength is random: the slider is moved away from where it stands.)
+        const double strength = std::abs (chalk->slider->getValue() - 0.3) < 0.05 ? 0.6 : 0.3;
+        chalk->slider->setValue (strength, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (item.chalkColorStrength, static_cast<float> (strength));
         EXPECT_EQ (undo.undoPushes, undoBefore + 2);
         EXPECT_EQ (item.maskDirty, strengthRebuildsMasks);
 
@@ -161,6 +163,9 @@ TEST_F (PanelTest, ImagePanelControlsReachTheirSettings)
     item.shadingTextureFileName = "chalk-a";
     item.shadingStyle = 0;
     item.edgeStyle = 0;
+    // The sliders start away from the values set below: a new object's settings are random, and
+    // a slider already at a value sends nothing.
+    item.shadeStrength = item.outlineDetail = item.outlineAccuracy = 0.45f;
     item.buildEditPopover (&container);
     ASSERT_EQ (item.controls.size(), 6u);
     ASSERT_NE (findNamed<SxImageButton> (container, "rotateRightButton"), nullptr);
