@@ -5,13 +5,14 @@
 #include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
+#include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/PlaneBlurs.h"
-#include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/UnsharpMaskPlane.h"
 #include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -77,24 +78,32 @@ void SxChalkboardImageItem::renderMask (float scale)
     const float t = static_cast<float> (std::max (w, h)) / 1024.0f;
 
     const SxBounds whole (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
-    SxImageAlphaByte shade (w, h);
+    // Both work planes are written whole before they are read.
+    SxImageAlphaByte shade (w, h, sxUncleared);
     buildChalkMask (shade, *picture, whole, whole);
-    SxImageAlphaByte outline (w, h);
+    SxImageAlphaByte outline (w, h, sxUncleared);
     unsharpMaskPlane (shade, outline, static_cast<double> (10.0f * t), 0.5);
 
-    const bool normal = shadingStyle == 0;
-    if (normal)
-        chalk::invertValues (shade);
-    localToneMapPlane (shade, shade, (shadeStrength * 30.0f + 5.0f) * t + 1.0f, 1.0f, 0.15f);
-    blurPlane (shade, shade, 1.5f * t);
-    chalk::invertValues (shade);
-    chalk::scaleValues (shade, normal ? 0.8f : 0.6f);
-
-    const double detail = outlineDetail;
-    const double k = detail < 0.75 ? 1.0 : 1.0 - (detail - 0.75);
-    buildImageItemEdges (outline, static_cast<float> (detail * 0.75 + 0.125),
-                         static_cast<float> ((outlineAccuracy * 0.75 + 0.25) * k), 2000.0f);
-    chalk::scaleValues (outline, 0.9f);
+    // From here the shading and the outline are made from their own planes: side by side, each
+    // splitting its passes across the cores, so that one's serial steps overlap the other's work.
+    const auto shading = [&]
+    {
+        const bool normal = shadingStyle == 0;
+        if (normal)
+            chalk::invertValues (shade);
+        localToneMapPlane (shade, shade, (shadeStrength * 30.0f + 5.0f) * t + 1.0f, 1.0f, 0.15f);
+        blurPlane (shade, shade, 1.5f * t);
+        chalk::invertThenScaleValues (shade, normal ? 0.8f : 0.6f);
+    };
+    const auto outlining = [&]
+    {
+        const double detail = outlineDetail;
+        const double k = detail < 0.75 ? 1.0 : 1.0 - (detail - 0.75);
+        buildImageItemEdges (outline, static_cast<float> (detail * 0.75 + 0.125),
+                             static_cast<float> ((outlineAccuracy * 0.75 + 0.25) * k), 2000.0f);
+        chalk::scaleValues (outline, 0.9f);
+    };
+    sx::parallelInvoke (outlining, shading);
 
     const char* edgeName = edgeStyle == 1 ? "edge-round" : (edgeStyle == 2 ? "edge-01b" : nullptr);
     if (edgeName != nullptr)
@@ -106,8 +115,9 @@ void SxChalkboardImageItem::renderMask (float scale)
         }
     }
 
-    sx::copyPlane8 (outline.pixels, w, edgeMask->pixels, w, w, h);
-    sx::copyPlane8 (shade.pixels, w, chalkMask->pixels, w, w, h);
+    // The masks (of the same size) take the finished planes' pixels instead of a copy of them.
+    std::swap (outline.pixels, edgeMask->pixels);
+    std::swap (shade.pixels, chalkMask->pixels);
     afterRenderMask (scale);
 }
 

@@ -2,6 +2,7 @@
 
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/ContrastCurve.h"
 #include "imaging/kernels/ParallelFor.h"
 
 #include <array>
@@ -23,14 +24,14 @@ template <typename Fn> void forEachIndex (int width, int height, Fn&& fn)
 
 void mapValues (SxImageAlphaByte& plane, const std::array<uint8_t, 256>& table)
 {
-    if (plane.pixels == nullptr || plane.width <= 0)
+    if (plane.pixels == nullptr || plane.width <= 0 || plane.height <= 0)
         return;
-    forEachIndex (plane.width, plane.height,
-                  [&] (size_t begin, size_t end)
-                  {
-                      for (size_t k = begin; k < end; ++k)
-                          plane.pixels[k] = table[plane.pixels[k]];
-                  });
+    sx::applyTable8 (plane.pixels, plane.width, plane.pixels, plane.width, plane.width, plane.height, table);
+}
+
+uint8_t scaled (int v, float factor)
+{
+    return static_cast<uint8_t> (static_cast<float> (v) * factor);
 }
 } // namespace
 
@@ -38,7 +39,7 @@ void scaleValues (SxImageAlphaByte& plane, float factor)
 {
     std::array<uint8_t, 256> table{};
     for (int v = 0; v < 256; ++v)
-        table[static_cast<size_t> (v)] = static_cast<uint8_t> (static_cast<float> (v) * factor);
+        table[static_cast<size_t> (v)] = scaled (v, factor);
     mapValues (plane, table);
 }
 
@@ -47,6 +48,14 @@ void invertValues (SxImageAlphaByte& plane)
     std::array<uint8_t, 256> table{};
     for (int v = 0; v < 256; ++v)
         table[static_cast<size_t> (v)] = static_cast<uint8_t> (255 - v);
+    mapValues (plane, table);
+}
+
+void invertThenScaleValues (SxImageAlphaByte& plane, float factor)
+{
+    std::array<uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[static_cast<size_t> (v)] = scaled (255 - v, factor);
     mapValues (plane, table);
 }
 

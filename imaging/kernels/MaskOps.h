@@ -9,6 +9,8 @@ namespace chalk
 void scaleValues (SxImageAlphaByte& plane, float factor);
 // Every value v becomes 255 - v.
 void invertValues (SxImageAlphaByte& plane);
+// invertValues, then scaleValues, in one pass.
+void invertThenScaleValues (SxImageAlphaByte& plane, float factor);
 // Every value v becomes trunc (v x (m / 255.0)), m the mask's value at the same place; the mask
 // has the plane's size.
 void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask);

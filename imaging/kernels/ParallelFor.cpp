@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -159,5 +160,26 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
         insideParallelWork = wasInside;
     }
     p.helpUntil ([&] { return remaining.load() == 0; });
+}
+
+void parallelInvoke (const std::function<void()>& first, const std::function<void()>& second)
+{
+    if (insideParallelWork || parallelThreadCount() < 2)
+    {
+        first();
+        second();
+        return;
+    }
+    auto other = std::async (std::launch::async, [&second] { second(); });
+    try
+    {
+        first();
+    }
+    catch (...)
+    {
+        other.wait();
+        throw;
+    }
+    other.get();
 }
 } // namespace sx

@@ -13,6 +13,14 @@ namespace sx
 {
 void parallelFor (int begin, int end, int minChunk, const std::function<void (int, int)>& fn);
 
+// Runs first and second, side by side when more than one thread is allowed: second on a thread of
+// its own, whose parallelFor calls share the worker pool with those of first (on the caller).
+// Returns when both are done. With one thread, or called from inside parallelFor work, first runs
+// and then second, on the caller. Use it for two independent pieces of work that each split
+// themselves with parallelFor but leave cores idle between their passes. An exception from either
+// is passed on once both have ended.
+void parallelInvoke (const std::function<void()>& first, const std::function<void()>& second);
+
 // The number of threads parallelFor may use (workers + caller); 1 disables threading.
 int parallelThreadCount();
 

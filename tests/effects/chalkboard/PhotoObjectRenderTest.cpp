@@ -4,6 +4,14 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "effects/chalkboard/SxChalkboardFunItem.h"
+#include "imaging/kernels/ChalkEdges.h"
+#include "imaging/kernels/LocalToneMap.h"
+#include "imaging/kernels/MaskOps.h"
+#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/PlaneBlurs.h"
+#include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/UnsharpMaskPlane.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +113,53 @@ TEST_F (PhotoObjectTest, ThePhotoRendersInChalk)
     const double outside = meanRed (*out, 110.0f, 1000.0f);
     EXPECT_LT (inside + 10.0, rim) << inside << " " << rim << " " << outside;
     EXPECT_LT (outside + 10.0, rim) << inside << " " << rim << " " << outside;
+}
+
+// The masks against the kernels run one after another on separate planes, for both shading
+// styles, on one thread with the baseline vector path and on every core with the widest.
+TEST_F (PhotoObjectTest, TheMasksAreTheKernelStepsInTurnOnEveryPath)
+{
+    auto* photo = dynamic_cast<SxChalkboardImageItem*> (effect.getItems()[0]);
+    ASSERT_NE (photo, nullptr);
+    photo->edgeStyle = 0;
+    for (int style : {0, 1})
+    {
+        photo->shadingStyle = style;
+        const SxImageRgbaBytes& picture = *photo->picture;
+        const int w = picture.width, h = picture.height;
+        const float t = static_cast<float> (std::max (w, h)) / 1024.0f;
+        const SxBounds whole (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
+        SxImageAlphaByte shade (w, h), outline (w, h);
+        buildChalkMask (shade, picture, whole, whole);
+        unsharpMaskPlane (shade, outline, static_cast<double> (10.0f * t), 0.5);
+        if (style == 0)
+            chalk::invertValues (shade);
+        localToneMapPlane (shade, shade, (photo->shadeStrength * 30.0f + 5.0f) * t + 1.0f, 1.0f, 0.15f);
+        blurPlane (shade, shade, 1.5f * t);
+        chalk::invertValues (shade);
+        chalk::scaleValues (shade, style == 0 ? 0.8f : 0.6f);
+        const double detail = photo->outlineDetail;
+        const double k = detail < 0.75 ? 1.0 : 1.0 - (detail - 0.75);
+        buildImageItemEdges (outline, static_cast<float> (detail * 0.75 + 0.125),
+                             static_cast<float> ((photo->outlineAccuracy * 0.75 + 0.25) * k), 2000.0f);
+        chalk::scaleValues (outline, 0.9f);
+
+        for (bool widest : {false, true})
+        {
+            sx::setParallelThreadLimit (widest ? 0 : 1);
+            sx::setSimdLevelLimit (widest ? sx::SimdLevel::widest : sx::SimdLevel::baseline);
+            photo->renderMask (1.0f);
+            sx::setParallelThreadLimit (0);
+            sx::setSimdLevelLimit (sx::SimdLevel::widest);
+            ASSERT_TRUE (photo->chalkMask && photo->edgeMask);
+            ASSERT_EQ (photo->chalkMask->width, w);
+            ASSERT_EQ (photo->chalkMask->height, h);
+            const auto same = [] (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+            { return std::equal (a.pixels, a.pixels + a.pixelCount(), b.pixels); };
+            EXPECT_TRUE (same (*photo->chalkMask, shade)) << "style " << style << ", widest " << widest;
+            EXPECT_TRUE (same (*photo->edgeMask, outline)) << "style " << style << ", widest " << widest;
+        }
+    }
 }
 
 TEST_F (PhotoObjectTest, SquareEdgeStyleEmptiesTheMasksWhereTheEdgeMaskIsZero)

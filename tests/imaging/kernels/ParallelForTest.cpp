@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 TEST (ParallelFor, CoversEveryIndexOnceForManyShapes)
@@ -31,4 +34,61 @@ TEST (ParallelFor, NestedCallsRunInlineAndComplete)
             sx::parallelFor (0, 100, 1, [&] (int bb, int ee) { total += ee - bb; });
     });
     EXPECT_EQ (total.load(), 6400);
+}
+
+// Both pieces run once each and their own parallelFor calls complete, side by side or in turn; in
+// turn (first, then second, on the caller) with one thread and inside parallel work; an exception
+// comes out after both have ended.
+TEST (ParallelFor, InvokeRunsBothPiecesInEveryMode)
+{
+    const auto caller = std::this_thread::get_id();
+    for (int limit : {0, 1, 2})
+    {
+        sx::setParallelThreadLimit (limit);
+        std::atomic<int> total{0};
+        std::vector<int> order;
+        std::thread::id firstOn, secondOn;
+        auto piece = [&] (int id, std::thread::id& on)
+        {
+            on = std::this_thread::get_id();
+            sx::parallelFor (0, 1000, 1, [&] (int b, int e) { total += e - b; });
+            if (limit == 1)
+                order.push_back (id);
+        };
+        sx::parallelInvoke ([&] { piece (1, firstOn); }, [&] { piece (2, secondOn); });
+        EXPECT_EQ (total.load(), 2000) << limit;
+        EXPECT_EQ (firstOn, caller);
+        if (limit == 1)
+        {
+            EXPECT_EQ (secondOn, caller);
+            EXPECT_EQ (order, (std::vector<int>{1, 2}));
+        }
+    }
+    sx::setParallelThreadLimit (0);
+
+    std::atomic<int> nested{0};
+    sx::parallelFor (0, 8, 1,
+                     [&] (int b, int e)
+                     {
+                         for (int i = b; i < e; ++i)
+                         {
+                             const auto here = std::this_thread::get_id();
+                             sx::parallelInvoke ([&] { nested += here == std::this_thread::get_id(); },
+                                                 [&] { nested += here == std::this_thread::get_id(); });
+                         }
+                     });
+    EXPECT_EQ (nested.load(), 16) << "inside parallel work both run on the calling thread";
+
+    std::atomic<bool> secondDone{false};
+    EXPECT_THROW (sx::parallelInvoke ([] { throw std::runtime_error ("first"); },
+                                      [&]
+                                      {
+                                          std::this_thread::sleep_for (std::chrono::milliseconds (20));
+                                          secondDone = true;
+                                      }),
+                  std::runtime_error);
+    if (sx::parallelThreadCount() > 1)
+    {
+        EXPECT_TRUE (secondDone.load()) << "the exception waits for the other piece";
+    }
 }
