@@ -1,7 +1,6 @@
 // The process entry: hands the files of this launch to a copy that already runs (and ends), or
 // becomes the running copy and starts the application.
 #include "app/ChalkboardApp.h"
-#include "platform/MemoryReuse.h"
 #include "platform/OutsideText.h"
 #include "platform/SingleInstance.h"
 
@@ -10,7 +9,6 @@
 
 int main (int argc, char* argv[])
 {
-    sx::keepFreedMemoryForReuse();
     // A file name is any bytes; only names that are valid UTF-8 become strings (the framework's
     // strings overrun their buffers on malformed UTF-8), and the framework gets only those.
     std::vector<juce::String> paths;

@@ -10,7 +10,6 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ParallelFor.h"
-#include "platform/MemoryReuse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,8 +85,6 @@ struct Document
 
     Document (int w, int h) : original (makePhoto (w, h)), working (makeWorkingImage (*original))
     {
-        // As the application does at start-up.
-        sx::keepFreedMemoryForReuse();
         photos.working = working.get();
         photos.original = original.get();
         effect.setCallback (&photos);
