@@ -155,12 +155,29 @@ protected:
     }
     // The object's selection handles as the placement tool draws them: dots at the four corners
     // and the centre. Counts the dots shown.
-    static int handleDotsShown (const juce::Image& screen, GenericAppDocument& canvas, SxFunItem& item)
+    // Points of the object within reach of a handle of another selected object are not counted:
+    // the object's place is random and may put a corner or its centre on one of those dots.
+    static int handleDotsShown (const juce::Image& screen, GenericAppDocument& canvas, SxFunItem& item,
+                                SxFunItem* selected = nullptr)
     {
-        int shown = 0;
+        std::vector<juce::Point<int>> others;
+        if (selected != nullptr)
+        {
+            for (int c = 0; c < 4; ++c)
+                others.push_back (cornerOf (canvas, *selected, c));
+            others.push_back (screenOf (canvas, selected->center));
+        }
+        std::vector<juce::Point<int>> points;
         for (int c = 0; c < 4; ++c)
-            shown += dotAt (screen, cornerOf (canvas, item, c)) ? 1 : 0;
-        shown += dotAt (screen, screenOf (canvas, item.center)) ? 1 : 0;
+            points.push_back (cornerOf (canvas, item, c));
+        points.push_back (screenOf (canvas, item.center));
+        int shown = 0;
+        for (const auto p : points)
+        {
+            const bool nearOther = std::any_of (others.begin(), others.end(),
+                                                [p] (juce::Point<int> o) { return p.getDistanceFrom (o) < 12; });
+            shown += !nearOther && dotAt (screen, p) ? 1 : 0;
+        }
         return shown;
     }
 
@@ -562,7 +579,9 @@ TEST_F (CanvasToolsEndToEnd, PlacementToolSelectsMovesTurnsDuplicatesDeletesAndU
                                     pictureArea.getCentreY());
     ASSERT_FALSE (box0.expanded (20).contains (onPhoto));
     ASSERT_TRUE (clickUntil (onPhoto, [&] { return !item->isSelected && selectedItem (*effect) != nullptr; }));
-    EXPECT_EQ (handleDotsShown (settledScreen (main, canvasArea, "place-1-photo-object"), canvas, *item), 0);
+    EXPECT_EQ (handleDotsShown (settledScreen (main, canvasArea, "place-1-photo-object"), canvas, *item,
+                                selectedItem (*effect)),
+               0);
     const juce::Point<int> beside (canvasArea.getX() + (pictureArea.getX() - canvasArea.getX()) / 2, canvasArea.getCentreY());
     ASSERT_GT (pictureArea.getX() - canvasArea.getX(), 10) << "the fit view leaves room beside the picture";
     ASSERT_TRUE (clickUntil (beside, [&] { return selectedItem (*effect) == nullptr; }));
