@@ -270,18 +270,26 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
     for (size_t i = 0; i < pairs.size(); ++i)
         map[i] = pairs[i] != 0 ? mapPair (static_cast<int> (i >> 8), static_cast<int> (i & 255), L, H) : 0;
 
-    // Map in the transposed layout (into a, no longer needed) and turn the result upright.
-    uint8_t* const mapped = a.pixels;
+    // Mapped in the transposed layout (h wide, w high) a block of rows at a time into a small
+    // buffer, and each block turned upright into the target while it is still in the cache.
+    constexpr int kBlockRows = 64;
     const uint8_t* const fa = at.pixels;
     const uint8_t* const fb = bt.pixels;
     const uint8_t* const table = map;
-    const size_t count = at.pixelCount();
-    sx::parallelFor (0, static_cast<int> ((count + 4095) / 4096), 16,
-                     [=] (int c0, int c1)
+    uint8_t* const upright = target.pixels;
+    const size_t rowLength = static_cast<size_t> (h);
+    sx::parallelFor (0, (w + kBlockRows - 1) / kBlockRows, 2,
+                     [=] (int b0, int b1)
                      {
-                         const size_t end = std::min (count, static_cast<size_t> (c1) * 4096);
-                         for (size_t i = static_cast<size_t> (c0) * 4096; i < end; ++i)
-                             mapped[i] = table[static_cast<size_t> (fa[i]) << 8 | fb[i]];
+                         std::vector<uint8_t> block (static_cast<size_t> (kBlockRows) * rowLength);
+                         for (int b = b0; b < b1; ++b)
+                         {
+                             const int y0 = b * kBlockRows, y1 = std::min (w, y0 + kBlockRows);
+                             const size_t first = static_cast<size_t> (y0) * rowLength;
+                             const size_t n = static_cast<size_t> (y1 - y0) * rowLength;
+                             for (size_t i = 0; i < n; ++i)
+                                 block[i] = table[static_cast<size_t> (fa[first + i]) << 8 | fb[first + i]];
+                             transposeRows (block.data(), h, w, y0, y1, upright);
+                         }
                      });
-    transposePlane (mapped, h, w, target.pixels);
 }
