@@ -436,17 +436,18 @@ template <bool Bilinear>
                 s.drawPixel<Bilinear, true> (row, s.region.x0 + k0 + j, t);
             continue;
         }
-        // m = 0 or e = 0 gives alpha 0, which leaves the pixel as it is.
-        const Ints chalkAlpha = alphaOf (sample<Bilinear> (s.texture, ttx, tty) * m, s.f);
-        const Ints edgeAlpha = alphaOf (sample<Bilinear> (s.edgeTexture, loadFloats (&s.edgeX[k]), zero + t.edgeY) * e, s.f);
+        // m = 0 or e = 0 gives alpha 0, which leaves the pixel as it is, and so do the lanes outside
+        // the object. Both layers go on in lanes: sx::lanes::over is chalk::over's arithmetic (its
+        // reciprocal is the single-precision quotient the table holds for every alpha 1 .. 255).
+        const Ints chalkAlpha = alphaOf (sample<Bilinear> (s.texture, ttx, tty) * m, s.f) & inside;
+        const Ints edgeAlpha =
+            alphaOf (sample<Bilinear> (s.edgeTexture, loadFloats (&s.edgeX[k]), zero + t.edgeY) * e, s.f) & inside;
+        const sx::lanes::Pixels colour = sx::lanes::splat (sxPackColor (s.cr, s.cg, s.cb, 0));
         SxPackedColor* out = row + s.region.x0 + k0;
-        for (int j = 0; j < count; ++j)
-        {
-            if (inside[j] == 0 || (m[j] == 0 && e[j] == 0))
-                continue;
-            out[j] = chalk::over (s.cr, s.cg, s.cb, chalkAlpha[j], out[j], s.reciprocals);
-            out[j] = chalk::over (s.cr, s.cg, s.cb, edgeAlpha[j], out[j], s.reciprocals);
-        }
+        sx::lanes::Pixels pixels = sx::lanes::loadSome (out, count);
+        pixels = sx::lanes::over (colour | (sx::lanes::Pixels) chalkAlpha, pixels);
+        pixels = sx::lanes::over (colour | (sx::lanes::Pixels) edgeAlpha, pixels);
+        sx::lanes::storeSome (out, pixels, count);
     }
 }
 } // namespace lanes

@@ -84,6 +84,12 @@ void SxChalkboardImageItem::renderMask (float scale)
     SxImageAlphaByte outline (w, h, sxUncleared);
     unsharpMaskPlane (shade, outline, static_cast<double> (10.0f * t), 0.5);
 
+    // The edge style's fade, when it has one, ends each plane's own steps below.
+    const char* edgeName = edgeStyle == 1 ? "edge-round" : (edgeStyle == 2 ? "edge-01b" : nullptr);
+    SxImageRef<SxImageAlphaByte> fade;
+    if (edgeName != nullptr)
+        fade = chalk::edgeFadeMask (edgeName, w, h);
+
     // From here the shading and the outline are made from their own planes: side by side, each
     // splitting its passes across the cores, so that one's serial steps overlap the other's work.
     const auto shading = [&]
@@ -94,6 +100,8 @@ void SxChalkboardImageItem::renderMask (float scale)
         localToneMapPlane (shade, shade, (shadeStrength * 30.0f + 5.0f) * t + 1.0f, 1.0f, 0.15f);
         blurPlane (shade, shade, 1.5f * t);
         chalk::invertThenScaleValues (shade, normal ? 0.8f : 0.6f);
+        if (fade)
+            chalk::fadeValues (shade, *fade);
     };
     const auto outlining = [&]
     {
@@ -102,18 +110,10 @@ void SxChalkboardImageItem::renderMask (float scale)
         buildImageItemEdges (outline, static_cast<float> (detail * 0.75 + 0.125),
                              static_cast<float> ((outlineAccuracy * 0.75 + 0.25) * k), 2000.0f);
         chalk::scaleValues (outline, 0.9f);
+        if (fade)
+            chalk::fadeValues (outline, *fade);
     };
     sx::parallelInvoke (outlining, shading);
-
-    const char* edgeName = edgeStyle == 1 ? "edge-round" : (edgeStyle == 2 ? "edge-01b" : nullptr);
-    if (edgeName != nullptr)
-    {
-        if (const auto fade = chalk::edgeFadeMask (edgeName, w, h))
-        {
-            chalk::fadeValues (outline, *fade);
-            chalk::fadeValues (shade, *fade);
-        }
-    }
 
     // The masks (of the same size) take the finished planes' pixels instead of a copy of them.
     std::swap (outline.pixels, edgeMask->pixels);

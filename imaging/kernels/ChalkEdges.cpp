@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -81,16 +82,20 @@ void buildChalkEdges (SxImageAlphaByte& source, SxImageAlphaByte& target, float 
     }
 
     medianFilterPlane (source, target, std::max (0, sx::truncToInt ((strength * 9.0f + 3.0f) * scale)));
-    sx::copyPlane8 (target.pixels, target.width, source.pixels, source.width, source.width, source.height);
+    // The filtered image goes to the source by trading the two planes' pixels (same size, rows
+    // back to back) instead of copying it; the Sobel pass then writes all of the target.
+    std::swap (source.pixels, target.pixels);
     sobelEdgesPlane (source, target);
     // Gain, then the contrast curve: both map each byte on its own, so one composed table does both.
+    // It maps the edges into the blur's input, which needs a plane of its own anyway.
     std::array<uint8_t, 256> gainThenCurve = edgeGainTable (gain);
     const auto curve = sx::contrastCurveTable (0.0f, std::min (gain * 0.1f + 0.85f, 1.0f));
     for (auto& v : gainThenCurve)
         v = curve[v];
-    applyToPlane (target, gainThenCurve);
     {
-        const SxImageAlphaByte edges (target);
+        SxImageAlphaByte edges (target.width, target.height, sxUncleared);
+        sx::applyTable8 (target.pixels, target.width, edges.pixels, edges.width, target.width, target.height,
+                         gainThenCurve);
         blurPlaneSmooth (edges, target, 1.75f * scale);
     }
 
@@ -136,10 +141,11 @@ void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, f
     if (isEmpty (image) || !chalkEdgeWorkingSize (image.width, image.height, size, ww, wh))
         return;
 
-    auto a = std::make_unique<SxImageAlphaByte> (ww, wh);
+    // Both working planes are written whole (the resize, then the outline) before they are read.
+    auto a = std::make_unique<SxImageAlphaByte> (ww, wh, sxUncleared);
     SxBounds from = imageBounds (image), to = imageBounds (*a);
     drawGrayImageRegion (image, *a, from, to, kResampleBySize);
-    SxImageAlphaByte b (*a);
+    SxImageAlphaByte b (ww, wh, sxUncleared);
     const float scale =
         static_cast<float> (std::max (ww, wh)) / (static_cast<float> (sx::truncToInt (size)) * 0.93f);
     buildChalkEdges (*a, b, gain, 1.0f - 0.85f * strength, 0.0f, scale);

@@ -61,17 +61,27 @@ void dericheCoefficients (double n[5], double m[5], double d[5], double dAnti[5]
 
 namespace
 {
+// Causal results of one lane group of `height` rows, 32-byte aligned.
+class CausalScratch
+{
+public:
+    explicit CausalScratch (int height) : storage (static_cast<size_t> (height) * kDericheLanes + 4) {}
+    double* get()
+    {
+        return reinterpret_cast<double*> ((reinterpret_cast<uintptr_t> (storage.data()) + 31) & ~uintptr_t (31));
+    }
+
+private:
+    std::vector<double> storage;
+};
+
 // Filters columns first .. end - 1 of a plane of the given row stride and height. Whole groups of
 // lanes are filtered where they lie; a last, narrower group goes through a buffer whose spare lanes
 // repeat its last column.
 void filterColumnRange (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int height,
-                        int first, int end)
+                        int first, int end, double* causal)
 {
     constexpr int lanes = kDericheLanes;
-    // Causal results of one lane group, 32-byte aligned.
-    std::vector<double> storage (static_cast<size_t> (height) * lanes + 4);
-    auto* causal =
-        reinterpret_cast<double*> ((reinterpret_cast<uintptr_t> (storage.data()) + 31) & ~uintptr_t (31));
     int x = first;
     for (; x + lanes <= end; x += lanes)
         dericheLanes (f, in + x, out + x, stride, height, causal);
@@ -89,15 +99,32 @@ void filterColumnRange (const DericheFilter& f, const uint8_t* in, uint8_t* out,
             out[y * stride + x + k] = buffer[static_cast<size_t> (y) * lanes + static_cast<size_t> (k)];
 }
 
-// Filters every column of a width x height plane (rows of width bytes), columns split across threads
-// in whole lane groups.
-void filterColumns (const DericheFilter& f, const uint8_t* in, uint8_t* out, int width, int height)
+// One column pass over a plane: its filter, its input and its output (which may be the input).
+struct ColumnPass
+{
+    const DericheFilter& filter;
+    const uint8_t* in;
+    uint8_t* out;
+};
+
+// Two column passes over planes of the same size (width x height, rows of width bytes) in one
+// split of the columns across threads, in whole lane groups: each group goes through both passes
+// in turn, so the second pass finds its columns' rows in the cache when both read the same plane,
+// and the threads wait once instead of twice.
+void filterColumns (const ColumnPass& first, const ColumnPass& second, int width, int height)
 {
     const int groups = (width + kDericheLanes - 1) / kDericheLanes;
     sx::parallelFor (0, groups, 4,
-                     [&] (int g0, int g1) {
-                         filterColumnRange (f, in, out, width, height, g0 * kDericheLanes,
-                                            std::min (width, g1 * kDericheLanes));
+                     [&] (int g0, int g1)
+                     {
+                         CausalScratch causal (height);
+                         for (int g = g0; g < g1; ++g)
+                         {
+                             const int x0 = g * kDericheLanes, x1 = std::min (width, x0 + kDericheLanes);
+                             for (const ColumnPass* pass : {&first, &second})
+                                 filterColumnRange (pass->filter, pass->in, pass->out, width, height, x0, x1,
+                                                    causal.get());
+                         }
                      });
 }
 
@@ -205,7 +232,8 @@ void recursiveGaussianLine (const DericheFilter& filter, const uint8_t* in, ptrd
     std::vector<uint8_t> line (static_cast<size_t> (count));
     for (int i = 0; i < count; ++i)
         line[static_cast<size_t> (i)] = in[i * inStep];
-    filterColumnRange (filter, line.data(), line.data(), 1, count, 0, 1);
+    CausalScratch causal (count);
+    filterColumnRange (filter, line.data(), line.data(), 1, count, 0, 1, causal.get());
     for (int i = 0; i < count; ++i)
         out[i * outStep] = line[static_cast<size_t> (i)];
 }
@@ -222,40 +250,46 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
     const DericheFilter fineFilter (sigmaFor (sA));
     const DericheFilter coarseFilter (sigmaFor (sB));
 
-    // Columns: both filters read the columns of the source; B is written first so that A can then
-    // be filtered in place. The scratch planes are written whole before they are read.
-    SxImageAlphaByte a (source);
-    SxImageAlphaByte b (w, h, sxUncleared);
-    filterColumns (coarseFilter, a.pixels, b.pixels, w, h);
-    filterColumns (fineFilter, a.pixels, a.pixels, w, h);
+    // Columns: both filters read the columns of the source itself; the target, which may be the
+    // source, is written only at the end. The scratch planes are written whole before they are read.
+    SxImageAlphaByte a (w, h, sxUncleared), b (w, h, sxUncleared);
+    filterColumns ({coarseFilter, source.pixels, b.pixels}, {fineFilter, source.pixels, a.pixels}, w, h);
 
     // Rows, as the columns of the transposed planes (h wide, w high).
     SxImageAlphaByte at (h, w, sxUncleared), bt (h, w, sxUncleared);
     transposePlane (a.pixels, w, h, at.pixels);
     transposePlane (b.pixels, w, h, bt.pixels);
-    filterColumns (fineFilter, at.pixels, at.pixels, h, w);
-    filterColumns (coarseFilter, bt.pixels, bt.pixels, h, w);
+    filterColumns ({fineFilter, at.pixels, at.pixels}, {coarseFilter, bt.pixels, bt.pixels}, h, w);
 
     double L = 0.0, H = 0.0;
-    toneSpreads (countPairs (at.pixels, bt.pixels, at.pixelCount()), brightShare, L, H);
+    const PairCounts pairs = countPairs (at.pixels, bt.pixels, at.pixelCount());
+    toneSpreads (pairs, brightShare, L, H);
 
+    // Only the pairs that occur are looked up below, so only theirs are worked out.
     uint8_t map[65536];
-    for (int av = 0; av < 256; ++av)
-        for (int bv = 0; bv < 256; ++bv)
-            map[av << 8 | bv] = mapPair (av, bv, L, H);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        map[i] = pairs[i] != 0 ? mapPair (static_cast<int> (i >> 8), static_cast<int> (i & 255), L, H) : 0;
 
-    // Map in the transposed layout (into a, no longer needed) and turn the result upright.
-    uint8_t* const mapped = a.pixels;
+    // Mapped in the transposed layout (h wide, w high) a block of rows at a time into a small
+    // buffer, and each block turned upright into the target while it is still in the cache.
+    constexpr int kBlockRows = 64;
     const uint8_t* const fa = at.pixels;
     const uint8_t* const fb = bt.pixels;
     const uint8_t* const table = map;
-    const size_t count = at.pixelCount();
-    sx::parallelFor (0, static_cast<int> ((count + 4095) / 4096), 16,
-                     [=] (int c0, int c1)
+    uint8_t* const upright = target.pixels;
+    const size_t rowLength = static_cast<size_t> (h);
+    sx::parallelFor (0, (w + kBlockRows - 1) / kBlockRows, 2,
+                     [=] (int b0, int b1)
                      {
-                         const size_t end = std::min (count, static_cast<size_t> (c1) * 4096);
-                         for (size_t i = static_cast<size_t> (c0) * 4096; i < end; ++i)
-                             mapped[i] = table[static_cast<size_t> (fa[i]) << 8 | fb[i]];
+                         std::vector<uint8_t> block (static_cast<size_t> (kBlockRows) * rowLength);
+                         for (int b = b0; b < b1; ++b)
+                         {
+                             const int y0 = b * kBlockRows, y1 = std::min (w, y0 + kBlockRows);
+                             const size_t first = static_cast<size_t> (y0) * rowLength;
+                             const size_t n = static_cast<size_t> (y1 - y0) * rowLength;
+                             for (size_t i = 0; i < n; ++i)
+                                 block[i] = table[static_cast<size_t> (fa[first + i]) << 8 | fb[first + i]];
+                             transposeRows (block.data(), h, w, y0, y1, upright);
+                         }
                      });
-    transposePlane (mapped, h, w, target.pixels);
 }

@@ -184,40 +184,44 @@ void boxBlur8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, i
         { boxBandExact (src, srcStride, dst, dstStride, width, height, r, x0, x1, ya, yb, finish); });
 }
 
+namespace
+{
+// One row of mixPlanes8: d = (d * (256 - k) + o * k + 127) >> 8.
+void mixRow8 (uint8_t* d, const uint8_t* o, int width, int k)
+{
+    const __m128i wa = _mm_set1_epi16 (static_cast<short> (256 - k));
+    const __m128i wb = _mm_set1_epi16 (static_cast<short> (k));
+    const __m128i bias = _mm_set1_epi16 (127);
+    const __m128i z = _mm_setzero_si128();
+    int x = 0;
+    // a * (256 - k) + b * k + 127 <= 65407 fits 16 unsigned bits.
+    for (; x + 16 <= width; x += 16)
+    {
+        const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (d + x));
+        const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (o + x));
+        __m128i lo = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (a, z), wa),
+                                    _mm_mullo_epi16 (_mm_unpacklo_epi8 (b, z), wb));
+        __m128i hi = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (a, z), wa),
+                                    _mm_mullo_epi16 (_mm_unpackhi_epi8 (b, z), wb));
+        lo = _mm_srli_epi16 (_mm_add_epi16 (lo, bias), 8);
+        hi = _mm_srli_epi16 (_mm_add_epi16 (hi, bias), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x), _mm_packus_epi16 (lo, hi));
+    }
+    for (; x < width; ++x)
+        d[x] = static_cast<uint8_t> ((d[x] * (256 - k) + o[x] * k + 127) >> 8);
+}
+} // namespace
+
 void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
                  int k)
 {
     if (width <= 0 || height <= 0)
         return;
-    const __m128i wa = _mm_set1_epi16 (static_cast<short> (256 - k));
-    const __m128i wb = _mm_set1_epi16 (static_cast<short> (k));
-    const __m128i bias = _mm_set1_epi16 (127);
-    const __m128i z = _mm_setzero_si128();
     parallelPieces (0, height, 64,
                     [&] (int ya, int yb)
                     {
                         for (int y = ya; y < yb; ++y)
-                        {
-                            uint8_t* d = rowAt (dst, dstStride, y);
-                            const uint8_t* o = rowAt (other, otherStride, y);
-                            int x = 0;
-                            // a * (256 - k) + b * k + 127 <= 65407 fits 16 unsigned bits.
-                            for (; x + 16 <= width; x += 16)
-                            {
-                                const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (d + x));
-                                const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (o + x));
-                                __m128i lo = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (a, z), wa),
-                                                            _mm_mullo_epi16 (_mm_unpacklo_epi8 (b, z), wb));
-                                __m128i hi = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (a, z), wa),
-                                                            _mm_mullo_epi16 (_mm_unpackhi_epi8 (b, z), wb));
-                                lo = _mm_srli_epi16 (_mm_add_epi16 (lo, bias), 8);
-                                hi = _mm_srli_epi16 (_mm_add_epi16 (hi, bias), 8);
-                                _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x),
-                                                  _mm_packus_epi16 (lo, hi));
-                            }
-                            for (; x < width; ++x)
-                                d[x] = static_cast<uint8_t> ((d[x] * (256 - k) + o[x] * k + 127) >> 8);
-                        }
+                            mixRow8 (rowAt (dst, dstStride, y), rowAt (other, otherStride, y), width, k);
                     });
 }
 
@@ -280,6 +284,17 @@ void mixWholeRadii (PlaneBlurCore blur, const uint8_t* src, int ss, uint8_t* dst
     if (split.whole)
         return;
     Scratch upper (w, h);
+    // When the upper radius is one box pass (the box core, or blurPlane8 below 3), each of its rows
+    // is mixed in as soon as the pass has written it, while it is still in the cache.
+    const PlaneBlurCore box = boxBlurPlane8;
+    if (blur == box || (blur == blurPlane8 && split.upper < 3.0f))
+    {
+        uint8_t* const u = upper.pixels.get();
+        const int us = upper.stride, k = split.k;
+        boxBlurPlane8 (src, ss, u, us, w, h, split.upper,
+                       [=] (int y) { mixRow8 (rowAt (dst, ds, y), rowAt (u, us, y), w, k); });
+        return;
+    }
     blur (src, ss, upper.pixels.get(), upper.stride, w, h, split.upper);
     mixPlanes8 (dst, ds, upper.pixels.get(), upper.stride, w, h, split.k);
 }

@@ -29,36 +29,47 @@ inline void transpose8x8 (const uint8_t* src, size_t srcStride, uint8_t* dst, si
 }
 } // namespace
 
+void transposeRows (const uint8_t* rows, int width, int height, int firstRow, int endRow, uint8_t* dst)
+{
+    if (width < 1 || height < 1 || firstRow < 0 || endRow > height || endRow <= firstRow)
+        return;
+    constexpr size_t kTile = 64;
+    const size_t w = static_cast<size_t> (width), h = static_cast<size_t> (height);
+    const size_t first = static_cast<size_t> (firstRow), yEnd = static_cast<size_t> (endRow);
+    auto rowAt = [rows, w, first] (size_t y) { return rows + (y - first) * w; };
+    for (size_t y0 = first; y0 < yEnd; y0 += kTile)
+    {
+        const size_t y1 = std::min (yEnd, y0 + kTile);
+        for (size_t x0 = 0; x0 < w; x0 += kTile)
+        {
+            const size_t x1 = std::min (w, x0 + kTile);
+            size_t y = y0;
+            for (; y + 8 <= y1; y += 8)
+            {
+                size_t x = x0;
+                for (; x + 8 <= x1; x += 8)
+                    transpose8x8 (rowAt (y) + x, w, dst + x * h + y, h);
+                for (; x < x1; ++x)
+                    for (size_t k = y; k < y + 8; ++k)
+                        dst[x * h + k] = rowAt (k)[x];
+            }
+            for (; y < y1; ++y)
+                for (size_t x = x0; x < x1; ++x)
+                    dst[x * h + y] = rowAt (y)[x];
+        }
+    }
+}
+
 void transposePlane (const uint8_t* src, int width, int height, uint8_t* dst)
 {
     if (width < 1 || height < 1)
         return;
     constexpr int kTile = 64;
-    const size_t w = static_cast<size_t> (width), h = static_cast<size_t> (height);
+    const size_t w = static_cast<size_t> (width);
     sx::parallelFor (0, (height + kTile - 1) / kTile, 2,
-                     [src, dst, w, h] (int t0, int t1)
+                     [src, dst, w, width, height] (int t0, int t1)
                      {
-                         const size_t yEnd = std::min (h, static_cast<size_t> (t1) * kTile);
-                         for (size_t y0 = static_cast<size_t> (t0) * kTile; y0 < yEnd; y0 += kTile)
-                         {
-                             const size_t y1 = std::min (yEnd, y0 + kTile);
-                             for (size_t x0 = 0; x0 < w; x0 += kTile)
-                             {
-                                 const size_t x1 = std::min (w, x0 + kTile);
-                                 size_t y = y0;
-                                 for (; y + 8 <= y1; y += 8)
-                                 {
-                                     size_t x = x0;
-                                     for (; x + 8 <= x1; x += 8)
-                                         transpose8x8 (src + y * w + x, w, dst + x * h + y, h);
-                                     for (; x < x1; ++x)
-                                         for (size_t k = y; k < y + 8; ++k)
-                                             dst[x * h + k] = src[k * w + x];
-                                 }
-                                 for (; y < y1; ++y)
-                                     for (size_t x = x0; x < x1; ++x)
-                                         dst[x * h + y] = src[y * w + x];
-                             }
-                         }
+                         const int y0 = t0 * kTile, y1 = std::min (height, t1 * kTile);
+                         transposeRows (src + static_cast<size_t> (y0) * w, width, height, y0, y1, dst);
                      });
 }

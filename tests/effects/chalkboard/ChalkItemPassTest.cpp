@@ -155,8 +155,8 @@ SxImageAlphaByte noisePlane (int w, int h, unsigned seed)
 
 // Eight pixels at a time (affine, no paint or erasure) against the pixel-by-pixel path, which an
 // erase mask of zeros selects without changing a pixel: rotated, sheared objects, masks and
-// textures of other sizes, texture positions on both sides of 0 and past 2^22, both samplers and
-// every vector level.
+// textures of other sizes, texture positions on both sides of 0 and past 2^22, white and coloured
+// chalk (each channel put on in its own place), both samplers and every vector level.
 TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
 {
     SxImageRgbaBytes start (97, 61);
@@ -179,24 +179,27 @@ TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
     view.edgeTexture = &edgeTexture;
     view.chalkColorStrength = 0.6f;
     const SxPoint offsets[] = {{3.5f, -2.25f}, {-40.0f, -75.5f}, {-5.0e6f, 4.5e6f}};
+    const SxPackedColor colours[] = {sxPackColor (255, 255, 255, 255), sxPackColor (200, 90, 30, 255)};
     for (const auto level : {sx::SimdLevel::baseline, sx::SimdLevel::widest})
         for (const auto& offset : offsets)
             for (bool hiRes : {false, true})
-            {
-                sx::setSimdLevelLimit (level);
-                view.textureOffset = offset;
-                view.textureRotation = 0.7f;
-                auto draw = [&] (const SxImageAlphaByte* erase)
+                for (const SxPackedColor colour : colours)
                 {
-                    SxImageRgbaBytes out (start);
-                    view.erase = erase;
-                    renderChalkItem (out, view, SxBounds(), SxBounds (0, 0, 96, 60), hiRes);
-                    return std::vector<SxPackedColor> (out.pixels, out.pixels + out.pixelCount());
-                };
-                const auto lanes = draw (nullptr);
-                EXPECT_EQ (lanes, draw (&zeros)) << "offset " << offset.x << " hiRes " << hiRes;
-                EXPECT_NE (lanes, std::vector<SxPackedColor> (start.pixels, start.pixels + start.pixelCount()));
-            }
+                    sx::setSimdLevelLimit (level);
+                    view.chalkColor = colour;
+                    view.textureOffset = offset;
+                    view.textureRotation = 0.7f;
+                    auto draw = [&] (const SxImageAlphaByte* erase)
+                    {
+                        SxImageRgbaBytes out (start);
+                        view.erase = erase;
+                        renderChalkItem (out, view, SxBounds(), SxBounds (0, 0, 96, 60), hiRes);
+                        return std::vector<SxPackedColor> (out.pixels, out.pixels + out.pixelCount());
+                    };
+                    const auto lanes = draw (nullptr);
+                    EXPECT_EQ (lanes, draw (&zeros)) << "offset " << offset.x << " hiRes " << hiRes;
+                    EXPECT_NE (lanes, std::vector<SxPackedColor> (start.pixels, start.pixels + start.pixelCount()));
+                }
     sx::setSimdLevelLimit (sx::SimdLevel::widest);
 }
 

@@ -119,12 +119,23 @@ TEST_F (PhotoObjectTest, ThePhotoRendersInChalk)
 // styles, on one thread with the baseline vector path and on every core with the widest.
 TEST_F (PhotoObjectTest, TheMasksAreTheKernelStepsInTurnOnEveryPath)
 {
+    // An edge style's fade that is neither 0 nor 255 over most of the object: a ramp.
+    auto ramp = std::make_unique<SxImageRgbaBytes> (64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ramp->setPixel (sxPackColor (x * 4, x * 4, x * 4, 255), x, y);
+    pack->add (chalk::edgesGroup, "edge-01b.png", std::move (ramp));
     auto* photo = dynamic_cast<SxChalkboardImageItem*> (effect.getItems()[0]);
     ASSERT_NE (photo, nullptr);
-    photo->edgeStyle = 0;
-    for (int style : {0, 1})
+    const struct
     {
+        int shadingStyle, edgeStyle;
+    } cases[] = {{0, 0}, {1, 0}, {0, 2}};
+    for (const auto& c : cases)
+    {
+        const int style = c.shadingStyle;
         photo->shadingStyle = style;
+        photo->edgeStyle = c.edgeStyle;
         const SxImageRgbaBytes& picture = *photo->picture;
         const int w = picture.width, h = picture.height;
         const float t = static_cast<float> (std::max (w, h)) / 1024.0f;
@@ -143,6 +154,13 @@ TEST_F (PhotoObjectTest, TheMasksAreTheKernelStepsInTurnOnEveryPath)
         buildImageItemEdges (outline, static_cast<float> (detail * 0.75 + 0.125),
                              static_cast<float> ((photo->outlineAccuracy * 0.75 + 0.25) * k), 2000.0f);
         chalk::scaleValues (outline, 0.9f);
+        if (c.edgeStyle == 2)
+        {
+            const auto fade = chalk::edgeFadeMask ("edge-01b", w, h);
+            ASSERT_TRUE (fade);
+            chalk::fadeValues (shade, *fade);
+            chalk::fadeValues (outline, *fade);
+        }
 
         for (bool widest : {false, true})
         {
@@ -156,8 +174,10 @@ TEST_F (PhotoObjectTest, TheMasksAreTheKernelStepsInTurnOnEveryPath)
             ASSERT_EQ (photo->chalkMask->height, h);
             const auto same = [] (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
             { return std::equal (a.pixels, a.pixels + a.pixelCount(), b.pixels); };
-            EXPECT_TRUE (same (*photo->chalkMask, shade)) << "style " << style << ", widest " << widest;
-            EXPECT_TRUE (same (*photo->edgeMask, outline)) << "style " << style << ", widest " << widest;
+            EXPECT_TRUE (same (*photo->chalkMask, shade))
+                << "style " << style << ", edge " << c.edgeStyle << ", widest " << widest;
+            EXPECT_TRUE (same (*photo->edgeMask, outline))
+                << "style " << style << ", edge " << c.edgeStyle << ", widest " << widest;
         }
     }
 }

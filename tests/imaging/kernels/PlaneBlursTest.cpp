@@ -157,7 +157,7 @@ TEST (PlaneBlurs, FractionalBlursMixTheirWholeRadii)
         const auto got = sameForAnyThreadsAndSimd ([&] { return run (blurPlane, *src, radius); });
         EXPECT_EQ (got, bytes (*blurRef (radius))) << "blurPlane " << radius;
     }
-    for (float radius : {0.5f, 2.0f, 2.5f, 3.75f, 6.2f})
+    for (float radius : {0.5f, 1.88125f, 2.0f, 2.5f, 3.75f, 6.2f})
     {
         const float n = std::trunc (radius), c = std::ceil (radius);
         const int k = static_cast<int> ((radius - c + 1.0f) * 256.0f);
