@@ -1,9 +1,11 @@
 // The effect's render: the board (tint, smudge, border), the placed-object stage on one and more
 // threads, area renders, and the photo turned into chalk end to end.
 #include "SyntheticPack.h"
+#include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ParallelFor.h"
 
 #include <gtest/gtest.h>
@@ -103,13 +105,17 @@ TEST_F (BoardTest, FullResolutionBoardEqualsThePreviewBoard)
     struct Case
     {
         float inset, width, radius;
+        bool banded;
     };
     // The last border is one rectangle as thick as the board, which is not drawn in bands.
-    for (const Case c : {Case{0.25f, 0.2f, 0.1f}, Case{0.0f, 3.0f, 0.0f}})
+    for (const Case c : {Case{0.25f, 0.2f, 0.1f, true}, Case{0.0f, 5.0f, 0.0f, false}})
     {
         effect.borderInset = c.inset;
         effect.borderWidth = c.width;
         effect.borderRadius = c.radius;
+        ASSERT_EQ (chalk::BorderOutline (input.width, input.height, c.inset, c.width, c.radius, context.renderScale)
+                       .exact(),
+                   c.banded);
         for (int threads : {1, 0})
         {
             sx::setParallelThreadLimit (threads);
@@ -285,8 +291,6 @@ TEST_F (ItemsTest, RemapThereAndBackRestoresThePlacements)
     EXPECT_FLOAT_EQ (effect.getItems()[0]->scale.y, scale.y);
 }
 
-#include "effects/chalkboard/BoardStage.h"
-#include "imaging/kernels/MaskOps.h"
 
 TEST (BoardStage, PaintedBoardEqualsTheFillThroughTheSmudge)
 {
