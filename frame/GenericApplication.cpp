@@ -158,8 +158,9 @@ void InitializeCompleteMessage::messageCallback()
     app->getMainComponent()->initialiseComplete();
     sx::waitForOpenGLWarmUp();
     if (auto* window = app->getMainWindow())
-        sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings());
-    sx::launchMark ("initialise-complete: OpenGL attached");
+        if (sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings(),
+                                  sx::warmedUpOpenGLDriver()))
+            sx::launchMark ("initialise-complete: OpenGL attached");
     app->getMainComponent()->tellSettingsProblems();
     for (const auto& name : std::exchange (launchState().refusedNames, {}))
         app->getMainComponent()->showErrorAlert (

@@ -7,6 +7,9 @@
 #include "platform/LaunchTrace.h"
 
 #include <GL/glx.h>
+#include <GL/glxext.h>
+#include <atomic>
+#include <cstring>
 #include <pthread.h>
 #include <thread>
 
@@ -19,6 +22,7 @@ struct WarmUp
     std::thread thread;
     // Opened and used by the thread; closed after it has been joined.
     ::Display* display = nullptr;
+    std::atomic<OpenGLDriver> driver { OpenGLDriver::unknown };
 
     ~WarmUp()
     {
@@ -31,6 +35,21 @@ WarmUp& warmUp()
 {
     static WarmUp state;
     return state;
+}
+
+// Mesa's drivers say whether they are accelerated without a context being made; others leave it
+// unknown.
+OpenGLDriver askDriver (::Display* display, int screen)
+{
+    const char* extensions = glXQueryExtensionsString (display, screen);
+    if (extensions == nullptr || std::strstr (extensions, "GLX_MESA_query_renderer") == nullptr)
+        return OpenGLDriver::unknown;
+    const auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC> (
+        glXGetProcAddressARB (reinterpret_cast<const GLubyte*> ("glXQueryRendererIntegerMESA")));
+    unsigned int accelerated = 0;
+    if (query == nullptr || !query (display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated))
+        return OpenGLDriver::unknown;
+    return accelerated != 0 ? OpenGLDriver::hardware : OpenGLDriver::software;
 }
 } // namespace
 
@@ -52,9 +71,11 @@ void startOpenGLWarmUp()
             if (state.display == nullptr)
                 return;
             // Asking for the frame buffer configurations loads the driver for the screen.
+            const int screen = x->xDefaultScreen (state.display);
             int count = 0;
-            if (auto* configs = glXGetFBConfigs (state.display, x->xDefaultScreen (state.display), &count))
+            if (auto* configs = glXGetFBConfigs (state.display, screen, &count))
                 x->xFree (configs);
+            state.driver = askDriver (state.display, screen);
             launchMark ("GL warm-up: driver loaded");
         });
 }
@@ -64,6 +85,12 @@ void waitForOpenGLWarmUp()
     auto& state = warmUp();
     if (state.thread.joinable())
         state.thread.join();
+}
+
+OpenGLDriver warmedUpOpenGLDriver()
+{
+    auto& state = warmUp();
+    return state.thread.joinable() ? OpenGLDriver::unknown : state.driver.load();
 }
 
 void finishOpenGLWarmUp()

@@ -5,12 +5,25 @@
 // loaded. The attachment waits for the warm-up first (the driver's own start-up is not made to run
 // on two threads at once), and the warm-up's connection stays open while the application runs, so
 // the driver is not unloaded in between. All calls are made on the message thread.
+//
+// The warm-up also asks the driver whether it draws with a graphics processor. A software
+// rasteriser (a machine or a virtual display without one) draws the window through GL several
+// times slower than the framework's own renderer does without it.
 namespace sx
 {
+enum class OpenGLDriver
+{
+    unknown, // not asked yet, or the driver does not say
+    hardware,
+    software
+};
+
 // Starts the warm-up once the window system is open (a second call does nothing).
 void startOpenGLWarmUp();
 // Waits for the warm-up's thread to finish; its connection stays open.
 void waitForOpenGLWarmUp();
 // Waits for the warm-up and closes its connection (when the application ends).
 void finishOpenGLWarmUp();
+// What the finished warm-up learned of the screen's driver (unknown while it runs).
+OpenGLDriver warmedUpOpenGLDriver();
 } // namespace sx

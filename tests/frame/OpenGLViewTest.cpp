@@ -30,6 +30,30 @@ TEST (OpenGLView, TheSwitchTurnsTheViewOff)
     EXPECT_FALSE (context.isAttached());
 }
 
+TEST (OpenGLView, ASoftwareDriverLeavesTheWindowToTheFrameworksRenderer)
+{
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {});
+    struct Case
+    {
+        sx::OpenGLDriver driver;
+        const char* switchText;
+        bool attached;
+    };
+    for (const auto& c : {Case { sx::OpenGLDriver::software, "", false }, Case { sx::OpenGLDriver::software, "on", true },
+                          Case { sx::OpenGLDriver::hardware, "", true }, Case { sx::OpenGLDriver::unknown, "", true },
+                          Case { sx::OpenGLDriver::hardware, "off", false }})
+    {
+        ::setenv ("SX_OPENGL", c.switchText, 1);
+        juce::OpenGLContext context;
+        juce::Component window;
+        EXPECT_EQ (sx::attachOpenGLView (context, window, nullptr, c.driver), c.attached)
+            << static_cast<int> (c.driver) << " '" << c.switchText << "'";
+        EXPECT_EQ (context.getTargetComponent() == &window, c.attached);
+        context.detach();
+    }
+    ::setenv ("SX_OPENGL", saved.toRawUTF8(), 1);
+}
+
 TEST (OpenGLView, ARightClickReachesTheWindowThroughTheGLView)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
@@ -77,6 +101,8 @@ TEST (OpenGLView, TheDriverWarmsUpBeforeTheWindowAttaches)
         sx::startOpenGLWarmUp();
         sx::startOpenGLWarmUp();
         sx::waitForOpenGLWarmUp();
+        // The tests run on Xvfb, whose GLX is Mesa's software rasteriser, and Mesa says so.
+        EXPECT_EQ (sx::warmedUpOpenGLDriver(), sx::OpenGLDriver::software);
         juce::OpenGLContext context;
         EXPECT_TRUE (sx::attachOpenGLView (context, window, nullptr) ||
                      juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {}).isNotEmpty());
