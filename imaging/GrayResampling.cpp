@@ -37,9 +37,16 @@ inline const uint8_t* srcRow (const GrayView& s, int y)
 {
     return s.pixels + static_cast<size_t> (y) * static_cast<size_t> (s.stride);
 }
-inline uint8_t* dstRow (const GrayTarget& d, int y)
+// Where the destination rows go: row y at pixels + (y - top) x stride (a whole plane has top 0; a
+// band of rows starts at its first row).
+struct Rows
 {
-    return d.pixels + static_cast<size_t> (y) * static_cast<size_t> (d.stride);
+    uint8_t* pixels;
+    int stride, top;
+};
+inline uint8_t* dstRow (const Rows& d, int y)
+{
+    return d.pixels + static_cast<size_t> (y - d.top) * static_cast<size_t> (d.stride);
 }
 
 // Rows drawn in parallel; each band gets its own scratch (whatever fn keeps between rows).
@@ -86,7 +93,7 @@ private:
     long long clock = 0;
 };
 
-void drawNearest (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+void drawNearest (const GrayView& s, const Rows& d, const Mapping& m, const Clip& c)
 {
     const float dh = static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float dw = static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
@@ -116,7 +123,7 @@ inline float mapPosition (float s0, float s1, float d0, float reciprocal, int x)
     return (s1 - s0) * (static_cast<float> (x) - d0) * reciprocal + s0;
 }
 
-void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+void drawBilinear (const GrayView& s, const Rows& d, const Mapping& m, const Clip& c)
 {
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
@@ -171,7 +178,7 @@ void drawBilinear (const GrayView& s, const GrayTarget& d, const Mapping& m, con
              });
 }
 
-void drawBicubic (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+void drawBicubic (const GrayView& s, const Rows& d, const Mapping& m, const Clip& c)
 {
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
     const float rw = 1.0f / static_cast<float> (std::max (truncToInt (m.dR - m.dL), 1));
@@ -263,7 +270,7 @@ void writeMeans (uint8_t* out, const std::vector<Span>& cols, long long widest, 
 }
 
 // Destination rows [ya, yb) of the box average.
-void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c,
+void boxRows (const GrayView& s, const Rows& d, const Mapping& m, const Clip& c,
               const std::vector<Span>& cols, int colLo, int colHi, long long widest, int ya, int yb)
 {
     const int n = colHi - colLo;
@@ -318,7 +325,7 @@ void boxRows (const GrayView& s, const GrayTarget& d, const Mapping& m, const Cl
     }
 }
 
-void drawBox (const GrayView& s, const GrayTarget& d, const Mapping& m, const Clip& c)
+void drawBox (const GrayView& s, const Rows& d, const Mapping& m, const Clip& c)
 {
     const int n = c.x1 - c.x0 + 1;
     std::vector<Span> cols (static_cast<size_t> (n));
@@ -336,17 +343,17 @@ void drawBox (const GrayView& s, const GrayTarget& d, const Mapping& m, const Cl
 
     forRows (c, [&] (int ya, int yb) { boxRows (s, d, m, c, cols, colLo, colHi, widest, ya, yb); });
 }
-} // namespace
 
-void drawGrayRegion8 (const GrayView& src, const GrayTarget& dst, const float sa[4], const float da[4],
-                      int mode)
+// drawGrayRegion8 into a destination of dstWidth x dstHeight, drawing only its rows [rowBegin, rowEnd).
+void drawRegion (const GrayView& src, int dstWidth, int dstHeight, const float sa[4], const float da[4], int mode,
+                 int rowBegin, int rowEnd, const Rows& out)
 {
-    if (src.pixels == nullptr || dst.pixels == nullptr || src.width <= 0 || src.height <= 0 ||
-        dst.width <= 0 || dst.height <= 0 || mode < 0 || mode > 4)
+    if (src.pixels == nullptr || out.pixels == nullptr || src.width <= 0 || src.height <= 0 || dstWidth <= 0 ||
+        dstHeight <= 0 || mode < 0 || mode > 4)
         return;
     const Mapping m{sa[0], sa[1], sa[2], sa[3], da[0], da[1], da[2], da[3]};
-    const Clip c{std::max (truncToInt (m.dL), 0), std::min (truncToInt (m.dR), dst.width - 1),
-                 std::max (truncToInt (m.dT), 0), std::min (truncToInt (m.dB), dst.height - 1)};
+    const Clip c{std::max (truncToInt (m.dL), 0), std::min (truncToInt (m.dR), dstWidth - 1),
+                 std::max ({truncToInt (m.dT), 0, rowBegin}), std::min ({truncToInt (m.dB), dstHeight - 1, rowEnd - 1})};
     if (c.x1 < c.x0 || c.y1 < c.y0)
         return;
     if (mode == 4)
@@ -354,18 +361,31 @@ void drawGrayRegion8 (const GrayView& src, const GrayTarget& dst, const float sa
     switch (mode)
     {
     case 0:
-        drawNearest (src, dst, m, c);
+        drawNearest (src, out, m, c);
         break;
     case 1:
-        drawBilinear (src, dst, m, c);
+        drawBilinear (src, out, m, c);
         break;
     case 2:
-        drawBicubic (src, dst, m, c);
+        drawBicubic (src, out, m, c);
         break;
     default:
-        drawBox (src, dst, m, c);
+        drawBox (src, out, m, c);
         break;
     }
+}
+} // namespace
+
+void drawGrayRegion8 (const GrayView& src, const GrayTarget& dst, const float sa[4], const float da[4],
+                      int mode)
+{
+    drawRegion (src, dst.width, dst.height, sa, da, mode, 0, dst.height, {dst.pixels, dst.stride, 0});
+}
+
+void drawGrayRegionRows8 (const GrayView& src, int dstWidth, int dstHeight, const float sa[4], const float da[4],
+                          int mode, int y0, int y1, uint8_t* rows, int stride)
+{
+    drawRegion (src, dstWidth, dstHeight, sa, da, mode, y0, y1, {rows, stride, y0});
 }
 } // namespace sx
 

@@ -39,4 +39,11 @@ struct GrayTarget
 // drawGrayImageRegion over raw planes with areas already truncated (left, top, right, bottom).
 void drawGrayRegion8 (const GrayView& src, const GrayTarget& dst, const float sourceArea[4],
                       const float destinationArea[4], int mode);
+
+// The rows [y0, y1) of what drawGrayRegion8 draws into a destination of dstWidth x dstHeight,
+// written to rows (row y0 first, stride bytes a row) and nothing else: a large destination can be
+// made a band of rows at a time without being held whole. The bytes are those of the whole draw;
+// band rows the draw leaves alone keep theirs.
+void drawGrayRegionRows8 (const GrayView& src, int dstWidth, int dstHeight, const float sourceArea[4],
+                          const float destinationArea[4], int mode, int y0, int y1, uint8_t* rows, int stride);
 } // namespace sx

@@ -127,14 +127,30 @@ SxImageAlphaByte* makeSmudgeMask (const SxImageRgbaBytes& smudge, int width, int
     return grey;
 }
 
-BoardPaint::BoardPaint (SxPackedColor fillColour, const SxImageAlphaByte* mask, float strength, int width,
-                        int height)
-    : fill (fillColour), smudgeMask (mask)
+BoardPaint::BoardPaint (SxPackedColor fillColour, const SxImageAlphaByte* mask, float strength, int w, int h)
+    : fill (fillColour), smudgeMask (mask), width (w), height (h)
 {
     std::fill (std::begin (smudged), std::end (smudged), fill);
     smudge = mask != nullptr && mask->pixels != nullptr && mask->width == width && mask->height == height;
-    if (!smudge)
-        return;
+    if (smudge)
+        makeSmudged (strength);
+}
+
+BoardPaint BoardPaint::resizingSmudge (SxPackedColor fill, const SxImageAlphaByte* smudgeGrey, float strength,
+                                       int width, int height)
+{
+    BoardPaint paint (fill, nullptr, strength, width, height);
+    if (smudgeGrey == nullptr || smudgeGrey->pixels == nullptr || smudgeGrey->width <= 0 ||
+        smudgeGrey->height <= 0 || width <= 0 || height <= 0)
+        return paint;
+    paint.smudgeMask = smudgeGrey;
+    paint.smudge = paint.resizes = true;
+    paint.makeSmudged (strength);
+    return paint;
+}
+
+void BoardPaint::makeSmudged (float strength)
+{
     SxImageRgbaBytes results (256, 1);
     results.fill (fill);
     SxImageAlphaByte values (256, 1);
@@ -144,7 +160,7 @@ BoardPaint::BoardPaint (SxPackedColor fillColour, const SxImageAlphaByte* mask, 
     std::copy (results.pixels, results.pixels + 256, smudged);
 }
 
-void BoardPaint::paintRows (SxImageRgbaBytes& board, int y0, int y1) const
+void BoardPaint::paintRows (SxImageRgbaBytes& board, int y0, int y1, uint8_t* smudgeRows) const
 {
     const size_t w = static_cast<size_t> (board.width);
     SxPackedColor* out = board.pixels + static_cast<size_t> (y0) * w;
@@ -154,7 +170,15 @@ void BoardPaint::paintRows (SxImageRgbaBytes& board, int y0, int y1) const
         std::fill (out, out + count, fill);
         return;
     }
-    const uint8_t* m = smudgeMask->pixels + static_cast<size_t> (y0) * w;
+    std::vector<uint8_t> own;
+    if (resizes && smudgeRows == nullptr)
+    {
+        own.resize (count);
+        smudgeRows = own.data();
+    }
+    if (resizes)
+        resizedGrayRows (*smudgeMask, width, height, kResampleBySize, y0, y1, smudgeRows);
+    const uint8_t* m = resizes ? smudgeRows : smudgeMask->pixels + static_cast<size_t> (y0) * w;
     for (size_t k = 0; k < count; ++k)
         out[k] = smudged[m[k]];
 }
@@ -180,14 +204,17 @@ void paintBoardWithBorder (SxImageRgbaBytes& board, const BoardPaint& paint, con
     sx::parallelPieces (0, board.height, 16,
                         [&] (int y0, int y1)
                         {
-                            std::vector<uint8_t> rows;
+                            const size_t bandBytes =
+                                static_cast<size_t> (board.width) * static_cast<size_t> (std::min (bandRows, y1 - y0));
+                            std::vector<uint8_t> rows, smudgeRows;
                             if (outline != nullptr)
-                                rows.resize (static_cast<size_t> (board.width) *
-                                             static_cast<size_t> (std::min (bandRows, y1 - y0)));
+                                rows.resize (bandBytes);
+                            if (paint.resizesSmudge())
+                                smudgeRows.resize (bandBytes);
                             for (int b0 = y0; b0 < y1; b0 += bandRows)
                             {
                                 const int b1 = std::min (y1, b0 + bandRows);
-                                paint.paintRows (board, b0, b1);
+                                paint.paintRows (board, b0, b1, smudgeRows.empty() ? nullptr : smudgeRows.data());
                                 if (outline == nullptr)
                                     continue;
                                 outline->drawRows (rows.data(), b0, b1);

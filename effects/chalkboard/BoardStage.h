@@ -89,12 +89,24 @@ class BoardPaint
 {
 public:
     BoardPaint (SxPackedColor fill, const SxImageAlphaByte* smudgeMask, float strength, int width, int height);
-    void paintRows (SxImageRgbaBytes& board, int y0, int y1) const;
+    // The same board with the smudge given by its grey at the picture's own size (the grey
+    // makeSmudgeMask resizes): each call of paintRows resizes just its own rows of it, so the mask
+    // at the board's size is never held whole.
+    static BoardPaint resizingSmudge (SxPackedColor fill, const SxImageAlphaByte* smudgeGrey, float strength,
+                                      int width, int height);
+
+    // Rows [y0, y1) of the board. smudgeRows, when given, is the scratch for the resized smudge's
+    // rows (width x (y1 - y0) bytes); otherwise paintRows makes its own when it needs one.
+    void paintRows (SxImageRgbaBytes& board, int y0, int y1, uint8_t* smudgeRows = nullptr) const;
+    bool resizesSmudge() const { return smudge && resizes; }
 
 private:
+    void makeSmudged (float strength);
+
     SxPackedColor fill;
     const SxImageAlphaByte* smudgeMask;
-    bool smudge;
+    bool smudge, resizes = false;
+    int width, height;
     SxPackedColor smudged[256];
 };
 

@@ -7,6 +7,7 @@
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/MaskOps.h"
 #include "platform/FreedMemory.h"
 
 #include <memory>
@@ -83,7 +84,15 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     }
 
     takeArtwork();
-    if (smudgeImage)
+    // A full-resolution render is made once: its smudge is resized a band of rows at a time as the
+    // board is painted, from its grey at the picture's own size, and never held at the photo's size.
+    std::unique_ptr<SxImageAlphaByte> smudgeGrey;
+    if (smudgeImage && context.hiRes)
+    {
+        smudgeMask.reset();
+        smudgeGrey.reset (chalk::greyOf (*smudgeImage));
+    }
+    else if (smudgeImage)
     {
         // The resized smudge is kept for the next board of the same size.
         if (!smudgeMask || smudgeMaskSource != smudgeImage->identifier || smudgeMask->width != w ||
@@ -95,12 +104,15 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         }
     }
     const SxPackedColor fill = chalk::boardFill (chalkboardColor, chalkboardColorStrength);
-    const SxImageAlphaByte* smudge = smudgeImage ? smudgeMask.get() : nullptr;
+    const SxImageAlphaByte* smudge = smudgeImage && !smudgeGrey ? smudgeMask.get() : nullptr;
     const bool border = borderColorStrength > 0.0f;
     const SxImageAlphaByte* texture = border ? getTexture (chalk::firstName (chalk::texturesGroup), s) : nullptr;
 
     auto paint = [&] (SxImageRgbaBytes& board)
     {
+        const chalk::BoardPaint boardPaint =
+            smudgeGrey ? chalk::BoardPaint::resizingSmudge (fill, smudgeGrey.get(), smudgeStrength, w, h)
+                       : chalk::BoardPaint (fill, smudge, smudgeStrength, w, h);
         std::optional<chalk::BorderOutline> outline;
         if (border)
             outline.emplace (w, h, borderInset, borderWidth, borderRadius, s);
@@ -108,21 +120,18 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         {
             SxImageAlphaByte mask (w, h);
             addBorderMask (mask, s);
-            chalk::paintBoard (board, fill, smudge, smudgeStrength);
+            chalk::paintBoardWithBorder (board, boardPaint, nullptr, nullptr, borderColor, borderColorStrength);
             chalk::drawBorder (board, mask, texture, borderColor, borderColorStrength);
             return;
         }
-        const chalk::BoardPaint boardPaint (fill, smudge, smudgeStrength, w, h);
         chalk::paintBoardWithBorder (board, boardPaint, outline ? &*outline : nullptr, texture, borderColor,
                                      borderColorStrength);
     };
 
-    // A full-resolution render is made once: the board goes straight into the cache, and the
-    // smudge at the photo's size goes as soon as the board is painted.
+    // A full-resolution render goes straight into the cache.
     if (context.hiRes)
     {
         paint (*cache);
-        smudgeMask.reset();
         return;
     }
     // The preview keeps its board for area renders, and while nothing the board shows changes

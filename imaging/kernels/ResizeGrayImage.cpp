@@ -4,25 +4,45 @@
 #include "imaging/ResamplingModes.h"
 #include "imaging/SxImageAlphaByte.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
-void resizeGrayImage (SxImageAlphaByte& image, int width, int height, int mode)
+void resizedGrayRows (const SxImageAlphaByte& image, int width, int height, int mode, int y0, int y1,
+                      uint8_t* rows)
 {
+    y0 = std::max (y0, 0);
+    y1 = std::min (y1, height);
+    if (rows == nullptr || width <= 0 || y1 <= y0)
+        return;
+    const auto w = static_cast<size_t> (width);
     if (mode == kResampleBySize)
         mode = image.width > width ? kResampleBilinear
                                    : (image.width < width ? kResampleBoxAverage : kResampleBySize);
-    // Modes up to kResampleBySize draw every new pixel from a source with pixels, so the new image
-    // need not be cleared first for them.
+    // Modes up to kResampleBySize draw every new pixel from a source with pixels; for the others
+    // the new pixels start at 0.
     const bool drawsAll = mode >= kResampleNearest && mode <= kResampleBySize && image.pixelCount() > 0 &&
                           image.pixels != nullptr;
-    SxImageAlphaByte resized = drawsAll ? SxImageAlphaByte (width > 0 ? width : 0, height > 0 ? height : 0, sxUncleared)
-                                        : SxImageAlphaByte (width > 0 ? width : 0, height > 0 ? height : 0);
-    if (mode != kResampleClear && resized.pixels != nullptr && image.pixels != nullptr)
+    if (!drawsAll)
+        std::fill (rows, rows + static_cast<size_t> (y1 - y0) * w, uint8_t (0));
+    if (mode == kResampleClear || image.pixels == nullptr)
+        return;
+    // As drawGrayImageRegion maps the whole image onto the whole new one: equal sizes are copied.
+    if (image.width == width && image.height == height)
     {
-        SxBounds source (0.0f, 0.0f, static_cast<float> (image.width), static_cast<float> (image.height));
-        SxBounds target (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height));
-        drawGrayImageRegion (image, resized, source, target, mode);
+        std::memcpy (rows, image.getRow (y0), static_cast<size_t> (y1 - y0) * w);
+        return;
     }
+    const float source[4] = {0.0f, 0.0f, static_cast<float> (image.width), static_cast<float> (image.height)};
+    const float target[4] = {0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height)};
+    sx::drawGrayRegionRows8 ({image.pixels, image.width, image.height, image.width}, width, height, source,
+                             target, mode, y0, y1, rows, width);
+}
+
+void resizeGrayImage (SxImageAlphaByte& image, int width, int height, int mode)
+{
+    SxImageAlphaByte resized (width > 0 ? width : 0, height > 0 ? height : 0, sxUncleared);
+    resizedGrayRows (image, width, height, mode, 0, height, resized.pixels);
     std::swap (image.pixels, resized.pixels);
     std::swap (image.width, resized.width);
     std::swap (image.height, resized.height);

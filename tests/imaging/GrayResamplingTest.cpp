@@ -2,7 +2,9 @@
 
 #include "kernels/PlaneTestSupport.h"
 #include "imaging/GraySampler.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxBounds.h"
+#include "imaging/kernels/ResizeGrayImage.h"
 
 #include <cmath>
 
@@ -123,6 +125,115 @@ TEST (GrayResampling, EveryModeMatchesItsDefinition)
                 << "mode " << mode << " into " << c.dw << "x" << c.dh << " dest " << c.da.left << ","
                 << c.da.top << "," << c.da.right << "," << c.da.bottom;
         }
+}
+
+// A destination drawn a band of rows at a time into a band buffer (rows longer than the plane's)
+// equals the whole draw, for every mode, bands of one row, of a few and of all, and bands that
+// reach past the plane; rows outside the band and the padding are left alone.
+TEST (GrayResampling, RowsDrawnInBandsEqualTheWholeDraw)
+{
+    const auto src = randomPlane (83, 61, 21);
+    struct Case
+    {
+        int dw, dh;
+        SxBounds sa, da;
+    };
+    const Case cases[] = {{200, 150, {0, 0, 82, 60}, {0, 0, 199, 149}},
+                          {30, 20, {0, 0, 82, 60}, {0, 0, 29, 19}},
+                          {64, 64, {10, 5, 40, 44}, {3, 2, 60, 61}},
+                          {50, 40, {0, 0, 82, 60}, {-7, -3, 58, 47}},
+                          {41, 30, {0, 0, 82, 60}, {0, 0, 40, 29}}};
+    for (const auto& c : cases)
+        for (int mode : {0, 1, 2, 3, 4})
+        {
+            const auto whole = draw (*src, c.dw, c.dh, c.sa, c.da, mode);
+            const float sa[4] = {c.sa.left, c.sa.top, c.sa.right, c.sa.bottom};
+            const float da[4] = {c.da.left, c.da.top, c.da.right, c.da.bottom};
+            const int stride = c.dw + 5;
+            for (int band : {1, 7, c.dh})
+            {
+                const auto got = sameForAnyThreadsAndSimd (
+                    [&]
+                    {
+                        std::vector<uint8_t> plane;
+                        for (int y0 = -band; y0 < c.dh + band; y0 += band)
+                        {
+                            std::vector<uint8_t> rows (static_cast<size_t> (stride * band), 99);
+                            sx::drawGrayRegionRows8 ({src->pixels, src->width, src->height, src->width}, c.dw,
+                                                     c.dh, sa, da, mode, y0, y0 + band, rows.data(), stride);
+                            for (int y = y0; y < y0 + band; ++y)
+                            {
+                                const auto* row = rows.data() + static_cast<size_t> ((y - y0) * stride);
+                                if (y >= 0 && y < c.dh)
+                                    plane.insert (plane.end(), row, row + c.dw);
+                                EXPECT_TRUE (std::all_of (row + (y >= 0 && y < c.dh ? c.dw : 0), row + stride,
+                                                          [] (uint8_t v) { return v == 99; }))
+                                    << "row " << y << " written outside the plane";
+                            }
+                        }
+                        return plane;
+                    });
+                EXPECT_EQ (got, whole) << "mode " << mode << " into " << c.dw << "x" << c.dh << ", bands of "
+                                       << band;
+            }
+        }
+}
+
+// What resizeGrayImage makes, given a band of rows at a time by resizedGrayRows, equals both the
+// whole resize and its definition (the whole plane mapped onto the new one by drawGrayImageRegion
+// on a cleared plane, mode 4 picked by the widths), growing, shrinking, at equal and equal-width
+// sizes, for every mode, the clearing mode and one that draws nothing.
+TEST (GrayResampling, ResizedRowsInBandsEqualTheWholeResize)
+{
+    const auto src = randomPlane (83, 61, 22);
+    struct Size
+    {
+        int w, h;
+    };
+    for (const Size size : {Size{200, 150}, Size{30, 20}, Size{83, 61}, Size{83, 97}, Size{1, 1}})
+        for (int mode : {0, 1, 2, 3, 4, int (kResampleClear), 7})
+        {
+            auto defined = uniformPlane (size.w, size.h, 0);
+            if (mode != kResampleClear)
+            {
+                SxBounds sa{0, 0, 83, 61}, da{0, 0, static_cast<float> (size.w), static_cast<float> (size.h)};
+                const int picked = mode != kResampleBySize ? mode : (size.w < 83 ? 1 : (size.w > 83 ? 3 : 4));
+                drawGrayImageRegion (*src, *defined, sa, da, picked);
+            }
+            const auto whole = sameForAnyThreadsAndSimd (
+                [&]
+                {
+                    auto resized = clonePlane (*src);
+                    resizeGrayImage (*resized, size.w, size.h, mode);
+                    EXPECT_EQ (resized->width, size.w);
+                    EXPECT_EQ (resized->height, size.h);
+                    return bytes (*resized);
+                });
+            EXPECT_EQ (whole, bytes (*defined)) << "mode " << mode << " to " << size.w << "x" << size.h;
+            for (int band : {1, 7})
+            {
+                const auto got = sameForAnyThreadsAndSimd (
+                    [&]
+                    {
+                        // One more band than the plane holds: rows past the new height are not written.
+                        std::vector<uint8_t> plane (static_cast<size_t> (size.w * (size.h + band)), 99);
+                        for (int y0 = 0; y0 < size.h; y0 += band)
+                            resizedGrayRows (*src, size.w, size.h, mode, y0, y0 + band,
+                                             plane.data() + static_cast<size_t> (y0 * size.w));
+                        EXPECT_TRUE (std::all_of (plane.begin() + size.w * size.h, plane.end(),
+                                                  [] (uint8_t v) { return v == 99; }));
+                        plane.resize (static_cast<size_t> (size.w * size.h));
+                        return plane;
+                    });
+                EXPECT_EQ (got, whole) << "mode " << mode << " to " << size.w << "x" << size.h << ", bands of "
+                                       << band;
+            }
+        }
+    // An image without pixels resizes to a cleared plane.
+    SxImageAlphaByte empty;
+    std::vector<uint8_t> rows (12, 99);
+    resizedGrayRows (empty, 4, 3, kResampleBySize, 0, 3, rows.data());
+    EXPECT_EQ (rows, std::vector<uint8_t> (12, 0));
 }
 
 TEST (GrayResampling, BoxCountsPixelsLeftOfThePlaneAsZeroAndSkipsRowsBelowIt)

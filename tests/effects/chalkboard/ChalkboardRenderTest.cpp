@@ -1,12 +1,16 @@
 // The effect's render: the board (tint, smudge, border), the placed-object stage on one and more
 // threads, area renders, and the photo turned into chalk end to end.
 #include "SyntheticPack.h"
+#include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ParallelFor.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -82,6 +86,52 @@ TEST_F (BoardTest, SmudgeStrength)
         effect.smudgeImage.reset();
         effect.smudgeStrength = c.strength;
         EXPECT_TRUE (uniform (render(), c.expected)) << c.smudge << " " << c.strength;
+    }
+}
+
+// A full-resolution board (its smudge resized a band of rows at a time as it is painted) is the
+// preview's board (its smudge resized whole and kept), with a smudge of many values, on one thread
+// and on all, with a border drawn through bands of its outline and one drawn through a whole mask.
+TEST_F (BoardTest, FullResolutionBoardEqualsThePreviewBoard)
+{
+    juce::Random random (9);
+    auto grain = std::make_unique<SxImageRgbaBytes> (61, 47);
+    for (size_t k = 0; k < grain->pixelCount(); ++k)
+        grain->pixels[k] = sxPackColor (random.nextInt (256), random.nextInt (256), random.nextInt (256), 255);
+    pack->add (chalk::smudgesGroup, "grain.jpg", std::move (grain));
+    effect.smudgeFileName = "grain";
+    effect.smudgeStrength = 0.6f;
+    effect.borderColorStrength = 0.75f;
+    struct Case
+    {
+        float inset, width, radius;
+        bool banded;
+    };
+    // The last border is one rectangle as thick as the board, which is not drawn in bands.
+    for (const Case c : {Case{0.25f, 0.2f, 0.1f, true}, Case{0.0f, 5.0f, 0.0f, false}})
+    {
+        effect.borderInset = c.inset;
+        effect.borderWidth = c.width;
+        effect.borderRadius = c.radius;
+        ASSERT_EQ (chalk::BorderOutline (input.width, input.height, c.inset, c.width, c.radius, context.renderScale)
+                       .exact(),
+                   c.banded);
+        for (int threads : {1, 0})
+        {
+            sx::setParallelThreadLimit (threads);
+            context.hiRes = false;
+            const auto& previewBoard = render();
+            const std::vector<SxPackedColor> preview (previewBoard.pixels,
+                                                      previewBoard.pixels + previewBoard.pixelCount());
+            effect.freeBuffers();
+            context.hiRes = true;
+            const auto& fullBoard = render();
+            const std::vector<SxPackedColor> full (fullBoard.pixels, fullBoard.pixels + fullBoard.pixelCount());
+            effect.freeBuffers();
+            sx::setParallelThreadLimit (0);
+            EXPECT_EQ (full, preview) << "border width " << c.width << ", threads " << threads;
+            EXPECT_GT (std::set<SxPackedColor> (preview.begin(), preview.end()).size(), 10u);
+        }
     }
 }
 
@@ -241,7 +291,6 @@ TEST_F (ItemsTest, RemapThereAndBackRestoresThePlacements)
     EXPECT_FLOAT_EQ (effect.getItems()[0]->scale.y, scale.y);
 }
 
-#include "effects/chalkboard/BoardStage.h"
 
 TEST (BoardStage, PaintedBoardEqualsTheFillThroughTheSmudge)
 {
@@ -263,16 +312,27 @@ TEST (BoardStage, PaintedBoardEqualsTheFillThroughTheSmudge)
         }
 }
 
+namespace
+{
+// The board's fill and border colours, and a border texture of random values.
+const SxPackedColor boardColour = sxPackColor (40, 70, 40, 255), borderColour = sxPackColor (250, 240, 200, 255);
+
+std::unique_ptr<SxImageAlphaByte> randomTexture (juce::Random& random)
+{
+    auto texture = std::make_unique<SxImageAlphaByte> (37, 29);
+    for (size_t k = 0; k < texture->pixelCount(); ++k)
+        texture->pixels[k] = static_cast<uint8_t> (random.nextInt (256));
+    return texture;
+}
+} // namespace
+
 // The board painted in one pass over bands of rows, on one thread and on all, equals the board
 // painted whole and the border drawn through the outline's mask, with and without a smudge, for
 // boards of one band, of many and of many plus a part.
 TEST (BoardStage, OnePassBoardEqualsTheBoardThenTheBorder)
 {
     juce::Random random (5);
-    SxImageAlphaByte texture (37, 29);
-    for (size_t k = 0; k < texture.pixelCount(); ++k)
-        texture.pixels[k] = static_cast<uint8_t> (random.nextInt (256));
-    const SxPackedColor fill = sxPackColor (40, 70, 40, 255), borderColour = sxPackColor (250, 240, 200, 255);
+    const auto texture = randomTexture (random);
     struct Case
     {
         int w, h;
@@ -291,20 +351,80 @@ TEST (BoardStage, OnePassBoardEqualsTheBoardThenTheBorder)
         for (const SxImageAlphaByte* smudged : smudges)
         {
             SxImageRgbaBytes reference (c.w, c.h);
-            chalk::paintBoard (reference, fill, smudged, 0.4f);
-            chalk::drawBorder (reference, outlineMask, &texture, borderColour, 0.75f);
-            const chalk::BoardPaint paint (fill, smudged, 0.4f, c.w, c.h);
+            chalk::paintBoard (reference, boardColour, smudged, 0.4f);
+            chalk::drawBorder (reference, outlineMask, texture.get(), borderColour, 0.75f);
+            const chalk::BoardPaint paint (boardColour, smudged, 0.4f, c.w, c.h);
             for (int threads : {1, 0})
             {
                 sx::setParallelThreadLimit (threads);
                 SxImageRgbaBytes board (c.w, c.h, sxUncleared);
-                chalk::paintBoardWithBorder (board, paint, &outline, &texture, borderColour, 0.75f);
+                chalk::paintBoardWithBorder (board, paint, &outline, texture.get(), borderColour, 0.75f);
                 sx::setParallelThreadLimit (0);
                 ASSERT_TRUE (std::equal (board.pixels, board.pixels + board.pixelCount(), reference.pixels))
                     << c.w << " x " << c.h << (smudged != nullptr ? ", smudged" : "") << ", threads " << threads;
             }
         }
     }
+}
+
+// A board whose smudge is resized a band of rows at a time from the smudge's grey equals the board
+// painted through the whole resized smudge mask, with and without the border's outline, on one
+// thread and on all, for a smudge that grows (box average), shrinks (bilinear), keeps its size
+// (copied) and keeps its width; rows painted without a scratch band are the same.
+TEST (BoardStage, BoardThroughTheSmudgeResizedInBandsEqualsTheWholeMask)
+{
+    juce::Random random (7);
+    const auto texture = randomTexture (random);
+    struct Case
+    {
+        int smudgeW, smudgeH, w, h;
+    };
+    for (const Case c : {Case{64, 48, 300, 233}, Case{301, 260, 211, 97}, Case{211, 97, 211, 97},
+                         Case{211, 40, 211, 97}})
+    {
+        SxImageRgbaBytes smudge (c.smudgeW, c.smudgeH);
+        for (size_t k = 0; k < smudge.pixelCount(); ++k)
+            smudge.pixels[k] = sxPackColor (random.nextInt (256), random.nextInt (256), random.nextInt (256), 255);
+        const std::unique_ptr<SxImageAlphaByte> mask (chalk::makeSmudgeMask (smudge, c.w, c.h));
+        const std::unique_ptr<SxImageAlphaByte> grey (chalk::greyOf (smudge));
+        const chalk::BorderOutline outline (c.w, c.h, 0.1f, 0.3f, 0.2f, 1.3f);
+        ASSERT_TRUE (outline.exact());
+        SxImageAlphaByte outlineMask (c.w, c.h);
+        chalk::addBorderOutline (outlineMask, 0.1f, 0.3f, 0.2f, 1.3f);
+        const chalk::BoardPaint whole (boardColour, mask.get(), 0.4f, c.w, c.h);
+        const auto banded = chalk::BoardPaint::resizingSmudge (boardColour, grey.get(), 0.4f, c.w, c.h);
+        ASSERT_TRUE (banded.resizesSmudge());
+        for (const chalk::BorderOutline* withOutline : {static_cast<const chalk::BorderOutline*> (nullptr), &outline})
+        {
+            SxImageRgbaBytes reference (c.w, c.h);
+            chalk::paintBoard (reference, boardColour, mask.get(), 0.4f);
+            if (withOutline != nullptr)
+                chalk::drawBorder (reference, outlineMask, texture.get(), borderColour, 0.75f);
+            ASSERT_FALSE (uniform (reference, reference.pixels[0]));
+            for (int threads : {1, 0})
+            {
+                sx::setParallelThreadLimit (threads);
+                SxImageRgbaBytes board (c.w, c.h, sxUncleared);
+                chalk::paintBoardWithBorder (board, banded, withOutline, texture.get(), borderColour, 0.75f);
+                sx::setParallelThreadLimit (0);
+                ASSERT_TRUE (std::equal (board.pixels, board.pixels + board.pixelCount(), reference.pixels))
+                    << c.smudgeW << " x " << c.smudgeH << " onto " << c.w << " x " << c.h
+                    << (withOutline != nullptr ? ", outline" : "") << ", threads " << threads;
+            }
+        }
+        SxImageRgbaBytes reference (c.w, c.h), rows (c.w, c.h, sxUncleared);
+        whole.paintRows (reference, 0, c.h);
+        banded.paintRows (rows, 0, 5);
+        banded.paintRows (rows, 5, c.h);
+        EXPECT_TRUE (std::equal (rows.pixels, rows.pixels + rows.pixelCount(), reference.pixels))
+            << c.smudgeW << " x " << c.smudgeH << " onto " << c.w << " x " << c.h;
+    }
+    // Without a smudge's grey the board is the plain boardColour.
+    const auto plain = chalk::BoardPaint::resizingSmudge (boardColour, nullptr, 0.4f, 20, 10);
+    EXPECT_FALSE (plain.resizesSmudge());
+    SxImageRgbaBytes board (20, 10, sxUncleared);
+    plain.paintRows (board, 0, 10);
+    EXPECT_TRUE (uniform (board, boardColour));
 }
 
 // The border outline drawn a band of rows at a time, on any split, equals the whole outline drawn
