@@ -58,6 +58,8 @@ TEST (OpenGLView, ARightClickReachesTheWindowThroughTheGLView)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
+    // As in the application, the message manager exists before a context's thread looks for it.
+    juce::MessageManager::getInstance();
     for (bool withGL : {true, false})
     {
         RightClicks window;
@@ -90,6 +92,7 @@ TEST (OpenGLView, TheDriverWarmsUpBeforeTheWindowAttaches)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
+    juce::MessageManager::getInstance();
     // Twice: the warm-up runs again once the first has finished and closed its connection.
     for (int round = 0; round < 2; ++round)
     {
