@@ -198,15 +198,16 @@ void GenericAppComponent::startUp()
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);
     startHandOffIfLaunchedByHost();
-    // A window that will draw through OpenGL has its driver loaded beside the building.
-    if (mainWindow != nullptr && sx::isOpenGLViewEnabled (values))
-        sx::startOpenGLWarmUp();
-
     sx::launchMark ("start-up: settings read");
     createEffectLayers();
     for (auto& category : categories)
         for (Layer* effect : category.effects)
             effect->decodeArtworkAhead();
+    // A window that will draw through OpenGL has its driver loaded beside the building. Loading
+    // holds the C library's loader lock, which every new thread waits for: the artwork's threads
+    // above start first.
+    if (mainWindow != nullptr && sx::isOpenGLViewEnabled (values))
+        sx::startOpenGLWarmUp();
     sx::launchMark ("start-up: effect made");
 
     document = new GenericAppDocument (isHost (kNoHost));

@@ -2,17 +2,9 @@
 
 namespace sx
 {
-namespace
-{
-juce::String openGLSwitch()
-{
-    return juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {}).trim().toLowerCase();
-}
-} // namespace
-
 bool isOpenGLViewEnabled (const juce::PropertySet* userSettings)
 {
-    const auto switchText = openGLSwitch();
+    const auto switchText = juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {}).trim().toLowerCase();
     if (switchText == "0" || switchText == "off" || switchText == "false")
         return false;
     return userSettings == nullptr || userSettings->getBoolValue ("useOpenGL", true);
@@ -23,9 +15,7 @@ bool attachOpenGLView (juce::OpenGLContext& context, juce::Component& window, co
 {
     if (! isOpenGLViewEnabled (userSettings))
         return false;
-    const auto switchText = openGLSwitch();
-    const bool forced = switchText == "1" || switchText == "on" || switchText == "true";
-    if (driver == OpenGLDriver::software && ! forced)
+    if (driver == OpenGLDriver::software && ! isOpenGLForcedOn())
         return false;
     context.attachTo (*window.getTopLevelComponent());
     return true;

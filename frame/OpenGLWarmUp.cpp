@@ -51,7 +51,26 @@ OpenGLDriver askDriver (::Display* display, int screen)
         return OpenGLDriver::unknown;
     return accelerated != 0 ? OpenGLDriver::hardware : OpenGLDriver::software;
 }
+
+// A display without direct rendering (neither DRI3 nor DRI2, and not NVIDIA's own GLX) leaves Mesa
+// only its software rasteriser, Xvfb among them. Asking costs a round trip; loading the driver
+// costs tens of milliseconds during which no other thread of the process can start.
+bool displayRendersDirectly (juce::X11Symbols& x, ::Display* display)
+{
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"})
+        if (x.xQueryExtension (display, name, &opcode, &event, &error))
+            return true;
+    return false;
+}
 } // namespace
+
+bool isOpenGLForcedOn()
+{
+    const auto switchText = juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {}).trim().toLowerCase();
+    return switchText == "1" || switchText == "on" || switchText == "true";
+}
 
 void startOpenGLWarmUp()
 {
@@ -63,6 +82,11 @@ void startOpenGLWarmUp()
     if (system == nullptr || system->getDisplay() == nullptr)
         return;
     auto* x = juce::X11Symbols::getInstance();
+    if (!isOpenGLForcedOn() && !displayRendersDirectly (*x, system->getDisplay()))
+    {
+        state.driver = OpenGLDriver::software;
+        return;
+    }
     state.thread = std::thread (
         [&state, x]
         {

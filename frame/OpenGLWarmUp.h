@@ -6,9 +6,11 @@
 // on two threads at once), and the warm-up's connection stays open while the application runs, so
 // the driver is not unloaded in between. All calls are made on the message thread.
 //
-// The warm-up also asks the driver whether it draws with a graphics processor. A software
-// rasteriser (a machine or a virtual display without one) draws the window through GL several
-// times slower than the framework's own renderer does without it.
+// The warm-up also finds out whether the driver draws with a graphics processor: a display
+// without direct rendering has only a software rasteriser (and is not warmed up at all), and
+// Mesa's drivers say so themselves. A software rasteriser (a machine or a virtual display without
+// a graphics processor) draws the window through GL several times slower than the framework's own
+// renderer does without it. SX_OPENGL set to "1" or "on" warms up and attaches regardless.
 namespace sx
 {
 enum class OpenGLDriver
@@ -18,6 +20,8 @@ enum class OpenGLDriver
     software
 };
 
+// True when the environment's SX_OPENGL asks for the OpenGL view whatever the driver.
+bool isOpenGLForcedOn();
 // Starts the warm-up once the window system is open (a second call does nothing).
 void startOpenGLWarmUp();
 // Waits for the warm-up's thread to finish; its connection stays open.

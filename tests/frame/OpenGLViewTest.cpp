@@ -93,6 +93,9 @@ TEST (OpenGLView, TheDriverWarmsUpBeforeTheWindowAttaches)
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
     juce::MessageManager::getInstance();
+    // Xvfb has no direct rendering, so the driver is only loaded when asked for.
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {});
+    ::setenv ("SX_OPENGL", "on", 1);
     // Twice: the warm-up runs again once the first has finished and closed its connection.
     for (int round = 0; round < 2; ++round)
     {
@@ -115,4 +118,18 @@ TEST (OpenGLView, TheDriverWarmsUpBeforeTheWindowAttaches)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         context.detach();
     }
+    ::setenv ("SX_OPENGL", saved.toRawUTF8(), 1);
+}
+
+TEST (OpenGLView, ADisplayWithoutDirectRenderingIsKnownWithoutLoadingTheDriver)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {});
+    ::setenv ("SX_OPENGL", "", 1);
+    sx::startOpenGLWarmUp();
+    // Xvfb offers neither DRI3 nor DRI2: nothing is loaded and the answer is there at once.
+    EXPECT_EQ (sx::warmedUpOpenGLDriver(), sx::OpenGLDriver::software);
+    sx::finishOpenGLWarmUp();
+    ::setenv ("SX_OPENGL", saved.toRawUTF8(), 1);
 }
