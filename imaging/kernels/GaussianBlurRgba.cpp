@@ -883,21 +883,24 @@ void boxPath (int d, const Planes& p)
     parallelFor (0, tiles, 1,
                  [&] (int t0, int t1)
                  {
-                     const size_t tileBytes = static_cast<size_t> (tileColumns) * 4;
-                     std::vector<uint8_t> rows (h * tileBytes), blurred (rows.size()), scratch (rows.size());
+                     // The gathered rows, the blur and the passes' scratch: each is written whole
+                     // (the gather, then every box pass) before it is read, so none is cleared.
+                     const size_t tileBytes = static_cast<size_t> (tileColumns) * 4, bytes = h * tileBytes;
+                     const std::unique_ptr<uint8_t[]> buffers (new uint8_t[bytes * 3]);
+                     uint8_t* const rows = buffers.get();
+                     uint8_t* const blurred = rows + bytes;
+                     uint8_t* const scratch = blurred + bytes;
                      BoxSums sums;
                      for (int t = t0; t < t1; ++t)
                      {
                          const int x0 = t * tileColumns, tw = std::min (tileColumns, p.width - x0);
                          const size_t lanes = static_cast<size_t> (tw) * 4;
                          for (int y = 0; y < p.height; ++y)
-                             std::memcpy (rows.data() + static_cast<size_t> (y) * lanes,
-                                          p.destinationRow (y, x0), lanes);
-                         boxBlurLines (d, rows.data(), blurred.data(), scratch.data(), p.height, lanes,
-                                       static_cast<size_t> (tw), sums.get (static_cast<size_t> (tw)));
+                             std::memcpy (rows + static_cast<size_t> (y) * lanes, p.destinationRow (y, x0), lanes);
+                         boxBlurLines (d, rows, blurred, scratch, p.height, lanes, static_cast<size_t> (tw),
+                                       sums.get (static_cast<size_t> (tw)));
                          for (int y = 0; y < p.height; ++y)
-                             sharpenRow (p.sourceRow (y, x0),
-                                         blurred.data() + static_cast<size_t> (y) * lanes, tw,
+                             sharpenRow (p.sourceRow (y, x0), blurred + static_cast<size_t> (y) * lanes, tw,
                                          p.destinationRow (y, x0), p.amount);
                      }
                  });
