@@ -28,12 +28,15 @@ sx_configure_sanitized() {
 }
 
 # sx_ctest <build folder> <log name> [ctest arguments]: runs CTest there under a virtual display
-# and keeps its output in <build folder>/<log name>; returns CTest's status.
+# and keeps its output in <build folder>/<log name>; returns CTest's status. The display never
+# resets (-noreset): by default Xvfb resets whenever its last client goes, which between the many
+# short test processes is all the time, and a test connecting meanwhile was refused or had its
+# connection dropped (a test killed by SIGPIPE on its next request).
 sx_ctest() {
   local dir=$1 log=$2
   shift 2
   set +e
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
      ctest --output-on-failure -j "$SX_JOBS" --timeout 900 "$@") 2>&1 | tee "$dir/$log"
   local status=${PIPESTATUS[0]}
   set -e
