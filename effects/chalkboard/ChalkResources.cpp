@@ -153,7 +153,8 @@ SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, 
 
 bool decodesInParallel()
 {
-    return installedSource() == nullptr;
+    const auto* source = installedSource();
+    return source == nullptr || source->decodesInParallel();
 }
 
 SxImageRef<SxImageRgbaBytes> sharedPicture (const juce::String& group, const juce::String& name)

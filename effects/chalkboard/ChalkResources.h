@@ -36,6 +36,8 @@ public:
     virtual SxImageRgbaBytes* loadRgbaImage (const juce::String& group, const juce::String& name) = 0;
     // The same item as a new 8-bit image, each value (R + G + B) / 3 of the decoded pixel.
     virtual SxImageAlphaByte* loadAlphaImage (const juce::String& group, const juce::String& name) = 0;
+    // Whether an installed source may be asked for pictures on several threads at once.
+    virtual bool decodesInParallel() const { return false; }
 };
 
 // The groups of a resource pack file: the application's pack (sx::resourcePack()) unless another
@@ -89,7 +91,7 @@ juce::String nameAt (const juce::String& group, float r);
 SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, int height);
 
 // Whether pictures may be decoded on several threads at once: true for the application's pack,
-// which reads every item through a stream of its own; an installed source makes no such promise.
+// which reads every item through a stream of its own; an installed source only when it says so.
 bool decodesInParallel();
 
 // The colour picture of that name in group, decoded once: the last couple of pictures asked for

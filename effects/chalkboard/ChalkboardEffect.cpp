@@ -364,6 +364,7 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
             photo->randomize();
             photo->refresh();
             placedItems.push_back (photo);
+            decodeItemTexturesAhead();
         }
     }
     // The board and the new masks are made by the next render.

@@ -257,8 +257,12 @@ private:
     void decodeArtwork();
     void takeArtwork();
     std::future<SxImageRef<SxImageRgbaBytes>> smudgeDecoding;
-    // The decoding started by decodeArtworkAhead; the effect waits for it when it goes.
-    std::vector<std::future<void>> artworkAhead;
+    // Starts decoding, on a thread of its own, the texture a new photo object has just been given,
+    // so that the first render finds it decoded.
+    void decodeItemTexturesAhead();
+    // The decoding started by decodeArtworkAhead and decodeItemTexturesAhead; the effect waits for
+    // it when it goes.
+    std::vector<std::future<void>> artworkAhead, texturesAhead;
     std::future<std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>>> textureDecoding;
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;

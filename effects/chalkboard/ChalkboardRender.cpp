@@ -10,6 +10,7 @@
 #include "imaging/kernels/MaskOps.h"
 #include "platform/FreedMemory.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -194,11 +195,34 @@ void ChalkboardEffect::decodeArtworkAhead()
                                         { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
 }
 
+void ChalkboardEffect::decodeItemTexturesAhead()
+{
+    if (!chalk::decodesInParallel())
+        return;
+    // Two textures are kept decoded: the first of the group (decoded at start-up) and one more.
+    const juce::String first = chalk::firstName (chalk::texturesGroup);
+    juce::String name;
+    for (auto* item : placedItems)
+        if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
+            chalkItem != nullptr && chalkItem->shadingTextureFileName.isNotEmpty() &&
+            chalkItem->shadingTextureFileName != first)
+        {
+            name = chalkItem->shadingTextureFileName;
+            break;
+        }
+    if (name.isEmpty())
+        return;
+    std::erase_if (texturesAhead, [] (const std::future<void>& decoding)
+                   { return decoding.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
+    texturesAhead.push_back (std::async (std::launch::async, [name] { chalk::prepareTexture (name); }));
+}
+
 void ChalkboardEffect::finishArtworkAhead()
 {
-    for (auto& decoding : artworkAhead)
-        if (decoding.valid())
-            decoding.wait();
+    for (auto* decodings : {&artworkAhead, &texturesAhead})
+        for (auto& decoding : *decodings)
+            if (decoding.valid())
+                decoding.wait();
 }
 
 void ChalkboardEffect::takeArtwork()

@@ -2,6 +2,7 @@
 #include "support/TempFolder.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
 #include "imaging/ResourcePackWriter.h"
@@ -82,8 +83,10 @@ public:
         const std::lock_guard<std::mutex> guard (baseLock);
         return SyntheticPack::loadRgbaImage (group, name);
     }
+    bool decodesInParallel() const override { return parallel; }
     std::atomic<int> decodes{0};
     std::mutex baseLock;
+    bool parallel = false;
 };
 } // namespace
 
@@ -122,4 +125,36 @@ TEST (ChalkResources, ArtworkDecodedAheadIsDecodedOnceAndHandedOutAsCopies)
     EXPECT_EQ (chalk::textureCopy ("missing"), nullptr);
     chalk::prepareTexture ("missing");
     EXPECT_EQ (pack.decodes.load(), 4);
+}
+
+TEST (ChalkResources, ANewPhotoObjectsTextureIsDecodedBeforeTheFirstRenderAsksForIt)
+{
+    // Each draw of the photo object's random texture: the first of the group is left to the
+    // start-up's decoding, any other is decoded as soon as the photo is set, and the render's copy
+    // is then taken from it without decoding again.
+    int drawnOther = 0;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        SlowPack pack; // nothing decoded yet
+        pack.parallel = true;
+        for (const char* name : {"first.png", "second.png", "third.png"})
+            pack.addFlat (chalk::texturesGroup, name, 16, 8, 40);
+        pack.addFlat (chalk::smudgesGroup, "haze.jpg", 8, 4, 200);
+
+        ChalkboardEffect effect;
+        SxImageRgbaBytes photo (40, 30);
+        photo.fill (sxPackColor (120, 130, 140, 255));
+        effect.setSourceImage (&photo, false);
+        effect.finishArtworkAhead();
+        ASSERT_EQ (effect.getItems().size(), 1u);
+        const auto name = dynamic_cast<SxChalkboardFunItem&> (*effect.getItems()[0]).shadingTextureFileName;
+        const bool other = name != "first";
+        drawnOther += other ? 1 : 0;
+        EXPECT_EQ (pack.decodes.load(), other ? 1 : 0) << name;
+        const auto copy = chalk::textureCopy (name);
+        ASSERT_NE (copy, nullptr);
+        EXPECT_EQ (copy->get (3, 3), 40);
+        EXPECT_EQ (pack.decodes.load(), 1) << name;
+    }
+    EXPECT_GT (drawnOther, 0);
 }
