@@ -165,6 +165,7 @@ void GenericAppDocument::setImage (SxImageRgbaBytes* newImage)
     const juce::MessageManagerLock lock;
     placeholder.reset();
     image = newImage;
+    displayImageOpaque.reset();
     if (image == nullptr || image->pixelCount() == 0)
     {
         image = nullptr;
@@ -193,6 +194,7 @@ void GenericAppDocument::updateRegion (const SxBounds& area)
     SxBounds clipped = area;
     clipRectToBounds (clipped, getImageBounds());
     image->copyIntoJuceImage (displayImage, clipped, true);
+    displayImageOpaque.reset();
     const auto r = canvas::repaintRectForArea (area, zoom, offsetX, offsetY);
     repaint (r.x, r.y, r.width, r.height);
 }
@@ -478,6 +480,30 @@ void GenericAppDocument::paintBackdrop (juce::Graphics& g, const juce::Rectangle
     g.fillRect (area);
 }
 
+bool GenericAppDocument::isDisplayImageOpaque() const
+{
+    if (!displayImageOpaque.has_value())
+    {
+        bool opaque = displayImage.isValid();
+        if (opaque && displayImage.getFormat() == juce::Image::ARGB)
+        {
+            const juce::Image::BitmapData bitmap (displayImage, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < bitmap.height && opaque; ++y)
+            {
+                const auto* row = reinterpret_cast<const juce::PixelARGB*> (bitmap.getLinePointer (y));
+                juce::uint8 all = 255;
+                for (int x = 0; x < bitmap.width; ++x)
+                    all &= row[x].getAlpha();
+                opaque = all == 255;
+            }
+        }
+        else if (opaque)
+            opaque = displayImage.getFormat() == juce::Image::RGB;
+        displayImageOpaque = opaque;
+    }
+    return *displayImageOpaque;
+}
+
 void GenericAppDocument::paint (juce::Graphics& g)
 {
     if (image == nullptr || !displayImage.isValid())
@@ -494,7 +520,10 @@ void GenericAppDocument::paint (juce::Graphics& g)
                                                        zoom, offsetX, offsetY);
     paintShadow (g, rect);
     const auto area = toIntRect (rect);
-    paintBackdrop (g, area);
+    // An opaque picture covers every pixel of its area, whatever the zoom: the backdrop (a large
+    // checkerboard, the slowest part of the paint) would not show.
+    if (!isDisplayImageOpaque())
+        paintBackdrop (g, area);
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
     g.drawImage (displayImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
                  displayImage.getWidth(), displayImage.getHeight());

@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <list>
+#include <optional>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -147,12 +148,16 @@ private:
     void forwardToTool (const juce::MouseEvent& e, ToolHandler handler);
     void paintShadow (juce::Graphics&, const SxBounds& rect) const;
     void paintBackdrop (juce::Graphics&, const juce::Rectangle<int>& area) const;
+    // Whether every pixel of the display copy is opaque: the picture then covers its backdrop
+    // whole, at any zoom. Worked out again after each change of the copy.
+    bool isDisplayImageOpaque() const;
 
     float zoom = 1.0f;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     SxImageRgbaBytes* image = nullptr;
     juce::Image displayImage;
+    mutable std::optional<bool> displayImageOpaque;
     std::unique_ptr<juce::ImageComponent> placeholder;
     ZoomAnimation animation;
     std::list<juce::MouseEvent> pointerEvents;

@@ -156,6 +156,65 @@ TEST_F (CanvasTest, PictureChangesReachTheDisplayCopy)
     EXPECT_EQ (display.getPixelAt (63, 47), juce::Colours::red);
 }
 
+TEST (CanvasPainting, AnOpaquePictureCoversItsWholeAreaAtAnyZoom)
+{
+    // What leaving out the backdrop under an opaque picture relies on: drawn into a whole-pixel
+    // area, the picture decides every pixel of it, whatever was there before.
+    auto picture = gradient (97, 61);
+    const juce::Image display = picture.toJuceImage();
+    for (const juce::Rectangle<int> area : {juce::Rectangle<int> (3, 5, 97, 61),
+                                            {1, 2, 23, 15},
+                                            {7, 3, 151, 95},
+                                            {0, 0, 388, 244},
+                                            {-40, -9, 300, 180},
+                                            {11, 13, 96, 61}})
+    {
+        juce::Image onBlack (juce::Image::RGB, 400, 260, true), onWhite (juce::Image::RGB, 400, 260, true);
+        for (auto* target : {&onBlack, &onWhite})
+        {
+            juce::Graphics g (*target);
+            g.fillAll (target == &onBlack ? juce::Colours::black : juce::Colours::white);
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.drawImage (display, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                         display.getWidth(), display.getHeight());
+        }
+        const auto inside = area.getIntersection (onBlack.getBounds());
+        int differing = 0;
+        for (int y = inside.getY(); y < inside.getBottom(); ++y)
+            for (int x = inside.getX(); x < inside.getRight(); ++x)
+                differing += onBlack.getPixelAt (x, y) != onWhite.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << area.toString();
+    }
+}
+
+TEST_F (CanvasTest, TheBackdropIsPaintedOnlyUnderAPictureThatIsNotOpaque)
+{
+    auto picture = gradient (64, 48);
+    canvas.setImage (&picture);
+    canvas.fitToWindow (false);
+    const auto centre = [this]
+    {
+        const juce::Image shot = canvas.createComponentSnapshot (canvas.getLocalBounds());
+        return shot.getPixelAt (canvas.getWidth() / 2, canvas.getHeight() / 2);
+    };
+    const auto opaque = centre();
+    EXPECT_EQ (opaque.getAlpha(), 255);
+
+    // A picture made transparent by a change of a region shows its backdrop: the checkerboard
+    // over grey, opaque, and not the picture's colour.
+    picture.fill (0);
+    canvas.updateRegion ({0.0f, 0.0f, 63.0f, 47.0f});
+    const auto transparent = centre();
+    EXPECT_EQ (transparent.getAlpha(), 255);
+    EXPECT_NE (transparent, opaque);
+    EXPECT_EQ (transparent.getRed(), transparent.getBlue());
+
+    // Opaque again: the picture alone, as before.
+    auto again = gradient (64, 48);
+    canvas.setImage (&again);
+    EXPECT_EQ (centre(), opaque);
+}
+
 TEST_F (CanvasTest, PointerEventsGoToTheInterceptOrTheSelectedTool)
 {
     auto picture = gradient (64, 48);
