@@ -484,9 +484,10 @@ bool GenericAppDocument::isDisplayImageOpaque() const
 {
     if (!displayImageOpaque.has_value())
     {
-        bool opaque = displayImage.isValid();
-        if (opaque && displayImage.getFormat() == juce::Image::ARGB)
+        bool opaque = displayImage.getFormat() == juce::Image::RGB;
+        if (displayImage.getFormat() == juce::Image::ARGB)
         {
+            opaque = true;
             const juce::Image::BitmapData bitmap (displayImage, juce::Image::BitmapData::readOnly);
             for (int y = 0; y < bitmap.height && opaque; ++y)
             {
@@ -497,8 +498,6 @@ bool GenericAppDocument::isDisplayImageOpaque() const
                 opaque = all == 255;
             }
         }
-        else if (opaque)
-            opaque = displayImage.getFormat() == juce::Image::RGB;
         displayImageOpaque = opaque;
     }
     return *displayImageOpaque;

@@ -23,7 +23,7 @@ TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesO
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'
-TESTS+='|PhotoDocument\.TheTemporaryPhotoFile|PhotoPrefetch\.|OpenGLView\.|ChalkResources\.ArtworkDecodedAhead|LayerPresetFolder\.BuiltInPresetsWrittenTogether)'
+TESTS+='|PhotoDocument\.TheTemporaryPhotoFile|PhotoPrefetch\.|OpenGLView\.|ChalkResources\.ArtworkDecodedAhead|ChalkResources\.ANewPhotoObjectsTexture|LayerPresetFolder\.BuiltInPresetsWrittenTogether)'
 if [ "${SX_PASS:-all}" != test ]; then
   sx_configure_sanitized "$BUILD_DIR" thread
   cmake --build "$BUILD_DIR" -j "$SX_JOBS" --target tests_threaded
