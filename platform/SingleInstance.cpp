@@ -2,6 +2,7 @@
 
 #include "platform/OutsideText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,11 +19,8 @@ namespace
 {
 constexpr char kMagic[4] = {'S', 'X', 'H', '1'};
 constexpr char kAck = 'K';
-constexpr int kConnectionDeadlineMs =
-    2000; // shorter than a client's wait, so one stalled client never fails the next
-constexpr int kHandOverDeadlineMs = 5000;
-// Connections served at once; more are closed at once (each one served has its own deadline).
-constexpr size_t kMaxConnections = 16;
+// A later launch's pause between tries.
+constexpr int kRetryPauseMs = 100;
 
 juce::String describeErrno (const juce::String& what)
 {
@@ -122,35 +120,137 @@ bool sendPaths (int fd, const std::vector<juce::String>& paths, juce::uint32 dea
     return transferFully (fd, const_cast<void*> (message.getData()), message.getDataSize(), deadline, false);
 }
 
+// The listener's side of the wire format, fed with whatever bytes have arrived.
+class HandOverParser
+{
+public:
+    enum class State
+    {
+        reading,
+        complete,
+        malformed
+    };
+
+    // Takes bytes in any pieces; bytes after a complete message are ignored.
+    State feed (const char* data, size_t size)
+    {
+        while (size > 0 && state == State::reading)
+        {
+            const size_t take = std::min (size, wanted - pending.size());
+            pending.insert (pending.end(), data, data + take);
+            data += take;
+            size -= take;
+            if (pending.size() == wanted)
+                step();
+        }
+        return state;
+    }
+
+    State current() const { return state; }
+    std::vector<juce::String> paths;
+
+private:
+    enum class Stage
+    {
+        header,
+        length,
+        path
+    };
+
+    void expect (Stage next, size_t bytes)
+    {
+        stage = next;
+        wanted = bytes;
+        pending.clear();
+    }
+
+    void nextPath()
+    {
+        if (--remaining == 0)
+            state = State::complete;
+        else
+            expect (Stage::length, sizeof (uint32_t));
+    }
+
+    void step()
+    {
+        switch (stage)
+        {
+        case Stage::header:
+        {
+            std::memcpy (&remaining, pending.data() + 4, sizeof (remaining));
+            if (std::memcmp (pending.data(), kMagic, 4) != 0 || remaining > SingleInstance::kMaxPaths)
+                state = State::malformed;
+            else if (remaining == 0)
+                state = State::complete;
+            else
+                expect (Stage::length, sizeof (uint32_t));
+            break;
+        }
+        case Stage::length:
+        {
+            uint32_t length = 0;
+            std::memcpy (&length, pending.data(), sizeof (length));
+            if (length > SingleInstance::kMaxPathBytes)
+                state = State::malformed;
+            else if (length == 0)
+            {
+                paths.emplace_back();
+                nextPath();
+            }
+            else
+                expect (Stage::path, length);
+            break;
+        }
+        case Stage::path:
+            // A path that is not UTF-8 cannot become a string; it is left out.
+            if (auto path = stringFromOutsideUtf8 (pending.data(), pending.size()))
+                paths.push_back (std::move (*path));
+            nextPath();
+            break;
+        }
+    }
+
+    State state = State::reading;
+    Stage stage = Stage::header;
+    size_t wanted = sizeof (kMagic) + sizeof (uint32_t);
+    uint32_t remaining = 0;
+    std::vector<char> pending;
+};
+
+constexpr size_t kReadChunk = 65536;
 } // namespace
 
 bool SingleInstance::readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline, int wakeFd)
 {
-    char magic[4];
-    uint32_t count = 0;
-    if (!transferFully (fd, magic, sizeof (magic), deadline, true, wakeFd) || std::memcmp (magic, kMagic, 4) != 0 ||
-        !transferFully (fd, &count, sizeof (count), deadline, true, wakeFd) || count > kMaxPaths)
-        return false;
-    std::vector<char> buffer;
-    for (uint32_t i = 0; i < count; ++i)
+    HandOverParser parser;
+    std::vector<char> chunk (kReadChunk);
+    while (parser.current() == HandOverParser::State::reading)
     {
-        uint32_t length = 0;
-        if (!transferFully (fd, &length, sizeof (length), deadline, true, wakeFd) || length > kMaxPathBytes)
+        pollfd entries[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll (entries, wakeFd >= 0 ? 2 : 1, remainingMs (deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (wakeFd >= 0 && entries[1].revents != 0))
             return false;
-        buffer.assign (length, 0);
-        if (length > 0 && !transferFully (fd, buffer.data(), length, deadline, true, wakeFd))
+        const ssize_t n = ::recv (fd, chunk.data(), chunk.size(), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
             return false;
-        // A path that is not UTF-8 cannot become a string; it is left out.
-        if (auto path = stringFromOutsideUtf8 (buffer.data(), length))
-            paths.push_back (std::move (*path));
+        parser.feed (chunk.data(), static_cast<size_t> (n));
     }
+    if (parser.current() != HandOverParser::State::complete)
+        return false;
+    paths.insert (paths.end(), parser.paths.begin(), parser.paths.end());
     return true;
 }
 
 namespace
 {
-
-// Connects to the running copy (which may still be setting its socket up) and hands the paths over.
+// Connects to the running copy (which may still be setting its socket up) and hands the paths
+// over; a refused connect, or a connection closed before the acknowledgement (the running copy
+// was busy with other clients), is tried again until the deadline.
 bool handOver (const juce::File& socketFile, const std::vector<juce::String>& paths,
                juce::String& errorMessage)
 {
@@ -160,11 +260,12 @@ bool handOver (const juce::File& socketFile, const std::vector<juce::String>& pa
         errorMessage = "socket path too long: " + socketFile.getFullPathName();
         return false;
     }
-    const auto deadline = juce::Time::getMillisecondCounter() + kHandOverDeadlineMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + SingleInstance::kHandOverDeadlineMs;
+    juce::String lastProblem;
     while (true)
     {
         // Non-blocking: a connect to a listener whose queue is full fails at once (EAGAIN) instead of
-        // waiting without end, and is tried again until the deadline.
+        // waiting without end.
         const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
         {
@@ -173,21 +274,33 @@ bool handOver (const juce::File& socketFile, const std::vector<juce::String>& pa
         }
         if (::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0)
         {
-            char reply = 0;
-            bool ok = peerIsThisUser (fd);
-            if (!ok)
+            if (!peerIsThisUser (fd))
+            {
+                ::close (fd);
                 errorMessage = "the running copy belongs to another user";
-            else if (!(ok = sendPaths (fd, paths, deadline) &&
-                            transferFully (fd, &reply, 1, deadline, true) && reply == kAck))
-                errorMessage = "the running copy did not acknowledge the hand-over";
+                return false;
+            }
+            char reply = 0;
+            const bool acknowledged = sendPaths (fd, paths, deadline) &&
+                                      transferFully (fd, &reply, 1, deadline, true) && reply == kAck;
             ::close (fd);
-            return ok;
+            if (acknowledged)
+                return true;
+            lastProblem = {};
         }
-        errorMessage = describeErrno ("cannot reach the running copy");
-        ::close (fd);
+        else
+        {
+            lastProblem = describeErrno ("cannot reach it");
+            ::close (fd);
+        }
         if (remainingMs (deadline) == 0)
+        {
+            errorMessage = "the running copy did not answer";
+            if (lastProblem.isNotEmpty())
+                errorMessage << " (" << lastProblem << ")";
             return false;
-        juce::Thread::sleep (50);
+        }
+        juce::Thread::sleep (std::min (kRetryPauseMs, remainingMs (deadline)));
     }
 }
 } // namespace
@@ -241,10 +354,10 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::String& appNa
     int listenFd = -1;
     if (!makeSocketAddress (socketFile, address))
         errorMessage = "socket path too long: " + socketFile.getFullPathName();
-    else if ((listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) < 0)
+    else if ((listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) < 0)
         errorMessage = describeErrno ("cannot create a socket");
     else if (::bind (listenFd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0 ||
-             ::listen (listenFd, 8) != 0)
+             ::listen (listenFd, static_cast<int> (kMaxConnections)) != 0)
     {
         errorMessage = describeErrno ("cannot listen on " + socketFile.getFullPathName());
         ::close (listenFd);
@@ -266,12 +379,7 @@ SingleInstance::~SingleInstance()
         stopping = true;
         const char wake = 0;
         [[maybe_unused]] const auto written = ::write (wakeFds[1], &wake, 1);
-        listener.join();
-        // The wake byte stays unread, so connections still being served give up too.
-        std::lock_guard<std::mutex> guard (connectionsLock);
-        for (auto& connection : connections)
-            connection->thread.join();
-        connections.clear();
+        listener.join(); // closes the connections it still held
     }
     for (int fd : wakeFds)
         if (fd >= 0)
@@ -293,69 +401,113 @@ void SingleInstance::startListening (Receiver newReceiver)
     listener = std::thread ([this] { listenLoop(); });
 }
 
+// One accepted client: its descriptor (non-blocking), what it has sent so far, and its times.
+struct SingleInstance::Connection
+{
+    int fd = -1;
+    juce::uint32 deadline = 0;
+    juce::uint32 lastHeard = 0;
+    HandOverParser parser;
+};
+
 void SingleInstance::listenLoop()
 {
+    std::vector<Connection> connections;
+    std::vector<pollfd> entries;
     while (!stopping)
     {
-        pollfd entries[2] = {{listenFd, POLLIN, 0}, {wakeFds[0], POLLIN, 0}};
-        if (::poll (entries, 2, -1) < 0)
+        entries.assign ({{wakeFds[0], POLLIN, 0}, {listenFd, POLLIN, 0}});
+        int wait = -1;
+        for (const auto& c : connections)
+        {
+            entries.push_back ({c.fd, POLLIN, 0});
+            const int left = remainingMs (c.deadline);
+            wait = wait < 0 ? left : std::min (wait, left);
+        }
+        if (::poll (entries.data(), entries.size(), wait) < 0)
         {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
-        if (stopping || (entries[1].revents & POLLIN) != 0)
-            return;
-        const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (stopping || (entries[0].revents & POLLIN) != 0)
+            break;
+
+        // Clients first, then the late ones, each closed when finished with or past its deadline.
+        std::vector<Connection> kept;
+        for (size_t i = 0; i < connections.size(); ++i)
+        {
+            auto& c = connections[i];
+            const bool finished = (entries[i + 2].revents != 0 && serve (c)) || remainingMs (c.deadline) == 0;
+            if (finished)
+                ::close (c.fd);
+            else
+                kept.push_back (std::move (c));
+        }
+        connections = std::move (kept);
+        if ((entries[1].revents & POLLIN) != 0)
+            acceptWaiting (connections);
+    }
+    for (const auto& c : connections)
+        ::close (c.fd);
+}
+
+void SingleInstance::acceptWaiting (std::vector<Connection>& connections)
+{
+    // A few at a time, so the clients already held are read again soon.
+    for (size_t accepted = 0; accepted < kMaxConnections; ++accepted)
+    {
+        const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
-            continue;
-        // Each connection is served on a thread of its own with its own deadline, so a client that
-        // stalls holds up nobody else.
-        std::lock_guard<std::mutex> guard (connectionsLock);
-        reapConnections();
-        if (connections.size() >= kMaxConnections)
+            return;
+        if (!peerIsThisUser (fd))
         {
             ::close (fd);
             continue;
         }
-        auto connection = std::make_unique<Connection>();
-        auto* done = &connection->done;
-        connection->thread = std::thread (
-            [this, fd, done]
-            {
-                serveConnection (fd);
-                *done = true;
-            });
-        connections.push_back (std::move (connection));
-    }
-}
-
-void SingleInstance::serveConnection (int fd)
-{
-    std::vector<juce::String> paths;
-    const auto deadline = juce::Time::getMillisecondCounter() + kConnectionDeadlineMs;
-    if (peerIsThisUser (fd) && readHandOver (fd, paths, deadline, wakeFds[0]))
-    {
-        if (receiver)
-            receiver (paths);
-        transferFully (fd, const_cast<char*> (&kAck), 1, deadline, false, wakeFds[0]);
-    }
-    ::close (fd);
-}
-
-void SingleInstance::reapConnections()
-{
-    for (auto it = connections.begin(); it != connections.end();)
-    {
-        if ((*it)->done)
+        if (connections.size() >= kMaxConnections)
         {
-            (*it)->thread.join();
-            it = connections.erase (it);
+            // Every place is taken: the client that has been quiet longest makes room.
+            auto quietest = std::min_element (connections.begin(), connections.end(),
+                                              [] (const Connection& a, const Connection& b)
+                                              { return static_cast<juce::int32> (a.lastHeard - b.lastHeard) < 0; });
+            ::close (quietest->fd);
+            connections.erase (quietest);
         }
+        Connection c;
+        c.fd = fd;
+        c.lastHeard = juce::Time::getMillisecondCounter();
+        c.deadline = c.lastHeard + kConnectionDeadlineMs;
+        // A launcher sends its message as it connects: it is usually there already.
+        if (serve (c))
+            ::close (fd);
         else
-        {
-            ++it;
-        }
+            connections.push_back (std::move (c));
     }
+}
+
+bool SingleInstance::serve (Connection& c)
+{
+    char chunk[kReadChunk];
+    const ssize_t n = ::recv (c.fd, chunk, sizeof (chunk), 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return false;
+    if (n <= 0)
+        return true; // closed or broken before the message was whole
+    c.lastHeard = juce::Time::getMillisecondCounter();
+    switch (c.parser.feed (chunk, static_cast<size_t> (n)))
+    {
+    case HandOverParser::State::reading:
+        return false;
+    case HandOverParser::State::malformed:
+        return true;
+    case HandOverParser::State::complete:
+        break;
+    }
+    if (receiver)
+        receiver (c.parser.paths);
+    // One byte into an empty socket buffer: it never waits.
+    [[maybe_unused]] const auto sent = ::send (c.fd, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return true;
 }
 } // namespace sx

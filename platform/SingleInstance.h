@@ -9,9 +9,15 @@
 //
 // Both ends check the peer's user id (SO_PEERCRED) and drop a peer of another user. The message
 // is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each; a path that is not
-// UTF-8 is left out. Connections are served side by side (up to 16 at once), each dropped when it
-// stalls past a short time-out, so misbehaving clients cannot hold the hand-over up; a client's
-// connect and its whole exchange end at a deadline.
+// UTF-8 is left out.
+//
+// One listener thread serves every connection side by side from one poll loop: up to
+// kMaxConnections at once, each closed at its deadline (kConnectionDeadlineMs after it was
+// accepted, however slowly it sends), and a new connection is still accepted when all are taken:
+// the one that has been idle longest is closed for it. So silent or dripping clients cannot keep a
+// later launch out. A later launch tries again (a new connection) when its connection is refused
+// or closed before the acknowledgement, until kHandOverDeadlineMs have passed; then it reports
+// that the running copy did not answer.
 //
 // Wire format (native byte order, the same machine on both ends): the four bytes "SXH1", a
 // uint32 count, then per path a uint32 byte length and the UTF-8 bytes; the reply is the one byte
@@ -20,9 +26,7 @@
 
 #include <atomic>
 #include <functional>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,6 +37,10 @@ class SingleInstance
 public:
     static constexpr uint32_t kMaxPaths = 1024;
     static constexpr uint32_t kMaxPathBytes = 16384;
+    static constexpr size_t kMaxConnections = 16;
+    // Shorter than a client's wait, so a stalled client never outlasts the next one's patience.
+    static constexpr int kConnectionDeadlineMs = 2000;
+    static constexpr int kHandOverDeadlineMs = 5000;
 
     // Called on the listener thread with the paths of one hand-over.
     using Receiver = std::function<void (const std::vector<juce::String>& paths)>;
@@ -71,16 +79,13 @@ public:
     static bool readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline, int wakeFd = -1);
 
 private:
-    struct Connection
-    {
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
+    struct Connection;
 
     SingleInstance (int lockFd, int listenFd, juce::File socketFile);
     void listenLoop();
-    void serveConnection (int fd);
-    void reapConnections();
+    void acceptWaiting (std::vector<Connection>& connections);
+    // Reads what the connection has sent; true when it is finished with (answered or refused).
+    bool serve (Connection& connection);
 
     int lockFd = -1;
     int listenFd = -1;
@@ -89,7 +94,5 @@ private:
     Receiver receiver;
     std::thread listener;
     std::atomic<bool> stopping{false};
-    std::mutex connectionsLock;
-    std::list<std::unique_ptr<Connection>> connections;
 };
 } // namespace sx

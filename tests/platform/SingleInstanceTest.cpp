@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -58,6 +65,14 @@ protected:
         std::strncpy (address.sun_path, path.toRawUTF8(), sizeof (address.sun_path) - 1);
         EXPECT_EQ (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
         return fd;
+    }
+
+    // Whether the other end closes the connection within the time (it never writes anything else).
+    static bool closedByPeer (int fd, int timeoutMs)
+    {
+        pollfd entry{fd, POLLIN, 0};
+        char byte = 0;
+        return ::poll (&entry, 1, timeoutMs) == 1 && ::recv (fd, &byte, 1, MSG_DONTWAIT) <= 0;
     }
 
     sxtest::TempFolder runtime;
@@ -175,9 +190,11 @@ TEST_F (SingleInstanceTest, AConnectToAFullQueueEndsAtTheDeadline)
         if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
             break; // the queue is full
     }
-    auto second = claim ({"/x.png"}, outcome); // a blocking connect waited here for ever
+    juce::String problem;
+    auto second = sx::SingleInstance::claim ("SxTestApp", {"/x.png"}, outcome, problem); // a blocking connect waited here for ever
     EXPECT_EQ (second, nullptr);
     EXPECT_EQ (outcome, sx::SingleInstance::Outcome::failed);
+    EXPECT_TRUE (problem.startsWith ("the running copy did not answer")) << problem;
     for (int fd : queued)
         ::close (fd);
 }
@@ -220,4 +237,99 @@ TEST_F (SingleInstanceTest, AFolderThatIsALinkIsRefused)
     EXPECT_EQ (outcome, sx::SingleInstance::Outcome::primary);
     EXPECT_FALSE (primary->isListening());
     EXPECT_FALSE (elsewhere.child ("instance.sock").exists());
+}
+
+TEST_F (SingleInstanceTest, ClientsThatNeverFinishNeitherKeepALaterLaunchOutNorOutstayTheirDeadline)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome);
+    listen (*primary);
+    // More clients than places: silent ones, ones dripping a path that never ends, and one that
+    // sends a whole message a byte at a time (slow, but in time).
+    std::vector<int> silent, dripping;
+    for (size_t i = 0; i < sx::SingleInstance::kMaxConnections; ++i)
+        silent.push_back (connectRaw());
+    for (int i = 0; i < 4; ++i)
+        dripping.push_back (connectRaw());
+    const int slow = connectRaw();
+    std::atomic<bool> slowAnswered{false};
+    std::thread drip (
+        [&]
+        {
+            const std::vector<uint8_t> endless{'S', 'X', 'H', '1', 1, 0, 0, 0, 0xff, 0x3f, 0, 0};
+            const std::vector<uint8_t> message{'S', 'X', 'H', '1', 1, 0, 0, 0, 2, 0, 0, 0, '/', 's'};
+            for (size_t i = 0; i < 100; ++i) // 2.5 s at most
+            {
+                for (int fd : dripping)
+                    ::send (fd, i < endless.size() ? static_cast<const void*> (&endless[i]) : "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (i < message.size())
+                    ::send (slow, &message[i], 1, MSG_NOSIGNAL);
+                else if (!slowAnswered)
+                {
+                    char reply = 0;
+                    slowAnswered = ::recv (slow, &reply, 1, MSG_DONTWAIT) == 1 && reply == 'K';
+                }
+                juce::Thread::sleep (25);
+            }
+        });
+
+    auto second = claim ({"/x.png"}, outcome);
+    EXPECT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    // Every client that never finished is closed by its deadline, dripping or not.
+    for (int fd : silent)
+        EXPECT_TRUE (closedByPeer (fd, sx::SingleInstance::kConnectionDeadlineMs + 2000));
+    for (int fd : dripping)
+        EXPECT_TRUE (closedByPeer (fd, sx::SingleInstance::kConnectionDeadlineMs + 2000));
+    drip.join();
+    EXPECT_TRUE (slowAnswered);
+    for (const auto& group : {silent, dripping, std::vector<int>{slow}})
+        for (int fd : group)
+            ::close (fd);
+    std::lock_guard<std::mutex> guard (lock);
+    std::sort (received.begin(), received.end());
+    EXPECT_EQ (received, (std::vector<std::vector<juce::String>>{{"/s"}, {"/x.png"}}));
+}
+
+TEST_F (SingleInstanceTest, ALaunchWhoseConnectionIsDroppedTriesAgainUntilItIsAnswered)
+{
+    // A running copy as one whose places are all taken answers: it holds the lock, drops the first
+    // two connections unanswered and answers the third.
+    const auto folder = runtime.child ("SxTestApp");
+    ASSERT_EQ (::mkdir (folder.getFullPathName().toRawUTF8(), 0700), 0);
+    const int lockFd = ::open (folder.getChildFile ("instance.lock").getFullPathName().toRawUTF8(),
+                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ (::flock (lockFd, LOCK_EX | LOCK_NB), 0);
+    const int listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, folder.getChildFile ("instance.sock").getFullPathName().toRawUTF8(),
+                  sizeof (address.sun_path) - 1);
+    ASSERT_EQ (::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    ASSERT_EQ (::listen (listenFd, 4), 0);
+
+    int connections = 0;
+    std::vector<juce::String> paths;
+    std::thread server (
+        [&]
+        {
+            for (; connections < 3; ++connections)
+            {
+                pollfd entry{listenFd, POLLIN, 0};
+                if (::poll (&entry, 1, 5000) != 1)
+                    return;
+                const int fd = ::accept (listenFd, nullptr, nullptr);
+                if (connections == 2
+                    && sx::SingleInstance::readHandOver (fd, paths, juce::Time::getMillisecondCounter() + 2000))
+                    ::send (fd, "K", 1, MSG_NOSIGNAL);
+                ::close (fd);
+            }
+        });
+    sx::SingleInstance::Outcome outcome;
+    auto second = claim ({"/x.png"}, outcome);
+    server.join();
+    EXPECT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    EXPECT_EQ (connections, 3);
+    EXPECT_EQ (paths, std::vector<juce::String>{"/x.png"});
+    ::close (listenFd);
+    ::close (lockFd);
 }
