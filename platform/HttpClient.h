@@ -53,9 +53,10 @@ juce::String encodeForm (const juce::StringPairArray& parameters);
 juce::String composeRequestHeaders (const juce::String& extraHeaders, bool hasBody, size_t bodySize);
 
 // The address of the maker's web service that every outreach request is made to: the value given
-// to setServiceBaseUrl (the frame passes the setting "serviceBaseUrl"), else the environment's
-// SX_SERVICE_URL (tests start a local server and point the program at it), else the built-in https
-// address. Never ends with '/'.
+// to setServiceBaseUrl (tests in the same process), else the environment's SX_SERVICE_URL (tests
+// that launch the program start a local server and point it there), else the built-in https
+// address, which also stands in for a chosen address that is not http or https. Never ends with '/'.
+// No settings file chooses it: a file of outside origin never decides where requests go.
 juce::String serviceBaseUrl();
 void setServiceBaseUrl (const juce::String& url);
 } // namespace sx::http
