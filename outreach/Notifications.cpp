@@ -1,10 +1,13 @@
 #include "outreach/Notifications.h"
 
 #include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/codecs/PhotoDecoder.h"
 #include "platform/AppPaths.h"
+#include "platform/FolderWalk.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
 #include "platform/XmlGuard.h"
 #include "ui/KitHost.h"
 #include "ui/SxCallOutBox.h"
@@ -13,39 +16,44 @@
 
 namespace
 {
-constexpr size_t maxFeedBytes = 64 * 1024;         // the announcement's property list
+constexpr size_t maxFeedBytes = 64 * 1024;          // the announcement's property list, the seen list
 constexpr size_t maxPictureBytes = 8 * 1024 * 1024; // its picture
+constexpr size_t maxReminderBytes = maxPictureBytes * 2; // a reminder holds its picture in base 64
 constexpr int maxXmlDepth = 32;
 constexpr int workerJoinMs = 3000;
+// The reminder folder is read on the message thread: a bounded walk.
+constexpr int maxReminderDepth = 4;
+constexpr size_t maxReminderEntries = 2048;
 
 // A property list from outside: checked (size, depth, well-formed UTF-8, no document type or
 // stray processing instructions) before the framework's parser sees it.
-std::unique_ptr<juce::XmlElement> parsePropertyList (const juce::String& text, size_t maxBytes)
+std::optional<SxPropertySet> readPropertyList (const void* data, size_t size, size_t maxBytes)
 {
+    if (data == nullptr || size > maxBytes)
+        return std::nullopt;
+    const auto text = sx::stringFromOutsideUtf8 (data, size);
+    if (! text)
+        return std::nullopt;
     sx::XmlLimits limits;
     limits.maxBytes = maxBytes;
     limits.maxDepth = maxXmlDepth;
     limits.maxElements = 10000;
-    return sx::parseCheckedXml (text, limits);
+    auto xml = sx::parseCheckedXml (*text, limits);
+    if (xml == nullptr)
+        return std::nullopt;
+    SxPropertySet set;
+    set.restoreFromXml (*xml);
+    return set;
 }
 
-// A small file's text, or empty when it is larger than a feed or not UTF-8.
-juce::String readOutsideText (const juce::File& file, size_t maxBytes = maxFeedBytes)
+// A file of outside origin through the guarded reader: a regular file of at most maxBytes, or
+// nothing (a FIFO, a device, a folder, a missing file).
+std::optional<juce::MemoryBlock> readOutsideFile (const juce::File& file, size_t maxBytes)
 {
     juce::MemoryBlock bytes;
-    if (file.getSize() > (juce::int64)maxBytes || ! file.loadFileAsData (bytes))
-        return {};
-    return sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String());
-}
-
-SxPropertySet propertySetFrom (const juce::String& text, bool& parsed, size_t maxBytes = maxFeedBytes)
-{
-    SxPropertySet set;
-    auto xml = parsePropertyList (text, maxBytes);
-    parsed = xml != nullptr;
-    if (xml != nullptr)
-        set.restoreFromXml (*xml);
-    return set;
+    if (sx::readRegularFile (file, (juce::int64)maxBytes, bytes) != sx::FileReadStatus::ok)
+        return std::nullopt;
+    return bytes;
 }
 
 bool isHttpAddress (const juce::String& url)
@@ -54,9 +62,13 @@ bool isHttpAddress (const juce::String& url)
     return lower.startsWith ("http://") || lower.startsWith ("https://");
 }
 
-juce::Image decodePicture (const juce::MemoryBlock& bytes)
+// Announcement pictures are shown fitted into 512 x 512: far smaller caps than a photo's.
+juce::Image decodePicture (const void* data, size_t size)
 {
-    return sx::loadImageFromMemory (bytes.getData(), bytes.getSize());
+    sx::DecodeLimits limits;
+    limits.maxSide = 8192;
+    limits.maxPixels = uint64_t{1} << 24;
+    return sx::loadOutsidePicture (data, size, limits);
 }
 } // namespace
 
@@ -99,16 +111,28 @@ void SxOrvixNotification::fetch (const std::atomic<bool>* cancel)
     sx::http::Request request {notificationURL};
     request.maxResponseBytes = maxFeedBytes;
     const auto response = sx::http::perform (request, cancel);
-    if (! response.succeeded)
-        return;
-    bool parsed = false;
-    const auto set = propertySetFrom (sx::stringFromOutsideUtf8 (response.body.getData(), response.body.getSize()).value_or (juce::String()), parsed);
-    if (! parsed)
-        return;
-    setIdentifier (set.getValue ("notificationID"));
-    imageURL = set.getValue ("imageURL");
-    navigateToURL = set.getValue ("navigateToURL");
-    setBlacklist (set.getValue ("blacklist"));
+    if (response.succeeded)
+        readFeed (response.body.getData(), response.body.getSize());
+}
+
+bool SxOrvixNotification::readFeed (const void* data, size_t size)
+{
+    const auto set = readPropertyList (data, size, maxFeedBytes);
+    if (! set)
+        return false;
+    setIdentifier (set->getValue ("notificationID"));
+    imageURL = set->getValue ("imageURL");
+    navigateToURL = set->getValue ("navigateToURL");
+    setBlacklist (set->getValue ("blacklist"));
+    return true;
+}
+
+bool SxOrvixNotification::readReminder (const void* data, size_t size)
+{
+    const auto set = readPropertyList (data, size, maxReminderBytes);
+    if (set)
+        loadFromPropertySet (*set);
+    return set.has_value() && notificationID.isNotEmpty();
 }
 
 void SxOrvixNotification::loadFromPropertySet (const SxPropertySet& set)
@@ -119,9 +143,9 @@ void SxOrvixNotification::loadFromPropertySet (const SxPropertySet& set)
         const auto text = set.getValue ("image");
         // Base-64 holds three bytes in four characters; a declared size beyond that is a lie.
         juce::MemoryBlock bytes;
-        if ((size_t)text.length() <= maxPictureBytes * 2 && bytes.fromBase64Encoding (text)
+        if ((size_t)text.length() <= maxReminderBytes && bytes.fromBase64Encoding (text)
             && bytes.getSize() <= (size_t)text.length())
-            picture = decodePicture (bytes);
+            picture = decodePicture (bytes.getData(), bytes.getSize());
     }
     setBlacklist (set.getValue ("blacklist"));
     notificationURL = set.getValue ("notificationURL");
@@ -154,7 +178,7 @@ bool SxOrvixNotification::loadImage (const std::atomic<bool>* cancel)
         request.maxResponseBytes = maxPictureBytes;
         const auto response = sx::http::perform (request, cancel);
         if (response.succeeded)
-            picture = decodePicture (response.body);
+            picture = decodePicture (response.body.getData(), response.body.getSize());
     }
     return picture.isValid();
 }
@@ -233,24 +257,26 @@ juce::String SxAdvertisementClass::getNotificationURL() const
 
 juce::Array<juce::File> SxAdvertisementClass::findReminderFiles() const
 {
-    return reminderFolder().findChildFiles (juce::File::findFiles, true, "*.orvixNotification");
+    sx::FolderWalkLimits limits;
+    limits.maxDepth = maxReminderDepth;
+    limits.maxEntries = maxReminderEntries;
+    juce::Array<juce::File> files;
+    for (auto& file : sx::findRegularFiles (reminderFolder(), ".orvixNotification", limits).files)
+        files.add (std::move (file));
+    return files;
 }
 
 void SxAdvertisementClass::loadReminders()
 {
     for (const auto& file : findReminderFiles())
     {
-        if (file.getSize() > (juce::int64)(maxPictureBytes * 2))
-            continue;
-        bool parsed = false;
-        const auto set = propertySetFrom (readOutsideText (file, maxPictureBytes * 2), parsed, maxPictureBytes * 2);
-        if (! parsed)
+        const auto bytes = readOutsideFile (file, maxReminderBytes);
+        if (! bytes)
             continue;
         auto reminder = std::make_unique<SxOrvixNotification> (juce::String());
         reminder->callback = callback;
         reminder->panel = this;
-        reminder->loadFromPropertySet (set);
-        if (reminder->notificationID.isNotEmpty())
+        if (reminder->readReminder (bytes->getData(), bytes->getSize()))
             reminders.push_back (std::move (reminder));
     }
 }
@@ -272,13 +298,9 @@ void SxAdvertisementClass::checkForNotifications()
         reminders.pop_back();
         const auto folder = reminderFolder();
         const auto pictureFile = folder.getChildFile (current->notificationID + ".orvixPicture");
-        if (pictureFile.existsAsFile() && pictureFile.getSize() <= (juce::int64)maxPictureBytes)
-        {
-            juce::MemoryBlock bytes;
-            if (pictureFile.loadFileAsData (bytes))
-                if (auto decoded = decodePicture (bytes); decoded.isValid())
-                    current->picture = decoded;
-        }
+        if (const auto bytes = readOutsideFile (pictureFile, maxPictureBytes))
+            if (auto decoded = decodePicture (bytes->getData(), bytes->getSize()); decoded.isValid())
+                current->picture = decoded;
         folder.getChildFile (current->notificationID + ".orvixNotification").deleteFile();
         pictureFile.deleteFile();
         if (current->picture.isValid())
@@ -391,15 +413,24 @@ void SxAdvertisementClass::controlChanged (juce::Component* control)
 
 void SxAdvertisementClass::buttonClicked (juce::Button*) { closeAndMarkSeen(); }
 
+std::optional<SxPropertySet> SxAdvertisementClass::readSeenList (const void* data, size_t size)
+{
+    return readPropertyList (data, size, maxFeedBytes);
+}
+
+std::optional<SxPropertySet> SxAdvertisementClass::loadSeenList() const
+{
+    if (const auto bytes = readOutsideFile (seenListFile(), maxFeedBytes))
+        return readSeenList (bytes->getData(), bytes->getSize());
+    return std::nullopt;
+}
+
 bool SxAdvertisementClass::isNotificationSeen (const SxOrvixNotification& notification) const
 {
-    const auto file = seenListFile();
-    if (! file.existsAsFile() || file.getSize() > (juce::int64)maxFeedBytes)
+    if (notification.notificationID.isEmpty())
         return false;
-    bool parsed = false;
-    const auto set = propertySetFrom (readOutsideText (file), parsed);
-    return parsed && notification.notificationID.isNotEmpty()
-        && set.getBoolValue (notification.notificationID, false);
+    const auto seen = loadSeenList();
+    return seen && seen->getBoolValue (notification.notificationID, false);
 }
 
 void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& notification)
@@ -410,13 +441,10 @@ void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& noti
     folder.getChildFile (notification.notificationID + ".orvixPicture").deleteFile();
     folder.getChildFile (notification.notificationID + ".orvixNotification").deleteFile();
 
-    SxPropertySet seen;
+    // A list that is not a readable regular file (damaged, too large, a FIFO or a device in its
+    // place) starts afresh: the new list replaces the name, never writes through it.
+    auto seen = loadSeenList().value_or (SxPropertySet());
     const auto file = seenListFile();
-    if (file.existsAsFile() && file.getSize() <= (juce::int64)maxFeedBytes)
-    {
-        bool parsed = false;
-        seen = propertySetFrom (readOutsideText (file), parsed);
-    }
     seen.setBool (notification.notificationID, true);
     file.getParentDirectory().createDirectory();
     juce::String error;

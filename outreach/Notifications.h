@@ -11,6 +11,12 @@
 // picture's button is built on the message thread. One worker at a time: a check while one runs
 // does nothing. Identifiers become file names, so only letters, digits, "-" and "_" are accepted;
 // pictures come only over http or https.
+//
+// Every file is of outside origin: the reminder folder is walked with platform/FolderWalk (each
+// folder once, however links loop; bounded depth and count), files are read through
+// platform/RegularFileRead (regular files only, never blocking, capped: a property list 64 KiB, a
+// reminder 16 MiB, a picture 8 MiB) and pictures decoded by the photo decoders within 2^24 pixels;
+// anything else is passed over without a word, as a missing file is.
 #include "imaging/SxPropertySet.h"
 #include "model/SxBinding.h"
 #include "ui/SxCallOutBox.h"
@@ -19,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SxAdvertisementClass;
@@ -49,6 +56,12 @@ public:
     // Message thread: the "mainImageButton" showing the picture.
     void buildButton();
     void loadFromPropertySet (const SxPropertySet& set);
+    // Fills the announcement from the web service's reply (a property list of at most 64 KiB,
+    // checked before it is parsed); false, changing nothing, when it does not parse.
+    bool readFeed (const void* data, size_t size);
+    // Fills the announcement from a reminder file's bytes (at most 16 MiB, its picture decoded
+    // within the pictures' caps); false when they do not parse or name no usable identifier.
+    bool readReminder (const void* data, size_t size);
     bool isBlacklisted (const juce::String& bundleIdentifier) const;
     void buttonClicked (juce::Button*) override;
 
@@ -107,6 +120,8 @@ public:
 
     juce::File reminderFolder() const;
     juce::File seenListFile() const;
+    // The seen list from a file's bytes (at most 64 KiB); nothing when they do not parse.
+    static std::optional<SxPropertySet> readSeenList (const void* data, size_t size);
     // The content size for a picture: fitted into 512 x 512 with integer arithmetic, plus one.
     static juce::Rectangle<int> contentSizeFor (int width, int height);
 
@@ -120,6 +135,9 @@ public:
     juce::String anchorComponentName = "productsButton";
 
 private:
+    // The seen list as stored; nothing when it is missing, damaged or no regular file.
+    std::optional<SxPropertySet> loadSeenList() const;
+
     juce::String applicationName;
     std::unique_ptr<SxComponent> content;
     // The box is a child of the main component, which may delete it first.

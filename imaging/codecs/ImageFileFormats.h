@@ -68,4 +68,10 @@ juce::Image loadImageFromStream (juce::InputStream& input);
 
 // The same over bytes in memory; the null image for null data or fewer than 5 bytes.
 juce::Image loadImageFromMemory (const void* data, size_t numBytes);
+
+struct DecodeLimits;
+// A picture of outside origin (a notification's picture, an application's icon): PNG, JPEG or GIF
+// only, by the photo decoders within the caller's pixel caps, as a premultiplied ARGB image; the
+// null image otherwise. Never the framework's decoders, never the stored-image format.
+juce::Image loadOutsidePicture (const void* data, size_t numBytes, const DecodeLimits& limits);
 } // namespace sx

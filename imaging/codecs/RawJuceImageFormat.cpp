@@ -161,12 +161,19 @@ juce::Image loadImageFromMemory (const void* data, size_t numBytes)
         return jra.decodeImage (stream);
     }
     // The photo road's decoders, which check every size against the data and survive damage.
+    return loadOutsidePicture (data, numBytes, DecodeLimits {});
+}
+
+juce::Image loadOutsidePicture (const void* data, size_t numBytes, const DecodeLimits& limits)
+{
+    if (data == nullptr)
+        return {};
     switch (sniffPhotoFormat (data, numBytes))
     {
     case PhotoFormat::png:
     case PhotoFormat::jpeg:
     case PhotoFormat::gif:
-        return toFrameworkImage (decodePhotoData (data, numBytes));
+        return toFrameworkImage (decodePhotoData (data, numBytes, limits));
     default:
         return {};
     }

@@ -1,3 +1,4 @@
+#include "imaging/codecs/ImageFileFormats.h"
 #include "outreach/Notifications.h"
 #include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
@@ -6,6 +7,9 @@
 #include "ui/SxImageButtons.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -205,4 +209,111 @@ TEST_F (NotificationsTest, RemindersAreShownNewestFirstAndTheirFilesDeleted)
     shown.sort (false);
     EXPECT_EQ (shown, juce::StringArray ("first", "second"));
     EXPECT_EQ (server.countRequests (feedPath), 0); // reminders first, the web only after
+}
+
+namespace
+{
+// A PNG of a signature and an IHDR chunk alone, declaring any size (a picture too large to hold).
+juce::MemoryBlock pngDeclaring (uint32_t width, uint32_t height)
+{
+    const auto bigEndian = [] (juce::MemoryOutputStream& out, uint32_t v) {
+        const uint8_t b[4] = {uint8_t (v >> 24), uint8_t (v >> 16), uint8_t (v >> 8), uint8_t (v)};
+        out.write (b, 4);
+    };
+    juce::MemoryOutputStream chunk;
+    chunk.write ("IHDR", 4);
+    bigEndian (chunk, width);
+    bigEndian (chunk, height);
+    const uint8_t rest[] = {8, 6, 0, 0, 0}; // 8-bit RGBA, no interlace
+    chunk.write (rest, sizeof (rest));
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < chunk.getDataSize(); ++i)
+    {
+        crc ^= static_cast<const uint8_t*> (chunk.getData())[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    juce::MemoryOutputStream png;
+    png.write ("\x89PNG\r\n\x1a\n", 8);
+    bigEndian (png, 13);
+    png << chunk.getMemoryBlock();
+    bigEndian (png, ~crc);
+    png.write ("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return png.getMemoryBlock();
+}
+} // namespace
+
+TEST (NotificationRules, OutsidePicturesAreDecodedOnlyWithinTheirCaps)
+{
+    juce::MemoryOutputStream jra;
+    RAWJuceImageFormat().writeImageToStream (juce::Image (juce::Image::ARGB, 8, 8, true), jra);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        int width; // 0: no picture
+    } cases[] = {
+        {"a plain PNG", pngOf (64, 32), 64},
+        {"a PNG declaring 100000 x 100000", pngDeclaring (100000, 100000), 0},
+        {"wider than 8192", pngOf (8193, 1), 0},
+        {"the stored-image format", jra.getMemoryBlock(), 0},
+        {"no picture", juce::MemoryBlock ("just text", 9), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SxOrvixNotification n ({});
+        const auto text = plist ({{"notificationID", "pic"}, {"image", c.bytes.toBase64Encoding()}});
+        ASSERT_TRUE (n.readReminder (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        EXPECT_EQ (n.picture.isValid() ? n.picture.getWidth() : 0, c.width);
+    }
+}
+
+TEST_F (NotificationsTest, LoopsAndSpecialFilesInTheReminderFolderArePassedOver)
+{
+    const auto folder = panel->reminderFolder();
+    folder.getChildFile ("nested").createDirectory();
+    const auto write = [&] (const juce::String& id) {
+        folder.getChildFile (id + ".orvixNotification").replaceWithText (plist ({{"notificationID", id}}));
+    };
+    write ("good");
+    write ("pipedpicture");
+    auto png = pngOf (64, 32);
+    folder.getChildFile ("good.orvixPicture").replaceWithData (png.getData(), png.getSize());
+    const auto special = [] (const juce::File& file, const char* linkTarget) {
+        if (linkTarget == nullptr)
+            return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+        return ::symlink (linkTarget, file.getFullPathName().toRawUTF8()) == 0;
+    };
+    // Links that loop back up (the scan ran for ever, on the message thread), FIFOs that blocked
+    // it, a device that crashed it, and a seen list that was read until memory ran out.
+    ASSERT_TRUE (special (folder.getChildFile ("l1"), "."));
+    ASSERT_TRUE (special (folder.getChildFile ("nested/up"), ".."));
+    ASSERT_TRUE (special (folder.getChildFile ("pipe.orvixNotification"), nullptr));
+    ASSERT_TRUE (special (folder.getChildFile ("pipedpicture.orvixPicture"), nullptr));
+    ASSERT_TRUE (special (folder.getChildFile ("zero.orvixNotification"), "/dev/zero"));
+    panel->seenListFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (special (panel->seenListFile(), "/dev/zero"));
+
+    const auto found = panel->findReminderFiles();
+    juce::StringArray names;
+    for (const auto& file : found)
+        names.add (file.getRelativePathFrom (folder));
+    EXPECT_EQ (names, juce::StringArray ("good.orvixNotification", "pipedpicture.orvixNotification"));
+
+    // The last one found comes first: its picture is a FIFO, so it shows nothing and holds nothing up.
+    panel->checkForNotifications();
+    settle();
+    EXPECT_FALSE (panel->isShowing());
+
+    panel->checkForNotifications();
+    settle();
+    ASSERT_TRUE (panel->isShowing());
+    EXPECT_EQ (panel->getCurrent()->notificationID, "good");
+    panel->close();
+    // The seen list was replaced by a list, not written through the link.
+    EXPECT_FALSE (panel->seenListFile().isSymbolicLink());
+    EXPECT_TRUE (panel->seenListFile().loadFileAsString().contains ("<key>good</key>"));
+    EXPECT_TRUE (folder.getChildFile ("pipe.orvixNotification").exists()); // left as it was
+    EXPECT_TRUE (folder.getChildFile ("zero.orvixNotification").isSymbolicLink());
 }
