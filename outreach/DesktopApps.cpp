@@ -1,20 +1,33 @@
 #include "outreach/DesktopApps.h"
 
 #include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/codecs/PhotoDecoder.h"
+#include "platform/FolderWalk.h"
+#include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
 
 #include <gio/gdesktopappinfo.h>
 
+#include <cstring>
 #include <map>
 
 namespace sx::desktop
 {
 namespace
 {
+constexpr juce::int64 maxEntryBytes = 256 * 1024;
+constexpr juce::int64 maxIconBytes = 4 * 1024 * 1024;
+
+// Text from an entry: GLib checks its key files' UTF-8 less strictly than the framework needs.
+juce::String textFrom (const char* text)
+{
+    return text != nullptr ? sx::stringFromOutsideUtf8 (text, std::strlen (text)).value_or (juce::String()) : juce::String();
+}
+
 juce::StringArray splitList (const char* text)
 {
     juce::StringArray items;
-    if (text != nullptr)
-        items.addTokens (juce::String::fromUTF8 (text), ";", {});
+    items.addTokens (textFrom (text), ";", {});
     items.removeEmptyStrings();
     return items;
 }
@@ -29,11 +42,63 @@ struct GObjectUnref
 };
 using AppInfoPtr = std::unique_ptr<GDesktopAppInfo, GObjectUnref>;
 
+// The entry parsed from its bytes: GIO never opens the file itself.
+AppInfoPtr entryFromBytes (const void* data, size_t size)
+{
+    GKeyFile* keys = g_key_file_new();
+    GError* failure = nullptr;
+    AppInfoPtr info;
+    if (g_key_file_load_from_data (keys, static_cast<const char*> (data), size, G_KEY_FILE_NONE, &failure))
+        info.reset (g_desktop_app_info_new_from_keyfile (keys));
+    if (failure != nullptr)
+        g_error_free (failure);
+    g_key_file_unref (keys);
+    return info;
+}
+
+// Through the guarded reader: a FIFO or a device named like an entry is passed over at once.
 AppInfoPtr openEntry (const juce::File& file)
 {
-    return AppInfoPtr (g_desktop_app_info_new_from_filename (file.getFullPathName().toRawUTF8()));
+    juce::MemoryBlock bytes;
+    if (sx::readRegularFile (file, maxEntryBytes, bytes) != sx::FileReadStatus::ok)
+        return nullptr;
+    return entryFromBytes (bytes.getData(), bytes.getSize());
+}
+
+juce::Image decodeIcon (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (sx::readRegularFile (file, maxIconBytes, bytes) != sx::FileReadStatus::ok)
+        return {};
+    sx::DecodeLimits limits;
+    limits.maxSide = 4096;
+    limits.maxPixels = uint64_t{1} << 22;
+    return sx::loadOutsidePicture (bytes.getData(), bytes.getSize(), limits);
 }
 } // namespace
+
+std::optional<DesktopApp> readDesktopEntry (const void* data, size_t size)
+{
+    if (data == nullptr || size > (size_t)maxEntryBytes)
+        return std::nullopt;
+    auto info = entryFromBytes (data, size);
+    if (info == nullptr || ! g_app_info_should_show (G_APP_INFO (info.get()))
+        || g_desktop_app_info_get_is_hidden (info.get()))
+        return std::nullopt;
+    DesktopApp app;
+    app.name = textFrom (g_app_info_get_name (G_APP_INFO (info.get())));
+    if (auto* icon = g_desktop_app_info_get_string (info.get(), "Icon"))
+    {
+        app.iconName = textFrom (icon);
+        g_free (icon);
+    }
+    if (auto* const* types = g_app_info_get_supported_types (G_APP_INFO (info.get())))
+        for (auto* const* t = types; *t != nullptr; ++t)
+            app.mimeTypes.add (textFrom (*t));
+    app.mimeTypes.removeEmptyStrings();
+    app.categories = splitList (g_desktop_app_info_get_categories (info.get()));
+    return app;
+}
 
 juce::Array<juce::File> dataFolders()
 {
@@ -60,35 +125,31 @@ juce::Array<juce::File> applicationFolders()
     return folders;
 }
 
-std::vector<DesktopApp> findApplications (const juce::Array<juce::File>& folders)
+std::vector<DesktopApp> findApplications (const juce::Array<juce::File>& folders, const std::function<bool()>& shouldStop)
 {
     std::map<juce::String, DesktopApp> byId;
+    sx::FolderWalkLimits limits;
+    limits.maxDepth = 4;
+    limits.shouldStop = shouldStop;
     for (const auto& folder : folders)
     {
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.desktop"))
+        for (const auto& file : sx::findRegularFiles (folder, ".desktop", limits).files)
         {
+            if (shouldStop != nullptr && shouldStop())
+                break;
             // The desktop ID: the path below the folder with "/" turned into "-".
             const auto id = file.getRelativePathFrom (folder).replaceCharacter ('/', '-');
-            if (byId.count (id) != 0 || file.getSize() > 256 * 1024)
+            if (byId.count (id) != 0)
                 continue;
-            auto info = openEntry (file);
-            if (info == nullptr || ! g_app_info_should_show (G_APP_INFO (info.get()))
-                || g_desktop_app_info_get_is_hidden (info.get()))
+            juce::MemoryBlock bytes;
+            if (sx::readRegularFile (file, maxEntryBytes, bytes) != sx::FileReadStatus::ok)
                 continue;
-            DesktopApp app;
-            app.desktopId = id;
-            app.name = juce::String::fromUTF8 (g_app_info_get_name (G_APP_INFO (info.get())));
-            app.entryFile = file;
-            if (auto* icon = g_desktop_app_info_get_string (info.get(), "Icon"))
-            {
-                app.iconName = juce::String::fromUTF8 (icon);
-                g_free (icon);
-            }
-            if (auto* const* types = g_app_info_get_supported_types (G_APP_INFO (info.get())))
-                for (auto* const* t = types; *t != nullptr; ++t)
-                    app.mimeTypes.add (juce::String::fromUTF8 (*t));
-            app.categories = splitList (g_desktop_app_info_get_categories (info.get()));
-            byId.emplace (id, std::move (app));
+            auto app = readDesktopEntry (bytes.getData(), bytes.getSize());
+            if (! app)
+                continue;
+            app->desktopId = id;
+            app->entryFile = file;
+            byId.emplace (id, std::move (*app));
         }
     }
     std::vector<DesktopApp> apps;
@@ -123,25 +184,20 @@ std::vector<DesktopApp> sendToCandidates (const std::vector<DesktopApp>& apps, c
 
 juce::Image loadIcon (const DesktopApp& app, const juce::Array<juce::File>& folders)
 {
-    auto decode = [] (const juce::File& file) {
-        juce::MemoryBlock bytes;
-        if (! file.existsAsFile() || file.getSize() > 4 * 1024 * 1024 || ! file.loadFileAsData (bytes))
-            return juce::Image();
-        return sx::loadImageFromMemory (bytes.getData(), bytes.getSize());
-    };
     if (app.iconName.isEmpty())
         return {};
-    if (juce::File::isAbsolutePath (app.iconName))
-        return decode (juce::File (app.iconName));
-    if (app.iconName.containsAnyOf ("/\\") || app.iconName.contains (".."))
+    if (app.iconName.startsWithChar ('/'))
+        return decodeIcon (juce::File (app.iconName));
+    // A theme name is a plain name (the framework takes one starting with "~" for the home folder).
+    if (app.iconName.containsAnyOf ("/\\") || app.iconName.contains ("..") || app.iconName.startsWithChar ('~'))
         return {};
     for (const char* size : {"256x256", "128x128", "96x96", "64x64", "48x48", "32x32"})
         for (const auto& folder : folders)
-            if (auto image = decode (folder.getChildFile ("icons/hicolor").getChildFile (size).getChildFile ("apps").getChildFile (app.iconName + ".png"));
+            if (auto image = decodeIcon (folder.getChildFile ("icons/hicolor").getChildFile (size).getChildFile ("apps").getChildFile (app.iconName + ".png"));
                 image.isValid())
                 return image;
     for (const auto& folder : folders)
-        if (auto image = decode (folder.getChildFile ("pixmaps").getChildFile (app.iconName + ".png")); image.isValid())
+        if (auto image = decodeIcon (folder.getChildFile ("pixmaps").getChildFile (app.iconName + ".png")); image.isValid())
             return image;
     return {};
 }

@@ -5,6 +5,8 @@
 // from the entry's Exec key and is started as an argument list, never through a shell.
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace sx::desktop
@@ -22,8 +24,16 @@ struct DesktopApp
 juce::Array<juce::File> applicationFolders();
 
 // Every visible application entry of the folders (Type=Application, not NoDisplay or Hidden),
-// each desktop ID once, sorted by name.
-std::vector<DesktopApp> findApplications (const juce::Array<juce::File>& folders);
+// each desktop ID once, sorted by name. The folders are walked with platform/FolderWalk (each
+// folder once however links loop, four levels deep at most) and the entries read through
+// platform/RegularFileRead (regular files of at most 256 KiB); anything else is passed over.
+// shouldStop, when given, is asked as the search goes and ends it early with what was found.
+std::vector<DesktopApp> findApplications (const juce::Array<juce::File>& folders,
+                                          const std::function<bool()>& shouldStop = nullptr);
+
+// One entry's bytes (at most 256 KiB) as a visible application, without its desktop ID and file;
+// nothing when they are no such entry.
+std::optional<DesktopApp> readDesktopEntry (const void* data, size_t size);
 
 // Which applications a picture may be sent to: the first "photos" application (one that opens
 // image/png and lists the category Photography), then every application of the maker (a desktop
@@ -32,7 +42,8 @@ std::vector<DesktopApp> findApplications (const juce::Array<juce::File>& folders
 std::vector<DesktopApp> sendToCandidates (const std::vector<DesktopApp>& apps, const juce::String& ownDesktopId);
 
 // The application's icon: an absolute Icon path, or the name looked up in the hicolor theme of the
-// data folders (largest PNG first); null when none is found or decodes.
+// data folders (largest PNG first); null when none is found or decodes. Icons are read as regular
+// files of at most 4 MiB and decoded by the photo decoders within 2^22 pixels.
 juce::Image loadIcon (const DesktopApp& app, const juce::Array<juce::File>& dataFolders);
 
 // Starts the application on the file as its Exec line says. False (with a reason) when the entry

@@ -35,10 +35,12 @@ void SxProShareSendToAppController::buildApplicationList()
 {
     const auto folders = searchFolders.isEmpty() ? sx::desktop::applicationFolders() : searchFolders;
     const auto dataFolders = iconDataFolders.isEmpty() ? sx::desktop::dataFolders() : iconDataFolders;
-    auto found = sx::desktop::sendToCandidates (sx::desktop::findApplications (folders), ownDesktopId);
+    // A quit ends the search early (the worker's owner waits for it).
+    const auto quitting = [] { return juce::Thread::currentThreadShouldExit(); };
+    auto found = sx::desktop::sendToCandidates (sx::desktop::findApplications (folders, quitting), ownDesktopId);
     std::vector<juce::Image> foundIcons;
     for (const auto& app : found)
-        foundIcons.push_back (sx::desktop::loadIcon (app, dataFolders));
+        foundIcons.push_back (quitting() ? juce::Image() : sx::desktop::loadIcon (app, dataFolders));
     // Handed over whole on the message thread; dropped when the controller went meanwhile.
     juce::MessageManager::callAsync ([this, guard = alive, found = std::move (found), foundIcons = std::move (foundIcons)]() mutable {
         if (*guard)

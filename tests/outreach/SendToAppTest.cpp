@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 struct SendToAppTest : ::testing::Test
@@ -111,6 +114,48 @@ TEST_F (SendToAppTest, AFailedWriteIsReportedAndStartsNothing)
     EXPECT_TRUE (error.isNotEmpty());
     juce::Thread::sleep (200);
     EXPECT_FALSE (launches.exists());
+}
+
+TEST_F (SendToAppTest, LinkLoopsAndSpecialFilesAmongTheEntriesAndIconsArePassedOver)
+{
+    const auto special = [] (const juce::File& file, const juce::String& linkTarget) {
+        file.getParentDirectory().createDirectory();
+        if (linkTarget.isEmpty())
+            return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+        return ::symlink (linkTarget.toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    };
+    // Links that loop (the search spun for ever) and FIFOs named as entries and icons (they
+    // blocked it, and the list stayed empty).
+    ASSERT_TRUE (special (apps.getChildFile ("l1"), "."));
+    ASSERT_TRUE (special (apps.getChildFile ("kde/up"), ".."));
+    entry ("kde/com.parlume.Nested.desktop", "Nested", "");
+    ASSERT_TRUE (special (apps.getChildFile ("com.parlume.Fifo.desktop"), {}));
+    ASSERT_TRUE (special (apps.getChildFile ("com.parlume.Zero.desktop"), "/dev/zero"));
+    const auto pipedIcon = temp.child ("piped.png");
+    ASSERT_TRUE (special (pipedIcon, {}));
+    entry ("com.parlume.PipeIcon.desktop", "Pipe Icon", "Icon=" + pipedIcon.getFullPathName() + "\n");
+    entry ("com.parlume.Themed.desktop", "Themed", "Icon=themed\n");
+    const auto theme = temp.child ("share/icons/hicolor");
+    ASSERT_TRUE (special (theme.getChildFile ("256x256/apps/themed.png"), {}));
+    ASSERT_TRUE (special (theme.getChildFile ("128x128/apps/themed.png"), "/dev/zero"));
+    theme.getChildFile ("48x48/apps").createDirectory();
+    {
+        juce::Image icon (juce::Image::ARGB, 48, 48, true);
+        juce::FileOutputStream out (theme.getChildFile ("48x48/apps/themed.png"));
+        juce::PNGImageFormat().writeImageToStream (icon, out);
+    }
+
+    auto c = controller();
+    juce::StringArray names, ids;
+    for (const auto& app : c->getApplications())
+    {
+        names.add (app.name);
+        ids.add (app.desktopId);
+    }
+    EXPECT_EQ (names, juce::StringArray ("Album", "Inkcraft", "Nested", "Pipe Icon", "Sketchcraft", "Themed"));
+    EXPECT_TRUE (ids.contains ("kde-com.parlume.Nested.desktop")) << ids.joinIntoString (" ");
+    EXPECT_FALSE (c->getAppIcon ("com.parlume.PipeIcon.desktop").isValid());
+    EXPECT_EQ (c->getAppIcon ("com.parlume.Themed.desktop").getWidth(), 48);
 }
 
 namespace
