@@ -62,6 +62,20 @@ bool isHttpAddress (const juce::String& url)
     return lower.startsWith ("http://") || lower.startsWith ("https://");
 }
 
+// The framework's memory-block text, "<size>.<base 64>", whose reader makes a block of the size
+// it declares before it looks at the data: the size is checked first. Base 64 holds three bytes in
+// four characters, so a size beyond that (or beyond a picture's cap) is a lie.
+bool decodeMemoryBlockText (const juce::String& text, juce::MemoryBlock& bytes)
+{
+    const int dot = text.indexOfChar ('.');
+    const auto declared = text.substring (0, dot);
+    if (dot < 1 || dot > 9 || ! declared.containsOnly ("0123456789") || (size_t)text.length() > maxReminderBytes)
+        return false;
+    const auto size = (size_t)declared.getLargeIntValue();
+    const auto characters = (size_t)(text.length() - dot - 1);
+    return size <= maxPictureBytes && size <= characters / 4 * 3 + 3 && bytes.fromBase64Encoding (text);
+}
+
 // Announcement pictures are shown fitted into 512 x 512: far smaller caps than a photo's.
 juce::Image decodePicture (const void* data, size_t size)
 {
@@ -140,11 +154,8 @@ void SxOrvixNotification::loadFromPropertySet (const SxPropertySet& set)
     setIdentifier (set.getValue ("notificationID"));
     if (set.containsKey ("image") && notificationID.isNotEmpty())
     {
-        const auto text = set.getValue ("image");
-        // Base-64 holds three bytes in four characters; a declared size beyond that is a lie.
         juce::MemoryBlock bytes;
-        if ((size_t)text.length() <= maxReminderBytes && bytes.fromBase64Encoding (text)
-            && bytes.getSize() <= (size_t)text.length())
+        if (decodeMemoryBlockText (set.getValue ("image"), bytes))
             picture = decodePicture (bytes.getData(), bytes.getSize());
     }
     setBlacklist (set.getValue ("blacklist"));

@@ -267,6 +267,16 @@ TEST (NotificationRules, OutsidePicturesAreDecodedOnlyWithinTheirCaps)
         ASSERT_TRUE (n.readReminder (text.toRawUTF8(), text.getNumBytesAsUTF8()));
         EXPECT_EQ (n.picture.isValid() ? n.picture.getWidth() : 0, c.width);
     }
+    // The memory-block text declares its size before its data, and the framework's reader made a
+    // block of that size first (a fuzzer's find: a declared 10^13 bytes).
+    for (const char* image : {"10299999999999.iVBORw0KGgo", "-5.iVBORw0KGgo", "4000.iVBORw0KGgo", "iVBORw0KGgo", ".iVBO"})
+    {
+        SCOPED_TRACE (image);
+        SxOrvixNotification n ({});
+        const auto text = plist ({{"notificationID", "pic"}, {"image", image}});
+        EXPECT_TRUE (n.readReminder (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        EXPECT_FALSE (n.picture.isValid());
+    }
 }
 
 TEST_F (NotificationsTest, LoopsAndSpecialFilesInTheReminderFolderArePassedOver)
