@@ -9,6 +9,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -134,6 +135,38 @@ int main (int argc, char** argv)
     int n = 0;
     for (const char* name : {"photo.jpg", "/home/someone/my photo.png", "caf\xc3\xa9.tif", "photo.png\"", "ov\xc0\x80" "AAAA.jpg"})
         write (names, juce::String (n++), name, std::strlen (name));
+
+    // Notification files: the web service's reply, a seen list, a reminder with its picture, and
+    // the text that looped the framework's XML parser.
+    const auto notifications = root.getChildFile ("notification_files");
+    const auto writeSet = [&] (const char* name, const SxPropertySet& notification) {
+        const auto text = notification.createXml()->toString();
+        write (notifications, name, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    };
+    {
+        SxPropertySet feed;
+        feed.setString ("notificationID", "launch-1");
+        feed.setString ("imageURL", "https://www.parlume.example/pic.png");
+        feed.setString ("navigateToURL", "https://www.parlume.example/new");
+        feed.setString ("blacklist", "com.other.app, parlume.sketch");
+        writeSet ("feed", feed);
+        SxPropertySet seen;
+        seen.setBool ("launch-1", true);
+        seen.setBool ("hello", true);
+        writeSet ("seen-list", seen);
+        feed.setString ("image", juce::MemoryBlock (png.data(), png.size()).toBase64Encoding());
+        feed.setString ("productID", "slatecraft");
+        writeSet ("reminder", feed);
+        const char* looping = "<?x?><PROPERTIES><?xp\"?>t";
+        write (notifications, "looping", looping, std::strlen (looping));
+    }
+
+    // Desktop entries: a photos application, one of the maker's with an icon, a hidden one.
+    const auto entries = root.getChildFile ("desktop_entry");
+    for (const auto& [name, text] : {std::pair<const char*, const char*> {"photos", "[Desktop Entry]\nType=Application\nName=Album\nName[fr]=Album photo\nExec=true %F\nMimeType=image/png;image/jpeg;\nCategories=Graphics;Photography;\n"},
+                                     {"maker", "[Desktop Entry]\nType=Application\nName=Sketchcraft\nExec=sh %f\nIcon=sketchcraft\nTryExec=sh\n"},
+                                     {"hidden", "# a comment\n[Desktop Entry]\nType=Application\nName=Hidden\nExec=true\nNoDisplay=true\n\n[Desktop Action New]\nName=New\nExec=true --new\n"}})
+        write (entries, name, text, std::strlen (text));
 
     std::cout << "wrote the loader seeds to " << root.getFullPathName() << "\n";
     return 0;
