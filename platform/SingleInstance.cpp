@@ -78,20 +78,18 @@ int remainingMs (juce::uint32 deadline)
     return now >= deadline ? 0 : static_cast<int> (deadline - now);
 }
 
-// Reads or writes exactly size bytes before the deadline (milliseconds counter); gives up at once
-// when wakeFd (if not -1) becomes readable.
-bool transferFully (int fd, void* data, size_t size, juce::uint32 deadline, bool reading, int wakeFd = -1)
+// Reads or writes exactly size bytes before the deadline (milliseconds counter).
+bool transferFully (int fd, void* data, size_t size, juce::uint32 deadline, bool reading)
 {
     auto* bytes = static_cast<char*> (data);
     size_t done = 0;
     while (done < size)
     {
-        pollfd entries[2] = {{fd, static_cast<short> (reading ? POLLIN : POLLOUT), 0}, {wakeFd, POLLIN, 0}};
-        const int wait = remainingMs (deadline);
-        const int ready = ::poll (entries, wakeFd >= 0 ? 2 : 1, wait);
+        pollfd entry{fd, static_cast<short> (reading ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll (&entry, 1, remainingMs (deadline));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0 || (wakeFd >= 0 && entries[1].revents != 0))
+        if (ready <= 0)
             return false;
         const ssize_t n = reading ? ::recv (fd, bytes + done, size - done, 0)
                                   : ::send (fd, bytes + done, size - done, MSG_NOSIGNAL);
