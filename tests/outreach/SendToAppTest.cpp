@@ -53,16 +53,18 @@ struct SendToAppTest : ::testing::Test
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         return c;
     }
-    juce::StringArray launchedWith()
+    // The arguments of the launches so far, once there are as many as expected (the launched
+    // programs run side by side and write when they get to it) or after 10 s.
+    juce::StringArray launchedWith (int expected)
     {
-        for (int i = 0; i < 300; ++i)
+        juce::StringArray lines;
+        for (int i = 0; i < 1000 && lines.size() < expected; ++i)
         {
-            if (launches.existsAsFile())
-                break;
             juce::Thread::sleep (10);
+            lines = juce::StringArray::fromLines (launches.loadFileAsString().trim());
+            lines.removeEmptyStrings();
         }
-        juce::Thread::sleep (50);
-        return juce::StringArray::fromLines (launches.loadFileAsString().trim());
+        return lines;
     }
 };
 } // namespace
@@ -94,7 +96,7 @@ TEST_F (SendToAppTest, EachHandOverWritesANewPictureAndStartsTheApplicationOnIt)
         written.add (file.getFileName());
     }
     EXPECT_EQ (written, juce::StringArray ("Beach.png", "Beach(1).png", "Beach(2).png"));
-    auto launched = launchedWith();
+    auto launched = launchedWith (3);
     launched.sort (false);
     EXPECT_EQ (launched, juce::StringArray (temp.child ("Pictures/Parlume/Beach(1).png").getFullPathName(),
                                             temp.child ("Pictures/Parlume/Beach(2).png").getFullPathName(),
