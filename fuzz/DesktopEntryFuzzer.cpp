@@ -5,11 +5,11 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto app = sx::desktop::readDesktopEntry (data, size);
-    if (! app)
+    if (!app)
         return 0;
     app->desktopId = "com.parlume.Fuzzed.desktop";
     const auto chosen = sx::desktop::sendToCandidates ({*app}, "com.parlume.Slatecraft.desktop");
     volatile size_t count = chosen.size();
-    (void) count;
+    (void)count;
     return 0;
 }

@@ -8,19 +8,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (feed.readFeed (data, size))
     {
         volatile bool blacklisted = feed.isBlacklisted ("com.parlume.slatecraft");
-        (void) blacklisted;
+        (void)blacklisted;
     }
     if (const auto seen = SxAdvertisementClass::readSeenList (data, size))
     {
         volatile bool held = seen->getBoolValue ("hello", false);
-        (void) held;
+        (void)held;
     }
     SxOrvixNotification reminder ({});
     if (reminder.readReminder (data, size) && reminder.picture.isValid())
     {
-        const auto fitted = SxAdvertisementClass::contentSizeFor (reminder.picture.getWidth(), reminder.picture.getHeight());
+        const auto fitted =
+            SxAdvertisementClass::contentSizeFor (reminder.picture.getWidth(), reminder.picture.getHeight());
         volatile int width = fitted.getWidth();
-        (void) width;
+        (void)width;
     }
     return 0;
 }

@@ -37,7 +37,10 @@ struct ClosedDir
 class Walk
 {
 public:
-    Walk (const juce::String& suffix, const FolderWalkLimits& l) : nameSuffix (suffix.toStdString()), limits (l) {}
+    Walk (const juce::String& suffix, const FolderWalkLimits& l)
+        : nameSuffix (suffix.toStdString()), limits (l)
+    {
+    }
 
     // Takes the descriptor of an opened folder whose identity is already recorded.
     void enter (int fd, const juce::File& path, int depth)
@@ -70,7 +73,9 @@ public:
         std::vector<std::string> subFolders;
         for (const auto& name : names)
         {
-            struct stat info{};
+            struct stat info
+            {
+            };
             if (::fstatat (dfd, name.c_str(), &info, 0) != 0)
                 continue; // gone, a dangling link, a link loop
             if (S_ISREG (info.st_mode))
@@ -104,8 +109,11 @@ public:
     // Records the folder's identity as its descriptor reports it; false when it was seen before.
     bool isNewFolder (int fd)
     {
-        struct stat info{};
-        return ::fstat (fd, &info) == 0 && S_ISDIR (info.st_mode) && seen.emplace (info.st_dev, info.st_ino).second;
+        struct stat info
+        {
+        };
+        return ::fstat (fd, &info) == 0 && S_ISDIR (info.st_mode) &&
+               seen.emplace (info.st_dev, info.st_ino).second;
     }
 
     FolderWalkResult result;
@@ -115,8 +123,8 @@ private:
 
     bool endsWithSuffix (const std::string& name) const
     {
-        return name.size() >= nameSuffix.size()
-            && name.compare (name.size() - nameSuffix.size(), nameSuffix.size(), nameSuffix) == 0;
+        return name.size() >= nameSuffix.size() &&
+               name.compare (name.size() - nameSuffix.size(), nameSuffix.size(), nameSuffix) == 0;
     }
 
     std::string nameSuffix;
@@ -126,11 +134,12 @@ private:
 };
 } // namespace
 
-FolderWalkResult findRegularFiles (const juce::File& folder, const juce::String& nameSuffix, const FolderWalkLimits& limits)
+FolderWalkResult findRegularFiles (const juce::File& folder, const juce::String& nameSuffix,
+                                   const FolderWalkLimits& limits)
 {
     Walk walk (nameSuffix, limits);
     const int fd = ::open (folder.getFullPathName().toRawUTF8(), kFolderOpenFlags);
-    if (fd < 0 || ! walk.isNewFolder (fd))
+    if (fd < 0 || !walk.isNewFolder (fd))
     {
         if (fd >= 0)
             ::close (fd);

@@ -30,9 +30,9 @@ struct FolderWalkLimits
 enum class FolderWalkEnd
 {
     complete,
-    notAFolder,  // the start is missing, not a folder, or cannot be opened
-    entryLimit,  // maxEntries names were looked at
-    stopped      // shouldStop answered true
+    notAFolder, // the start is missing, not a folder, or cannot be opened
+    entryLimit, // maxEntries names were looked at
+    stopped     // shouldStop answered true
 };
 
 struct FolderWalkResult

@@ -68,15 +68,16 @@ TEST_F (ApplicationLaunch, HostileFoldersAndStalledClientsNeitherHangNorKeepAHan
     ASSERT_TRUE (makeSpecial (reminders.getChildFile ("pipe.orvixNotification"), nullptr));
     ASSERT_TRUE (makeSpecial (reminders.getChildFile ("hello.orvixPicture"), nullptr));
     ASSERT_TRUE (makeSpecial (reminders.getChildFile ("zero.orvixNotification"), "/dev/zero"));
-    ASSERT_TRUE (makeSpecial (data.getChildFile ("Slatecraft/Notifications/notification.plist"), "/dev/zero"));
+    ASSERT_TRUE (
+        makeSpecial (data.getChildFile ("Slatecraft/Notifications/notification.plist"), "/dev/zero"));
     // Desktop entries for the send-to search: a loop (its thread spun) and FIFOs (they blocked it).
     const auto applications = data.getChildFile ("applications");
     ASSERT_TRUE (makeSpecial (applications.getChildFile ("l1"), "."));
     ASSERT_TRUE (makeSpecial (applications.getChildFile ("com.parlume.Pipe.desktop"), nullptr));
     ASSERT_TRUE (makeSpecial (folder.child ("icon.png"), nullptr));
     applications.getChildFile ("com.parlume.Inkcraft.desktop")
-        .replaceWithText ("[Desktop Entry]\nType=Application\nName=Inkcraft\nExec=/bin/true %f\nIcon="
-                          + folder.child ("icon.png").getFullPathName() + "\n");
+        .replaceWithText ("[Desktop Entry]\nType=Application\nName=Inkcraft\nExec=/bin/true %f\nIcon=" +
+                          folder.child ("icon.png").getFullPathName() + "\n");
     // No announcement is fetched from anywhere but here (a closed port).
     const ServiceAddress service ("http://127.0.0.1:9");
 

@@ -51,7 +51,8 @@ TEST (FolderWalk, EveryFolderIsEnteredOnceAndOnlyRegularFilesAreReported)
     ASSERT_TRUE (root.getChildFile ("folder.entry").createDirectory());
     // Names the framework would misread: not UTF-8, and one it takes for the home folder.
     const auto badName = root.getFullPathName().toStdString() + "/ov\xc0\x80.entry";
-    ASSERT_TRUE (juce::File (root.getChildFile ("a.entry")).copyFileTo (juce::File (root.getFullPathName() + "/~home.entry")));
+    ASSERT_TRUE (juce::File (root.getChildFile ("a.entry"))
+                     .copyFileTo (juce::File (root.getFullPathName() + "/~home.entry")));
     {
         FILE* f = std::fopen (badName.c_str(), "w");
         ASSERT_NE (f, nullptr);
@@ -61,16 +62,17 @@ TEST (FolderWalk, EveryFolderIsEnteredOnceAndOnlyRegularFilesAreReported)
     const auto result = sx::findRegularFiles (root, ".entry");
     EXPECT_EQ (result.end, sx::FolderWalkEnd::complete);
     EXPECT_EQ (relativeNames (result, root),
-               juce::StringArray ("a.entry", "linked.entry", "~home.entry", "sub/b.entry", "sub/deeper/c.entry",
-                                  "x-outside/d.entry"));
+               juce::StringArray ("a.entry", "linked.entry", "~home.entry", "sub/b.entry",
+                                  "sub/deeper/c.entry", "x-outside/d.entry"));
     EXPECT_EQ (result.foldersEntered, 5); // root, folder.entry, sub, sub/deeper, outside
     for (const auto& file : result.files)
         EXPECT_TRUE (file.isAChildOf (root)) << file.getFullPathName();
 
     // A start that is no folder gives nothing, a FIFO included (it is never opened).
-    for (const auto& start : {temp.child ("none"), root.getChildFile ("a.entry"), root.getChildFile ("fifo.entry"),
-                              root.getChildFile ("dangling.entry")})
-        EXPECT_EQ (sx::findRegularFiles (start, ".entry").end, sx::FolderWalkEnd::notAFolder) << start.getFileName();
+    for (const auto& start : {temp.child ("none"), root.getChildFile ("a.entry"),
+                              root.getChildFile ("fifo.entry"), root.getChildFile ("dangling.entry")})
+        EXPECT_EQ (sx::findRegularFiles (start, ".entry").end, sx::FolderWalkEnd::notAFolder)
+            << start.getFileName();
 }
 
 TEST (FolderWalk, DepthCountAndStopRequestsBoundTheWalk)
