@@ -313,6 +313,13 @@ void GenericAppComponent::presetSelected (const juce::String& path)
     startTimer (kTimerPresetLoad, 100);
 }
 
+void GenericAppComponent::tellUnreadablePreset (const juce::String& problem)
+{
+    hideStatusSpinner();
+    showErrorAlert ("Cannot Apply Preset", "The preset " + pendingPresetFile.getFileName().quoted() + " " + problem +
+                                               ". Nothing was changed.");
+}
+
 void GenericAppComponent::loadPendingPreset()
 {
     if (isLayeredMode())
@@ -327,6 +334,11 @@ void GenericAppComponent::loadPendingPreset()
         return;
     }
     auto contents = sx::readPresetFile (pendingPresetFile);
+    if (contents.problem.isNotEmpty())
+    {
+        tellUnreadablePreset (contents.problem);
+        return;
+    }
     if (contents.layout == sx::PresetLayout::textLines)
     {
         // Carries no settings: the effect renders again, and the document stays unchanged.
@@ -354,6 +366,11 @@ void GenericAppComponent::loadLayeredPreset()
         return;
     }
     auto contents = sx::readPresetFile (pendingPresetFile);
+    if (contents.problem.isNotEmpty())
+    {
+        tellUnreadablePreset (contents.problem);
+        return;
+    }
     const auto removeControlsAbovePhoto = [this]
     {
         for (int i = 1; i < layerManager->getLayerCount(); ++i)
