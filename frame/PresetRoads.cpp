@@ -261,14 +261,15 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     const bool written =
         folder.createDirectory().wasOk() && sx::writeFileReplacing (
                                                 target,
-                                                [&] (const juce::File& temporary, juce::String&)
+                                                [&] (const juce::File& temporary, juce::String& reason)
                                                 {
-                                                    juce::FileOutputStream out (temporary);
-                                                    if (!out.openedOk() || !out.setPosition (0) ||
-                                                        !sx::writePresetContainer (out, body, thumbnail))
-                                                        return false;
-                                                    out.flush();
-                                                    return out.getStatus().wasOk();
+                                                    // The reason of a failed write (a full disk)
+                                                    // reaches the message.
+                                                    return sx::writeFileContents (
+                                                        temporary,
+                                                        [&] (juce::OutputStream& out)
+                                                        { return sx::writePresetContainer (out, body, thumbnail); },
+                                                        reason);
                                                 },
                                                 error);
     if (!written)
