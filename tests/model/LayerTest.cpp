@@ -341,15 +341,22 @@ TEST (LayerPresetFolder, WritesIntoThePresetFolderAndCountsPresets)
     EXPECT_FALSE (writePresetFile (layer, "neg.pre", bytes, -1, {}));
 }
 
+namespace
+{
+// A layer whose preset folder lies in a folder of the test's own (the data roots are put back after).
+struct PresetFolderUnderTest
+{
+    PresetFolderUnderTest() { sx::paths::setOverrideRoots (temp.child ("config"), temp.child ("data")); }
+    ~PresetFolderUnderTest() { sx::paths::clearOverrideRoots(); }
+    sxtest::TempFolder temp;
+    CountingLayer layer;
+};
+} // namespace
+
 TEST (LayerPresetFolder, BuiltInPresetsNeverReplaceAUsersFile)
 {
-    sxtest::TempFolder temp;
-    struct Roots
-    {
-        explicit Roots (const sxtest::TempFolder& t) { sx::paths::setOverrideRoots (t.child ("config"), t.child ("data")); }
-        ~Roots() { sx::paths::clearOverrideRoots(); }
-    } roots (temp);
-    CountingLayer layer;
+    PresetFolderUnderTest under;
+    auto& layer = under.layer;
     const auto folder = getLayerPresetFolder (layer);
     // The user's single file named like a built-in: the folder counts as having no presets, so the
     // built-ins are written, and that once overwrote it.
@@ -376,13 +383,8 @@ TEST (LayerPresetFolder, BuiltInPresetsNeverReplaceAUsersFile)
 
 TEST (LayerPresetFolder, SpecialFilesInThePresetFolderAreLeftAloneWithoutBlocking)
 {
-    sxtest::TempFolder temp;
-    struct Roots
-    {
-        explicit Roots (const sxtest::TempFolder& t) { sx::paths::setOverrideRoots (t.child ("config"), t.child ("data")); }
-        ~Roots() { sx::paths::clearOverrideRoots(); }
-    } roots (temp);
-    CountingLayer layer;
+    PresetFolderUnderTest under;
+    auto& layer = under.layer;
     const auto folder = getLayerPresetFolder (layer);
     // Built-ins of ours, then a FIFO and a link to /dev/zero in their places and in the record's:
     // reading them for their fingerprints blocked start-up or read without end.

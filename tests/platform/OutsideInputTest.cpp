@@ -99,15 +99,28 @@ TEST (XmlGuard, LetsThroughOnlyWellFormedXmlWithinTheLimits)
     EXPECT_TRUE (sx::checkXmlText ("<PROPERTIES/>", 13, limits).failed());
 }
 
+namespace
+{
+// A folder with a regular file of ten bytes, a FIFO and a link to /dev/zero.
+struct SpecialFiles
+{
+    SpecialFiles()
+    {
+        plain.replaceWithText ("0123456789");
+        pipeMade = ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0;
+        zeroMade = ::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()) == 0;
+    }
+    sxtest::TempFolder folder;
+    juce::File plain = folder.child ("plain.jpg"), pipe = folder.child ("pipe.jpg"), zero = folder.child ("zero.png");
+    bool pipeMade = false, zeroMade = false;
+};
+} // namespace
+
 TEST (RegularFileRead, ReadsOnlyRegularFilesAndStopsAtTheCap)
 {
-    sxtest::TempFolder folder;
-    const auto plain = folder.child ("plain.jpg");
-    plain.replaceWithText ("0123456789");
-    const auto pipe = folder.child ("pipe.jpg");
-    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto zero = folder.child ("zero.png");
-    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    const SpecialFiles files;
+    ASSERT_TRUE (files.pipeMade && files.zeroMade);
+    const auto& [folder, plain, pipe, zero, pipeMade, zeroMade] = files;
     const auto linked = folder.child ("linked.jpg");
     ASSERT_EQ (::symlink (plain.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
 
@@ -136,13 +149,9 @@ TEST (RegularFileRead, ReadsOnlyRegularFilesAndStopsAtTheCap)
 
 TEST (RegularFileRead, OpensOnlyRegularFilesForEveryModeWithoutBlocking)
 {
-    sxtest::TempFolder folder;
-    const auto plain = folder.child ("plain.dat");
-    plain.replaceWithText ("0123456789");
-    const auto pipe = folder.child ("pipe.dat");
-    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto zero = folder.child ("zero.dat");
-    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    const SpecialFiles files;
+    ASSERT_TRUE (files.pipeMade && files.zeroMade);
+    const auto& [folder, plain, pipe, zero, pipeMade, zeroMade] = files;
 
     const int writeNew = O_WRONLY | O_CREAT | O_TRUNC, update = O_RDWR;
     const struct
