@@ -259,19 +259,18 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     const auto target = folder.getChildFile (name + (layered ? ".prel" : ".pre"));
     juce::String error;
     const bool written =
-        folder.createDirectory().wasOk() && sx::writeFileReplacing (
-                                                target,
-                                                [&] (const juce::File& temporary, juce::String& reason)
-                                                {
-                                                    // The reason of a failed write (a full disk)
-                                                    // reaches the message.
-                                                    return sx::writeFileContents (
-                                                        temporary,
-                                                        [&] (juce::OutputStream& out)
-                                                        { return sx::writePresetContainer (out, body, thumbnail); },
-                                                        reason);
-                                                },
-                                                error);
+        folder.createDirectory().wasOk() &&
+        sx::writeFileReplacing (
+            target,
+            [&] (const juce::File& temporary, juce::String& reason)
+            {
+                // The reason of a failed write (a full disk) reaches the message.
+                return sx::writeFileContents (
+                    temporary,
+                    [&] (juce::OutputStream& out) { return sx::writePresetContainer (out, body, thumbnail); },
+                    reason);
+            },
+            error);
     if (!written)
     {
         showErrorAlert ("Preset Not Saved",
@@ -317,8 +316,8 @@ void GenericAppComponent::presetSelected (const juce::String& path)
 void GenericAppComponent::tellUnreadablePreset (const juce::String& problem)
 {
     hideStatusSpinner();
-    showErrorAlert ("Cannot Apply Preset", "The preset " + pendingPresetFile.getFileName().quoted() + " " + problem +
-                                               ". Nothing was changed.");
+    showErrorAlert ("Cannot Apply Preset", "The preset " + pendingPresetFile.getFileName().quoted() + " " +
+                                               problem + ". Nothing was changed.");
 }
 
 void GenericAppComponent::loadPendingPreset()

@@ -213,8 +213,9 @@ PresetContents readPresetData (const void* data, size_t size)
     // framework's parser. Text that fails either carries no settings.
     const auto* bytes = static_cast<const char*> (data);
     const bool bom = size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0;
-    const auto text = static_cast<juce::int64> (size) <= kMaxPresetBytes ? stringFromOutsideUtf8 (bytes + (bom ? 3 : 0), size - (bom ? 3 : 0))
-                                              : std::nullopt;
+    const auto text = static_cast<juce::int64> (size) <= kMaxPresetBytes
+                          ? stringFromOutsideUtf8 (bytes + (bom ? 3 : 0), size - (bom ? 3 : 0))
+                          : std::nullopt;
     XmlLimits limits;
     limits.maxBytes = static_cast<size_t> (kMaxPresetBytes);
     if (auto xml = text && isParsableXml (*text) ? parseCheckedXml (*text, limits) : nullptr)

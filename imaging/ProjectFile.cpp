@@ -28,7 +28,7 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
         return {};
     }
     const auto xmlText = sx::stringFromOutsideUtf8 (text, static_cast<size_t> (end - text));
-    if (! xmlText.has_value())
+    if (!xmlText.has_value())
     {
         error = unreadable;
         return {};

@@ -376,8 +376,10 @@ std::vector<bool> writeBuiltInPresetFiles (const Layer& layer, const std::vector
     const auto record = folder.getChildFile (kBuiltInRecord);
     juce::StringPairArray written;
     juce::StringArray lines;
-    if (juce::MemoryBlock bytes; sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) == sx::FileReadStatus::ok)
-        lines.addLines (sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()));
+    if (juce::MemoryBlock bytes;
+        sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) == sx::FileReadStatus::ok)
+        lines.addLines (
+            sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()));
     for (const auto& line : lines)
         if (line.containsChar ('\t'))
             written.set (line.upToFirstOccurrenceOf ("\t", false, false),

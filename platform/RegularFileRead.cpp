@@ -106,7 +106,8 @@ bool OpenedRegularFile::readAt (juce::int64 offset, void* into, size_t n) const
     size_t done = 0;
     while (done < n)
     {
-        const auto got = ::pread (fd, static_cast<char*> (into) + done, n - done, static_cast<off_t> (offset + done));
+        const auto got =
+            ::pread (fd, static_cast<char*> (into) + done, n - done, static_cast<off_t> (offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

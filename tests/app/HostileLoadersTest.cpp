@@ -15,7 +15,9 @@ namespace
 {
 bool isFifo (const juce::File& file)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
 }
 
@@ -138,8 +140,8 @@ TEST_F (HostileLoaders, HostilePresetsAndThumbnailsNeitherBlockNorCrashStartUp)
     // Presets: a FIFO, a link to /dev/zero, an overlong NUL in a key, 50000 levels of nesting.
     makeFifo (presets.getChildFile ("Pipe.pre"));
     linkToZero (presets.getChildFile ("Zero.pre"));
-    writeText (presets.getChildFile ("Overlong.pre"),
-               "<?xml version=\"1.0\"?><plist><dict><key>a\xc0\x80" "b</key><string>1</string></dict></plist>");
+    writeText (presets.getChildFile ("Overlong.pre"), "<?xml version=\"1.0\"?><plist><dict><key>a\xc0\x80"
+                                                      "b</key><string>1</string></dict></plist>");
     std::string deep = "<?xml version=\"1.0\"?><plist>";
     for (int i = 0; i < 50000; ++i)
         deep += "<dict>";
@@ -175,8 +177,8 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
     Launch running ({app, pipe.getFullPathName().toStdString()}, log);
     ASSERT_TRUE (running.started());
     ASSERT_TRUE (waitUntil ([&] { return setting ("lastVersionNumber").isNotEmpty(); }, 90000));
-    for (const auto& arguments : std::vector<std::vector<juce::File>>{
-             {zero}, {pipeData, exchanged}, {zeroData, exchanged}, {photo}})
+    for (const auto& arguments :
+         std::vector<std::vector<juce::File>>{{zero}, {pipeData, exchanged}, {zeroData, exchanged}, {photo}})
     {
         std::vector<std::string> command{app};
         for (const auto& file : arguments)
@@ -192,7 +194,9 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
 
     const auto told = log.loadFileAsString();
     for (const auto& name : {"pipe.jhp", "zero.jhp"})
-        EXPECT_TRUE (told.contains ("Cannot Open Project: The project \"" + juce::String (name) + "\" is not a regular file"))
-            << name << "\n" << told;
+        EXPECT_TRUE (told.contains ("Cannot Open Project: The project \"" + juce::String (name) +
+                                    "\" is not a regular file"))
+            << name << "\n"
+            << told;
     EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
 }

@@ -179,8 +179,9 @@ TEST_F (PresetRoads, AWriteTheDiskRefusesIsReportedWithItsReason)
 
     EXPECT_FALSE (written);
     ASSERT_EQ (probe().alerts.size(), 1);
-    EXPECT_EQ (probe().alerts[0], "Preset Not Saved: The preset \"Sunset\" could not be saved. Writing the file failed: " +
-                                      juce::String (std::strerror (EFBIG)));
+    EXPECT_EQ (probe().alerts[0],
+               "Preset Not Saved: The preset \"Sunset\" could not be saved. Writing the file failed: " +
+                   juce::String (std::strerror (EFBIG)));
     EXPECT_EQ (presets.getChildFile ("Sunset.pre").loadFileAsString(), "old");
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
 }

@@ -188,7 +188,8 @@ TEST (PresetContainer, ThumbnailFilesGoThroughTheBoundedDecodersAndOnlyRegularFi
 
     // The thumbnail inside a container file is read from a regular file only, too.
     const auto preset = container (sampleSettings(), juce::MemoryBlock (jpeg.data(), jpeg.size()));
-    EXPECT_EQ (sx::readContainerThumbnail (put ("look.pre", preset.getData(), preset.getSize())).getWidth(), 400);
+    EXPECT_EQ (sx::readContainerThumbnail (put ("look.pre", preset.getData(), preset.getSize())).getWidth(),
+               400);
     EXPECT_FALSE (sx::readContainerThumbnail (pipe).isValid());
     EXPECT_FALSE (sx::readContainerThumbnail (zero).isValid());
 }
@@ -199,7 +200,9 @@ TEST (PresetContainer, HostilePropertyListsCarryNoSettingsAndSpecialFilesAreNotR
     const auto list = sampleSettings().createXml()->toString().toStdString();
     // An overlong NUL (C0 80) in a key: the framework's string overran its buffer on it.
     auto overlong = list;
-    overlong.replace (overlong.find ("smudgeFileName"), 14, "smudge\xc0\x80" "FileName");
+    overlong.replace (overlong.find ("smudgeFileName"), 14,
+                      "smudge\xc0\x80"
+                      "FileName");
     std::string deep = "<?xml version=\"1.0\"?><plist><dict><key>a</key>";
     for (int i = 0; i < 50000; ++i)
         deep += "<dict>";
@@ -232,8 +235,10 @@ TEST (PresetContainer, HostilePropertyListsCarryNoSettingsAndSpecialFilesAreNotR
     ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
     EXPECT_EQ (sx::readPresetFile (good).problem, "");
     EXPECT_EQ (sx::readPresetFile (good).layout, sx::PresetLayout::propertyList);
-    for (const auto& [file, problem] : {std::pair{pipe, "is not a regular file"}, {zero, "is not a regular file"},
-                                        {folder.get(), "is a folder"}, {folder.child ("gone.pre"), "does not exist"}})
+    for (const auto& [file, problem] : {std::pair{pipe, "is not a regular file"},
+                                        {zero, "is not a regular file"},
+                                        {folder.get(), "is a folder"},
+                                        {folder.child ("gone.pre"), "does not exist"}})
     {
         SCOPED_TRACE (file.getFileName());
         const auto read = sx::readPresetFile (file);

@@ -395,9 +395,12 @@ TEST (LayerPresetFolder, SpecialFilesInThePresetFolderAreLeftAloneWithoutBlockin
     ASSERT_TRUE (pipe.deleteFile() && zero.deleteFile());
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
-    EXPECT_EQ (writeBuiltInPresetFiles (layer, {{"Pipe.pre", "new", 3}, {"Zero.pre", "new", 3}, {"Plain.pre", "new", 3}}),
+    EXPECT_EQ (writeBuiltInPresetFiles (
+                   layer, {{"Pipe.pre", "new", 3}, {"Zero.pre", "new", 3}, {"Plain.pre", "new", 3}}),
                (std::vector<bool>{false, false, true}));
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ (::lstat (pipe.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISFIFO (info.st_mode));
     EXPECT_TRUE (zero.isSymbolicLink());

@@ -120,9 +120,9 @@ TEST_F (ColorHistoryTest, ADamagedFileIsKeptAsideAndTheHistoryStartsEmpty)
         std::string text; // empty: a FIFO
     } cases[] = {
         {"looping text", "<?x?><PROPERTIES><?xp\"?>t"}, // spun the framework's parser for ever
-        {"200000 levels of nesting", deep},            // overflowed its stack
-        {"200000 values", many},                       // took minutes
-        {"a FIFO", ""},                                // blocked in open
+        {"200000 levels of nesting", deep},             // overflowed its stack
+        {"200000 values", many},                        // took minutes
+        {"a FIFO", ""},                                 // blocked in open
     };
     ColorHistoryAddon history ("Slatecraft");
     const auto file = history.getSettingsFile();
@@ -141,7 +141,8 @@ TEST_F (ColorHistoryTest, ADamagedFileIsKeptAsideAndTheHistoryStartsEmpty)
         EXPECT_EQ (history.getColors(), std::vector<SxPackedColor> (27, 0u));
     }
     // A good history reads as it is.
-    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"red0\" val=\"7\"/></PROPERTIES>\n");
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"red0\" "
+                          "val=\"7\"/></PROPERTIES>\n");
     EXPECT_FALSE (history.load().wasDamaged());
     EXPECT_EQ (history.getColors()[0], sx::joinColorChannels (7, 0, 0, 0));
 }

@@ -111,7 +111,8 @@ struct SpecialFiles
         zeroMade = ::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()) == 0;
     }
     sxtest::TempFolder folder;
-    juce::File plain = folder.child ("plain.jpg"), pipe = folder.child ("pipe.jpg"), zero = folder.child ("zero.png");
+    juce::File plain = folder.child ("plain.jpg"), pipe = folder.child ("pipe.jpg"),
+               zero = folder.child ("zero.png");
     bool pipeMade = false, zeroMade = false;
 };
 } // namespace

@@ -377,7 +377,9 @@ Bytes linearGrayProfile()
 Bytes makePngClaimingSize (uint32_t width, uint32_t height)
 {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const auto big = [] (uint32_t v) { return Bytes{uint8_t (v >> 24), uint8_t (v >> 16), uint8_t (v >> 8), uint8_t (v)}; };
+    const auto big = [] (uint32_t v) {
+        return Bytes{uint8_t (v >> 24), uint8_t (v >> 16), uint8_t (v >> 8), uint8_t (v)};
+    };
     const auto chunk = [&] (const char* type, const Bytes& data)
     {
         const auto length = big (static_cast<uint32_t> (data.size()));
@@ -385,7 +387,8 @@ Bytes makePngClaimingSize (uint32_t width, uint32_t height)
         Bytes typed (type, type + 4);
         typed.insert (typed.end(), data.begin(), data.end());
         out.insert (out.end(), typed.begin(), typed.end());
-        const auto crc = big (static_cast<uint32_t> (crc32 (0, typed.data(), static_cast<uInt> (typed.size()))));
+        const auto crc =
+            big (static_cast<uint32_t> (crc32 (0, typed.data(), static_cast<uInt> (typed.size()))));
         out.insert (out.end(), crc.begin(), crc.end());
     };
     auto header = big (width);
