@@ -215,7 +215,8 @@ void GenericAppComponent::startUp()
     juce::RelativeRectangle ("30, 34, left+parent.width - 300, top+parent.height - 150")
         .applyToComponent (*document);
     colorHistory.setApplicationName (getApplicationName());
-    colorHistory.load();
+    if (const auto check = colorHistory.load(); check.wasDamaged())
+        settingsProblems.add (check.describe (colorHistory.getSettingsFile()));
     sx::launchMark ("start-up: document made");
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;

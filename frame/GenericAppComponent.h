@@ -700,6 +700,8 @@ protected:
     virtual void loadPendingPreset();
     // Layered mode: a layer preset adds its layers, any other preset replaces the stack.
     void loadLayeredPreset();
+    // The pending preset file could not be read (problem follows its name): the user is told.
+    void tellUnreadablePreset (const juce::String& problem);
     // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
     // empty set changes nothing).
     bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);

@@ -10,6 +10,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCaptionButtons.h"
@@ -31,10 +32,8 @@ bool isContainerPath (const juce::String& path)
 
 std::optional<SxPropertySet> readAdjustmentData (const juce::File& file)
 {
-    if (!file.existsAsFile() || file.getSize() > kMaxAdjustmentDataBytes)
-        return std::nullopt;
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData (bytes))
+    if (sx::readRegularFile (file, kMaxAdjustmentDataBytes, bytes) != sx::FileReadStatus::ok)
         return std::nullopt;
     SxPropertySet settings;
     if (bytes.isEmpty())

@@ -259,18 +259,18 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     const auto target = folder.getChildFile (name + (layered ? ".prel" : ".pre"));
     juce::String error;
     const bool written =
-        folder.createDirectory().wasOk() && sx::writeFileReplacing (
-                                                target,
-                                                [&] (const juce::File& temporary, juce::String&)
-                                                {
-                                                    juce::FileOutputStream out (temporary);
-                                                    if (!out.openedOk() || !out.setPosition (0) ||
-                                                        !sx::writePresetContainer (out, body, thumbnail))
-                                                        return false;
-                                                    out.flush();
-                                                    return out.getStatus().wasOk();
-                                                },
-                                                error);
+        folder.createDirectory().wasOk() &&
+        sx::writeFileReplacing (
+            target,
+            [&] (const juce::File& temporary, juce::String& reason)
+            {
+                // The reason of a failed write (a full disk) reaches the message.
+                return sx::writeFileContents (
+                    temporary,
+                    [&] (juce::OutputStream& out) { return sx::writePresetContainer (out, body, thumbnail); },
+                    reason);
+            },
+            error);
     if (!written)
     {
         showErrorAlert ("Preset Not Saved",
@@ -313,6 +313,13 @@ void GenericAppComponent::presetSelected (const juce::String& path)
     startTimer (kTimerPresetLoad, 100);
 }
 
+void GenericAppComponent::tellUnreadablePreset (const juce::String& problem)
+{
+    hideStatusSpinner();
+    showErrorAlert ("Cannot Apply Preset", "The preset " + pendingPresetFile.getFileName().quoted() + " " +
+                                               problem + ". Nothing was changed.");
+}
+
 void GenericAppComponent::loadPendingPreset()
 {
     if (isLayeredMode())
@@ -327,6 +334,11 @@ void GenericAppComponent::loadPendingPreset()
         return;
     }
     auto contents = sx::readPresetFile (pendingPresetFile);
+    if (contents.problem.isNotEmpty())
+    {
+        tellUnreadablePreset (contents.problem);
+        return;
+    }
     if (contents.layout == sx::PresetLayout::textLines)
     {
         // Carries no settings: the effect renders again, and the document stays unchanged.
@@ -354,6 +366,11 @@ void GenericAppComponent::loadLayeredPreset()
         return;
     }
     auto contents = sx::readPresetFile (pendingPresetFile);
+    if (contents.problem.isNotEmpty())
+    {
+        tellUnreadablePreset (contents.problem);
+        return;
+    }
     const auto removeControlsAbovePhoto = [this]
     {
         for (int i = 1; i < layerManager->getLayerCount(); ++i)

@@ -168,6 +168,44 @@ int main (int argc, char** argv)
                                      {"hidden", "# a comment\n[Desktop Entry]\nType=Application\nName=Hidden\nExec=true\nNoDisplay=true\n\n[Desktop Action New]\nName=New\nExec=true --new\n"}})
         write (entries, name, text, std::strlen (text));
 
+    // The colour history as the program writes it (four channel keys per slot), and the looping
+    // text that stalled the framework's reader.
+    {
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;
+        {
+            juce::PropertiesFile history (scratch, options);
+            for (int slot = 0; slot < 3; ++slot)
+                for (const char* channel : {"red", "green", "blue", "alpha"})
+                    history.setValue (channel + juce::String (slot), 40 * slot + 15);
+            history.saveIfNeeded();
+        }
+        juce::MemoryBlock bytes;
+        scratch.loadFileAsData (bytes);
+        write (root.getChildFile ("color_history"), "history.plist", bytes);
+        scratch.deleteFile();
+        const char looping[] = "<?x?><PROPERTIES><?xp\"?>t";
+        write (root.getChildFile ("color_history"), "looping.plist", looping, sizeof (looping) - 1);
+    }
+
+    // Image store rows (key length, key, value length, value): a PNG and a JPEG under plain keys, a
+    // GIF under a key with an overlong NUL, and an empty value.
+    {
+        juce::MemoryOutputStream rows;
+        const auto row = [&] (const char* key, const void* value, size_t size)
+        {
+            rows.writeByte (static_cast<char> (std::strlen (key)));
+            rows.write (key, std::strlen (key));
+            rows.writeShort (static_cast<short> (size));
+            rows.write (value, size);
+        };
+        row ("Clip Art/a.png", png.data(), png.size());
+        row ("b.jpg", jpeg.data(), jpeg.size());
+        row ("ov\xc0\x80.gif", gif.data(), gif.size());
+        row ("empty", "", 0);
+        write (root.getChildFile ("image_store"), "rows", rows.getMemoryBlock());
+    }
+
     std::cout << "wrote the loader seeds to " << root.getFullPathName() << "\n";
     return 0;
 }

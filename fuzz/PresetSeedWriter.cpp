@@ -38,5 +38,14 @@ int main (int argc, char** argv)
 
     folder.getChildFile ("list.pre").replaceWithText (settings.createXml()->toString());
     folder.getChildFile ("text.pre").replaceWithText ("line one\nline two\n");
+
+    // A property list with an overlong NUL (C0 80) in a key: such bytes once became a string that
+    // overran its buffer when the preset was applied.
+    auto list = settings.createXml()->toString().toStdString();
+    const std::string key = "smudgeFileName";
+    list.replace (list.find (key), key.size(),
+                  "smudge\xc0\x80"
+                  "FileName");
+    folder.getChildFile ("overlong.pre").replaceWithData (list.data(), list.size());
     return 0;
 }

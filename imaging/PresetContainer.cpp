@@ -3,6 +3,11 @@
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoDecoder.h"
+#include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
+#include "platform/XmlGuard.h"
+
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -16,14 +21,15 @@ juce::int32 readInt32 (const void* data, size_t offset)
         juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + offset));
 }
 
-// The embedded thumbnail is outside input: it goes through the bounded photo decoder (the
-// framework's JPEG reader is not safe against damaged data).
-juce::Image decodeThumbnail (const void* data, size_t size)
+// Thumbnails are outside input: they go through the bounded photo decoder (the framework's
+// decoders are not safe against damaged data), in the formats allowed.
+juce::Image decodeThumbnail (const void* data, size_t size, bool onlyJpeg)
 {
     DecodeLimits limits;
-    limits.maxSide = 4096;
+    limits.maxSide = kMaxThumbnailSide;
     limits.maxPixels = uint64_t{1} << 24;
-    if (sniffPhotoFormat (data, size) != PhotoFormat::jpeg)
+    const auto format = sniffPhotoFormat (data, size);
+    if (format == PhotoFormat::unknown || (onlyJpeg && format != PhotoFormat::jpeg))
         return {};
     const auto bitmap = decodePhotoData (data, size, limits);
     if (bitmap.isEmpty())
@@ -143,22 +149,28 @@ juce::MemoryBlock makeContainerThumbnail (const SxImageRgbaBytes& picture)
 
 juce::Image readContainerThumbnail (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return {};
+    const OpenedRegularFile in (file);
     char head[kContainerHeaderBytes];
-    if (in.read (head, kContainerHeaderBytes) != kContainerHeaderBytes)
+    if (in.size() > kMaxPresetBytes || !in.readAt (0, head, sizeof (head)))
         return {};
     const auto header = PresetContainerHeader::read (head, sizeof (head));
     if (!header)
         return {};
-    const auto range = header->thumbnailRange (in.getTotalLength());
-    if (!range || !in.setPosition (range->getStart()))
+    const auto range = header->thumbnailRange (in.size());
+    if (!range)
         return {};
+    juce::MemoryBlock bytes (static_cast<size_t> (range->getLength()));
+    if (!in.readAt (range->getStart(), bytes.getData(), bytes.getSize()))
+        return {};
+    return decodeThumbnail (bytes.getData(), bytes.getSize(), true);
+}
+
+juce::Image readThumbnailFile (const juce::File& file)
+{
     juce::MemoryBlock bytes;
-    if (in.readIntoMemoryBlock (bytes, range->getLength()) != static_cast<size_t> (range->getLength()))
+    if (readRegularFile (file, kMaxThumbnailFileBytes, bytes) != FileReadStatus::ok)
         return {};
-    return decodeThumbnail (bytes.getData(), bytes.getSize());
+    return decodeThumbnail (bytes.getData(), bytes.getSize(), false);
 }
 
 juce::Image readContainerThumbnail (const void* data, size_t size)
@@ -168,7 +180,7 @@ juce::Image readContainerThumbnail (const void* data, size_t size)
     if (!range)
         return {};
     return decodeThumbnail (static_cast<const char*> (data) + range->getStart(),
-                            static_cast<size_t> (range->getLength()));
+                            static_cast<size_t> (range->getLength()), true);
 }
 
 PresetContents readPresetData (const void* data, size_t size)
@@ -196,10 +208,17 @@ PresetContents readPresetData (const void* data, size_t size)
             return contents;
         }
     }
-    const auto text = juce::String::createStringFromData (
-        data,
-        static_cast<int> (std::min<size_t> (size, static_cast<size_t> (std::numeric_limits<int>::max()))));
-    if (auto xml = isParsableXml (text) ? juce::parseXML (text) : nullptr)
+    // A property list is outside text: strict UTF-8 (the framework's strings overrun their buffer
+    // on an overlong sequence), then the XML guard (depth, size, well-formed) before the
+    // framework's parser. Text that fails either carries no settings.
+    const auto* bytes = static_cast<const char*> (data);
+    const bool bom = size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0;
+    const auto text = static_cast<juce::int64> (size) <= kMaxPresetBytes
+                          ? stringFromOutsideUtf8 (bytes + (bom ? 3 : 0), size - (bom ? 3 : 0))
+                          : std::nullopt;
+    XmlLimits limits;
+    limits.maxBytes = static_cast<size_t> (kMaxPresetBytes);
+    if (auto xml = text && isParsableXml (*text) ? parseCheckedXml (*text, limits) : nullptr)
     {
         contents.layout = PresetLayout::propertyList;
         contents.settings.restoreFromXml (*xml);
@@ -212,8 +231,12 @@ PresetContents readPresetData (const void* data, size_t size)
 PresetContents readPresetFile (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData (bytes))
-        return {};
+    if (const auto status = readRegularFile (file, kMaxPresetBytes, bytes); status != FileReadStatus::ok)
+    {
+        PresetContents contents;
+        contents.problem = describeFileReadStatus (status);
+        return contents;
+    }
     return readPresetData (bytes.getData(), bytes.getSize());
 }
 } // namespace sx

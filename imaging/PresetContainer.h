@@ -27,6 +27,12 @@ inline constexpr juce::int32 kContainerMagic = 0x33524556;      // "VER3"
 inline constexpr juce::int32 kShortContainerMagic = 0x32524556; // "VER2"
 inline constexpr int kContainerHeaderBytes = 12;
 inline constexpr int kContainerThumbnailSide = 400;
+// Preset files larger than this are not read.
+inline constexpr juce::int64 kMaxPresetBytes = juce::int64{256} << 20;
+// A thumbnail file beside a preset larger than this, or a thumbnail wider or higher than this
+// many pixels, is not shown.
+inline constexpr juce::int64 kMaxThumbnailFileBytes = juce::int64{16} << 20;
+inline constexpr int kMaxThumbnailSide = 4096;
 
 struct PresetContainerHeader
 {
@@ -62,6 +68,11 @@ juce::Image readContainerThumbnail (const juce::File& file);
 // The same for a container held in memory.
 juce::Image readContainerThumbnail (const void* data, size_t size);
 
+// A picture file shown as a preset's thumbnail (the ".jpg" beside a preset), through the bounded
+// photo decoders in any format they read; an invalid image for a file that is no regular file, is
+// over kMaxThumbnailFileBytes, or does not decode within kMaxThumbnailSide.
+juce::Image readThumbnailFile (const juce::File& file);
+
 enum class PresetLayout
 {
     empty,          // nothing in the file (or it cannot be read)
@@ -75,11 +86,15 @@ struct PresetContents
 {
     PresetLayout layout = PresetLayout::empty;
     SxPropertySet settings; // container bodies and property lists; empty otherwise
+    // Why a file could not be read ("is not a regular file", "is too large"...), to follow its
+    // name in a message; empty when it was read.
+    juce::String problem;
 };
 
 // Reads a preset held in memory (a file's bytes or a resource-pack item) in the first layout that
 // fits. A body that ends early gives the pairs read so far.
 PresetContents readPresetData (const void* data, size_t size);
-// The same for a file; an unreadable file is "empty".
+// The same for a file, read only when it is a regular file of at most kMaxPresetBytes; a file
+// that cannot be read is "empty" with its problem.
 PresetContents readPresetFile (const juce::File& file);
 } // namespace sx

@@ -1,6 +1,8 @@
 #include "imaging/ProjectFile.h"
 
 #include "imaging/PresetContainer.h"
+#include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/XmlGuard.h"
 
@@ -25,8 +27,8 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
         error = unreadable;
         return {};
     }
-    const auto xmlText = juce::String::fromUTF8 (text, static_cast<int> (end - text));
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text)))
+    const auto xmlText = sx::stringFromOutsideUtf8 (text, static_cast<size_t> (end - text));
+    if (!xmlText.has_value())
     {
         error = unreadable;
         return {};
@@ -34,7 +36,7 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
     // Checked before the framework's parser sees it (that parser can loop forever on damaged text).
     sx::XmlLimits limits;
     limits.maxBytes = static_cast<size_t> (maxProjectBytes);
-    auto xml = sx::parseCheckedXml (xmlText, limits);
+    auto xml = sx::parseCheckedXml (*xmlText, limits);
     if (xml == nullptr)
     {
         error = unreadable;
@@ -97,23 +99,27 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
 
 std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error)
 {
-    if (! file.existsAsFile())
-    {
-        error = "The project file does not exist.";
-        return {};
-    }
-    if (file.getSize() > maxProjectBytes)
-    {
-        error = "The project file is too large to open.";
-        return {};
-    }
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    switch (readRegularFile (file, maxProjectBytes, bytes))
     {
+    case FileReadStatus::ok:
+        return readProjectData (bytes.getData(), bytes.getSize(), error);
+    case FileReadStatus::missing:
+        error = "The project file does not exist.";
+        break;
+    case FileReadStatus::tooLarge:
+        error = "The project file is too large to open.";
+        break;
+    case FileReadStatus::folder:
+    case FileReadStatus::notRegular:
+        error = "The project " + file.getFileName().quoted() +
+                " is not a regular file (it is a folder, a device, a pipe or a socket).";
+        break;
+    case FileReadStatus::unreadable:
         error = "The project file cannot be read.";
-        return {};
+        break;
     }
-    return readProjectData (bytes.getData(), bytes.getSize(), error);
+    return {};
 }
 
 bool writeDocumentKeys (SxPropertySet& body, SxImageRgbaBytes& photo, float dpiX, float dpiY)

@@ -2,7 +2,10 @@
 #include "model/LayerHost.h"
 #include "model/LayerManager.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/PresetContainer.h"
 #include "platform/AppPaths.h"
+#include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 
 #include <algorithm>
@@ -327,6 +330,7 @@ juce::File presetFileFor (const Layer& layer, const juce::String& fileName, cons
 // The record of the built-in files written into a preset folder, one "<name>\t<fingerprint>" line
 // each: a file still matching its fingerprint is the program's own and may be rewritten.
 constexpr const char* kBuiltInRecord = ".builtin-presets";
+constexpr juce::int64 kMaxBuiltInRecordBytes = juce::int64{1} << 20;
 
 juce::String fingerprint (const void* data, size_t size)
 {
@@ -337,10 +341,14 @@ juce::String fingerprint (const void* data, size_t size)
     return juce::String::toHexString (static_cast<juce::int64> (h));
 }
 
+// A preset folder is the user's: a FIFO or a device by a built-in preset's name has no
+// fingerprint (and so is never replaced), instead of blocking start-up.
 juce::String fingerprintOfFile (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    return file.loadFileAsData (bytes) ? fingerprint (bytes.getData(), bytes.getSize()) : juce::String();
+    return sx::readRegularFile (file, sx::kMaxPresetBytes, bytes) == sx::FileReadStatus::ok
+               ? fingerprint (bytes.getData(), bytes.getSize())
+               : juce::String();
 }
 } // namespace
 
@@ -368,7 +376,10 @@ std::vector<bool> writeBuiltInPresetFiles (const Layer& layer, const std::vector
     const auto record = folder.getChildFile (kBuiltInRecord);
     juce::StringPairArray written;
     juce::StringArray lines;
-    lines.addLines (record.loadFileAsString());
+    if (juce::MemoryBlock bytes;
+        sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) == sx::FileReadStatus::ok)
+        lines.addLines (
+            sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()));
     for (const auto& line : lines)
         if (line.containsChar ('\t'))
             written.set (line.upToFirstOccurrenceOf ("\t", false, false),

@@ -1,6 +1,7 @@
 #include "panels/ColorHistoryAddon.h"
 
 #include "platform/AppPaths.h"
+#include "platform/SettingsFiles.h"
 
 namespace sx
 {
@@ -22,8 +23,13 @@ juce::File ColorHistoryAddon::getSettingsFile() const
     return sx::paths::dataFolder (appName).getChildFile ("Color History.plist");
 }
 
-std::unique_ptr<juce::PropertiesFile> ColorHistoryAddon::openSettings() const
+std::unique_ptr<juce::PropertiesFile> ColorHistoryAddon::openSettings (sx::SettingsFileCheck* check) const
 {
+    // The framework's reader has no limits of its own: the file passes the settings guard first,
+    // and a damaged one is kept aside so that the history starts empty.
+    const auto guarded = sx::guardSettingsFile (getSettingsFile());
+    if (check != nullptr)
+        *check = guarded;
     juce::PropertiesFile::Options options;
     options.applicationName = "Color History";
     options.filenameSuffix = "plist";
@@ -33,16 +39,18 @@ std::unique_ptr<juce::PropertiesFile> ColorHistoryAddon::openSettings() const
     return std::make_unique<juce::PropertiesFile> (getSettingsFile(), options);
 }
 
-void ColorHistoryAddon::load()
+sx::SettingsFileCheck ColorHistoryAddon::load()
 {
     colours.clear();
     // A missing file reads as one without keys, and nothing is written back.
-    auto file = openSettings();
+    sx::SettingsFileCheck check;
+    auto file = openSettings (&check);
     for (int i = 0; i < capacity; ++i)
         colours.push_back (sx::joinColorChannels (file->getIntValue (slotKey ("red", i)),
                                                   file->getIntValue (slotKey ("green", i)),
                                                   file->getIntValue (slotKey ("blue", i)),
                                                   file->getIntValue (slotKey ("alpha", i))));
+    return check;
 }
 
 void ColorHistoryAddon::save()

@@ -6,6 +6,7 @@
 // which the project writer calls on its worker while the message thread waits in a modal loop.
 #include "imaging/SxPackedColor.h"
 #include "imaging/SxPropertySet.h"
+#include "platform/SettingsFiles.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -29,8 +30,10 @@ public:
     // The settings file lives in the application's data folder under this name (".plist" added).
     explicit ColorHistoryAddon (const juce::String& applicationName = {});
 
-    // Replaces the list with the 27 slots of the settings file (0 for every missing key).
-    void load();
+    // Replaces the list with the 27 slots of the settings file (0 for every missing key). A
+    // damaged file (see sx::guardSettingsFile) is kept aside and every slot is 0; the check says
+    // what was wrong with it.
+    sx::SettingsFileCheck load();
     // Writes every entry into the settings file and saves it at once; slots beyond the list keep
     // what the file held.
     void save();
@@ -44,7 +47,7 @@ public:
     juce::File getSettingsFile() const;
 
 private:
-    std::unique_ptr<juce::PropertiesFile> openSettings() const;
+    std::unique_ptr<juce::PropertiesFile> openSettings (sx::SettingsFileCheck* check = nullptr) const;
 
     juce::String appName;
     std::vector<SxPackedColor> colours;

@@ -199,7 +199,7 @@ juce::Image PresetImageList::thumbnailFor (const juce::File& preset) const
         for (const auto& file : *list)
             if (file.getFileNameWithoutExtension() == name)
             {
-                if (auto image = juce::ImageFileFormat::loadFrom (file); image.isValid())
+                if (auto image = sx::readThumbnailFile (file); image.isValid())
                     return image;
                 break;
             }

@@ -1,5 +1,6 @@
 #include "platform/BlobStore.h"
 #include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
 
 #include <memory>
 #include <sqlite3.h>
@@ -19,13 +20,15 @@ struct FinalizeStatement
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 // A read-only connection to an existing database file, or null. Nothing is created: a missing
-// file stays missing.
+// file stays missing. Only a regular file is opened (SQLite's own open blocks on a FIFO), and not
+// through a symbolic link.
 Connection openForReading (const juce::File& file)
 {
-    if (!file.existsAsFile())
+    if (sx::OpenedRegularFile (file).status() != sx::FileReadStatus::ok)
         return nullptr;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db,
+                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     Connection connection (db); // closed even when opening failed, as SQLite asks
     if (rc != SQLITE_OK)
         return nullptr;

@@ -1,7 +1,9 @@
 #include "platform/HostDataFile.h"
 #include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -10,9 +12,35 @@ namespace
 constexpr int kMaxSide = 32767;
 } // namespace
 
+namespace
+{
+// open(2)'s flags for a C stream mode.
+int openFlagsFor (const char* mode)
+{
+    const bool update = std::strchr (mode, '+') != nullptr;
+    switch (mode[0])
+    {
+    case 'w':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+        return update ? O_RDWR : O_RDONLY;
+    }
+}
+} // namespace
+
 HostDataFile::HostDataFile (const juce::File& path, const char* mode)
 {
-    stream = std::fopen (path.getFullPathName().toRawUTF8(), mode);
+    // The host's folder is outside input: a FIFO or device by one of the hand-off names is refused
+    // instead of blocking the open or streaming without end.
+    sx::OpenedRegularFile file (path, openFlagsFor (mode));
+    if (file.isOpen())
+    {
+        stream = ::fdopen (file.descriptor(), mode);
+        if (stream != nullptr)
+            file.release();
+    }
     good = stream != nullptr;
 }
 

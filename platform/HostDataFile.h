@@ -44,7 +44,8 @@ class HostDataFile
 {
 public:
     HostDataFile() = default;
-    // Opens path with a C stream mode ("rb", "r+b", "w+b"...).
+    // Opens path with a C stream mode ("rb", "r+b", "w+b"...); only a regular file opens (a FIFO or
+    // a device by that name leaves the object closed at once).
     HostDataFile (const juce::File& path, const char* mode);
     // Takes over an open stream (a file, or memory through fmemopen); closes it when done.
     explicit HostDataFile (std::FILE* adopted) : stream (adopted), good (adopted != nullptr) {}

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sx
 {
@@ -29,34 +30,106 @@ bool isRegularFile (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-FileReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& out)
+juce::String describeFileReadStatus (FileReadStatus status)
+{
+    switch (status)
+    {
+    case FileReadStatus::ok:
+        return {};
+    case FileReadStatus::missing:
+        return "does not exist";
+    case FileReadStatus::folder:
+        return "is a folder";
+    case FileReadStatus::notRegular:
+        return "is not a regular file";
+    case FileReadStatus::tooLarge:
+        return "is too large";
+    case FileReadStatus::unreadable:
+        break;
+    }
+    return "cannot be read";
+}
+
+OpenedRegularFile::OpenedRegularFile (const juce::File& file, int openFlags)
 {
     const auto path = file.getFullPathName();
-    Descriptor d;
-    d.fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (d.fd < 0)
+    const int opened = ::open (path.toRawUTF8(), openFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (opened < 0)
     {
-        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
-            return FileReadStatus::missing;
+        const int error = errno;
         struct stat info{};
-        if (::stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode))
-            return FileReadStatus::folder;
-        return FileReadStatus::unreadable;
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+            result = FileReadStatus::missing;
+        else if (error == EISDIR || (::stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)))
+            result = FileReadStatus::folder;
+        else if (error == ENXIO) // a FIFO without a reader, opened for writing
+            result = FileReadStatus::notRegular;
+        return;
     }
+    Descriptor d;
+    d.fd = opened;
     struct stat info{};
     if (::fstat (d.fd, &info) != 0)
-        return FileReadStatus::unreadable;
+        return;
     if (S_ISDIR (info.st_mode))
-        return FileReadStatus::folder;
+    {
+        result = FileReadStatus::folder;
+        return;
+    }
     if (!S_ISREG (info.st_mode))
-        return FileReadStatus::notRegular;
-    if (info.st_size > maxBytes)
-        return FileReadStatus::tooLarge;
+    {
+        result = FileReadStatus::notRegular;
+        return;
+    }
     // Regular files never block; the flag only mattered for the open.
     ::fcntl (d.fd, F_SETFL, ::fcntl (d.fd, F_GETFL) & ~O_NONBLOCK);
+    bytes = static_cast<juce::int64> (info.st_size);
+    result = FileReadStatus::ok;
+    fd = std::exchange (d.fd, -1);
+}
+
+OpenedRegularFile::~OpenedRegularFile()
+{
+    if (fd >= 0)
+        ::close (fd);
+}
+
+int OpenedRegularFile::release()
+{
+    return std::exchange (fd, -1);
+}
+
+bool OpenedRegularFile::readAt (juce::int64 offset, void* into, size_t n) const
+{
+    if (fd < 0 || offset < 0)
+        return false;
+    size_t done = 0;
+    while (done < n)
+    {
+        const auto got =
+            ::pread (fd, static_cast<char*> (into) + done, n - done, static_cast<off_t> (offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t> (got);
+    }
+    return true;
+}
+
+FileReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& out)
+{
+    OpenedRegularFile opened (file);
+    if (!opened.isOpen())
+        return opened.status();
+    if (opened.size() > maxBytes)
+        return FileReadStatus::tooLarge;
+    Descriptor d;
+    d.fd = opened.release();
+    const auto fileSize = opened.size();
 
     juce::MemoryBlock data;
-    data.setSize (static_cast<size_t> (info.st_size), false);
+    data.setSize (static_cast<size_t> (fileSize), false);
     sx::adviseLargePages (data.getData(), data.getSize());
     size_t done = 0;
     while (true)

@@ -4,6 +4,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST (PhotosExchange, ContainerPathsAndQuotedPaths)
 {
@@ -71,6 +73,14 @@ TEST (PhotosExchange, AdjustmentDataRoundTripsAndForeignFilesAreRefused)
         out.writeByte (0);
     }
     EXPECT_FALSE (sx::photos::readAdjustmentData (foreign).has_value());
+
+    // A FIFO blocked the read, a link to /dev/zero read without end.
+    const auto pipe = folder.child ("pipe.photosData");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.child ("zero.photosData");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (sx::photos::readAdjustmentData (pipe).has_value());
+    EXPECT_FALSE (sx::photos::readAdjustmentData (zero).has_value());
 }
 
 TEST (PhotosExchange, PhotosAreWrittenBackInTheFormatTheirNameSays)

@@ -5,6 +5,12 @@
 #include "imaging/PresetContainer.h"
 #include "panels/PresetManager.h"
 
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 // A main component that answers the replace prompt itself and notes alerts instead of showing them.
@@ -154,6 +160,51 @@ TEST_F (PresetRoads, AFailedWriteIsReportedAndKeepsTheOldFiles)
     EXPECT_TRUE (presets.getChildFile ("Sunset.pre").isDirectory());
     EXPECT_EQ (presets.getChildFile ("Sunset.jpg").loadFileAsString(), "old thumbnail");
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+}
+
+TEST_F (PresetRoads, AWriteTheDiskRefusesIsReportedWithItsReason)
+{
+    // A file-size limit of nothing stands in for a full disk: every write fails with the system's
+    // reason, which the message must carry.
+    presets.getChildFile ("Sunset.pre").replaceWithText ("old");
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 0;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &small), 0);
+    const bool written = main->savePreset ("Sunset", false);
+    ::setrlimit (RLIMIT_FSIZE, &saved);
+    std::signal (SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE (written);
+    ASSERT_EQ (probe().alerts.size(), 1);
+    EXPECT_EQ (probe().alerts[0],
+               "Preset Not Saved: The preset \"Sunset\" could not be saved. Writing the file failed: " +
+                   juce::String (std::strerror (EFBIG)));
+    EXPECT_EQ (presets.getChildFile ("Sunset.pre").loadFileAsString(), "old");
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+}
+
+TEST_F (PresetRoads, APresetThatIsNoRegularFileIsReportedAndChangesNothing)
+{
+    const auto pipe = presets.getChildFile ("Pipe.pre");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = presets.getChildFile ("Zero.pre");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    effect->loadSettings (opacitySettings (0.5f), {});
+    for (const auto& file : {pipe, zero})
+    {
+        SCOPED_TRACE (file.getFileName());
+        probe().alerts.clear();
+        const int undoBefore = main->getUndoRing().getCurrentIndex();
+        main->presetSelected (file.getFullPathName());
+        ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy() && probe().alerts.size() > 0; }));
+        EXPECT_EQ (probe().alerts[0], "Cannot Apply Preset: The preset \"" + file.getFileName() +
+                                          "\" is not a regular file. Nothing was changed.");
+        EXPECT_FLOAT_EQ (effect->getOpacity(), 0.5f);
+        EXPECT_EQ (main->getUndoRing().getCurrentIndex(), undoBefore);
+    }
 }
 
 TEST_F (PresetRoads, EveryLayoutAppliesTheSameSettingsAndTextChangesNothing)

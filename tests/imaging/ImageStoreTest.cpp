@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -187,4 +189,26 @@ TEST_F (ImageStore, DatabaseNamesStayInTheDataFolder)
     EXPECT_EQ (getBlobDatabasePath ("store.db").getParentDirectory(), sx::paths::dataFolder ("Slatecraft"));
     for (const auto* name : {"", ".", "..", "../store.db", "a/b.db", "/etc/passwd", "a\\b.db"})
         EXPECT_EQ (getBlobDatabasePath (name), juce::File()) << name;
+}
+
+TEST_F (ImageStore, OnlyARegularDatabaseFileIsOpenedAndNeverThroughALink)
+{
+    // A real store elsewhere, reached by a link in the store's place: not followed.
+    store ("t", {{"k", png (juce::Colours::red)}});
+    const auto file = getBlobDatabasePath ("store.db");
+    const auto real = folder.child ("real.db");
+    ASSERT_TRUE (file.moveFileTo (real));
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    EXPECT_TRUE (listBlobKeys ("t", "store.db").empty());
+    EXPECT_FALSE (loadBlobImage ("k", "t", "store.db").isValid());
+
+    // A FIFO (SQLite's own open blocked on it) and a device.
+    const auto pipe = getBlobDatabasePath ("pipe.db");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", getBlobDatabasePath ("zero.db").getFullPathName().toRawUTF8()), 0);
+    for (const char* name : {"pipe.db", "zero.db"})
+    {
+        EXPECT_TRUE (listBlobKeys ("t", name).empty()) << name;
+        EXPECT_FALSE (loadBlobImage ("k", "t", name).isValid()) << name;
+    }
 }

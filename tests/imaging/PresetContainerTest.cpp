@@ -1,10 +1,14 @@
-// The preset container and readers: the writer's layout, the cover thumbnail, the four layouts, and
-// damaged files that must neither crash nor hang.
+// The preset container and readers: the writer's layout, the cover thumbnail, the four layouts,
+// damaged files that must neither crash nor hang, thumbnail files beside presets, and special files.
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/PresetContainer.h"
+#include "support/PhotoFixtures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -140,5 +144,105 @@ TEST (PresetContainer, ThumbnailCoversTheSquareOverGrey)
             EXPECT_NEAR (c.getRed(), expected.getRed(), 12) << p.toString();
             EXPECT_NEAR (c.getBlue(), expected.getBlue(), 12) << p.toString();
         }
+    }
+}
+
+TEST (PresetContainer, ThumbnailFilesGoThroughTheBoundedDecodersAndOnlyRegularFilesAreRead)
+{
+    sxtest::TempFolder folder;
+    const auto picture = sxtest::gradientPicture (400, 400);
+    const auto jpeg = sxtest::makeJpeg (picture), png = sxtest::makePng (sxtest::gradientPicture (40, 30));
+    const auto put = [&] (const char* name, const void* data, size_t size)
+    {
+        folder.child (name).replaceWithData (data, size);
+        return folder.child (name);
+    };
+    const auto bigPng = sxtest::makePngClaimingSize (100000, 100000);
+    const auto bigJpeg = sxtest::makeJpegClaimingSize (65500, 65500);
+    const auto pipe = folder.child ("pipe.jpg");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.child ("zero.jpg");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+
+    const struct
+    {
+        juce::File file;
+        int width; // 0: no thumbnail
+    } cases[] = {
+        {put ("good.jpg", jpeg.data(), jpeg.size()), 400},
+        {put ("png named jpg.jpg", png.data(), png.size()), 40},
+        // The first 300 bytes of a thumbnail (the framework's decoder died of SIGFPE on them).
+        {put ("cut.jpg", jpeg.data(), 300), 0},
+        {put ("huge.png.jpg", bigPng.data(), bigPng.size()), 0}, // crashed the framework's
+        {put ("huge.jpg", bigJpeg.data(), bigJpeg.size()), 0},   // took 4 GB there
+        {pipe, 0},
+        {zero, 0},
+        {folder.child ("missing.jpg"), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        const auto image = sx::readThumbnailFile (c.file);
+        EXPECT_EQ (image.isValid() ? image.getWidth() : 0, c.width);
+    }
+
+    // The thumbnail inside a container file is read from a regular file only, too.
+    const auto preset = container (sampleSettings(), juce::MemoryBlock (jpeg.data(), jpeg.size()));
+    EXPECT_EQ (sx::readContainerThumbnail (put ("look.pre", preset.getData(), preset.getSize())).getWidth(),
+               400);
+    EXPECT_FALSE (sx::readContainerThumbnail (pipe).isValid());
+    EXPECT_FALSE (sx::readContainerThumbnail (zero).isValid());
+}
+
+TEST (PresetContainer, HostilePropertyListsCarryNoSettingsAndSpecialFilesAreNotRead)
+{
+    sxtest::TempFolder folder;
+    const auto list = sampleSettings().createXml()->toString().toStdString();
+    // An overlong NUL (C0 80) in a key: the framework's string overran its buffer on it.
+    auto overlong = list;
+    overlong.replace (overlong.find ("smudgeFileName"), 14,
+                      "smudge\xc0\x80"
+                      "FileName");
+    std::string deep = "<?xml version=\"1.0\"?><plist><dict><key>a</key>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<dict>";
+    deep += "</plist>";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        sx::PresetLayout layout;
+    } cases[] = {
+        {"property list", list, sx::PresetLayout::propertyList},
+        {"with a byte order mark", "\xef\xbb\xbf" + list, sx::PresetLayout::propertyList},
+        {"overlong UTF-8 in a key", overlong, sx::PresetLayout::textLines},
+        {"50000 levels of nesting", deep, sx::PresetLayout::textLines},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto read = sx::readPresetData (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (read.layout, c.layout);
+        EXPECT_EQ (read.settings.getValue ("smudgeFileName", {}),
+                   c.layout == sx::PresetLayout::propertyList ? "smudge 1" : "");
+    }
+
+    const auto good = folder.child ("good.pre");
+    good.replaceWithText (list);
+    const auto pipe = folder.child ("pipe.pre");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.child ("zero.pre");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (sx::readPresetFile (good).problem, "");
+    EXPECT_EQ (sx::readPresetFile (good).layout, sx::PresetLayout::propertyList);
+    for (const auto& [file, problem] : {std::pair{pipe, "is not a regular file"},
+                                        {zero, "is not a regular file"},
+                                        {folder.get(), "is a folder"},
+                                        {folder.child ("gone.pre"), "does not exist"}})
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto read = sx::readPresetFile (file);
+        EXPECT_EQ (read.layout, sx::PresetLayout::empty);
+        EXPECT_EQ (read.problem, problem);
     }
 }

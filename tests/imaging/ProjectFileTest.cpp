@@ -4,6 +4,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sx::project;
 
@@ -157,4 +159,24 @@ TEST_F (ProjectFilesTest, AFailedSaveKeepsTheOldProject)
     folder.child ("blocker").replaceWithText ("a file where a folder should be");
     EXPECT_FALSE (writeProjectFile (folder.child ("blocker/Board.jhp"), stackBody(), *photo, 72.0f, 72.0f, nullptr, error));
     EXPECT_TRUE (error.isNotEmpty());
+}
+
+TEST_F (ProjectFilesTest, SpecialFilesNamedAsProjectsAreRefusedAtOnce)
+{
+    const auto pipe = folder.child ("pipe.jhp");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.child ("zero.jhp");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    for (const auto& special : {pipe, zero})
+    {
+        juce::String error;
+        EXPECT_FALSE (readProjectFile (special, error).has_value());
+        EXPECT_EQ (error, "The project \"" + special.getFileName() +
+                              "\" is not a regular file (it is a folder, a device, a pipe or a socket).");
+    }
+    // The oldest layout's text is strict UTF-8 (an overlong NUL overran the framework's string).
+    const char overlong[] = "\x01\x00\x00\x00<PROPERTIES><VALUE name=\"a\xc0\x80\" val=\"1\"/></PROPERTIES>";
+    juce::String error;
+    EXPECT_FALSE (readProjectData (overlong, sizeof (overlong), error).has_value());
+    EXPECT_EQ (error, "The project file cannot be read. It may be damaged or not a project.");
 }

@@ -6,6 +6,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using sxtest::CountingLayer;
 
@@ -339,15 +341,22 @@ TEST (LayerPresetFolder, WritesIntoThePresetFolderAndCountsPresets)
     EXPECT_FALSE (writePresetFile (layer, "neg.pre", bytes, -1, {}));
 }
 
+namespace
+{
+// A layer whose preset folder lies in a folder of the test's own (the data roots are put back after).
+struct PresetFolderUnderTest
+{
+    PresetFolderUnderTest() { sx::paths::setOverrideRoots (temp.child ("config"), temp.child ("data")); }
+    ~PresetFolderUnderTest() { sx::paths::clearOverrideRoots(); }
+    sxtest::TempFolder temp;
+    CountingLayer layer;
+};
+} // namespace
+
 TEST (LayerPresetFolder, BuiltInPresetsNeverReplaceAUsersFile)
 {
-    sxtest::TempFolder temp;
-    struct Roots
-    {
-        explicit Roots (const sxtest::TempFolder& t) { sx::paths::setOverrideRoots (t.child ("config"), t.child ("data")); }
-        ~Roots() { sx::paths::clearOverrideRoots(); }
-    } roots (temp);
-    CountingLayer layer;
+    PresetFolderUnderTest under;
+    auto& layer = under.layer;
     const auto folder = getLayerPresetFolder (layer);
     // The user's single file named like a built-in: the folder counts as having no presets, so the
     // built-ins are written, and that once overwrote it.
@@ -370,6 +379,37 @@ TEST (LayerPresetFolder, BuiltInPresetsNeverReplaceAUsersFile)
     EXPECT_EQ (folder.getChildFile ("Chalk 02.pre").loadFileAsString(), "edited");
     // No temporary files are left beside the presets.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 3); // two presets, the record
+}
+
+TEST (LayerPresetFolder, SpecialFilesInThePresetFolderAreLeftAloneWithoutBlocking)
+{
+    PresetFolderUnderTest under;
+    auto& layer = under.layer;
+    const auto folder = getLayerPresetFolder (layer);
+    // Built-ins of ours, then a FIFO and a link to /dev/zero in their places and in the record's:
+    // reading them for their fingerprints blocked start-up or read without end.
+    ASSERT_TRUE (writeBuiltInPresetFile (layer, "Pipe.pre", "ours", 4));
+    ASSERT_TRUE (writeBuiltInPresetFile (layer, "Zero.pre", "ours", 4));
+    const auto pipe = folder.getChildFile ("Pipe.pre");
+    const auto zero = folder.getChildFile ("Zero.pre");
+    ASSERT_TRUE (pipe.deleteFile() && zero.deleteFile());
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (writeBuiltInPresetFiles (
+                   layer, {{"Pipe.pre", "new", 3}, {"Zero.pre", "new", 3}, {"Plain.pre", "new", 3}}),
+               (std::vector<bool>{false, false, true}));
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::lstat (pipe.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (zero.isSymbolicLink());
+
+    // The record itself as a FIFO: read as empty, so no file counts as ours.
+    const auto record = folder.getChildFile (".builtin-presets");
+    ASSERT_TRUE (record.deleteFile());
+    ASSERT_EQ (::mkfifo (record.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (writeBuiltInPresetFiles (layer, {{"Plain.pre", "newer", 5}}), (std::vector<bool>{false}));
 }
 
 TEST (LayerPresetFolder, BuiltInPresetsWrittenTogetherEndAsWrittenOneByOne)

@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -101,4 +102,47 @@ TEST_F (ColorHistoryTest, MissingZeroNegativeAndHugeCounts)
     huge.setInt ("totalColors", 2000000000);
     history.loadFromPropertySet (huge);
     EXPECT_EQ (history.getColors().size(), static_cast<size_t> (ColorHistoryAddon::maxProjectColors));
+}
+
+TEST_F (ColorHistoryTest, ADamagedFileIsKeptAsideAndTheHistoryStartsEmpty)
+{
+    std::string deep = "<PROPERTIES><VALUE name=\"red0\">", many = "<PROPERTIES>";
+    for (int i = 0; i < 200000; ++i)
+    {
+        deep += "<a>";
+        many += "<VALUE name=\"red" + std::to_string (i) + "\" val=\"9\"/>";
+    }
+    deep += "</VALUE></PROPERTIES>";
+    many += "</PROPERTIES>";
+    const struct
+    {
+        const char* what;
+        std::string text; // empty: a FIFO
+    } cases[] = {
+        {"looping text", "<?x?><PROPERTIES><?xp\"?>t"}, // spun the framework's parser for ever
+        {"200000 levels of nesting", deep},             // overflowed its stack
+        {"200000 values", many},                        // took minutes
+        {"a FIFO", ""},                                 // blocked in open
+    };
+    ColorHistoryAddon history ("Slatecraft");
+    const auto file = history.getSettingsFile();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.getParentDirectory().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        if (c.text.empty())
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        else
+            file.replaceWithData (c.text.data(), c.text.size());
+        const auto check = history.load();
+        EXPECT_TRUE (check.wasDamaged());
+        EXPECT_EQ (check.keptAs, file.getSiblingFile ("Color History.plist.damaged"));
+        EXPECT_EQ (history.getColors(), std::vector<SxPackedColor> (27, 0u));
+    }
+    // A good history reads as it is.
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"red0\" "
+                          "val=\"7\"/></PROPERTIES>\n");
+    EXPECT_FALSE (history.load().wasDamaged());
+    EXPECT_EQ (history.getColors()[0], sx::joinColorChannels (7, 0, 0, 0));
 }

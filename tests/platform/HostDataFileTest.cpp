@@ -5,6 +5,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -162,4 +164,23 @@ TEST (HostDataFile, WritesStringsBlocksAndTheMarkerExactly)
         EXPECT_EQ (hostile.readString(), juce::String());
         EXPECT_EQ (hostile.readInt32(), 7);
     }
+}
+
+TEST (HostDataFile, AFifoOrADeviceByAHandOffNameIsRefusedAtOnceInEveryMode)
+{
+    sxtest::TempFolder folder;
+    const auto pipe = folder.child (".OrvixImg.dat");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.child (".OrvixData.dat");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    for (const auto& file : {pipe, zero})
+        for (const char* mode : {"rb", "r+b", "w+b"})
+        {
+            SCOPED_TRACE (file.getFileName() + " " + mode);
+            HostDataFile opened (file, mode);
+            EXPECT_FALSE (opened.isOpen());
+            juce::String error;
+            EXPECT_FALSE (readHostImageRecord (opened, true, error).has_value());
+            EXPECT_EQ (error, "The host's image file cannot be opened.");
+        }
 }

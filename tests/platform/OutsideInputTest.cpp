@@ -7,6 +7,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,15 +99,29 @@ TEST (XmlGuard, LetsThroughOnlyWellFormedXmlWithinTheLimits)
     EXPECT_TRUE (sx::checkXmlText ("<PROPERTIES/>", 13, limits).failed());
 }
 
+namespace
+{
+// A folder with a regular file of ten bytes, a FIFO and a link to /dev/zero.
+struct SpecialFiles
+{
+    SpecialFiles()
+    {
+        plain.replaceWithText ("0123456789");
+        pipeMade = ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0;
+        zeroMade = ::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()) == 0;
+    }
+    sxtest::TempFolder folder;
+    juce::File plain = folder.child ("plain.jpg"), pipe = folder.child ("pipe.jpg"),
+               zero = folder.child ("zero.png");
+    bool pipeMade = false, zeroMade = false;
+};
+} // namespace
+
 TEST (RegularFileRead, ReadsOnlyRegularFilesAndStopsAtTheCap)
 {
-    sxtest::TempFolder folder;
-    const auto plain = folder.child ("plain.jpg");
-    plain.replaceWithText ("0123456789");
-    const auto pipe = folder.child ("pipe.jpg");
-    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto zero = folder.child ("zero.png");
-    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    const SpecialFiles files;
+    ASSERT_TRUE (files.pipeMade && files.zeroMade);
+    const auto& [folder, plain, pipe, zero, pipeMade, zeroMade] = files;
     const auto linked = folder.child ("linked.jpg");
     ASSERT_EQ (::symlink (plain.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
 
@@ -131,6 +146,52 @@ TEST (RegularFileRead, ReadsOnlyRegularFilesAndStopsAtTheCap)
         EXPECT_EQ (sx::readRegularFile (c.file, c.cap, data), c.status);
         EXPECT_EQ (data.toString(), c.status == sx::FileReadStatus::ok ? "0123456789" : "untouched");
     }
+}
+
+TEST (RegularFileRead, OpensOnlyRegularFilesForEveryModeWithoutBlocking)
+{
+    const SpecialFiles files;
+    ASSERT_TRUE (files.pipeMade && files.zeroMade);
+    const auto& [folder, plain, pipe, zero, pipeMade, zeroMade] = files;
+
+    const int writeNew = O_WRONLY | O_CREAT | O_TRUNC, update = O_RDWR;
+    const struct
+    {
+        juce::File file;
+        int flags;
+        sx::FileReadStatus status;
+        const char* told;
+    } cases[] = {
+        {plain, O_RDONLY, sx::FileReadStatus::ok, ""},
+        {folder.child ("new.dat"), writeNew, sx::FileReadStatus::ok, ""},
+        // Without a reader, a FIFO opened for writing blocks; opened for both, its writes block.
+        {pipe, writeNew, sx::FileReadStatus::notRegular, "is not a regular file"},
+        {pipe, update, sx::FileReadStatus::notRegular, "is not a regular file"},
+        {zero, update, sx::FileReadStatus::notRegular, "is not a regular file"},
+        {folder.get(), O_RDONLY, sx::FileReadStatus::folder, "is a folder"},
+        {folder.child ("missing.dat"), O_RDONLY, sx::FileReadStatus::missing, "does not exist"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName() + " " + juce::String (c.flags));
+        const sx::OpenedRegularFile opened (c.file, c.flags);
+        EXPECT_EQ (opened.status(), c.status);
+        EXPECT_EQ (opened.isOpen(), c.status == sx::FileReadStatus::ok);
+        EXPECT_EQ (sx::describeFileReadStatus (c.status), c.told);
+    }
+
+    const sx::OpenedRegularFile opened (plain);
+    ASSERT_EQ (opened.size(), 10);
+    char part[4] = {};
+    ASSERT_TRUE (opened.readAt (6, part, 4));
+    EXPECT_EQ (std::string (part, 4), "6789");
+    EXPECT_FALSE (opened.readAt (7, part, 4)) << "past the end";
+    EXPECT_FALSE (opened.readAt (-1, part, 1));
+    // A descriptor handed over stays open after the object is gone.
+    const int fd = sx::OpenedRegularFile (plain).release();
+    ASSERT_GE (fd, 0);
+    EXPECT_EQ (::pread (fd, part, 1, 0), 1);
+    ::close (fd);
 }
 
 TEST (SettingsFileGuard, MovesADamagedFileAsideAndKeepsAGoodOne)

@@ -374,6 +374,46 @@ Bytes linearGrayProfile()
     return saveProfile (profile);
 }
 
+Bytes makePngClaimingSize (uint32_t width, uint32_t height)
+{
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto big = [] (uint32_t v) {
+        return Bytes{uint8_t (v >> 24), uint8_t (v >> 16), uint8_t (v >> 8), uint8_t (v)};
+    };
+    const auto chunk = [&] (const char* type, const Bytes& data)
+    {
+        const auto length = big (static_cast<uint32_t> (data.size()));
+        out.insert (out.end(), length.begin(), length.end());
+        Bytes typed (type, type + 4);
+        typed.insert (typed.end(), data.begin(), data.end());
+        out.insert (out.end(), typed.begin(), typed.end());
+        const auto crc =
+            big (static_cast<uint32_t> (crc32 (0, typed.data(), static_cast<uInt> (typed.size()))));
+        out.insert (out.end(), crc.begin(), crc.end());
+    };
+    auto header = big (width);
+    const auto h = big (height);
+    header.insert (header.end(), h.begin(), h.end());
+    header.insert (header.end(), {8, 6, 0, 0, 0});
+    chunk ("IHDR", header);
+    chunk ("IDAT", {0x78, 0x9c, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+    chunk ("IEND", {});
+    return out;
+}
+
+Bytes makeJpegClaimingSize (uint16_t width, uint16_t height)
+{
+    auto bytes = makeJpeg (gradientPicture (16, 16));
+    for (size_t i = 2; i + 9 < bytes.size(); ++i)
+        if (bytes[i] == 0xff && (bytes[i + 1] == 0xc0 || bytes[i + 1] == 0xc2))
+        {
+            bytes[i + 5] = uint8_t (height >> 8), bytes[i + 6] = uint8_t (height);
+            bytes[i + 7] = uint8_t (width >> 8), bytes[i + 8] = uint8_t (width);
+            break;
+        }
+    return bytes;
+}
+
 Bytes readBytes (const juce::File& file)
 {
     juce::MemoryBlock block;

@@ -83,6 +83,12 @@ Bytes makeLinearDng (int width, int height, int orientation = 1);
 // A 2 x 2 GIF: red, green / blue, white.
 Bytes makeGif();
 
+// Pictures that lie about their size: a 66-byte PNG (header, a tiny data chunk, end, all with
+// their checksums) claiming width x height, and a small JPEG whose frame header is changed to
+// claim width x height.
+Bytes makePngClaimingSize (uint32_t width, uint32_t height);
+Bytes makeJpegClaimingSize (uint16_t width, uint16_t height);
+
 // ICC profiles made with Little CMS: RGB with sRGB primaries and gamma 1.0; grey with gamma 1.0.
 Bytes linearRgbProfile();
 Bytes linearGrayProfile();

@@ -1,0 +1,202 @@
+// The application started over hostile files on the roads other than photos and the main settings:
+// the colour history, the preset folder (presets and the thumbnails beside them) and project and
+// Photos exchange files named on the command line. It neither hangs nor crashes, tells the user
+// where there is something to tell, loses nothing, and still answers a later launch.
+#include "app/LaunchFixture.h"
+#include "imaging/PresetContainer.h"
+#include "support/PhotoFixtures.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace sxtest;
+
+namespace
+{
+bool isFifo (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
+void makeFifo (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0) << file.getFullPathName();
+}
+
+void linkToZero (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()), 0) << file.getFullPathName();
+}
+
+void writeText (const juce::File& file, const std::string& text)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (text.data(), text.size());
+}
+
+std::string nested (int depth)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"red0\">";
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    return text + "</VALUE></PROPERTIES>\n";
+}
+} // namespace
+
+class HostileLoaders : public ApplicationLaunch
+{
+protected:
+    const std::string app = binary.getFullPathName().toStdString();
+
+    juce::File dataFile (const juce::String& relative) const
+    {
+        return folder.child ("data").getChildFile ("Slatecraft").getChildFile (relative);
+    }
+
+    // Launches with the photo, waits until it is open, hands a second photo over from a later
+    // launch (the first copy must still answer), and ends the program; its standard error goes to
+    // log.
+    void launchAndHandOver (const juce::File& log)
+    {
+        const auto photo = writePhoto ("photo.png", juce::Colours::orange);
+        const auto later = writePhoto ("later.png", juce::Colours::teal);
+        Launch running ({app, photo.getFullPathName().toStdString()}, log);
+        ASSERT_TRUE (running.started());
+        ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
+        Launch second ({app, later.getFullPathName().toStdString()});
+        EXPECT_EQ (second.waitFor (60000), 0);
+        EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == later.getFullPathName(); }, 60000));
+        running.interrupt();
+        EXPECT_EQ (running.waitFor (20000), 0);
+    }
+};
+
+TEST_F (HostileLoaders, ADamagedColourHistoryIsKeptAsideAndTheUserToldOnce)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    } cases[] = {
+        // (The other damage the guard refuses is tested on the colour history itself.)
+        {"200000 levels of nesting", [] (const juce::File& f) { writeText (f, nested (200000)); }},
+        {"a FIFO", makeFifo},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.child ("data").deleteRecursively();
+        folder.child ("config").deleteRecursively();
+        const auto history = dataFile ("Color History.plist");
+        c.make (history);
+        const auto fifo = isFifo (history);
+        const auto bytes = fifo ? 0 : history.getSize();
+        const auto log = folder.child ("stderr.txt");
+        ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log));
+
+        // Kept as it was beside the history, which starts again empty.
+        const auto kept = history.getSiblingFile ("Color History.plist.damaged");
+        if (fifo)
+            EXPECT_TRUE (isFifo (kept));
+        else
+            EXPECT_EQ (kept.getSize(), bytes);
+        EXPECT_FALSE (isFifo (history));
+        const auto told = log.loadFileAsString();
+        const juce::String message = "Settings Reset: The settings file \"Color History.plist\"";
+        EXPECT_TRUE (told.contains (message)) << told;
+        EXPECT_EQ (told.indexOf (message), told.lastIndexOf (message)) << told;
+    }
+}
+
+TEST_F (HostileLoaders, HostilePresetsAndThumbnailsNeitherBlockNorCrashStartUp)
+{
+    const auto presets = dataFile ("EffectPresets/Slatecraft");
+    const auto jpeg = makeJpeg (gradientPicture (400, 400));
+    const auto container = [&] (const juce::String& name)
+    {
+        SxPropertySet body;
+        body.setValue ("k", "v");
+        presets.createDirectory();
+        juce::FileOutputStream out (presets.getChildFile (name + ".pre"));
+        sx::writePresetContainer (out, body, juce::MemoryBlock (jpeg.data(), jpeg.size()));
+    };
+    const auto beside = [&] (const juce::String& name, const Bytes& bytes)
+    {
+        container (name);
+        writeBytes (presets.getChildFile (name + ".jpg"), bytes);
+    };
+    // Thumbnails: a cut JPEG (SIGFPE in the framework's decoder), a tiny PNG claiming
+    // 100000 x 100000 (a crash), a JPEG claiming 65500 x 65500 (4 GB), a FIFO (blocked).
+    beside ("Cut", Bytes (jpeg.begin(), jpeg.begin() + 300));
+    beside ("Huge", makePngClaimingSize (100000, 100000));
+    beside ("Wide", makeJpegClaimingSize (65500, 65500));
+    container ("Piped");
+    makeFifo (presets.getChildFile ("Piped.jpg"));
+    // Presets: a FIFO, a link to /dev/zero, an overlong NUL in a key, 50000 levels of nesting.
+    makeFifo (presets.getChildFile ("Pipe.pre"));
+    linkToZero (presets.getChildFile ("Zero.pre"));
+    writeText (presets.getChildFile ("Overlong.pre"), "<?xml version=\"1.0\"?><plist><dict><key>a\xc0\x80"
+                                                      "b</key><string>1</string></dict></plist>");
+    std::string deep = "<?xml version=\"1.0\"?><plist>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<dict>";
+    writeText (presets.getChildFile ("Deep.pre"), deep);
+
+    const auto log = folder.child ("stderr.txt");
+    ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log));
+    // Nothing of the user's was replaced or removed.
+    EXPECT_TRUE (isFifo (presets.getChildFile ("Pipe.pre")));
+    EXPECT_TRUE (isFifo (presets.getChildFile ("Piped.jpg")));
+    EXPECT_TRUE (presets.getChildFile ("Zero.pre").isSymbolicLink());
+    EXPECT_EQ (presets.getChildFile ("Cut.jpg").getSize(), 300);
+    EXPECT_EQ (presets.getChildFile ("Deep.pre").getSize(), static_cast<juce::int64> (deep.size()));
+}
+
+TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefusedAndLaterFilesOpen)
+{
+    const auto pipe = folder.child ("pipe.jhp");
+    makeFifo (pipe);
+    const auto zero = folder.child ("zero.jhp");
+    linkToZero (zero);
+    // The Photos exchange hands over its adjustment data beside the photo, from its container.
+    const auto container = folder.child ("Container/PhotosPlugin");
+    const auto pipeData = container.getChildFile ("pipe.photosData");
+    makeFifo (pipeData);
+    const auto zeroData = container.getChildFile ("zero.photosData");
+    linkToZero (zeroData);
+    const auto photo = writePhoto ("photo.png", juce::Colours::orange);
+    const auto exchanged = container.getChildFile ("exchanged.png");
+    ASSERT_TRUE (photo.copyFileTo (exchanged));
+
+    const auto log = folder.child ("stderr.txt");
+    Launch running ({app, pipe.getFullPathName().toStdString()}, log);
+    ASSERT_TRUE (running.started());
+    ASSERT_TRUE (waitUntil ([&] { return setting ("lastVersionNumber").isNotEmpty(); }, 90000));
+    for (const auto& arguments :
+         std::vector<std::vector<juce::File>>{{zero}, {pipeData, exchanged}, {zeroData, exchanged}, {photo}})
+    {
+        std::vector<std::string> command{app};
+        for (const auto& file : arguments)
+            command.push_back (file.getFullPathName().toStdString());
+        SCOPED_TRACE (command[1]);
+        Launch later (command);
+        EXPECT_EQ (later.waitFor (60000), 0);
+    }
+    // The message thread got through every one of them to the last photo.
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 60000));
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (20000), 0);
+
+    const auto told = log.loadFileAsString();
+    for (const auto& name : {"pipe.jhp", "zero.jhp"})
+        EXPECT_TRUE (told.contains ("Cannot Open Project: The project \"" + juce::String (name) +
+                                    "\" is not a regular file"))
+            << name << "\n"
+            << told;
+    EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
+}
