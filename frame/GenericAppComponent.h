@@ -525,8 +525,18 @@ public:
     // "Save selected Layer(s) as Preset" (layered mode): the selected layers as a layer preset.
     virtual void showSaveLayerPresetDialog();
     // Writes the effect's settings and a thumbnail of the current look as name.pre (through a
-    // temporary file: a failure keeps the old preset and is reported). True when written.
+    // temporary file: a failure keeps the old preset and is reported). True when written. In
+    // layered mode the whole stack is written on an activity window's worker.
     virtual bool savePreset (const juce::String& name, bool layered);
+    // savePreset's file work in the folder, without the interface (a worker may run it while the
+    // message thread waits): the file written, or why not (empty when refused without a word).
+    struct PresetWrite
+    {
+        bool written = false;
+        juce::File file;
+        juce::String problem;
+    };
+    PresetWrite writePresetFile (const juce::File& folder, const juce::String& name, bool layered);
     // A preset was chosen: applied at once up to 4999 KiB, else 100 ms after "Loading Preset"
     // shows. Dropped while a preview renders or the frame is busy.
     void presetSelected (const juce::String& path) override;
@@ -707,8 +717,13 @@ protected:
     void showChangedStack();
     virtual void reapplyPhotosAdjustments();
     virtual void rebuildPresetBrowser();
+    // The preset-thumbnail renderer (PresetRoads.cpp, off in the product): timer 3005 starts a
+    // worker that renders the presets the browser shows without a rendered thumbnail over the
+    // photo, one by one, and hands each thumbnail to the browser.
     virtual bool rendersPresetThumbnails() const { return false; }
-    virtual void startPresetThumbnailRenderer() {}
+    virtual void startPresetThumbnailRenderer();
+    // The running thumbnail worker (null when none runs).
+    juce::Thread* getWorkerThread() const { return workerThread.get(); }
     virtual void reloadHandOffImage();
     // Plug-in hosts composite the result through their selection mask (area null: the whole
     // picture); nothing for an ordinary run.
