@@ -192,7 +192,14 @@ public:
     juce::Button* getSavePhotoButton() const { return savePhotoButton; }
     // The ".photosData" file handed over in Photos mode; empty otherwise.
     juce::String adjustmentDataPath;
+    // The stack for a new (or cropped) photo, from the working image fitted into the preview box
+    // (softened first when isWorkingImageSoftened): single-effect mode keeps the photo layer and
+    // the effect, which takes the new photo; layered mode starts a new stack with the photo layer
+    // and either the stored start-up look ("Define Current Settings as Defaults", when the product
+    // offers it) or the first effect. Either way undo starts over and the photo renders.
     virtual void setupLayersForNewImage (bool reset);
+    // Shows effect 0 of the current category and renders.
+    virtual void showFirstEffect();
     // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
     // None of them does anything without a photo.
@@ -698,6 +705,12 @@ protected:
     // Puts the effect's tool panel into the tool strip, or hides the strip behind the top bar.
     void showEffectToolPanel (Layer& layer);
 
+    // The two shapes of setupLayersForNewImage's stack.
+    void setupEffectStack (SxImageRgbaBytes* working, bool reset);
+    void setupLayeredStack (SxImageRgbaBytes* working, bool reset);
+    // Layered mode: the stored start-up look replaces the layers above the photo (false when the
+    // product offers no default settings or none usable are stored).
+    bool loadStartupSettings();
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
