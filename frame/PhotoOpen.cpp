@@ -22,6 +22,18 @@
 namespace
 {
 using ImageRef = SxImageRef<SxImageRgbaBytes>;
+
+// Every effect of every category reaches the main component and takes the new working image.
+void giveEffectsThePhoto (const std::vector<EffectCategory>& categories, LayerCallback& main,
+                          SxImageRgbaBytes* working, bool reset)
+{
+    for (const auto& category : categories)
+        for (Layer* effect : category.effects)
+        {
+            effect->setCallback (&main);
+            effect->setSourceImage (working, reset);
+        }
+}
 } // namespace
 
 void GenericAppComponent::getPhoto()
@@ -130,12 +142,7 @@ void GenericAppComponent::setupEffectStack (SxImageRgbaBytes* working, bool rese
         }
         photo->setImage (working);
         setPhotoImages (originalImage, working);
-        for (auto& category : categories)
-            for (Layer* effect : category.effects)
-            {
-                effect->setCallback (this);
-                effect->setSourceImage (workingImage, reset);
-            }
+        giveEffectsThePhoto (categories, *this, workingImage, reset);
     }
 
     sx::launchMark ("open: effect has the photo");
@@ -192,12 +199,7 @@ void GenericAppComponent::setupLayeredStack (SxImageRgbaBytes* working, bool res
         photo->setImage (working);
         layerManager->appendLayer (photo);
         setPhotoImages (originalImage, working);
-        for (auto& category : categories)
-            for (Layer* effect : category.effects)
-            {
-                effect->setCallback (this);
-                effect->setSourceImage (workingImage, reset);
-            }
+        giveEffectsThePhoto (categories, *this, workingImage, reset);
     }
     showImage (workingImage);
     if (document != nullptr)
