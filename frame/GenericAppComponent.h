@@ -192,7 +192,14 @@ public:
     juce::Button* getSavePhotoButton() const { return savePhotoButton; }
     // The ".photosData" file handed over in Photos mode; empty otherwise.
     juce::String adjustmentDataPath;
+    // The stack for a new (or cropped) photo, from the working image fitted into the preview box
+    // (softened first when isWorkingImageSoftened): single-effect mode keeps the photo layer and
+    // the effect, which takes the new photo; layered mode starts a new stack with the photo layer
+    // and either the stored start-up look ("Define Current Settings as Defaults", when the product
+    // offers it) or the first effect. Either way undo starts over and the photo renders.
     virtual void setupLayersForNewImage (bool reset);
+    // Shows effect 0 of the current category and renders.
+    virtual void showFirstEffect();
     // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
     // None of them does anything without a photo.
@@ -525,8 +532,18 @@ public:
     // "Save selected Layer(s) as Preset" (layered mode): the selected layers as a layer preset.
     virtual void showSaveLayerPresetDialog();
     // Writes the effect's settings and a thumbnail of the current look as name.pre (through a
-    // temporary file: a failure keeps the old preset and is reported). True when written.
+    // temporary file: a failure keeps the old preset and is reported). True when written. In
+    // layered mode the whole stack is written on an activity window's worker.
     virtual bool savePreset (const juce::String& name, bool layered);
+    // savePreset's file work in the folder, without the interface (a worker may run it while the
+    // message thread waits): the file written, or why not (empty when refused without a word).
+    struct PresetWrite
+    {
+        bool written = false;
+        juce::File file;
+        juce::String problem;
+    };
+    PresetWrite writePresetFile (const juce::File& folder, const juce::String& name, bool layered);
     // A preset was chosen: applied at once up to 4999 KiB, else 100 ms after "Loading Preset"
     // shows. Dropped while a preview renders or the frame is busy.
     void presetSelected (const juce::String& path) override;
@@ -688,6 +705,12 @@ protected:
     // Puts the effect's tool panel into the tool strip, or hides the strip behind the top bar.
     void showEffectToolPanel (Layer& layer);
 
+    // The two shapes of setupLayersForNewImage's stack.
+    void setupEffectStack (SxImageRgbaBytes* working, bool reset);
+    void setupLayeredStack (SxImageRgbaBytes* working, bool reset);
+    // Layered mode: the stored start-up look replaces the layers above the photo (false when the
+    // product offers no default settings or none usable are stored).
+    bool loadStartupSettings();
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
@@ -709,8 +732,13 @@ protected:
     void showChangedStack();
     virtual void reapplyPhotosAdjustments();
     virtual void rebuildPresetBrowser();
+    // The preset-thumbnail renderer (PresetRoads.cpp, off in the product): timer 3005 starts a
+    // worker that renders the presets the browser shows without a rendered thumbnail over the
+    // photo, one by one, and hands each thumbnail to the browser.
     virtual bool rendersPresetThumbnails() const { return false; }
-    virtual void startPresetThumbnailRenderer() {}
+    virtual void startPresetThumbnailRenderer();
+    // The running thumbnail worker (null when none runs).
+    juce::Thread* getWorkerThread() const { return workerThread.get(); }
     virtual void reloadHandOffImage();
     // Plug-in hosts composite the result through their selection mask (area null: the whole
     // picture); nothing for an ordinary run.

@@ -1,6 +1,7 @@
 #include "frame/GenericAppComponentLayers.h"
 
 #include "frame/ThreadedActivityWindow.h"
+#include "ui/SxMainMenuButton.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "outreach/NewsletterSignup.h"
 #include "platform/SystemName.h"
@@ -55,6 +56,43 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
 {
     if (shareCallOut != nullptr)
         delete shareCallOut.getComponent();
+}
+
+const std::vector<GenericAppComponentLayers::TopBarTip>& GenericAppComponentLayers::topBarTips()
+{
+    static const std::vector<TopBarTip> tips = {
+        {"getPhotoButton", "Load a photo or project"},
+        {"savePhotoButton", "Save your image or project"},
+        {"cropButton", "Cut out an area of your image hiding the rest"},
+        {"zoomInButton", "Zoom in to examine small details : keyboard (+)"},
+        {"panTool", "Move your image within the app (spacebar)"},
+        {"zoomOutButton", "Zoom Out to view a larger proportion of your image : keyboard (-)"},
+        {"redoButton", "Redo the last edit that was undone"},
+        {"originalButton", "Hold down to view the original image for a quick comparison"},
+        {"infoButton", "Opens up the Product Tips dialog"},
+        {"productsButton", "Takes you to our website"},
+        {"leftArrowButton", "Click to hide/show layers and settings"},
+    };
+    return tips;
+}
+
+void GenericAppComponentLayers::finishInterface()
+{
+    reservedHookH();
+    // Inside a host the save button is the Apply button, whose tip names where the result goes.
+    const bool hostApply = savePhotoButton != nullptr && !isHost (kNoHost) && !isHost (5) && !isHost (6);
+    juce::Component* controls[] = {getPhotoButton, savePhotoButton, cropButton,   zoomInButton,
+                                         panTool,        zoomOutButton,   redoButton,   originalButton,
+                                         infoButton,     productsButton,  leftArrowButton};
+    for (juce::Component* control : controls)
+    {
+        auto* tipped = dynamic_cast<juce::SettableTooltipClient*> (control);
+        if (tipped == nullptr || (hostApply && control == savePhotoButton))
+            continue;
+        for (const auto& tip : topBarTips())
+            if (control->getName() == tip.componentName)
+                tipped->setTooltip (tip.text);
+    }
 }
 
 void GenericAppComponentLayers::initialiseComplete()

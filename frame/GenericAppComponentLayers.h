@@ -33,6 +33,19 @@ public:
     int getMaxLayers() override { return 10; }
     virtual bool hasProjectToSave() const { return false; }
 
+    // Run by the main window right after the interface is built: the product's hook, then the top
+    // bar's final tool-tips (the undo button keeps its own; inside a host the Apply button keeps
+    // the one that names the host).
+    void finishInterface() override;
+    virtual void reservedHookH() {}
+    // The final tool-tip of each top-bar control, by component name.
+    struct TopBarTip
+    {
+        const char* componentName;
+        const char* text;
+    };
+    static const std::vector<TopBarTip>& topBarTips();
+
     // The share menu.
     virtual void openShareMenu();
     virtual void createSharePanel();

@@ -13,13 +13,27 @@
 #include "ui/PhotoChoosing.h"
 #include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/kernels/GaussianBlurAxes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/PictureFit.h"
+#include "platform/XmlGuard.h"
 
 namespace
 {
 using ImageRef = SxImageRef<SxImageRgbaBytes>;
+
+// Every effect of every category reaches the main component and takes the new working image.
+void giveEffectsThePhoto (const std::vector<EffectCategory>& categories, LayerCallback& main,
+                          SxImageRgbaBytes* working, bool reset)
+{
+    for (const auto& category : categories)
+        for (Layer* effect : category.effects)
+        {
+            effect->setCallback (&main);
+            effect->setSourceImage (working, reset);
+        }
+}
 } // namespace
 
 void GenericAppComponent::getPhoto()
@@ -114,6 +128,128 @@ void GenericAppComponent::finishKeepingOriginal()
         keepingOriginal.join();
 }
 
+void GenericAppComponent::setupEffectStack (SxImageRgbaBytes* working, bool reset)
+{
+    {
+        // A preview pass still reading the previous working image finishes first.
+        auto guard = layerManager->lockStructure();
+        auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+        if (photo == nullptr)
+        {
+            photo = new StaticImageLayer();
+            photo->setManager (layerManager.get());
+            layerManager->insertLayer (photo, -1);
+        }
+        photo->setImage (working);
+        setPhotoImages (originalImage, working);
+        giveEffectsThePhoto (categories, *this, workingImage, reset);
+    }
+
+    sx::launchMark ("open: effect has the photo");
+    if (Layer* effect = layerManager->getFirstEffectLayer())
+        effect->invalidate (true);
+    else
+        showEffect (0, false);
+    if (layerPanel != nullptr)
+        layerPanel->updateComponent();
+    sx::launchMark ("open: effect shown");
+    showImage (workingImage);
+    if (document != nullptr)
+        document->fitToWindow (false);
+    undoRing.reset();
+    pushUndoState();
+    sx::launchMark ("open: render requested");
+    rerender();
+}
+
+void GenericAppComponent::setupLayeredStack (SxImageRgbaBytes* working, bool reset)
+{
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+    if (reset && photoLayer != nullptr)
+    {
+        // A crop keeps the person's layers: they take the cropped photo with their objects.
+        {
+            auto guard = layerManager->lockStructure();
+            photoLayer->setImage (working);
+            setPhotoImages (originalImage, working);
+            for (int i = 1; i < layerManager->getLayerCount(); ++i)
+                layerManager->getLayer (i)->setSourceImage (workingImage, true);
+        }
+        layerManager->invalidateAll();
+        showImage (workingImage);
+        if (document != nullptr)
+            document->fitToWindow (false);
+        undoRing.reset();
+        pushUndoState();
+        rerender();
+        return;
+    }
+    {
+        auto guard = layerManager->lockStructure();
+        for (int i = 1; i < layerManager->getLayerCount(); ++i)
+            layerManager->getLayer (i)->removeControls();
+        // A new photo starts from a new stack. Effect prototypes belong to the layer registry: they
+        // leave the stack without being deleted.
+        for (auto& category : categories)
+            for (Layer* effect : category.effects)
+                layerManager->detachLayer (effect);
+        layerManager->removeLayers (true, true);
+        auto* photo = new StaticImageLayer();
+        photo->setManager (layerManager.get());
+        photo->setImage (working);
+        layerManager->appendLayer (photo);
+        setPhotoImages (originalImage, working);
+        giveEffectsThePhoto (categories, *this, workingImage, reset);
+    }
+    showImage (workingImage);
+    if (document != nullptr)
+        document->fitToWindow (false);
+
+    if (loadStartupSettings())
+    {
+        if (layerPanel != nullptr)
+            layerPanel->updateComponent();
+        if (Layer* selected = layerManager->getSelectedLayer();
+            selected != nullptr && selected != layerManager->getLayer (0))
+            showLayerControls (selected);
+        layerManager->invalidateAll();
+        rerender();
+    }
+    else
+    {
+        showFirstEffect();
+        if (layerPanel != nullptr)
+            layerPanel->updateComponent();
+    }
+    undoRing.reset();
+    pushUndoState();
+}
+
+bool GenericAppComponent::loadStartupSettings()
+{
+    if (!hasDefaultSettingsMenu() || defaultSettings == nullptr || defaultSettings->getUserSettings() == nullptr)
+        return false;
+    const auto text = defaultSettings->getUserSettings()->getValue ("startupLayerSettings");
+    if (text.isEmpty())
+        return false;
+    sx::XmlLimits limits;
+    limits.rootName = "plist";
+    const auto xml = sx::parseCheckedXml (text, limits);
+    if (xml == nullptr)
+        return false;
+    SxPropertySet stored;
+    stored.restoreFromXml (*xml);
+    if (stored.getIntValue ("LayerCount") <= 0)
+        return false;
+    return layerManager->loadFromPropertySet (stored, this, {}, false);
+}
+
+void GenericAppComponent::showFirstEffect()
+{
+    showEffect (0, false);
+    rerender();
+}
+
 void GenericAppComponent::setupLayersForNewImage (bool reset)
 {
     if (originalImage == nullptr || originalImage->pixelCount() == 0 || layerManager == nullptr)
@@ -133,42 +269,14 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
                          imageBounds (size.width, size.height),
                          isSourceWizardEnabled() ? kResampleBoxAverage : kResampleBilinear);
 
-    sx::launchMark ("open: working image made");
-    {
-        // A preview pass still reading the previous working image finishes first.
-        auto guard = layerManager->lockStructure();
-        auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
-        if (photo == nullptr)
-        {
-            photo = new StaticImageLayer();
-            photo->setManager (layerManager.get());
-            layerManager->insertLayer (photo, -1);
-        }
-        photo->setImage (working.get());
-        setPhotoImages (originalImage, working.get());
-        for (auto& category : categories)
-            for (Layer* effect : category.effects)
-            {
-                effect->setCallback (this);
-                effect->setSourceImage (workingImage, reset);
-            }
-    }
+    if (isWorkingImageSoftened())
+        gaussianBlurRgba (*working, *working, 0.65, 0.65);
 
-    sx::launchMark ("open: effect has the photo");
-    if (Layer* effect = layerManager->getFirstEffectLayer())
-        effect->invalidate (true);
+    sx::launchMark ("open: working image made");
+    if (isLayeredMode())
+        setupLayeredStack (working.get(), reset);
     else
-        showEffect (0, false);
-    if (layerPanel != nullptr)
-        layerPanel->updateComponent();
-    sx::launchMark ("open: effect shown");
-    showImage (workingImage);
-    if (document != nullptr)
-        document->fitToWindow (false);
-    undoRing.reset();
-    pushUndoState();
-    sx::launchMark ("open: render requested");
-    rerender();
+        setupEffectStack (working.get(), reset);
 
     if (!photoLoadedOnce)
     {

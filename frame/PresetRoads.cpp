@@ -3,7 +3,9 @@
 // effect). Message thread only.
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
+#include "frame/PresetThumbnailRenderer.h"
 #include "frame/RenderThread.h"
+#include "frame/ThreadedActivityWindow.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -47,6 +49,23 @@ juce::String layerPresetProblem (sx::PresetContents& contents)
         return "The file is damaged or is not a layer preset.";
     return LayerManager::layerPresetProblem (contents.settings);
 }
+
+// Writes a preset on a worker while the window shows "Saving Preset...".
+class SavePresetActivityWindow : public ThreadedActivityWindow
+{
+public:
+    SavePresetActivityWindow (GenericAppComponent& c, const juce::File& f, const juce::String& n, bool l)
+        : ThreadedActivityWindow ("Saving Preset...", 10000), component (c), folder (f), name (n), layered (l)
+    {
+    }
+    void run() override { result = component.writePresetFile (folder, name, layered); }
+
+    GenericAppComponent& component;
+    juce::File folder;
+    juce::String name;
+    bool layered;
+    GenericAppComponent::PresetWrite result;
+};
 
 void askToReplace (GenericAppComponent& main, const juce::String& title, const juce::String& message,
                    std::function<void (bool)> answer)
@@ -220,14 +239,14 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
     savePreset (name, layerPreset);
 }
 
-bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
+GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juce::File& folder, const juce::String& name,
+                                                                       bool layered)
 {
-    stopWorkerThread();
     Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
     const bool fromStack = layered || isLayeredMode(); // the body comes from the layer manager
     if (layerManager == nullptr || (effect == nullptr && !fromStack) ||
         presetnames::presetNameProblem (name).isNotEmpty())
-        return false;
+        return {};
 
     // The body: the selected layers (a layer preset), the whole stack (layered mode) or the
     // effect's settings.
@@ -236,10 +255,7 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     {
         layerManager->saveLayerPreset (body);
         if (body.getIntValue ("LayerCount") <= 0)
-        {
-            showErrorAlert ("Preset Not Saved", "Select the layers to keep in the layer preset first.");
-            return false;
-        }
+            return {false, {}, "Select the layers to keep in the layer preset first."};
     }
     else if (isLayeredMode())
         layerManager->saveToPropertySet (body, {});
@@ -255,7 +271,6 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     if (picture != nullptr)
         thumbnail = sx::makeContainerThumbnail (*picture);
 
-    const auto folder = getPresetFolder();
     const auto target = folder.getChildFile (name + (layered ? ".prel" : ".pre"));
     juce::String error;
     const bool written =
@@ -272,19 +287,39 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
             },
             error);
     if (!written)
+        return {false, target,
+                "The preset \"" + name + "\" could not be saved. " +
+                    (error.isNotEmpty() ? error : "The preset folder cannot be written.")};
+    return {true, target, {}};
+}
+
+bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
+{
+    stopWorkerThread();
+    const auto folder = getPresetFolder();
+    PresetWrite result;
+    if (isLayeredMode() && document != nullptr)
     {
-        showErrorAlert ("Preset Not Saved",
-                        "The preset \"" + name + "\" could not be saved. " +
-                            (error.isNotEmpty() ? error : "The preset folder cannot be written."));
+        // A whole stack takes a while to store: the "Saving Preset..." overlay shows meanwhile.
+        SavePresetActivityWindow window (*this, folder, name, layered);
+        window.runThreadModal (5);
+        result = window.result;
+    }
+    else
+        result = writePresetFile (folder, name, layered);
+    if (!result.written)
+    {
+        if (result.problem.isNotEmpty())
+            showErrorAlert ("Preset Not Saved", result.problem);
         return false;
     }
     // The replaced preset's other files go, whatever their letter case.
-    for (const auto& file : filesOfPreset (folder, name, true))
-        if (file != target)
+    for (const auto& file : filesOfPreset (result.file.getParentDirectory(), name, true))
+        if (file != result.file)
             file.deleteFile();
     startTimer (kTimerPresetBrowserRebuild, 400);
     if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
-        presetBrowser->imageList->forgetRenderedImage (target.getFullPathName());
+        presetBrowser->imageList->forgetRenderedImage (result.file.getFullPathName());
     startTimer (kTimerPresetThumbnails, 2000);
     return true;
 }
@@ -482,6 +517,32 @@ void GenericAppComponent::presetsChanged (const juce::String&)
 {
     stopWorkerThread();
     startTimer (kTimerPresetThumbnails, 1000);
+}
+
+void GenericAppComponent::startPresetThumbnailRenderer()
+{
+    stopWorkerThread();
+    // Effect presets get a thumbnail of the stack's effect over the photo; layer presets (and
+    // layered mode's stacks) keep the thumbnails stored with them.
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr || isLayeredMode() || workingImage == nullptr || presetBrowser == nullptr ||
+        presetBrowser->imageList == nullptr)
+        return;
+    const auto& list = *presetBrowser->imageList;
+    std::vector<RenderPresetImagePreviewsThread::Job> jobs;
+    for (const auto& file : list.presetFiles)
+    {
+        const bool rendered = std::any_of (list.renderedPreviews.begin(), list.renderedPreviews.end(),
+                                           [&file] (const PresetRenderedCacheImage* preview)
+                                           { return preview->path.equalsIgnoreCase (file.getFullPathName()); });
+        if (!rendered && !isLayerPresetFile (file))
+            jobs.push_back ({file, std::unique_ptr<Layer> (effect->createInstance())});
+    }
+    if (jobs.empty())
+        return;
+    auto worker = std::make_unique<RenderPresetImagePreviewsThread> (*this, *workingImage, std::move (jobs));
+    worker->startThread (juce::Thread::Priority::low);
+    workerThread = std::move (worker);
 }
 
 void GenericAppComponent::refreshPreviewsSoon()

@@ -1,5 +1,6 @@
 #include "panels/ImageList.h"
 
+#include "panels/PresetImageList.h"
 #include "imaging/KeyedImageCache.h"
 #include "imaging/ResourcePack.h"
 #include "ui/BoundsExpression.h"
@@ -92,19 +93,110 @@ void setImageStoreSource (ImageStoreSource* source)
     storeSource = source;
 }
 
+namespace
+{
+// The 300 x 300 preview of an item: its picture over a dark panel.
+class ImageListButtonHoverOverComponent : public SxColorComponent
+{
+public:
+    explicit ImageListButtonHoverOverComponent (const juce::Image& picture)
+    {
+        setName ("hoverOverComponent");
+        setPackedColor (sxPackColor (52, 52, 52, 255));
+        setInterceptsMouseClicks (false, false);
+        image.setImage (picture, juce::RectanglePlacement::stretchToFit);
+        image.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (image);
+        setSize (300, 300);
+    }
+    void resized() override { image.setBounds (getLocalBounds()); }
+
+private:
+    juce::ImageComponent image;
+};
+
+// The item button whose preview shows now (null when none does, or when it is the preset list's).
+juce::Component::SafePointer<ImageListButton> hoverOwner;
+} // namespace
+
+ImageListButton::~ImageListButton()
+{
+    auto* host = getMainComponent();
+    if (host == nullptr || !host->quitRequested)
+        closeHoverPreview();
+    hoverComponent.reset();
+    deleteAllChildren();
+}
+
+void ImageListButton::closeHoverPreview()
+{
+    stopTimer (1);
+    if (currentHoverBox != nullptr && hoverComponent != nullptr && currentHoverBox->isParentOf (hoverComponent.get()))
+    {
+        auto* box = std::exchange (currentHoverBox, nullptr).getComponent();
+        box->dismiss();
+        delete box;
+    }
+    hoverComponent.reset();
+}
+
+void ImageListButton::mouseEnter (const juce::MouseEvent& e)
+{
+    juce::ImageButton::mouseEnter (e);
+    auto* host = getMainComponent();
+    if (host == nullptr || !isShowing())
+        return;
+    // One preview at a time in the whole program: the one showing goes with its picture.
+    if (hoverOwner != nullptr)
+        hoverOwner->closeHoverPreview();
+    if (currentHoverBox != nullptr)
+    {
+        auto* box = std::exchange (currentHoverBox, nullptr).getComponent();
+        box->dismiss();
+        delete box;
+    }
+    hoverComponent = std::make_unique<ImageListButtonHoverOverComponent> (getNormalImage());
+    auto& main = host->asComponent();
+    currentHoverBox = new SxCallOutBox (*hoverComponent, main.getLocalArea (this, getLocalBounds()), &main, false);
+    currentHoverBox->setInterceptsMouseClicks (false, false);
+    currentHoverBox->setVisible (true);
+    hoverOwner = this;
+    startTimer (1, 10000);
+}
+
+void ImageListButton::mouseExit (const juce::MouseEvent& e)
+{
+    juce::ImageButton::mouseExit (e);
+    closeHoverPreview();
+}
+
+void ImageListButton::mouseUp (const juce::MouseEvent& e)
+{
+    closeHoverPreview();
+    juce::ImageButton::mouseUp (e);
+}
+
 void ImageListModalContainer::inputReleasedWhenModal()
 {
     list.requestClose();
 }
 
 //==============================================================================
-ImageList::ImageList() : GenericImageList ("ImageListMainComponent")
+ImageList::ImageList (bool full, bool callOut, const juce::String& bounds)
+    : GenericImageList ("ImageListMainComponent"), fullWindow (full), openInCallOut (callOut), boundsText (bounds)
 {
     title = "null";
+    if (openInCallOut && boundsText.isEmpty())
+        boundsText = "0, 0, left + parent.width, top + parent.height";
 }
 
 ImageList::~ImageList()
 {
+    if (callOutBox != nullptr)
+    {
+        callOutBox->dismissListener = nullptr;
+        delete callOutBox.getComponent();
+    }
     animator.cancelAllAnimations (false);
     if (panel != nullptr)
     {
@@ -164,6 +256,13 @@ void ImageList::setButtonTooltip (const juce::String& text)
         closedButton->setTooltip (text);
 }
 
+void ImageList::rebuildPanel()
+{
+    createListPanel (buildOnOpen);
+    if (buildOnOpen)
+        deletePanel();
+}
+
 //==============================================================================
 void ImageList::createListPanel (bool skipItems)
 {
@@ -172,8 +271,10 @@ void ImageList::createListPanel (bool skipItems)
         setInterceptsMouseClicks (false, true);
         scroller = new SxScroller ("ImageListScroller");
         scroller->setComponentID ("scrollerComponent");
-        if (showsClosedButton())
-            buildPanelFrame (outsideWidth);
+        if (showsClosedButton() && openInCallOut)
+            buildCallOutContent();
+        else if (showsClosedButton())
+            buildPanelFrame (fullWindow ? 0 : outsideWidth);
         else
         {
             addAndMakeVisible (scroller);
@@ -199,7 +300,9 @@ void ImageList::createListPanel (bool skipItems)
                 const juce::Image picture = thumbnail (i, true);
                 auto* tile = addPicture (*grid, art::itemTile, juce::RectanglePlacement::fillDestination);
                 tile->setBounds (x, y, size + 8, size + 8);
-                auto* button = new OwningImageButton (juce::String (i));
+                juce::ImageButton* button = hoverPreviews
+                                                ? static_cast<juce::ImageButton*> (new ImageListButton (juce::String (i)))
+                                                : new OwningImageButton (juce::String (i));
                 button->setImages (true, true, true, picture, 1.0f, none, picture, 1.0f, none, picture, 0.7f, none, 0.0f);
                 button->setBufferedToImage (true);
                 button->setBounds (insetItems ? x + 4 : x, insetItems ? y + 4 : y, size, size);
@@ -261,7 +364,7 @@ void ImageList::createListPanel (bool skipItems)
     selectIndex (selectedIndex);
 }
 
-void ImageList::buildPanelFrame (int outside)
+void ImageList::buildClosedButton()
 {
     if (closedButton == nullptr)
     {
@@ -280,17 +383,50 @@ void ImageList::buildPanelFrame (int outside)
         addAndMakeVisible (closedButton);
         sxSetBounds (*closedButton, "2, 2, left + parent.width - 4, top + parent.height - 4");
     }
+}
+
+void ImageList::buildCallOutContent()
+{
+    buildClosedButton();
+    callOutContent = std::make_unique<SxPanelComponent> (false, false);
+    callOutContent->setTitle (title);
+    // The content's size: the bounds text resolved once against the main component.
+    if (SxKitHost* host = getMainComponent())
+    {
+        juce::Component& main = host->asComponent();
+        main.addChildComponent (callOutContent.get());
+        sxSetBounds (*callOutContent, boundsText);
+        const auto bounds = callOutContent->getBounds();
+        sxClearPositioner (*callOutContent);
+        main.removeChildComponent (callOutContent.get());
+        callOutContent->setBounds (bounds.withPosition (0, 0));
+    }
+    callOutContent->createBody();
+    callOutContent->addAndMakeVisible (scroller);
+    sxSetBounds (*scroller, "0, 27, left + parent.width, top + parent.height - 41");
+}
+
+void ImageList::buildPanelFrame (int outside)
+{
+    buildClosedButton();
     if (panel != nullptr)
         panel->deleteAllChildren();
     else
         panel = std::make_unique<ImageListModalContainer> (*this);
 
-    // Laid out as it will show: as wide as the effect panel plus the part outside the window.
+    // Laid out as it will show: as wide as the effect panel plus the part outside the window (the
+    // whole main component for a full-window list).
     SxKitHost* host = getMainComponent();
     juce::Component* effectPanel = host != nullptr ? host->getEffectControlComponent() : nullptr;
-    const int width = effectPanel != nullptr ? effectPanel->getWidth() : panelWidth;
-    const int height = effectPanel != nullptr && effectPanel->getHeight() > 0 ? effectPanel->getHeight() : 256;
-    panel->setBounds (width + 1, 0, width + outside, height);
+    juce::Component* main = host != nullptr ? &host->asComponent() : nullptr;
+    if (fullWindow && main != nullptr)
+        panel->setBounds (main->getWidth() + 1, 0, main->getWidth(), main->getHeight());
+    else
+    {
+        const int width = effectPanel != nullptr ? effectPanel->getWidth() : panelWidth;
+        const int height = effectPanel != nullptr && effectPanel->getHeight() > 0 ? effectPanel->getHeight() : 256;
+        panel->setBounds (width + 1, 0, width + outside, height);
+    }
 
     const juce::String g (outside);
     addBar (*panel, sxPackColor (34, 34, 34, 255), "0, 29, left+parent.width + " + g + ", top+parent.height");
@@ -310,15 +446,23 @@ void ImageList::buildPanelFrame (int outside)
 
 void ImageList::buildCloseControls()
 {
-    if (panel == nullptr)
+    // A call-out's list has them without showing them; a full-window list has no check box.
+    juce::Component* holder = openInCallOut ? static_cast<juce::Component*> (callOutContent.get()) : panel.get();
+    if (holder == nullptr)
         return;
     closeButton = new OwningImageButton (cancelName);
     const juce::Image up = sxKitArtwork (art::closeButton);
     const juce::Image down = sxKitArtwork ((juce::String (art::closeButton) + "-down").toRawUTF8());
     closeButton->setImages (true, true, true, up, 1.0f, none, up, 1.0f, none, down, 1.0f, none);
     closeButton->addListener (this);
-    panel->addAndMakeVisible (closeButton);
-    sxSetBounds (*closeButton, "(parent.width / 2) - (width / 2) - 25, parent.height - 31 - 30 + 1, left + 92, top + 31");
+    holder->addChildComponent (closeButton);
+    closeButton->setVisible (!openInCallOut);
+    if (fullWindow)
+        sxSetBounds (*closeButton, juce::String::formatted ("(parent.width / 2) - (width / 2), parent.height - 31 - 17, "
+                                                            "left + %d, top + %d",
+                                                            up.getWidth() / 2, up.getHeight() / 2));
+    else
+        sxSetBounds (*closeButton, "(parent.width / 2) - (width / 2) - 25, parent.height - 31 - 30 + 1, left + 92, top + 31");
     auto* label = new juce::Label ("cancelImageListLabel", "Close");
     label->setFont (juce::Font (12.0f));
     label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
@@ -336,14 +480,25 @@ void ImageList::buildCloseControls()
             "When ticked, choosing a picture closes this list. Untick it to try several pictures in turn, then "
             "press \"Close\".");
     autoCloseCheckbox->setChecked (autoCloseSetting());
-    panel->addAndMakeVisible (autoCloseCheckbox);
+    holder->addChildComponent (autoCloseCheckbox);
+    autoCloseCheckbox->setVisible (!openInCallOut && !fullWindow);
     sxSetBounds (*autoCloseCheckbox, "(parent.width / 2) - (width / 2) + 4, parent.height - 31 + 7, left + 160, top + 14");
 }
 
 void ImageList::deletePanel()
 {
     if (showsClosedButton())
+    {
         panel.reset();
+        if (callOutBox != nullptr)
+        {
+            callOutBox->dismissListener = nullptr;
+            delete callOutBox.getComponent();
+        }
+        if (callOutContent != nullptr)
+            callOutContent->deleteAllChildren();
+        callOutContent.reset();
+    }
     else
         delete scroller;
     scroller = nullptr;
@@ -435,27 +590,44 @@ void ImageList::buttonClicked (juce::Button* button)
     const juce::String name = button->getName();
     if (name == closedName)
     {
+        if (buildOnOpen)
+            createListPanel (false);
+        if (openInCallOut)
+        {
+            openCallOut();
+            return;
+        }
         SxKitHost* host = getMainComponent();
         if (panel == nullptr || host == nullptr || animator.isAnimating (panel.get()))
             return;
         juce::Component& main = host->asComponent();
         juce::Component* effectPanel = host->getEffectControlComponent();
-        const int height = effectPanel != nullptr ? effectPanel->getHeight() : 256;
+        // A full-window list covers the main component at once; the others slide in over the
+        // effect panel with a part beyond the window's edge.
+        const int width = fullWindow ? main.getWidth() : panelWidth;
+        const int outside = fullWindow ? 0 : outsideWidth;
+        const int top = fullWindow ? 0 : panelTop;
+        const int height = fullWindow ? main.getHeight() : effectPanel != nullptr ? effectPanel->getHeight() : 256;
+        const int duration = fullWindow ? 0 : slideMs;
         main.addAndMakeVisible (panel.get());
         panel->toFront (false);
-        panel->setBounds (main.getWidth() + 1, panelTop, panelWidth + outsideWidth, height);
+        panel->setBounds (main.getWidth() + 1, top, width + outside, height);
         panel->addKeyListener (this);
         panel->setWantsKeyboardFocus (true);
         panel->grabKeyboardFocus();
         panel->setPositioner (nullptr);
-        animator.animateComponent (panel.get(), panel->getBounds().withX (panel->getX() + outsideWidth - panel->getWidth() - 1),
-                                   1.0f, slideMs, false, 10, 0.5, 0.5);
+        const auto target = panel->getBounds().withX (panel->getX() + outside - panel->getWidth() - 1);
+        if (duration == 0)
+            panel->setBounds (target);
+        else
+            animator.animateComponent (panel.get(), target, 1.0f, duration, false, 10, 0.5, 0.5);
         if (scroller != nullptr)
             scroller->setViewPosition (scrollPosition);
-        startTimer (openedTimer, slideMs);
+        startTimer (openedTimer, std::max (1, duration));
         stopTimer (closedTimer);
         closedButton->setName (openedName);
-        host->showModalPanel (panel.get(), false);
+        if (!fullWindow)
+            host->showModalPanel (panel.get(), false);
         if (autoCloseCheckbox != nullptr)
             autoCloseCheckbox->setChecked (autoCloseSetting());
         open = true;
@@ -473,6 +645,14 @@ void ImageList::buttonClicked (juce::Button* button)
         scrollPosition = scroller->getViewPosition();
     selectedIndex = index;
     moveSelectionFrame (index);
+    if (closedButton != nullptr && openInCallOut)
+    {
+        showClosedPicture (index);
+        report();
+        open = false;
+        dismissCallOut();
+        return;
+    }
     if (closedButton != nullptr)
     {
         showClosedPicture (index);
@@ -489,13 +669,23 @@ void ImageList::buttonClicked (juce::Button* button)
 
 void ImageList::closeList()
 {
+    if (openInCallOut)
+    {
+        dismissCallOut();
+        return;
+    }
     if (panel == nullptr || animator.isAnimating (panel.get()))
         return;
     panel->setPositioner (nullptr);
-    animator.animateComponent (panel.get(), panel->getBounds().withX (panel->getX() + panelWidth + 1), 1.0f, slideMs,
-                               false, 9, 0.5, 0.5);
-    startTimer (closedTimer, slideMs);
-    startTimer (modalEndTimer, slideMs);
+    SxKitHost* host = getMainComponent();
+    if (fullWindow)
+        panel->setBounds (panel->getBounds().withX (panel->getX() + (host != nullptr ? host->asComponent().getWidth() : 0) + 1));
+    else
+        animator.animateComponent (panel.get(), panel->getBounds().withX (panel->getX() + panelWidth + 1), 1.0f, slideMs,
+                                   false, 9, 0.5, 0.5);
+    const int duration = fullWindow ? 1 : slideMs;
+    startTimer (closedTimer, duration);
+    startTimer (modalEndTimer, duration);
     stopTimer (openedTimer);
     if (closedButton != nullptr)
         closedButton->setName (closedName);
@@ -513,8 +703,44 @@ bool ImageList::keyPressed (const juce::KeyPress& key, juce::Component*)
     return true;
 }
 
+void ImageList::openCallOut()
+{
+    SxKitHost* host = getMainComponent();
+    if (host == nullptr || callOutContent == nullptr || closedButton == nullptr)
+        return;
+    if (callOutBox != nullptr)
+    {
+        callOutBox->dismissListener = nullptr;
+        delete callOutBox.getComponent();
+    }
+    juce::Component& main = host->asComponent();
+    if (scroller != nullptr)
+        scroller->setViewPosition (scrollPosition);
+    auto* box = new SxCallOutBox (*callOutContent, main.getLocalArea (closedButton, closedButton->getLocalBounds()),
+                                  &main, false);
+    box->dismissListener = this;
+    callOutBox = box;
+    host->showModalPanel (box, false);
+}
+
+void ImageList::dismissCallOut()
+{
+    // The dismissal comes back through controlChanged, which deletes the box.
+    if (callOutBox != nullptr)
+        callOutBox->dismiss();
+}
+
 void ImageList::controlChanged (juce::Component* sender)
 {
+    if (sender != nullptr && sender == callOutBox.getComponent())
+    {
+        auto* box = callOutBox.getComponent();
+        callOutBox = nullptr;
+        if (callOutContent != nullptr && callOutContent->getParentComponent() == box)
+            box->removeChildComponent (callOutContent.get());
+        delete box;
+        return;
+    }
     if (sender == nullptr || sender != autoCloseCheckbox)
         return;
     if (SxKitHost* host = getMainComponent())
@@ -539,19 +765,27 @@ void ImageList::timerCallback (int timerId)
     juce::Component& main = host->asComponent();
     if (timerId == openedTimer)
     {
-        if (host->getEffectControlComponent() != nullptr)
+        if (fullWindow)
+            sxSetBounds (*panel, "0, 0, left + parent.width, top + parent.height");
+        else if (host->getEffectControlComponent() != nullptr)
             sxSetBounds (*panel, "parent.width - 256, 33, left + 256 + 50, top + effectControlComponent.height");
     }
     else if (timerId == closedTimer)
     {
         panel->setPositioner (nullptr);
-        panel->setBounds (main.getWidth() + 1, panelTop, panelWidth + outsideWidth, panel->getHeight());
+        if (fullWindow)
+            panel->setBounds (main.getWidth() + 1, 0, main.getWidth(), main.getHeight());
+        else
+            panel->setBounds (main.getWidth() + 1, panelTop, panelWidth + outsideWidth, panel->getHeight());
         panel->removeKeyListener (this);
         main.removeChildComponent (panel.get());
     }
     else if (timerId == modalEndTimer)
     {
-        host->closeModalPanel (panel.get());
+        if (!fullWindow)
+            host->closeModalPanel (panel.get());
+        if (buildOnOpen)
+            deletePanel();
     }
 }
 
@@ -568,5 +802,6 @@ void ImageList::handleAsyncUpdate()
 
 void installImageListFactory()
 {
-    setGenericImageListFactory ([] (bool, bool, const juce::String&, bool) { return new ImageList(); });
+    setGenericImageListFactory ([] (bool fullWindow, bool openInCallOut, const juce::String& boundsText, bool)
+                                { return new ImageList (fullWindow, openInCallOut, boundsText); });
 }

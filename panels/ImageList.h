@@ -13,10 +13,17 @@
 //   350 ms later, after the slide;
 // - inline: the grid fills the list component and a click is reported at once.
 //
+// Options the lists of this program leave off: the panel in a call-out at the closed-state button
+// (openInCallOut) or over the whole main component (fullWindow), the panel built at each opening
+// and deleted after each closing (buildOnOpen), and a large preview of an item while the pointer
+// rests on it (hoverPreviews).
+//
 // Installed as the kit's image-list factory (installImageListFactory), so every kit control with
 // an image list gets one. Message thread only.
 #include "ui/EaseComponentAnimator.h"
 #include "ui/GenericImageListInterface.h"
+#include "ui/SxCallOutBox.h"
+#include "ui/SxPanelComponent.h"
 #include "ui/ModalInput.h"
 #include "ui/SxCheckbox.h"
 #include "ui/SxScroller.h"
@@ -33,6 +40,24 @@ public:
 };
 
 class ImageList;
+
+// An item button with a hover preview: while the pointer rests on it (at most ten seconds) a
+// 300 x 300 picture of the item shows in a call-out beside it; one preview shows at a time in the
+// whole program (the preset list's among them).
+class ImageListButton : public juce::ImageButton, public juce::MultiTimer
+{
+public:
+    using juce::ImageButton::ImageButton;
+    ~ImageListButton() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void timerCallback (int) override { closeHoverPreview(); }
+    void closeHoverPreview();
+
+    std::unique_ptr<juce::Component> hoverComponent; // "hoverOverComponent" while it shows
+};
 
 // The slide-out panel: a release outside it while it is modal closes the list.
 class ImageListModalContainer : public SxModalHooks<SxDeleteChildrenComponent>
@@ -77,7 +102,9 @@ class ImageList : public GenericImageList,
                   public juce::KeyListener
 {
 public:
-    ImageList();
+    // The options: fullWindow, openInCallOut and the bounds of the call-out's content (a list in a
+    // call-out without them gets the whole main component's size).
+    explicit ImageList (bool fullWindow = false, bool openInCallOut = false, const juce::String& boundsText = {});
     ~ImageList() override;
 
     // GenericImageList
@@ -88,7 +115,8 @@ public:
 
     bool isOpen() const { return open; }
     void toggleList();
-    void rebuildPanel() { createListPanel (false); }
+    // Builds the panel (without its items, and deleted again, with buildOnOpen).
+    void rebuildPanel();
     void reloadContent();
     void setColumns (int n);
     void selectIndex (int index);
@@ -128,12 +156,25 @@ public:
     std::unique_ptr<ImageListModalContainer> panel;
     ImageListGrid layout;
 
+    // Options (see the top of this file); the owner sets the last two before the first build.
+    const bool fullWindow;
+    const bool openInCallOut;
+    juce::String boundsText;
+    bool hoverPreviews = false;
+    bool buildOnOpen = false;
+    std::unique_ptr<SxPanelComponent> callOutContent; // the call-out's content (openInCallOut)
+    juce::Component::SafePointer<SxCallOutBox> callOutBox; // while the call-out shows
+
     static constexpr int slideMs = 300;
     static constexpr int reportDelayMs = 350;
 
 private:
     void createListPanel (bool skipItems);
+    void buildClosedButton();
     void buildPanelFrame (int outside);
+    void buildCallOutContent();
+    void openCallOut();
+    void dismissCallOut();
     void buildCloseControls();
     juce::Image thumbnail (int index, bool gridKey) const;
     void showClosedPicture (int index);

@@ -113,6 +113,8 @@ SxColorChipImageListSlider& SxChalkboardFunItem::makeChalkControl (const juce::S
     if (control->imageList != nullptr)
         control->imageList->callback = this;
     control->slider->setTooltip ("Adjust the strength of the chalk.");
+    if (control->imageList != nullptr)
+        control->imageList->setButtonTooltip ("Choose a shading style for the chalk.");
     control->selectImage (shadingTextureFileName);
     return *control;
 }

@@ -182,10 +182,13 @@ TEST_F (PresetSwitches, LayerPresetsAreSavedAsPrelAndAddedBack)
     manager().selectLayer (effect, true);
     effect->loadSettings ([] { SxPropertySet s; s.setFloat ("layerOpacity", 0.25f); return s; }(), {});
 
+    effect->entered = false;
     main->showSaveLayerPresetDialog();
     enterName ("Glow");
     const auto glow = getPresetRootFolder().getChildFile ("Glow.prel");
     ASSERT_TRUE (glow.existsAsFile()) << product().alerts.joinIntoString ("\n");
+    // The layered save ran on the "Saving Preset..." window's worker (the thumbnail's pass with it).
+    EXPECT_TRUE (effect->entered.load());
     const auto contents = sx::readPresetFile (glow);
     EXPECT_EQ (contents.layout, sx::PresetLayout::container);
     EXPECT_EQ (contents.settings.getValue ("LayerCount"), "1");

@@ -21,7 +21,9 @@ struct RecordingList : GenericImageList
     void setContent (const juce::String&, const juce::String&) override {}
     void selectItem (const juce::String& item) override { selected.push_back (item); }
     void rebuild() override {}
+    void setButtonTooltip (const juce::String& text) override { buttonTooltip = text; }
     std::vector<juce::String> selected;
+    juce::String buttonTooltip;
 };
 
 void runMessages()
@@ -56,6 +58,7 @@ struct PanelTest : ObjectTest
         EXPECT_EQ (chalk->slider->getTooltip(), "Adjust the strength of the chalk.");
         ASSERT_NE (lastList, nullptr);
         EXPECT_EQ (chalk->imageList, lastList);
+        EXPECT_EQ (lastList->buttonTooltip, "Choose a shading style for the chalk.");
         EXPECT_EQ (lastList->selected.back(), "chalk-a") << "the object's texture is selected";
 
         // The chip reports the picked colour: stored, the box rendered and an undo snapshot,
