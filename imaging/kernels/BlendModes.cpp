@@ -204,6 +204,10 @@ template <BlendMode M>
         return lookUp (cx.table, cb << 8 | ct);
 }
 
+// The blend mixed with the top colour by the base's alpha (an opaque base keeps the blend, and a run
+// of them skips the mix), then over the base by the top's alpha as the Normal composite does
+// (sx::lanes::over, taken apart here so that the colours go from one step to the next without
+// being packed and unpacked in between).
 template <BlendMode M>
 [[gnu::always_inline]] inline void blendMixOverRowBody (const FrameContext& cx, SxPackedColor* dst,
                                                         const SxPackedColor* base, const SxPackedColor* top,
@@ -214,22 +218,32 @@ template <BlendMode M>
               {
                   const Pixels t = loadSome (top + i, n), b = loadSome (base + i, n);
                   const Pixels at = t & 0xffu, ab = b & 0xffu;
-                  // The blend mixed with the top colour by the base's alpha (an opaque base keeps the
-                  // blend, and a run of them skips the mix), then over the base by the top's alpha as
-                  // the Normal composite does.
                   const bool opaqueBase = allLanes (ab == 255u);
-                  // e = 1 - Ab / 255 and 1 - e.
+                  // Tops whose alphas are all 0 or 255 need no division.
+                  const bool plainTop = allLanes ((at == 0u) | (at == 255u));
+                  // e = 1 - Ab / 255 and 1 - e. Where Ab is 255, e is 0 and the mix gives the blend
+                  // itself; the mix never leaves 0..255 (both parts are bytes and keep + e is 1 to
+                  // within a rounding), so it needs no clamp.
                   const Floats e = opaqueBase ? Floats{} : 1.0f - fractionOf (ab), keep = 1.0f - e;
-                  auto mixed = [&] (int shift) __attribute__ ((always_inline))
+                  // The over's terms: k = round255 (Ab * (255 - At)), the result's alpha At + k and its
+                  // reciprocal (see sx::lanes::over; lanes with no alpha divide by 1 and are replaced).
+                  const Pixels k = plainTop ? Pixels{} : round255 (ab * (255u - at));
+                  const Pixels a = at + k;
+                  const Floats r = plainTop ? Floats{}
+                                            : 1.0f / __builtin_convertvector ((Ints) a - (Ints) (a == 0u), Floats);
+                  auto colour = [&] (int shift) __attribute__ ((always_inline))
                   {
                       const Pixels cb = channel (b, shift), ct = channel (t, shift);
                       const Pixels blend = channelBlend<M> (cx, cb, ct, at);
-                      if (opaqueBase)
-                          return blend << shift;
-                      const Pixels m = clampTruncToByte (toFloats (blend) * keep + toFloats (ct) * e);
-                      return (ab == 255u ? blend : m) << shift;
+                      const Pixels m = opaqueBase ? blend : truncated (toFloats (blend) * keep + toFloats (ct) * e);
+                      if (plainTop)
+                          return m << shift;
+                      // A top alpha of 255 takes the mixed colour as it is.
+                      return (at == 255u ? m : truncated (toFloats (m * at + cb * k) * r)) << shift;
                   };
-                  storeSome (dst + i, over (mixed (8) | mixed (16) | mixed (24) | at, b), n);
+                  const Pixels result = colour (8) | colour (16) | colour (24) | a;
+                  // An alpha of 0 keeps the base.
+                  storeSome (dst + i, at == 0u ? b : result, n);
               });
 }
 
