@@ -3,7 +3,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/DericheLanes.h"
 #include "imaging/kernels/ClampTrunc.h"
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/TransposePlane.h"
 
 #include <algorithm>
@@ -110,11 +110,12 @@ struct ColumnPass
 // Two column passes over planes of the same size (width x height, rows of width bytes) in one
 // split of the columns across threads, in whole lane groups: each group goes through both passes
 // in turn, so the second pass finds its columns' rows in the cache when both read the same plane,
-// and the threads wait once instead of twice.
+// and the threads wait once instead of twice. The groups go out in pieces, several per thread, so a
+// thread held up by another process delays only its piece.
 void filterColumns (const ColumnPass& first, const ColumnPass& second, int width, int height)
 {
     const int groups = (width + kDericheLanes - 1) / kDericheLanes;
-    sx::parallelFor (0, groups, 4,
+    sx::parallelPieces (0, groups, 4,
                      [&] (int g0, int g1)
                      {
                          CausalScratch causal (height);
@@ -159,7 +160,9 @@ PairCounts countPairs (const uint8_t* a, const uint8_t* b, size_t count)
     std::mutex merge;
     constexpr size_t kBlock = 4096;
     const int blocks = static_cast<int> ((count + kBlock - 1) / kBlock);
-    sx::parallelFor (0, blocks, 16,
+    // Two pieces per thread: each piece clears and merges a table of its own.
+    sx::parallelPieces (
+        0, blocks, 16,
                      [a, b, count, &total, &merge] (int b0, int b1)
                      {
                          // 32-bit counts keep the table within the core's cache; they are folded into the
@@ -177,7 +180,8 @@ PairCounts countPairs (const uint8_t* a, const uint8_t* b, size_t count)
                                  total[i] += local[i];
                              std::fill (local.begin(), local.end(), 0u);
                          }
-                     });
+                     },
+        2);
     return total;
 }
 
@@ -278,7 +282,7 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
     const uint8_t* const table = map;
     uint8_t* const upright = target.pixels;
     const size_t rowLength = static_cast<size_t> (h);
-    sx::parallelFor (0, (w + kBlockRows - 1) / kBlockRows, 2,
+    sx::parallelPieces (0, (w + kBlockRows - 1) / kBlockRows, 2,
                      [=] (int b0, int b1)
                      {
                          std::vector<uint8_t> block (static_cast<size_t> (kBlockRows) * rowLength);
