@@ -224,6 +224,8 @@ constexpr bool computedBlend (BlendMode m)
 // `count` (1..N) pixels from p as lanes, padded with zeros, and back.
 template <typename L> [[gnu::always_inline]] inline typename L::Pixels loadPixels (const SxPackedColor* p, int count)
 {
+    if constexpr (L::count == kLanes)
+        return loadSome (p, count);
     SxPackedColor padded[L::count] = {};
     std::memcpy (padded, p, static_cast<size_t> (count) * sizeof (SxPackedColor));
     typename L::Pixels v;
@@ -234,6 +236,8 @@ template <typename L> [[gnu::always_inline]] inline typename L::Pixels loadPixel
 template <typename L>
 [[gnu::always_inline]] inline void storePixels (SxPackedColor* p, typename L::Pixels v, int count)
 {
+    if constexpr (L::count == kLanes)
+        return storeSome (p, v, count);
     SxPackedColor padded[L::count];
     std::memcpy (padded, &v, sizeof v);
     std::memcpy (p, padded, static_cast<size_t> (count) * sizeof (SxPackedColor));
@@ -241,6 +245,8 @@ template <typename L>
 
 template <typename Mask> [[gnu::always_inline]] inline bool everyLane (Mask mask)
 {
+    if constexpr (sizeof (Mask) == sizeof (Ints))
+        return allLanes (mask);
     uint64_t w[sizeof (Mask) / 8];
     std::memcpy (w, &mask, sizeof w);
     uint64_t all = ~uint64_t (0);
@@ -265,11 +271,24 @@ template <BlendMode M, typename L>
     auto floats = [] (P v) __attribute__ ((always_inline)) { return __builtin_convertvector ((I) v, F); };
     auto trunc = [] (F v) __attribute__ ((always_inline)) { return (P) __builtin_convertvector (v, I); };
     auto times255 = [] (P x) __attribute__ ((always_inline)) { return (x + ((x + 128u) >> 8) + 128u) >> 8; };
-    // Lanes of x where mask is set, of y elsewhere. The masks come from arithmetic rather than
-    // comparisons, on values of 0..510: the AVX-512 F build turns vector comparisons and choices
-    // into work lane by lane.
-    auto pick = [] (I mask, P x, P y) __attribute__ ((always_inline)) { return (x & (P) mask) | (y & ~(P) mask); };
-    auto isZero = [] (P x) __attribute__ ((always_inline)) { return (I) (x - 1u) >> 31; };
+    // Lanes of x where mask is set, of y elsewhere, and the masks. Eight lanes compare and choose;
+    // sixteen make the masks by arithmetic on values of 0..510 and choose in bit operations, as the
+    // AVX-512 F build would turn vector comparisons and choices into work lane by lane.
+    constexpr bool wide = L::count > kLanes;
+    auto pick = [] (I mask, P x, P y) __attribute__ ((always_inline))
+    {
+        if constexpr (wide)
+            return (x & (P) mask) | (y & ~(P) mask);
+        else
+            return mask != 0 ? x : y;
+    };
+    auto isZero = [] (P x) __attribute__ ((always_inline))
+    {
+        if constexpr (wide)
+            return (I) (x - 1u) >> 31;
+        else
+            return (I) (x == 0u);
+    };
     auto is255 = [&] (P x) __attribute__ ((always_inline)) { return isZero (x ^ 255u); };
     for (int i = 0; i < count; i += L::count)
     {
