@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -242,6 +243,25 @@ void recursiveGaussianLine (const DericheFilter& filter, const uint8_t* in, ptrd
         out[i * outStep] = line[static_cast<size_t> (i)];
 }
 
+namespace
+{
+// The scratch planes of a call on this thread, kept for its next call: fresh ones were faulted in
+// page by page each time, and the faults, which the kernel takes one at a time, cost the threads
+// more than they gained.
+uint8_t* scratchPlanes (size_t bytes)
+{
+    thread_local std::unique_ptr<uint8_t[]> block;
+    thread_local size_t size = 0;
+    if (size < bytes)
+    {
+        block.reset();
+        block.reset (new uint8_t[bytes]);
+        size = bytes;
+    }
+    return block.get();
+}
+} // namespace
+
 void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target, float coarse, float fine,
                         float brightShare)
 {
@@ -256,17 +276,21 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
 
     // Columns: both filters read the columns of the source itself; the target, which may be the
     // source, is written only at the end. The scratch planes are written whole before they are read.
-    SxImageAlphaByte a (w, h, sxUncleared), b (w, h, sxUncleared);
-    filterColumns ({coarseFilter, source.pixels, b.pixels}, {fineFilter, source.pixels, a.pixels}, w, h);
+    const size_t planeBytes = static_cast<size_t> (w) * static_cast<size_t> (h);
+    uint8_t* const scratch = scratchPlanes (4 * planeBytes);
+    uint8_t* const a = scratch;
+    uint8_t* const b = scratch + planeBytes;
+    filterColumns ({coarseFilter, source.pixels, b}, {fineFilter, source.pixels, a}, w, h);
 
     // Rows, as the columns of the transposed planes (h wide, w high).
-    SxImageAlphaByte at (h, w, sxUncleared), bt (h, w, sxUncleared);
-    transposePlane (a.pixels, w, h, at.pixels);
-    transposePlane (b.pixels, w, h, bt.pixels);
-    filterColumns ({fineFilter, at.pixels, at.pixels}, {coarseFilter, bt.pixels, bt.pixels}, h, w);
+    uint8_t* const at = scratch + 2 * planeBytes;
+    uint8_t* const bt = scratch + 3 * planeBytes;
+    transposePlane (a, w, h, at);
+    transposePlane (b, w, h, bt);
+    filterColumns ({fineFilter, at, at}, {coarseFilter, bt, bt}, h, w);
 
     double L = 0.0, H = 0.0;
-    const PairCounts pairs = countPairs (at.pixels, bt.pixels, at.pixelCount());
+    const PairCounts pairs = countPairs (at, bt, planeBytes);
     toneSpreads (pairs, brightShare, L, H);
 
     // Only the pairs that occur are looked up below, so only theirs are worked out.
@@ -277,8 +301,8 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
     // Mapped in the transposed layout (h wide, w high) a block of rows at a time into a small
     // buffer, and each block turned upright into the target while it is still in the cache.
     constexpr int kBlockRows = 64;
-    const uint8_t* const fa = at.pixels;
-    const uint8_t* const fb = bt.pixels;
+    const uint8_t* const fa = at;
+    const uint8_t* const fb = bt;
     const uint8_t* const table = map;
     uint8_t* const upright = target.pixels;
     const size_t rowLength = static_cast<size_t> (h);
