@@ -3,6 +3,7 @@
 #include "imaging/kernels/BlendModes.h"
 #include "imaging/kernels/GaussianBlurRgba.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/SimdSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -43,9 +44,12 @@ void setRate (benchmark::State& state)
         benchmark::Counter (24.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
 
-template <int Mode, bool Opaque> void BM_Composite (benchmark::State& state)
+// Level: the widest instruction set the blend may use (Multiply and Darken have an AVX-512 build).
+template <int Mode, bool Opaque, sx::SimdLevel Level = sx::SimdLevel::widest>
+void BM_Composite (benchmark::State& state)
 {
     sx::setParallelThreadLimit (static_cast<int> (state.range (0)));
+    sx::setSimdLevelLimit (Level);
     const SxImageRgbaBytes& base = photo (1, Opaque);
     const SxImageRgbaBytes& top = photo (2, Opaque);
     SxImageRgbaBytes destination (kWidth, kHeight);
@@ -59,6 +63,7 @@ template <int Mode, bool Opaque> void BM_Composite (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setRate (state);
+    sx::setSimdLevelLimit (sx::SimdLevel::widest);
     sx::setParallelThreadLimit (0);
 }
 
@@ -86,6 +91,12 @@ BENCHMARK (BM_Composite<kSxCompositeMultiply, true>)
     ->UseRealTime();
 BENCHMARK (BM_Composite<kSxCompositeMultiply, false>)
     ->Name ("Multiply/alpha")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK (BM_Composite<kSxCompositeMultiply, false, sx::SimdLevel::avx2>)
+    ->Name ("Multiply/alpha/avx2")
     ->Arg (1)
     ->Arg (0)
     ->Unit (benchmark::kMillisecond)

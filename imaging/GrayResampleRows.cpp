@@ -249,6 +249,10 @@ void BilinearColumns::filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int w
     const __m256i bias = _mm256_set1_epi16 (127);
     const __m256i wa = _mm256_set1_epi16 (static_cast<short> (256 - wy)),
                   wb = _mm256_set1_epi16 (static_cast<short> (wy));
+    // The rows below b as addresses only: past the plane's last row nothing is read from them, and
+    // a prefetch does not fault.
+    const auto ahead = static_cast<uintptr_t> (b - a);
+    const uintptr_t below = reinterpret_cast<uintptr_t> (b) + ahead;
     int i = 0;
     for (const WideBlock& blk : wideBlocks)
     {
@@ -258,6 +262,11 @@ void BilinearColumns::filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int w
                                         _mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.shuffle[1]))};
             const __m256i weight[2] = {_mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.weight[0])),
                                        _mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.weight[1]))};
+            // The next destination row reads the two source rows below b: they are asked for now,
+            // while this row's arithmetic runs.
+            const auto column = static_cast<uintptr_t> (blk.base);
+            _mm_prefetch (reinterpret_cast<const char*> (below + column), _MM_HINT_T0);
+            _mm_prefetch (reinterpret_cast<const char*> (below + ahead + column), _MM_HINT_T0);
             const __m256i ha = filterWide (a + blk.base, shuffle, weight, bias);
             const __m256i hb = filterWide (b + blk.base, shuffle, weight, bias);
             const __m256i v = _mm256_srli_epi16 (

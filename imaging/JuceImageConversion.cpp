@@ -162,12 +162,20 @@ void convertRows (const juce::Image::BitmapData& bitmap, SxImageRgbaBytes& image
 }
 } // namespace
 
+// The conversion writes every pixel of the known formats, so only an unknown one is cleared.
 SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
-    : SxImageRgbaBytes (image.isValid() ? image.getWidth() : 0, image.isValid() ? image.getHeight() : 0)
+    : SxImageRgbaBytes (image.isValid() ? image.getWidth() : 0, image.isValid() ? image.getHeight() : 0,
+                        sxUncleared)
 {
     if (!image.isValid() || pixelCount() == 0)
         return;
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
+    if (bitmap.pixelFormat != juce::Image::RGB && bitmap.pixelFormat != juce::Image::ARGB &&
+        bitmap.pixelFormat != juce::Image::SingleChannel)
+    {
+        clear();
+        return;
+    }
     sx::parallelRows (height, static_cast<size_t> (width) * 4,
                       [&] (int y0, int y1) { convertRows (bitmap, *this, y0, y1); });
 }

@@ -162,7 +162,7 @@ SxImageAlphaByte* SxResourcePack::loadAlphaImage (const juce::String& group,
     auto* colour = loadRgbaImage (group, itemName);
     if (colour == nullptr)
         return nullptr;
-    auto* plane = new SxImageAlphaByte (colour->width, colour->height);
+    auto* plane = new SxImageAlphaByte (colour->width, colour->height, sxUncleared); // written whole below
     const size_t n = colour->pixelCount();
     for (size_t i = 0; i < n; ++i)
     {

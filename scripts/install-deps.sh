@@ -17,3 +17,8 @@ $SUDO apt-get install -y --no-install-recommends \
   libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev libexpat1-dev \
   xvfb xauth libgl1-mesa-dri imagemagick xdotool python3 python3-gi gir1.2-gtk-3.0 \
   clang libclang-rt-14-dev libcurl4-gnutls-dev libglib2.0-dev desktop-file-utils shared-mime-info dpkg-dev
+# python3-opencv: the peer library the benchmarks are compared with (../shared/bench/peers.py);
+# installed only when SX_BENCH_PEERS=1, as neither the build nor the tests need it.
+if [ "${SX_BENCH_PEERS:-0}" = 1 ]; then
+  $SUDO apt-get install -y --no-install-recommends python3-opencv
+fi

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace sx
@@ -204,40 +205,140 @@ template <BlendMode M>
         return lookUp (cx.table, cb << 8 | ct);
 }
 
-template <BlendMode M>
+// The lane types of a row body: Lanes<8> are PixelLanes.h's (the baseline and AVX2 builds), Lanes<16>
+// fill AVX-512 registers (that build, for the modes whose blend is computed rather than looked up).
+template <int N> struct Lanes
+{
+    static constexpr int count = N;
+    typedef uint32_t Pixels __attribute__ ((vector_size (4 * N)));
+    typedef int32_t Ints __attribute__ ((vector_size (4 * N)));
+    typedef float Floats __attribute__ ((vector_size (4 * N)));
+};
+
+// Whether a mode's blend is worked out in lanes of any width (no table lookups).
+constexpr bool computedBlend (BlendMode m)
+{
+    return m == BlendMode::darken || m == BlendMode::multiply;
+}
+
+// `count` (1..N) pixels from p as lanes, padded with zeros, and back.
+template <typename L> [[gnu::always_inline]] inline typename L::Pixels loadPixels (const SxPackedColor* p, int count)
+{
+    if constexpr (L::count == kLanes)
+        return loadSome (p, count);
+    SxPackedColor padded[L::count] = {};
+    std::memcpy (padded, p, static_cast<size_t> (count) * sizeof (SxPackedColor));
+    typename L::Pixels v;
+    std::memcpy (&v, padded, sizeof v);
+    return v;
+}
+
+template <typename L>
+[[gnu::always_inline]] inline void storePixels (SxPackedColor* p, typename L::Pixels v, int count)
+{
+    if constexpr (L::count == kLanes)
+        return storeSome (p, v, count);
+    SxPackedColor padded[L::count];
+    std::memcpy (padded, &v, sizeof v);
+    std::memcpy (p, padded, static_cast<size_t> (count) * sizeof (SxPackedColor));
+}
+
+template <typename Mask> [[gnu::always_inline]] inline bool everyLane (Mask mask)
+{
+    if constexpr (sizeof (Mask) == sizeof (Ints))
+        return allLanes (mask);
+    uint64_t w[sizeof (Mask) / 8];
+    std::memcpy (w, &mask, sizeof w);
+    uint64_t all = ~uint64_t (0);
+    for (uint64_t v : w)
+        all &= v;
+    return all == ~uint64_t (0);
+}
+
+// The blend mixed with the top colour by the base's alpha (an opaque base keeps the blend, and a run
+// of them skips the mix), then over the base by the top's alpha as the Normal composite does
+// (sx::lanes::over, taken apart here so that the colours go from one step to the next without
+// being packed and unpacked in between). Each lane does the same integer and IEEE operations at
+// every width.
+template <BlendMode M, typename L>
 [[gnu::always_inline]] inline void blendMixOverRowBody (const FrameContext& cx, SxPackedColor* dst,
                                                         const SxPackedColor* base, const SxPackedColor* top,
                                                         int count)
 {
-    forLanes (count,
-              [&] (int i, int n) __attribute__ ((always_inline))
-              {
-                  const Pixels t = loadSome (top + i, n), b = loadSome (base + i, n);
-                  const Pixels at = t & 0xffu, ab = b & 0xffu;
-                  // The blend mixed with the top colour by the base's alpha (an opaque base keeps the
-                  // blend, and a run of them skips the mix), then over the base by the top's alpha as
-                  // the Normal composite does.
-                  const bool opaqueBase = allLanes (ab == 255u);
-                  // e = 1 - Ab / 255 and 1 - e.
-                  const Floats e = opaqueBase ? Floats{} : 1.0f - fractionOf (ab), keep = 1.0f - e;
-                  auto mixed = [&] (int shift) __attribute__ ((always_inline))
-                  {
-                      const Pixels cb = channel (b, shift), ct = channel (t, shift);
-                      const Pixels blend = channelBlend<M> (cx, cb, ct, at);
-                      if (opaqueBase)
-                          return blend << shift;
-                      const Pixels m = clampTruncToByte (toFloats (blend) * keep + toFloats (ct) * e);
-                      return (ab == 255u ? blend : m) << shift;
-                  };
-                  storeSome (dst + i, over (mixed (8) | mixed (16) | mixed (24) | at, b), n);
-              });
+    using P = typename L::Pixels;
+    using I = typename L::Ints;
+    using F = typename L::Floats;
+    auto floats = [] (P v) __attribute__ ((always_inline)) { return __builtin_convertvector ((I) v, F); };
+    auto trunc = [] (F v) __attribute__ ((always_inline)) { return (P) __builtin_convertvector (v, I); };
+    auto times255 = [] (P x) __attribute__ ((always_inline)) { return (x + ((x + 128u) >> 8) + 128u) >> 8; };
+    // Lanes of x where mask is set, of y elsewhere, and the masks. Eight lanes compare and choose;
+    // sixteen make the masks by arithmetic on values of 0..510 and choose in bit operations, as the
+    // AVX-512 F build would turn vector comparisons and choices into work lane by lane.
+    constexpr bool wide = L::count > kLanes;
+    auto pick = [] (I mask, P x, P y) __attribute__ ((always_inline))
+    {
+        if constexpr (wide)
+            return (x & (P) mask) | (y & ~(P) mask);
+        else
+            return mask != 0 ? x : y;
+    };
+    auto isZero = [] (P x) __attribute__ ((always_inline))
+    {
+        if constexpr (wide)
+            return (I) (x - 1u) >> 31;
+        else
+            return (I) (x == 0u);
+    };
+    auto is255 = [&] (P x) __attribute__ ((always_inline)) { return isZero (x ^ 255u); };
+    for (int i = 0; i < count; i += L::count)
+    {
+        const int n = std::min (L::count, count - i);
+        const P t = n == L::count ? loadPixels<L> (top + i, L::count) : loadPixels<L> (top + i, n);
+        const P b = n == L::count ? loadPixels<L> (base + i, L::count) : loadPixels<L> (base + i, n);
+        const P at = t & 0xffu, ab = b & 0xffu;
+        const bool opaqueBase = everyLane (is255 (ab));
+        // Tops whose alphas are all 0 or 255 need no division.
+        const bool plainTop = everyLane (isZero (at) | is255 (at));
+        // e = 1 - Ab / 255 and 1 - e. Where Ab is 255, e is 0 and the mix gives the blend itself;
+        // the mix never leaves 0..255 (both parts are bytes and keep + e is 1 to within a
+        // rounding), so it needs no clamp.
+        const F e = opaqueBase ? F{} : 1.0f - floats (ab) / 255.0f, keep = 1.0f - e;
+        // The over's terms: k = round255 (Ab * (255 - At)), the result's alpha At + k and its
+        // reciprocal (see sx::lanes::over; lanes with no alpha divide by 1 and are replaced).
+        const P k = plainTop ? P{} : times255 (ab * (255u - at));
+        const P a = at + k;
+        const F r = plainTop ? F{} : 1.0f / floats ((P) ((I) a + isZero (a)));
+        auto colour = [&] (int shift) __attribute__ ((always_inline))
+        {
+            const P cb = (b >> shift) & 0xffu, ct = (t >> shift) & 0xffu;
+            P blend;
+            if constexpr (L::count == kLanes)
+                blend = channelBlend<M> (cx, cb, ct, at);
+            else if constexpr (M == BlendMode::multiply)
+                blend = times255 (ct * cb);
+            else
+                blend = pick (((I) cb - (I) ct) >> 31, cb, ct);
+            const P m = opaqueBase ? blend : trunc (floats (blend) * keep + floats (ct) * e);
+            if (plainTop)
+                return m << shift;
+            // A top alpha of 255 takes the mixed colour as it is.
+            return pick (is255 (at), m, trunc (floats (m * at + cb * k) * r)) << shift;
+        };
+        const P result = colour (8) | colour (16) | colour (24) | a;
+        // An alpha of 0 keeps the base.
+        const P kept = pick (isZero (at), b, result);
+        if (n == L::count)
+            storePixels<L> (dst + i, kept, L::count);
+        else
+            storePixels<L> (dst + i, kept, n);
+    }
 }
 
 template <BlendMode M>
 void blendMixOverRowBaseline (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
                               const SxPackedColor* top, int count)
 {
-    blendMixOverRowBody<M> (cx, dst, base, top, count);
+    blendMixOverRowBody<M, Lanes<kLanes>> (cx, dst, base, top, count);
 }
 
 SX_AVX2_BEGIN
@@ -245,14 +346,26 @@ template <BlendMode M>
 void blendMixOverRowAvx2 (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
                           const SxPackedColor* top, int count)
 {
-    blendMixOverRowBody<M> (cx, dst, base, top, count);
+    blendMixOverRowBody<M, Lanes<kLanes>> (cx, dst, base, top, count);
 }
 SX_AVX2_END
+
+SX_AVX512_BEGIN
+template <BlendMode M>
+void blendMixOverRowAvx512 (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
+                            const SxPackedColor* top, int count)
+{
+    blendMixOverRowBody<M, Lanes<2 * kLanes>> (cx, dst, base, top, count);
+}
+SX_AVX512_END
 
 template <BlendMode M>
 void blendMixOverRow (const FrameContext& cx, SxPackedColor* dst, const SxPackedColor* base,
                       const SxPackedColor* top, int count)
 {
+    if constexpr (computedBlend (M))
+        if (useAvx512())
+            return blendMixOverRowAvx512<M> (cx, dst, base, top, count);
     if (useAvx2())
         blendMixOverRowAvx2<M> (cx, dst, base, top, count);
     else

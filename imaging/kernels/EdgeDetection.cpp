@@ -2,7 +2,7 @@
 
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ContrastCurve.h"
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 
 #include <array>
 #include <cstring>
@@ -66,7 +66,7 @@ void sobelEdges (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_
 {
     if (width < 1 || height < 1)
         return;
-    sx::parallelFor (0, height, 32,
+    sx::parallelPieces (0, height, 32,
                      [=] (int y0, int y1)
                      {
                          for (int y = y0; y < y1; ++y)

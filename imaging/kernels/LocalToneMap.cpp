@@ -3,13 +3,14 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/DericheLanes.h"
 #include "imaging/kernels/ClampTrunc.h"
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/TransposePlane.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -110,11 +111,12 @@ struct ColumnPass
 // Two column passes over planes of the same size (width x height, rows of width bytes) in one
 // split of the columns across threads, in whole lane groups: each group goes through both passes
 // in turn, so the second pass finds its columns' rows in the cache when both read the same plane,
-// and the threads wait once instead of twice.
+// and the threads wait once instead of twice. The groups go out in pieces, several per thread, so a
+// thread held up by another process delays only its piece.
 void filterColumns (const ColumnPass& first, const ColumnPass& second, int width, int height)
 {
     const int groups = (width + kDericheLanes - 1) / kDericheLanes;
-    sx::parallelFor (0, groups, 4,
+    sx::parallelPieces (0, groups, 4,
                      [&] (int g0, int g1)
                      {
                          CausalScratch causal (height);
@@ -159,7 +161,9 @@ PairCounts countPairs (const uint8_t* a, const uint8_t* b, size_t count)
     std::mutex merge;
     constexpr size_t kBlock = 4096;
     const int blocks = static_cast<int> ((count + kBlock - 1) / kBlock);
-    sx::parallelFor (0, blocks, 16,
+    // Two pieces per thread: each piece clears and merges a table of its own.
+    sx::parallelPieces (
+        0, blocks, 16,
                      [a, b, count, &total, &merge] (int b0, int b1)
                      {
                          // 32-bit counts keep the table within the core's cache; they are folded into the
@@ -177,7 +181,8 @@ PairCounts countPairs (const uint8_t* a, const uint8_t* b, size_t count)
                                  total[i] += local[i];
                              std::fill (local.begin(), local.end(), 0u);
                          }
-                     });
+                     },
+        2);
     return total;
 }
 
@@ -238,6 +243,25 @@ void recursiveGaussianLine (const DericheFilter& filter, const uint8_t* in, ptrd
         out[i * outStep] = line[static_cast<size_t> (i)];
 }
 
+namespace
+{
+// The scratch planes of a call on this thread, kept for its next call: fresh ones were faulted in
+// page by page each time, and the faults, which the kernel takes one at a time, cost the threads
+// more than they gained.
+uint8_t* scratchPlanes (size_t bytes)
+{
+    thread_local std::unique_ptr<uint8_t[]> block;
+    thread_local size_t size = 0;
+    if (size < bytes)
+    {
+        block.reset();
+        block.reset (new uint8_t[bytes]);
+        size = bytes;
+    }
+    return block.get();
+}
+} // namespace
+
 void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target, float coarse, float fine,
                         float brightShare)
 {
@@ -252,17 +276,21 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
 
     // Columns: both filters read the columns of the source itself; the target, which may be the
     // source, is written only at the end. The scratch planes are written whole before they are read.
-    SxImageAlphaByte a (w, h, sxUncleared), b (w, h, sxUncleared);
-    filterColumns ({coarseFilter, source.pixels, b.pixels}, {fineFilter, source.pixels, a.pixels}, w, h);
+    const size_t planeBytes = static_cast<size_t> (w) * static_cast<size_t> (h);
+    uint8_t* const scratch = scratchPlanes (4 * planeBytes);
+    uint8_t* const a = scratch;
+    uint8_t* const b = scratch + planeBytes;
+    filterColumns ({coarseFilter, source.pixels, b}, {fineFilter, source.pixels, a}, w, h);
 
     // Rows, as the columns of the transposed planes (h wide, w high).
-    SxImageAlphaByte at (h, w, sxUncleared), bt (h, w, sxUncleared);
-    transposePlane (a.pixels, w, h, at.pixels);
-    transposePlane (b.pixels, w, h, bt.pixels);
-    filterColumns ({fineFilter, at.pixels, at.pixels}, {coarseFilter, bt.pixels, bt.pixels}, h, w);
+    uint8_t* const at = scratch + 2 * planeBytes;
+    uint8_t* const bt = scratch + 3 * planeBytes;
+    transposePlane (a, w, h, at);
+    transposePlane (b, w, h, bt);
+    filterColumns ({fineFilter, at, at}, {coarseFilter, bt, bt}, h, w);
 
     double L = 0.0, H = 0.0;
-    const PairCounts pairs = countPairs (at.pixels, bt.pixels, at.pixelCount());
+    const PairCounts pairs = countPairs (at, bt, planeBytes);
     toneSpreads (pairs, brightShare, L, H);
 
     // Only the pairs that occur are looked up below, so only theirs are worked out.
@@ -273,12 +301,12 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
     // Mapped in the transposed layout (h wide, w high) a block of rows at a time into a small
     // buffer, and each block turned upright into the target while it is still in the cache.
     constexpr int kBlockRows = 64;
-    const uint8_t* const fa = at.pixels;
-    const uint8_t* const fb = bt.pixels;
+    const uint8_t* const fa = at;
+    const uint8_t* const fb = bt;
     const uint8_t* const table = map;
     uint8_t* const upright = target.pixels;
     const size_t rowLength = static_cast<size_t> (h);
-    sx::parallelFor (0, (w + kBlockRows - 1) / kBlockRows, 2,
+    sx::parallelPieces (0, (w + kBlockRows - 1) / kBlockRows, 2,
                      [=] (int b0, int b1)
                      {
                          std::vector<uint8_t> block (static_cast<size_t> (kBlockRows) * rowLength);

@@ -3,7 +3,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ContrastCurve.h"
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 
 #include <array>
 
@@ -14,7 +14,7 @@ namespace
 // fn (begin, end) over the pixel indices of a plane of height rows, split by rows across the cores.
 template <typename Fn> void forEachIndex (int width, int height, Fn&& fn)
 {
-    sx::parallelFor (0, height, 64,
+    sx::parallelPieces (0, height, 64,
                      [&] (int y0, int y1)
                      {
                          fn (static_cast<size_t> (y0) * static_cast<size_t> (width),

@@ -1,6 +1,6 @@
 #include "imaging/kernels/TransposePlane.h"
 
-#include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelPieces.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -66,7 +66,7 @@ void transposePlane (const uint8_t* src, int width, int height, uint8_t* dst)
         return;
     constexpr int kTile = 64;
     const size_t w = static_cast<size_t> (width);
-    sx::parallelFor (0, (height + kTile - 1) / kTile, 2,
+    sx::parallelPieces (0, (height + kTile - 1) / kTile, 2,
                      [src, dst, w, width, height] (int t0, int t1)
                      {
                          const int y0 = t0 * kTile, y1 = std::min (height, t1 * kTile);

@@ -244,7 +244,8 @@ TEST (BlendModes, EmptyImagesAndAreasWriteNothing)
 
 // The bytes of every mode (and of Lighten with another k, and the stretched Overlay) over pictures
 // with every kind of alpha pair, pinned as a digest of the per-pixel arithmetic, at each
-// instruction-set level; the rows are 613 pixels, so each ends inside a group of eight.
+// instruction-set level (Darken and Multiply have an AVX-512 build of sixteen lanes); the rows are
+// 613 pixels, so each ends inside a group of eight and of sixteen.
 TEST (BlendModes, EveryModeKeepsItsBytesAtEveryInstructionSetLevel)
 {
     const SxImageRgbaBytes picture = randomImage (613, 101, 31), top = randomImage (613, 101, 32);
@@ -275,7 +276,7 @@ TEST (BlendModes, EveryModeKeepsItsBytesAtEveryInstructionSetLevel)
         0x493485f50aa7ee33ull,
         0xc789bb17337a28a2ull,
     };
-    for (auto level : {sx::SimdLevel::baseline, sx::SimdLevel::avx2})
+    for (auto level : {sx::SimdLevel::baseline, sx::SimdLevel::avx2, sx::SimdLevel::avx512})
     {
         sx::setSimdLevelLimit (level);
         std::vector<uint64_t> got;
