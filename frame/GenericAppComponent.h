@@ -57,6 +57,14 @@ class SxImageAlphaByte;
 class SxImageRgbaBytes;
 struct HostHandOffState;
 
+// What the person is told when an address cannot be opened: the title and a message that names
+// the address to open by hand (for a mail address, the address alone).
+struct UrlOpenFailure
+{
+    juce::String title, message;
+};
+UrlOpenFailure urlOpenFailure (const juce::String& url);
+
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,
@@ -352,6 +360,8 @@ public:
     juce::Component* mainWindow = nullptr;
 
     virtual void quitApplication();
+    // Hands a web or mail address to the desktop's opener; when no opener can be started, or it
+    // finds no browser or mail program, an alert gives the person the address (urlOpenFailure).
     virtual void openURL (const juce::String& url);
     virtual void openStorePage();
     virtual void openInfoPage() {}
