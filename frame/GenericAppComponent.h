@@ -568,6 +568,8 @@ public:
     juce::StringArray getCategoryNames() override;
     // The preset file the last choice named (applied by timer 300).
     juce::File pendingPresetFile;
+    // A preset just saved, shown as selected in the browser once it has been rebuilt.
+    juce::File savedPresetToShow;
 
     //----------------------------------------------------------------------------------------------
     // Members other Parts read.

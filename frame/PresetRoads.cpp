@@ -156,8 +156,13 @@ juce::File GenericAppComponent::getPresetFolder()
 
 void GenericAppComponent::rebuildPresetBrowser()
 {
-    if (presetBrowser != nullptr)
-        presetBrowser->buildComponents();
+    if (presetBrowser == nullptr)
+        return;
+    presetBrowser->buildComponents();
+    // A preset just saved shows where it landed in the list.
+    if (presetBrowser->imageList != nullptr && savedPresetToShow != juce::File())
+        presetBrowser->imageList->showPresetAsSelected (savedPresetToShow);
+    savedPresetToShow = juce::File();
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -282,6 +287,7 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     for (const auto& file : filesOfPreset (folder, name, true))
         if (file != target)
             file.deleteFile();
+    savedPresetToShow = target;
     startTimer (kTimerPresetBrowserRebuild, 400);
     if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
         presetBrowser->imageList->forgetRenderedImage (target.getFullPathName());
