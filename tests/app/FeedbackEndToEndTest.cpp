@@ -393,14 +393,4 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
         << "the board shows the typed text while the editor has the keys";
     EXPECT_TRUE (editor->hasKeyboardFocus (true));
     grabScreen ("feedback-7-typing");
-
-    // The font box: the symbol font is marked (looked at in the screenshot).
-    if (auto* box = bubble->fontBox.getComponent(); box != nullptr && box->isShowing())
-    {
-        clickAt (box->getScreenBounds().getCentre());
-        pump (400);
-        grabScreen ("feedback-8-font-box");
-        xdo ({"key", "Escape"});
-        pump (200);
-    }
 }
