@@ -409,8 +409,37 @@ void GenericAppComponent::quitApplication()
 
 void GenericAppComponent::openURL (const juce::String& url)
 {
-    if (!sx::openUrl (url))
+    if (!sx::isOpenableUrl (url))
+    {
         juce::Logger::writeToLog ("Not opening the address " + url.quoted());
+        return;
+    }
+    // No opener, or one that finds no browser or mail program: the person is told, with the
+    // address to use by hand.
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    auto tell = [self, url]
+    {
+        if (self != nullptr)
+        {
+            const auto failure = urlOpenFailure (url);
+            self->showErrorAlert (failure.title, failure.message);
+        }
+    };
+    if (!sx::openUrl (url, [tell] { juce::MessageManager::callAsync (tell); }))
+        tell();
+}
+
+UrlOpenFailure urlOpenFailure (const juce::String& url)
+{
+    if (url.startsWithIgnoreCase ("mailto:"))
+    {
+        const auto address = juce::URL::removeEscapeChars (
+            url.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("?", false, false));
+        return {"Cannot Start E-mail", "No e-mail program could be started. You can write to " + address +
+                                           " with the e-mail program you use."};
+    }
+    return {"Cannot Open Web Page",
+            "No web browser could be started. You can open this address in your browser yourself: " + url};
 }
 
 void GenericAppComponent::openStorePage()

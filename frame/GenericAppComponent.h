@@ -57,6 +57,14 @@ class SxImageAlphaByte;
 class SxImageRgbaBytes;
 struct HostHandOffState;
 
+// What the person is told when an address cannot be opened: the title and a message that names
+// the address to open by hand (for a mail address, the address alone).
+struct UrlOpenFailure
+{
+    juce::String title, message;
+};
+UrlOpenFailure urlOpenFailure (const juce::String& url);
+
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,
@@ -359,6 +367,8 @@ public:
     juce::Component* mainWindow = nullptr;
 
     virtual void quitApplication();
+    // Hands a web or mail address to the desktop's opener; when no opener can be started, or it
+    // finds no browser or mail program, an alert gives the person the address (urlOpenFailure).
     virtual void openURL (const juce::String& url);
     virtual void openStorePage();
     virtual void openInfoPage() {}
@@ -575,6 +585,8 @@ public:
     juce::StringArray getCategoryNames() override;
     // The preset file the last choice named (applied by timer 300).
     juce::File pendingPresetFile;
+    // A preset just saved, shown as selected in the browser once it has been rebuilt.
+    juce::File savedPresetToShow;
 
     //----------------------------------------------------------------------------------------------
     // Members other Parts read.

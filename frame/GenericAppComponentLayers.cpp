@@ -5,6 +5,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "outreach/NewsletterSignup.h"
 #include "platform/SystemName.h"
+#include "ui/KitArtwork.h"
 
 namespace
 {
@@ -155,16 +156,16 @@ void GenericAppComponentLayers::openShareMenu()
     if (! sharePanel->isBuilt())
     {
         sharePanel->buildScroller();
-        const auto icon = SxProShareController::placeholderIcon();
+        namespace art = sx::kitart;
         sharePanel->addSectionHeader ("Save");
-        sharePanel->addItem ("Save", icon, kShareSave);
+        sharePanel->addItem ("Save", sxKitArtwork (art::shareSaveIcon), kShareSave);
         if (hasProjectMenu())
-            sharePanel->addItem ("Save Project", icon, kShareSaveProject);
-        sharePanel->addItem ("Save Preset", icon, kShareSavePreset);
+            sharePanel->addItem ("Save Project", sxKitArtwork (art::shareSaveIcon), kShareSaveProject);
+        sharePanel->addItem ("Save Preset", sxKitArtwork (art::shareSavePresetIcon), kShareSavePreset);
         sharePanel->addSectionHeader ("Social");
-        sharePanel->addItem ("Follow Us", icon, kShareFollowUs);
-        sharePanel->addItem ("Newsletter Signup", icon, kShareNewsletterPage);
-        sharePanel->addItem ("Email Support", icon, kShareEmailSupport);
+        sharePanel->addItem ("Follow Us", sxKitArtwork (art::shareFollowIcon), kShareFollowUs);
+        sharePanel->addItem ("Newsletter Signup", sxKitArtwork (art::shareNewsletterIcon), kShareNewsletterPage);
+        sharePanel->addItem ("Email Support", sxKitArtwork (art::shareEmailIcon), kShareEmailSupport);
         if (sendToController != nullptr && ! sendToController->getApplications().empty())
         {
             sharePanel->addSectionHeader ("Send To...");

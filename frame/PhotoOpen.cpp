@@ -103,6 +103,8 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     sx::launchMark ("open: stack set up");
     if (fitAfterwards)
         startTimer (kTimerFitCanvas, 1500);
+    if (photo.noticeTitle.isNotEmpty())
+        showErrorAlert (photo.noticeTitle, photo.noticeMessage);
     return true;
 }
 

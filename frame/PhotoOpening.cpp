@@ -48,7 +48,8 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
         return photo;
     }
     sx::launchMark ("open: file read");
-    SxImageRef<SxImageRgbaBytes> decoded (decodePhotoBytes (data, photo.origin.path));
+    bool damaged = false;
+    SxImageRef<SxImageRgbaBytes> decoded (decodePhotoBytes (data, photo.origin.path, &damaged));
     sx::launchMark ("open: pixels decoded");
     if (decoded->pixels == nullptr || decoded->pixelCount() == 0)
     {
@@ -57,6 +58,13 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
                              " could not be opened as a photo. It may be damaged, too large, or in a format "
                              "this program does not read.";
         return photo;
+    }
+    if (damaged)
+    {
+        photo.noticeTitle = "Damaged Photo";
+        photo.noticeMessage = "The file " + name +
+                              " is damaged or incomplete. It was opened as far as it could be read; part of the "
+                              "photo may be missing.";
     }
     photo.image = std::move (decoded);
     photo.origin.properties = sx::readPhotoPropertiesFromData (data.getData(), data.getSize());

@@ -29,6 +29,9 @@ struct OpenedPhoto
     PhotoOrigin origin;
     // Why it failed, as an alert's title and message.
     juce::String errorTitle, errorMessage;
+    // A photo that opened with a fault the person is told of once (a damaged or truncated file
+    // whose readable part is shown): an alert's title and message; empty otherwise.
+    juce::String noticeTitle, noticeMessage;
 
     bool ok() const { return static_cast<bool> (image); }
 };
@@ -36,5 +39,5 @@ struct OpenedPhoto
 // Loads the file, checked and read once: the pixels (NEF and CR2 through the camera raw road, every
 // other file by its contents) and the properties come from the same bytes. A missing file, a folder,
 // one that is no regular file or cannot be read, or one that decodes to no pixels, gives a failure
-// with a message.
+// with a message. A damaged or truncated file whose decoder still gives pixels opens, with a notice.
 OpenedPhoto loadPhotoForOpening (const juce::File& file);

@@ -175,8 +175,13 @@ juce::File GenericAppComponent::getPresetFolder()
 
 void GenericAppComponent::rebuildPresetBrowser()
 {
-    if (presetBrowser != nullptr)
-        presetBrowser->buildComponents();
+    if (presetBrowser == nullptr)
+        return;
+    presetBrowser->buildComponents();
+    // A preset just saved shows where it landed in the list.
+    if (presetBrowser->imageList != nullptr && savedPresetToShow != juce::File())
+        presetBrowser->imageList->showPresetAsSelected (savedPresetToShow);
+    savedPresetToShow = juce::File();
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -317,6 +322,7 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     for (const auto& file : filesOfPreset (result.file.getParentDirectory(), name, true))
         if (file != result.file)
             file.deleteFile();
+    savedPresetToShow = target;
     startTimer (kTimerPresetBrowserRebuild, 400);
     if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
         presetBrowser->imageList->forgetRenderedImage (result.file.getFullPathName());

@@ -37,7 +37,7 @@ SxProShareController::SxProShareController (SxProShareDialogCallback* owner) : S
 
 SxProShareController::~SxProShareController() { clearItems(); }
 
-juce::Image SxProShareController::placeholderIcon() { return sxKitArtwork (sx::kitart::sharePlaceholderIcon); }
+juce::Image SxProShareController::placeholderIcon() { return sxKitArtwork (sx::kitart::shareSendToIcon); }
 
 void SxProShareController::resetLayout()
 {

@@ -50,7 +50,7 @@ public:
     bool isBuilt() const { return built; }
     int getNextPosition() const { return nextPosition; }
     const std::vector<std::unique_ptr<ProShareObject>>& getEntries() const { return entries; }
-    // The placeholder icon of an entry without one (57 x 57).
+    // The picture of an entry without one (57 x 57): the send-to icon.
     static juce::Image placeholderIcon();
 
     SxProShareDialogCallback* callback = nullptr;

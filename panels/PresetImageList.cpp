@@ -464,6 +464,37 @@ void PresetImageList::buttonClicked (juce::Button* button)
         callback->presetChosen (file.getFullPathName());
 }
 
+bool PresetImageList::showPresetAsSelected (const juce::File& preset)
+{
+    PresetImageListButton* shown = nullptr;
+    for (auto* button : presetButtons)
+        if (juce::File (button->presetPath) == preset)
+            shown = button;
+    if (shown == nullptr || scroller == nullptr || insideComponent == nullptr)
+        return false;
+    if (selectionFrame != nullptr)
+    {
+        selectionFrame->setTopLeftPosition (shown->getPosition());
+        selectionFrame->setVisible (true);
+        selectionFrame->setAlpha (1.0f);
+        selectionFrame->toFront (false);
+    }
+    // The least scrolling that brings the thumbnail (and its label) wholly into view.
+    const auto view = scroller->getViewArea();
+    const auto target = shown->getBounds().withHeight (shown->getHeight() + (verticalLayout ? 0 : labelHeight / 2));
+    auto position = view.getPosition();
+    if (target.getX() < view.getX())
+        position.x = target.getX() - 5;
+    else if (target.getRight() > view.getRight())
+        position.x = target.getRight() + 5 - view.getWidth();
+    if (target.getY() < view.getY())
+        position.y = target.getY() - 5;
+    else if (target.getBottom() > view.getBottom())
+        position.y = target.getBottom() + 5 - view.getHeight();
+    scroller->setViewPosition (juce::jmax (0, position.x), juce::jmax (0, position.y));
+    return true;
+}
+
 void PresetImageList::toggleDeleteMode()
 {
     if (deleteButtons.isEmpty())

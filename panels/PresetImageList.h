@@ -79,6 +79,10 @@ public:
     void clearRenderedCache();
     // Drops the rendered preview of one preset (the frame, after writing that preset anew).
     void forgetRenderedImage (const juce::String& path);
+    // Marks the preset of that file as the chosen one (the selection frame on its thumbnail) and
+    // scrolls the list so the whole thumbnail is in view; nothing is applied. False when the list
+    // shows no such preset.
+    bool showPresetAsSelected (const juce::File& preset);
     bool isInDeleteMode() const;
     // The thumbnail a preset shows (rendered preview, same-named ".jpg", embedded JPEG, or none).
     juce::Image thumbnailFor (const juce::File& preset) const;

@@ -41,7 +41,7 @@ bool isOpenableUrl (const juce::String& url)
     return rest.startsWith ("//") && rest.length() > 2;
 }
 
-bool openUrl (const juce::String& url)
+bool openUrl (const juce::String& url, std::function<void()> onFailure)
 {
     if (!isOpenableUrl (url))
         return false;
@@ -56,13 +56,18 @@ bool openUrl (const juce::String& url)
     pid_t child = 0;
     if (::posix_spawnp (&child, programText.c_str(), nullptr, nullptr, arguments, environ) != 0)
         return false;
+    const auto started = juce::Time::getMillisecondCounter();
     std::thread (
-        [child]
+        [child, started, onFailure = std::move (onFailure)]
         {
             int status = 0;
-            while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+            pid_t ended = 0;
+            while ((ended = ::waitpid (child, &status, 0)) < 0 && errno == EINTR)
             {
             }
+            const bool failed = ended == child && !(WIFEXITED (status) && WEXITSTATUS (status) == 0);
+            if (failed && onFailure && juce::Time::getMillisecondCounter() - started < kOpenerFailureWindowMs)
+                onFailure();
         })
         .detach();
     return true;

@@ -57,7 +57,14 @@ inline constexpr const char* colourDone = "colour-done";          // 194 x 62 ea
 inline constexpr const char* colourDonePressed = "colour-done-pressed";
 inline constexpr const char* rebuildBar = "rebuild-bar"; // 386 x 62 each
 inline constexpr const char* rebuildBarPressed = "rebuild-bar-pressed";
-inline constexpr const char* sharePlaceholderIcon = "share-placeholder-icon"; // 57 x 57
+// The share menu's rows, 57 x 57 each; the send-to picture also stands for an application that
+// brings no icon of its own.
+inline constexpr const char* shareSaveIcon = "share-save-icon";
+inline constexpr const char* shareSavePresetIcon = "share-save-preset-icon";
+inline constexpr const char* shareFollowIcon = "share-follow-icon";
+inline constexpr const char* shareNewsletterIcon = "share-newsletter-icon";
+inline constexpr const char* shareEmailIcon = "share-email-icon";
+inline constexpr const char* shareSendToIcon = "share-send-to-icon";
 inline constexpr const char* cropHandleTopLeft = "crop-handle-top-left"; // 40 x 40 each
 inline constexpr const char* cropHandleTopRight = "crop-handle-top-right";
 inline constexpr const char* cropHandleBottomLeft = "crop-handle-bottom-left";

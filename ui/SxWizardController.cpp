@@ -43,7 +43,12 @@ juce::Rectangle<int> SxWizardController::pictureArea (int width, int height, con
 {
     const int iw = picture.isValid() ? picture.getWidth() : 0;
     const int ih = picture.isValid() ? picture.getHeight() : 0;
-    return {width / 2 - iw / 4, height / 2 - ih / 4, iw / 2, ih / 2};
+    double scale = 0.5;
+    if (iw > 0 && ih > 0)
+        scale = juce::jmax (0.0, juce::jmin (scale, static_cast<double> (width - 2 * kMargin) / iw,
+                                             static_cast<double> (height - 2 * kMargin) / ih));
+    const int w = static_cast<int> (iw * scale), h = static_cast<int> (ih * scale);
+    return {width / 2 - w / 2, height / 2 - h / 2, w, h};
 }
 
 void SxWizardController::paint (juce::Graphics& g)

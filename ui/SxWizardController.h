@@ -1,5 +1,6 @@
 #pragma once
-// SxWizardController: the start-up tips: one picture (shown at half its pixel size, framed) over the
+// SxWizardController: the start-up tips: one picture (shown at half its pixel size, or smaller to
+// fit, framed) over the
 // whole main component on a dark veil, until the first mouse press on it. Shown once per name: the
 // user setting "SxWizardControllerShouldOpen_" + name (missing = true) is written false as the
 // overlay comes up; later requests for that name show nothing unless forced. A silent modal panel;
@@ -26,9 +27,11 @@ public:
     // The veil, then the picture at half size centred, framed in grey.
     void paint (juce::Graphics&) override;
 
-    // Where the picture is drawn in a w x h overlay: (w / 2 - iw / 4, h / 2 - ih / 4), iw / 2 by
-    // ih / 2, in whole pixels.
+    // Where the picture is drawn in a w x h overlay: centred, at half its pixel size, or smaller
+    // (keeping its shape) where that would not leave kMargin pixels free on every side; sizes
+    // truncated to whole pixels.
     static juce::Rectangle<int> pictureArea (int width, int height, const juce::Image& picture);
+    static constexpr int kMargin = 12;
 
     juce::Image image; // shares the creator's pixels
 

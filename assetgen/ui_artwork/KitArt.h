@@ -24,8 +24,7 @@ void addPanelArt (Pictures& out);
 // Pop-over rows, segment slices and scroll decorations, tab icons and bubble, the tool separator,
 // the image well, the colour dialog's Done button and the preferences' rebuild bar.
 void addControlArt (Pictures& out);
-// The crop view's four corner handles, the share panel's placeholder application icon and the
-// placement tool's buttons.
+// The crop view's four corner handles and the placement tool's buttons.
 void addCropArt (Pictures& out);
 // The chalkboard effect's tab, separator and tool-strip buttons, its objects' button bar, rotate and
 // flip buttons and the text bubble's segment icons.
@@ -33,6 +32,8 @@ void addEffectArt (Pictures& out);
 // The image list's closed-state square, item tile, number badge, selection frame, Close button and
 // top shadow.
 void addImageListArt (Pictures& out);
+// The share menu's row icons (save, save preset, follow, newsletter, e-mail, send to).
+void addShareArt (Pictures& out);
 // The main window's top-bar icons, arrows, shadow, pan tool plates, render check box and the
 // start-up tips picture (frame/FrameArtwork.h).
 void addFrameArt (Pictures& out);

@@ -29,26 +29,6 @@ juce::Image drawCropHandle (bool flipX, bool flipY)
     g.strokePath (l, juce::PathStrokeType (6.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
     return image;
 }
-// A neutral application tile: a rounded square with a picture frame in it.
-juce::Image drawSharePlaceholder()
-{
-    auto image = blankImage (57, 57);
-    juce::Graphics g (image);
-    g.setColour (juce::Colour (0xff5a6470));
-    g.fillRoundedRectangle (2.0f, 2.0f, 53.0f, 53.0f, 10.0f);
-    g.setColour (juce::Colours::white);
-    g.drawRoundedRectangle (13.0f, 16.0f, 31.0f, 25.0f, 3.0f, 2.5f);
-    juce::Path hills;
-    hills.startNewSubPath (15.0f, 38.0f);
-    hills.lineTo (24.0f, 27.0f);
-    hills.lineTo (31.0f, 34.0f);
-    hills.lineTo (35.0f, 30.0f);
-    hills.lineTo (42.0f, 38.0f);
-    hills.closeSubPath();
-    g.fillPath (hills);
-    g.fillEllipse (34.0f, 20.0f, 5.0f, 5.0f);
-    return image;
-}
 // The buttons around a selected placed object: a symbol in a disc, drawn at twice the shown size.
 juce::Image drawHandle (int size, juce::Colour disc, const std::function<void (juce::Graphics&, float)>& symbol)
 {
@@ -88,7 +68,6 @@ void addCropArt (Pictures& out)
     out.push_back ({sx::kitart::cropHandleTopRight, drawCropHandle (true, false)});
     out.push_back ({sx::kitart::cropHandleBottomLeft, drawCropHandle (false, true)});
     out.push_back ({sx::kitart::cropHandleBottomRight, drawCropHandle (true, true)});
-    out.push_back ({sx::kitart::sharePlaceholderIcon, drawSharePlaceholder()});
 
     const auto dark = juce::Colour (0xff3c3c3c);
     out.push_back ({toolart::handleDelete, drawHandle (46, dark, [] (juce::Graphics& g, float s) {

@@ -86,6 +86,7 @@ int main (int argc, char** argv)
     kitart::addPanelArt (pictures);
     kitart::addControlArt (pictures);
     kitart::addCropArt (pictures);
+    kitart::addShareArt (pictures);
     kitart::addEffectArt (pictures);
     kitart::addImageListArt (pictures);
     kitart::addFrameArt (pictures);

@@ -6,7 +6,7 @@ set(SX_KIT_ARTWORK_SOURCE ${PROJECT_BINARY_DIR}/generated/SxKitArtwork.cpp)
 
 add_executable(sx_kitartgen
   ui_artwork/KitArtGenMain.cpp ui_artwork/KitArtWidgets.cpp ui_artwork/KitArtPanels.cpp
-  ui_artwork/KitArtControls.cpp ui_artwork/KitArtCrop.cpp ui_artwork/KitArtEffect.cpp ui_artwork/KitArtFrame.cpp
+  ui_artwork/KitArtControls.cpp ui_artwork/KitArtCrop.cpp ui_artwork/KitArtShare.cpp ui_artwork/KitArtEffect.cpp ui_artwork/KitArtFrame.cpp
   ArtFiles.cpp ArtPlane.cpp)
 target_compile_options(sx_kitartgen PRIVATE ${SX_WARNINGS})
 target_include_directories(sx_kitartgen PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,5 +1,9 @@
 #include "effects/chalkboard/InstalledFonts.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 const std::vector<juce::Font>& installedFonts()
 {
     static const std::vector<juce::Font> fonts = []
@@ -31,4 +35,65 @@ int findInstalledFont (const juce::String& name)
 juce::String defaultFontStoredName()
 {
     return juce::Font().getTypefaceName();
+}
+
+namespace
+{
+// A character no font maps: its outline is the font's missing-glyph shape.
+constexpr juce::juce_wchar unmappedCharacter = 0xffff;
+
+bool shouldShow (juce::juce_wchar c)
+{
+    return c > 0x20 && c != 0x7f && !juce::CharacterFunctions::isWhitespace (c);
+}
+
+// Whether the typeface draws c with a glyph of its own: an outline that is neither empty nor the
+// missing-glyph shape.
+bool hasGlyph (juce::Typeface& typeface, juce::juce_wchar c)
+{
+    juce::Path outline, missing;
+    if (!typeface.getOutlineForGlyph (static_cast<int> (c), outline) || outline.isEmpty())
+        return false;
+    typeface.getOutlineForGlyph (static_cast<int> (unmappedCharacter), missing);
+    return !(outline == missing);
+}
+} // namespace
+
+bool fontShowsText (int oneBased, const juce::String& text)
+{
+    static std::mutex lock;
+    static std::map<std::pair<int, juce::juce_wchar>, bool> known;
+    const int font = oneBased >= 1 && static_cast<size_t> (oneBased) <= installedFonts().size() ? oneBased : 0;
+    std::lock_guard<std::mutex> guard (lock);
+    juce::Typeface::Ptr typeface;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (!shouldShow (c))
+            continue;
+        auto [entry, added] = known.try_emplace ({font, c}, false);
+        if (added)
+        {
+            if (typeface == nullptr)
+                typeface = installedFontOrDefault (font).getTypefacePtr();
+            entry->second = typeface != nullptr && hasGlyph (*typeface, c);
+        }
+        if (!entry->second)
+            return false;
+    }
+    return true;
+}
+
+int fontShowingText (int oneBased, const juce::String& text)
+{
+    const int count = static_cast<int> (installedFonts().size());
+    if (oneBased < 1 || oneBased > count)
+        return 0;
+    for (int step = 0; step < count; ++step)
+    {
+        const int font = (oneBased - 1 + step) % count + 1;
+        if (fontShowsText (font, text))
+            return font;
+    }
+    return 0;
 }

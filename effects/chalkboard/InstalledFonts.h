@@ -22,3 +22,14 @@ int findInstalledFont (const juce::String& name);
 // The name stored for the framework's default font (its placeholder typeface name); reading it
 // back gives the default font again.
 juce::String defaultFontStoredName();
+
+// Whether the font (installed font oneBased, else the default font) draws every character of text
+// that should show (all but spaces and control characters) with a glyph of its own. A symbol or
+// math font without letters draws them as its missing-glyph shape (a box, or nothing at all): such
+// a font does not show the text. Answers are kept per font and character. Safe to call from any
+// thread (one at a time).
+bool fontShowsText (int oneBased, const juce::String& text);
+
+// The font to write text in, starting from font oneBased: that font when it shows the text, else
+// the next installed font after it that does (wrapping round the list), else the default font.
+int fontShowingText (int oneBased, const juce::String& text);

@@ -18,13 +18,39 @@ void SxBubbleLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
                                              const juce::Colour* textColour)
 {
     // The V2 item asks getPopupMenuFont for its font (and reduces it to the row itself).
-    itemFont = getItemFont (text, area.getHeight());
-    juce::LookAndFeel_V2::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked,
-                                             hasSubMenu, text, shortcutKeyText, icon, textColour);
+    if (!isSeparator && isMarked (text))
+    {
+        itemFont = getItemFont ({}, area.getHeight());
+        const auto grey = juce::Colours::grey;
+        juce::LookAndFeel_V2::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked,
+                                                 hasSubMenu, text + "  " + lacksGlyphsNote, shortcutKeyText,
+                                                 icon, &grey);
+    }
+    else
+    {
+        itemFont = getItemFont (text, area.getHeight());
+        juce::LookAndFeel_V2::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked,
+                                                 hasSubMenu, text, shortcutKeyText, icon, textColour);
+    }
     itemFont.reset();
 }
 
 juce::Font SxBubbleLookAndFeel::getPopupMenuFont()
 {
     return itemFont ? *itemFont : juce::LookAndFeel_V2::getPopupMenuFont();
+}
+
+bool SxBubbleLookAndFeel::isMarked (const juce::String& itemText) const
+{
+    const int font = findInstalledFont (itemText);
+    return font > 0 && !fontShowsText (font, bubbleText);
+}
+
+void SxBubbleLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                     int standardMenuItemHeight, int& idealWidth,
+                                                     int& idealHeight)
+{
+    juce::LookAndFeel_V2::getIdealPopupMenuItemSize (
+        !isSeparator && isMarked (text) ? text + "  " + lacksGlyphsNote : text, isSeparator,
+        standardMenuItemHeight, idealWidth, idealHeight);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // SxBubbleLookAndFeel: the look of the text bubble's font box. Its pop-up menu is the framework's
 // standard V2 menu (background, scroll arrows, highlight, ticks, shortcuts), except that each item's
-// text is drawn in the font it names, so the menu previews the fonts.
+// text is drawn in the font it names, so the menu previews the fonts. A font that has no glyphs for
+// the bubble's text (a symbol or math font) is marked instead: its name in the default font, grey,
+// followed by lacksGlyphsNote.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -20,7 +22,17 @@ public:
                             const juce::Drawable* icon, const juce::Colour* textColour) override;
     // The item's font while an item is drawn; the V2 menu font otherwise (item sizes).
     juce::Font getPopupMenuFont() override;
+    // The V2 size, with room for the note of a marked font.
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+
+    static constexpr const char* lacksGlyphsNote = "(cannot write this text)";
+    // The bubble's text, against which the fonts are checked.
+    juce::String bubbleText;
 
 private:
+    // Whether the item names an installed font that cannot write the bubble's text.
+    bool isMarked (const juce::String& itemText) const;
+
     std::optional<juce::Font> itemFont;
 };

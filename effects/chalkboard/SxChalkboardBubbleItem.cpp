@@ -52,11 +52,14 @@ SxChalkboardBubbleItem::SxChalkboardBubbleItem()
     textEditorString = bubblePresetTexts()[randomIndex (bubblePresetTexts().size())];
     const int fonts = static_cast<int> (installedFonts().size());
     currentFont = std::max (0, sx::truncToInt (effectRandomFloat() * static_cast<float> (fonts - 1)));
+    // A symbol or math font would draw the text as boxes or not at all.
+    currentFont = fontShowingText (currentFont, textEditorString);
     currentSelectedEditorStyle = randomIndex (2);
 }
 
 SxChalkboardBubbleItem::~SxChalkboardBubbleItem()
 {
+    stopTimer();
     // The controls go before the looks they use; they report nothing on the way out.
     if (textEditor != nullptr)
         textEditor->removeListener (this);
@@ -175,12 +178,25 @@ void SxChalkboardBubbleItem::textChanged (juce::TextEditor& editor)
     const juce::String text = withoutLineBreaks (editor.getText());
     if (text != editor.getText())
         editor.setText (text, false);
-    auto guard = lockForEdit();
-    textEditorString = text;
+    {
+        auto guard = lockForEdit();
+        textEditorString = text;
+    }
+    if (bubbleLookAndFeel != nullptr)
+        bubbleLookAndFeel->bubbleText = text;
+    if (!isTimerRunning())
+        startTimer (kTypingRenderDelayMs);
+}
+
+void SxChalkboardBubbleItem::timerCallback()
+{
+    stopTimer();
+    rerender (quadBoundingBox (*this));
 }
 
 void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
 {
+    stopTimer();
     {
         auto guard = lockForEdit();
         textEditorString = editor.getText();

@@ -18,13 +18,15 @@ class SxScrollerLookAndFeel;
 class SxChalkboardBubbleItem : public SxChalkboardImageItem,
                                public juce::ComboBox::Listener,
                                public SegmentControllerCallback,
-                               public juce::TextEditor::Listener
+                               public juce::TextEditor::Listener,
+                               private juce::Timer
 {
 public:
     // The image object's defaults, no picture (it is rendered from the text) and
     // savePlacementImageToPreset false; then, drawn in this order: the alignment (0..2), one of
     // the eight preset texts, the font (trunc(random x (n - 1)) of the n installed fonts, so the
-    // default font 0 among them) and the line style (0 paragraph, 1 single line).
+    // default font 0 among them; a font that has no glyphs for the text gives way to the next one
+    // that has, fontShowingText) and the line style (0 paragraph, 1 single line).
     SxChalkboardBubbleItem();
     ~SxChalkboardBubbleItem() override;
 
@@ -70,7 +72,8 @@ public:
     void updateControls() override;
 
     // The editor's text without its carriage returns and line feeds goes back into the editor
-    // (without notification) and becomes the bubble's text. Nothing is rendered.
+    // (without notification) and becomes the bubble's text. The board follows as the person types:
+    // the bubble is rendered kTypingRenderDelayMs later, once for all the changes made meanwhile.
     virtual void textChanged (juce::TextEditor& editor);
     // Return key or focus loss: the editor's text becomes the bubble's text and is rendered at once.
     virtual void textCommitted (juce::TextEditor& editor);
@@ -98,6 +101,8 @@ public:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override { textCommitted (editor); }
     void textEditorFocusLost (juce::TextEditor& editor) override { textCommitted (editor); }
 
+    static constexpr int kTypingRenderDelayMs = 120;
+
     int alignmentMode = 0;
     juce::String textEditorString;
     int currentFont = 0;
@@ -112,6 +117,8 @@ private:
     // Renders the text and masks now (under the effect's lock) and then the area.
     void rerender (const SxBounds& area);
     void showFontInEditor();
+    // The typed text's render, kTypingRenderDelayMs after the first change since the last one.
+    void timerCallback() override;
 
     std::unique_ptr<SxBubbleLookAndFeel> bubbleLookAndFeel;
     std::unique_ptr<SxScrollerLookAndFeel> editorLookAndFeel;

@@ -87,6 +87,7 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
     popoverPanel->addAndMakeVisible (label);
 
     bubbleLookAndFeel = std::make_unique<SxBubbleLookAndFeel>();
+    bubbleLookAndFeel->bubbleText = textEditorString;
     fontBox = new juce::ComboBox();
     fontBox->setBounds (w - 155, 137, 150, 26);
     fontBox->setLookAndFeel (bubbleLookAndFeel.get());

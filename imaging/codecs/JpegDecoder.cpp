@@ -12,6 +12,7 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace sx
 {
@@ -27,13 +28,39 @@ struct ErrorManager
 {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool damaged;
 };
 
 void onFatalError (j_common_ptr cinfo)
 {
     std::longjmp (reinterpret_cast<ErrorManager*> (cinfo->err)->jump, 1);
 }
-void onMessage (j_common_ptr, int) {}
+
+// The warnings by which libjpeg says it made up pixels: the data ended early (it fills the rest of
+// the picture in grey) or was corrupt and it skipped ahead. Warnings about harmless oddities (stray
+// bytes between segments, unusual markers) are not among them.
+bool isLossWarning (int code)
+{
+    switch (code)
+    {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_ARITH_BAD_CODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void onMessage (j_common_ptr cinfo, int level)
+{
+    if (level < 0 && isLossWarning (cinfo->err->msg_code))
+        reinterpret_cast<ErrorManager*> (cinfo->err)->damaged = true;
+}
 void onOutput (j_common_ptr) {}
 
 void onProgress (j_common_ptr cinfo)
@@ -57,6 +84,7 @@ struct JpegRun
     unsigned int iccSize = 0;
     bool cmyk = false;
     bool adobeInverted = false;
+    bool damaged = false; // libjpeg filled in pixels the file did not hold
 };
 
 bool runJpeg (JpegRun& run)
@@ -69,6 +97,7 @@ bool runJpeg (JpegRun& run)
     err.pub.error_exit = onFatalError;
     err.pub.emit_message = onMessage;
     err.pub.output_message = onOutput;
+    err.damaged = false;
 
     if (setjmp (err.jump) != 0)
     {
@@ -128,6 +157,7 @@ bool runJpeg (JpegRun& run)
             break;
     }
     const bool complete = cinfo.output_scanline == cinfo.output_height;
+    run.damaged = err.damaged;
     jpeg_destroy_decompress (&cinfo);
     return complete;
 }
@@ -155,6 +185,7 @@ DecodedPicture decodeJpegPicture (const uint8_t* data, size_t size, const Decode
     result.bitmap.width = run.width;
     result.bitmap.height = run.height;
     result.bitmap.pixels = std::move (pixels);
+    result.bitmap.damaged = run.damaged;
 
     if (run.cmyk)
     {

@@ -96,6 +96,7 @@ void orientBitmap (PhotoBitmap& bitmap, int orientation)
                 src[static_cast<size_t> (sy) * static_cast<size_t> (w) + static_cast<size_t> (sx)];
         }
     }
+    out.damaged = bitmap.damaged;
     bitmap = std::move (out);
 }
 } // namespace sx

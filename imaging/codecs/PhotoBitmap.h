@@ -18,6 +18,9 @@ struct PhotoBitmap
     int width = 0;
     int height = 0;
     std::unique_ptr<uint32_t[]> pixels;
+    // The decoder found the file damaged or cut short and filled in what it could not read: the
+    // picture is whole in size but part of it may be blank or wrong.
+    bool damaged = false;
 
     bool isEmpty() const { return pixels == nullptr || width <= 0 || height <= 0; }
     size_t pixelCount() const

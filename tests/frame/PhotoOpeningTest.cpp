@@ -68,3 +68,39 @@ TEST (PhotoOpening, WhatCannotBeDecodedIsRefusedWithAMessage)
         EXPECT_TRUE (photo.errorMessage.contains (file.getFileName())) << photo.errorMessage;
     }
 }
+
+// A JPEG cut short opens at its full size with the part that was read, and a notice that part of
+// it may be missing; a whole file, and one with stray bytes before its end marker (harmless, and
+// common in cameras' files), open without one.
+TEST (PhotoOpening, ADamagedJpegOpensWithANotice)
+{
+    sxtest::TempFolder folder;
+    const auto whole = sxtest::makeJpeg (sxtest::gradientPicture (64, 48));
+    auto strayBytes = whole;
+    strayBytes.insert (strayBytes.end() - 2, {0x11, 0x22, 0x33});
+    const struct
+    {
+        const char* name;
+        sxtest::Bytes bytes;
+        bool notice;
+    } cases[] = {
+        {"whole.jpg", whole, false},
+        {"stray.jpg", strayBytes, false},
+        {"cut.jpg", sxtest::Bytes (whole.begin(), whole.begin() + static_cast<long> (whole.size() * 6 / 10)), true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.child (c.name);
+        sxtest::writeBytes (file, c.bytes);
+        auto photo = loadPhotoForOpening (file);
+        ASSERT_TRUE (photo.ok()) << c.name << ": " << photo.errorMessage;
+        EXPECT_EQ (photo.image->width, 64) << c.name;
+        EXPECT_EQ (photo.image->height, 48) << c.name;
+        EXPECT_EQ (photo.noticeTitle.isNotEmpty(), c.notice) << c.name;
+        if (c.notice)
+        {
+            EXPECT_EQ (photo.noticeTitle, "Damaged Photo");
+            EXPECT_TRUE (photo.noticeMessage.contains (c.name)) << photo.noticeMessage;
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 TEST (UrlOpener, OnlyWebAndMailAddressesAreOpened)
 {
     const struct
@@ -54,5 +56,39 @@ TEST (UrlOpener, AddressReachesTheOpenerAsOneArgument)
     EXPECT_FALSE (marker.exists());
 
     EXPECT_FALSE (sx::openUrl ("file:///etc/passwd"));
+    sx::setUrlOpenerProgram ({});
+}
+
+// An opener that ends unsuccessfully (no browser or mail program found) is reported; one that
+// succeeds, or that cannot be started at all (openUrl's false), is not reported through the call.
+TEST (UrlOpener, AFailingOpenerIsReported)
+{
+    sxtest::TempFolder folder;
+    const struct
+    {
+        const char* script;
+        bool reported;
+    } cases[] = {
+        {"#!/bin/sh\nexit 0\n", false},
+        {"#!/bin/sh\nexit 3\n", true},
+        {"#!/bin/sh\nkill -TERM $$\n", true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto script = folder.child ("opener.sh");
+        script.replaceWithText (c.script, false, false, "\n");
+        script.setExecutePermission (true);
+        sx::setUrlOpenerProgram (script.getFullPathName());
+        std::atomic<int> reports {0};
+        juce::WaitableEvent reported;
+        ASSERT_TRUE (sx::openUrl ("https://example.com/", [&] { ++reports; reported.signal(); })) << c.script;
+        EXPECT_EQ (reported.wait (c.reported ? 5000 : 500), c.reported) << c.script;
+        EXPECT_EQ (reports.load(), c.reported ? 1 : 0) << c.script;
+    }
+    sx::setUrlOpenerProgram (folder.child ("no-such-opener").getFullPathName());
+    bool reportedMissing = false;
+    EXPECT_FALSE (sx::openUrl ("https://example.com/", [&] { reportedMissing = true; }));
+    juce::Thread::sleep (100);
+    EXPECT_FALSE (reportedMissing);
     sx::setUrlOpenerProgram ({});
 }

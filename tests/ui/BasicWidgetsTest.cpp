@@ -79,7 +79,12 @@ TEST_F (BasicWidgets, EveryPictureOfTheArtworkHasItsSize)
                           {art::cropHandleTopRight, 40, 40},
                           {art::cropHandleBottomLeft, 40, 40},
                           {art::cropHandleBottomRight, 40, 40},
-                          {art::sharePlaceholderIcon, 57, 57},
+                          {art::shareSaveIcon, 57, 57},
+                          {art::shareSavePresetIcon, 57, 57},
+                          {art::shareFollowIcon, 57, 57},
+                          {art::shareNewsletterIcon, 57, 57},
+                          {art::shareEmailIcon, 57, 57},
+                          {art::shareSendToIcon, 57, 57},
                           // The placement tool's buttons (named by the tools floor).
                           {"handle-delete", 46, 46},
                           {"handle-edit", 46, 46},

@@ -68,7 +68,9 @@ TEST_F (Wizard, ShowsOncePerNameUnlessForced)
     press (forced);
 }
 
-TEST_F (Wizard, PictureIsCentredAtHalfSize)
+// Half size where that fits with a margin; smaller, keeping the shape, where it would not (the
+// first-launch window's height, an overlay too narrow).
+TEST_F (Wizard, PictureIsCentredAtHalfSizeOrFitted)
 {
     struct Case
     {
@@ -78,7 +80,8 @@ TEST_F (Wizard, PictureIsCentredAtHalfSize)
     for (const auto& c :
          {Case{1000, 700, 1200, 1336, {200, 16, 600, 668}},
           Case{1000, 700, 1201, 1337, {500 - 300, 350 - 334, 600, 668}},
-          Case{1000, 700, 2400, 100, {-100, 325, 1200, 50}}, Case{1000, 700, 0, 0, {500, 350, 0, 0}}})
+          Case{1024, 600, 1200, 1336, {254, 12, 517, 576}},
+          Case{1000, 700, 2400, 100, {12, 330, 976, 40}}, Case{1000, 700, 0, 0, {500, 350, 0, 0}}})
     {
         const juce::Image image =
             c.iw > 0 ? juce::Image (juce::Image::ARGB, c.iw, c.ih, true) : juce::Image();

@@ -150,3 +150,67 @@ SxNoDisableButton* getNoDisableLookAndFeel()
     static auto* instance = new SxNoDisableButton(); // lives until the process ends
     return instance;
 }
+
+juce::Rectangle<int> alertIconArea (juce::Rectangle<int> alertBounds, int buttonsTop)
+{
+    constexpr int inset = 14, largest = 56, aboveButtons = 8;
+    const int room = juce::jmin (buttonsTop - aboveButtons, alertBounds.getHeight() - inset) - inset;
+    const int side = juce::jlimit (0, largest, room);
+    return {alertBounds.getX() + inset, alertBounds.getY() + inset, side, side};
+}
+
+void SxMainLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
+                                      const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+{
+    g.fillAll (alert.findColour (juce::AlertWindow::backgroundColourId));
+
+    // The window's layout keeps this much room left of the text for the icon.
+    constexpr int iconSpace = 80;
+    int iconSpaceUsed = 0;
+    const auto type = alert.getAlertType();
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        int buttonsTop = alert.getHeight();
+        for (auto* child : alert.getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr && child->isVisible())
+                buttonsTop = juce::jmin (buttonsTop, child->getY());
+        const auto area = alertIconArea (alert.getLocalBounds(), buttonsTop).toFloat();
+
+        juce::Path icon;
+        juce::uint32 colour = 0;
+        char character = 0;
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            colour = 0x55ff5555;
+            character = '!';
+            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                              area.getBottom());
+            icon = icon.createPathWithRoundedCorners (5.0f);
+        }
+        else
+        {
+            colour = type == juce::MessageBoxIconType::InfoIcon ? 0x605555ffu : 0x40b69900u;
+            character = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+            icon.addEllipse (area);
+        }
+        // The sign is cut out of the shape; in a triangle it sits in the wider lower part.
+        const auto signArea = type == juce::MessageBoxIconType::WarningIcon
+                                  ? area.withTrimmedTop (area.getHeight() * 0.3f).reduced (area.getWidth() * 0.2f, 0)
+                                  : area;
+        juce::GlyphArrangement sign;
+        sign.addFittedText (juce::Font (signArea.getHeight() * 0.8f, juce::Font::bold),
+                            juce::String::charToString (static_cast<juce::juce_wchar> (character)), signArea.getX(),
+                            signArea.getY(), signArea.getWidth(), signArea.getHeight(), juce::Justification::centred,
+                            1);
+        sign.createPath (icon);
+        icon.setUsingNonZeroWinding (false);
+        g.setColour (juce::Colour (colour));
+        g.fillPath (icon);
+        iconSpaceUsed = iconSpace;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, textArea.withTrimmedLeft (iconSpaceUsed).toFloat());
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRect (0, 0, alert.getWidth(), alert.getHeight());
+}

@@ -42,7 +42,17 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     // A dark body with a white frame and white text from (4, 3).
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // The V2 alert box, with its icon wholly inside the box (alertIconArea) instead of hanging over
+    // its top-left corner.
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
 };
+
+// Where an alert of the given size draws its icon: a square in the left margin that the alert
+// leaves for it (80 pixels), 14 pixels in from the top and left, at most 56 pixels and ending 8
+// pixels above buttonsTop (the top of the alert's buttons, or its height without buttons).
+juce::Rectangle<int> alertIconArea (juce::Rectangle<int> alertBounds, int buttonsTop);
 
 class SxNoDisableButton : public SxMainLookAndFeel
 {

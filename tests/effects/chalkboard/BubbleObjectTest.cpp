@@ -6,7 +6,10 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "effects/chalkboard/SxBubbleLookAndFeel.h"
 #include "imaging/SxPropertySet.h"
+#include "support/SymbolFont.h"
+#include "support/TempFolder.h"
 #include "ui/SxComponent.h"
 
 namespace
@@ -415,4 +418,122 @@ TEST_F (BubbleTest, TheEditorDropsLineBreaksAndTheFontBoxChoosesTheFont)
     item.buildEditPopover (&other);
     EXPECT_EQ (item.textEditor, editor);
     EXPECT_EQ (item.popoverPanel->getParentComponent(), &other);
+}
+
+// Typing follows on the board: the bubble is rendered a moment after the first key, once for all
+// the keys typed meanwhile, without waiting for the editor to lose the focus.
+TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
+{
+    SxComponent container ({});
+    container.setSize (340, 320);
+    SxChalkboardBubbleItem item;
+    bubble (item, "Menu");
+    item.buildEditPopover (&container);
+    ASSERT_NE (item.textEditor, nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    item.picture.reset();
+    host.areas.clear();
+
+    item.textEditor->setCaretPosition (4);
+    for (const char* key : {" ", "f", "o", "r"})
+        item.textEditor->insertTextAtCaret (key);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the editor reports changes by message
+    EXPECT_EQ (item.textEditorString, "Menu for");
+    EXPECT_TRUE (host.areas.empty()) << "not at every key";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (SxChalkboardBubbleItem::kTypingRenderDelayMs * 3);
+    ASSERT_EQ (host.areas.size(), 1u);
+    EXPECT_EQ (host.areas.back(), quadBoundingBox (item));
+    ASSERT_TRUE (item.picture);
+    EXPECT_GT (inkOf (*item.picture).count, 0);
+    EXPECT_EQ (undo.undoPushes, 0);
+}
+
+namespace
+{
+// The installed fonts with a symbol font among them (first, by its name), added before the list
+// is first read.
+struct SymbolFontTest : ObjectTest
+{
+    SymbolFontTest()
+    {
+        sxtest::writeSymbolFont (folder.child ("fonts/symbols.ttf"));
+        juce::Typeface::scanFolderForFonts (folder.child ("fonts"));
+        symbols = findInstalledFont (sxtest::symbolFontFamily);
+        sans = findInstalledFont ("DejaVu Sans");
+    }
+    void SetUp() override
+    {
+        if (symbols == 0)
+            GTEST_SKIP() << "the font list was made before the test font was added (run this test alone)";
+        ASSERT_NE (sans, 0) << "the test needs fonts-dejavu-core";
+    }
+    sxtest::TempFolder folder;
+    int symbols = 0, sans = 0;
+};
+} // namespace
+
+TEST_F (SymbolFontTest, AFontWithoutTheTextsGlyphsIsNotPickedAndIsMarked)
+{
+    struct Case
+    {
+        const char* text;
+        bool symbolsShow, sansShows;
+    };
+    for (const auto& c : {Case{"Menu", false, true}, Case{"\xce\xb1 \xce\xb1\n", true, true}, Case{" \t", true, true},
+                          Case{"Back \xce\xb1", false, true}})
+    {
+        const auto text = juce::String::fromUTF8 (c.text);
+        EXPECT_EQ (fontShowsText (symbols, text), c.symbolsShow) << c.text;
+        EXPECT_EQ (fontShowsText (sans, text), c.sansShows) << c.text;
+    }
+    EXPECT_EQ (fontShowingText (symbols, "Menu"), symbols % static_cast<int> (installedFonts().size()) + 1);
+    EXPECT_EQ (fontShowingText (sans, "Menu"), sans);
+
+    // A new bubble whose draw falls on the symbol font writes in the next font instead.
+    const int n = static_cast<int> (installedFonts().size());
+    const float onSymbols = (static_cast<float> (symbols) + 0.5f) / static_cast<float> (n - 1);
+    {
+        const ScopedEffectRandom draws (sequence ({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, onSymbols, 0.0f}));
+        SxChalkboardBubbleItem item;
+        EXPECT_EQ (item.textEditorString, "Menu");
+        EXPECT_NE (item.currentFont, symbols);
+        EXPECT_TRUE (fontShowsText (item.currentFont, "Menu")) << item.currentFont;
+    }
+
+    // In the font box, the symbol font is named in the default font, grey, with a note, and its row
+    // is wide enough for the note; once the text is one it can write, it is a plain item again.
+    SxBubbleLookAndFeel look;
+    look.bubbleText = "Menu";
+    auto draw = [&look] (const juce::String& item)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 24, true);
+        juce::Graphics g (image);
+        look.drawPopupMenuItem (g, {0, 0, 400, 24}, false, true, false, false, false, item, {}, nullptr, nullptr);
+        return image;
+    };
+    auto idealWidth = [&look] (const juce::String& item)
+    {
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (item, false, 24, w, h);
+        return w;
+    };
+    const juce::String name = sxtest::symbolFontFamily;
+    juce::LookAndFeel_V2 plain;
+    int plainWidth = 0, plainHeight = 0;
+    plain.getIdealPopupMenuItemSize (name + "  " + SxBubbleLookAndFeel::lacksGlyphsNote, false, 24, plainWidth, plainHeight);
+    EXPECT_EQ (idealWidth (name), plainWidth);
+    const auto marked = draw (name);
+    look.bubbleText = juce::String::fromUTF8 ("\xce\xb1");
+    EXPECT_LT (idealWidth (name), plainWidth);
+    const auto unmarked = draw (name);
+    auto inkWidth = [] (const juce::Image& image)
+    {
+        int right = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    right = std::max (right, x);
+        return right;
+    };
+    EXPECT_GT (inkWidth (marked), inkWidth (unmarked) + 50) << "the note follows the name";
 }

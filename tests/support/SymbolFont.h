@@ -1,0 +1,16 @@
+#pragma once
+// A small TrueType font of the kind symbol and math fonts are for text: it has a glyph only for the
+// Greek small alpha (a filled square), and every other character, Latin letters among them, comes
+// out as its missing-glyph shape (a hollow box). Written byte by byte, so the tests need no font
+// package; the framework finds it in a folder it scans (juce::Typeface::scanFolderForFonts, or the
+// "fonts" folder of $XDG_DATA_HOME for a launched program).
+#include <juce_core/juce_core.h>
+
+namespace sxtest
+{
+// The family name the font carries; it sorts before the DejaVu families.
+inline constexpr const char* symbolFontFamily = "Alpha Symbols Test";
+
+// Writes the font to file (a .ttf); false when it cannot be written.
+bool writeSymbolFont (const juce::File& file);
+} // namespace sxtest
