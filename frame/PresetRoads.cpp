@@ -322,7 +322,7 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     for (const auto& file : filesOfPreset (result.file.getParentDirectory(), name, true))
         if (file != result.file)
             file.deleteFile();
-    savedPresetToShow = target;
+    savedPresetToShow = result.file;
     startTimer (kTimerPresetBrowserRebuild, 400);
     if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
         presetBrowser->imageList->forgetRenderedImage (result.file.getFullPathName());
