@@ -360,7 +360,8 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
             const bool refits = isUsableSize (old) && isUsableSize (sourceSize);
             for (auto* item : placedItems)
             {
-                auto* photoItem = isImageObject (*item) ? static_cast<SxChalkboardImageItem*> (item) : nullptr;
+                auto* photoItem =
+                    isImageObject (*item) ? static_cast<SxChalkboardImageItem*> (item) : nullptr;
                 if (photoItem != nullptr && !photoItem->savePlacementImageToPreset)
                 {
                     // The photo object shows the new photo, which changed shape as the board did.

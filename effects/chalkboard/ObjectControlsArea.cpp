@@ -39,7 +39,8 @@ void ObjectControlsArea::fitToControls()
     if (height == getHeight())
         return;
     // The column keeps this expression and moves only its top.
-    sxSetBounds (*this, "0, " + juce::String (getY()) + ", left + parent.width, top + " + juce::String (height));
+    sxSetBounds (*this,
+                 "0, " + juce::String (getY()) + ", left + parent.width, top + " + juce::String (height));
     if (auto* page = findParentComponentOfClass<SxLayoutComponent>())
         page->layoutItems();
 }

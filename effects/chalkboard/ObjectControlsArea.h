@@ -7,8 +7,9 @@
 // controls above instead of staying on the emptied space.
 //
 // The page's column must keep the area's layout expression (it is added with keepExpression), so
-// that the area keeps the height it gives itself. fitToControls does this at once; a panel added or taken away (deleted with its object, for
-// instance) schedules it for the next message. Message thread only.
+// that the area keeps the height it gives itself. fitToControls does this at once; a panel added
+// or taken away (deleted with its object, for instance) schedules it for the next message.
+// Message thread only.
 #include "ui/SxComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
