@@ -114,7 +114,9 @@ void collectOutside (juce::Component& parent, Seen seen, const juce::Component& 
 juce::StringArray controlsOutside (juce::Component& panel)
 {
     const auto visible =
-        panel.getScreenBounds().getIntersection (panel.getTopLevelComponent()->getScreenBounds());
+        panel.getScreenBounds()
+            .getIntersection (panel.getTopLevelComponent()->getScreenBounds())
+            .getIntersection (juce::Desktop::getInstance().getDisplays().getTotalBounds (true));
     juce::StringArray outside;
     collectOutside (panel, {visible.getHorizontalRange(), visible.getVerticalRange()}, panel, outside);
     return outside;
@@ -403,12 +405,17 @@ TEST_F (PanelLayoutEndToEnd, EveryControlShowsInsideThePanelAndTheSegmentBarsCha
     EXPECT_NE (findShowingNamed (*panel, "shadeStyleSegmentController"), nullptr);
     expectAllInside ("1024 wide, second photo");
 
-    // Enlarged, the panel grows only in height: still all inside.
+    // Enlarged to the screen, the panel grows only in height: still all inside.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     const auto windowId =
         static_cast<juce::uint64> (reinterpret_cast<juce::pointer_sized_uint> (window.getWindowHandle()));
-    xdo ({"windowsize", juce::String (windowId), "1500", "950"});
-    ASSERT_TRUE (pumpUntil ([&] { return window.getWidth() >= 1400; }, 10000)) << window.getWidth();
+    xdo ({"windowmove", juce::String (windowId), juce::String (screen.getX()), juce::String (screen.getY())});
+    xdo ({"windowsize", juce::String (windowId), juce::String (screen.getWidth()),
+          juce::String (screen.getHeight() - 30)});
+    ASSERT_TRUE (pumpUntil ([&] { return window.getWidth() >= screen.getWidth() - 10; }, 10000))
+        << window.getWidth();
     pump (500);
+    ASSERT_GT (window.getHeight(), 625);
     expectAllInside ("enlarged");
 }
 
