@@ -45,7 +45,6 @@ void SegmentController::addSegments (const juce::String& title, int count)
 void SegmentController::buildButtons()
 {
     removeButtons();
-    const int width = getWidth(), height = getHeight();
     const int n = static_cast<int> (titles.size());
 
     buttonRow = new juce::Component();
@@ -54,27 +53,50 @@ void SegmentController::buildButtons()
     if (n == 0)
         return;
 
-    const int w = (style == 1 ? width : width - 10) / n;
-    int x = 0;
     for (int i = 0; i < n; ++i)
     {
         auto* button = sxCreateSegmentButton (i, n, juce::String (i));
-        int buttonWidth = w;
-        if (i == n - 1 && n > 1 && x + w < width)
-            buttonWidth = width - x;
         button->owner = this;
         button->setTooltip (tooltips.empty()                            ? defaultTooltip
                             : static_cast<size_t> (i) < tooltips.size() ? tooltips[static_cast<size_t> (i)]
                                                                         : juce::String());
         buttonRow->addAndMakeVisible (button);
-        button->setBounds (x, 0, buttonWidth, height);
         button->addListener (this);
         button->toFront (false);
         buttons.push_back (button);
-        sxAddSegmentCaption (*button, titles[static_cast<size_t> (i)], fontHeight, buttonWidth - 5);
+        sxAddSegmentCaption (*button, titles[static_cast<size_t> (i)], fontHeight, 0);
+    }
+    layoutButtons();
+    setSelectedSegment (0);
+}
+
+void SegmentController::layoutButtons()
+{
+    const int width = getWidth(), height = getHeight();
+    const int n = static_cast<int> (buttons.size());
+    if (n == 0)
+        return;
+    const int w = (style == 1 ? width : width - 10) / n;
+    int x = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        auto* button = buttons[static_cast<size_t> (i)];
+        int buttonWidth = w;
+        if (i == n - 1 && n > 1 && x + w < width)
+            buttonWidth = width - x;
+        button->setBounds (x, 0, buttonWidth, height);
+        for (auto* caption : button->getChildren())
+        {
+            caption->setSize (juce::jmax (0, buttonWidth - 5), caption->getHeight());
+            caption->setCentrePosition (buttonWidth / 2, height / 2);
+        }
         x += buttonWidth;
     }
-    setSelectedSegment (0);
+}
+
+void SegmentController::resized()
+{
+    layoutButtons();
 }
 
 void SegmentController::setSelectedSegment (int index)

@@ -2,8 +2,10 @@
 // Segment bars: a row of joined buttons of which exactly one is selected.
 //
 // SegmentController: the segments share the bar's width (the last one takes what the integer
-// division leaves). The client names the bar, adds it to its parent, sizes it, sets callback, adds
-// the segments and calls buildButtons once; segment 0 is then selected silently. A click on
+// division leaves), and follow it when the bar is resized: a bar built before its parent had a
+// width gets its segments once it has one. The client names the bar, adds it to its parent, sizes
+// it, sets callback, adds the segments and calls buildButtons once; segment 0 is then selected
+// silently. A click on
 // another segment selects it and tells callback (segmentSelected with the index and the bar);
 // setSelectedSegment selects silently. setEnabled only switches click handling: the bar keeps its
 // look (a disabled parent dims it).
@@ -41,7 +43,7 @@ public:
     void setEnabled (bool shouldHandleClicks);
     int getSelectedSegment() const;
 
-    void resized() override {}
+    void resized() override;
     void buttonClicked (juce::Button* button) override;
 
     juce::Component* buttonRow = nullptr;
@@ -57,6 +59,8 @@ public:
 
 private:
     void removeButtons();
+    // Places the buttons and their captions for the bar's current size.
+    void layoutButtons();
 };
 
 class SxScrollingSegmentController : public juce::Component,

@@ -62,16 +62,19 @@ void SxLayoutComponent::sizeContent (bool keepHeights)
 {
     sxClearPositioner (*content);
     sxClearPositioner (*controller);
-    const int width = scroller->getWidth();
     const int height = controller->getContentHeight() + 5;
     if (style == 1)
     {
+        // Edge to edge of what the vertical scroll bar leaves, whether or not it shows just now:
+        // the column must not run under it when it comes.
+        const int width = scroller->getWidth() - (scrollable != 0 ? scroller->getScrollBarThickness() : 0);
         content->setSize (width, keepHeights ? content->getHeight() : height);
         controller->setBounds (0, 0, content->getWidth(),
                                keepHeights ? controller->getHeight() : content->getHeight());
     }
     else
     {
+        const int width = scroller->getWidth();
         content->setSize (width - 8, keepHeights ? content->getHeight() : height);
         controller->setBounds (5, 0, content->getWidth() - 13,
                                keepHeights ? controller->getHeight() : content->getHeight());

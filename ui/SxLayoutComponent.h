@@ -19,8 +19,9 @@
 class SxLayoutComponent : public SxComponent
 {
 public:
-    // style 1: the column spans the scroller edge to edge; any other: inset by 5 on the left and
-    // 21 narrower. scrollable 0: no scroll bars and no drag scrolling.
+    // style 1: the column spans the scroller edge to edge, less the vertical scroll bar's
+    // thickness when scrollable; any other: inset by 5 on the left and 21 narrower. scrollable 0:
+    // no scroll bars and no drag scrolling.
     SxLayoutComponent (juce::uint8 style, juce::uint8 scrollable);
     ~SxLayoutComponent() override;
 

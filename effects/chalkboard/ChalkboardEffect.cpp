@@ -82,6 +82,37 @@ bool isUsableSize (const SxPoint& size)
     return std::isfinite (size.x) && std::isfinite (size.y) && size.x > 0.0f && size.y > 0.0f;
 }
 
+// Makes the object as high as its picture's shape asks for its width.
+void followPictureShape (SxChalkboardFunItem& item)
+{
+    if (item.picture && item.picture->width > 0)
+        item.scale.y = item.scale.x * static_cast<float> (item.picture->height) /
+                       static_cast<float> (item.picture->width);
+}
+
+// The photo object on a board that went from oldSize to newSize together with the photo it shows
+// (a crop), so that its picture changed shape as the board did. Its centre keeps its place in
+// proportion to the board. Upright, each of its sides keeps its share of the board's side along
+// which it lies, which also keeps its shape the picture's: a photo object that filled the board
+// fills the new one. Turned nearer a quarter, its width lies along the board's height and its
+// height follows the picture. (The uniform refit of the other objects, by the smaller of the two
+// ratios, would shrink it into the middle of a board that changed shape.)
+void refitPhotoObject (SxChalkboardFunItem& item, const SxPoint& newSize, const SxPoint& oldSize)
+{
+    const float rx = newSize.x / oldSize.x, ry = newSize.y / oldSize.y;
+    if (std::abs (std::cos (item.orientation)) >= std::abs (std::sin (item.orientation)))
+    {
+        item.scale.x *= rx;
+        item.scale.y *= ry;
+    }
+    else
+    {
+        item.scale.x *= ry;
+        followPictureShape (item);
+    }
+    scaleToFit (item.center, newSize, oldSize, 1);
+}
+
 int machineProcessors()
 {
     static const int count = juce::SystemStats::getNumCpus();
@@ -301,15 +332,18 @@ SxImageRgbaBytes* ChalkboardEffect::pictureFromPhoto (SxImageRgbaBytes* fallback
     return makeSourcePicture (photo != nullptr ? photo : fallback);
 }
 
-void ChalkboardEffect::takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback)
+void ChalkboardEffect::takePhotoPicture (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback)
 {
     item.chalkMask.reset();
     item.edgeMask.reset();
     item.picture.reset (pictureFromPhoto (fallback));
-    if (item.picture && item.picture->width > 0)
-        item.scale.y = item.scale.x * static_cast<float> (item.picture->height) /
-                       static_cast<float> (item.picture->width);
     item.maskDirty = true;
+}
+
+void ChalkboardEffect::takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback)
+{
+    takePhotoPicture (item, fallback);
+    followPictureShape (item);
 }
 
 void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
@@ -323,15 +357,21 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
 
         if (keepItems)
         {
+            const bool refits = isUsableSize (old) && isUsableSize (sourceSize);
             for (auto* item : placedItems)
             {
-                if (isImageObject (*item))
+                auto* photoItem =
+                    isImageObject (*item) ? static_cast<SxChalkboardImageItem*> (item) : nullptr;
+                if (photoItem != nullptr && !photoItem->savePlacementImageToPreset)
                 {
-                    auto& photoItem = static_cast<SxChalkboardImageItem&> (*item);
-                    if (!photoItem.savePlacementImageToPreset)
-                        takePhoto (photoItem, image);
+                    // The photo object shows the new photo, which changed shape as the board did.
+                    takePhotoPicture (*photoItem, image);
+                    if (refits)
+                        refitPhotoObject (*photoItem, sourceSize, old);
+                    else
+                        followPictureShape (*photoItem);
                 }
-                if (isUsableSize (old) && isUsableSize (sourceSize))
+                else if (refits)
                 {
                     scaleToFit (item->scale, sourceSize, old, 3);
                     scaleToFit (item->center, sourceSize, old, 4);
@@ -367,6 +407,9 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
             decodeItemTexturesAhead();
         }
     }
+    // The new photo object comes selected, with its controls (the old objects' went with them).
+    if (!keepItems)
+        selectInPlacementTool (placedItems.front());
     // The board and the new masks are made by the next render.
     invalidate (true);
 }

@@ -16,6 +16,7 @@
 #include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
+#include "effects/chalkboard/ObjectControlsArea.h"
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/NamedImageCache.h"
 #include "imaging/SxImageAlphaByte.h"
@@ -208,7 +209,7 @@ public:
     // removeControls). Null until the panels are built.
     juce::Component::SafePointer<SxLabelImageListSlider> smudgePicker;
     std::unique_ptr<GenericImageList> funStuffLibraryList;
-    juce::Component::SafePointer<SxComponent> itemControlsArea;
+    juce::Component::SafePointer<ObjectControlsArea> itemControlsArea;
     juce::Component::SafePointer<juce::Component> toolLayout;
     // (Safe pointers: a palette that is taken down with its tools must not leave them dangling.)
     juce::Component::SafePointer<SxTool> placementTool, brushOnTool, brushOffTool;
@@ -243,6 +244,9 @@ private:
     void deleteItemsLocked();
     // Makes the photo object's picture from the full-resolution photo (fallback: image).
     SxImageRgbaBytes* pictureFromPhoto (SxImageRgbaBytes* fallback) const;
+    // Gives the object a new picture made from the photo (its masks are rebuilt by the next render).
+    void takePhotoPicture (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback);
+    // The same, and the object's height follows the new picture's shape.
     void takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback);
     SxFunItem* createItem (const juce::String& className);
 

@@ -117,6 +117,8 @@ SxFunItem* ChalkboardEffect::itemSelected (SxTool*, SxFunItem* item)
     if (item == nullptr)
     {
         currentItem = nullptr;
+        if (itemControlsArea != nullptr)
+            itemControlsArea->fitToControls();
         return nullptr;
     }
     auto found = std::find (placedItems.begin(), placedItems.end(), item);
@@ -130,6 +132,7 @@ SxFunItem* ChalkboardEffect::itemSelected (SxTool*, SxFunItem* item)
     {
         item->buildEditPopover (itemControlsArea);
         item->editPopoverShown();
+        itemControlsArea->fitToControls();
     }
     currentItem = item;
     return item;

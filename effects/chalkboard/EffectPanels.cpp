@@ -3,6 +3,7 @@
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectArtwork.h"
+#include "effects/chalkboard/ObjectControlsArea.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "ui/PhotoChoosing.h"
 #include "model/LayerHost.h"
@@ -145,9 +146,10 @@ void ChalkboardEffect::buildAdjustPanel()
     page->setSpaceAbove (separator, 10);
     page->setSpaceBelow (separator, 5);
 
-    auto* area = new SxComponent ({});
-    page->addItem (area, false);
-    sxSetBounds (*area, "0, 0, left + parent.width, top + 300");
+    // As high as the selected object's controls: nothing until one is selected.
+    auto* area = new ObjectControlsArea();
+    page->addItem (area, true);
+    sxSetBounds (*area, "0, 0, left + parent.width, top + 0");
     itemControlsArea = area;
 
     funStuffLibraryList.reset (createGenericImageList (false, false, "0, 0, left + parent.width, top + parent.height",
@@ -295,7 +297,6 @@ void ChalkboardEffect::controlChanged (juce::Component* c)
     if (c == resetPlacementsButton.getComponent())
     {
         setSourceImage (callback != nullptr ? callback->getWorkingImage() : nullptr, false);
-        selectInPlacementTool (placedItems.empty() ? nullptr : placedItems.front());
         updateControls();
         pushUndo();
         notifyChanged (nullptr);

@@ -109,7 +109,7 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
     auto& chalk = makeChalkControl ("Chalk Shading");
     popoverPanel->addAndMakeVisible (chalk);
     sxClearPositioner (chalk);
-    chalk.setBounds (5, 173, w - 4, 60);
+    chalk.setBounds (5, 173, w - 5, 60);
     controls.push_back (&chalk);
 
     showFontInEditor();

@@ -58,8 +58,9 @@ TEST_F (LayoutPanel, BuildsItsTreeAndSizesTheColumnByStyle)
         juce::Rectangle<int> content, column;
     };
     // Items 30 + 40 with spacing 10 and top margin 10: the column is 90 high, the content 95.
+    // Style 1 leaves the width of the 10-pixel scroll bar, shown or not.
     for (const auto& c :
-         {Case{1, {0, 0, 300, 95}, {0, 0, 300, 95}}, Case{0, {0, 0, 292, 95}, {5, 0, 279, 95}},
+         {Case{1, {0, 0, 290, 95}, {0, 0, 290, 95}}, Case{0, {0, 0, 292, 95}, {5, 0, 279, 95}},
           Case{7, {0, 0, 292, 95}, {5, 0, 279, 95}}})
     {
         SCOPED_TRACE (int (c.style));

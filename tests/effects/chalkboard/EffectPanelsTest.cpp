@@ -189,7 +189,8 @@ TEST_F (PanelsFixture, AdjustPageHoldsItsControlsInOrder)
     }
     ASSERT_NE (effect.itemControlsArea, nullptr);
     EXPECT_GT (effect.itemControlsArea->getY(), lastY);
-    EXPECT_EQ (effect.itemControlsArea->getHeight(), 300);
+    EXPECT_EQ (effect.itemControlsArea->getHeight(), effect.itemControlsArea->neededHeight())
+        << "as high as the selected object's controls";
 
     // The smudge list shows the thumbnails and the current smudge; the library list is built
     // but not shown on the page.
@@ -607,9 +608,16 @@ TEST_F (PanelsFixture, SelectionMovesTheObjectToTheFrontAndShowsItsControls)
     EXPECT_EQ (effect.getItems(), (std::vector<SxFunItem*>{made[2], made[0], made[1]}));
     EXPECT_EQ (effect.currentItem, made[2]);
     EXPECT_EQ (effect.itemControlsArea->getNumChildComponents(), 1);
+    // The area is as high as the chalk control under the button bar, and the page's column makes
+    // room for it; with nothing selected it takes none.
+    const int pageHeight = page().controller->getContentHeight();
+    const int areaHeight = effect.itemControlsArea->getHeight();
+    EXPECT_GE (areaHeight, 25 + 60);
     EXPECT_EQ (effect.itemSelected (effect.placementTool, nullptr), nullptr);
     EXPECT_EQ (effect.currentItem, nullptr);
     EXPECT_EQ (effect.itemControlsArea->getNumChildComponents(), 0);
+    EXPECT_EQ (effect.itemControlsArea->getHeight(), 0);
+    EXPECT_EQ (page().controller->getContentHeight(), pageHeight - areaHeight) << "the column shrinks with it";
 }
 
 TEST_F (PanelsFixture, FitPlacementAndDeletion)

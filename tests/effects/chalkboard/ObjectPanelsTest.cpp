@@ -298,7 +298,7 @@ TEST_F (PanelTest, BubblePanelBarsAndChalkControlReachTheBubble)
 
     auto* chalk = findNamed<SxColorChipImageListSlider> (container, "chalkColorPicker");
     ASSERT_NE (chalk, nullptr);
-    EXPECT_EQ (chalk->getBounds(), juce::Rectangle<int> (5, 173, w - 4, 60));
+    EXPECT_EQ (chalk->getBounds(), juce::Rectangle<int> (5, 173, w - 5, 60)) << "ends at the panel's edge";
     ASSERT_EQ (item.controls.size(), 1u);
     checkChalkControl (item, false);
 }
