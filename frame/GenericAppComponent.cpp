@@ -3,6 +3,7 @@
 
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxActivityContainer.h"
+#include "ui/SxFocusReturn.h"
 #include "ui/SxMainTabController.h"
 #include "frame/FramePanelFactory.h"
 #include "frame/LayerPanelLink.h"
@@ -239,6 +240,7 @@ void GenericAppComponent::tellSettingsProblems()
 
 void GenericAppComponent::initialiseComplete()
 {
+    sxStartReturningKeyboardFocus (*this);
     setWantsKeyboardFocus (true);
     if (isShowing())
         grabKeyboardFocus();

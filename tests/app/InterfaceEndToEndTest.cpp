@@ -185,7 +185,8 @@ protected:
 
     juce::Image shot() { return screenshot (folder.child ("screen.png")); }
 
-    // Waits until a text field of a dialog is on the screen (its white ground at that point).
+    // Waits until a text field of a dialog is on the screen (the dark look's grey 44 ground at that
+    // point).
     bool waitUntilDrawn (const Window& dialog, juce::Point<int> field)
     {
         return waitUntilHolds (
@@ -194,7 +195,7 @@ protected:
                 const auto screen = shot();
                 return screen.isValid() &&
                        isColour (screen.getPixelAt (dialog.bounds.getX() + field.x, dialog.bounds.getY() + field.y),
-                                 255, 255, 255);
+                                 44, 44, 44);
             },
             20000);
     }
@@ -228,14 +229,14 @@ protected:
     // field does not show it (a dialog that has just come up may not take the first click).
     bool typeIntoField (const Window& dialog, juce::Point<int> field, const juce::String& text)
     {
-        // The text's first characters, dark on the field's white ground.
+        // The text's first characters, light on the field's dark ground.
         const auto showsText = [&]
         {
             const auto screen = shot();
             for (int x = -200; x < 0; ++x)
             {
                 const auto c = screen.getPixelAt (dialog.bounds.getX() + field.x + x, dialog.bounds.getY() + field.y);
-                if (c.getBrightness() < 0.5f)
+                if (c.getBrightness() > 0.5f)
                     return true;
             }
             return false;
