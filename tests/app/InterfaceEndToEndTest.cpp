@@ -291,8 +291,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const juce::Point<int> fileField (chooser.bounds.getWidth() / 2 + 25, chooser.bounds.getHeight() - 63);
     ASSERT_TRUE (waitUntilDrawn (chooser, fileField)) << "the chooser's file field did not show";
     ASSERT_TRUE (typeIntoField (chooser, fileField, photo.getFullPathName())) << "the file field took no text";
-    key ("Return");
-    key ("Return");
+    key ("Return"); // the typed path is opened at once
     ASSERT_TRUE (waitUntilHolds ([&] { return countRenders() >= 1; }, 60000)) << "no render after opening the photo";
     // The canvas: under the top bar, left of the effect panel (open: 256 wide).
     const juce::Rectangle<int> canvas (window.bounds.getX() + 40, window.bounds.getY() + topBarY + 60,
@@ -384,8 +383,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
     ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
     ASSERT_TRUE (typeIntoField (savePanel, nameField, target.getFullPathName())) << "the name field took no text";
-    key ("Return");
-    key ("Return");
+    key ("Return"); // saved to the typed path at once
     juce::Image saved;
     ASSERT_TRUE (waitUntilHolds (
         [&]
