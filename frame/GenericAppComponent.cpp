@@ -3,6 +3,7 @@
 
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxActivityContainer.h"
+#include "ui/SxFocusReturn.h"
 #include "ui/SxMainTabController.h"
 #include "frame/FramePanelFactory.h"
 #include "frame/LayerPanelLink.h"
@@ -240,6 +241,7 @@ void GenericAppComponent::tellSettingsProblems()
 
 void GenericAppComponent::initialiseComplete()
 {
+    sxStartReturningKeyboardFocus (*this);
     setWantsKeyboardFocus (true);
     if (isShowing())
         grabKeyboardFocus();

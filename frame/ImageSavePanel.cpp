@@ -1,5 +1,7 @@
 #include "frame/ImageSavePanel.h"
 
+#include "ui/SxDialogWindow.h"
+
 namespace sx
 {
 namespace
@@ -143,10 +145,8 @@ void ImageSavePanel::beginSheetModalForWindow (juce::Component* window, std::fun
     options.content.setOwned (new ImageSavePanelComponent (self, respond));
     options.dialogTitle = title;
     options.componentToCentreAround = window;
-    options.escapeKeyTriggersCloseButton = true;
     options.resizable = true;
-    options.dialogBackgroundColour = juce::Colours::lightgrey;
-    options.launchAsync();
+    launchDialogWindow (options);
 }
 
 void ImageSavePanel::beginWithCompletionHandler (std::function<void (int)> completion)
@@ -173,7 +173,6 @@ void setUpLabel (juce::Label& label, const juce::String& text, float fontHeight)
     label.setText (text, juce::dontSendNotification);
     label.setEditable (false);
     label.setFont (juce::Font (fontHeight));
-    label.setColour (juce::Label::textColourId, juce::Colours::black);
 }
 } // namespace
 
@@ -207,6 +206,15 @@ ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel
     browser->setFileName (panel->getNameField());
     browser->addListener (this);
     addAndMakeVisible (*browser);
+    // Return in the name box saves as the Save button does (the framework's box would only follow
+    // a typed folder) and Escape cancels (the box would keep it); the box has the focus with the
+    // proposed name selected when the dialog opens.
+    if (auto* box = fileNameBox (*browser))
+    {
+        box->onReturnKey = [this] { save(); };
+        box->onEscapeKey = [this] { cancel(); };
+    }
+    nameBoxFocus.start (*browser);
 
     setUpLabel (formatLabel, "Format", 14.0f);
     setUpLabel (qualityLabel, "Quality", 14.0f);
@@ -252,10 +260,19 @@ void ImageSavePanelComponent::showPanelState()
 
 void ImageSavePanelComponent::chooseFormat (int index)
 {
-    panel->setNameField (browser->getSelectedFile (0).getFileName());
+    // A folder typed before the name stays in the box; only the name's extension follows the format.
+    const auto typed = typedText();
+    const auto folderPart = typed.containsChar ('/') ? typed.upToLastOccurrenceOf ("/", true, false) : juce::String();
+    panel->setNameField (typed.substring (folderPart.length()));
     panel->selectIndex (index);
-    browser->setFileName (panel->getNameField());
+    browser->setFileName (folderPart + panel->getNameField());
     showPanelState();
+}
+
+juce::String ImageSavePanelComponent::typedText()
+{
+    auto* box = fileNameBox (*browser);
+    return box != nullptr ? box->getText().trim() : browser->getSelectedFile (0).getFileName();
 }
 
 void ImageSavePanelComponent::typeName (const juce::String& name)
@@ -279,12 +296,33 @@ void ImageSavePanelComponent::fileDoubleClicked (const juce::File& file)
 
 void ImageSavePanelComponent::save()
 {
-    const auto typed = browser->getSelectedFile (0).getFileName();
-    if (typed.isEmpty())
+    // What was typed names the file: a name in the folder shown, or a relative or absolute path.
+    const auto typedFile = fileForTypedText (browser->getRoot(), typedText());
+    if (typedFile == juce::File() || typedFile.getFileName().isEmpty())
         return;
-    panel->setNameField (typed);
-    panel->setDirectory (browser->getRoot());
-    const auto file = panel->fileForName (typed);
+    if (typedFile.isDirectory())
+    {
+        // A folder is opened in the browser, and the proposed name comes back.
+        browser->setRoot (typedFile);
+        browser->setFileName (panel->getNameField());
+        return;
+    }
+    if (!typedFile.getParentDirectory().isDirectory())
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle ("No Such Folder")
+                                          .withMessage ("The folder " +
+                                                        typedFile.getParentDirectory().getFullPathName().quoted() +
+                                                        " does not exist. Choose a folder that exists.")
+                                          .withButton ("OK")
+                                          .withAssociatedComponent (this),
+                                      nullptr);
+        return;
+    }
+    panel->setNameField (typedFile.getFileName());
+    panel->setDirectory (typedFile.getParentDirectory());
+    const auto file = panel->fileForName (typedFile.getFileName());
     if (!file.existsAsFile())
     {
         panel->choose (file);

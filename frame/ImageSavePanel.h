@@ -10,6 +10,7 @@
 // accessory, Save and Cancel, and a warning before an existing file is replaced) reads and writes
 // it. Tests and scripted runs replace the dialog with a runner. Message thread only.
 #include "imaging/codecs/PhotoEncoders.h"
+#include "ui/SxDialogWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -145,6 +146,8 @@ private:
 
     void showPanelState();
     void respond (int response);
+    // The text of the browser's name box, trimmed.
+    juce::String typedText();
 
     std::shared_ptr<ImageSavePanel> panel;
     std::function<void (int)> onResponse;
@@ -154,6 +157,7 @@ private:
     juce::ComboBox formatBox;
     juce::Slider qualitySlider;
     juce::TextButton saveButton{"Save"}, cancelButton{"Cancel"};
+    FileNameBoxFocus nameBoxFocus;
     bool answered = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

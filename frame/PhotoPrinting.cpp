@@ -1,6 +1,7 @@
 #include "frame/PhotoPrinting.h"
 
 #include "imaging/SxImageRgbaBytes.h"
+#include "ui/SxDialogWindow.h"
 
 #include <cups/cups.h>
 
@@ -169,13 +170,11 @@ public:
                                    std::pair{&orientationLabel, "Orientation"}})
         {
             label->setText (text, juce::dontSendNotification);
-            label->setColour (juce::Label::textColourId, juce::Colours::black);
             addAndMakeVisible (*label);
         }
         message.setText (
             "No printer is set up. Add a printer in the system's printer settings and try again.",
             juce::dontSendNotification);
-        message.setColour (juce::Label::textColourId, juce::Colours::black);
         const bool any = !printers.empty();
         for (juce::Component* c : std::initializer_list<juce::Component*>{
                  &printerBox, &orientationBox, &copies, &printerLabel, &copiesLabel, &orientationLabel})
@@ -188,6 +187,7 @@ public:
         printButton.setEnabled (any);
         addAndMakeVisible (printButton);
         addAndMakeVisible (cancelButton);
+        printButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
         printButton.onClick = [this] { answer (true); };
         cancelButton.onClick = [this] { answer (false); };
         setSize (420, 170);
@@ -259,10 +259,8 @@ void showPrintPanel (juce::Component* window, PrintSettings& settings, std::func
     options.content.setOwned (new PrintPanelComponent (settings, printers, std::move (completion)));
     options.dialogTitle = "Print";
     options.componentToCentreAround = window;
-    options.escapeKeyTriggersCloseButton = true;
     options.resizable = false;
-    options.dialogBackgroundColour = juce::Colours::lightgrey;
-    options.launchAsync();
+    launchDialogWindow (options);
 }
 
 void setPrintPanelRunner (PrintPanelRunner runner)

@@ -1,5 +1,6 @@
 #include "imaging/ResourcePack.h"
 #include "platform/HostNames.h"
+#include "platform/AppPaths.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxPropertySet.h"
 #include "platform/XmlGuard.h"
@@ -198,7 +199,7 @@ namespace
 std::vector<juce::File> candidatesForThisProgram()
 {
     return sx::resourcePackCandidates (
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory(),
+        sx::paths::executableFile().getParentDirectory(),
         sx::hostNames().resourcePackName, juce::SystemStats::getEnvironmentVariable ("SX_RESOURCE_PACK", {}));
 }
 } // namespace

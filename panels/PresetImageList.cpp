@@ -598,6 +598,14 @@ void PresetImageList::mouseUp (const juce::MouseEvent& e)
         toggleDeleteMode();
 }
 
+bool PresetImageList::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::escapeKey) || !isInDeleteMode())
+        return false;
+    toggleDeleteMode();
+    return true;
+}
+
 void PresetImageList::inputReleasedWhenModal()
 {
     toggleDeleteMode();

@@ -74,6 +74,8 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
     void inputReleasedWhenModal() override;
+    // Escape leaves delete mode.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void saveFavourites();
     void clearRenderedCache();

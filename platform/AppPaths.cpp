@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 
 #include <mutex>
+#include <unistd.h>
 
 namespace sx::paths
 {
@@ -48,4 +49,20 @@ void setOverrideRoots (const juce::File& configRoot, const juce::File& dataRoot)
 }
 
 void clearOverrideRoots() { setOverrideRoots ({}, {}); }
+juce::File executableFile()
+{
+    char buffer[4096];
+    const auto length = ::readlink ("/proc/self/exe", buffer, sizeof (buffer) - 1);
+    if (length > 0)
+    {
+        auto path = juce::String::fromUTF8 (buffer, static_cast<int> (length));
+        // A program whose file was replaced while it runs (a package upgrade) is linked as
+        // "<path> (deleted)"; the folder is still the one it was installed in.
+        if (path.endsWith (" (deleted)"))
+            path = path.dropLastCharacters (10);
+        if (juce::File::isAbsolutePath (path))
+            return juce::File (path);
+    }
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
 } // namespace sx::paths

@@ -44,7 +44,7 @@ void setOpenPanelRunner (OpenPanelRunner runner)
     customRunner() = std::move (runner);
 }
 
-juce::File runPhotoOpenPanel()
+juce::File runPhotoOpenPanel (const OpenPanelRunner& dialog)
 {
     const auto settings = userSettings();
     OpenPanelRequest request;
@@ -55,7 +55,7 @@ juce::File runPhotoOpenPanel()
                                  ? juce::File (stored)
                                  : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-    const auto chosen = customRunner() ? customRunner() (request) : runFileChooser (request);
+    const auto chosen = customRunner() ? customRunner() (request) : dialog ? dialog (request) : runFileChooser (request);
     if (chosen == juce::File())
         return {};
 

@@ -32,6 +32,8 @@ using OpenPanelRunner = std::function<juce::File (const OpenPanelRequest&)>;
 // Replaces the panel (tests); an empty function restores the framework's file chooser.
 void setOpenPanelRunner (OpenPanelRunner runner);
 
-// Shows the photo open panel; the chosen file, or a default File when cancelled.
-juce::File runPhotoOpenPanel();
+// Shows the photo open panel; the chosen file, or a default File when cancelled. dialog shows the
+// panel when no runner stands in for it (the kit passes its own dialog); without one, the
+// framework's file chooser does.
+juce::File runPhotoOpenPanel (const OpenPanelRunner& dialog = {});
 } // namespace sx

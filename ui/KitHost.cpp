@@ -1,6 +1,7 @@
 #include "ui/KitHost.h"
 
 #include "ui/ModalInput.h"
+#include "ui/SxFocusReturn.h"
 
 namespace
 {
@@ -13,6 +14,7 @@ SxKitHost*& currentHost()
 
 SxKitHost::~SxKitHost()
 {
+    sxStopReturningKeyboardFocus (*this);
     if (currentHost() == this)
         currentHost() = nullptr;
 }
@@ -33,6 +35,8 @@ void SxKitHost::closeModalPanel (juce::Component* panel)
     sx::modal::forgetBlockedPress();
     if (panel != nullptr)
         panel->exitModalState (1);
+    // Wherever the panel leaves the keyboard focus, it comes back to the main component.
+    sxModalPanelEnded();
     if (juce::Component::getNumCurrentlyModalComponents() > 0)
     {
         isAlertSoundEnabled = false;

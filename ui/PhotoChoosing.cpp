@@ -2,10 +2,11 @@
 
 #include "imaging/PhotoLoading.h"
 #include "platform/PhotoOpenPanel.h"
+#include "ui/SxOpenDialog.h"
 
 SxImageRgbaBytes* chooseAndLoadImage (juce::Component*, const SxBounds&)
 {
-    const auto file = sx::runPhotoOpenPanel();
+    const auto file = sx::runPhotoOpenPanel (sxRunOpenDialog);
     if (file == juce::File())
         return nullptr;
     return decodePhotoFile (file);
@@ -13,6 +14,6 @@ SxImageRgbaBytes* chooseAndLoadImage (juce::Component*, const SxBounds&)
 
 juce::String chooseImageFile()
 {
-    const auto file = sx::runPhotoOpenPanel();
+    const auto file = sx::runPhotoOpenPanel (sxRunOpenDialog);
     return file == juce::File() ? juce::String() : file.getFullPathName();
 }

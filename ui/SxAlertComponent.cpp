@@ -140,6 +140,14 @@ void SxAlertComponent::buttonClicked (juce::Button*)
     startTimer (deleteTimer, 600);
 }
 
+bool SxAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::returnKey) && key != juce::KeyPress (juce::KeyPress::escapeKey))
+        return false;
+    buttonClicked (nullptr);
+    return true;
+}
+
 void SxAlertComponent::timerCallback (int timerID)
 {
     stopTimer (timerID);
@@ -208,6 +216,17 @@ void SxPluginAlertComponent::buttonClicked (juce::Button* button)
     }
     startTimer (button == quitButton ? quitTimer : reportTimer, 300);
     startTimer (deleteTimer, 600);
+}
+
+bool SxPluginAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress (juce::KeyPress::returnKey))
+        buttonClicked (applyButton);
+    else if (key == juce::KeyPress (juce::KeyPress::escapeKey))
+        buttonClicked (cancelButton);
+    else
+        return false;
+    return true;
 }
 
 void SxPluginAlertComponent::timerCallback (int timerID)

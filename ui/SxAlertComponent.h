@@ -37,6 +37,8 @@ public:
 
     void timerCallback (int timerID) override;
     void buttonClicked (juce::Button*) override;
+    // Return and Escape click OK.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     enum TimerIds
     {
@@ -70,6 +72,8 @@ public:
 
     void timerCallback (int timerID) override;
     void buttonClicked (juce::Button*) override;
+    // Return clicks Apply, Escape Cancel.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     juce::ImageButton* applyButton = nullptr;  // "pluginQuitAlertApplyButton"
     juce::ImageButton* quitButton = nullptr;   // "pluginQuitAlertQuitButton"

@@ -1,6 +1,7 @@
 #include "ui/SxCallOutBox.h"
 
 #include "ui/KitHost.h"
+#include "ui/ModalPanelEnd.h"
 
 SxCallOutPlacement sxPlaceCallOut (juce::Point<int> contentSize, int border, float arrowSize,
                                    juce::Rectangle<int> target, juce::Rectangle<int> available,
@@ -71,6 +72,10 @@ SxCallOutBox::SxCallOutBox (juce::Component& contentComponent, juce::Rectangle<i
 
 SxCallOutBox::~SxCallOutBox()
 {
+    // A box its user deletes without dismissing it (the crop panel's Escape) ends its modal panel
+    // on the way, so the frame's controls and the keyboard come back.
+    if (auto* host = getMainComponent(); host != nullptr && !host->quitRequested)
+        sxCloseModalPanelIfModal (*this);
     if (isCurrentlyModal (false))
         exitModalState (0);
 }

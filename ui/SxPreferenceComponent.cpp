@@ -94,6 +94,15 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent ({})
     addAndMakeVisible (done);
     sxSetBounds (*done, "(parent.width / 2) - (width / 2), parent.height - 33, left + 92, top + 23");
     done->addListener (this);
+    doneButton = done;
+}
+
+bool SxPreferenceComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::escapeKey) || doneButton == nullptr)
+        return false;
+    buttonClicked (doneButton);
+    return true;
 }
 
 void SxPreferenceComponent::buttonClicked (juce::Button* button)

@@ -23,10 +23,13 @@ public:
     // A check box or the colour chip changed: the matching settings are written and saved.
     void controlChanged (juce::Component* control) override;
     void colorChanged (juce::Button*, SxPackedColor) override {}
+    // Escape closes the sheet as Done does (every change is already saved).
+    bool keyPressed (const juce::KeyPress& key) override;
 
     SxPackedColor backgroundColour = 0; // bound to the colour chip
     SxCheckbox* imageLocationBox = nullptr;
     SxCheckbox* saveLocationBox = nullptr;
     SxCheckbox* toolTipsBox = nullptr;
     SxLabelColorPicker* colourChip = nullptr;
+    juce::Button* doneButton = nullptr;
 };

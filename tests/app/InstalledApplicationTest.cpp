@@ -1,7 +1,7 @@
 // The program as it is installed: `cmake --install` into a temporary DESTDIR lays out the
 // executable, its resource pack, the desktop entry, the theme icons and the project file type;
-// the installed executable (not the build tree's) opens a photo and renders it with the installed
-// pack; the Debian package names the libraries the program needs.
+// the installed executable (not the build tree's), started by its name from another folder, opens a
+// photo and renders it with the installed pack; the Debian package names the libraries the program needs.
 #include "support/ProcessLaunch.h"
 #include "support/TempFolder.h"
 
@@ -157,9 +157,15 @@ TEST_F (InstalledApplication, InstalledProgramRendersAPhotoWithTheInstalledPack)
                            {"XDG_DATA_HOME", run.getChildFile ("data").getFullPathName().toStdString()},
                            {"JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu"},
                            {"SX_RESOURCE_PACK", std::nullopt}};
-    sxtest::ProcessLaunch program (
-        {usr ("bin/slatecraft").getFullPathName().toStdString(), photoFile.getFullPathName().toStdString()},
-        options);
+    // Started by its name through the search path from the photo's folder, as a person types
+    // "slatecraft stripes.png" in a shell (the desktop entry runs "slatecraft %F" the same way):
+    // the program finds its pack from where it is installed, not from the name or the folder.
+    options.environment["PATH"] = usr ("bin").getFullPathName().toStdString() + ":" +
+                                  juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin").toStdString();
+    sxtest::ProcessLaunch program ({"/bin/sh", "-c", "cd \"$1\" && exec slatecraft \"$2\"", "sh",
+                                    photoFile.getParentDirectory().getFullPathName().toStdString(),
+                                    photoFile.getFileName().toStdString()},
+                                   options);
     ASSERT_TRUE (program.started());
     ASSERT_TRUE (
         sxtest::waitUntil ([&] { return output.loadFileAsString().contains ("Render Complete"); }, 90000))

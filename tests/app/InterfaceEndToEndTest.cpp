@@ -185,7 +185,8 @@ protected:
 
     juce::Image shot() { return screenshot (folder.child ("screen.png")); }
 
-    // Waits until a text field of a dialog is on the screen (its white ground at that point).
+    // Waits until a text field of a dialog is on the screen (the dark look's grey 44 ground at that
+    // point).
     bool waitUntilDrawn (const Window& dialog, juce::Point<int> field)
     {
         return waitUntilHolds (
@@ -194,7 +195,7 @@ protected:
                 const auto screen = shot();
                 return screen.isValid() &&
                        isColour (screen.getPixelAt (dialog.bounds.getX() + field.x, dialog.bounds.getY() + field.y),
-                                 255, 255, 255);
+                                 44, 44, 44);
             },
             20000);
     }
@@ -228,14 +229,14 @@ protected:
     // field does not show it (a dialog that has just come up may not take the first click).
     bool typeIntoField (const Window& dialog, juce::Point<int> field, const juce::String& text)
     {
-        // The text's first characters, dark on the field's white ground.
+        // The text's first characters, light on the field's dark ground.
         const auto showsText = [&]
         {
             const auto screen = shot();
             for (int x = -200; x < 0; ++x)
             {
                 const auto c = screen.getPixelAt (dialog.bounds.getX() + field.x + x, dialog.bounds.getY() + field.y);
-                if (c.getBrightness() < 0.5f)
+                if (c.getBrightness() > 0.5f)
                     return true;
             }
             return false;
@@ -290,8 +291,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const juce::Point<int> fileField (chooser.bounds.getWidth() / 2 + 25, chooser.bounds.getHeight() - 63);
     ASSERT_TRUE (waitUntilDrawn (chooser, fileField)) << "the chooser's file field did not show";
     ASSERT_TRUE (typeIntoField (chooser, fileField, photo.getFullPathName())) << "the file field took no text";
-    key ("Return");
-    key ("Return");
+    key ("Return"); // the typed path is opened at once
     ASSERT_TRUE (waitUntilHolds ([&] { return countRenders() >= 1; }, 60000)) << "no render after opening the photo";
     // The canvas: under the top bar, left of the effect panel (open: 256 wide).
     const juce::Rectangle<int> canvas (window.bounds.getX() + 40, window.bounds.getY() + topBarY + 60,
@@ -383,8 +383,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
     ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
     ASSERT_TRUE (typeIntoField (savePanel, nameField, target.getFullPathName())) << "the name field took no text";
-    key ("Return");
-    key ("Return");
+    key ("Return"); // saved to the typed path at once
     juce::Image saved;
     ASSERT_TRUE (waitUntilHolds (
         [&]

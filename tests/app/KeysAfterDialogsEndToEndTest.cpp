@@ -1,0 +1,342 @@
+// The keyboard after every dialog, in the product's own window driven by real X input (xdotool):
+// each dialog window (save, print), sheet, call-out and the crop panel is opened and closed as a
+// person does (Escape, Cancel, Return, a click), and then the main window holds the system's focus
+// and Ctrl+Z, typed on the keyboard, takes back a change on the board. On the way: the save dialog
+// takes the typed name or path whichever way it is confirmed and opens with its name box focused
+// and its text selected, the dialogs wear the kit's dark look with their
+// title in their own title bar, the board stays drawn behind the save dialog, and Escape in the
+// crop panel after a handle was dragged leaves the photo and the interface as they were.
+// Screenshots of the steps go to SX_SCREENSHOT_DIR when it names a folder.
+#include "RealInputFixture.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "frame/ImageSavePanel.h"
+#include "frame/OrvixMainWindow.h"
+#include "frame/PhotoSaveQueue.h"
+#include "model/LayerManager.h"
+#include "panels/CropController.h"
+#include "panels/PresetImageList.h"
+#include "panels/PresetManager.h"
+#include "platform/PhotoOpenPanel.h"
+#include "support/CameraPhoto.h"
+#include "support/TestTimeouts.h"
+#include "ui/SxDialogWindow.h"
+#include "ui/looks/SxKitPalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class KeysAfterDialogsEndToEnd : public sxtest::RealInputFixture
+{
+protected:
+    void TearDown() override
+    {
+        sx::setOpenPanelRunner (nullptr);
+        RealInputFixture::TearDown();
+    }
+
+    // The product over a 400 x 300 photo, the first launch's tips gone, the keyboard in the window.
+    void launch()
+    {
+        const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+        app = std::make_unique<ChalkboardApp>();
+        app->initialise ({});
+        main = app->getMainComponent();
+        ASSERT_NE (main, nullptr);
+        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
+        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
+        main->getPhoto();
+        sx::setOpenPanelRunner (nullptr); // the real open dialog from now on
+        ASSERT_TRUE (waitForRender (*main));
+        effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        ASSERT_NE (effect, nullptr);
+        if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        {
+            pump (700);
+            ASSERT_TRUE (clickUntil ([] { return juce::Component::getCurrentlyModalComponent(); },
+                                     [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        }
+        // Where the test starts: the person clicks the board once.
+        ASSERT_TRUE (clickUntil ([this] { return main->getDocument(); }, [this] { return keyboardInMainWindow(); }));
+    }
+
+    bool mainWindowActive() const
+    {
+        auto* peer = app->getMainWindow()->getPeer();
+        return peer != nullptr && peer->isFocused();
+    }
+    bool keyboardInMainWindow() const { return mainWindowActive() && main->hasKeyboardFocus (true); }
+
+    static void key (const juce::String& keys) { xdo ({"key", "--delay", "60", keys}); }
+
+    // After a dialog went: the main window is active with the keyboard in the main component, and
+    // Ctrl+Z typed on the keyboard takes a change back on the board.
+    void expectKeysWork (const juce::String& after)
+    {
+        SCOPED_TRACE ("after " + after.toStdString());
+        ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow() && !main->isBusy(); }, 5000))
+            << "main window active " << mainWindowActive() << ", focused component "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                    ? juce::Component::getCurrentlyFocusedComponent()->getName()
+                    : juce::String ("none"));
+        const float before = effect->chalkboardColorStrength;
+        effect->chalkboardColorStrength = before > 0.5f ? 0.2f : 0.9f;
+        effect->pushUndo();
+        effect->notifyChanged (nullptr);
+        ASSERT_TRUE (waitForRender (*main));
+        const auto changed = canvasPixels (*main);
+        key ("ctrl+z");
+        EXPECT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != changed; }, 10000))
+            << "Ctrl+Z did not change the board";
+        EXPECT_NEAR (effect->chalkboardColorStrength, before, 1e-6f);
+        ASSERT_TRUE (waitForRender (*main));
+    }
+
+    // The screen as the display shows it now.
+    juce::Image grabScreen (const juce::String& name)
+    {
+        screenshot (name);
+        const auto file = folder.child ("screen.png");
+        file.deleteFile();
+        runPumping ({"import", "-window", "root", "png:" + file.getFullPathName()});
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    template <typename T> static T* findIn (juce::Component& root, const std::function<bool (T&)>& accept)
+    {
+        if (auto* t = dynamic_cast<T*> (&root); t != nullptr && root.isShowing() && accept (*t))
+            return t;
+        for (auto* child : root.getChildren())
+            if (auto* found = findIn<T> (*child, accept))
+                return found;
+        return nullptr;
+    }
+    static juce::TextButton* buttonIn (juce::Component& root, const juce::String& text)
+    {
+        return findIn<juce::TextButton> (root, [&] (juce::TextButton& b) { return b.getButtonText() == text; });
+    }
+    static juce::DialogWindow* dialogNamed (const juce::String& title)
+    {
+        return findAnywhere<juce::DialogWindow> ([&] (juce::DialogWindow& w) { return w.getName() == title; });
+    }
+    static juce::TextEditor* nameBoxOf (juce::Component& dialog)
+    {
+        auto* browser = findIn<juce::FileBrowserComponent> (dialog, [] (auto&) { return true; });
+        return browser != nullptr ? sx::fileNameBox (*browser) : nullptr;
+    }
+    // The name box has the keyboard focus with its whole text selected.
+    static bool nameBoxReady (juce::Component& dialog)
+    {
+        auto* box = nameBoxOf (dialog);
+        return box != nullptr && box->hasKeyboardFocus (false) && box->getText().isNotEmpty() &&
+               box->getHighlightedRegion() == juce::Range<int> (0, box->getText().length());
+    }
+    static juce::StringArray clickArguments (juce::Component& c)
+    {
+        const auto p = c.getScreenBounds().getCentre();
+        return {"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"};
+    }
+
+    // Opens the save dialog with Ctrl+S and waits until it shows with its name box ready.
+    sx::ImageSavePanelComponent* openSaveDialog()
+    {
+        key ("ctrl+s");
+        sx::ImageSavePanelComponent* dialog = nullptr;
+        pumpUntil (
+            [&]
+            {
+                dialog = findAnywhere<sx::ImageSavePanelComponent>();
+                return dialog != nullptr && nameBoxReady (*dialog);
+            },
+            30000);
+        return dialog;
+    }
+
+    static bool colourNear (juce::Colour c, juce::uint32 argb, int tolerance = 3)
+    {
+        const juce::Colour e (argb);
+        return std::abs (c.getRed() - e.getRed()) <= tolerance && std::abs (c.getGreen() - e.getGreen()) <= tolerance &&
+               std::abs (c.getBlue() - e.getBlue()) <= tolerance;
+    }
+
+    GenericAppComponent* main = nullptr;
+    ChalkboardEffect* effect = nullptr;
+};
+} // namespace
+
+TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeTypedPaths)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+
+    // The save dialog: its name box focused with the proposed name selected, the kit's dark look,
+    // the board still drawn behind it; Escape closes it.
+    auto* saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr) << "Ctrl+S opened no save dialog with its name box ready";
+    EXPECT_EQ (nameBoxOf (*saveDialog)->getText(), "garden.jpg");
+    {
+        pump (300);
+        const auto screen = grabScreen ("save-dialog");
+        const auto area = saveDialog->getTopLevelComponent()->getScreenBounds();
+        const auto body = saveDialog->getScreenBounds();
+        EXPECT_TRUE (colourNear (screen.getPixelAt (body.getX() + 4, body.getBottom() - 4), sx::palette::panelBody))
+            << "the dialog's body is not the kit's dark grey";
+        auto* saveButton = buttonIn (*saveDialog, "Save");
+        ASSERT_NE (saveButton, nullptr);
+        const auto buttonCentre = saveButton->getScreenBounds().getCentre().translated (-25, 0);
+        EXPECT_TRUE (colourNear (screen.getPixelAt (buttonCentre.x, buttonCentre.y), sx::palette::alertButtonBlue, 20))
+            << "Save is not the kit's blue pill";
+        // The board beside the dialog is chalk on slate, not an empty canvas.
+        auto* canvas = main->getDocument();
+        const auto canvasArea = canvas->getScreenBounds().getIntersection (
+            juce::Rectangle<int> (0, 0, screen.getWidth(), screen.getHeight()));
+        const auto uncovered = canvasArea.withRight (juce::jmax (canvasArea.getX(), area.getX()));
+        ASSERT_GT (uncovered.getWidth(), 20) << "the dialog covers the whole board";
+        juce::Colour first = screen.getPixelAt (uncovered.getX() + 2, uncovered.getCentreY());
+        int differing = 0;
+        for (int x = uncovered.getX(); x < uncovered.getRight(); x += 2)
+            for (int y = uncovered.getY(); y < uncovered.getBottom(); y += 4)
+                differing += screen.getPixelAt (x, y) != first ? 1 : 0;
+        EXPECT_GT (differing, 50) << "the board went blank behind the save dialog";
+    }
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the save dialog's Escape"));
+
+    // Cancel, clicked.
+    saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr);
+    xdo (clickArguments (*buttonIn (*saveDialog, "Cancel")));
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the save dialog's Cancel"));
+
+    // A typed path names the file, whether Save is clicked or Return pressed: an absolute path
+    // into another folder, a relative one below the folder shown (the extension added).
+    const auto elsewhere = folder.child ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    struct Typed
+    {
+        juce::String text;
+        bool clickSave;
+        juce::File expected; // empty: below the folder shown
+        juce::String below;
+    };
+    const Typed typedPaths[] = {
+        {elsewhere.getChildFile ("typed board.jpg").getFullPathName(), true, elsewhere.getChildFile ("typed board.jpg"), {}},
+        {"inner/relative", false, {}, "inner/relative.jpg"},
+    };
+    for (const auto& typed : typedPaths)
+    {
+        SCOPED_TRACE (typed.text.toStdString());
+        saveDialog = openSaveDialog();
+        ASSERT_NE (saveDialog, nullptr);
+        const auto target =
+            typed.expected != juce::File() ? typed.expected : saveDialog->getBrowser().getRoot().getChildFile (typed.below);
+        target.getParentDirectory().createDirectory();
+        // The name is selected: typing replaces it.
+        xdo ({"type", "--delay", "5", typed.text});
+        ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == typed.text; }, 5000))
+            << nameBoxOf (*saveDialog)->getText();
+        if (typed.clickSave)
+            xdo (clickArguments (*buttonIn (*saveDialog, "Save")));
+        else
+            key ("Return");
+        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return target.existsAsFile() && target.getSize() > 1000; }, 60000))
+            << target.getFullPathName() << " was not written";
+        photoSaveQueue().waitUntilIdle (30000);
+        EXPECT_TRUE (juce::ImageFileFormat::loadFrom (target).isValid());
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving to a typed path"));
+    }
+
+    // The print dialog: its title in its own title bar; Escape and Cancel close it.
+    for (const bool clickCancel : {false, true})
+    {
+        key ("ctrl+p");
+        juce::DialogWindow* print = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (print = dialogNamed ("Print")) != nullptr; }, 30000));
+        pump (300);
+        if (!clickCancel)
+        {
+            const auto screen = grabScreen ("print-dialog");
+            const auto bar = print->getScreenBounds().withHeight (print->getTitleBarHeight());
+            int light = 0;
+            for (int x = bar.getX(); x < bar.getRight(); ++x)
+                for (int y = bar.getY(); y < bar.getBottom(); ++y)
+                    light += screen.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+            EXPECT_GT (print->getTitleBarHeight(), 10);
+            EXPECT_GT (light, 20) << "no title drawn in the print dialog's title bar";
+            key ("Escape");
+        }
+        else
+            xdo (clickArguments (*buttonIn (*print, "Cancel")));
+        ASSERT_TRUE (pumpUntil ([] { return dialogNamed ("Print") == nullptr; }, 5000));
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (clickCancel ? "the print dialog's Cancel" : "the print dialog's Escape"));
+    }
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+
+    // The preferences sheet: Ctrl+, opens it, Escape closes it.
+    key ("ctrl+comma");
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel != nullptr; }, 5000));
+    pump (400);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel == nullptr; }, 5000))
+        << "Escape did not close the preferences";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the preferences"));
+
+    // The clip-art library's call-out, closed with Escape.
+    const auto libraryOpen = []
+    { return findAnywhere<juce::Component> ([] (juce::Component& c) { return c.getName() == "funStuffPopOverContainer"; }) != nullptr; };
+    ASSERT_TRUE (clickUntil ([this] { return findShowingNamed (*main, "addFunStuffButton"); }, libraryOpen));
+    pump (300);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return !libraryOpen(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the library call-out"));
+
+    // The preset list's delete mode (a long press), left with Escape.
+    auto& list = *main->getPresetBrowser()->imageList;
+    ASSERT_FALSE (list.presetButtons.isEmpty());
+    for (int attempt = 0; attempt < 3 && !list.isInDeleteMode(); ++attempt)
+    {
+        raise (*list.presetButtons[0]);
+        const auto p = list.presetButtons[0]->getScreenBounds().getCentre();
+        xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "mousedown", "1"});
+        pump (1300);
+        xdo ({"mouseup", "1"});
+        pump (400);
+    }
+    ASSERT_TRUE (list.isInDeleteMode());
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return !list.isInDeleteMode(); }, 5000)) << "Escape did not leave delete mode";
+    pump (400);
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the preset list's delete mode"));
+
+    // The crop panel: a corner handle dragged, then Escape: the photo as it was, every control on.
+    const auto board = canvasPixels (*main);
+    const auto photoWidth = main->getWorkingImage()->width;
+    CropController* crop = nullptr;
+    ASSERT_TRUE (clickUntil ([this] { return findShowingNamed (*main, "cropButton"); },
+                             [&] { return (crop = findAnywhere<CropController>()) != nullptr; }));
+    pump (400);
+    const auto rect = crop->view->getGeometry().cropRect;
+    const auto corner = crop->view->localPointToGlobal (
+        juce::Point<int> (static_cast<int> (rect.right) - 2, static_cast<int> (rect.bottom) - 2));
+    const auto before = crop->view->getGeometry().cropRect;
+    dragAt (corner, corner - juce::Point<int> (60, 50));
+    crop = findAnywhere<CropController>();
+    ASSERT_NE (crop, nullptr);
+    EXPECT_LT (crop->view->getGeometry().cropRect.right, before.right) << "the handle did not move";
+    grabScreen ("crop-dragged");
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<CropController>() == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return main->areControlsEnabled() && !main->isBusy(); }, 5000))
+        << "the interface stayed disabled after Escape in the crop panel";
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_TRUE (main->getSavePhotoButton()->isEnabled());
+    EXPECT_EQ (main->getWorkingImage()->width, photoWidth);
+    EXPECT_TRUE (canvasPixels (*main) == board) << "Escape changed the photo";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in the crop panel after a drag"));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The kit's dialog windows: framework dialog windows in the kit's dark look
+// (ui/looks/SxDialogLookAndFeel.h), with a title bar of their own that shows the title with or
+// without a window manager, Escape working as the close button, centred on the given component.
+// When one closes, the keyboard goes back to the main component (ui/SxFocusReturn.h).
+//
+// And what the file dialogs share: the browser's file-name box, which takes the keyboard focus with
+// its text selected when the dialog opens (typing replaces the proposed name), and the file that
+// the text typed into it names, however the person confirms it. Message thread only.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sx
+{
+// Shows the options' content in a kit dialog window, modal, and returns at once; the window deletes
+// itself when its modal state ends.
+juce::DialogWindow* launchDialogWindow (juce::DialogWindow::LaunchOptions& options);
+
+// The same in a modal loop; the result the modal state ended with (0 for the close button).
+int runDialogWindow (juce::DialogWindow::LaunchOptions& options);
+
+// The browser's file-name box (the framework's browser holds it as its one text-editor child);
+// null when there is none.
+juce::TextEditor* fileNameBox (juce::FileBrowserComponent& browser);
+
+// Gives a browser's file-name box the keyboard focus with its whole text selected, as soon as the
+// browser's window can take it (tried for two seconds while the window comes up). A member of the
+// dialog's content, so that it goes with it.
+class FileNameBoxFocus : private juce::Timer
+{
+public:
+    void start (juce::FileBrowserComponent& browser);
+
+private:
+    void timerCallback() override;
+
+    juce::Component::SafePointer<juce::TextEditor> box;
+    int tries = 0;
+};
+
+// The file that text typed into the file-name box names while the browser shows folder: an
+// absolute path, or one that starts with "~", as it is; a relative one (".." included) below the
+// folder. Surrounding spaces are dropped; empty text names nothing (a default File).
+juce::File fileForTypedText (const juce::File& folder, const juce::String& typed);
+} // namespace sx

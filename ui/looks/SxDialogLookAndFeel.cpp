@@ -1,0 +1,164 @@
+#include "ui/looks/SxDialogLookAndFeel.h"
+
+#include "ui/looks/SxKitPalette.h"
+
+namespace pal = sx::palette;
+
+namespace
+{
+juce::Colour colour (uint32_t argb)
+{
+    return juce::Colour (argb);
+}
+
+// The dialogs' text boxes and lists: a shade lighter than the body, so that they stand out.
+constexpr uint32_t fieldBody = 0xff2c2c2c;
+constexpr uint32_t fieldOutline = 0xff5a5a5a;
+
+// The close button of the dialog's own title bar: a light cross that turns turquoise under the
+// pointer.
+class DialogCloseButton : public juce::Button
+{
+public:
+    DialogCloseButton() : juce::Button ("close") {}
+
+    void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override
+    {
+        const auto area = getLocalBounds().toFloat().reduced (getHeight() * 0.3f);
+        g.setColour (isMouseOver || isButtonDown ? colour (pal::buttonTurquoise) : colour (pal::captionText));
+        juce::Path cross;
+        cross.addLineSegment ({area.getTopLeft(), area.getBottomRight()}, 1.6f);
+        cross.addLineSegment ({area.getBottomLeft(), area.getTopRight()}, 1.6f);
+        g.fillPath (cross);
+    }
+};
+} // namespace
+
+SxDialogLookAndFeel::SxDialogLookAndFeel()
+{
+    const auto body = colour (pal::panelBody);
+    const auto text = colour (pal::captionText);
+    const auto turquoise = colour (pal::turquoiseFrame);
+    const std::pair<int, juce::Colour> table[] = {
+        {juce::ResizableWindow::backgroundColourId, body},
+        {juce::DocumentWindow::textColourId, text},
+        {juce::Label::textColourId, text},
+        {juce::Label::textWhenEditingColourId, text},
+        {juce::TextEditor::backgroundColourId, colour (fieldBody)},
+        {juce::TextEditor::textColourId, text},
+        {juce::TextEditor::highlightColourId, turquoise.withAlpha (0.45f)},
+        {juce::TextEditor::highlightedTextColourId, juce::Colours::white},
+        {juce::TextEditor::outlineColourId, colour (fieldOutline)},
+        {juce::TextEditor::focusedOutlineColourId, turquoise},
+        {juce::CaretComponent::caretColourId, text},
+        {juce::ComboBox::backgroundColourId, colour (pal::comboBody)},
+        {juce::ComboBox::textColourId, colour (pal::comboText)},
+        {juce::ComboBox::arrowColourId, colour (pal::comboArrow)},
+        {juce::ComboBox::outlineColourId, colour (fieldOutline)},
+        {juce::ComboBox::buttonColourId, colour (pal::comboBody)},
+        {juce::PopupMenu::backgroundColourId, colour (pal::windowPopupBody)},
+        {juce::PopupMenu::textColourId, colour (pal::windowMenuText)},
+        {juce::PopupMenu::highlightedBackgroundColourId, colour (pal::windowPopupHighlight)},
+        {juce::PopupMenu::highlightedTextColourId, colour (pal::windowMenuText)},
+        {juce::ListBox::backgroundColourId, colour (fieldBody)},
+        {juce::ListBox::outlineColourId, colour (fieldOutline)},
+        {juce::ListBox::textColourId, text},
+        {juce::DirectoryContentsDisplayComponent::highlightColourId, turquoise.withAlpha (0.6f)},
+        {juce::DirectoryContentsDisplayComponent::textColourId, text},
+        {juce::DirectoryContentsDisplayComponent::highlightedTextColourId, juce::Colours::white},
+        {juce::FileBrowserComponent::currentPathBoxBackgroundColourId, colour (pal::comboBody)},
+        {juce::FileBrowserComponent::currentPathBoxTextColourId, colour (pal::comboText)},
+        {juce::FileBrowserComponent::currentPathBoxArrowColourId, colour (pal::comboArrow)},
+        {juce::FileBrowserComponent::filenameBoxBackgroundColourId, colour (fieldBody)},
+        {juce::FileBrowserComponent::filenameBoxTextColourId, text},
+        {juce::FileChooserDialogBox::titleTextColourId, text},
+        {juce::ScrollBar::backgroundColourId, juce::Colours::transparentBlack},
+        {juce::ScrollBar::thumbColourId, colour (pal::comboArrow)},
+        {juce::ScrollBar::trackColourId, colour (fieldBody)},
+        {juce::Slider::backgroundColourId, colour (pal::sliderTrackInactive)},
+        {juce::Slider::trackColourId, colour (pal::sliderTrackActive)},
+        {juce::Slider::thumbColourId, colour (pal::sliderKnob)},
+        {juce::Slider::textBoxTextColourId, text},
+        {juce::Slider::textBoxBackgroundColourId, colour (fieldBody)},
+        {juce::Slider::textBoxOutlineColourId, colour (fieldOutline)},
+        {juce::TextButton::buttonColourId, colour (pal::alertButtonGrey)},
+        {juce::TextButton::buttonOnColourId, colour (pal::alertButtonBlue)},
+        {juce::TextButton::textColourOffId, juce::Colours::white},
+        {juce::TextButton::textColourOnId, juce::Colours::white},
+        {juce::AlertWindow::backgroundColourId, body},
+        {juce::AlertWindow::textColourId, text},
+        {juce::AlertWindow::outlineColourId, colour (pal::bubbleOutline)},
+        {juce::ToggleButton::textColourId, text},
+        {juce::ToggleButton::tickColourId, colour (pal::buttonTurquoise)},
+    };
+    for (const auto& [id, c] : table)
+        setColour (id, c);
+}
+
+SxDialogLookAndFeel::~SxDialogLookAndFeel() = default;
+
+void SxDialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                                bool isMouseOverButton, bool isButtonDown)
+{
+    // The alert's pill buttons: the one Return presses in blue, the others grey.
+    const bool isDefault = button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    auto fill = colour (isDefault ? pal::alertButtonBlue : pal::alertButtonGrey);
+    if (isButtonDown)
+        fill = isDefault ? colour (pal::alertButtonBluePressed) : fill.brighter (0.3f);
+    else if (isMouseOverButton)
+        fill = fill.brighter (0.12f);
+    if (!button.isEnabled())
+        fill = fill.withMultipliedAlpha (0.4f);
+    const auto area = button.getLocalBounds().toFloat().reduced (1.0f);
+    g.setColour (fill);
+    g.fillRoundedRectangle (area, area.getHeight() / 2.0f);
+}
+
+void SxDialogLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setFont (juce::Font (13.0f));
+    g.setColour (juce::Colours::white.withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (6, 2),
+                      juce::Justification::centred, 1);
+}
+
+void SxDialogLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w,
+                                                      int h, int titleSpaceX, int titleSpaceW,
+                                                      const juce::Image*, bool)
+{
+    g.setColour (colour (pal::menuBar));
+    g.fillRect (0, 0, w, h);
+    g.setColour (colour (pal::panelTileEdge));
+    g.fillRect (0, h - 1, w, 1);
+    g.setColour (colour (pal::captionText));
+    g.setFont (juce::Font (static_cast<float> (h) * 0.6f, juce::Font::bold));
+    // Centred in the window, unless the buttons leave too little room for that.
+    const int textWidth = g.getCurrentFont().getStringWidth (window.getName());
+    const int x = juce::jmax (titleSpaceX, juce::jmin ((w - textWidth) / 2, titleSpaceX + titleSpaceW - textWidth));
+    g.drawText (window.getName(), x, 0, titleSpaceX + titleSpaceW - x, h, juce::Justification::centredLeft, true);
+}
+
+juce::Button* SxDialogLookAndFeel::createDocumentWindowButton (int buttonType)
+{
+    if (buttonType == juce::DocumentWindow::closeButton)
+        return new DialogCloseButton();
+    return SxMainWindowLookAndFeel::createDocumentWindowButton (buttonType);
+}
+
+juce::Button* SxDialogLookAndFeel::createFileBrowserGoUpButton()
+{
+    auto* button = new juce::DrawableButton ("up", juce::DrawableButton::ImageOnButtonBackground);
+    juce::Path arrow;
+    arrow.addArrow ({50.0f, 100.0f, 50.0f, 0.0f}, 40.0f, 100.0f, 50.0f);
+    juce::DrawablePath arrowImage;
+    arrowImage.setFill (colour (pal::captionText));
+    arrowImage.setPath (arrow);
+    button->setImages (&arrowImage);
+    return button;
+}
+
+SxDialogLookAndFeel& sxDialogLookAndFeel()
+{
+    static auto* look = new SxDialogLookAndFeel();
+    return *look;
+}
