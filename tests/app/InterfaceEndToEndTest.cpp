@@ -293,6 +293,9 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     ASSERT_TRUE (typeIntoField (chooser, fileField, photo.getFullPathName())) << "the file field took no text";
     key ("Return"); // the typed path is opened at once
     ASSERT_TRUE (waitUntilHolds ([&] { return countRenders() >= 1; }, 60000)) << "no render after opening the photo";
+    // The dialog went from under the pointer, which now rests over the preset list, and a preset under
+    // a resting pointer shows its preview over the canvas: move it onto an empty stretch of the top bar.
+    run ({"xdotool", "mousemove", "--window", window.id, "300", juce::String (buttonY)});
     // The canvas: under the top bar, left of the effect panel (open: 256 wide).
     const juce::Rectangle<int> canvas (window.bounds.getX() + 40, window.bounds.getY() + topBarY + 60,
                                        window.bounds.getWidth() - 256 - 80, 300);
