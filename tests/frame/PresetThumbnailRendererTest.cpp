@@ -39,6 +39,8 @@ protected:
     {
         TintLayer::holdPreviews = false;
         FrameFixture::TearDown();
+        // The effect keeps its pages until its controls are removed (the product's lives for good).
+        prototype.removeControls();
     }
 
     juce::File writePhoto (const juce::String& name, juce::Colour colour)

@@ -41,6 +41,8 @@ protected:
     void TearDown() override
     {
         FrameFixture::TearDown();
+        // The effect keeps its pages until its controls are removed (the product's lives for good).
+        prototype->removeControls();
         clearLayerPrototypes();
     }
 
@@ -123,6 +125,9 @@ TEST_F (StartupSettings, StoredSettingsAreIgnoredWhereTheProductOffersNoDefaults
     for (const bool offered : {false, true})
     {
         SCOPED_TRACE (offered ? "damaged value" : "not offered");
+        // The effect leaves the previous component's stack before that stack goes.
+        manager().detachLayer (prototype);
+        prototype->setManager (nullptr);
         main.reset (offered ? new DefaultsProduct() : new NoDefaults());
         main->startUp();
         main->setSize (1000, 700);
