@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/TempFolder.h"
+#include "support/TestTimeouts.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,10 +44,12 @@ protected:
         sx::paths::clearOverrideRoots();
     }
 
-    // Runs the message loop until the condition holds (false after the time-out).
+    // Runs the message loop until the condition holds (false after the time-out, scaled for the
+    // sanitizer runs).
     static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        const auto end =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
         while (!condition())
         {
             if (juce::Time::getMillisecondCounter() > end)
