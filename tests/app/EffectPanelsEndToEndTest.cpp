@@ -141,17 +141,6 @@ protected:
         return sxtest::readPngFile (folder.child (name));
     }
 
-    static size_t differingPixels (const sxtest::ReadBack& a, const sxtest::ReadBack& b)
-    {
-        if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
-            return 0;
-        size_t differing = 0;
-        for (int y = 0; y < a.height; y += 4)
-            for (int x = 0; x < a.width; x += 4)
-                differing += std::memcmp (a.at (x, y), b.at (x, y), 3) != 0 ? 1 : 0;
-        return differing;
-    }
-
     void screenshot (const juce::String& name)
     {
         run ({"import", "-window", "root", folder.child (name).getFullPathName()});
@@ -269,6 +258,6 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     const auto after = save (*main, "after.png");
     ASSERT_TRUE (after.ok);
     EXPECT_EQ (after.width, before.width);
-    EXPECT_GT (differingPixels (before, after), static_cast<size_t> (after.width / 4) * static_cast<size_t> (after.height / 4) / 20)
+    EXPECT_GT (sxtest::differingPixels (before, after), static_cast<size_t> (after.width / 4) * static_cast<size_t> (after.height / 4) / 20)
         << "the edits show in the saved picture";
 }

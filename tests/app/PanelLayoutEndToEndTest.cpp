@@ -260,17 +260,6 @@ protected:
         return sxtest::readPngFile (folder.child (name));
     }
 
-    static size_t differingPixels (const sxtest::ReadBack& a, const sxtest::ReadBack& b)
-    {
-        if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
-            return 0;
-        size_t differing = 0;
-        for (int y = 0; y < a.height; y += 4)
-            for (int x = 0; x < a.width; x += 4)
-                differing += std::memcmp (a.at (x, y), b.at (x, y), 3) != 0 ? 1 : 0;
-        return differing;
-    }
-
     // The screen's pixel at a point, as the display shows it now.
     juce::Colour screenPixel (juce::Point<int> p)
     {
@@ -352,7 +341,7 @@ TEST_F (PanelLayoutEndToEnd, EveryControlShowsInsideThePanelAndTheSegmentBarsCha
         ASSERT_TRUE (before.ok);
         ASSERT_NO_FATAL_FAILURE (chooseSegment (bar.bar, bar.choice, bar.setting));
         const auto after = save (juce::String (bar.bar) + "-after.png");
-        EXPECT_GT (differingPixels (before, after), 20u)
+        EXPECT_GT (sxtest::differingPixels (before, after), 20u)
             << bar.bar << ": the choice changes the saved picture";
     }
     screenshot ("segments chosen");

@@ -14,6 +14,17 @@
 
 namespace sxtest
 {
+size_t differingPixels (const ReadBack& a, const ReadBack& b)
+{
+    if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
+        return 0;
+    size_t differing = 0;
+    for (int y = 0; y < a.height; y += 4)
+        for (int x = 0; x < a.width; x += 4)
+            differing += std::memcmp (a.at (x, y), b.at (x, y), 3) != 0 ? 1 : 0;
+    return differing;
+}
+
 namespace
 {
 struct FileCloser

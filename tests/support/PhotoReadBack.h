@@ -27,6 +27,10 @@ struct ReadBack
     }
 };
 
+// How many pixels of every fourth row and column differ in colour between two pictures of one size
+// (0 when either is unread or the sizes differ).
+size_t differingPixels (const ReadBack& a, const ReadBack& b);
+
 ReadBack readJpegFile (const juce::File& file);
 ReadBack readPngFile (const juce::File& file);
 ReadBack readTiffFile (const juce::File& file);
