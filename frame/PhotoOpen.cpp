@@ -134,7 +134,7 @@ void GenericAppComponent::setupEffectStack (SxImageRgbaBytes* working, bool rese
 {
     {
         // A preview pass still reading the previous working image finishes first.
-        auto guard = layerManager->lockStructure();
+        auto guard = layerManager->lockAgainstRendering();
         auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
         if (photo == nullptr)
         {
@@ -171,7 +171,7 @@ void GenericAppComponent::setupLayeredStack (SxImageRgbaBytes* working, bool res
     {
         // A crop keeps the person's layers: they take the cropped photo with their objects.
         {
-            auto guard = layerManager->lockStructure();
+            auto guard = layerManager->lockAgainstRendering();
             photoLayer->setImage (working);
             setPhotoImages (originalImage, working);
             for (int i = 1; i < layerManager->getLayerCount(); ++i)
@@ -187,7 +187,7 @@ void GenericAppComponent::setupLayeredStack (SxImageRgbaBytes* working, bool res
         return;
     }
     {
-        auto guard = layerManager->lockStructure();
+        auto guard = layerManager->lockAgainstRendering();
         for (int i = 1; i < layerManager->getLayerCount(); ++i)
             layerManager->getLayer (i)->removeControls();
         // A new photo starts from a new stack. Effect prototypes belong to the layer registry: they

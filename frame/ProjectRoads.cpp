@@ -86,7 +86,7 @@ bool GenericAppComponent::loadProject (const juce::File& file)
             if (body.getValue ("ClassName1") == effect->getClassName()
                 && readSettingsFromText (body, "EffectDictionary1", settings))
             {
-                auto guard = layerManager->lockStructure();
+                auto guard = layerManager->lockAgainstRendering();
                 effect->loadSettings (settings, {});
             }
             effect->invalidate (true);

@@ -188,7 +188,7 @@ std::unique_lock<std::recursive_mutex> Layer::lockAgainstRendering() const
 {
     if (manager == nullptr)
         return {};
-    return manager->lockStructure();
+    return manager->lockAgainstRendering();
 }
 
 void Layer::setSourceImage (SxImageRgbaBytes*, bool)

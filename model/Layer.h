@@ -166,8 +166,9 @@ public:
     // The adjustment page the user chose last, written by the tab stack; -1 until then.
     int selectedPageIndex = -1;
 
-    // Waits until no render pass of the layer's stack runs on another thread and keeps passes out
-    // while the returned lock lives (an empty lock without a manager). Take it on the message
+    // The stack's render lock (LayerManager::lockAgainstRendering): waits until no render pass of
+    // the layer's stack runs on another thread and keeps passes out while the returned lock lives
+    // (an empty lock without a manager). Take it on the message
     // thread around changes that free what a pass reads (images, placed objects, masks); never on
     // a thread that works for a running pass.
     std::unique_lock<std::recursive_mutex> lockAgainstRendering() const;

@@ -11,7 +11,7 @@ bool takesPart (const Layer* layer)
     return layer->isVisible() || layer->rendersWhenHidden();
 }
 
-// Counts a pass as running for as long as it lives (the structure lock is held beside it).
+// Counts a pass as running for as long as it lives (the render lock is held beside it).
 class PassMark
 {
 public:
@@ -29,7 +29,7 @@ LayerManager::LayerManager() = default;
 
 LayerManager::~LayerManager()
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     for (Layer* layer : layers)
         delete layer;
     layers.clear();
@@ -37,42 +37,42 @@ LayerManager::~LayerManager()
 
 void LayerManager::resetLayers()
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     for (Layer* layer : layers)
         layer->reset();
 }
 
 void LayerManager::randomizeLayers()
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     for (Layer* layer : layers)
         layer->randomize();
 }
 
 void LayerManager::randomizeLayerVariants()
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     for (Layer* layer : layers)
         layer->randomizeVariant();
 }
 
 void LayerManager::remapLayersToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     for (Layer* layer : layers)
         layer->remapToSize (fromImage, toImage);
 }
 
 void LayerManager::remapLayersBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     for (Layer* layer : layers)
         layer->remapBack (fromImage, toImage);
 }
 
 void LayerManager::insertAt (Layer* layer, size_t position)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     layer->setManager (this);
     position = std::min (position, layers.size());
     layers.insert (layers.begin() + static_cast<std::ptrdiff_t> (position), layer);
@@ -176,7 +176,7 @@ Layer* LayerManager::getPinnedLayer() const
 
 void LayerManager::movePinnedLayerToIndexOne()
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     if (layers.size() < 2 || layers[1]->isPinned())
         return;
     for (size_t i = 2; i < layers.size(); ++i)
@@ -250,13 +250,13 @@ void LayerManager::requestRender (const SxBounds* area)
 
 void LayerManager::setPendingContext (const LayerRenderContext& context)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     pendingContext = std::make_unique<LayerRenderContext> (context);
 }
 
 SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     PassMark mark (passesRunning);
 
     LayerRenderContext context;
@@ -357,7 +357,7 @@ void LayerManager::invalidateDependentsFrom (size_t index)
 
 void LayerManager::removeLayer (Layer* layer)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     const int index = findLayer (layer);
     if (index < 0)
         return;
@@ -369,7 +369,7 @@ void LayerManager::removeLayer (Layer* layer)
 
 void LayerManager::replaceFirstEffectLayer (Layer* layer, bool deleteOld)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     if (layers.size() >= 2)
     {
         if (deleteOld)
@@ -383,7 +383,7 @@ void LayerManager::replaceFirstEffectLayer (Layer* layer, bool deleteOld)
 
 void LayerManager::detachLayer (Layer* layer)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     const int index = findLayer (layer);
     if (index >= 0)
         layers.erase (layers.begin() + index);
@@ -396,7 +396,7 @@ Layer* LayerManager::getFirstEffectLayer() const
 
 void LayerManager::removeLayers (bool all, bool deleteThem)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     if (all && deleteThem)
     {
         while (!layers.empty())

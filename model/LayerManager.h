@@ -5,12 +5,13 @@
 //
 // Threads: the render pass runs on the caller's thread (a render thread for previews and
 // full-resolution renders, the message thread for area renders and the completion pass); the
-// stack and the selection change on the message thread. A pass holds the structure lock for its
-// whole length, and every operation that adds, removes, replaces or deletes layers (or reloads
-// them from a stored stack) takes the same lock first, so it waits until a running pass has
-// finished instead of pulling layers out from under it. Settings and dirty flags may still change
-// during a pass. The frame should also keep its own timer- and message-driven loads away while
-// it is busy rendering (isRenderPassRunning tells whether a pass runs right now).
+// stack and the selection change on the message thread. A pass holds the render lock (renderLock,
+// the one lock between render passes and what they read) for its whole length, and every
+// operation that adds, removes, replaces or deletes layers (or reloads them from a stored stack)
+// takes the same lock first, so it waits until a running pass has finished instead of pulling
+// layers out from under it. Settings and dirty flags may still change during a pass. The frame
+// should also keep its own timer- and message-driven loads away while it is busy rendering
+// (isRenderPassRunning tells whether a pass runs right now).
 #include "model/LayerCallbacks.h"
 #include "model/LayerRenderContext.h"
 #include "imaging/SxBounds.h"
@@ -112,9 +113,13 @@ public:
 
     // Whether a render pass runs on any thread right now.
     bool isRenderPassRunning() const { return passesRunning.load() > 0; }
-    // Waits until no pass runs on another thread and keeps passes out while held. Recursive:
-    // the owning thread may take it again.
-    std::unique_lock<std::recursive_mutex> lockStructure() const { return std::unique_lock (structureLock); }
+    // The render lock: waits until no pass runs on another thread and keeps passes out while
+    // held. Recursive: the owning thread may take it again. Layers and placed objects reach the
+    // same lock through their own lockAgainstRendering.
+    std::unique_lock<std::recursive_mutex> lockAgainstRendering() const
+    {
+        return std::unique_lock (renderLock);
+    }
 
 private:
     void insertAt (Layer* layer, size_t position);
@@ -126,6 +131,6 @@ private:
     std::vector<Layer*> layers;
     LayerManagerCallback* callback = nullptr;
 
-    mutable std::recursive_mutex structureLock;
+    mutable std::recursive_mutex renderLock;
     std::atomic<int> passesRunning{0};
 };

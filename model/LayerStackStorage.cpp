@@ -62,7 +62,7 @@ void LayerManager::saveToPropertySet (SxPropertySet& set, const LayerSettingsOpt
 bool LayerManager::loadFromPropertySet (const SxPropertySet& set, LayerCallback* layerCallback,
                                         const LayerSettingsOptions& options, bool render)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     const int selectedStored = set.getIntValue ("SelectedLayer", -1);
     const auto storedCount = readStoredCount (set, "LayerCount", 0);
     if (!storedCount)
@@ -150,7 +150,7 @@ juce::String LayerManager::layerPresetProblem (SxPropertySet& preset)
 
 bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback)
 {
-    auto guard = lockStructure();
+    auto guard = lockAgainstRendering();
     const auto stored = readStoredCount (set, "LayerCount", 0);
     if (!stored)
         return false;

@@ -415,7 +415,7 @@ LayerItem* LayerController::addLayerItem (Layer* layer, int position, bool pushU
             break;
         }
     {
-        auto guard = layerManager->lockStructure();
+        auto guard = layerManager->lockAgainstRendering();
         if (position != -1)
             layerManager->appendLayer (layer);
         else
@@ -466,7 +466,7 @@ void LayerController::duplicateSelected()
             LayerItem* source = *it;
             Layer* copy = makeCopy (source->layer);
             {
-                auto guard = layerManager->lockStructure();
+                auto guard = layerManager->lockAgainstRendering();
                 layerManager->insertLayer (copy, layerManager->findLayer (&source->layer));
             }
             auto* row = makeRow (*copy, rowCount() - 1);
@@ -549,7 +549,7 @@ void LayerController::removeLayerItem (LayerItem* item)
         Layer* subLayer = &sub->subLayer;
         delete sub;
         {
-            auto guard = layerManager->lockStructure();
+            auto guard = layerManager->lockAgainstRendering();
             parent->layer.removeSubLayer (subLayer);
             delete subLayer;
         }
@@ -566,7 +566,7 @@ void LayerController::removeLayerItem (LayerItem* item)
         layerItems.erase (it);
         delete item;
         {
-            auto guard = layerManager->lockStructure();
+            auto guard = layerManager->lockAgainstRendering();
             layerManager->removeLayer (layer);
         }
         if (layerItems.empty())
@@ -607,7 +607,7 @@ void LayerController::removeSelected()
             layer->removeControls();
             layerItems.erase (std::find (layerItems.begin(), layerItems.end(), row));
             delete row;
-            auto guard = layerManager->lockStructure();
+            auto guard = layerManager->lockAgainstRendering();
             layerManager->removeLayer (layer);
         }
         selectLayerItem (layerItems.empty() ? nullptr : layerItems.back(), false, false);
@@ -782,7 +782,7 @@ int LayerController::findDropIndex (LayerItem* item) const
 
 void LayerController::restackFromRows()
 {
-    auto guard = layerManager->lockStructure();
+    auto guard = layerManager->lockAgainstRendering();
     layerManager->removeLayers (false, false);
     for (auto* row : layerItems)
         layerManager->appendLayer (&row->layer);
@@ -933,7 +933,7 @@ void LayerController::dragLayerItem (int dropIndex, const std::vector<LayerItem*
         layerItems.insert (layerItems.begin() + static_cast<std::ptrdiff_t> (d), row);
         {
             // Out and back in as one change: a pass sees the stack before or after it.
-            auto guard = layerManager->lockStructure();
+            auto guard = layerManager->lockAgainstRendering();
             layerManager->detachLayer (&row->layer);
             if (d + 1 < layerItems.size())
                 layerManager->insertLayerBefore (&row->layer, &layerItems[d + 1]->layer);
@@ -1031,7 +1031,7 @@ void LayerController::mouseUp (const juce::MouseEvent& e)
         if (pinned != nullptr && pinned != layerManager->getFirstEffectLayer())
         {
             {
-                auto guard = layerManager->lockStructure();
+                auto guard = layerManager->lockAgainstRendering();
                 layerManager->movePinnedLayerToIndexOne();
             }
             lowestMovedIndex = 1;

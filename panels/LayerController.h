@@ -8,7 +8,7 @@
 // Invariant: outside a drag, layerItems holds one row per stack layer above the photo, in stack
 // order (row i shows stack layer i + 1). Every change of the stack's list that the panel makes
 // (add, duplicate, remove, each drag step, the commit of a drag) is made under the stack's
-// structure lock, so a render pass on another thread sees the list before or after the whole
+// render lock, so a render pass on another thread sees the list before or after the whole
 // change and never a layer that is being deleted. Every user action ends in at most one undo
 // snapshot. Message thread only.
 #include "panels/LayerControllerDelegate.h"

@@ -106,7 +106,7 @@ void ChalkboardEffect::addLibraryPick()
 void ChalkboardEffect::finishNewItem (SxFunItem* item)
 {
     {
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         placedItems.push_back (item);
     }
     selectInPlacementTool (item);

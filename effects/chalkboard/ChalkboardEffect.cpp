@@ -153,7 +153,7 @@ ChalkboardEffect::~ChalkboardEffect()
 {
     // The library list must leave an open call-out's container before either goes.
     closeLibraryCallOut();
-    auto guard = lockItems();
+    auto guard = lockAgainstRendering();
     deleteItemsLocked();
 }
 
@@ -171,7 +171,7 @@ void ChalkboardEffect::restoreDefaults()
 void ChalkboardEffect::reset()
 {
     {
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         smudgeImage.reset();
         deleteItemsLocked();
         restoreDefaults();
@@ -182,7 +182,7 @@ void ChalkboardEffect::reset()
 void ChalkboardEffect::randomize()
 {
     {
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         smudgeImage.reset();
         smudgeFileName = chalk::nameAt (chalk::smudgesGroup, effectRandomFloat());
         const int red = sx::truncToInt (effectRandomFloat() * 255.0f);
@@ -212,7 +212,7 @@ void ChalkboardEffect::randomize()
 
 void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOptions& options)
 {
-    auto guard = lockItems();
+    auto guard = lockAgainstRendering();
     Layer::saveSettings (set, options);
     if (smudgeFileName.isNotEmpty())
         set.setString ("smudgeFileName", smudgeFileName);
@@ -273,7 +273,7 @@ SxFunItem* ChalkboardEffect::createItem (const juce::String& className)
 void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options)
 {
     {
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         boardImage.reset();
         smudgeImage.reset();
         deleteItemsLocked();
@@ -349,7 +349,7 @@ void ChalkboardEffect::takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* f
 void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
 {
     {
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         boardImage.reset();
         smudgeImage.reset();
         const SxPoint old = sourceSize;
@@ -417,7 +417,7 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
 void ChalkboardEffect::freeBuffers()
 {
     Layer::freeBuffers();
-    auto guard = lockItems();
+    auto guard = lockAgainstRendering();
     boardImage.reset();
     smudgeImage.reset();
     smudgeMask.reset();
@@ -430,7 +430,7 @@ SxImageRgbaBytes* ChalkboardEffect::prepareHiResSource (SxImageRgbaBytes* fullSi
 
 void ChalkboardEffect::remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage)
 {
-    auto guard = lockItems();
+    auto guard = lockAgainstRendering();
     smudgeImage.reset();
     smudgeMask.reset();
     const SxPoint from = sizeOf (fromImage), to = sizeOf (toImage);
@@ -458,13 +458,13 @@ void ChalkboardEffect::addItem (SxFunItem* item)
     item->delegate = this;
     if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
         chalkItem->effect = this;
-    auto guard = lockItems();
+    auto guard = lockAgainstRendering();
     placedItems.push_back (item);
 }
 
 void ChalkboardEffect::deleteAllItems()
 {
-    auto guard = lockItems();
+    auto guard = lockAgainstRendering();
     deleteItemsLocked();
 }
 

@@ -9,10 +9,10 @@
 //
 // Threads: applyEffect runs inside the layer manager's render pass (a render thread or the
 // message thread) and splits the placed-object pass across threads. Everything else runs on the
-// message thread; operations that replace objects, masks or buffers take lockAgainstRendering()
-// first, so they wait for a running pass instead of pulling its data away. Code outside the
-// effect that changes objects or their masks (object edits, brush strokes) does the same through
-// lockItems().
+// message thread; operations that replace objects, masks or buffers take the stack's render lock
+// (lockAgainstRendering()) first, so they wait for a running pass instead of pulling its data
+// away. Code outside the effect that changes objects or their masks (object edits, brush strokes)
+// takes the same lock through the effect.
 #include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
@@ -168,8 +168,6 @@ public:
     void addItem (SxFunItem* item);
     // Deletes every placed object.
     void deleteAllItems();
-    // Keeps render passes away while object data changes (see the header comment).
-    std::unique_lock<std::recursive_mutex> lockItems() const { return lockAgainstRendering(); }
 
     // Threads of the placed-object pass: 0 (the default) uses the machine's processor count;
     // tests and benchmarks set 1 or more.

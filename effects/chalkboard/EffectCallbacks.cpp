@@ -55,7 +55,7 @@ void ChalkboardEffect::strokeSegment (SxTool* tool, const SxPoint& position, SxB
     if (tool == nullptr || (tool != brushOnTool && tool != brushOffTool))
         return;
     // A pass that is drawing the objects must not see a half-written dab.
-    auto guard = lockItems();
+    auto guard = lockAgainstRendering();
     for (auto* item : placedItems)
     {
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
@@ -125,7 +125,7 @@ SxFunItem* ChalkboardEffect::itemSelected (SxTool*, SxFunItem* item)
     if (found != placedItems.end() && found != placedItems.begin())
     {
         // The pass draws the list in order: it must not walk it while it is reordered.
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         std::rotate (placedItems.begin(), found, found + 1);
     }
     if (itemControlsArea != nullptr)
@@ -147,7 +147,7 @@ void ChalkboardEffect::fitNewItem (SxFunItem* item)
     if (W <= 0 || H <= 0)
         return;
     {
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         const int64_t w0 = static_cast<int64_t> (item->scale.x - 1.0f);
         const int64_t h0 = static_cast<int64_t> (item->scale.y - 1.0f);
         if (w0 != 0 && h0 != 0)
@@ -186,7 +186,7 @@ void ChalkboardEffect::deleteItem (SxFunItem* item)
     const SxBounds area = quadBoundingBox (*item);
     {
         // A render pass may be drawing the object: wait for it, then take the object away.
-        auto guard = lockItems();
+        auto guard = lockAgainstRendering();
         placedItems.erase (found);
         if (currentItem == item)
             currentItem = nullptr;

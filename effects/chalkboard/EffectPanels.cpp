@@ -309,7 +309,7 @@ void ChalkboardEffect::controlChanged (juce::Component* c)
         if (placedItems.empty() || item == nullptr)
             return;
         {
-            auto guard = lockItems();
+            auto guard = lockAgainstRendering();
             if (resetsPaint)
                 item->clearColorBrushImage();
             else
@@ -432,7 +432,7 @@ void ChalkboardEffect::imageListItemChosen (GenericImageList* list, int index)
         if (index < 0 || index >= names.size())
             return;
         {
-            auto guard = lockItems();
+            auto guard = lockAgainstRendering();
             smudgeImage.reset();
             smudgeFileName = names[index];
         }

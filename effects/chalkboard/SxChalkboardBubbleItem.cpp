@@ -158,7 +158,7 @@ void SxChalkboardBubbleItem::randomize()
 void SxChalkboardBubbleItem::rerender (const SxBounds& area)
 {
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         renderMask (lastRenderScale());
     }
     renderArea (area);
@@ -179,7 +179,7 @@ void SxChalkboardBubbleItem::textChanged (juce::TextEditor& editor)
     if (text != editor.getText())
         editor.setText (text, false);
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         textEditorString = text;
     }
     if (bubbleLookAndFeel != nullptr)
@@ -198,7 +198,7 @@ void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
 {
     stopTimer();
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         textEditorString = editor.getText();
     }
     rerender (quadBoundingBox (*this));
@@ -208,7 +208,7 @@ void SxChalkboardBubbleItem::fontChosen()
 {
     if (fontBox != nullptr)
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         currentFont = fontBox->getSelectedId();
     }
     showFontInEditor();
@@ -232,7 +232,7 @@ void SxChalkboardBubbleItem::setAlignment (int index)
 {
     const SxBounds area = quadBoundingBox (*this);
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         alignmentMode = index;
     }
     rerender (area);
@@ -249,7 +249,7 @@ void SxChalkboardBubbleItem::setLineStyle (int index)
     };
     SxBounds area = grown (quadBoundingBox (*this));
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         currentSelectedEditorStyle = index;
         scale.y = scale.x * heightFactor (index);
         update();

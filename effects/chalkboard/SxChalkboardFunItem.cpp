@@ -212,9 +212,9 @@ void SxChalkboardFunItem::randomize()
         chalkControl->selectImage (shadingTextureFileName);
 }
 
-std::unique_lock<std::recursive_mutex> SxChalkboardFunItem::lockForEdit() const
+std::unique_lock<std::recursive_mutex> SxChalkboardFunItem::lockAgainstRendering() const
 {
-    return effect != nullptr ? effect->lockItems() : std::unique_lock<std::recursive_mutex>();
+    return effect != nullptr ? effect->lockAgainstRendering() : std::unique_lock<std::recursive_mutex>();
 }
 
 void SxChalkboardFunItem::renderArea (const SxBounds& area) const
@@ -267,7 +267,7 @@ void SxChalkboardFunItem::controlChanged (juce::Component* sender)
     updateControls();
     pushUndo();
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         maskDirty = true;
     }
     if (effect != nullptr)
@@ -280,7 +280,7 @@ void SxChalkboardFunItem::textureChosen (int index)
     if (index < 0 || index >= names.size())
         return;
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         shadingTextureFileName = names[index];
     }
     updateControls();
@@ -290,7 +290,7 @@ void SxChalkboardFunItem::textureChosen (int index)
 void SxChalkboardFunItem::flip (bool leftRight)
 {
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         bool& flag = leftRight ? flippedH : flippedV;
         flag = !flag;
         if (picture)
@@ -314,7 +314,7 @@ void SxChalkboardFunItem::rotateRight()
 {
     const SxBounds before = quadBoundingBox (*this);
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         orientation -= juce::MathConstants<double>::halfPi;
         update();
     }
@@ -333,7 +333,7 @@ void SxChalkboardFunItem::eraseStroke (const SxPoint& point, SxBrush& brush, int
         return;
     if (const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f))
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         eraseObjectDab (*chalkEraseImage, *this, *dab, point, strength, restore);
     }
 }
@@ -350,21 +350,21 @@ void SxChalkboardFunItem::stampColorDab (SxImageRgbaBytes& image, const SxPoint&
 {
     if (const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f))
     {
-        auto guard = lockForEdit();
+        auto guard = lockAgainstRendering();
         paintObjectDab (image, *this, *dab, point, color, unpaint);
     }
 }
 
 void SxChalkboardFunItem::clearColorBrushImage()
 {
-    auto guard = lockForEdit();
+    auto guard = lockAgainstRendering();
     if (colorBrushImage)
         colorBrushImage->clear();
 }
 
 void SxChalkboardFunItem::clearEraseImage()
 {
-    auto guard = lockForEdit();
+    auto guard = lockAgainstRendering();
     if (chalkEraseImage)
         std::fill (chalkEraseImage->pixels, chalkEraseImage->pixels + chalkEraseImage->pixelCount(),
                    uint8_t (0));

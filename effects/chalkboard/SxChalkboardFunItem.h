@@ -5,9 +5,9 @@
 // the erase mask the erase brush writes, and the flips. The image object and the text bubble
 // derive from it.
 //
-// Masks are rebuilt by renderMask while the effect holds its item lock (the board stage on the
-// render thread, or the message thread through ChalkboardEffect::lockItems); the placed-object
-// pass reads them under the same lock.
+// Masks are rebuilt by renderMask under the stack's render lock (the board stage on the render
+// thread, or the message thread through lockAgainstRendering); the placed-object pass reads them
+// under the same lock.
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "model/LayerUiInterfaces.h"
@@ -113,9 +113,9 @@ public:
     virtual void clearColorBrushImage();
     virtual void clearEraseImage();
 
-    // Keeps the effect's render passes away while the object's images change (an empty lock
-    // without an effect).
-    std::unique_lock<std::recursive_mutex> lockForEdit() const;
+    // The effect's render lock (Layer::lockAgainstRendering), taken while the object's images
+    // change; an empty lock without an effect.
+    std::unique_lock<std::recursive_mutex> lockAgainstRendering() const;
     // Renders the object's bounding box at once, and pushes an undo snapshot through the effect.
     void renderBoundingBox() const;
     void renderArea (const SxBounds& area) const;

@@ -6,7 +6,7 @@
 //
 // The effect holds its objects in its own list and owns them. Everything here runs on the message
 // thread, except that the effect's render pass reads the placement and picture on render threads;
-// the effect keeps the two apart (ChalkboardEffect::lockItems).
+// the effect keeps the two apart (the stack's render lock, Layer::lockAgainstRendering).
 #include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerRenderContext.h"

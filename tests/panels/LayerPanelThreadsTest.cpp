@@ -1,5 +1,5 @@
 // The layer panel changes the stack while a render pass walks it on another thread: every change
-// (add, duplicate, remove, each drag step and the drag's commit) takes the stack's structure lock,
+// (add, duplicate, remove, each drag step and the drag's commit) takes the stack's render lock,
 // so the pass never meets a layer that is being deleted or a list that is half rebuilt. Run under
 // ThreadSanitizer (scripts/tsan-tests.sh) this shows any change made without the lock.
 #include "LayerPanelSupport.h"
@@ -23,7 +23,7 @@ public:
                                   while (!stop)
                                   {
                                       {
-                                          auto guard = manager.lockStructure();
+                                          auto guard = manager.lockAgainstRendering();
                                           if (manager.getLayerCount() - 1 < minimum)
                                               ++partialStacks;
                                           manager.invalidateAll();

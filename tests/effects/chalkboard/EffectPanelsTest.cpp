@@ -747,7 +747,7 @@ TEST (EffectEditsAgainstRendering, DeletionWaitsForARunningPass)
     std::thread pass (
         [&]
         {
-            auto running = manager.lockStructure();
+            auto running = manager.lockAgainstRendering();
             passStarted.set_value();
             passMayEnd.get_future().wait();
         });
