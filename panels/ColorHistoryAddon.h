@@ -43,7 +43,9 @@ public:
     void loadFromPropertySet (const SxPropertySet& set);
 
     const std::vector<SxPackedColor>& getColors() const noexcept { return colours; }
+    // Names the settings file; set before load or save when the constructor had no name.
     void setApplicationName (const juce::String& name) { appName = name; }
+    // The settings file's path (it need not exist).
     juce::File getSettingsFile() const;
 
 private:

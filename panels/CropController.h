@@ -21,20 +21,29 @@ class CropController;
 class CropInsideComponent : public SxComponent
 {
 public:
+    // The view reads the owner's sourcePicture; it must be set before the first fitImage.
     explicit CropInsideComponent (CropController& owner);
 
+    // Places the picture in the view at its present size and selects all of it; the first call
+    // that succeeds also makes the scaled copy the view paints. Later calls change nothing.
     void fitImage();
+    // The selection as proportions of the picture (see CropGeometry.h); setting fits the picture
+    // first and repaints.
     virtual void setCropProportions (const sx::crop::Proportions& proportions);
     virtual sx::crop::Proportions getCropProportions() const { return geometry.getCropProportions(); }
+    // Square replaces the selection by a centred square; custom keeps it. Repaints.
     virtual void setAspectMode (sx::crop::AspectMode mode);
     virtual sx::crop::AspectMode getAspectMode() const { return geometry.aspectMode; }
 
+    // A press grabs a corner or the inside of the selection; a drag moves or resizes it.
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override {}
+    // The picture darkened outside the selection, the selection bright with its frame and handles.
     void paint (juce::Graphics&) override;
     void resized() override {}
 
+    // For tests: the view's geometry in view coordinates.
     const sx::crop::CropGeometry& getGeometry() const { return geometry; }
 
 private:
@@ -52,12 +61,19 @@ public:
     CropController();
     ~CropController() override;
 
+    // Builds the title, the view, the segment bar and the apply button for the panel's present
+    // size; once, after sourcePicture and owner are set.
     void buildContent();
+    // Shows a remembered selection (the bar's segment, the mode, then the proportions); reads the
+    // one shown into the arguments, which stay as they are before buildContent.
     virtual void setSelection (const sx::crop::Proportions& proportions, sx::crop::AspectMode mode);
     virtual void getSelection (sx::crop::Proportions& proportions, sx::crop::AspectMode& mode) const;
 
+    // The apply button goes to owner->controlChanged.
     void buttonClicked (juce::Button* button) override;
+    // Segment 1 is "Square", anything else "Custom".
     void segmentSelected (int index, juce::Component* segmentControl) override;
+    // Escape without modifiers cancels (see the header comment); other keys are not taken.
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override {}
 

@@ -47,6 +47,8 @@ struct CropGeometry
     // unset or all zero).
     void fitImage (int imageWidth, int imageHeight, int viewWidth, int viewHeight);
 
+    // The selection as proportions of the picture and back; a picture one pixel wide or high
+    // reads as wholly selected along that side.
     void setCropProportions (const Proportions& p);
     Proportions getCropProportions() const;
     // Square selects a centred square of 80 % of the picture's shorter side; custom keeps the
@@ -54,6 +56,7 @@ struct CropGeometry
     void setAspectMode (AspectMode mode);
     // Width / height wanted: the picture's own in custom mode, 1 for square.
     float aspectRatio() const;
+    // The size unchanged in custom mode; in square mode the longer side shrunk to the shorter.
     Size constrainSize (Size size) const;
 
     // Pointer handling in view coordinates; each returns true when the view must be repainted.

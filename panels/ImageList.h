@@ -50,10 +50,13 @@ public:
     using juce::ImageButton::ImageButton;
     ~ImageListButton() override;
 
+    // Entering shows the preview (replacing any other), leaving or a release closes it; the
+    // timer closes it after ten seconds.
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void timerCallback (int) override { closeHoverPreview(); }
+    // Closes the preview when it is this button's; another button's stays.
     void closeHoverPreview();
 
     std::unique_ptr<juce::Component> hoverComponent; // "hoverOverComponent" while it shows
@@ -64,6 +67,7 @@ class ImageListModalContainer : public SxModalHooks<SxDeleteChildrenComponent>
 {
 public:
     explicit ImageListModalContainer (ImageList& owner) : list (owner) { setName ("slideComponent"); }
+    // Closes the owning list (ImageList::requestClose).
     void inputReleasedWhenModal() override;
 
 private:
@@ -78,6 +82,9 @@ struct ImageListGrid
     int firstX = 0; // left edge of the first column's tiles
     bool horizontalStrip = false;
 };
+// Tile size and gap: one column with rows set is a horizontal strip of tiles as high as the
+// scroller less 12, spaced 15; otherwise columns (at least 1) share the width less 16 evenly;
+// insetItems starts the first column 4 pixels further left.
 ImageListGrid computeImageListGrid (int scrollerWidth, int scrollerHeight, int columns, int rows, bool insetItems);
 // The view position a slide-out list opens at so that an item whose button top is y shows about
 // one and a half rows below the top.
@@ -88,6 +95,7 @@ class ImageStoreSource
 {
 public:
     virtual ~ImageStoreSource() = default;
+    // The item names of a table, and the picture of one item (invalid when missing).
     virtual juce::StringArray listKeys (const juce::String& database, const juce::String& table) = 0;
     virtual juce::Image loadImage (const juce::String& database, const juce::String& table, const juce::String& key) = 0;
 };
@@ -108,29 +116,50 @@ public:
     ~ImageList() override;
 
     // GenericImageList
+    // Reads the item names: a resource-pack group, or with a database name an image-store table
+    // (none without an installed source). The panel is not rebuilt here.
     void setContent (const juce::String& group, const juce::String& database) override;
     void selectItem (const juce::String& itemName) override { selectByName (itemName); }
     void rebuild() override { rebuildPanel(); }
+    // The closed-state button's tooltip, kept for a button built later.
     void setButtonTooltip (const juce::String& text) override;
 
+    // Whether the slide-out panel (or call-out) is open or opening.
     bool isOpen() const { return open; }
+    // Acts as a click on the closed-state button: opens the panel, or closes it when open.
+    // Nothing for an inline list.
     void toggleList();
     // Builds the panel (without its items, and deleted again, with buildOnOpen).
     void rebuildPanel();
+    // Reads the items again (their cached thumbnails dropped) and rebuilds the panel.
     void reloadContent();
+    // Sets the grid's column count and rebuilds the panel.
     void setColumns (int n);
+    // Makes the item current without reporting it: frame, closed-state picture, and the scroll
+    // position the panel opens at. An index outside the items hides the frame and keeps the
+    // picture.
     void selectIndex (int index);
     // The item whose name equals name ignoring case (a path or an extension may be given for a
     // resource-pack list); the last match wins; none: item 0 (-1 for an image-store list).
     void selectByName (const juce::String& name);
+    // Slides the panel out (or dismisses the call-out); ignored while a slide runs. The panel
+    // leaves the main component and its modal state when the slide has ended.
     void closeList();
     void requestClose() { closeList(); }
+    // Deletes the panel, the grid and the item buttons (the list keeps its items and choice).
     void deletePanel();
 
+    // The closed-state button opens or closes the panel; an item button makes its item current
+    // and reports it (at once inline, after the slide with auto-close).
     void buttonClicked (juce::Button* button) override;
+    // The call-out's dismissal (the box is deleted) and the auto-close box (stored at once).
     void controlChanged (juce::Component* sender) override;
+    // Escape on the open panel closes it.
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    // The ends of the slides and the delayed report.
     void timerCallback (int timerId) override;
+    // Tells the callback the current index (reports are asynchronous; several before one
+    // delivery give one report of the last choice).
     void handleAsyncUpdate() override;
 
     void paint (juce::Graphics&) override {}
@@ -138,6 +167,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override {}
     void mouseUp (const juce::MouseEvent&) override {}
 
+    // Slide-out presentation (see the top of this file) rather than inline.
     bool showsClosedButton() const { return plainPanel; }
 
     // Read by tests and the owner.

@@ -28,6 +28,8 @@ class LayerControllerListener
 {
 public:
     virtual ~LayerControllerListener() = default;
+    // The selection or the stack changed through the panel; layer is the one acted on (null after
+    // a removal).
     virtual void layerChanged (Layer* layer) = 0;
 };
 
@@ -46,37 +48,67 @@ public:
     static constexpr int kCommitTimer = 1000;
     static constexpr int kNoMove = 1000;
 
+    // The reorder drag over the rows (their mouse events come up here). A press on a row that is
+    // not pinned prepares it; a drag scrolls the list until it is armed (started on the row's
+    // grip, or held still for 400 ms), then moves the selected rows, and the stack with them
+    // under the render lock. The release settles rows and stack; the render and the one undo
+    // snapshot follow 160 ms later (kCommitTimer). Nothing without a photo.
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    // The row container fills the scroller, or grows to the rows' total height.
     void resized() override;
 
     // Builds the content on the first call, then makes all rows anew from the stack.
     void updateComponent() override;
+    // The selected sub-layer's row, else the first selected row (bottom first); null for none.
     virtual LayerItem* getSelectedItem() const;
     // Takes the layer into the stack (position -1: above the selected layer, else on top) and
     // gives it a row; pushes one undo snapshot unless told not to.
     virtual LayerItem* addLayerItem (Layer* layer, int position, bool pushUndo = true);
+    // Selects every row's layer; the delegate hears of no single selection.
     virtual void selectAll();
     virtual void clearSelection() { selectLayer (nullptr, false); }
+    // Selects the layer's row (null: clears the selection); see selectLayerItem.
     virtual void selectLayer (Layer* layer, bool toggle);
+    // Makes the row's layer the only selected one, or with toggle adds or removes it. The
+    // delegate hears of the single selected layer (or null), the rows repaint, listeners are told
+    // and, unless keepScroll, the selection is scrolled into view. Choosing the one selected layer
+    // again does nothing.
     virtual void selectLayerItem (LayerItem* item, bool toggle, bool keepScroll);
+    // Remove a row and its layer from the stack (under the render lock) and delete both; a
+    // sub-layer row removes its sub-layer only. The neighbour below (or the bottom row) is
+    // selected, a render requested, the rows rebuilt and listeners told. No undo snapshot.
     virtual void removeLayerItemAt (int index);
     virtual void removeLayerItem (LayerItem* item);
     virtual void removeLayer (Layer* layer);
+    // Moves the rows (animated) to their places, top row first, and fades them in afterwards.
     virtual void layoutRows();
+    // The row showing the layer, or null.
     virtual LayerItem* findLayerItem (const Layer* layer) const;
+    // The add list's choice goes to the delegate; the layer menu's to layerMenuChosen.
     void itemSelected (SxPopoverComboBox* popover, int index) override;
     void popoverDismissed (SxPopoverComboBox* popover) override;
     void buttonClicked (juce::Button* b) override { controlChanged (b); }
+    // The panel's buttons by name: "addLayerButton" opens the add list, "duplicateLayerButton"
+    // the layer menu, "removeLayerButton" removes the selection. Nothing without a photo.
     void controlChanged (juce::Component* control) override;
+    // The add button is enabled while rows are fewer than maxLayers (no limit: unchanged).
     virtual void updateAddButtonState();
+    // kArmTimer arms the drag, kFadeTimer fades the rows in after a layout, kCommitTimer renders
+    // from the lowest moved layer up and pushes the drag's undo snapshot.
     void timerCallback (int timerId) override;
+    // The row index whose slot's middle is nearest the dragged row's middle.
     virtual int findDropIndex (LayerItem* item) const;
+    // Listeners are not owned; adding one twice keeps one entry.
     virtual void addListener (LayerControllerListener* listener);
     virtual void removeListener (LayerControllerListener* listener);
+    // Scrolls so that the selected row is in view, centred, when it is not already.
     virtual void scrollToSelected();
+    // Deletes every row and makes them anew from the stack (top layer at the top), ending any drag
+    // under way; sets the remove and add buttons' states.
     virtual void rebuildLayerItems();
+    // Builds the scroller, the row container and the buttons; once (updateComponent calls it).
     virtual void createContent();
     // The "Reset Layers?" answer (non-zero: OK).
     virtual void resetLayersConfirmed (int result);
@@ -88,13 +120,17 @@ public:
     virtual void removeSelected();
     // The drag's per-event reorder.
     virtual void dragLayerItem (int dropIndex, const std::vector<LayerItem*>& moving, LayerItem* dragged);
+    // The drop: the selected rows go together where the dragged row's middle lies among the
+    // others, and the stack is reordered to match under the render lock.
     virtual void moveDraggedLayers (const std::vector<LayerItem*>& moving, LayerItem* dragged);
 
+    // Rows (layers above the photo); whether createContent has run; whether the limit is reached.
     int rowCount() const { return static_cast<int> (layerItems.size()); }
     bool isBuilt() const { return scroller != nullptr; }
     bool atLimit() const { return maxLayers >= 0 && rowCount() >= maxLayers; }
     // The pop-over list open now (add or layer menu), or null.
     SxPopoverComboBox* getOpenPopover() const { return popover.get(); }
+    // The panel's parts, for the frame and tests.
     juce::Button* getAddLayerButton() const { return addLayerButton; }
     juce::Button* getRemoveLayerButton() const { return removeLayerButton; }
     juce::Button* getDuplicateLayerButton() const { return duplicateLayerButton; }

@@ -17,6 +17,7 @@ class LayerPanelCanvasPainter
 {
 public:
     virtual ~LayerPanelCanvasPainter() = default;
+    // Called from the canvas's paint, in canvas coordinates, on the message thread.
     virtual void paintOverCanvas (juce::Graphics& g) = 0;
 };
 
@@ -35,15 +36,22 @@ public:
     virtual void saveSelectedLayersAsPreset() {}
 
     // Services of the main component.
+    // The photo being edited; null before one is open (the panel then ignores input).
     virtual SxImageRgbaBytes* getWorkingImage() { return nullptr; }
+    // One undo snapshot of the whole document.
     virtual void pushUndoState() {}
+    // Makes the tool the canvas's active tool (null: none).
     virtual void setActiveTool (LayerTool*) {}
     // The next preview render shows no status overlay.
     virtual void setQuietNextRender() {}
     // The layer limit; negative for none.
     virtual int getMaxLayerCount() { return 10; }
+    // Whether the layer menu offers "Save Layers as Defaults" (saveStartupSettings).
     virtual bool hasDefaultSettingsCommands() { return false; }
+    // Builds the stack anew for the current photo (reset: the layers' settings start over); the
+    // "Reset Layers" answer uses it.
     virtual void setupLayersForNewImage (bool /*reset*/) {}
+    // Stores the current layers as the stack a new photo starts with.
     virtual void saveStartupSettings() {}
     // Gives the canvas the keyboard focus.
     virtual void focusCanvas() {}
@@ -52,6 +60,7 @@ public:
     virtual SxToolCanvas* getToolCanvas() { return nullptr; }
     // One painter at a time; null removes it. The canvas repaints.
     virtual void setCanvasPainter (LayerPanelCanvasPainter*) {}
+    // Repaints the whole canvas now.
     virtual void repaintCanvas() {}
     // The same, once the message loop has finished what it is doing (safe when the canvas goes
     // before then).

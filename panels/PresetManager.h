@@ -26,31 +26,74 @@ public:
     PresetManager();
     ~PresetManager() override;
 
+    // Passes the flag to the effect strip, the save, delete and randomize buttons and the app
+    // strip; while disabled, tab clicks are ignored as well.
     void setEnabled (bool shouldBeEnabled) override;
+    // Keeps the effect strip centred (or filling its row when wider) and the app strip likewise.
     void resized() override;
+    // A click outside while the browser is a modal panel (host codes 5 to 7) closes it.
     void inputReleasedWhenModal() override;
 
+    // Selects the app band's tab and rebuilds the effect strip for it, scrolling the tab to the
+    // middle. Nothing without an app band. The frame calls it when a category is chosen.
     virtual void selectAppCategory (int index);
+    // Selects the effect tab whose name matches, ignoring case (the last match wins; none: no
+    // change). Builds the browser first when it was not built yet.
     virtual void selectEffectByName (const juce::String& typeName);
+    // The slide timers (closedTimer, openedTimer) set the final position and store
+    // "PresetManagerOpened"; the tab timers (effectTabTimer, appTabTimer) report the tab chosen
+    // 400 ms earlier to the callback.
     void timerCallback (int timerId) override;
+    // Acts on the button's name (see the header comment): open, close, save a preset, delete mode,
+    // randomize, the app menu and the strip's arrows. Buttons of the frame come here too.
     void buttonClicked (juce::Button* button) override;
+    // From the thumbnail list: passed on to the callback's presetSelected only when there is a
+    // working image (a click without a photo is dropped).
     void presetChosen (const juce::String& path) override;
+    // From the thumbnail list after a preset was deleted: passed on to presetsChanged.
     void presetDeleted (const juce::String& path) override;
+    // The folder of the current effect's presets: the preset root in layered mode or without a
+    // callback, else its child named by the stack's effect folder.
     virtual juce::File getPresetFolder();
+    // Hands a rendered preview to the thumbnail list, which shows it in place of the stored
+    // picture. The frame's preset-thumbnail renderer calls it on the message thread.
     virtual void setRenderedImage (const juce::String& path, const SxImageRgbaBytes& image);
+    // A tab of the effect strip or the app band was clicked: acts at once when the tab is
+    // already in the middle, else scrolls it there and acts 400 ms later (a newer click replaces
+    // the pending one). Ignored while disabled.
     void segmentSelected (int index, PresetSegmentController* strip, juce::Button* tab) override;
+    // Shows the strip's left and right arrows only where there is more strip to scroll to.
     void scrollerVisibleAreaChanged (SxScroller* scroller, const juce::Rectangle<int>& area) override;
+    // The tab names of the effect strip: the callback's current effect type names (none without
+    // a callback).
     virtual juce::StringArray getEffectNames();
+    // Builds the effect strip again (after the effects or the category changed) and refreshes the
+    // list; nothing before the first build.
     virtual void rebuildEffectStrip();
+    // The first call builds the whole browser (strip, thumbnail list, buttons, the app band when
+    // showsAppSelection); later calls only point the list at the selected tab's folder and lay
+    // its thumbnails out again.
     virtual void buildComponents();
+    // Selects the effect tab at index and shows that effect's preset folder in the list, building
+    // the browser first when needed. Does not tell the callback.
     virtual void selectEffect (int index);
 
+    // Slide the browser up into view or down out of it in 150 ms; a request while a slide runs is
+    // ignored. The end of the slide stores the state (timerCallback). As a host's editor (codes
+    // 5 to 7) the open browser is a modal panel of the main component.
     void open();
     void close();
+    // Whether the browser's top edge lies inside its parent right now (mid-slide: wherever the
+    // slide has got to).
     bool isOpen() const;
+    // Whether an open or close slide runs.
     bool isSliding() const;
+    // Whether the app band shows: two or more categories, and the program is not a host's editor.
     bool showsAppSelection();
+    // Kept for the frame's category road; the browser shows no title.
     void setCategoryTitle (const juce::String&) {}
+    // Drops the list's rendered previews (a new photo makes them stale); the frame calls it when a
+    // photo opens.
     void forwardToImageList();
 
     PresetManagerCallback* callback = nullptr; // the frame; not owned

@@ -10,7 +10,9 @@
 class PresetImageListCallback
 {
 public:
+    // A thumbnail was clicked (outside delete mode); path is the preset's file.
     virtual void presetChosen (const juce::String& /*path*/) {}
+    // The preset's file (and its thumbnail) was deleted from the disk.
     virtual void presetDeleted (const juce::String& /*path*/) {}
 
 protected:
@@ -24,11 +26,14 @@ public:
     virtual ~PresetListServices() = default;
     // A photo is open (deleting, favouring and the long press need one).
     virtual bool hasWorkingImage() { return false; }
+    // Whether the frame runs in layered mode (layer presets beside effect presets), and whether
+    // it works as a host's external editor of the given kind: both change what the list shows.
     virtual bool isLayeredMode() const { return false; }
     virtual bool isHost (int) const { return false; }
     // Project mode of the category browser: its "Projects" category lists the project files
     // (ending in the project extension) beside presets.
     virtual bool isPresetBrowserOptionOn() const { return false; }
+    // The project file's extension with its dot; empty when the frame saves no projects.
     virtual juce::String getProjectExtension() const { return {}; }
 };
 
@@ -36,15 +41,29 @@ class PresetManagerCallback : public PresetListServices
 {
 public:
     // Reports and requests, in the browser's slot order.
+    // Whether the frame is loading or rendering and takes no new request.
     virtual bool isBusy() const { return false; }
+    // A preset was chosen with a photo open: the frame loads it into the stack (at once for a
+    // small effect preset, else on a timer) and ignores it while a render or a load runs.
     virtual void presetSelected (const juce::String& /*path*/) {}
+    // A preset file was deleted: the frame renders the thumbnails again a moment later.
     virtual void presetsChanged (const juce::String& /*path*/) {}
+    // The randomize button: the stack's effect takes random settings, renders, and an undo
+    // snapshot is pushed.
     virtual void randomizeEffect() {}
+    // An effect tab was chosen: the frame puts that effect of the current category in the stack,
+    // pushes an undo snapshot and renders the thumbnails again.
     virtual void switchEffect (int /*index*/) {}
+    // The categories' tab pictures and names, in category order (the app band needs two or more).
     virtual juce::Array<juce::Image> getCategoryIcons() { return {}; }
     virtual juce::StringArray getCategoryNames() { return {}; }
+    // Make a category current (by name, ignoring case, the first otherwise; or by index) and show
+    // its effect at the given index; the flag asks for a render of the stack at once.
+    // Choosing the current category again changes nothing.
     virtual void selectCategoryByName (const juce::String& /*name*/, int /*effect*/, bool /*show*/) {}
     virtual void selectCategory (int /*category*/, int /*effect*/, bool /*show*/) {}
+    // The category browser asks for its previews to be rendered again shortly (a category or the
+    // project mode changed).
     virtual void refreshPreviewsSoon() {}
 
     // The frame's services the browser uses.

@@ -17,7 +17,10 @@ class PresetImageListCategory : public PresetImageList
 public:
     using PresetImageList::PresetImageList;
 
+    // The "*.pre*" files of the folder; in project mode the "Projects" folder adds its project
+    // files (the list sorts them all together). None when the folder does not exist.
     juce::Array<juce::File> listPresetFiles (const juce::String& subFolder) const override;
+    // The preset root's child folderName, or its subFolder when one is given.
     juce::File getPresetFolder (const juce::String& subFolder) const override;
 };
 
@@ -27,23 +30,39 @@ public:
     PresetManagerCategory();
     ~PresetManagerCategory() override;
 
+    // The plain browser's controls and the "Change App" button.
     void setEnabled (bool shouldBeEnabled) override;
     // Category tabs have no effect names: nothing to select by one.
     void selectEffectByName (const juce::String&) override {}
+    // The project timers: openProjectTimer hides the overlay and opens pendingProjectPath through
+    // the callback; saveProjectTimer saves the document there, shows the new project in the list
+    // and alerts "Project Not Saved" on failure. Other timers are the plain browser's.
     void timerCallback (int timerId) override;
+    // The save button: in project mode on the "Projects" tab it asks for a project name (one
+    // dialog at a time: ignored while a save is under way), elsewhere the frame's save-preset
+    // dialog. Other buttons as in the plain browser.
     void buttonClicked (juce::Button* button) override;
+    // A project file of the "Projects" folder opens 100 ms later behind the loading overlay (a
+    // second click before then only changes which project opens); anything else is a preset.
     void presetChosen (const juce::String& path) override;
     // The current category's folder.
     juce::File getPresetFolder() override;
+    // A category tab click scrolls the tab to the middle, stores it as "LastPresetCategory", shows
+    // its folder and asks the frame for new previews; an app-band tab goes to the frame at once.
     void segmentSelected (int index, PresetSegmentController* strip, juce::Button* tab) override;
     // The strip's tab texts: the category names, or "User Presets" when there is none.
     juce::StringArray getEffectNames() override;
+    // The plain browser's build, with the strip's row placed for this browser; in layered mode it
+    // then comes back to the category stored by the last tab click. Later calls lay the list out
+    // again.
     void buildComponents() override;
     void selectEffect (int index) override { selectCategory (index); }
 
     // The category names, read anew from the root on every call (project mode: "Projects" first,
     // its folder created when missing).
     virtual juce::StringArray getCategoryNames();
+    // Selects the category tab at index and shows its folder, building the browser first when
+    // needed; neither stores the choice nor tells the frame.
     virtual void selectCategory (int index);
     // Saves the document as the project of that name in the current category's folder. A name that
     // is not a plain file name is refused with an alert; an existing project is replaced only
@@ -51,10 +70,13 @@ public:
     virtual void saveProject (const juce::String& name);
     // Handled as a click on the tab of the first category of exactly that name; nothing without one.
     virtual void selectCategoryByName (const juce::String& name);
+    // Takes effect at the next build or category read; the frame sets it before the first build.
     virtual void setProjectMode (bool on) { projectMode = on; }
 
+    // The project-name dialog's answer: saveProject with that name.
     void nameEntered (const juce::String& name, SxNamingDialog* dialog) override;
 
+    // The text of the "Replace Project?" question for a project of that name.
     static juce::String replaceProjectMessage (const juce::String& name);
     // Whether the file is a project of the "Projects" category (its own extension, nothing after).
     static bool isProjectFile (const juce::File& file, const juce::String& projectExtension);

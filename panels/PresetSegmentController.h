@@ -18,6 +18,7 @@ class PresetSegmentController;
 class PresetSegmentControllerCallback
 {
 public:
+    // An unselected tab was clicked and is now the selected one; index is its place in the strip.
     virtual void segmentSelected (int /*index*/, PresetSegmentController* /*strip*/, juce::Button* /*tab*/) {}
 
 protected:
@@ -27,9 +28,12 @@ protected:
 class PresetSegmentController : public juce::Component, public juce::Button::Listener
 {
 public:
+    // centred: the built tabs sit in the middle of the strip, else from its left edge.
     explicit PresetSegmentController (bool centred);
     ~PresetSegmentController() override;
 
+    // Adds a tab with its normal, hover and selected pictures and its label; before buildButtons
+    // only. The first tab's picture sets tabWidth, the strip's height tabHeight.
     void addSegment (const juce::Image& normal, const juce::Image& over, const juce::Image& down,
                      const juce::String& text);
     // Lays the tabs out in a transparent container and selects the first.
@@ -37,6 +41,7 @@ public:
     // Selects a tab without telling the callback (index inside the tab list).
     void setSelectedSegment (int index);
 
+    // While disabled, clicks on the tabs are ignored.
     void setEnabled (bool shouldBeEnabled);
     void paint (juce::Graphics&) override {}
     void buttonClicked (juce::Button* button) override;

@@ -39,6 +39,8 @@ class SelectSourceWizard : public SxComponent,
                            public SxPlacementToolCallback
 {
 public:
+    // delegate (the row that opened it, may be null) hears of each new picture; frame gives the
+    // canvas, the working picture and the tools. Neither is owned.
     SelectSourceWizard (SelectSourceDelegate* delegate, LayerControllerDelegate& frame);
     ~SelectSourceWizard() override;
 
@@ -52,7 +54,10 @@ public:
 
     // The well.
     bool wantsImage() override { return true; }
+    // Keeps a copy of the chosen picture, fitted into the working picture, tells the delegate and
+    // repaints the canvas; null drops the picture shown.
     void imageChosen (SxImageRgbaBytes* image, const juce::String& path) override;
+    // A cancelled choice drops the picture shown.
     void chooserCancelled() override;
 
     // The placement tool.
@@ -64,6 +69,7 @@ public:
     void slideInClosed (SxSlideInComponent*) override { closeHandling(); }
     void slideInDismissed (SxSlideInComponent*) override { closeHandling(); }
 
+    // The picture where the placement puts it, at 75 % opacity; nothing without a picture.
     void paintOverCanvas (juce::Graphics& g) override;
     // Escape closes the slide-in as "Apply" does.
     bool keyPressed (const juce::KeyPress& key) override;
