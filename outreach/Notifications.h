@@ -38,13 +38,17 @@ class SxAdvertisementCallback
 {
 public:
     virtual ~SxAdvertisementCallback() = default;
+    // The call-out has just been shown (message thread).
     virtual void notificationShown() {}
+    // The picture was clicked; link is the announcement's "navigateToURL" as received, not yet
+    // checked (the frame opens it through the URL opener, which takes http, https and mailto only).
     virtual void notificationClicked (const juce::String& link) = 0;
 };
 
 class SxOrvixNotification : public juce::Button::Listener
 {
 public:
+    // url: where fetch asks for the announcement (empty for one read from a reminder).
     explicit SxOrvixNotification (const juce::String& url);
     ~SxOrvixNotification() override;
 
@@ -55,6 +59,9 @@ public:
     bool loadImage (const std::atomic<bool>* cancel = nullptr);
     // Message thread: the "mainImageButton" showing the picture.
     void buildButton();
+    // Takes the announcement's keys from a parsed set ("notificationID", "imageURL",
+    // "navigateToURL", "blacklist", ...; an embedded "image" decoded within the pictures' caps). An
+    // identifier that is not safe is left empty.
     void loadFromPropertySet (const SxPropertySet& set);
     // Fills the announcement from the web service's reply (a property list of at most 64 KiB,
     // checked before it is parsed); false, changing nothing, when it does not parse.
@@ -62,7 +69,10 @@ public:
     // Fills the announcement from a reminder file's bytes (at most 16 MiB, its picture decoded
     // within the pictures' caps); false when they do not parse or name no usable identifier.
     bool readReminder (const void* data, size_t size);
+    // Whether the bundle identifier contains any blacklist entry, ignoring case and spaces
+    // around entries.
     bool isBlacklisted (const juce::String& bundleIdentifier) const;
+    // The picture's button: tells the callback the link, then closes the panel (marking it seen).
     void buttonClicked (juce::Button*) override;
 
     // Letters, digits, "-" and "_", 1 to 128 characters.
@@ -83,8 +93,12 @@ private:
 class SxSetupOrvixNotifications : public juce::Thread
 {
 public:
+    // Both outlive the worker (the panel owns all three).
     SxSetupOrvixNotifications (SxOrvixNotification& notification, SxAdvertisementClass& panel);
+    // Cancels the transfer and waits for the thread a bounded time.
     ~SxSetupOrvixNotifications() override;
+    // Fetches the announcement and its picture, then (unless cancelled) triggers the panel's
+    // asynchronous update.
     void run() override;
     // Asks the transfer under way to stop.
     std::atomic<bool> cancel {false};
@@ -104,20 +118,38 @@ public:
     SxAdvertisementClass (const juce::String& applicationName, const juce::String& bundleIdentifier);
     ~SxAdvertisementClass() override;
 
+    // Message thread, after the worker's end or a reminder with its picture: joins the worker and
+    // shows the current announcement when it has a picture and an identifier, is not seen and
+    // not blacklisted.
     void handleAsyncUpdate() override;
+    // The ".orvixNotification" files under the reminder folder (bounded walk, regular files).
     virtual juce::Array<juce::File> findReminderFiles() const;
+    // Reads every reminder file that parses into the waiting list.
     virtual void loadReminders();
+    // Shows the announcement's button in a call-out at the anchor button (or the parent's top
+    // middle) as a modal panel, and tells the callback. Needs a parent and a built button.
     virtual void showNotification (SxOrvixNotification& notification);
+    // Starts a check (see the top of this file): the newest reminder first, its files deleted as
+    // it is taken; else the web service on the worker. Nothing while one is fetched or shown.
     virtual void checkForNotifications();
+    // Takes the button out of the call-out's content and deletes the content.
     virtual void removeImageComponent();
+    // Both mark the current announcement seen and close the call-out (deleted once the current
+    // call has returned).
     virtual void close();
     virtual void closeAndMarkSeen();
     void controlChanged (juce::Component* control) override; // the call-out's dismissal
+    // Whether the seen list names the identifier; never for one without an identifier.
     virtual bool isNotificationSeen (const SxOrvixNotification& notification) const;
+    // Adds the identifier to the seen list (rewritten through a temporary file; a damaged list
+    // starts afresh) and deletes its reminder files.
     virtual void markNotificationSeen (const SxOrvixNotification& notification);
+    // The web service's announcement address.
     virtual juce::String getNotificationURL() const;
+    // Any button of the panel closes it and marks the announcement seen.
     void buttonClicked (juce::Button*) override;
 
+    // "RemindNotifications" and "Notifications/notification.plist" in the data folder.
     juce::File reminderFolder() const;
     juce::File seenListFile() const;
     // The seen list from a file's bytes (at most 64 KiB); nothing when they do not parse.
@@ -125,6 +157,8 @@ public:
     // The content size for a picture: fitted into 512 x 512 with integer arithmetic, plus one.
     static juce::Rectangle<int> contentSizeFor (int width, int height);
 
+    // Whether the call-out shows; whether a worker was started and not yet joined; the
+    // announcement being fetched or shown (null before the first check).
     bool isShowing() const { return callOut != nullptr; }
     bool isWorking() const { return worker != nullptr; }
     SxOrvixNotification* getCurrent() const { return current.get(); }

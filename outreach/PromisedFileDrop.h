@@ -31,6 +31,9 @@ public:
     using Deliver = std::function<void (const juce::StringArray& paths, juce::Point<int> position)>;
     using Clock = std::function<juce::uint32()>;
 
+    // deliver gets the paths and the drop position on the message thread; temporaryRoot (default:
+    // the system's temporary folder) holds the drop folders; clock (default: the millisecond
+    // counter) times the clean-ups. Files still due for clean-up when the receiver goes stay.
     explicit PromisedFileDrop (Deliver deliver, juce::File temporaryRoot = {}, Clock clock = {});
     ~PromisedFileDrop() override;
 
@@ -42,10 +45,13 @@ public:
     // no name is left or the folder is not one this receiver made.
     bool acceptPromise (const juce::File& folder, const juce::StringArray& names, juce::Point<int> position);
 
-    // The timer work, public so tests can step it without waiting.
+    // The timer work, public so tests can step it without waiting. poll delivers the drop once
+    // every promised file exists, or abandons it at the last poll; cleanUpDue deletes the files
+    // and folders of every clean-up whose time has come.
     void poll();
     void cleanUpDue();
 
+    // Whether a promise is waiting for its files; the clean-ups not yet done.
     bool isPolling() const { return pending.has_value(); }
     int pendingCleanups() const { return (int)cleanups.size(); }
 

@@ -19,8 +19,11 @@ class SxProShareSendToAppController;
 class FindParlumeAppsThread : public juce::Thread
 {
 public:
+    // The controller outlives the thread (it owns it).
     explicit FindParlumeAppsThread (SxProShareSendToAppController& controller);
+    // Asks the search to stop and waits up to five seconds for it.
     ~FindParlumeAppsThread() override;
+    // The controller's buildApplicationList.
     void run() override;
 
 private:
@@ -37,11 +40,15 @@ public:
     explicit SxProShareSendToAppController (const juce::String& ownDesktopId, bool startSearch = true);
     ~SxProShareSendToAppController() override;
 
+    // Starts the search on the worker; nothing while one runs. The list found replaces the
+    // current one when it arrives.
     void startSearch();
     // Worker: the search itself; the result reaches the lists on the message thread.
     void buildApplicationList();
     bool isSearching() const { return worker != nullptr && worker->isThreadRunning(); }
 
+    // Message thread: the applications found (empty until the first search has delivered), in
+    // menu order, and a copy of one's icon by desktop id (invalid when unknown or without one).
     const std::vector<sx::desktop::DesktopApp>& getApplications() const { return applications; }
     juce::Image getAppIcon (const juce::String& desktopId) const;
     // The application of a menu id, or null.
