@@ -63,12 +63,9 @@ protected:
     // Starts the product in a window of the first-launch size, with the tips counted as seen.
     GenericAppComponent* start()
     {
-        app = std::make_unique<ChalkboardApp>();
-        app->initialise ({});
-        auto* main = app->getMainComponent();
+        auto* main = startApplication();
         if (main == nullptr)
             return nullptr;
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
         if (auto* window = app->getMainWindow())
             window->setSize (1024, 625);
         pump (300);
@@ -81,16 +78,6 @@ protected:
     {
         sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
         return clickUntil ([&main] { return findShowingNamed (main, "getPhotoButton"); }, opened);
-    }
-
-    // The screen as it shows now.
-    juce::Image grabScreen (const juce::String& name)
-    {
-        screenshot (name);
-        const auto file = folder.child ("screen.png");
-        file.deleteFile();
-        runPumping ({"import", "-window", "root", "png:" + file.getFullPathName()});
-        return juce::ImageFileFormat::loadFrom (file);
     }
 
     static SxAlertComponent* alertSheet()

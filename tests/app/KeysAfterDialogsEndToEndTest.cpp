@@ -6,7 +6,7 @@
 // and its text selected, the dialogs wear the kit's dark look with their
 // title in their own title bar, the board stays drawn behind the save dialog, and Escape in the
 // crop panel after a handle was dragged leaves the photo and the interface as they were.
-// Screenshots of the steps go to SX_SCREENSHOT_DIR when it names a folder.
+// Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "frame/ImageSavePanel.h"
@@ -29,25 +29,13 @@ namespace
 class KeysAfterDialogsEndToEnd : public sxtest::RealInputFixture
 {
 protected:
-    void TearDown() override
-    {
-        sx::setOpenPanelRunner (nullptr);
-        RealInputFixture::TearDown();
-    }
-
     // The product over a 400 x 300 photo, the first launch's tips gone, the keyboard in the window.
     void launch()
     {
         const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-        app = std::make_unique<ChalkboardApp>();
-        app->initialise ({});
-        main = app->getMainComponent();
+        main = startApplication();
         ASSERT_NE (main, nullptr);
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
-        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
-        main->getPhoto();
-        sx::setOpenPanelRunner (nullptr); // the real open dialog from now on
-        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_TRUE (openPhoto (*main, photo)); // the real open dialog from then on
         effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
         ASSERT_NE (effect, nullptr);
         if (juce::Component::getCurrentlyModalComponent() != nullptr)
@@ -66,8 +54,6 @@ protected:
         return peer != nullptr && peer->isFocused();
     }
     bool keyboardInMainWindow() const { return mainWindowActive() && main->hasKeyboardFocus (true); }
-
-    static void key (const juce::String& keys) { xdo ({"key", "--delay", "60", keys}); }
 
     // After a dialog went: the main window is active with the keyboard in the main component, and
     // Ctrl+Z typed on the keyboard takes a change back on the board.
@@ -90,16 +76,6 @@ protected:
             << "Ctrl+Z did not change the board";
         EXPECT_NEAR (effect->chalkboardColorStrength, before, 1e-6f);
         ASSERT_TRUE (waitForRender (*main));
-    }
-
-    // The screen as the display shows it now.
-    juce::Image grabScreen (const juce::String& name)
-    {
-        screenshot (name);
-        const auto file = folder.child ("screen.png");
-        file.deleteFile();
-        runPumping ({"import", "-window", "root", "png:" + file.getFullPathName()});
-        return juce::ImageFileFormat::loadFrom (file);
     }
 
     template <typename T> static T* findIn (juce::Component& root, const std::function<bool (T&)>& accept)
