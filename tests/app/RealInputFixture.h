@@ -10,6 +10,49 @@
 
 namespace sxtest
 {
+// Real input for a window that runs a modal loop of its own (the open dialog). While such a loop
+// runs, the test's code stands still inside the call that let the loop start (xdo's wait for
+// xdotool, a pumpUntil), so input the test would send next never comes and the test hangs. The
+// script's steps run instead from a timer, which the modal loop keeps running: each step, once its
+// condition holds, starts xdotool without waiting for it, and the next step waits until that
+// xdotool has finished.
+class ScriptedInput : private juce::Timer
+{
+public:
+    struct Step
+    {
+        std::function<bool()> ready;
+        std::function<juce::StringArray()> input; // xdotool's arguments, taken when ready
+    };
+
+    explicit ScriptedInput (std::vector<Step> script) : steps (std::move (script)) { startTimer (50); }
+    ~ScriptedInput() override
+    {
+        stopTimer();
+        if (child != nullptr)
+            child->waitForProcessToFinish (5000);
+    }
+
+    size_t stepsDone() const { return next; }
+    bool finished() const { return next == steps.size() && (child == nullptr || !child->isRunning()); }
+
+private:
+    void timerCallback() override
+    {
+        if (next == steps.size() || (child != nullptr && child->isRunning()) || !steps[next].ready())
+            return;
+        juce::StringArray command ("/usr/bin/xdotool");
+        command.addArray (steps[next].input());
+        child = std::make_unique<juce::ChildProcess>();
+        child->start (command, 0);
+        ++next;
+    }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+    std::unique_ptr<juce::ChildProcess> child;
+};
+
 class RealInputFixture : public ProductWindowFixture
 {
 protected:
