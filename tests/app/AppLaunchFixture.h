@@ -6,6 +6,7 @@
 // takes screenshots. Children are sxtest::ProcessLaunch: SIGINT quits the program as its menu
 // does, and a child still running when the test ends is killed and reaped.
 #include "platform/SettingsFiles.h"
+#include "support/PhotoFixtures.h"
 #include "support/ProcessLaunch.h"
 #include "support/TempFolder.h"
 
@@ -46,11 +47,8 @@ protected:
     // A 320 x 240 photo of one colour in the test's folder.
     juce::File writePhoto (const juce::String& name, juce::Colour colour)
     {
-        juce::Image image (juce::Image::RGB, 320, 240, true);
-        juce::Graphics (image).fillAll (colour);
         const auto file = folder.child (name);
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        writeBytes (file, makePng (flatPicture (320, 240, colour.getRed(), colour.getGreen(), colour.getBlue())));
         return file;
     }
 
