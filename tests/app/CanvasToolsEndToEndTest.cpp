@@ -4,7 +4,7 @@
 // paint onto a clip-art object with the brush from the tool palette, rub it off with the eraser
 // and undo; select, move, turn, duplicate and delete an object with the placement tool, undo, and
 // read the saved picture back.
-#include "ProductWindowFixture.h"
+#include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxFunItem.h"
@@ -27,46 +27,13 @@
 
 namespace
 {
-class CanvasToolsEndToEnd : public sxtest::RealInputWindowFixture
+class CanvasToolsEndToEnd : public sxtest::RealInputFixture
 {
 protected:
     void TearDown() override
     {
         sx::setImageSavePanelRunner (nullptr);
-        RealInputWindowFixture::TearDown();
-    }
-
-    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    template <class Condition> static bool pumpUntil (Condition done, int timeoutMs = 20000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (!done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (10);
-        }
-        return true;
-    }
-
-    // With SX_E2E_SHOTS naming a folder, a picture of the screen (for looking at by hand).
-    void screenshot (const juce::String& name) { grabScreen (name); }
-
-    // The display as it shows now, taken while the message loop runs; with SX_E2E_SHOTS naming a
-    // folder and a name given, also kept there.
-    juce::Image grabScreen (const juce::String& name = {})
-    {
-        const auto file = folder.child ("screen.png");
-        file.deleteFile();
-        juce::ChildProcess child;
-        if (!child.start (juce::StringArray {"import", "-window", "root", "png:" + file.getFullPathName()}) ||
-            !pumpUntil ([&child] { return !child.isRunning(); }, 20000))
-            return {};
-        const auto keep = juce::SystemStats::getEnvironmentVariable ("SX_E2E_SHOTS", {});
-        if (keep.isNotEmpty() && name.isNotEmpty())
-            file.copyFileTo (juce::File (keep).getChildFile (name + ".png"));
-        return juce::ImageFileFormat::loadFrom (file);
+        RealInputFixture::TearDown();
     }
 
     // The share of the area's pixels that differ between two screens by more than a small
@@ -185,7 +152,7 @@ protected:
     // condition holds within the time.
     bool clickOnce (juce::Point<int> p, const std::function<bool()>& condition, int timeoutMs = 20000)
     {
-        xdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"});
+        xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"}, 150);
         return pumpUntil (condition, timeoutMs);
     }
 
@@ -195,7 +162,7 @@ protected:
     {
         for (int i = 0; i < tries; ++i)
         {
-            xdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"});
+            xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"}, 150);
             if (pumpUntil (condition, 3000))
                 return true;
         }
@@ -215,22 +182,23 @@ protected:
 
     bool dragAlong (juce::Point<int> from, const std::vector<juce::Point<int>>& way)
     {
-        if (!xdotool ({"mousemove", "--sync", juce::String (from.x), juce::String (from.y), "mousedown", "1"}))
+        if (!xdo ({"mousemove", "--sync", juce::String (from.x), juce::String (from.y), "mousedown", "1"},
+                  150))
             return false;
         pump (300);
         for (const auto& p : way)
         {
-            if (!xdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y)}))
+            if (!xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y)}, 150))
                 return false;
             pump (60);
         }
         // The last step again, by one pixel and back, so that the position is the program's
         // before the release.
         const auto end = way.empty() ? from : way.back();
-        xdotool ({"mousemove", "--sync", juce::String (end.x + 1), juce::String (end.y)});
-        xdotool ({"mousemove", "--sync", juce::String (end.x), juce::String (end.y)});
+        xdo ({"mousemove", "--sync", juce::String (end.x + 1), juce::String (end.y)}, 150);
+        xdo ({"mousemove", "--sync", juce::String (end.x), juce::String (end.y)}, 150);
         pump (300);
-        return xdotool ({"mouseup", "1"});
+        return xdo ({"mouseup", "1"}, 150);
     }
 
     // A drag along an arc of the given turn about a centre (screen points).
@@ -290,14 +258,6 @@ protected:
         const auto topLeft = screenOf (canvas, SxPoint (0.0f, 0.0f));
         const auto bottomRight = screenOf (canvas, SxPoint (size.x, size.y));
         return {topLeft, bottomRight};
-    }
-
-    // Key strokes, one after another ("ctrl+z", "bracketleft bracketleft").
-    static bool key (const juce::String& keys)
-    {
-        juce::StringArray input {"key", "--delay", "80"};
-        input.addTokens (keys, " ", {});
-        return xdotool (input);
     }
 
     static ChalkboardEffect* chalkboardOf (GenericAppComponent& main)
@@ -395,7 +355,8 @@ protected:
         if (juce::Component::getNumCurrentlyModalComponents() > 0)
         {
             const auto centre = main->getScreenBounds().getCentre();
-            xdotool ({"mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1"});
+            xdo ({"mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1"},
+                 150);
             pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 5000);
         }
         return *main;
@@ -420,8 +381,8 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     // takes over and the picture follows the pointer; releasing the bar brings the tool back.
     const juce::Point<int> centre (canvas.getWidth() / 2, canvas.getHeight() / 2);
     const float x0 = canvas.getOffsetX(), y0 = canvas.getOffsetY();
-    ASSERT_TRUE (xdotool (at (canvas, centre)));
-    ASSERT_TRUE (xdotool ({"keydown", "space"}));
+    ASSERT_TRUE (xdo (at (canvas, centre), 150));
+    ASSERT_TRUE (xdo ({"keydown", "space"}, 150));
     EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == pan; }, 3000));
     juce::StringArray drag = at (canvas, centre);
     drag.addArray ({"mousedown", "1"});
@@ -431,8 +392,8 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
         drag.addArray ({"sleep", "0.03"});
     }
     drag.addArray ({"mouseup", "1"});
-    ASSERT_TRUE (xdotool (drag));
-    ASSERT_TRUE (xdotool ({"keyup", "space"}));
+    ASSERT_TRUE (xdo (drag, 150));
+    ASSERT_TRUE (xdo ({"keyup", "space"}, 150));
     EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == before; }, 3000));
     EXPECT_EQ (canvas.getOffsetX(), x0 + 60.0f);
     EXPECT_EQ (canvas.getOffsetY(), y0 - 30.0f);
@@ -461,12 +422,12 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     const float toolFit = pan->toolFit();
     juce::StringArray twice = at (canvas, centre);
     twice.addArray ({"click", "--repeat", "2", "--delay", "60", "1"});
-    ASSERT_TRUE (xdotool (twice));
+    ASSERT_TRUE (xdo (twice, 150));
     // The zoom is animated; on a loaded machine the double click itself may arrive late.
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - 2.0f * toolFit) < 1e-3f; }, 15000))
         << canvas.getZoom() << " for " << 2.0f * toolFit;
     pump (MouseEventTimeout + 300); // the next two clicks make a double click of their own
-    ASSERT_TRUE (xdotool (twice));
+    ASSERT_TRUE (xdo (twice, 150));
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - fitZoom) < 1e-3f; }, 15000))
         << canvas.getZoom() << " for " << fitZoom;
 }
@@ -512,7 +473,7 @@ TEST_F (CanvasToolsEndToEnd, BrushPaintsOnClipArtTheEraserRubsItOffAndUndoBrings
 
     // "[" and "]" change the brush's size by a tenth of the slider's range, the slider following.
     const float size = ChalkboardEffect::paintBrushSize;
-    ASSERT_TRUE (xdotool (at (canvas, canvas.getLocalPoint (nullptr, inner.getCentre()))));
+    ASSERT_TRUE (xdo (at (canvas, canvas.getLocalPoint (nullptr, inner.getCentre())), 150));
     ASSERT_TRUE (key ("bracketright"));
     EXPECT_TRUE (pumpUntil ([&] { return ChalkboardEffect::paintBrushSize == size + 32.0f; }, 3000))
         << ChalkboardEffect::paintBrushSize;

@@ -2,7 +2,7 @@
 // the "Erased Board" strength slider, pick a smudge from its slide-out list, add clip art from the
 // library call-out, add a text bubble and type its text, and see the saved picture change. The
 // components are found in the window by name; the input goes through the X server like a person's.
-#include "ProductWindowFixture.h"
+#include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "frame/GenericAppComponent.h"
@@ -20,74 +20,6 @@
 
 namespace
 {
-// Runs xdotool (or another helper) to its end; false when it could not run or failed.
-bool run (const juce::StringArray& arguments)
-{
-    juce::ChildProcess child;
-    if (!child.start (arguments, 0))
-        return false;
-    return child.waitForProcessToFinish (20000) && child.getExitCode() == 0;
-}
-
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-bool waitFor (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pump (20);
-    }
-    return true;
-}
-
-juce::Point<int> centreOnScreen (const juce::Component& c)
-{
-    return c.getScreenBounds().getCentre();
-}
-
-void moveTo (juce::Point<int> p)
-{
-    run ({"xdotool", "mousemove", "--sync", juce::String (p.x), juce::String (p.y)});
-    pump (60);
-}
-
-void clickAt (juce::Point<int> p)
-{
-    moveTo (p);
-    run ({"xdotool", "click", "1"});
-    pump (120);
-}
-
-void dragFromTo (juce::Point<int> from, juce::Point<int> to)
-{
-    moveTo (from);
-    run ({"xdotool", "mousedown", "1"});
-    pump (60);
-    for (int step = 1; step <= 6; ++step)
-        moveTo (from + (to - from) * step / 6);
-    run ({"xdotool", "mouseup", "1"});
-    pump (120);
-}
-
-// Clicks at p until the condition holds (a click that lands while the program is still busy
-// with the previous step may be lost); false when it never does.
-bool clickUntil (juce::Point<int> p, const std::function<bool()>& condition, int tries = 3)
-{
-    for (int i = 0; i < tries; ++i)
-    {
-        clickAt (p);
-        if (waitFor (condition, 2000))
-            return true;
-    }
-    return false;
-}
-
 template <class C> C* findNamed (juce::Component& root, const juce::String& name)
 {
     for (auto* child : root.getChildren())
@@ -101,28 +33,14 @@ template <class C> C* findNamed (juce::Component& root, const juce::String& name
     return nullptr;
 }
 
-class EffectPanelsEndToEnd : public sxtest::ProductWindowFixture
+class EffectPanelsEndToEnd : public sxtest::RealInputFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProductWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        if (!run ({"sh", "-c", "command -v xdotool"}))
-            GTEST_SKIP() << "xdotool is not installed";
-    }
     void TearDown() override
     {
         sx::setOpenPanelRunner (nullptr);
         sx::setImageSavePanelRunner (nullptr);
-        ProductWindowFixture::TearDown();
-    }
-
-    bool waitForRender (GenericAppComponent& main)
-    {
-        pump (50);
-        return waitFor ([&] { return !main.isBusy() && main.getDocument()->getImage() != nullptr; }, 60000);
+        RealInputFixture::TearDown();
     }
 
     // Saves the picture as PNG under that name and reads it back.
@@ -140,13 +58,6 @@ protected:
         pump (50);
         return sxtest::readPngFile (folder.child (name));
     }
-
-    void screenshot (const juce::String& name)
-    {
-        run ({"import", "-window", "root", folder.child (name).getFullPathName()});
-        if (const char* keep = std::getenv ("SX_E2E_SCREENSHOTS"))
-            folder.child (name).copyFileTo (juce::File (keep).getChildFile (name));
-    }
 };
 } // namespace
 
@@ -162,8 +73,8 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     // The start-up tips come up a moment after the window and go with a click, as "Click anywhere
     // to start" says.
     const auto noModalPanel = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
-    if (waitFor ([&] { return !noModalPanel(); }, 5000))
-        clickUntil (window.getScreenBounds().getCentre(), noModalPanel);
+    if (pumpUntil ([&] { return !noModalPanel(); }, 5000))
+        tryUntil ([&] { clickAt (window.getScreenBounds().getCentre()); }, noModalPanel);
     if (!noModalPanel())
     {
         screenshot ("start.png");
@@ -180,13 +91,15 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     // The "Erased Board" strength: drag its slider to the right end.
     ASSERT_NE (effect->smudgePicker, nullptr);
     auto* smudgeSlider = effect->smudgePicker->slider;
-    ASSERT_TRUE (waitFor ([&] { return smudgeSlider->isShowing(); }, 5000)) << "the Adjust page is not shown";
+    ASSERT_TRUE (pumpUntil ([&] { return smudgeSlider->isShowing(); }, 5000))
+        << "the Adjust page is not shown";
     const auto track = smudgeSlider->getScreenBounds();
     screenshot ("adjust-page.png");
     const float strengthBefore = effect->smudgeStrength;
-    dragFromTo ({track.getX() + track.getWidth() / 5, track.getCentreY()},
-                {track.getX() + track.getWidth() * 7 / 10, track.getCentreY()});
-    ASSERT_TRUE (waitFor ([&] { return effect->smudgeStrength > 0.5f && effect->smudgeStrength < 0.9f; }, 5000))
+    dragAt ({track.getX() + track.getWidth() / 5, track.getCentreY()},
+            {track.getX() + track.getWidth() * 7 / 10, track.getCentreY()}, 6);
+    ASSERT_TRUE (
+        pumpUntil ([&] { return effect->smudgeStrength > 0.5f && effect->smudgeStrength < 0.9f; }, 5000))
         << "strength " << effect->smudgeStrength << " (was " << strengthBefore << ")";
     ASSERT_TRUE (waitForRender (*main));
 
@@ -194,15 +107,16 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     auto* smudgeList = dynamic_cast<ImageList*> (effect->smudgePicker->imageList);
     ASSERT_NE (smudgeList, nullptr) << "the image lists are the panels' lists";
     ASSERT_NE (smudgeList->closedButton, nullptr);
-    ASSERT_TRUE (clickUntil (centreOnScreen (*smudgeList->closedButton), [&] { return smudgeList->isOpen(); }));
+    ASSERT_TRUE (clickUntil ([&] { return smudgeList->closedButton; }, [&] { return smudgeList->isOpen(); }));
     pump (ImageList::slideMs + 200);
     ASSERT_GE (smudgeList->itemButtons.size(), 2u);
     auto* lastSmudge = smudgeList->itemButtons.back();
     const juce::String wanted = smudgeList->itemNames[smudgeList->itemNames.size() - 1];
     screenshot ("smudge-list.png");
-    clickAt (centreOnScreen (*lastSmudge));
-    ASSERT_TRUE (waitFor ([&] { return effect->smudgeFileName == wanted; }, 3000)) << effect->smudgeFileName;
-    ASSERT_TRUE (waitFor ([&] { return !smudgeList->isOpen(); }, 3000));
+    clickAt (screenCentre (*lastSmudge));
+    ASSERT_TRUE (pumpUntil ([&] { return effect->smudgeFileName == wanted; }, 3000))
+        << effect->smudgeFileName;
+    ASSERT_TRUE (pumpUntil ([&] { return !smudgeList->isOpen(); }, 3000));
     ASSERT_TRUE (waitForRender (*main));
 
     // Clip art from the library call-out.
@@ -210,15 +124,16 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     ASSERT_NE (addFunStuff, nullptr);
     ASSERT_TRUE (addFunStuff->isShowing()) << "the tool strip's add buttons are shown";
     const size_t objectsBefore = effect->getItems().size();
-    ASSERT_TRUE (waitFor (noModalPanel, 3000)) << "the list's panel has gone";
-    ASSERT_TRUE (clickUntil (centreOnScreen (*addFunStuff),
-                             [&] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); }));
+    ASSERT_TRUE (pumpUntil (noModalPanel, 3000)) << "the list's panel has gone";
+    ASSERT_TRUE (clickUntil (
+        [&] { return addFunStuff; },
+        [&] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); }));
     auto* library = dynamic_cast<ImageList*> (effect->funStuffLibraryList.get());
     ASSERT_NE (library, nullptr);
     ASSERT_FALSE (library->itemButtons.empty());
     screenshot ("library.png");
-    clickAt (centreOnScreen (*library->itemButtons.front()));
-    ASSERT_TRUE (waitFor ([&] { return effect->getItems().size() == objectsBefore + 1; }, 3000));
+    clickAt (screenCentre (*library->itemButtons.front()));
+    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == objectsBefore + 1; }, 3000));
     EXPECT_EQ (effect->getItems().front()->getClassName(), "ChalkboardFunItem");
     EXPECT_EQ (effect->libraryPopoverBox, nullptr) << "the call-out is gone once the pick arrives";
     ASSERT_TRUE (waitForRender (*main));
@@ -226,13 +141,14 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     // A text bubble, and its text typed into its editor below the Adjust controls.
     auto* addBubble = effect->addFunBubbleButton.getComponent();
     ASSERT_NE (addBubble, nullptr);
-    ASSERT_TRUE (waitFor (noModalPanel, 3000)) << "the call-out has gone";
-    ASSERT_TRUE (clickUntil (centreOnScreen (*addBubble), [&] { return effect->getItems().size() >= objectsBefore + 2; }));
+    ASSERT_TRUE (pumpUntil (noModalPanel, 3000)) << "the call-out has gone";
+    ASSERT_TRUE (clickUntil ([&] { return addBubble; },
+                             [&] { return effect->getItems().size() >= objectsBefore + 2; }));
     EXPECT_EQ (effect->getItems().size(), objectsBefore + 2);
     auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (effect->getItems().front());
     ASSERT_NE (bubble, nullptr);
     juce::TextEditor* editor = nullptr;
-    ASSERT_TRUE (waitFor (
+    ASSERT_TRUE (pumpUntil (
         [&]
         {
             editor = findNamed<juce::TextEditor> (window, "SxChalkboardBubbleItemTextEditor");
@@ -246,11 +162,12 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
         viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
         pump (100);
     }
-    clickAt (centreOnScreen (*editor));
-    run ({"xdotool", "key", "ctrl+a"});
-    run ({"xdotool", "type", "--delay", "20", "Chalk Talk"});
-    run ({"xdotool", "key", "Return"});
-    ASSERT_TRUE (waitFor ([&] { return bubble->textEditorString == "Chalk Talk"; }, 5000)) << bubble->textEditorString;
+    clickAt (screenCentre (*editor));
+    key ("ctrl+a");
+    typeText ("Chalk Talk");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == "Chalk Talk"; }, 5000))
+        << bubble->textEditorString;
     ASSERT_TRUE (waitForRender (*main));
     screenshot ("effect-panels.png");
 

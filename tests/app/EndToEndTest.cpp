@@ -32,27 +32,6 @@ protected:
         sx::setImageSavePanelRunner (nullptr);
         ProductWindowFixture::TearDown();
     }
-
-    bool waitForRender (GenericAppComponent& main)
-    {
-        const auto end =
-            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (60000));
-        do
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        while ((main.isBusy() || main.getDocument()->getImage() == nullptr) &&
-               juce::Time::getMillisecondCounter() < end);
-        return !main.isBusy();
-    }
-
-    // A fingerprint of the picture the canvas shows.
-    static size_t canvasDigest (GenericAppComponent& main)
-    {
-        const auto* image = main.getDocument()->getImage();
-        if (image == nullptr)
-            return 0;
-        return std::hash<std::string_view>() (
-            std::string_view (reinterpret_cast<const char*> (image->pixels), image->pixelCount() * 4));
-    }
 };
 } // namespace
 

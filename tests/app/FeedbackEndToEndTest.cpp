@@ -4,7 +4,8 @@
 // Us", "Email Support" and the products button say so, with the address, when no browser or mail
 // program starts (xdg-open is a stub that fails); a preset saved with "+" is selected and in view,
 // and the "Replace Preset?" alert draws its icon inside its box; a text bubble follows typing on
-// the board, and a new bubble never writes in a font without its letters.
+// the board, and a new bubble never writes in a font without its letters, which the font box's list
+// shows marked.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
@@ -63,12 +64,9 @@ protected:
     // Starts the product in a window of the first-launch size, with the tips counted as seen.
     GenericAppComponent* start()
     {
-        app = std::make_unique<ChalkboardApp>();
-        app->initialise ({});
-        auto* main = app->getMainComponent();
+        auto* main = startApplication();
         if (main == nullptr)
             return nullptr;
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
         if (auto* window = app->getMainWindow())
             window->setSize (1024, 625);
         pump (300);
@@ -81,16 +79,6 @@ protected:
     {
         sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
         return clickUntil ([&main] { return findShowingNamed (main, "getPhotoButton"); }, opened);
-    }
-
-    // The screen as it shows now.
-    juce::Image grabScreen (const juce::String& name)
-    {
-        screenshot (name);
-        const auto file = folder.child ("screen.png");
-        file.deleteFile();
-        runPumping ({"import", "-window", "root", "png:" + file.getFullPathName()});
-        return juce::ImageFileFormat::loadFrom (file);
     }
 
     static SxAlertComponent* alertSheet()
@@ -393,4 +381,67 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
         << "the board shows the typed text while the editor has the keys";
     EXPECT_TRUE (editor->hasKeyboardFocus (true));
     grabScreen ("feedback-7-typing");
+
+    // The font box's list, as the screen shows it: the symbol font's row is marked (its name and
+    // "(cannot write this text)" in grey, nothing black), a font that writes the text is not (black).
+    juce::ComboBox* fontBox = bubble->fontBox.getComponent();
+    ASSERT_NE (fontBox, nullptr);
+    if (auto* viewport = fontBox->findParentComponentOfClass<juce::Viewport>())
+    {
+        const auto inView = viewport->getViewedComponent()->getLocalArea (fontBox, fontBox->getLocalBounds());
+        viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
+        pump (100);
+    }
+    // The list's window: the one whose rows are the box's fonts.
+    const auto fontList = [&]() -> juce::Component*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i);
+                c->isShowing() && c->getNumChildComponents() == fontBox->getNumItems())
+                return c;
+        return nullptr;
+    };
+    ASSERT_TRUE (
+        clickUntil ([&]() -> juce::Component* { return fontBox; }, [&] { return fontList() != nullptr; }));
+    pump (300);
+    auto* symbolRow = fontList()->getChildComponent (symbols - 1);
+    // A font that writes the text, other than the bubble's own (its row is highlighted).
+    int writing = findInstalledFont ("DejaVu Sans");
+    if (writing == bubble->currentFont)
+        writing = findInstalledFont ("DejaVu Serif");
+    ASSERT_GT (writing, 0);
+    auto* textRow = fontList()->getChildComponent (writing - 1);
+    ASSERT_TRUE (symbolRow->isShowing() && textRow->isShowing()) << "the rows are in the list's window";
+    const auto screen = grabScreen ("feedback-7-font-list");
+    struct Ink
+    {
+        int black = 0, grey = 0, right = -1;
+    };
+    const auto inkOf = [&] (juce::Component& row)
+    {
+        Ink ink;
+        const auto area = row.getScreenBounds();
+        const auto ground = screen.getPixelAt (area.getRight() - 2, area.getCentreY());
+        for (int y = area.getY() + 1; y < area.getBottom() - 1; ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = screen.getPixelAt (x, y);
+                if (std::abs (c.getBrightness() - ground.getBrightness()) < 0.1f)
+                    continue;
+                ink.right = x - area.getX();
+                ink.black += c.getBrightness() < 0.3f ? 1 : 0;
+                ink.grey += near (c, 0xff808080, 16) ? 1 : 0;
+            }
+        return ink;
+    };
+    const auto marked = inkOf (*symbolRow), plain = inkOf (*textRow);
+    EXPECT_EQ (marked.black, 0) << "the symbol font's row has black text";
+    EXPECT_GT (marked.grey, 30) << "the symbol font's row is not grey";
+    const auto nameWidth =
+        juce::roundToInt (juce::Font (15.0f).getStringWidthFloat (sxtest::symbolFontFamily));
+    EXPECT_GT (marked.right, nameWidth + 60) << "no note after the symbol font's name";
+    EXPECT_GT (plain.black, 20) << "a font that writes the text is drawn marked";
+    key ("Escape");
+    EXPECT_TRUE (pumpUntil ([&] { return fontList() == nullptr; }, 3000));
 }

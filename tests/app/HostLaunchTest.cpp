@@ -1,71 +1,16 @@
 // The application as a process working for a host: a Photos editing hand-over is applied by a
 // click on "Apply to Photo" and ends with status 0; a plug-in hand-off without the host's files
 // ends with status 174.
+#include "AppLaunchFixture.h"
 #include "frame/PhotosExchange.h"
 #include "support/CameraPhoto.h"
 #include "support/PhotoReadBack.h"
-#include "support/ProcessLaunch.h"
-#include "support/TempFolder.h"
-
-#include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
+using sxtest::Launch;
 using sxtest::waitUntil;
-using Launch = sxtest::ProcessLaunch;
-
-class HostLaunch : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs a display";
-        if (!binary.existsAsFile())
-            GTEST_SKIP() << "application not built";
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            saved.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
-        folder.child ("runtime").createDirectory();
-        folder.child ("runtime").setExecutePermission (true);
-        ::setenv ("XDG_RUNTIME_DIR", folder.child ("runtime").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", folder.child ("config").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", folder.child ("data").getFullPathName().toRawUTF8(), 1);
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved)
-            if (value.isEmpty())
-                ::unsetenv (name.toRawUTF8());
-            else
-                ::setenv (name.toRawUTF8(), value.toRawUTF8(), 1);
-    }
-
-    juce::File writePhoto (const juce::String& name, juce::Colour colour)
-    {
-        juce::Image image (juce::Image::RGB, 320, 240, true);
-        juce::Graphics (image).fillAll (colour);
-        const auto file = folder.child (name);
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        return file;
-    }
-
-    // A value of the product's settings file as written so far.
-    juce::String setting (const juce::String& key)
-    {
-        const auto file =
-            folder.child ("config").getChildFile ("Slatecraft").getChildFile ("Slatecraft.plist");
-        if (auto xml = juce::parseXML (file))
-            if (auto* entry = xml->getChildByAttribute ("name", key))
-                return entry->getStringAttribute ("val");
-        return {};
-    }
-
-    juce::File binary{juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft")};
-    sxtest::TempFolder folder;
-    std::vector<std::pair<juce::String, juce::String>> saved;
-};
+using HostLaunch = sxtest::ApplicationLaunch;
 } // namespace
 
 TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
@@ -80,20 +25,12 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
     juce::String error;
     ASSERT_TRUE (sx::photos::writeAdjustmentData (adjustments, earlierEdit, error)) << error;
 
-    // The start-up tips (shown once) would cover the window; they were seen before.
-    const auto settingsFile =
-        folder.child ("config").getChildFile ("Slatecraft").getChildFile ("Slatecraft.plist");
-    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settingsFile.replaceWithText (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-        "  <VALUE name=\"SxWizardControllerShouldOpen_chalkStartupTips\" val=\"0\"/>\n</PROPERTIES>\n"));
+    markStartUpTipsSeen();
 
     const auto output = folder.child ("output.txt");
-    sxtest::ProcessLaunch::Options options;
-    options.outputFile = output;
     Launch running ({binary.getFullPathName().toStdString(), photo.getFullPathName().toStdString(),
                      adjustments.getFullPathName().toStdString()},
-                    options);
+                    output);
     ASSERT_TRUE (running.started());
     // The photo's first render, then the render of the earlier edit applied to it.
     ASSERT_TRUE (waitUntil (
@@ -110,31 +47,15 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
         << output.loadFileAsString();
 
     // A click on "Apply to Photo".
-    juce::String windows;
-    ASSERT_TRUE (waitUntil (
-        [&]
-        {
-            return sxtest::runCommand ({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
-                                        std::to_string (running.processId())},
-                                       &windows) == 0 &&
-                   windows.trim().isNotEmpty();
-        },
-        30000));
-    juce::StringArray ids;
-    ids.addLines (windows.trim());
-    const auto window = ids[ids.size() - 1].toStdString();
+    const auto window = windowOf (running);
+    ASSERT_FALSE (window.empty());
     // Other tests' windows may share the display: the window is raised before each look and
     // click. The button is found as a person finds it, by its teal outline in the window (below
     // the menu bar), and clicked in its middle until the program ends (a click that landed
     // elsewhere changes nothing).
-    const auto shot = folder.child ("window.png");
     const auto findApplyButton = [&]() -> juce::Rectangle<int>
     {
-        sxtest::runCommand ({"/usr/bin/xdotool", "windowraise", window});
-        if (sxtest::runCommand (
-                {"/usr/bin/import", "-window", window, shot.getFullPathName().toStdString()}) != 0)
-            return {};
-        const auto image = juce::ImageFileFormat::loadFrom (shot);
+        const auto image = screenshot (window);
         juce::Rectangle<int> outline;
         // In the top bar's left end, where the button goes (the tool strip below it and the preset
         // browser's tab lower down are teal too).

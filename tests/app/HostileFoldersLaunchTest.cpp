@@ -2,7 +2,7 @@
 // link loops and special files among the reminder files and the desktop entries, a seen list
 // linked to a device, and every hand-over place taken by clients that never finish. The program
 // opens the photo, answers a later launch, and quits.
-#include "app/LaunchFixture.h"
+#include "AppLaunchFixture.h"
 
 #include <atomic>
 #include <sys/socket.h>

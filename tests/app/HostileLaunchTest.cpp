@@ -1,7 +1,7 @@
 // The application started as an attacker or an unlucky user would start it: names that are not
 // UTF-8, special files named as photos, damaged settings files. It neither crashes nor hangs, the
 // right file opens, a damaged settings file is kept aside and the user is told once.
-#include "app/LaunchFixture.h"
+#include "AppLaunchFixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // the colour history, the preset folder (presets and the thumbnails beside them) and project and
 // Photos exchange files named on the command line. It neither hangs nor crashes, tells the user
 // where there is something to tell, loses nothing, and still answers a later launch.
-#include "app/LaunchFixture.h"
+#include "AppLaunchFixture.h"
 #include "imaging/PresetContainer.h"
 #include "support/PhotoFixtures.h"
 

@@ -156,7 +156,8 @@ TEST_F (InstalledApplication, InstalledProgramRendersAPhotoWithTheInstalledPack)
                            {"XDG_CONFIG_HOME", run.getChildFile ("config").getFullPathName().toStdString()},
                            {"XDG_DATA_HOME", run.getChildFile ("data").getFullPathName().toStdString()},
                            {"JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu"},
-                           {"SX_RESOURCE_PACK", std::nullopt}};
+                           {"SX_RESOURCE_PACK", std::nullopt},
+                           {"ASAN_OPTIONS", sxtest::applicationAsanOptions()}};
     // Started by its name through the search path from the photo's folder, as a person types
     // "slatecraft stripes.png" in a shell (the desktop entry runs "slatecraft %F" the same way):
     // the program finds its pack from where it is installed, not from the name or the folder.

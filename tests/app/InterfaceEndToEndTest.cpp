@@ -4,12 +4,12 @@
 // keyboard, save with Ctrl+S to a typed path and read the file back. The program is a separate
 // process under the virtual display; xdotool sends the input and ImageMagick's import reads the
 // screen.
-#include "AppProcess.h"
+#include "AppLaunchFixture.h"
 
 namespace
 {
-using sxtest::AppLaunch;
-using sxtest::waitUntilHolds;
+using sxtest::Launch;
+using sxtest::waitUntil;
 
 // Runs a helper program to its end; its standard output, or an empty text when it failed.
 juce::String run (const juce::StringArray& arguments, int timeoutMs = 20000)
@@ -33,7 +33,7 @@ struct Window
 Window findWindow (const juce::String& namePattern, int timeoutMs)
 {
     Window window;
-    waitUntilHolds (
+    waitUntil (
         [&]
         {
             window.id = run ({"xdotool", "search", "--onlyvisible", "--name", namePattern}).trim().upToFirstOccurrenceOf ("\n", false, false);
@@ -65,14 +65,6 @@ void typeText (const juce::String& text)
     run ({"xdotool", "type", "--delay", "5", text});
 }
 
-// The whole screen as the display shows it now.
-juce::Image screenshot (const juce::File& scratch)
-{
-    if (run ({"import", "-window", "root", "png:" + scratch.getFullPathName()}).isEmpty())
-        return {};
-    return juce::ImageFileFormat::loadFrom (scratch);
-}
-
 // The share of pixels of an area that differ by more than a small tolerance in any channel.
 double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
@@ -96,12 +88,12 @@ bool isColour (juce::Colour c, int r, int g, int b)
     return std::abs (c.getRed() - r) <= 2 && std::abs (c.getGreen() - g) <= 2 && std::abs (c.getBlue() - b) <= 2;
 }
 
-class InterfaceEndToEnd : public sxtest::AppProcessFixture
+class InterfaceEndToEnd : public sxtest::ApplicationLaunch
 {
 protected:
     void SetUp() override
     {
-        AppProcessFixture::SetUp();
+        ApplicationLaunch::SetUp();
         if (IsSkipped())
             return;
         for (const char* tool : {"xdotool", "import", "Xvfb"})
@@ -110,10 +102,7 @@ protected:
         startPrivateDisplay();
         ASSERT_TRUE (privateDisplay.isNotEmpty()) << "no display of its own could be started";
         // The start-up tips have been seen (they are tested on their own).
-        settingsFile().getParentDirectory().createDirectory();
-        settingsFile().replaceWithText (
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
-            "name=\"SxWizardControllerShouldOpen_chalkStartupTips\" val=\"0\"/>\n</PROPERTIES>\n");
+        markStartUpTipsSeen();
     }
 
     void TearDown() override
@@ -126,7 +115,7 @@ protected:
         }
         if (savedDisplay.isNotEmpty())
             ::setenv ("DISPLAY", savedDisplay.toRawUTF8(), 1);
-        AppProcessFixture::TearDown();
+        ApplicationLaunch::TearDown();
     }
 
     // The program, xdotool and the screenshots get a virtual display of their own, so that windows
@@ -140,11 +129,11 @@ protected:
             const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
             if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
                 continue;
-            xvfb = std::make_unique<AppLaunch> (
-                std::vector<std::string>{xvfbPath.toStdString(), ":" + std::to_string (number), "-screen", "0",
-                                         "1280x1024x24", "-nolisten", "tcp"},
-                "/dev/null");
-            if (xvfb->started() && waitUntilHolds ([&] { return socket.exists(); }, 10000))
+            xvfb = std::make_unique<Launch> (
+                std::vector<std::string>{xvfbPath.toStdString(), ":" + std::to_string (number), "-screen",
+                                         "0", "1280x1024x24", "-nolisten", "tcp"},
+                juce::File ("/dev/null"));
+            if (xvfb->started() && waitUntil ([&] { return socket.exists(); }, 10000))
                 privateDisplay = ":" + juce::String (number);
             else
                 xvfb.reset();
@@ -183,13 +172,13 @@ protected:
         return n;
     }
 
-    juce::Image shot() { return screenshot (folder.child ("screen.png")); }
+    juce::Image shot() { return screenshot ("root"); }
 
     // Waits until a text field of a dialog is on the screen (the dark look's grey 44 ground at that
     // point).
     bool waitUntilDrawn (const Window& dialog, juce::Point<int> field)
     {
-        return waitUntilHolds (
+        return waitUntil (
             [&]
             {
                 const auto screen = shot();
@@ -206,7 +195,7 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             clickIn (window, at.x, at.y);
-            if (waitUntilHolds (condition, 5000))
+            if (waitUntil (condition, 5000))
                 return true;
         }
         return false;
@@ -247,14 +236,14 @@ protected:
             key ("ctrl+a");
             key ("BackSpace");
             typeText (text);
-            if (waitUntilHolds (showsText, 2000))
+            if (waitUntil (showsText, 2000))
                 return true;
         }
         return false;
     }
 
     juce::File log{folder.child ("app.log")};
-    std::unique_ptr<AppLaunch> xvfb;
+    std::unique_ptr<Launch> xvfb;
     juce::String privateDisplay, savedDisplay;
 };
 } // namespace
@@ -262,15 +251,15 @@ protected:
 TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
 {
     const auto photo = writeFixturePhoto();
-    AppLaunch app ({binary.getFullPathName().toStdString()}, log.getFullPathName().toStdString());
-    ASSERT_TRUE (app.started());
+    Launch program ({binary.getFullPathName().toStdString()}, log);
+    ASSERT_TRUE (program.started());
 
     // The first launch writes the built-in presets before the window shows: allow for it.
     const auto window = findWindow ("^Slatecraft$", 120000);
     ASSERT_TRUE (window.id.isNotEmpty()) << "the main window did not appear";
     // The top bar is the first row of its grey below the menu bar.
     int topBarY = -1;
-    ASSERT_TRUE (waitUntilHolds (
+    ASSERT_TRUE (waitUntil (
         [&]
         {
             const auto screen = shot();
@@ -292,7 +281,8 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     ASSERT_TRUE (waitUntilDrawn (chooser, fileField)) << "the chooser's file field did not show";
     ASSERT_TRUE (typeIntoField (chooser, fileField, photo.getFullPathName())) << "the file field took no text";
     key ("Return"); // the typed path is opened at once
-    ASSERT_TRUE (waitUntilHolds ([&] { return countRenders() >= 1; }, 60000)) << "no render after opening the photo";
+    ASSERT_TRUE (waitUntil ([&] { return countRenders() >= 1; }, 60000))
+        << "no render after opening the photo";
     // The dialog went from under the pointer, which now rests over the preset list, and a preset under
     // a resting pointer shows its preview over the canvas: move it onto an empty stretch of the top bar.
     run ({"xdotool", "mousemove", "--window", window.id, "300", juce::String (buttonY)});
@@ -300,7 +290,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const juce::Rectangle<int> canvas (window.bounds.getX() + 40, window.bounds.getY() + topBarY + 60,
                                        window.bounds.getWidth() - 256 - 80, 300);
     juce::Image board;
-    ASSERT_TRUE (waitUntilHolds (
+    ASSERT_TRUE (waitUntil (
         [&]
         {
             // Settled: two screenshots a moment apart show the same board.
@@ -325,11 +315,12 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     };
     // Holding the comparison button shows the photo; releasing it brings the board back.
     const int compareX = 668 + 25;
-    ASSERT_TRUE (waitUntilHolds ([&] { return brightest (shot(), 668) > 220; }, 20000)) << "the controls stayed off";
+    ASSERT_TRUE (waitUntil ([&] { return brightest (shot(), 668) > 220; }, 20000))
+        << "the controls stayed off";
     run ({"xdotool", "mousemove", "--window", window.id, juce::String (compareX), juce::String (buttonY), "mousedown",
           "1"});
     juce::Image held;
-    EXPECT_TRUE (waitUntilHolds (
+    EXPECT_TRUE (waitUntil (
         [&]
         {
             held = shot();
@@ -343,7 +334,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const auto sky = held.getPixelAt (canvas.getCentreX() + 40, canvas.getY() + 24);
     EXPECT_GT (sky.getBlue(), sky.getRed() + 60);
     run ({"xdotool", "mouseup", "1"});
-    EXPECT_TRUE (waitUntilHolds ([&] { return differingShare (board, shot(), canvas) < 0.01; }, 10000))
+    EXPECT_TRUE (waitUntil ([&] { return differingShare (board, shot(), canvas) < 0.01; }, 10000))
         << "releasing the comparison button did not bring the board back";
 
     // The arrows slide the effect panel out and back in.
@@ -353,7 +344,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         const auto screen = shot();
         return isColour (screen.getPixelAt (panelProbe.x, panelProbe.y), 52, 52, 52);
     };
-    ASSERT_TRUE (waitUntilHolds (panelShown, 10000)) << "the effect panel is not open";
+    ASSERT_TRUE (waitUntil (panelShown, 10000)) << "the effect panel is not open";
     EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 256 - 33 + 20, topBarY + 33 + 15},
                              [&] { return !panelShown(); }))
         << "the hide arrow did not slide the panel out";
@@ -368,7 +359,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
                     return true;
         return false;
     };
-    EXPECT_TRUE (waitUntilHolds (showArrowVisible, 10000)) << "the show arrow did not come up";
+    EXPECT_TRUE (waitUntil (showArrowVisible, 10000)) << "the show arrow did not come up";
     EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 35 + 20, topBarY + 33 + 15}, panelShown))
         << "the show arrow did not slide the panel back in";
 
@@ -388,7 +379,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     ASSERT_TRUE (typeIntoField (savePanel, nameField, target.getFullPathName())) << "the name field took no text";
     key ("Return"); // saved to the typed path at once
     juce::Image saved;
-    ASSERT_TRUE (waitUntilHolds (
+    ASSERT_TRUE (waitUntil (
         [&]
         {
             saved = target.existsAsFile() ? juce::ImageFileFormat::loadFrom (target) : juce::Image();
@@ -406,13 +397,13 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
 
     // The interface is usable again after saving: the save button shows enabled and Get Photo
     // opens the chooser.
-    EXPECT_TRUE (waitUntilHolds ([&] { return brightest (shot(), 82) > 220; }, 10000))
+    EXPECT_TRUE (waitUntil ([&] { return brightest (shot(), 82) > 220; }, 10000))
         << "the interface stayed disabled after saving";
     const auto again = clickForWindow (window, {16 + 25, buttonY}, "^Open$");
     EXPECT_TRUE (again.id.isNotEmpty()) << "Get Photo did not open the chooser again";
     if (again.id.isNotEmpty())
         key ("Escape");
 
-    app.interrupt();
-    EXPECT_EQ (app.waitFor (30000), 0);
+    program.interrupt();
+    EXPECT_EQ (program.waitFor (30000), 0);
 }

@@ -1,12 +1,14 @@
 // The keyboard after every dialog, in the product's own window driven by real X input (xdotool):
-// each dialog window (save, print), sheet, call-out and the crop panel is opened and closed as a
-// person does (Escape, Cancel, Return, a click), and then the main window holds the system's focus
-// and Ctrl+Z, typed on the keyboard, takes back a change on the board. On the way: the save dialog
-// takes the typed name or path whichever way it is confirmed and opens with its name box focused
-// and its text selected, the dialogs wear the kit's dark look with their
-// title in their own title bar, the board stays drawn behind the save dialog, and Escape in the
-// crop panel after a handle was dragged leaves the photo and the interface as they were.
-// Screenshots of the steps go to SX_SCREENSHOT_DIR when it names a folder.
+// each dialog window (save, print, open), alert, sheet, call-out, the about box and the crop panel
+// is opened and closed as a person does (Escape, Cancel, Return, a click), and then the main
+// window holds the system's focus and Ctrl+Z, typed on the keyboard, takes back a change on the
+// board. On the way: the save dialog takes the typed name or path whichever way it is confirmed
+// and opens with its name box focused and its text selected, the dialogs wear the kit's dark look
+// with their title in their own title bar, the board stays drawn behind the save dialog, a file
+// that is no photo is refused with the "Cannot Open Photo" alert, and Escape in the crop panel
+// after a handle was dragged leaves the photo and the interface as they were. The open dialog runs
+// its own modal loop: its steps are scripted (sxtest::ScriptedInput).
+// Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "frame/ImageSavePanel.h"
@@ -19,6 +21,7 @@
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
 #include "support/TestTimeouts.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -29,25 +32,13 @@ namespace
 class KeysAfterDialogsEndToEnd : public sxtest::RealInputFixture
 {
 protected:
-    void TearDown() override
-    {
-        sx::setOpenPanelRunner (nullptr);
-        RealInputFixture::TearDown();
-    }
-
     // The product over a 400 x 300 photo, the first launch's tips gone, the keyboard in the window.
     void launch()
     {
         const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-        app = std::make_unique<ChalkboardApp>();
-        app->initialise ({});
-        main = app->getMainComponent();
+        main = startApplication();
         ASSERT_NE (main, nullptr);
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
-        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
-        main->getPhoto();
-        sx::setOpenPanelRunner (nullptr); // the real open dialog from now on
-        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_TRUE (openPhoto (*main, photo)); // the real open dialog from then on
         effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
         ASSERT_NE (effect, nullptr);
         if (juce::Component::getCurrentlyModalComponent() != nullptr)
@@ -66,8 +57,6 @@ protected:
         return peer != nullptr && peer->isFocused();
     }
     bool keyboardInMainWindow() const { return mainWindowActive() && main->hasKeyboardFocus (true); }
-
-    static void key (const juce::String& keys) { xdo ({"key", "--delay", "60", keys}); }
 
     // After a dialog went: the main window is active with the keyboard in the main component, and
     // Ctrl+Z typed on the keyboard takes a change back on the board.
@@ -90,16 +79,6 @@ protected:
             << "Ctrl+Z did not change the board";
         EXPECT_NEAR (effect->chalkboardColorStrength, before, 1e-6f);
         ASSERT_TRUE (waitForRender (*main));
-    }
-
-    // The screen as the display shows it now.
-    juce::Image grabScreen (const juce::String& name)
-    {
-        screenshot (name);
-        const auto file = folder.child ("screen.png");
-        file.deleteFile();
-        runPumping ({"import", "-window", "root", "png:" + file.getFullPathName()});
-        return juce::ImageFileFormat::loadFrom (file);
     }
 
     template <typename T> static T* findIn (juce::Component& root, const std::function<bool (T&)>& accept)
@@ -272,6 +251,61 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         ASSERT_TRUE (pumpUntil ([] { return dialogNamed ("Print") == nullptr; }, 5000));
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (clickCancel ? "the print dialog's Cancel" : "the print dialog's Escape"));
     }
+
+    // The open dialog runs a modal loop of its own: its input comes from a script (see
+    // sxtest::ScriptedInput). Ctrl+O, then Cancel clicked once the name box has the keys.
+    const auto openDialogReady = []
+    {
+        auto* dialog = dialogNamed ("Open");
+        auto* box = dialog != nullptr ? nameBoxOf (*dialog) : nullptr;
+        return box != nullptr && box->hasKeyboardFocus (false);
+    };
+    {
+        sxtest::ScriptedInput script (
+            {{openDialogReady, [] { return clickArguments (*buttonIn (*dialogNamed ("Open"), "Cancel")); }}});
+        key ("ctrl+o");
+        ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }, 30000))
+            << "the open dialog's script stopped after step " << script.stepsDone();
+    }
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the open dialog's Cancel"));
+
+    // A file that is no photo, typed into the open dialog and confirmed with Return: the "Cannot
+    // Open Photo" alert, dismissed with Return, leaves the board as it was.
+    const auto notAPhoto = folder.child ("not a photo.jpg");
+    ASSERT_TRUE (notAPhoto.replaceWithText ("these bytes are no picture"));
+    const auto board = canvasPixels (*main);
+    {
+        sxtest::ScriptedInput script ({
+            {openDialogReady,
+             [&] {
+                 return juce::StringArray{"type", "--delay", "5", notAPhoto.getFullPathName()};
+             }},
+            {[&]
+             {
+                 auto* dialog = dialogNamed ("Open");
+                 return dialog != nullptr && nameBoxOf (*dialog)->getText() == notAPhoto.getFullPathName();
+             },
+             [] {
+                 return juce::StringArray{"key", "Return"};
+             }},
+        });
+        key ("ctrl+o");
+        ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }, 30000))
+            << "the open dialog's script stopped after step " << script.stepsDone();
+    }
+    const auto openAlert = []
+    { return findAnywhere<SxAlertComponent> ([] (SxAlertComponent& a) { return !a.dismissed; }); };
+    ASSERT_TRUE (pumpUntil ([&] { return openAlert() != nullptr; }, 10000))
+        << "no alert after a file that is no photo";
+    auto* title = dynamic_cast<juce::Label*> (findShowingNamed (*openAlert(), "SxAlertLabel"));
+    ASSERT_NE (title, nullptr);
+    EXPECT_EQ (title->getText(), "Cannot Open Photo");
+    pump (300);
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return findAnywhere<SxAlertComponent>() == nullptr; }, 5000))
+        << "Return did not dismiss the alert";
+    EXPECT_TRUE (canvasPixels (*main) == board) << "the failed open changed the board";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Cannot Open Photo\" alert's Return"));
 }
 
 TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
@@ -286,6 +320,18 @@ TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
     ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel == nullptr; }, 5000))
         << "Escape did not close the preferences";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the preferences"));
+
+    // The about box (Help > About), closed with a click beside it.
+    main->getCommandManager().invokeDirectly (GenericAppComponent::kCommandAbout, false);
+    juce::Component* about = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (about = findShowingNamed (*main, "aboutBox")) != nullptr; }, 5000));
+    pump (300);
+    grabScreen ("about-box");
+    const auto beside =
+        about->getScreenBounds().getBottomLeft() + juce::Point<int> (about->getWidth() / 2, 30);
+    ASSERT_TRUE (tryUntil ([&] { clickAt (beside); },
+                           [this] { return findShowingNamed (*main, "aboutBox") == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the about box"));
 
     // The clip-art library's call-out, closed with Escape.
     const auto libraryOpen = []

@@ -1,6 +1,6 @@
 // The application as a process under the virtual display: a second launch hands its file to the
 // running copy and ends with status 0; quitting saves the settings and ends with status 0.
-#include "app/LaunchFixture.h"
+#include "AppLaunchFixture.h"
 
 using namespace sxtest;
 

@@ -2,7 +2,7 @@
 // switches it on shows the layer panel over the effect area in its window; a real click on the
 // panel's add button (xdotool over XTest) and one on the first layer style add a row for the new
 // layer on top of the stack.
-#include "ProductWindowFixture.h"
+#include "RealInputFixture.h"
 #include "frame/GenericAppDocument.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -26,29 +26,17 @@ public:
     GenericAppComponent* createMainComponent() override { return new LayeredProduct(); }
 };
 
-class LayeredModeEndToEnd : public sxtest::RealInputWindowFixture
-{
-protected:
-    static bool clickAt (juce::Point<int> p)
-    {
-        return xdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"});
-    }
-};
+using LayeredModeEndToEnd = sxtest::RealInputFixture;
 } // namespace
 
 TEST_F (LayeredModeEndToEnd, TheLayerPanelShowsAndItsAddButtonAddsARow)
 {
     const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-    app = std::make_unique<LayeredApp>();
-    app->initialise ({});
-    auto* main = app->getMainComponent();
+    auto* main = startApplication (std::make_unique<LayeredApp>(), false);
     ASSERT_NE (main, nullptr);
     auto* panel = main->getLayerPanel();
     ASSERT_NE (panel, nullptr);
-
-    sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
-    main->getPhoto();
-    ASSERT_TRUE (pumpUntil ([main] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; }));
+    ASSERT_TRUE (openPhoto (*main, photo));
     // The start-up tips cover the window after the first photo: a click anywhere takes them away.
     pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 3000);
     for (int attempt = 0; attempt < 5 && juce::Component::getNumCurrentlyModalComponents() > 0; ++attempt)

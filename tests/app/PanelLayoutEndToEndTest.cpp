@@ -4,7 +4,7 @@
 // bars show and their choices reach the saved picture; a preset and a second photo leave the
 // panel showing controls; and a Custom crop that turns a portrait photo landscape leaves the
 // drawing filling the board, on the screen and in the saved file. Screenshots of the steps go to
-// SX_SCREENSHOT_DIR when it names a folder.
+// SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
@@ -156,22 +156,12 @@ protected:
         RealInputFixture::TearDown();
     }
 
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
-    {
-        return ProductWindowFixture::pumpUntil (condition, sxtest::scaledTimeout (timeoutMs));
-    }
-
     // Starts the product over the photo (the first launch's tips seen already) and waits for the board.
     void launch (const juce::File& photo)
     {
-        app = std::make_unique<ChalkboardApp>();
-        app->initialise ({});
-        main = app->getMainComponent();
+        main = startApplication();
         ASSERT_NE (main, nullptr);
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
-        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
-        main->getPhoto();
-        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_TRUE (openPhoto (*main, photo));
         effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
         ASSERT_NE (effect, nullptr);
         panel = main->getEffectControlComponent();

@@ -28,12 +28,8 @@ protected:
         ProductWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        app = std::make_unique<RecordingApp>();
-        app->initialise ({});
-        main = dynamic_cast<RecordingComponent*> (app->getMainComponent());
+        main = dynamic_cast<RecordingComponent*> (startApplication (std::make_unique<RecordingApp>()));
         ASSERT_NE (main, nullptr);
-        // The start-up tips (shown once) would cover the window; they were seen before.
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
         container = folder.child ("Library/Containers/com.example.Photos.Edit/Data/tmp/PhotosPlugin");
         ASSERT_TRUE (container.createDirectory());
     }

@@ -2,7 +2,7 @@
 // it, apply a built-in preset, save the current look under a typed name, find the new preset, mark
 // it as a favourite and delete it; and, in a product that switches the category browser on, its
 // category tabs and their presets. Screenshots of the steps go to the test's folder when
-// SX_SCREENSHOT_DIR names a folder.
+// SX_E2E_SCREENSHOTS names a folder.
 #include "RealInputFixture.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
@@ -32,134 +32,16 @@ protected:
         RealInputFixture::TearDown();
     }
 
-    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    // Runs the message loop until the condition holds (false after the time-out, which grows for
-    // the slower sanitizer builds).
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
-    {
-        const auto end =
-            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
-        while (!condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (10);
-        }
-        return true;
-    }
-
-    // Runs xdotool with the arguments while this process keeps handling its events.
-    static void xdo (const juce::StringArray& arguments)
-    {
-        juce::StringArray command ("xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (command));
-        while (process.isRunning())
-            pump (10);
-        EXPECT_EQ (process.getExitCode(), 0u) << command.joinIntoString (" ");
-    }
-
-    static juce::Point<int> screenCentre (juce::Component& c) { return c.getScreenBounds().getCentre(); }
-
-    // Windows of tests running beside this one share the display: ours comes to the front first.
-    static void raise (juce::Component& c)
-    {
-        if (auto* window = c.getTopLevelComponent();
-            window != nullptr && !window->isCurrentlyBlockedByAnotherModalComponent())
-            window->toFront (true);
-        else if (window != nullptr)
-            if (auto* peer = window->getPeer())
-                peer->toFront (true);
-        pump (50);
-    }
-
-    static void click (juce::Component& c)
-    {
-        raise (c);
-        const auto p = screenCentre (c);
-        xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"});
-        pump (100);
-    }
-
-    // A press held for 1.3 s on a component, then released.
-    static void longPress (juce::Component& c)
-    {
-        raise (c);
-        const auto p = screenCentre (c);
-        xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "mousedown", "1"});
-        pump (1300);
-        xdo ({"mouseup", "1"});
-        pump (400);
-    }
-
-    void screenshot (const juce::String& name)
-    {
-        const auto dir = juce::SystemStats::getEnvironmentVariable ("SX_SCREENSHOT_DIR", {});
-        if (dir.isEmpty())
-            return;
-        juce::ChildProcess process;
-        juce::StringArray command ({"import", "-window", "root"});
-        command.add (juce::File (dir).getChildFile (name + ".png").getFullPathName());
-        process.start (command);
-        while (process.isRunning())
-            pump (10);
-    }
-
-    bool waitForRender (GenericAppComponent& main)
-    {
-        pump (50);
-        return pumpUntil ([&] { return !main.isBusy() && main.getDocument()->getImage() != nullptr; });
-    }
-
-    static size_t canvasDigest (GenericAppComponent& main)
-    {
-        const auto* image = main.getDocument()->getImage();
-        if (image == nullptr)
-            return 0;
-        return std::hash<std::string_view>() (
-            std::string_view (reinterpret_cast<const char*> (image->pixels), image->pixelCount() * 4));
-    }
-
-    // Clicks (or long-presses) the component until the condition holds, as a person clicks again
-    // when nothing happened: windows of tests running beside this one share the display and may
-    // catch a click. False when four tries did nothing.
-    static bool clickUntil (const std::function<juce::Component*()>& target,
-                            const std::function<bool()>& condition, bool hold = false)
-    {
-        for (int attempt = 0; attempt < 4; ++attempt)
-        {
-            if (condition())
-                return true;
-            auto* c = target();
-            if (c == nullptr)
-                return false;
-            if (hold)
-                longPress (*c);
-            else
-                click (*c);
-            if (pumpUntil (condition, 2500))
-                return true;
-        }
-        return condition();
-    }
-
     // Starts the application over a photo and waits until the browser has opened (it opens after
     // start-up when it was never closed before) and the first launch's tips have gone.
     void launchWithPhoto (std::unique_ptr<ChalkboardApp> application)
     {
         const auto photo =
             sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-        app = std::move (application);
-        app->initialise ({});
-        auto* main = app->getMainComponent();
-        ASSERT_NE (main, nullptr);
         // The first launch's tips are not what these tests are about (they open once start-up completes).
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
-        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
-        main->getPhoto();
-        ASSERT_TRUE (waitForRender (*main));
+        auto* main = startApplication (std::move (application));
+        ASSERT_NE (main, nullptr);
+        ASSERT_TRUE (openPhoto (*main, photo));
         auto* browser = main->getPresetBrowser();
         ASSERT_NE (browser, nullptr);
         ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }, 10000));

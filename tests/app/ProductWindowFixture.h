@@ -1,11 +1,16 @@
 #pragma once
-// The product application in a real window over a temporary settings and data folder; skipped
-// without a display.
+// The product application in a real window of this process over a temporary settings and data
+// folder, the one fixture of the tests that drive the product from inside: start it, open a photo,
+// wait (support/WaitUntil.h) with the message loop running, read the canvas and the screen.
+// Skipped without a display. RealInputFixture.h adds real pointer and key input.
 #include "app/ChalkboardApp.h"
+#include "frame/GenericAppComponent.h"
+#include "frame/GenericAppDocument.h"
+#include "imaging/SxImageRgbaBytes.h"
 #include "platform/AppPaths.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/TempFolder.h"
-#include "support/TestTimeouts.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,82 +45,89 @@ protected:
     }
     void TearDown() override
     {
+        sx::setOpenPanelRunner (nullptr);
         app.reset();
         sx::paths::clearOverrideRoots();
     }
+
+    // Runs the message loop for a while.
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
     // Runs the message loop until the condition holds (false after the time-out, scaled for the
     // sanitizer runs).
     static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
     {
-        const auto end =
-            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (sxtest::scaledTimeout (timeoutMs));
-        while (!condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        }
-        return true;
+        return sxtest::waitUntil (condition, timeoutMs, 10);
+    }
+
+    // Starts the application (the product unless another is given) in its window, with the first
+    // launch's start-up tips counted as seen when asked; its main component.
+    GenericAppComponent* startApplication (std::unique_ptr<ChalkboardApp> application = nullptr,
+                                           bool tipsSeen = true)
+    {
+        app = application != nullptr ? std::move (application) : std::make_unique<ChalkboardApp>();
+        app->initialise ({});
+        auto* main = app->getMainComponent();
+        if (main != nullptr && tipsSeen)
+            main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
+        return main;
+    }
+
+    // Opens the photo as Get Photo does (the open panel answering with it) and waits for its board.
+    static bool openPhoto (GenericAppComponent& main, const juce::File& photo)
+    {
+        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
+        main.getPhoto();
+        sx::setOpenPanelRunner (nullptr);
+        return waitForRender (main);
+    }
+
+    // Waits until the canvas shows a finished render.
+    static bool waitForRender (GenericAppComponent& main, int timeoutMs = 60000)
+    {
+        pump (50);
+        return pumpUntil ([&] { return !main.isBusy() && main.getDocument()->getImage() != nullptr; },
+                          timeoutMs);
+    }
+
+    // The canvas's picture, byte for byte.
+    static std::string canvasPixels (GenericAppComponent& main)
+    {
+        const auto* image = main.getDocument()->getImage();
+        if (image == nullptr)
+            return {};
+        return std::string (reinterpret_cast<const char*> (image->pixels), image->pixelCount() * 4);
+    }
+    // A fingerprint of the canvas's picture (what a failed comparison prints).
+    static size_t canvasDigest (GenericAppComponent& main)
+    {
+        return std::hash<std::string>() (canvasPixels (main));
+    }
+
+    // The screen as the display shows it now, taken while the message loop runs; with
+    // SX_E2E_SCREENSHOTS naming a folder and a name given, also kept there as <name>.png.
+    juce::Image grabScreen (const juce::String& name = {})
+    {
+        const auto file = folder.child ("screen.png");
+        file.deleteFile();
+        juce::ChildProcess child;
+        if (!child.start (juce::StringArray{"import", "-window", "root", "png:" + file.getFullPathName()}, 0))
+            return {};
+        pumpUntil ([&child] { return !child.isRunning(); }, 20000);
+        const auto keep = juce::SystemStats::getEnvironmentVariable ("SX_E2E_SCREENSHOTS", {});
+        if (keep.isNotEmpty() && name.isNotEmpty())
+            file.copyFileTo (juce::File (keep).getChildFile (name.endsWith (".png") ? name : name + ".png"));
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+    // A screenshot kept for looking at by hand (see grabScreen).
+    void screenshot (const juce::String& name)
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("SX_E2E_SCREENSHOTS", {}).isNotEmpty())
+            grabScreen (name);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     TempFolder folder;
     std::unique_ptr<ChalkboardApp> app;
-};
-
-// The same, driven by real pointer and key input from the window system (xdotool over XTest);
-// skipped without xdotool. Real input moves the display's one pointer, which window tests of other
-// processes share: the fixture holds a lock across processes while it runs.
-class RealInputWindowFixture : public ProductWindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        ProductWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        if (!juce::File ("/usr/bin/xdotool").existsAsFile())
-            GTEST_SKIP() << "needs xdotool";
-        pointerLock.enter();
-    }
-    void TearDown() override
-    {
-        sx::setOpenPanelRunner (nullptr);
-        ProductWindowFixture::TearDown();
-    }
-
-    // Runs xdotool with the arguments while the message loop runs, then lets the events arrive.
-    static bool xdotool (const juce::StringArray& arguments)
-    {
-        juce::StringArray command ("/usr/bin/xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess child;
-        if (!child.start (command))
-            return false;
-        // Short slices, so that the events xdotool sends are handled as they arrive.
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
-        while (child.isRunning())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-        return child.getExitCode() == 0;
-    }
-
-    // With SX_E2E_SHOTS naming a folder, a picture of the screen (for looking at by hand).
-    static void screenshot (const juce::String& name)
-    {
-        const auto folder = juce::SystemStats::getEnvironmentVariable ("SX_E2E_SHOTS", {});
-        if (folder.isEmpty())
-            return;
-        juce::ChildProcess child;
-        if (child.start (juce::StringArray {"import", "-window", "root", folder + "/" + name + ".png"}))
-            ProductWindowFixture::pumpUntil ([&child] { return !child.isRunning(); }, 20000);
-    }
-
-    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
 };
 } // namespace sxtest

@@ -71,24 +71,15 @@ public:
 class ProjectEndToEnd : public sxtest::RealInputFixture
 {
 protected:
-    void TearDown() override
-    {
-        sx::setOpenPanelRunner (nullptr);
-        RealInputFixture::TearDown();
-    }
-
     // Starts the application as the process entry does, with the paths of its command line, and
     // waits until start-up is complete; the first launch's tips count as seen.
     template <typename App = ChalkboardApp>
     GenericAppComponent* startApplication (std::vector<juce::String> commandLine = {})
     {
         GenericApplication::setLaunchState (nullptr, std::move (commandLine));
-        app = std::make_unique<App>();
-        app->initialise ({});
-        auto* main = app->getMainComponent();
+        auto* main = RealInputFixture::startApplication (std::make_unique<App>());
         if (main == nullptr)
             return nullptr;
-        main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
         pump (300);
         dismissTips();
         return main;

@@ -1,19 +1,58 @@
 #pragma once
-// The product's window driven by real X input (xdotool) under the virtual display: clicks and
-// drags at components' places, retried until what they should do has happened (windows of other
-// tests share the display and may catch an event), and screenshots when SX_SCREENSHOT_DIR names a
-// folder. One test at a time holds the pointer.
+// The product's window driven by real X input (xdotool over XTest) under the virtual display, the
+// one fixture for it: keys, typing, clicks and drags at components' places, retried until what they
+// should do has happened (windows of other tests share the display and may catch an event). Real
+// input moves the display's one pointer, which the window tests of other processes share: the
+// fixture holds a lock across processes while it runs. Skipped without xdotool.
 #include "ProductWindowFixture.h"
-#include "frame/GenericAppComponent.h"
-#include "frame/GenericAppDocument.h"
-#include "imaging/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 namespace sxtest
 {
+// Real input for a window that runs a modal loop of its own (the open dialog). While such a loop
+// runs, the test's code stands still inside the call that let the loop start (xdo's wait for
+// xdotool, a pumpUntil), so input the test would send next never comes and the test hangs. The
+// script's steps run instead from a timer, which the modal loop keeps running: each step, once its
+// condition holds, starts xdotool without waiting for it, and the next step waits until that
+// xdotool has finished.
+class ScriptedInput : private juce::Timer
+{
+public:
+    struct Step
+    {
+        std::function<bool()> ready;
+        std::function<juce::StringArray()> input; // xdotool's arguments, taken when ready
+    };
+
+    explicit ScriptedInput (std::vector<Step> script) : steps (std::move (script)) { startTimer (50); }
+    ~ScriptedInput() override
+    {
+        stopTimer();
+        if (child != nullptr)
+            child->waitForProcessToFinish (5000);
+    }
+
+    size_t stepsDone() const { return next; }
+    bool finished() const { return next == steps.size() && (child == nullptr || !child->isRunning()); }
+
+private:
+    void timerCallback() override
+    {
+        if (next == steps.size() || (child != nullptr && child->isRunning()) || !steps[next].ready())
+            return;
+        juce::StringArray command ("/usr/bin/xdotool");
+        command.addArray (steps[next].input());
+        child = std::make_unique<juce::ChildProcess>();
+        child->start (command, 0);
+        ++next;
+    }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+    std::unique_ptr<juce::ChildProcess> child;
+};
+
 class RealInputFixture : public ProductWindowFixture
 {
 protected:
@@ -27,8 +66,6 @@ protected:
             GTEST_SKIP() << "needs xdotool";
     }
 
-    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
     // Runs a program to its end while this process keeps handling its events; its exit code.
     static int runPumping (const juce::StringArray& command)
     {
@@ -40,11 +77,30 @@ protected:
         return static_cast<int> (process.getExitCode());
     }
 
-    static void xdo (const juce::StringArray& arguments)
+    // Runs xdotool with the arguments while the message loop runs, then lets the events arrive for
+    // settleMs more.
+    static bool xdo (const juce::StringArray& arguments, int settleMs = 0)
     {
-        juce::StringArray command ("xdotool");
+        juce::StringArray command ("/usr/bin/xdotool");
         command.addArray (arguments);
-        EXPECT_EQ (runPumping (command), 0) << command.joinIntoString (" ");
+        const int status = runPumping (command);
+        EXPECT_EQ (status, 0) << command.joinIntoString (" ");
+        if (settleMs > 0)
+            pump (settleMs);
+        return status == 0;
+    }
+
+    // Key strokes as xdotool names them, one after another ("ctrl+z", "bracketleft bracketleft"),
+    // typed into the focused window.
+    static bool key (const juce::String& keys, int settleMs = 150)
+    {
+        juce::StringArray input{"key", "--delay", "80"};
+        input.addTokens (keys, " ", {});
+        return xdo (input, settleMs);
+    }
+    static bool typeText (const juce::String& text, int delayMs = 20)
+    {
+        return xdo ({"type", "--delay", juce::String (delayMs), text});
     }
 
     // Our window comes to the front first.
@@ -56,10 +112,13 @@ protected:
         pump (50);
     }
 
-    static void clickAt (juce::Point<int> p)
+    static bool moveTo (juce::Point<int> p, int settleMs = 0)
     {
-        xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"});
-        pump (100);
+        return xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y)}, settleMs);
+    }
+    static bool clickAt (juce::Point<int> p, int settleMs = 100)
+    {
+        return xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"}, settleMs);
     }
 
     // A press at from, a move to to in steps, a release.
@@ -92,41 +151,39 @@ protected:
         return condition();
     }
 
-    // Clicks the component's centre until the condition holds.
-    static bool clickUntil (const std::function<juce::Component*()>& target, const std::function<bool()>& condition)
+    static juce::Point<int> screenCentre (const juce::Component& c)
+    {
+        return c.getScreenBounds().getCentre();
+    }
+
+    // A click in the component's centre, its window raised first.
+    static void click (juce::Component& c)
+    {
+        raise (c);
+        clickAt (c.getScreenBounds().getCentre());
+    }
+
+    // A press held for 1.3 s in the component's centre, then released.
+    static void longPress (juce::Component& c)
+    {
+        raise (c);
+        const auto p = c.getScreenBounds().getCentre();
+        xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "mousedown", "1"}, 1300);
+        xdo ({"mouseup", "1"}, 400);
+    }
+
+    // Clicks (or long-presses) the component's centre until the condition holds, as a person
+    // clicks again when nothing happened.
+    static bool clickUntil (const std::function<juce::Component*()>& target,
+                            const std::function<bool()>& condition, bool hold = false)
     {
         return tryUntil (
             [&]
             {
                 if (auto* c = target())
-                {
-                    raise (*c);
-                    clickAt (c->getScreenBounds().getCentre());
-                }
+                    hold ? longPress (*c) : click (*c);
             },
             condition);
-    }
-
-    void screenshot (const juce::String& name)
-    {
-        const auto dir = juce::SystemStats::getEnvironmentVariable ("SX_SCREENSHOT_DIR", {});
-        if (dir.isNotEmpty())
-            runPumping ({"import", "-window", "root", juce::File (dir).getChildFile (name + ".png").getFullPathName()});
-    }
-
-    static bool waitForRender (GenericAppComponent& main)
-    {
-        pump (50);
-        return pumpUntil ([&] { return !main.isBusy() && main.getDocument()->getImage() != nullptr; });
-    }
-
-    // The canvas's picture, byte for byte.
-    static std::string canvasPixels (GenericAppComponent& main)
-    {
-        const auto* image = main.getDocument()->getImage();
-        if (image == nullptr)
-            return {};
-        return std::string (reinterpret_cast<const char*> (image->pixels), image->pixelCount() * 4);
     }
 
     // The first component of type T in any window of this process (call-outs and dialogs are

@@ -48,12 +48,8 @@ protected:
             sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
             main->getPhoto();
         }
-        const auto end = juce::Time::getMillisecondCounter() +
-                         static_cast<juce::uint32> (sxtest::scaledTimeout (60000));
-        do
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        while ((main->isBusy() || main->getDocument()->getImage() == nullptr) &&
-               juce::Time::getMillisecondCounter() < end);
+        sxtest::waitUntil ([main] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; },
+                           60000, 1);
         ASSERT_FALSE (main->isBusy());
         ASSERT_NE (main->getDocument()->getImage(), nullptr);
         const auto rendered = Clock::now();

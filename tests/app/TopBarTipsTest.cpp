@@ -1,7 +1,7 @@
 // The top bar of the product as a person meets it: every button carries its final tool-tip once
 // the window is built, the tip shows when the pointer rests on a button (real pointer input), and
 // the Info button does what its tip says: it opens the Product Tips.
-#include "ProductWindowFixture.h"
+#include "RealInputFixture.h"
 #include "ui/SxWizardController.h"
 
 namespace
@@ -40,14 +40,7 @@ int tipsOverlays (juce::Component& parent)
     return n;
 }
 
-class TopBarTips : public sxtest::RealInputWindowFixture
-{
-protected:
-    static bool moveTo (juce::Point<int> p)
-    {
-        return xdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y)});
-    }
-};
+using TopBarTips = sxtest::RealInputFixture;
 } // namespace
 
 TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
@@ -89,7 +82,7 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     for (int attempt = 0; attempt < 5 && juce::Component::getNumCurrentlyModalComponents() > 0; ++attempt)
     {
         const auto centre = main->getScreenBounds().getCentre();
-        xdotool ({"mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1"});
+        xdo ({"mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1"}, 150);
         pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 2000);
     }
     ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
@@ -99,8 +92,8 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     ASSERT_NE (info, nullptr);
     ASSERT_TRUE (info->isShowing());
     const auto centre = info->getScreenBounds().getCentre();
-    ASSERT_TRUE (moveTo (centre + juce::Point<int> (-3, 0)));
-    ASSERT_TRUE (moveTo (centre));
+    ASSERT_TRUE (moveTo (centre + juce::Point<int> (-3, 0), 150));
+    ASSERT_TRUE (moveTo (centre, 150));
     ASSERT_TRUE (pumpUntil ([] { return shownTooltip() != nullptr; }, 5000)) << "no tool-tip came up";
     auto* tip = shownTooltip();
     // Below the pointer, inside the window's screen.
@@ -110,7 +103,7 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
 
     // A click does what the tip says.
     const int before = tipsOverlays (*main);
-    ASSERT_TRUE (xdotool ({"click", "1"}));
+    ASSERT_TRUE (xdo ({"click", "1"}, 150));
     ASSERT_TRUE (pumpUntil ([main, before] { return tipsOverlays (*main) == before + 1; }, 5000));
     for (auto* child : main->getChildren())
         if (auto* tips = dynamic_cast<SxWizardController*> (child))

@@ -1,6 +1,7 @@
 #include "support/ProcessLaunch.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,18 +62,11 @@ int ProcessLaunch::waitFor (int timeoutMs)
 {
     if (pid <= 0)
         return -1;
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        int status = 0;
-        if (::waitpid (pid, &status, WNOHANG) == pid)
-        {
-            finished = true;
-            return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-        }
-        juce::Thread::sleep (20);
-    }
-    return -1;
+    int status = 0;
+    if (!waitUntil ([&] { return ::waitpid (pid, &status, WNOHANG) == pid; }, timeoutMs))
+        return -1;
+    finished = true;
+    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
 }
 
 void ProcessLaunch::interrupt()
@@ -81,16 +75,18 @@ void ProcessLaunch::interrupt()
         ::kill (pid, SIGINT);
 }
 
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+bool ProcessLaunch::handlesInterrupt() const
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep (50);
-    }
-    return true;
+    const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
+    const auto line =
+        status.fromFirstOccurrenceOf ("SigCgt:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return (line.trim().getHexValue64() & (juce::int64{1} << (SIGINT - 1))) != 0;
+}
+
+std::string applicationAsanOptions()
+{
+    const char* options = std::getenv ("ASAN_OPTIONS");
+    return options != nullptr && *options != 0 ? std::string (options) + ":detect_leaks=0" : "detect_leaks=0";
 }
 
 int runCommand (const std::vector<std::string>& arguments, juce::String* output,

@@ -1,0 +1,123 @@
+#pragma once
+// The application as a process of its own under the virtual display, for tests that start it as a
+// person or the desktop does: the one fixture for such tests. The child runs with its runtime,
+// settings and data folders in the test's temporary folder and without the sanitizers' leak check
+// (the reason is in LeakCheck.cpp); the fixture reads back its settings, finds its window and
+// takes screenshots. Children are sxtest::ProcessLaunch: SIGINT quits the program as its menu
+// does, and a child still running when the test ends is killed and reaped.
+#include "platform/SettingsFiles.h"
+#include "support/PhotoFixtures.h"
+#include "support/ProcessLaunch.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sxtest
+{
+using Launch = ProcessLaunch;
+
+class ApplicationLaunch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display";
+        if (!binary.existsAsFile())
+            GTEST_SKIP() << "application not built";
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS"})
+            saved.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
+        ::setenv ("ASAN_OPTIONS", applicationAsanOptions().c_str(), 1);
+        folder.child ("runtime").createDirectory();
+        folder.child ("runtime").setExecutePermission (true);
+        ::setenv ("XDG_RUNTIME_DIR", folder.child ("runtime").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", folder.child ("config").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", folder.child ("data").getFullPathName().toRawUTF8(), 1);
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved)
+            if (value.isEmpty())
+                ::unsetenv (name.toRawUTF8());
+            else
+                ::setenv (name.toRawUTF8(), value.toRawUTF8(), 1);
+    }
+
+    // A 320 x 240 photo of one colour in the test's folder.
+    juce::File writePhoto (const juce::String& name, juce::Colour colour)
+    {
+        const auto file = folder.child (name);
+        writeBytes (file, makePng (flatPicture (320, 240, colour.getRed(), colour.getGreen(), colour.getBlue())));
+        return file;
+    }
+
+    // The product's settings file, and the one of its default layer settings.
+    juce::File settingsFile (const juce::String& name = "Slatecraft.plist") const
+    {
+        return folder.child ("config").getChildFile ("Slatecraft").getChildFile (name);
+    }
+
+    // Settings as after an earlier launch whose start-up tips were seen: they would cover the window.
+    void markStartUpTipsSeen() const
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+            "  <VALUE name=\"SxWizardControllerShouldOpen_chalkStartupTips\" val=\"0\"/>\n</PROPERTIES>\n");
+    }
+
+    // A value of the product's settings file as written so far (nothing while the file holds
+    // what the settings guard refuses: some of that stalls the framework's parser).
+    juce::String setting (const juce::String& key)
+    {
+        juce::MemoryBlock bytes;
+        if (!settingsFile().loadFileAsData (bytes) ||
+            sx::checkSettingsData (bytes.getData(), bytes.getSize()).failed())
+            return {};
+        if (auto xml = juce::parseXML (bytes.toString()))
+            if (auto* entry = xml->getChildByAttribute ("name", key))
+                return entry->getStringAttribute ("val");
+        return {};
+    }
+
+    // The last visible window of the process, waiting until it shows; empty when none does.
+    static std::string windowOf (const ProcessLaunch& process, int timeoutMs = 30000)
+    {
+        juce::String windows;
+        waitUntil (
+            [&]
+            {
+                return runCommand ({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                    std::to_string (process.processId())},
+                                   &windows) == 0 &&
+                       windows.trim().isNotEmpty();
+            },
+            timeoutMs);
+        juce::StringArray ids;
+        ids.addLines (windows.trim());
+        return ids.isEmpty() ? std::string() : ids[ids.size() - 1].toStdString();
+    }
+
+    // A picture of the window (raised first: other tests' windows may share the display), or of
+    // the whole screen for "root".
+    juce::Image screenshot (const std::string& window)
+    {
+        if (window != "root")
+            runCommand ({"/usr/bin/xdotool", "windowraise", window});
+        const auto shot = folder.child ("screen.png");
+        shot.deleteFile();
+        if (runCommand (
+                {"/usr/bin/import", "-window", window, "png:" + shot.getFullPathName().toStdString()}) != 0)
+            return {};
+        return juce::ImageFileFormat::loadFrom (shot);
+    }
+
+    // The application built beside the tests, or the one SX_APP_BINARY names (to try another build).
+    juce::File binary{juce::SystemStats::getEnvironmentVariable ("SX_APP_BINARY", {}).isNotEmpty()
+                          ? juce::File (juce::SystemStats::getEnvironmentVariable ("SX_APP_BINARY", {}))
+                          : juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft")};
+    TempFolder folder;
+    std::vector<std::pair<juce::String, juce::String>> saved;
+};
+} // namespace sxtest
