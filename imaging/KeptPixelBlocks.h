@@ -19,7 +19,9 @@
 
 namespace sx
 {
-inline constexpr size_t kKeptBlockMinPixels = size_t (1) << 21; // 8 MB of RGBA
+// 20 MB of RGBA: a canvas of a 3001-pixel frame or larger is kept, while the artwork's decoded
+// pictures (a texture is 2048 x 2048) are freed as before.
+inline constexpr size_t kKeptBlockMinPixels = size_t (5) << 20;
 inline constexpr int kKeptBlockLimit = 2;
 
 // A buffer of count pixels, not cleared: a kept one of that count, else a new one.

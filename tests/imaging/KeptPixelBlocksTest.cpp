@@ -9,8 +9,9 @@
 
 namespace
 {
-// 2048 x 1024 is the smallest image whose buffer is kept.
-constexpr int kw = 2048, kh = 1024;
+// 2560 x 2048 is the smallest image whose buffer is kept.
+constexpr int kw = 2560, kh = 2048;
+static_assert (static_cast<size_t> (kw) * kh == sx::kKeptBlockMinPixels);
 
 struct KeptPixelBlocks : ::testing::Test
 {
