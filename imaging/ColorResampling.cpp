@@ -1,5 +1,6 @@
 // Resampling of colour images: sampling at a float position, rectangle mapping, resizing.
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/KeptPixelBlocks.h"
 
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
@@ -258,7 +259,7 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
 void takeBuffer (SxImageRgbaBytes& image, SxImageRgbaBytes& fresh)
 {
     if (image.ownsPixels)
-        delete[] image.pixels;
+        sx::givePixelBlock (image.pixels);
     image.pixels = fresh.pixels;
     image.width = fresh.width;
     image.height = fresh.height;

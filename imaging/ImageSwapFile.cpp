@@ -4,6 +4,7 @@
 // then width x height x 4 bytes of SxPackedColor pixels. 32-bit sizes, so photos of any size fit.
 #include "platform/HostNames.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/KeptPixelBlocks.h"
 #include "platform/AppPaths.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ bool SxImageRgbaBytes::loadFromTempFile (const juce::String& fileName, bool dele
 
     // Only now, with the new pixels complete, does the old buffer go.
     if (ownsPixels)
-        delete[] pixels;
+        sx::givePixelBlock (pixels);
     pixels = loaded.release();
     width = w;
     height = h;

@@ -1,6 +1,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 
 #include "platform/HostNames.h"
+#include "imaging/KeptPixelBlocks.h"
 #include "imaging/PixelArea.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ParallelPieces.h"
@@ -36,21 +37,21 @@ SxImageRgbaBytes::SxImageRgbaBytes() : identifier (takeNextIdentifier()) {}
 SxImageRgbaBytes::SxImageRgbaBytes (int w, int h)
     : width (w), height (h), ownsPixels (true), identifier (takeNextIdentifier())
 {
-    pixels = new SxPackedColor[pixelCount()];
+    pixels = sx::takePixelBlock (pixelCount());
     sx::parallelZero (pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
 }
 
 SxImageRgbaBytes::SxImageRgbaBytes (int w, int h, SxUncleared)
     : width (w), height (h), ownsPixels (true), identifier (takeNextIdentifier())
 {
-    pixels = new SxPackedColor[pixelCount()];
+    pixels = sx::takePixelBlock (pixelCount());
 }
 
 SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
     : SxSmartPtr(), width (other.width), height (other.height), ownsPixels (true),
       identifier (takeNextIdentifier())
 {
-    pixels = new SxPackedColor[pixelCount()];
+    pixels = sx::takePixelBlock (pixelCount());
     if (other.pixels != nullptr && pixelCount() > 0)
         sx::parallelCopy (pixels, other.pixels, pixelCount() * sizeof (SxPackedColor), rowBytesOf (width));
 }
@@ -58,7 +59,7 @@ SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
 SxImageRgbaBytes::~SxImageRgbaBytes()
 {
     if (ownsPixels)
-        delete[] pixels;
+        sx::givePixelBlock (pixels);
     pixels = nullptr;
     if (swapFile && identifier.isNotEmpty())
         sx::paths::dataFolder (sx::hostNames().applicationFolderName).getChildFile (identifier).deleteFile();

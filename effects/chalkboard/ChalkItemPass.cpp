@@ -128,9 +128,22 @@ struct RowTerms
     float dyE1, dyE0, tySin, tyCos, edgeY;
 };
 
-// One row of the common case, eight pixels at a time (below ItemSetup).
+// The bilinear samples of a mask over the columns of an upright object (ItemSetup::upright): the
+// two mask rows a canvas row falls between, each already mixed across the columns, and the row
+// weight. A row stays while the canvas rows that read it go by: at full resolution a mask is
+// magnified, and several canvas rows fall between the same two mask rows.
+struct MixedMaskRows
+{
+    std::vector<int32_t> top, bottom;
+    int topRow = -1, bottomRow = -1, fy = 0;
+};
+
+// One row of the common case, eight pixels at a time (below ItemSetup); the upright one takes the
+// chalk and edge masks' samples from their mixed rows.
 void drawRowLanesNearest (const ItemSetup& s, SxPackedColor* row, const RowTerms& t);
 void drawRowLanesBilinear (const ItemSetup& s, SxPackedColor* row, const RowTerms& t);
+void drawRowLanesUpright (const ItemSetup& s, SxPackedColor* row, const RowTerms& t,
+                          const MixedMaskRows& mask, const MixedMaskRows& edge);
 
 // What the row loop needs of one object over its columns [x0, x1), worked out once per pass.
 // Every term of the unmapping and of the texture positions that depends on the column alone is
@@ -153,6 +166,17 @@ struct ItemSetup
     std::vector<float> dxE0, dxE1, txCos, txSin, edgeX;
     // Affine, without paint or erasure: the rows go eight pixels at a time.
     bool lanes;
+    // Of those, an object neither turned nor sheared: u depends on the column alone and v on the
+    // row alone (each up to the sign of a zero term, which no sample sees).
+    bool upright = false;
+    // Upright only, per column (padded like the rest): -1 where u lies in [0, 1), else 0; and for
+    // the chalk and edge masks the bilinear sampler's x0, x1 and fx of that column.
+    struct MaskColumns
+    {
+        std::vector<int32_t> x0, x1, fx;
+    };
+    std::vector<int32_t> insideColumn;
+    MaskColumns maskColumns, edgeColumns;
 
     ItemSetup (const ChalkItemView& item, const Span& columns)
         : placement (*item.placement), mask (item.chalkMask), edge (item.edgeMask), erase (item.erase),
@@ -198,6 +222,74 @@ struct ItemSetup
             txSin[k] = tx * sn;
             edgeX[k] = chalk::wrapCoordinate (tx, ew, iew);
         }
+        upright = lanes && placement.edgeUnit[1] == 0.0f && placement.shear == 0.0f;
+        if (upright)
+        {
+            insideColumn.assign (padded, 0);
+            for (size_t k = 0; k < n; ++k)
+            {
+                const float u = dxE0[k] * placement.invEdgeLength;
+                insideColumn[k] = u >= 0.0f && u < 1.0f ? -1 : 0;
+            }
+            setMaskColumns (mask, maskColumns, padded);
+            if (edge.exists())
+                setMaskColumns (edge, edgeColumns, padded);
+        }
+    }
+
+    // x0 = trunc (x) limited to the plane, x1 the next column while inside it, fx = trunc ((x - x0)
+    // x 256) at most 256, as the samplers take them, for x = u x the chalk mask's width (the edge
+    // mask is read at the chalk mask's positions) of each column inside.
+    void setMaskColumns (const Plane& plane, MaskColumns& columns, size_t padded) const
+    {
+        columns.x0.assign (padded, 0);
+        columns.x1.assign (padded, 0);
+        columns.fx.assign (padded, 0);
+        const float size = mw;
+        for (size_t k = 0; k < padded; ++k)
+        {
+            if (insideColumn[k] == 0)
+                continue;
+            const float x = dxE0[k] * placement.invEdgeLength * size;
+            const int x0 = std::min (static_cast<int> (x), plane.w - 1);
+            columns.x0[k] = x0;
+            columns.x1[k] = x0 < plane.w - 1 ? x0 + 1 : x0;
+            columns.fx[k] = std::min (static_cast<int> ((x - static_cast<float> (x0)) * 256.0f), 256);
+        }
+    }
+
+    // Mask rows y0 and y1 mixed across the columns: (p0 x (256 - fx) + p1 x fx + 127) >> 8.
+    void mixMaskRow (const Plane& plane, const MaskColumns& columns, int y, std::vector<int32_t>& out) const
+    {
+        const uint8_t* r = plane.p + static_cast<size_t> (y) * static_cast<size_t> (plane.w);
+        out.resize (columns.x0.size());
+        for (size_t k = 0; k < out.size(); ++k)
+            out[k] = (r[columns.x0[k]] * (256 - columns.fx[k]) + r[columns.x1[k]] * columns.fx[k] + 127) >> 8;
+    }
+
+    // Brings rows to the mask rows that canvas row v falls between (v in [0, 1); y = v x the chalk
+    // mask's height, as for the columns).
+    void prepareMaskRows (const Plane& plane, const MaskColumns& columns, float v, MixedMaskRows& rows) const
+    {
+        const float y = v * mh;
+        const int y0 = std::min (static_cast<int> (y), plane.h - 1);
+        const int y1 = y0 < plane.h - 1 ? y0 + 1 : y0;
+        rows.fy = std::min (static_cast<int> ((y - static_cast<float> (y0)) * 256.0f), 256);
+        if (rows.topRow != y0 && rows.bottomRow == y0)
+        {
+            std::swap (rows.top, rows.bottom);
+            std::swap (rows.topRow, rows.bottomRow);
+        }
+        if (rows.topRow != y0)
+        {
+            mixMaskRow (plane, columns, y0, rows.top);
+            rows.topRow = y0;
+        }
+        if (rows.bottomRow != y1)
+        {
+            mixMaskRow (plane, columns, y1, rows.bottom);
+            rows.bottomRow = y1;
+        }
     }
 
     // The chalk colour, or the paint layer's colour mixed in where it has some.
@@ -234,8 +326,8 @@ struct ItemSetup
     {
         const float dy = static_cast<float> (y) - placement.mapOrigin.y;
         const float ty = static_cast<float> (y) + oy;
-        return {y, dy * placement.edgeUnit[1], dy * placement.edgeUnit[0], ty * sn, ty * cs,
-                chalk::wrapCoordinate (ty, eh, ieh)};
+        return {y,       dy * placement.edgeUnit[1],         dy * placement.edgeUnit[0], ty * sn,
+                ty * cs, chalk::wrapCoordinate (ty, eh, ieh)};
     }
 
     // Pixel x of a row. Affine: the placement has no perspective part, so the affine unmapping is
@@ -290,6 +382,23 @@ struct ItemSetup
     // Rows [y0, y1) of the region.
     template <bool Bilinear, bool Affine> void drawRows (SxImageRgbaBytes& canvas, int y0, int y1) const
     {
+        if (Bilinear && Affine && upright)
+        {
+            MixedMaskRows maskRows, edgeRows;
+            for (int y = y0; y < y1; ++y)
+            {
+                const RowTerms t = rowTerms (y);
+                const float v = t.dyE0 * placement.invCross;
+                if (!(v >= 0.0f && v < 1.0f))
+                    continue;
+                prepareMaskRows (mask, maskColumns, v, maskRows);
+                if (edge.exists())
+                    prepareMaskRows (edge, edgeColumns, v, edgeRows);
+                drawRowLanesUpright (*this, reinterpret_cast<SxPackedColor*> (canvas.getRow (y)), t, maskRows,
+                                     edgeRows);
+            }
+            return;
+        }
         for (int y = y0; y < y1; ++y)
         {
             auto* row = reinterpret_cast<SxPackedColor*> (canvas.getRow (y));
@@ -333,18 +442,18 @@ using sx::lanes::kLanes;
 
 [[gnu::always_inline]] inline Floats toFloats (Ints v)
 {
-    return __builtin_convertvector (v, Floats);
+    return __builtin_convertvector(v, Floats);
 }
 
 // trunc of non-negative floats in the int range.
 [[gnu::always_inline]] inline Ints truncated (Floats v)
 {
-    return __builtin_convertvector (v, Ints);
+    return __builtin_convertvector(v, Ints);
 }
 
 [[gnu::always_inline]] inline Floats select (Ints mask, Floats a, Floats b)
 {
-    return (Floats) (((Ints) a & mask) | ((Ints) b & ~mask));
+    return (Floats)(((Ints)a & mask) | ((Ints)b & ~mask));
 }
 
 [[gnu::always_inline]] inline bool anyLane (Ints mask)
@@ -380,7 +489,7 @@ template <bool Bilinear> [[gnu::always_inline]] inline Ints sample (const Plane&
     const Ints x0 = xt < wLast ? xt : wLast, y0 = yt < hLast ? yt : hLast;
     // Offsets stay in the int range (ItemSetup::lanes); the bytes are read one by one into scalars
     // and only then made a vector.
-    auto at = [&] (Ints xs, Ints ys) __attribute__ ((always_inline))
+    auto at = [&](Ints xs, Ints ys) __attribute__ ((always_inline))
     {
         int32_t o[kLanes];
         const Ints offsets = ys * plane.w + xs;
@@ -402,30 +511,28 @@ template <bool Bilinear> [[gnu::always_inline]] inline Ints sample (const Plane&
 // chalk::scaleToByte (chalk::product8 (a, b), f) of products a x b of bytes.
 [[gnu::always_inline]] inline Ints alphaOf (Ints product, float f)
 {
-    return (Ints) sx::lanes::clampTruncToByte (toFloats ((Ints) sx::lanes::round255 ((sx::lanes::Pixels) product)) * f);
+    return (Ints)sx::lanes::clampTruncToByte (
+        toFloats ((Ints)sx::lanes::round255 ((sx::lanes::Pixels)product)) * f);
 }
 
 // ItemSetup::drawPixel for eight pixels at a time where the object is affine and has neither paint
 // nor erasure: positions, samples and alphas in lanes, the over rule per pixel that gets any. A
 // group whose texture positions need the slow remainder goes pixel by pixel.
-template <bool Bilinear>
-[[gnu::always_inline]] inline void drawRowBody (const ItemSetup& s, SxPackedColor* row, const RowTerms& t)
+//
+// masks (k, inside, m, e) gives the group at column index k: the lanes inside the object, and the
+// chalk and edge mask samples there (false when no lane is inside).
+template <bool Bilinear, typename Masks>
+[[gnu::always_inline]] inline void drawGroups (const ItemSetup& s, SxPackedColor* row, const RowTerms& t,
+                                               Masks&& masks)
 {
-    const Floats zero = {}, one = zero + 1.0f;
+    const Floats zero = {};
     const int n = s.region.x1 - s.region.x0;
     for (int k0 = 0; k0 < n; k0 += kLanes)
     {
         const auto k = static_cast<size_t> (k0);
-        const Floats uRaw = (loadFloats (&s.dxE0[k]) + t.dyE1) * s.placement.invEdgeLength;
-        const Floats vRaw = (t.dyE0 - loadFloats (&s.dxE1[k])) * s.placement.invCross;
-        const Floats u0 = uRaw + vRaw * s.placement.shear;
-        Ints inside = (u0 >= zero) & (u0 < one) & (vRaw >= zero) & (vRaw < one);
-        if (!anyLane (inside))
+        Ints inside, m, e;
+        if (!masks (k, inside, m, e))
             continue;
-        const Floats u = select (inside, u0, zero), v = select (inside, vRaw, zero);
-        const Floats mx = u * s.mw, my = v * s.mh;
-        const Ints m = sample<Bilinear> (s.mask, mx, my);
-        const Ints e = s.edge.exists() ? sample<Bilinear> (s.edge, mx, my) : Ints{};
         Ints ok = inside;
         const Floats ttx = wrap (loadFloats (&s.txCos[k]) + t.tySin, s.tw, s.itw, ok);
         const Floats tty = wrap (t.tyCos - loadFloats (&s.txSin[k]), s.th, s.ith, ok);
@@ -441,20 +548,72 @@ template <bool Bilinear>
         // reciprocal is the single-precision quotient the table holds for every alpha 1 .. 255).
         const Ints chalkAlpha = alphaOf (sample<Bilinear> (s.texture, ttx, tty) * m, s.f) & inside;
         const Ints edgeAlpha =
-            alphaOf (sample<Bilinear> (s.edgeTexture, loadFloats (&s.edgeX[k]), zero + t.edgeY) * e, s.f) & inside;
+            alphaOf (sample<Bilinear> (s.edgeTexture, loadFloats (&s.edgeX[k]), zero + t.edgeY) * e, s.f) &
+            inside;
         const sx::lanes::Pixels colour = sx::lanes::splat (sxPackColor (s.cr, s.cg, s.cb, 0));
         SxPackedColor* out = row + s.region.x0 + k0;
         sx::lanes::Pixels pixels = sx::lanes::loadSome (out, count);
-        pixels = sx::lanes::over (colour | (sx::lanes::Pixels) chalkAlpha, pixels);
-        pixels = sx::lanes::over (colour | (sx::lanes::Pixels) edgeAlpha, pixels);
+        pixels = sx::lanes::over (colour | (sx::lanes::Pixels)chalkAlpha, pixels);
+        pixels = sx::lanes::over (colour | (sx::lanes::Pixels)edgeAlpha, pixels);
         sx::lanes::storeSome (out, pixels, count);
     }
+}
+
+// Any affine object: the position of each pixel in the object, then the masks sampled there.
+template <bool Bilinear>
+[[gnu::always_inline]] inline void drawRowBody (const ItemSetup& s, SxPackedColor* row, const RowTerms& t)
+{
+    drawGroups<Bilinear> (
+        s, row, t, [&](size_t k, Ints & inside, Ints & m, Ints & e) __attribute__ ((always_inline)) {
+            const Floats zero = {}, one = zero + 1.0f;
+            const Floats uRaw = (loadFloats (&s.dxE0[k]) + t.dyE1) * s.placement.invEdgeLength;
+            const Floats vRaw = (t.dyE0 - loadFloats (&s.dxE1[k])) * s.placement.invCross;
+            const Floats u0 = uRaw + vRaw * s.placement.shear;
+            inside = (u0 >= zero) & (u0 < one) & (vRaw >= zero) & (vRaw < one);
+            if (!anyLane (inside))
+                return false;
+            const Floats u = select (inside, u0, zero), v = select (inside, vRaw, zero);
+            const Floats mx = u * s.mw, my = v * s.mh;
+            m = sample<Bilinear> (s.mask, mx, my);
+            e = s.edge.exists() ? sample<Bilinear> (s.edge, mx, my) : Ints{};
+            return true;
+        });
+}
+
+[[gnu::always_inline]] inline Ints loadInts (const int32_t* p)
+{
+    Ints v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+// A bilinear sample from two mixed mask rows: (top x (256 - fy) + bottom x fy + 127) >> 8.
+[[gnu::always_inline]] inline Ints mixedSample (const MixedMaskRows& rows, size_t k)
+{
+    return (loadInts (&rows.top[k]) * (256 - rows.fy) + loadInts (&rows.bottom[k]) * rows.fy + 127) >> 8;
+}
+
+// An upright object with bilinear sampling (the row is known to lie inside it).
+[[gnu::always_inline]] inline void drawRowUprightBody (const ItemSetup& s, SxPackedColor* row,
+                                                       const RowTerms& t, const MixedMaskRows& maskRows,
+                                                       const MixedMaskRows& edgeRows)
+{
+    drawGroups<true> (
+        s, row, t, [&](size_t k, Ints & inside, Ints & m, Ints & e) __attribute__ ((always_inline)) {
+            inside = loadInts (&s.insideColumn[k]);
+            if (!anyLane (inside))
+                return false;
+            m = mixedSample (maskRows, k);
+            e = s.edge.exists() ? mixedSample (edgeRows, k) : Ints{};
+            return true;
+        });
 }
 } // namespace lanes
 
 using sx::useAvx2;
 
-[[gnu::always_inline]] inline void drawRowLanesNearestBody (const ItemSetup& s, SxPackedColor* row, const RowTerms& t)
+[[gnu::always_inline]] inline void drawRowLanesNearestBody (const ItemSetup& s, SxPackedColor* row,
+                                                            const RowTerms& t)
 {
     lanes::drawRowBody<false> (s, row, t);
 }
@@ -464,7 +623,18 @@ using sx::useAvx2;
     lanes::drawRowBody<true> (s, row, t);
 }
 SX_BOTH_BUILDS (drawRowLanesNearest, (const ItemSetup& s, SxPackedColor* row, const RowTerms& t), (s, row, t))
-SX_BOTH_BUILDS (drawRowLanesBilinear, (const ItemSetup& s, SxPackedColor* row, const RowTerms& t), (s, row, t))
+SX_BOTH_BUILDS (drawRowLanesBilinear, (const ItemSetup& s, SxPackedColor* row, const RowTerms& t),
+                (s, row, t))
+[[gnu::always_inline]] inline void drawRowLanesUprightBody (const ItemSetup& s, SxPackedColor* row,
+                                                            const RowTerms& t, const MixedMaskRows& mask,
+                                                            const MixedMaskRows& edge)
+{
+    lanes::drawRowUprightBody (s, row, t, mask, edge);
+}
+SX_BOTH_BUILDS (drawRowLanesUpright,
+                (const ItemSetup& s, SxPackedColor* row, const RowTerms& t, const MixedMaskRows& mask,
+                 const MixedMaskRows& edge),
+                (s, row, t, mask, edge))
 
 // The object's pixels inside rows (already cut to the canvas): its integer bounding box cut to
 // them, or nothing when the object draws nothing.

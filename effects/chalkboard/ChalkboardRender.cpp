@@ -3,6 +3,7 @@
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
+#include "imaging/KeptPixelBlocks.h"
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
@@ -58,9 +59,13 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
 {
     // A full-resolution render needs a cache of the photo's size beside the photo: the blocks the
     // preview and the last render freed go back to the system first, so that they do not stay
-    // resident on top of it.
+    // resident on top of it; a kept buffer of the cache's own size stays for the cache.
     if (context.hiRes)
+    {
+        if (context.input != nullptr)
+            sx::keepOnlyPixelBlocksOf (context.input->pixelCount());
         sx::returnFreedMemory();
+    }
     Layer::renderEffect (context);
     SxImageRgbaBytes* cache = getRenderCache();
     if (cache == nullptr || context.input == nullptr)

@@ -154,9 +154,10 @@ SxImageAlphaByte noisePlane (int w, int h, unsigned seed)
 } // namespace
 
 // Eight pixels at a time (affine, no paint or erasure) against the pixel-by-pixel path, which an
-// erase mask of zeros selects without changing a pixel: rotated, sheared objects, masks and
-// textures of other sizes, texture positions on both sides of 0 and past 2^22, white and coloured
-// chalk (each channel put on in its own place), both samplers and every vector level.
+// erase mask of zeros selects without changing a pixel: rotated, sheared and upright objects (an
+// upright one reads its masks from rows mixed once for several canvas rows), masks and textures of
+// other sizes, texture positions on both sides of 0 and past 2^22, white and coloured chalk (each
+// channel put on in its own place), both samplers and every vector level.
 TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
 {
     SxImageRgbaBytes start (97, 61);
@@ -166,13 +167,6 @@ TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
     const SxImageAlphaByte mask = noisePlane (53, 37, 1), edge = noisePlane (29, 17, 2);
     const SxImageAlphaByte texture = noisePlane (23, 19, 3), edgeTexture = noisePlane (7, 5, 4);
     const SxImageAlphaByte zeros = flatPlane (9, 9, 0);
-    placement.center = {50.0f, 30.0f};
-    placement.scale = {70.0f, 45.0f};
-    placement.orientation = 0.4;
-    placement.shear = 0.2f;
-    placement.update();
-    // Rounding leaves the rotated quad a trace of perspective; without it the mapping is affine.
-    placement.perspU = placement.perspV = 0.0f;
     view.chalkMask = &mask;
     view.edgeMask = &edge;
     view.texture = &texture;
@@ -180,26 +174,42 @@ TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
     view.chalkColorStrength = 0.6f;
     const SxPoint offsets[] = {{3.5f, -2.25f}, {-40.0f, -75.5f}, {-5.0e6f, 4.5e6f}};
     const SxPackedColor colours[] = {sxPackColor (255, 255, 255, 255), sxPackColor (200, 90, 30, 255)};
-    for (const auto level : {sx::SimdLevel::baseline, sx::SimdLevel::widest})
-        for (const auto& offset : offsets)
-            for (bool hiRes : {false, true})
-                for (const SxPackedColor colour : colours)
-                {
-                    sx::setSimdLevelLimit (level);
-                    view.chalkColor = colour;
-                    view.textureOffset = offset;
-                    view.textureRotation = 0.7f;
-                    auto draw = [&] (const SxImageAlphaByte* erase)
+    struct Pose
+    {
+        double orientation;
+        float shear;
+    };
+    for (const Pose pose : {Pose{0.4, 0.2f}, Pose{0.0, 0.0f}})
+        for (const auto level : {sx::SimdLevel::baseline, sx::SimdLevel::widest})
+            for (const auto& offset : offsets)
+                for (bool hiRes : {false, true})
+                    for (const SxPackedColor colour : colours)
                     {
-                        SxImageRgbaBytes out (start);
-                        view.erase = erase;
-                        renderChalkItem (out, view, SxBounds(), SxBounds (0, 0, 96, 60), hiRes);
-                        return std::vector<SxPackedColor> (out.pixels, out.pixels + out.pixelCount());
-                    };
-                    const auto lanes = draw (nullptr);
-                    EXPECT_EQ (lanes, draw (&zeros)) << "offset " << offset.x << " hiRes " << hiRes;
-                    EXPECT_NE (lanes, std::vector<SxPackedColor> (start.pixels, start.pixels + start.pixelCount()));
-                }
+                        placement.center = {50.0f, 30.0f};
+                        placement.scale = {70.0f, 45.0f};
+                        placement.orientation = pose.orientation;
+                        placement.shear = pose.shear;
+                        placement.update();
+                        // Rounding leaves a rotated quad a trace of perspective; without it the mapping
+                        // is affine.
+                        placement.perspU = placement.perspV = 0.0f;
+                        sx::setSimdLevelLimit (level);
+                        view.chalkColor = colour;
+                        view.textureOffset = offset;
+                        view.textureRotation = 0.7f;
+                        auto draw = [&] (const SxImageAlphaByte* erase)
+                        {
+                            SxImageRgbaBytes out (start);
+                            view.erase = erase;
+                            renderChalkItem (out, view, SxBounds(), SxBounds (0, 0, 96, 60), hiRes);
+                            return std::vector<SxPackedColor> (out.pixels, out.pixels + out.pixelCount());
+                        };
+                        const auto lanes = draw (nullptr);
+                        EXPECT_EQ (lanes, draw (&zeros)) << "orientation " << pose.orientation << " offset "
+                                                         << offset.x << " hiRes " << hiRes;
+                        EXPECT_NE (lanes, std::vector<SxPackedColor> (start.pixels,
+                                                                      start.pixels + start.pixelCount()));
+                    }
     sx::setSimdLevelLimit (sx::SimdLevel::widest);
 }
 
