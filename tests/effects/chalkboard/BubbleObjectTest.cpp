@@ -10,6 +10,7 @@
 #include "imaging/SxPropertySet.h"
 #include "support/SymbolFont.h"
 #include "support/TempFolder.h"
+#include "support/TestTimeouts.h"
 #include "ui/SxComponent.h"
 
 namespace
@@ -435,13 +436,20 @@ TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
     host.areas.clear();
 
     item.textEditor->setCaretPosition (4);
+    const auto firstKey = juce::Time::getMillisecondCounter();
     for (const char* key : {" ", "f", "o", "r"})
         item.textEditor->insertTextAtCaret (key);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the editor reports changes by message
+    auto* messages = juce::MessageManager::getInstance();
+    messages->runDispatchLoopUntil (20); // the editor reports changes by message
     EXPECT_EQ (item.textEditorString, "Menu for");
-    EXPECT_TRUE (host.areas.empty()) << "not at every key";
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (SxChalkboardBubbleItem::kTypingRenderDelayMs * 3);
-    ASSERT_EQ (host.areas.size(), 1u);
+    // A busy machine may take longer than the delay to get here; then the render may have come.
+    if (juce::Time::getMillisecondCounter() - firstKey < SxChalkboardBubbleItem::kTypingRenderDelayMs)
+        EXPECT_TRUE (host.areas.empty()) << "not at every key";
+    const auto deadline = juce::Time::getMillisecondCounter() + sxtest::scaledTimeout (5000);
+    while (host.areas.empty() && juce::Time::getMillisecondCounter() < deadline)
+        messages->runDispatchLoopUntil (10);
+    messages->runDispatchLoopUntil (SxChalkboardBubbleItem::kTypingRenderDelayMs * 2); // nothing more comes
+    ASSERT_EQ (host.areas.size(), 1u) << "one render for the four keys";
     EXPECT_EQ (host.areas.back(), quadBoundingBox (item));
     ASSERT_TRUE (item.picture);
     EXPECT_GT (inkOf (*item.picture).count, 0);

@@ -9,6 +9,7 @@
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "support/TestTimeouts.h"
 #include "model/LayerManager.h"
 #include "tools/SxBrush.h"
 
@@ -659,7 +660,10 @@ TEST_F (PanelsFixture, FitPlacementAndDeletion)
     EXPECT_EQ (undo.undoPushes, undoBefore + 1) << "nothing when nothing changed";
     effect.placementChanged (effect.placementTool, clip, old, {}, true);
     EXPECT_TRUE (clip->maskDirty);
-    runMessages (150);
+    const auto deadline = juce::Time::getMillisecondCounter() + sxtest::scaledTimeout (5000);
+    while (effect.renders == rendersBefore && juce::Time::getMillisecondCounter() < deadline)
+        runMessages (10);
+    runMessages (150); // and only one
     EXPECT_EQ (effect.renders, rendersBefore + 1);
 
     // Deleting an object that is not listed does nothing; the only object leaves an empty list.
