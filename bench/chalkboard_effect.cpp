@@ -11,6 +11,8 @@
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ParallelFor.h"
 
+#include "RepeatedRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -180,16 +182,9 @@ static void BM_PreviewCompletionPass (benchmark::State& state)
 {
     previewRender (state, Preview::completionPass);
 }
-// Five runs each, reported by their median and their best (the machine may be busy with other work).
-static void previewRuns (benchmark::internal::Benchmark* b)
-{
-    b->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->Repetitions (5);
-    b->ReportAggregatesOnly()->ComputeStatistics ("min", [] (const std::vector<double>& runs)
-                                                  { return *std::min_element (runs.begin(), runs.end()); });
-}
-BENCHMARK (BM_PreviewMasksRebuilt)->Apply (previewRuns);
-BENCHMARK (BM_PreviewMasksCached)->Apply (previewRuns);
-BENCHMARK (BM_PreviewCompletionPass)->Apply (previewRuns);
+BENCHMARK (BM_PreviewMasksRebuilt)->Apply (fiveRunsOnOneAndAllCores);
+BENCHMARK (BM_PreviewMasksCached)->Apply (fiveRunsOnOneAndAllCores);
+BENCHMARK (BM_PreviewCompletionPass)->Apply (fiveRunsOnOneAndAllCores);
 
 // The final render of a 24 MP photo: carried to the full-size frame, rendered (board, masks as
 // they stand, objects with bilinear sampling), carried back.

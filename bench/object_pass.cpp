@@ -9,12 +9,13 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "model/SxPlacement.h"
 
+#include "RepeatedRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <vector>
 
 namespace
 {
@@ -76,12 +77,5 @@ static void BM_ObjectPass24MPBilinear (benchmark::State& state)
 {
     objectPass (state, 6000, 4000, 2461, true);
 }
-// Five runs each, reported by their median and their best (the machine may be busy with other work).
-static void runs (benchmark::internal::Benchmark* b)
-{
-    b->ArgName ("threads")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->Repetitions (5);
-    b->ReportAggregatesOnly()->ComputeStatistics ("min", [] (const std::vector<double>& times)
-                                                  { return *std::min_element (times.begin(), times.end()); });
-}
-BENCHMARK (BM_ObjectPassPreviewNearest)->Apply (runs);
-BENCHMARK (BM_ObjectPass24MPBilinear)->Apply (runs);
+BENCHMARK (BM_ObjectPassPreviewNearest)->Apply (fiveRunsOnOneAndAllCores);
+BENCHMARK (BM_ObjectPass24MPBilinear)->Apply (fiveRunsOnOneAndAllCores);

@@ -1,10 +1,6 @@
 #include "imaging/KeptPixelBlocks.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -33,17 +29,6 @@ Blocks& blocks()
 {
     static auto* all = new Blocks;
     return *all;
-}
-
-// The whole pages inside a block may be taken back by the system while it is kept.
-void offerPagesBack (SxPackedColor* pixels, size_t count)
-{
-    static const auto page = static_cast<uintptr_t> (::sysconf (_SC_PAGESIZE));
-    const auto first = reinterpret_cast<uintptr_t> (pixels);
-    const uintptr_t begin = (first + page - 1) / page * page;
-    const uintptr_t end = (first + count * sizeof (SxPackedColor)) / page * page;
-    if (end > begin)
-        ::madvise (reinterpret_cast<void*> (begin), end - begin, MADV_FREE);
 }
 } // namespace
 
@@ -82,7 +67,6 @@ void givePixelBlock (SxPackedColor* pixels)
         {
             const size_t count = it->second;
             b.issued.erase (it);
-            offerPagesBack (pixels, count);
             b.kept.push_back ({pixels, count});
             dropped = nullptr;
             if (static_cast<int> (b.kept.size()) > kKeptBlockLimit)

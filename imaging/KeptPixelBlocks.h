@@ -5,9 +5,10 @@
 // that size (96 MB at 24 MP) comes straight from the system: every page of it faults in again on
 // its first write, which costs about as much as painting it. Buffers of at least
 // kKeptBlockMinPixels pixels made here are therefore not freed at once: the last kKeptBlockLimit
-// of them are kept and handed to the next request of exactly the same pixel count. A kept
-// buffer's whole pages are marked free for the system to take back (MADV_FREE): until memory runs
-// short they stay mapped and are reused without a fault; once taken back they read as zero.
+// of them are kept and handed to the next request of exactly the same pixel count, its pages still
+// resident. (Offering a kept buffer's pages back to the system with MADV_FREE made the next render
+// slower here than a fresh buffer: the first write to each such page is trapped again.) What is
+// kept stays resident until the limit pushes it out or keepOnlyPixelBlocksOf frees it.
 //
 // Each buffer remembers its own pixel count here, so an image that changes its size fields does
 // not change what is kept. A buffer that did not come from takePixelBlock may be handed back too
