@@ -212,7 +212,7 @@ void mixRow8 (uint8_t* d, const uint8_t* o, int width, int k)
 }
 } // namespace
 
-void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
+void mixPlanes8 (const uint8_t* other, int otherStride, uint8_t* dst, int dstStride, int width, int height,
                  int k)
 {
     if (width <= 0 || height <= 0)
@@ -296,7 +296,7 @@ void mixWholeRadii (PlaneBlurCore blur, const uint8_t* src, int ss, uint8_t* dst
         return;
     }
     blur (src, ss, upper.pixels.get(), upper.stride, w, h, split.upper);
-    mixPlanes8 (dst, ds, upper.pixels.get(), upper.stride, w, h, split.k);
+    mixPlanes8 (upper.pixels.get(), upper.stride, dst, ds, w, h, split.k);
 }
 } // namespace
 
