@@ -210,9 +210,9 @@ template <BlendMode M>
 template <int N> struct Lanes
 {
     static constexpr int count = N;
-    typedef uint32_t Pixels __attribute__ ((vector_size (4 * N)));
-    typedef int32_t Ints __attribute__ ((vector_size (4 * N)));
-    typedef float Floats __attribute__ ((vector_size (4 * N)));
+    using Pixels = vec::VectorOf<uint32_t, N>;
+    using Ints = vec::VectorOf<int32_t, N>;
+    using Floats = vec::VectorOf<float, N>;
 };
 
 // Whether a mode's blend is worked out in lanes of any width (no table lookups).
@@ -268,8 +268,14 @@ template <BlendMode M, typename L>
     using P = typename L::Pixels;
     using I = typename L::Ints;
     using F = typename L::Floats;
-    auto floats = [] (P v) __attribute__ ((always_inline)) { return __builtin_convertvector ((I) v, F); };
-    auto trunc = [] (F v) __attribute__ ((always_inline)) { return (P) __builtin_convertvector (v, I); };
+    auto floats = [](P v) __attribute__ ((always_inline))
+    {
+        return vec::convert<F> ((I)v);
+    };
+    auto trunc = [](F v) __attribute__ ((always_inline))
+    {
+        return (P)vec::convert<I> (v);
+    };
     auto times255 = [] (P x) __attribute__ ((always_inline)) { return (x + ((x + 128u) >> 8) + 128u) >> 8; };
     // Lanes of x where mask is set, of y elsewhere, and the masks. Eight lanes compare and choose;
     // sixteen make the masks by arithmetic on values of 0..510 and choose in bit operations, as the
@@ -418,7 +424,7 @@ int minRowsPerChunk (int width)
     Floats v = toFloats (ct) * k;
     v = v > low ? v : low;
     v = v < high ? v : high;
-    const Ints x = __builtin_convertvector (v, Ints);
+    const Ints x = vec::convert<Ints> (v);
     return (Pixels) ((Ints) cb > x ? (Ints) cb : x);
 }
 
