@@ -67,6 +67,14 @@ constexpr int kLanes = 16;
 {
     return splat32x4 (v);
 }
+[[gnu::always_inline]] inline V shiftRight64By32 (V a)
+{
+    return shiftRight64<32> (a);
+}
+[[gnu::always_inline]] inline V shiftLeft64By32 (V a)
+{
+    return shiftLeft64<32> (a);
+}
 // Four vectors of 32-bit values 0..255 to bytes (saturating), in place of each half's order.
 [[gnu::always_inline]] inline V packToBytes (V q0, V q1, V q2, V q3)
 {
@@ -95,6 +103,14 @@ constexpr int kLanes = 32;
 [[gnu::always_inline]] inline V set32 (int v)
 {
     return splat32x8 (v);
+}
+[[gnu::always_inline]] inline V shiftRight64By32 (V a)
+{
+    return shiftRight64<32> (a);
+}
+[[gnu::always_inline]] inline V shiftLeft64By32 (V a)
+{
+    return shiftLeft64<32> (a);
 }
 [[gnu::always_inline]] inline V packToBytes (V q0, V q1, V q2, V q3)
 {
