@@ -59,7 +59,7 @@ void BM_Composite (benchmark::State& state)
         state.PauseTiming();
         std::copy (base.pixels, base.pixels + base.pixelCount(), destination.pixels);
         state.ResumeTiming();
-        compositeLayerImage (Mode, destination, top);
+        compositeLayerImage (Mode, top, destination);
         benchmark::ClobberMemory();
     }
     setRate (state);

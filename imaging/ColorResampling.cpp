@@ -6,16 +6,18 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelPieces.h"
 #include "imaging/GraySampler.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <emmintrin.h>
 #include <memory>
 #include <vector>
 
 namespace
 {
+using namespace sx::vec;
+
 using sx::clampInt;
 using sx::clampToByte;
 using sx::truncToInt;
@@ -43,22 +45,21 @@ inline float smoothBlend (float p0, float p1, float p2, float p3, float h)
 }
 
 // The four channels of a pixel as floats (alpha, red, green, blue in lanes 0 .. 3).
-inline __m128 channels (SxPackedColor p)
+inline Floats128 channels (SxPackedColor p)
 {
-    const __m128i z = _mm_setzero_si128();
-    return _mm_cvtepi32_ps (
-        _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (static_cast<int> (p)), z), z));
+    const Bits128 z = zero128();
+    return toFloats (unpackLo16 (unpackLo8 (fromInt32 (static_cast<int> (p)), z), z));
 }
 
 // trunc of each lane, limited to 0..255, back into a pixel.
-inline __m128i truncated (__m128 v)
+inline Bits128 truncated (Floats128 v)
 {
-    return _mm_cvttps_epi32 (v);
+    return truncToInts (v);
 }
-inline SxPackedColor toPixel (__m128i v)
+inline SxPackedColor toPixel (Bits128 v)
 {
-    const __m128i words = _mm_packs_epi32 (v, v);
-    return static_cast<SxPackedColor> (_mm_cvtsi128_si32 (_mm_packus_epi16 (words, words)));
+    const Bits128 words = pack32To16 (v, v);
+    return static_cast<SxPackedColor> (lowInt32 (pack16ToU8 (words, words)));
 }
 
 // Column or row position of the bilinear sample: the whole position, the next one (within the
@@ -88,14 +89,12 @@ SxPackedColor sampleBilinear (const SxImageRgbaBytes& im, const LinearTap& tx, c
 {
     const SxPackedColor* r0 = im.pixels + static_cast<size_t> (ty.at) * static_cast<size_t> (im.width);
     const SxPackedColor* r1 = im.pixels + static_cast<size_t> (ty.next) * static_cast<size_t> (im.width);
-    const __m128 wa = _mm_set1_ps (1.0f - tx.t), wb = _mm_set1_ps (tx.t);
-    const __m128i top = truncated (
-        _mm_add_ps (_mm_mul_ps (channels (r0[tx.at]), wa), _mm_mul_ps (channels (r0[tx.next]), wb)));
-    const __m128i bottom = truncated (
-        _mm_add_ps (_mm_mul_ps (channels (r1[tx.at]), wa), _mm_mul_ps (channels (r1[tx.next]), wb)));
+    const Floats128 wa = splatFloats128 (1.0f - tx.t), wb = splatFloats128 (tx.t);
+    const Bits128 top = truncated (add (mul (channels (r0[tx.at]), wa), mul (channels (r0[tx.next]), wb)));
+    const Bits128 bottom = truncated (add (mul (channels (r1[tx.at]), wa), mul (channels (r1[tx.next]), wb)));
     // Convex combinations of bytes stay within 0 .. 255, so no limiting is needed before the next step.
-    const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_cvtepi32_ps (top), _mm_set1_ps (1.0f - ty.t)),
-                                 _mm_mul_ps (_mm_cvtepi32_ps (bottom), _mm_set1_ps (ty.t)));
+    const Floats128 v = add (mul (toFloats (top), splatFloats128 (1.0f - ty.t)),
+                             mul (toFloats (bottom), splatFloats128 (ty.t)));
     return toPixel (truncated (v));
 }
 
@@ -183,7 +182,7 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
             // Per source column, four 32-bit channel sums (alpha, red, green, blue), then running sums.
             std::vector<uint32_t> sums ((static_cast<size_t> (src.width) + 1) * 4);
             auto at = [&] (int x)
-            { return reinterpret_cast<__m128i*> (sums.data() + static_cast<size_t> (x) * 4); };
+            { return reinterpret_cast<Bits128*> (sums.data() + static_cast<size_t> (x) * 4); };
             for (int y = ya; y < yb; ++y)
             {
                 const Span rows = boxSpan (sa.top, da.top, ky, y, src.height);
@@ -196,23 +195,22 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
 
                 if (nRows * widest <= kExactSumCount)
                 {
-                    const __m128i z = _mm_setzero_si128();
+                    const Bits128 z = zero128();
                     for (int x = colLo; x <= colHi; ++x)
-                        _mm_storeu_si128 (at (x), z);
+                        store128 (at (x), z);
                     for (int r = r0; r < rows.end; ++r)
                     {
                         const SxPackedColor* in =
                             src.pixels + static_cast<size_t> (r) * static_cast<size_t> (src.width);
                         for (int x = colLo; x < colHi; ++x)
                         {
-                            const __m128i p = _mm_unpacklo_epi16 (
-                                _mm_unpacklo_epi8 (_mm_cvtsi32_si128 (static_cast<int> (in[x])), z), z);
-                            _mm_storeu_si128 (at (x + 1), _mm_add_epi32 (_mm_loadu_si128 (at (x + 1)), p));
+                            const Bits128 p =
+                                unpackLo16 (unpackLo8 (fromInt32 (static_cast<int> (in[x])), z), z);
+                            store128 (at (x + 1), add32 (load128 (at (x + 1)), p));
                         }
                     }
                     for (int x = colLo; x < colHi; ++x)
-                        _mm_storeu_si128 (at (x + 1), _mm_add_epi32 (_mm_loadu_si128 (at (x + 1)),
-                                                                     _mm_loadu_si128 (at (x))));
+                        store128 (at (x + 1), add32 (load128 (at (x + 1)), load128 (at (x))));
                     for (int i = 0; i < n; ++i)
                     {
                         const Span sp = cols[static_cast<size_t> (i)];
@@ -223,13 +221,11 @@ void drawBox (SxImageRgbaBytes& dst, const SxImageRgbaBytes& src, const SxBounds
                             out[i] = 0; // no pixel, or only pixels left of the source (they count as 0)
                             continue;
                         }
-                        const __m128i total =
-                            _mm_sub_epi32 (_mm_loadu_si128 (at (sp.end)), _mm_loadu_si128 (at (b)));
-                        const __m128 mean = _mm_mul_ps (_mm_cvtepi32_ps (total),
-                                                        _mm_set1_ps (1.0f / static_cast<float> (count)));
-                        const __m128i words = _mm_packs_epi32 (_mm_cvttps_epi32 (mean), _mm_setzero_si128());
-                        out[i] =
-                            static_cast<SxPackedColor> (_mm_cvtsi128_si32 (_mm_packus_epi16 (words, words)));
+                        const Bits128 total = sub32 (load128 (at (sp.end)), load128 (at (b)));
+                        const Floats128 mean =
+                            mul (toFloats (total), splatFloats128 (1.0f / static_cast<float> (count)));
+                        const Bits128 words = pack32To16 (truncToInts (mean), zero128());
+                        out[i] = static_cast<SxPackedColor> (lowInt32 (pack16ToU8 (words, words)));
                     }
                     continue;
                 }

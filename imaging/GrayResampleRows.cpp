@@ -4,13 +4,15 @@
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/TargetAvx2.h"
 #include "imaging/GraySampler.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
 #include <array>
-#include <immintrin.h>
 
 namespace sx
 {
+using namespace sx::vec;
+
 namespace
 {
 constexpr int kBlock = 8;       // columns per block: two halves of four
@@ -200,29 +202,25 @@ SX_AVX2_BEGIN
 namespace
 {
 // The 16 bytes from each half's base, in the two halves of a register.
-inline __m256i windows (const uint8_t* in, const int base[2])
+inline Bits256 windows (const uint8_t* in, const int base[2])
 {
-    return _mm256_inserti128_si256 (
-        _mm256_castsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + base[0]))),
-        _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + base[1])), 1);
+    return withHighHalf (fromLowHalf (load128 (in + base[0])), load128 (in + base[1]));
 }
 } // namespace
 
 void BilinearColumns::filterAvx2 (const uint8_t* in, uint16_t* out) const
 {
-    const __m256i bias = _mm256_set1_epi32 (127);
+    const Bits256 bias = splat32x8 (127);
     int i = 0;
     for (const Block& b : blocks)
     {
         if (b.vector)
         {
-            const __m256i pairs = _mm256_shuffle_epi8 (
-                windows (in, b.base), _mm256_load_si256 (reinterpret_cast<const __m256i*> (b.shuffle)));
-            __m256i v =
-                _mm256_madd_epi16 (pairs, _mm256_load_si256 (reinterpret_cast<const __m256i*> (b.weight)));
-            v = _mm256_srli_epi32 (_mm256_add_epi32 (v, bias), 8);
-            const __m256i words = _mm256_permute4x64_epi64 (_mm256_packus_epi32 (v, v), 0x08);
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (words));
+            const Bits256 pairs = shuffleBytes (windows (in, b.base), loadAligned256 (b.shuffle));
+            Bits256 v = madd16 (pairs, loadAligned256 (b.weight));
+            v = shiftRight32<8> (add32 (v, bias));
+            const Bits256 words = permute64<0x08> (pack32ToU16 (v, v));
+            store128 (out + i, lowHalf (words));
         }
         else
             filterColumns (in, out, i, i + kBlock);
@@ -233,22 +231,17 @@ void BilinearColumns::filterAvx2 (const uint8_t* in, uint16_t* out) const
 
 // One source row through a wide block's columns: 16 words (a * (256 - w) + a1 * w + 127) >> 8.
 // The sums stay below 65536, so 16-bit lanes hold them exactly.
-inline __m256i filterWide (const uint8_t* in, const __m256i shuffle[2], const __m256i weight[2], __m256i bias)
+inline Bits256 filterWide (const uint8_t* in, const Bits256 shuffle[2], const Bits256 weight[2], Bits256 bias)
 {
-    const __m256i t0 = _mm256_shuffle_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (in)), shuffle[0]);
-    const __m256i t1 =
-        _mm256_shuffle_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (in + 1)), shuffle[1]);
-    return _mm256_srli_epi16 (
-        _mm256_add_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (t0, weight[0]), _mm256_mullo_epi16 (t1, weight[1])),
-                          bias),
-        8);
+    const Bits256 t0 = shuffleBytes (load256 (in), shuffle[0]);
+    const Bits256 t1 = shuffleBytes (load256 (in + 1), shuffle[1]);
+    return shiftRight16<8> (add16 (add16 (mulLow16 (t0, weight[0]), mulLow16 (t1, weight[1])), bias));
 }
 
 void BilinearColumns::filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out) const
 {
-    const __m256i bias = _mm256_set1_epi16 (127);
-    const __m256i wa = _mm256_set1_epi16 (static_cast<short> (256 - wy)),
-                  wb = _mm256_set1_epi16 (static_cast<short> (wy));
+    const Bits256 bias = splat16x16 (127);
+    const Bits256 wa = splat16x16 (static_cast<short> (256 - wy)), wb = splat16x16 (static_cast<short> (wy));
     // The rows below b as addresses only: past the plane's last row nothing is read from them, and
     // a prefetch does not fault.
     const auto ahead = static_cast<uintptr_t> (b - a);
@@ -258,22 +251,18 @@ void BilinearColumns::filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int w
     {
         if (blk.vector)
         {
-            const __m256i shuffle[2] = {_mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.shuffle[0])),
-                                        _mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.shuffle[1]))};
-            const __m256i weight[2] = {_mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.weight[0])),
-                                       _mm256_load_si256 (reinterpret_cast<const __m256i*> (blk.weight[1]))};
+            const Bits256 shuffle[2] = {loadAligned256 (blk.shuffle[0]), loadAligned256 (blk.shuffle[1])};
+            const Bits256 weight[2] = {loadAligned256 (blk.weight[0]), loadAligned256 (blk.weight[1])};
             // The next destination row reads the two source rows below b: they are asked for now,
             // while this row's arithmetic runs.
             const auto column = static_cast<uintptr_t> (blk.base);
-            _mm_prefetch (reinterpret_cast<const char*> (below + column), _MM_HINT_T0);
-            _mm_prefetch (reinterpret_cast<const char*> (below + ahead + column), _MM_HINT_T0);
-            const __m256i ha = filterWide (a + blk.base, shuffle, weight, bias);
-            const __m256i hb = filterWide (b + blk.base, shuffle, weight, bias);
-            const __m256i v = _mm256_srli_epi16 (
-                _mm256_add_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (ha, wa), _mm256_mullo_epi16 (hb, wb)), bias),
-                8);
-            const __m256i bytes = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (v, v), 0x08);
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (bytes));
+            prefetch (reinterpret_cast<const void*> (below + column));
+            prefetch (reinterpret_cast<const void*> (below + ahead + column));
+            const Bits256 ha = filterWide (a + blk.base, shuffle, weight, bias);
+            const Bits256 hb = filterWide (b + blk.base, shuffle, weight, bias);
+            const Bits256 v = shiftRight16<8> (add16 (add16 (mulLow16 (ha, wa), mulLow16 (hb, wb)), bias));
+            const Bits256 bytes = permute64<0x08> (pack16ToU8 (v, v));
+            store128 (out + i, lowHalf (bytes));
         }
         else
             filterBlendColumns (a, b, wy, out, i, i + 16);
@@ -289,16 +278,15 @@ void BicubicColumns::filterAvx2 (const uint8_t* in, float* out) const
     {
         if (b.vector)
         {
-            const __m256i bytes = windows (in, b.base);
-            __m256 sum = _mm256_setzero_ps();
+            const Bits256 bytes = windows (in, b.base);
+            Floats256 sum = zeroFloats256();
             for (int k = 0; k < 4; ++k)
             {
-                const __m256i tap = _mm256_shuffle_epi8 (
-                    bytes, _mm256_load_si256 (reinterpret_cast<const __m256i*> (b.shuffle[k])));
-                const __m256 term = _mm256_mul_ps (_mm256_cvtepi32_ps (tap), _mm256_load_ps (b.weight[k]));
-                sum = k == 0 ? term : _mm256_add_ps (sum, term); // ((t0 + t1) + t2) + t3, as cubicSum
+                const Bits256 tap = shuffleBytes (bytes, loadAligned256 (b.shuffle[k]));
+                const Floats256 term = mul (toFloats (tap), loadAlignedFloats256 (b.weight[k]));
+                sum = k == 0 ? term : vec::add (sum, term); // ((t0 + t1) + t2) + t3, as cubicSum
             }
-            _mm256_storeu_ps (out + i, sum);
+            storeFloats256 (out + i, sum);
         }
         else
             filterColumns (in, out, i, i + kBlock);
@@ -310,45 +298,40 @@ void BicubicColumns::filterAvx2 (const uint8_t* in, float* out) const
 void blendLinearAvx2 (const uint16_t* a, const uint16_t* b, int wy, uint8_t* out, int n, int& done)
 {
     // a * (256 - wy) + b * wy + 127 <= 65407 fits 16 unsigned bits.
-    const __m256i wa = _mm256_set1_epi16 (static_cast<short> (256 - wy)),
-                  wb = _mm256_set1_epi16 (static_cast<short> (wy));
-    const __m256i bias = _mm256_set1_epi16 (127);
+    const Bits256 wa = splat16x16 (static_cast<short> (256 - wy)), wb = splat16x16 (static_cast<short> (wy));
+    const Bits256 bias = splat16x16 (127);
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
-        const __m256i va = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (a + i));
-        const __m256i vb = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (b + i));
-        const __m256i v = _mm256_srli_epi16 (
-            _mm256_add_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (va, wa), _mm256_mullo_epi16 (vb, wb)),
-                              bias),
-            8);
-        const __m256i bytes = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (v, v), 0x08);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (bytes));
+        const Bits256 va = load256 (a + i);
+        const Bits256 vb = load256 (b + i);
+        const Bits256 v = shiftRight16<8> (add16 (add16 (mulLow16 (va, wa), mulLow16 (vb, wb)), bias));
+        const Bits256 bytes = permute64<0x08> (pack16ToU8 (v, v));
+        store128 (out + i, lowHalf (bytes));
     }
     done = i;
 }
 
 void blendCubicAvx2 (const float* const r[4], const float wy[4], uint8_t* out, int n, int& done)
 {
-    const __m256 half = _mm256_set1_ps (0.5f);
+    const Floats256 half = splatFloats256 (0.5f);
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
-        __m256i q[2];
+        Bits256 q[2];
         for (int g = 0; g < 2; ++g)
         {
             const int o = i + 8 * g;
-            __m256 v = _mm256_mul_ps (_mm256_loadu_ps (r[0] + o), _mm256_set1_ps (wy[0]));
+            Floats256 v = mul (loadFloats256 (r[0] + o), splatFloats256 (wy[0]));
             for (int k = 1; k < 4; ++k)
-                v = _mm256_add_ps (v, _mm256_mul_ps (_mm256_loadu_ps (r[k] + o), _mm256_set1_ps (wy[k])));
+                v = add (v, mul (loadFloats256 (r[k] + o), splatFloats256 (wy[k])));
             // Sums outside the int range cannot occur: the taps are bytes and the weights small.
-            q[g] = _mm256_cvttps_epi32 (_mm256_add_ps (v, half));
+            q[g] = truncToInts (add (v, half));
         }
         // Halves reordered so the in-lane packs give the 16 bytes in order.
-        const __m256i words = _mm256_packs_epi32 (_mm256_permute2x128_si256 (q[0], q[1], 0x20),
-                                                  _mm256_permute2x128_si256 (q[0], q[1], 0x31));
-        const __m256i bytes = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (words, words), 0x08);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm256_castsi256_si128 (bytes));
+        const Bits256 words = pack32To16 (permute128<0x20> (q[0], q[1]), permute128<0x31> (q[0], q[1]));
+        const Bits256 bytes = permute64<0x08> (pack16ToU8 (words, words));
+        store128 (out + i, lowHalf (bytes));
     }
     done = i;
 }

@@ -110,11 +110,11 @@ uint8_t SxBrush::getScaledMaskValue (float x, float y)
 void stampBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
                     SxBrush& brush, float scale)
 {
-    stampMaskDab (target, clip, point, value, brush.getMaskAtScale (scale));
+    stampMaskDab (brush.getMaskAtScale (scale), clip, target, point, value);
 }
 
 void eraseBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, SxBrush& brush,
                     float amount)
 {
-    eraseMaskDab (target, clip, point, brush.getMaskAtScale (1.0f), amount);
+    eraseMaskDab (brush.getMaskAtScale (1.0f), clip, target, point, amount);
 }

@@ -442,13 +442,13 @@ using sx::lanes::kLanes;
 
 [[gnu::always_inline]] inline Floats toFloats (Ints v)
 {
-    return __builtin_convertvector(v, Floats);
+    return sx::vec::convert<Floats> (v);
 }
 
 // trunc of non-negative floats in the int range.
 [[gnu::always_inline]] inline Ints truncated (Floats v)
 {
-    return __builtin_convertvector(v, Ints);
+    return sx::vec::convert<Ints> (v);
 }
 
 [[gnu::always_inline]] inline Floats select (Ints mask, Floats a, Floats b)

@@ -210,9 +210,9 @@ template <BlendMode M>
 template <int N> struct Lanes
 {
     static constexpr int count = N;
-    typedef uint32_t Pixels __attribute__ ((vector_size (4 * N)));
-    typedef int32_t Ints __attribute__ ((vector_size (4 * N)));
-    typedef float Floats __attribute__ ((vector_size (4 * N)));
+    using Pixels = vec::VectorOf<uint32_t, N>;
+    using Ints = vec::VectorOf<int32_t, N>;
+    using Floats = vec::VectorOf<float, N>;
 };
 
 // Whether a mode's blend is worked out in lanes of any width (no table lookups).
@@ -268,8 +268,14 @@ template <BlendMode M, typename L>
     using P = typename L::Pixels;
     using I = typename L::Ints;
     using F = typename L::Floats;
-    auto floats = [] (P v) __attribute__ ((always_inline)) { return __builtin_convertvector ((I) v, F); };
-    auto trunc = [] (F v) __attribute__ ((always_inline)) { return (P) __builtin_convertvector (v, I); };
+    auto floats = [](P v) __attribute__ ((always_inline))
+    {
+        return vec::convert<F> ((I)v);
+    };
+    auto trunc = [](F v) __attribute__ ((always_inline))
+    {
+        return (P)vec::convert<I> (v);
+    };
     auto times255 = [] (P x) __attribute__ ((always_inline)) { return (x + ((x + 128u) >> 8) + 128u) >> 8; };
     // Lanes of x where mask is set, of y elsewhere, and the masks. Eight lanes compare and choose;
     // sixteen make the masks by arithmetic on values of 0..510 and choose in bit operations, as the
@@ -418,7 +424,7 @@ int minRowsPerChunk (int width)
     Floats v = toFloats (ct) * k;
     v = v > low ? v : low;
     v = v < high ? v : high;
-    const Ints x = __builtin_convertvector (v, Ints);
+    const Ints x = vec::convert<Ints> (v);
     return (Pixels) ((Ints) cb > x ? (Ints) cb : x);
 }
 
@@ -465,24 +471,23 @@ int minOf (int a, int b, int c)
 }
 
 // Blend, mix and over where the three images overlap and the area reaches.
-void runFrame (BlendMode mode, SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-               const SxImageRgbaBytes& top, const SxBounds* area)
+void runFrame (BlendMode mode, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+               SxImageRgbaBytes& destination, const SxBounds* area)
 {
     const PixelArea a = clipToExtent (area, minOf (destination.width, base.width, top.width),
                                       minOf (destination.height, base.height, top.height));
     if (a.isEmpty())
         return;
-    blendMixOverPixels (mode, pixelAt (destination.pixels, destination.width, a.x0, a.y0),
-                        static_cast<size_t> (destination.width),
-                        pixelAt (base.pixels, base.width, a.x0, a.y0), static_cast<size_t> (base.width),
+    blendMixOverPixels (mode, pixelAt (base.pixels, base.width, a.x0, a.y0), static_cast<size_t> (base.width),
                         pixelAt (top.pixels, top.width, a.x0, a.y0), static_cast<size_t> (top.width),
-                        a.x1 - a.x0, a.y1 - a.y0);
+                        pixelAt (destination.pixels, destination.width, a.x0, a.y0),
+                        static_cast<size_t> (destination.width), a.x1 - a.x0, a.y1 - a.y0);
 }
 
 // Overlay with a top of another size: the top pixel for (x, y) is read at (trunc (x * sx),
 // trunc (y * sy)), sx and sy the single-precision ratios of the top's size to the base's.
-void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-                          const SxImageRgbaBytes& top, const SxBounds* area)
+void runStretchedOverlay (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                          SxImageRgbaBytes& destination, const SxBounds* area)
 {
     const PixelArea a = clipToExtent (area, std::min (destination.width, base.width),
                                       std::min (destination.height, base.height));
@@ -516,9 +521,9 @@ void runStretchedOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
 }
 } // namespace
 
-void blendMixOverPixels (BlendMode mode, SxPackedColor* destination, size_t destinationStride,
-                         const SxPackedColor* base, size_t baseStride, const SxPackedColor* top,
-                         size_t topStride, int width, int height)
+void blendMixOverPixels (BlendMode mode, const SxPackedColor* base, size_t baseStride,
+                         const SxPackedColor* top, size_t topStride, SxPackedColor* destination,
+                         size_t destinationStride, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -533,9 +538,8 @@ void blendMixOverPixels (BlendMode mode, SxPackedColor* destination, size_t dest
                  });
 }
 
-void lightenPixels (SxPackedColor* destination, size_t destinationStride, const SxPackedColor* base,
-                    size_t baseStride, const SxPackedColor* top, size_t topStride, int width, int height,
-                    float k)
+void lightenPixels (const SxPackedColor* base, size_t baseStride, const SxPackedColor* top, size_t topStride,
+                    SxPackedColor* destination, size_t destinationStride, int width, int height, float k)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -551,80 +555,80 @@ void lightenPixels (SxPackedColor* destination, size_t destinationStride, const 
 
 using sx::BlendMode;
 
-void blendDarken (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top)
+void blendDarken (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination)
 {
-    sx::runFrame (BlendMode::darken, destination, base, top, nullptr);
+    sx::runFrame (BlendMode::darken, base, top, destination, nullptr);
 }
 
-void blendMultiply (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendMultiply (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                     const SxBounds* area)
 {
-    sx::runFrame (BlendMode::multiply, destination, base, top, area);
+    sx::runFrame (BlendMode::multiply, base, top, destination, area);
 }
 
-void blendColorBurn (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendColorBurn (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                      float)
 {
-    sx::runFrame (BlendMode::colorBurn, destination, base, top, nullptr);
+    sx::runFrame (BlendMode::colorBurn, base, top, destination, nullptr);
 }
 
-void blendLighten (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendLighten (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                    float k)
 {
     const int width = sx::minOf (destination.width, base.width, top.width);
     const int height = sx::minOf (destination.height, base.height, top.height);
     if (width <= 0 || height <= 0)
         return;
-    sx::lightenPixels (destination.pixels, static_cast<size_t> (destination.width), base.pixels,
-                       static_cast<size_t> (base.width), top.pixels, static_cast<size_t> (top.width), width,
-                       height, k);
+    sx::lightenPixels (base.pixels, static_cast<size_t> (base.width), top.pixels,
+                       static_cast<size_t> (top.width), destination.pixels,
+                       static_cast<size_t> (destination.width), width, height, k);
 }
 
-void blendScreen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top)
+void blendScreen (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination)
 {
-    sx::runFrame (BlendMode::screen, destination, base, top, nullptr);
+    sx::runFrame (BlendMode::screen, base, top, destination, nullptr);
 }
 
-void blendColorDodge (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-                      const SxImageRgbaBytes& top)
+void blendColorDodge (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                      SxImageRgbaBytes& destination)
 {
-    sx::runFrame (BlendMode::colorDodge, destination, base, top, nullptr);
+    sx::runFrame (BlendMode::colorDodge, base, top, destination, nullptr);
 }
 
-void blendOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendOverlay (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                    const SxBounds* area)
 {
     if (top.width == base.width && top.height == base.height)
-        sx::runFrame (BlendMode::overlay, destination, base, top, area);
+        sx::runFrame (BlendMode::overlay, base, top, destination, area);
     else
-        sx::runStretchedOverlay (destination, base, top, area);
+        sx::runStretchedOverlay (base, top, destination, area);
 }
 
-void blendSoftLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendSoftLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                      const SxBounds* area)
 {
-    sx::runFrame (BlendMode::softLight, destination, base, top, area);
+    sx::runFrame (BlendMode::softLight, base, top, destination, area);
 }
 
-void blendHardLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendHardLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                      float)
 {
-    sx::runFrame (BlendMode::hardLight, destination, base, top, nullptr);
+    sx::runFrame (BlendMode::hardLight, base, top, destination, nullptr);
 }
 
-void blendVividLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-                      const SxImageRgbaBytes& top)
+void blendVividLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                      SxImageRgbaBytes& destination)
 {
-    sx::runFrame (BlendMode::vividLight, destination, base, top, nullptr);
+    sx::runFrame (BlendMode::vividLight, base, top, destination, nullptr);
 }
 
-void blendLinearLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-                       const SxImageRgbaBytes& top)
+void blendLinearLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                       SxImageRgbaBytes& destination)
 {
-    sx::runFrame (BlendMode::linearLight, destination, base, top, nullptr);
+    sx::runFrame (BlendMode::linearLight, base, top, destination, nullptr);
 }
 
-void compositeLayerImage (int compositeMode, SxImageRgbaBytes& destination, const SxImageRgbaBytes& top,
+void compositeLayerImage (int compositeMode, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                           const SxBounds* area)
 {
     if (compositeMode < 0 || compositeMode >= kSxCompositeModeCount || destination.width <= 0 ||
@@ -644,37 +648,37 @@ void compositeLayerImage (int compositeMode, SxImageRgbaBytes& destination, cons
         destination.compositeOver (top, &clipped);
         break;
     case kSxCompositeDarken:
-        blendDarken (destination, base, top);
+        blendDarken (base, top, destination);
         break;
     case kSxCompositeMultiply:
-        blendMultiply (destination, base, top, &clipped);
+        blendMultiply (base, top, destination, &clipped);
         break;
     case kSxCompositeColorBurn:
-        blendColorBurn (destination, base, top, 1.0f);
+        blendColorBurn (base, top, destination, 1.0f);
         break;
     case kSxCompositeLighten:
-        blendLighten (destination, base, top, 1.0f);
+        blendLighten (base, top, destination, 1.0f);
         break;
     case kSxCompositeScreen:
-        blendScreen (destination, base, top);
+        blendScreen (base, top, destination);
         break;
     case kSxCompositeColorDodge:
-        blendColorDodge (destination, base, top);
+        blendColorDodge (base, top, destination);
         break;
     case kSxCompositeOverlay:
-        blendOverlay (destination, base, top, &clipped);
+        blendOverlay (base, top, destination, &clipped);
         break;
     case kSxCompositeSoftLight:
-        blendSoftLight (destination, base, top, &clipped);
+        blendSoftLight (base, top, destination, &clipped);
         break;
     case kSxCompositeHardLight:
-        blendHardLight (destination, base, top, 1.0f);
+        blendHardLight (base, top, destination, 1.0f);
         break;
     case kSxCompositeVividLight:
-        blendVividLight (destination, base, top);
+        blendVividLight (base, top, destination);
         break;
     case kSxCompositeLinearLight:
-        blendLinearLight (destination, base, top);
+        blendLinearLight (base, top, destination);
         break;
     default:
         break;

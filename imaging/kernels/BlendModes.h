@@ -21,29 +21,29 @@
 #include <cstddef>
 
 // The ten blend functions. Area-taking ones cover the whole base when the area is null.
-void blendDarken (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
-void blendMultiply (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendDarken (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination);
+void blendMultiply (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                     const SxBounds* area = nullptr);
-void blendColorBurn (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendColorBurn (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                      float unused);
 // Destination pixel = its own colours moved towards max (Cb, trunc (Ct * k)) by at = At / 255, alpha
 // = the over alpha At + round255 (Ad * (255 - At)); a top alpha of 0 leaves the pixel as it was.
-void blendLighten (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendLighten (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                    float k);
-void blendScreen (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top);
-void blendColorDodge (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-                      const SxImageRgbaBytes& top);
-void blendOverlay (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendScreen (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination);
+void blendColorDodge (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                      SxImageRgbaBytes& destination);
+void blendOverlay (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                    const SxBounds* area = nullptr);
-void blendSoftLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendSoftLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                      const SxBounds* area = nullptr);
-void blendHardLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+void blendHardLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                      float unused);
 // Color Burn of the doubled top channel below 128, Color Dodge of 2 * (Ct - 128) from 128 on.
-void blendVividLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-                      const SxImageRgbaBytes& top);
-void blendLinearLight (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base,
-                       const SxImageRgbaBytes& top);
+void blendVividLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                      SxImageRgbaBytes& destination);
+void blendLinearLight (const SxImageRgbaBytes& base, const SxImageRgbaBytes& top,
+                       SxImageRgbaBytes& destination);
 
 // A layer's stored "compositeMode" (0..11, the chooser order): 0 Normal (straight-alpha over),
 // 1 Darken, 2 Multiply, 3 Color Burn, 4 Lighten, 5 Screen, 6 Color Dodge, 7 Overlay, 8 Soft Light,
@@ -69,7 +69,7 @@ enum SxCompositeMode : int
 // given mode. The area (null = everything) is clipped to the top's and the destination's bounds
 // and passed to Normal, Multiply, Overlay and Soft Light; the other modes cover the whole picture.
 // A mode outside 0..11 leaves the destination unchanged.
-void compositeLayerImage (int compositeMode, SxImageRgbaBytes& destination, const SxImageRgbaBytes& top,
+void compositeLayerImage (int compositeMode, const SxImageRgbaBytes& top, SxImageRgbaBytes& destination,
                           const SxBounds* area = nullptr);
 
 namespace sx
@@ -92,12 +92,11 @@ enum class BlendMode
 // Blend, mix and over on a block of `width` x `height` pixels. Row y of each block starts at
 // pointer + y * stride (strides in pixels). destination may equal base (same pointer and stride);
 // top must not overlap the destination. No clipping: every pointer must address the whole block.
-void blendMixOverPixels (BlendMode mode, SxPackedColor* destination, size_t destinationStride,
-                         const SxPackedColor* base, size_t baseStride, const SxPackedColor* top,
-                         size_t topStride, int width, int height);
+void blendMixOverPixels (BlendMode mode, const SxPackedColor* base, size_t baseStride,
+                         const SxPackedColor* top, size_t topStride, SxPackedColor* destination,
+                         size_t destinationStride, int width, int height);
 
 // Lighten on a block, as blendLighten; destination may equal base.
-void lightenPixels (SxPackedColor* destination, size_t destinationStride, const SxPackedColor* base,
-                    size_t baseStride, const SxPackedColor* top, size_t topStride, int width, int height,
-                    float k);
+void lightenPixels (const SxPackedColor* base, size_t baseStride, const SxPackedColor* top, size_t topStride,
+                    SxPackedColor* destination, size_t destinationStride, int width, int height, float k);
 } // namespace sx

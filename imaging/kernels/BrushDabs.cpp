@@ -63,7 +63,7 @@ bool clipFits (const SxImageAlphaByte& target, const SxImageAlphaByte* clip)
 }
 } // namespace
 
-void stampDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint point, uint8_t value)
+void stampDab (DabMask mask, const uint8_t* clip, DabPlane target, SxDabPoint point, uint8_t value)
 {
     const float level = static_cast<float> (value);
     forEachDabPixel (target, clip, mask, point,
@@ -75,7 +75,7 @@ void stampDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint po
                      });
 }
 
-void eraseDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint point, float amount)
+void eraseDab (DabMask mask, const uint8_t* clip, DabPlane target, SxDabPoint point, float amount)
 {
     forEachDabPixel (
         target, clip, mask, point,
@@ -83,18 +83,18 @@ void eraseDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint po
         { return sx::clampTruncToByte (static_cast<float> (m) - static_cast<float> (a) * amount * weight); });
 }
 
-void stampMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
-                   const SxImageAlphaByte* mask)
+void stampMaskDab (const SxImageAlphaByte* mask, const SxImageAlphaByte* clip, SxImageAlphaByte& target,
+                   SxDabPoint point, uint8_t value)
 {
     if (!clipFits (target, clip))
         return;
-    stampDab (planeOf (target), clip != nullptr ? clip->pixels : nullptr, maskOf (mask), point, value);
+    stampDab (maskOf (mask), clip != nullptr ? clip->pixels : nullptr, planeOf (target), point, value);
 }
 
-void eraseMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point,
-                   const SxImageAlphaByte* mask, float amount)
+void eraseMaskDab (const SxImageAlphaByte* mask, const SxImageAlphaByte* clip, SxImageAlphaByte& target,
+                   SxDabPoint point, float amount)
 {
     if (!clipFits (target, clip))
         return;
-    eraseDab (planeOf (target), clip != nullptr ? clip->pixels : nullptr, maskOf (mask), point, amount);
+    eraseDab (maskOf (mask), clip != nullptr ? clip->pixels : nullptr, planeOf (target), point, amount);
 }

@@ -43,12 +43,12 @@ struct DabMask
 
 // The kernels over raw planes. clip, when not null, has the target's width, height and stride.
 // The mask must not overlap the target.
-void stampDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint point, uint8_t value);
-void eraseDab (DabPlane target, const uint8_t* clip, DabMask mask, SxDabPoint point, float amount);
+void stampDab (DabMask mask, const uint8_t* clip, DabPlane target, SxDabPoint point, uint8_t value);
+void eraseDab (DabMask mask, const uint8_t* clip, DabPlane target, SxDabPoint point, float amount);
 
 // The image kernels: mask is the dab's footprint (null puts nothing). clip may be null; a clip
 // whose size differs from the target's leaves the target as it is.
-void stampMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point, uint8_t value,
-                   const SxImageAlphaByte* mask);
-void eraseMaskDab (SxImageAlphaByte& target, const SxImageAlphaByte* clip, SxDabPoint point,
-                   const SxImageAlphaByte* mask, float amount);
+void stampMaskDab (const SxImageAlphaByte* mask, const SxImageAlphaByte* clip, SxImageAlphaByte& target,
+                   SxDabPoint point, uint8_t value);
+void eraseMaskDab (const SxImageAlphaByte* mask, const SxImageAlphaByte* clip, SxImageAlphaByte& target,
+                   SxDabPoint point, float amount);

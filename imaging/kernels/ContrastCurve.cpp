@@ -7,12 +7,14 @@
 #include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/TargetAvx2.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <cmath>
-#include <immintrin.h>
 
 namespace sx
 {
+using namespace sx::vec;
+
 std::array<uint8_t, 256> contrastCurveTable (float brightness, float contrast)
 {
     float c = contrast;
@@ -63,27 +65,24 @@ void applyTableScalar (const uint8_t* s, uint8_t* d, int n, const uint8_t* table
 SX_AVX2_BEGIN
 void applyTableAvx2 (const uint8_t* s, uint8_t* d, int n, const uint8_t* table)
 {
-    __m256i rows[16];
+    Bits256 rows[16];
     for (int k = 0; k < 16; ++k)
-        rows[k] =
-            _mm256_broadcastsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (table + 16 * k)));
-    const __m256i nibble = _mm256_set1_epi8 (0x0F);
+        rows[k] = bothHalves (load128 (table + 16 * k));
+    const Bits256 nibble = splat8x32 (0x0F);
     int x = 0;
     for (; x + 32 <= n; x += 32)
     {
-        const __m256i v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s + x));
-        const __m256i lo = _mm256_and_si256 (v, nibble);
-        const __m256i bit4 = _mm256_slli_epi16 (v, 3), bit5 = _mm256_slli_epi16 (v, 2),
-                      bit6 = _mm256_slli_epi16 (v, 1);
-        __m256i level[8];
+        const Bits256 v = load256 (s + x);
+        const Bits256 lo = andBits (v, nibble);
+        const Bits256 bit4 = shiftLeft16<3> (v), bit5 = shiftLeft16<2> (v), bit6 = shiftLeft16<1> (v);
+        Bits256 level[8];
         for (int j = 0; j < 8; ++j)
-            level[j] = _mm256_blendv_epi8 (_mm256_shuffle_epi8 (rows[2 * j], lo),
-                                           _mm256_shuffle_epi8 (rows[2 * j + 1], lo), bit4);
+            level[j] = selectBytes (shuffleBytes (rows[2 * j], lo), shuffleBytes (rows[2 * j + 1], lo), bit4);
         for (int j = 0; j < 4; ++j)
-            level[j] = _mm256_blendv_epi8 (level[2 * j], level[2 * j + 1], bit5);
+            level[j] = selectBytes (level[2 * j], level[2 * j + 1], bit5);
         for (int j = 0; j < 2; ++j)
-            level[j] = _mm256_blendv_epi8 (level[2 * j], level[2 * j + 1], bit6);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (d + x), _mm256_blendv_epi8 (level[0], level[1], v));
+            level[j] = selectBytes (level[2 * j], level[2 * j + 1], bit6);
+        store256 (d + x, selectBytes (level[0], level[1], v));
     }
     applyTableScalar (s + x, d + x, n - x, table);
 }

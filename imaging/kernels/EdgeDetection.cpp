@@ -3,13 +3,15 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ContrastCurve.h"
 #include "imaging/kernels/ParallelPieces.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <array>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace
 {
+using namespace sx::vec;
+
 inline int sobelAt (const uint8_t* above, const uint8_t* row, const uint8_t* below, int x)
 {
     const int gx =
@@ -20,41 +22,38 @@ inline int sobelAt (const uint8_t* above, const uint8_t* row, const uint8_t* bel
     return m < 255 ? m : 255;
 }
 
-inline __m128i abs16 (__m128i v)
+inline Bits128 abs16 (Bits128 v)
 {
-    const __m128i sign = _mm_srai_epi16 (v, 15);
-    return _mm_sub_epi16 (_mm_xor_si128 (v, sign), sign);
+    const Bits128 sign = shiftRightSigned16<15> (v);
+    return sub16 (xorBits (v, sign), sign);
 }
 
 // Eight magnitudes from 16-bit rows of the three lines at x - 1, x and x + 1.
-inline __m128i sobel8 (__m128i aL, __m128i a, __m128i aR, __m128i rL, __m128i rR, __m128i bL, __m128i b,
-                       __m128i bR)
+inline Bits128 sobel8 (Bits128 aL, Bits128 a, Bits128 aR, Bits128 rL, Bits128 rR, Bits128 bL, Bits128 b,
+                       Bits128 bR)
 {
-    const __m128i gx = _mm_sub_epi16 (_mm_add_epi16 (_mm_add_epi16 (aR, bR), _mm_add_epi16 (rR, rR)),
-                                      _mm_add_epi16 (_mm_add_epi16 (aL, bL), _mm_add_epi16 (rL, rL)));
-    const __m128i gy = _mm_sub_epi16 (_mm_add_epi16 (_mm_add_epi16 (bL, bR), _mm_add_epi16 (b, b)),
-                                      _mm_add_epi16 (_mm_add_epi16 (aL, aR), _mm_add_epi16 (a, a)));
-    return _mm_add_epi16 (abs16 (gx), abs16 (gy)); // at most 2040; the pack saturates at 255
+    const Bits128 gx = sub16 (add16 (add16 (aR, bR), add16 (rR, rR)), add16 (add16 (aL, bL), add16 (rL, rL)));
+    const Bits128 gy = sub16 (add16 (add16 (bL, bR), add16 (b, b)), add16 (add16 (aL, aR), add16 (a, a)));
+    return add16 (abs16 (gx), abs16 (gy)); // at most 2040; the pack saturates at 255
 }
 
 void sobelRow (const uint8_t* above, const uint8_t* row, const uint8_t* below, uint8_t* out, int width)
 {
     out[0] = 0;
     out[width - 1] = 0;
-    const __m128i zero = _mm_setzero_si128();
-    const auto load = [] (const uint8_t* p)
-    { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); };
+    const Bits128 zero = zero128();
+    const auto load = [] (const uint8_t* p) { return load128 (p); };
     int x = 1;
     for (; x + 16 < width; x += 16)
     {
-        const __m128i aL = load (above + x - 1), a = load (above + x), aR = load (above + x + 1);
-        const __m128i rL = load (row + x - 1), rR = load (row + x + 1);
-        const __m128i bL = load (below + x - 1), b = load (below + x), bR = load (below + x + 1);
-        const auto lo = [&] (__m128i v) { return _mm_unpacklo_epi8 (v, zero); };
-        const auto hi = [&] (__m128i v) { return _mm_unpackhi_epi8 (v, zero); };
-        const __m128i mLo = sobel8 (lo (aL), lo (a), lo (aR), lo (rL), lo (rR), lo (bL), lo (b), lo (bR));
-        const __m128i mHi = sobel8 (hi (aL), hi (a), hi (aR), hi (rL), hi (rR), hi (bL), hi (b), hi (bR));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), _mm_packus_epi16 (mLo, mHi));
+        const Bits128 aL = load (above + x - 1), a = load (above + x), aR = load (above + x + 1);
+        const Bits128 rL = load (row + x - 1), rR = load (row + x + 1);
+        const Bits128 bL = load (below + x - 1), b = load (below + x), bR = load (below + x + 1);
+        const auto lo = [&] (Bits128 v) { return unpackLo8 (v, zero); };
+        const auto hi = [&] (Bits128 v) { return unpackHi8 (v, zero); };
+        const Bits128 mLo = sobel8 (lo (aL), lo (a), lo (aR), lo (rL), lo (rR), lo (bL), lo (b), lo (bR));
+        const Bits128 mHi = sobel8 (hi (aL), hi (a), hi (aR), hi (rL), hi (rR), hi (bL), hi (b), hi (bR));
+        store128 (out + x, pack16ToU8 (mLo, mHi));
     }
     for (; x < width - 1; ++x)
         out[x] = static_cast<uint8_t> (sobelAt (above, row, below, x));

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
-#include <immintrin.h>
 #include <memory>
 #include <new>
 

@@ -4,13 +4,12 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/TargetAvx2.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
-#include <immintrin.h>
 #include <memory>
 #include <type_traits>
 
@@ -18,14 +17,16 @@ namespace sx
 {
 namespace
 {
+using namespace sx::vec;
+
 // Four doubles: the four bytes of one pixel. The helpers that take or return them are always
 // inlined, so no such value crosses a call: the baseline build splits them into SSE2 halves and the
 // AVX2 build uses whole registers (hence no ABI concern behind the -Wpsabi note).
 #pragma GCC diagnostic ignored "-Wpsabi"
-typedef double Quad __attribute__ ((vector_size (32)));
+using Quad = vec::VectorOf<double, 4>;
 // Two pixels' four doubles: a whole register with AVX-512, two with AVX2, four with SSE2.
-typedef double Pair __attribute__ ((vector_size (64)));
-typedef int32_t QuadInt __attribute__ ((vector_size (16)));
+using Pair = vec::VectorOf<double, 8>;
+using QuadInt = vec::VectorOf<int32_t, 4>;
 
 // The fast convolution path converts a chunk of pixels (plus the kernel's reach) to doubles on the
 // stack; longer kernels than this take the plain path.
@@ -48,28 +49,28 @@ constexpr int kMaxTaps = 45;
     return q;
 }
 
-typedef int32_t PairInt __attribute__ ((vector_size (32)));
+using PairInt = vec::VectorOf<int32_t, 8>;
 
 // The four bytes of a pixel as ints / as doubles (SSE2 unpacks, which both builds have).
 [[gnu::always_inline]] inline QuadInt loadInts (const uint8_t* p)
 {
     int32_t word;
     std::memcpy (&word, p, sizeof word);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i b = _mm_cvtsi32_si128 (word);
-    return reinterpret_cast<QuadInt> (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (b, zero), zero));
+    const Bits128 zero = zero128();
+    const Bits128 b = fromInt32 (word);
+    return reinterpret_cast<QuadInt> (unpackLo16 (unpackLo8 (b, zero), zero));
 }
 
 [[gnu::always_inline]] inline Quad loadPixel (const uint8_t* p)
 {
-    return __builtin_convertvector(loadInts (p), Quad);
+    return vec::convert<Quad> (loadInts (p));
 }
 
 // Two pixels' eight bytes as doubles (SSE2 unpacks, as loadInts).
 [[gnu::always_inline]] inline Pair loadPixelPair (const uint8_t* p)
 {
     const QuadInt a = loadInts (p), b = loadInts (p + 4);
-    return __builtin_convertvector (__builtin_shufflevector (a, b, 0, 1, 2, 3, 4, 5, 6, 7), Pair);
+    return vec::convert<Pair> (vec::joined (a, b));
 }
 
 // Writes clamp (trunc (v)) of eight doubles as two pixels' bytes (NaN gives 0), as storeBytes.
@@ -78,19 +79,19 @@ typedef int32_t PairInt __attribute__ ((vector_size (32)));
     const Pair zero = {}, top = zero + 255.0;
     v = v > zero ? v : zero;
     v = v < top ? v : top;
-    const PairInt i = __builtin_convertvector (v, PairInt);
-    const auto lo = reinterpret_cast<__m128i> (__builtin_shufflevector (i, i, 0, 1, 2, 3));
-    const auto hi = reinterpret_cast<__m128i> (__builtin_shufflevector (i, i, 4, 5, 6, 7));
-    const __m128i words = _mm_packs_epi32 (lo, hi);
-    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (words, words));
+    const PairInt i = vec::convert<PairInt> (v);
+    const auto lo = reinterpret_cast<Bits128> (vec::firstHalf (i));
+    const auto hi = reinterpret_cast<Bits128> (vec::secondHalf (i));
+    const Bits128 words = pack32To16 (lo, hi);
+    store64 (out, pack16ToU8 (words, words));
 }
 
 // Writes trunc (v) of four doubles known to lie in 0..255 (less than 256) as the four bytes at out.
 [[gnu::always_inline]] inline void storeByteValues (Quad v, uint8_t* out)
 {
-    const auto i = reinterpret_cast<__m128i> (__builtin_convertvector(v, QuadInt));
-    const __m128i narrow = _mm_packus_epi16 (_mm_packs_epi32 (i, i), i);
-    const int32_t word = _mm_cvtsi128_si32 (narrow);
+    const auto i = reinterpret_cast<Bits128> (vec::convert<QuadInt> (v));
+    const Bits128 narrow = pack16ToU8 (pack32To16 (i, i), i);
+    const int32_t word = lowInt32 (narrow);
     std::memcpy (out, &word, sizeof word);
 }
 
@@ -278,7 +279,7 @@ template <typename Sum>
     };
     auto lanes = [](const uint8_t* p) __attribute__ ((always_inline))
     {
-        return __builtin_convertvector(loadInts (p), Sum);
+        return vec::convert<Sum> (loadInts (p));
     };
     std::fill (sums, sums + pixels, Sum{});
     const int64_t initialLast = std::min<int64_t> (window.after, n - 1);
@@ -291,7 +292,7 @@ template <typename Sum>
         const double half = static_cast<double> (count / 2), inverse = 1.0 / static_cast<double> (count);
         uint8_t* line = out + static_cast<size_t> (o) * step;
         for (size_t x = 0; x < pixels; ++x)
-            storeBytes ((__builtin_convertvector(sums[x], Quad) + half) * inverse + 1e-10, line + x * 4);
+            storeBytes ((vec::convert<Quad> (sums[x]) + half) * inverse + 1e-10, line + x * 4);
         const int64_t entering = o + 1 + window.after, leaving = o - window.before;
         if (entering < n && leaving >= 0)
         {
@@ -386,7 +387,7 @@ template <int Pairs>
                 g = a / weights + half;
             g = g > zero ? g : zero;
             g = g < top ? g : top;
-            g = __builtin_convertvector(__builtin_convertvector(g, QuadInt), Quad);
+            g = vec::convert<Quad> (vec::convert<QuadInt> (g));
             const Quad s = loadPixel (source + static_cast<size_t> (x) * 4);
             storeBytes (s + (s - g) * amount, out + static_cast<size_t> (x) * 4);
         };
@@ -401,7 +402,7 @@ template <int Pairs>
                 g = a / weights + 0.5;
             g = g > pairZero ? g : pairZero;
             g = g < pairTop ? g : pairTop;
-            g = __builtin_convertvector(__builtin_convertvector(g, PairInt), Pair);
+            g = vec::convert<Pair> (vec::convert<PairInt> (g));
             const Pair s = loadPixelPair (source + static_cast<size_t> (x) * 4);
             storePairBytes (s + (s - g) * amount, out + static_cast<size_t> (x) * 4);
         };
@@ -492,37 +493,36 @@ SX_AVX2_END
 #endif
 SX_AVX512_BEGIN
 // Four pixels' bytes as doubles (pixels 0-1, 2-3).
-[[gnu::always_inline]] inline void loadFourPixels (const uint8_t* p, __m512d& lo, __m512d& hi)
+[[gnu::always_inline]] inline void loadFourPixels (const uint8_t* p, Doubles512& lo, Doubles512& hi)
 {
-    const __m512i i = _mm512_cvtepu8_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)));
-    lo = _mm512_cvtepi32_pd (_mm512_castsi512_si256 (i));
-    hi = _mm512_cvtepi32_pd (_mm512_extracti64x4_epi64 (i, 1));
+    const Bits512 i = widenU8To32x16 (load128 (p));
+    lo = toDoubles8 (lowHalf (i));
+    hi = toDoubles8 (highHalf (i));
 }
 
 // clamp (v) to 0..255 (NaN gives 0).
-[[gnu::always_inline]] inline __m512d clampWide (__m512d v)
+[[gnu::always_inline]] inline Doubles512 clampWide (Doubles512 v)
 {
-    return _mm512_min_pd (_mm512_max_pd (v, _mm512_setzero_pd()), _mm512_set1_pd (255.0));
+    return min (max (v, zeroDoubles512()), splatDoubles512 (255.0));
 }
 
 // trunc (clamp (v)), as doubles.
-[[gnu::always_inline]] inline __m512d clampTruncWide (__m512d v)
+[[gnu::always_inline]] inline Doubles512 clampTruncWide (Doubles512 v)
 {
-    return _mm512_roundscale_pd (clampWide (v), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    return truncToIntegral (clampWide (v));
 }
 
 // Writes trunc (clamp (v)) of four pixels' doubles as their bytes.
-[[gnu::always_inline]] inline void storeFourPixels (__m512d lo, __m512d hi, uint8_t* p)
+[[gnu::always_inline]] inline void storeFourPixels (Doubles512 lo, Doubles512 hi, uint8_t* p)
 {
-    const __m512i i = _mm512_inserti64x4 (_mm512_castsi256_si512 (_mm512_cvttpd_epi32 (clampWide (lo))),
-                                          _mm512_cvttpd_epi32 (clampWide (hi)), 1);
-    _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm512_cvtepi32_epi8 (i));
+    const Bits512 i = withHighHalf (fromLowHalf (truncToInts (clampWide (lo))), truncToInts (clampWide (hi)));
+    store128 (p, narrow32To8 (i));
 }
 
 // The sum of taps weights w times the registers at p, p + step, ... (in that order) added to a.
-[[gnu::always_inline]] inline __m512d addTap (__m512d a, double w, const double* p)
+[[gnu::always_inline]] inline Doubles512 addTap (Doubles512 a, double w, const double* p)
 {
-    return _mm512_add_pd (a, _mm512_mul_pd (_mm512_set1_pd (w), _mm512_loadu_pd (p)));
+    return add (a, mul (splatDoubles512 (w), loadDoubles512 (p)));
 }
 
 // The row pass of the kernel path for first..end-1 of a row of n pixels, as doubles (four per
@@ -538,7 +538,7 @@ void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int fi
         convolveSegmentWidened (w, taps, src, n, first, fastBegin, out, segment);
     alignas (64) double in[(kChunkPixels + kMaxFastTaps - 1) * 4];
     const int h = taps / 2;
-    const __m512d half = _mm512_set1_pd (0.5);
+    const Doubles512 half = splatDoubles512 (0.5);
     for (int o0 = fastBegin; o0 < blocksEnd; o0 += kChunkPixels)
     {
         const int count = std::min (kChunkPixels, blocksEnd - o0), reach = count + taps - 1;
@@ -546,20 +546,20 @@ void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int fi
         int i = 0;
         for (; i + 4 <= reach; i += 4)
         {
-            __m512d lo, hi;
+            Doubles512 lo, hi;
             loadFourPixels (s + static_cast<size_t> (i) * 4, lo, hi);
-            _mm512_store_pd (in + static_cast<size_t> (i) * 4, lo);
-            _mm512_store_pd (in + static_cast<size_t> (i) * 4 + 8, hi);
+            storeAligned (in + static_cast<size_t> (i) * 4, lo);
+            storeAligned (in + static_cast<size_t> (i) * 4 + 8, hi);
         }
         widenPixels (s + static_cast<size_t> (i) * 4, static_cast<size_t> (reach - i),
                      in + static_cast<size_t> (i) * 4);
         double* chunkOut = out + static_cast<size_t> (o0 - first) * 4;
         for (int p = 0; p < count; p += 16)
         {
-            __m512d a[8];
+            Doubles512 a[8];
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
-                a[k] = _mm512_setzero_pd();
+                a[k] = zeroDoubles512();
             for (int j = 0; j < taps; ++j)
             {
                 const double* q = in + static_cast<size_t> (p + j) * 4;
@@ -569,8 +569,7 @@ void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int fi
             }
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
-                _mm512_storeu_pd (chunkOut + static_cast<size_t> (p + 2 * k) * 4,
-                                  clampTruncWide (_mm512_add_pd (a[k], half)));
+                store (chunkOut + static_cast<size_t> (p + 2 * k) * 4, clampTruncWide (add (a[k], half)));
         }
     }
     if (end > blocksEnd)
@@ -579,29 +578,30 @@ void rowPassAvx512 (const double* w, int taps, const uint8_t* src, int n, int fi
 }
 
 // trunc (clamp (a + 0.5)), or with a / weights for a kernel cut short by the image's edge.
-template <bool AllTaps> [[gnu::always_inline]] inline __m512d blurredWide (__m512d a, double weights)
+template <bool AllTaps> [[gnu::always_inline]] inline Doubles512 blurredWide (Doubles512 a, double weights)
 {
-    const __m512d half = _mm512_set1_pd (0.5);
+    const Doubles512 half = splatDoubles512 (0.5);
     if constexpr (AllTaps)
-        return clampTruncWide (_mm512_add_pd (a, half));
+        return clampTruncWide (add (a, half));
     else
-        return clampTruncWide (_mm512_add_pd (_mm512_div_pd (a, _mm512_set1_pd (weights)), half));
+        return clampTruncWide (add (div (a, splatDoubles512 (weights)), half));
 }
 
 // Sharpens sixteen pixels of source into out against their column sums a[0..7].
 template <bool AllTaps>
-[[gnu::always_inline]] inline void sharpenSixteen (const __m512d* a, double weights, double amount,
+[[gnu::always_inline]] inline void sharpenSixteen (const Doubles512* a, double weights, double amount,
                                                    const uint8_t* source, uint8_t* out)
 {
-    const __m512d scale = _mm512_set1_pd (amount);
+    const Doubles512 scale = splatDoubles512 (amount);
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
     {
-        __m512d s0, s1;
+        Doubles512 s0, s1;
         loadFourPixels (source + 16 * k, s0, s1);
-        const __m512d g0 = blurredWide<AllTaps> (a[2 * k], weights), g1 = blurredWide<AllTaps> (a[2 * k + 1], weights);
-        storeFourPixels (_mm512_add_pd (s0, _mm512_mul_pd (_mm512_sub_pd (s0, g0), scale)),
-                         _mm512_add_pd (s1, _mm512_mul_pd (_mm512_sub_pd (s1, g1), scale)), out + 16 * k);
+        const Doubles512 g0 = blurredWide<AllTaps> (a[2 * k], weights),
+                         g1 = blurredWide<AllTaps> (a[2 * k + 1], weights);
+        storeFourPixels (add (s0, mul (sub (s0, g0), scale)), add (s1, mul (sub (s1, g1), scale)),
+                         out + 16 * k);
     }
 }
 
@@ -623,10 +623,10 @@ template <bool AllTaps>
     int x = 0;
     for (; x + 16 <= count; x += 16)
     {
-        __m512d a[8];
+        Doubles512 a[8];
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k)
-            a[k] = _mm512_setzero_pd();
+            a[k] = zeroDoubles512();
         for (int j = 0; j < taps; ++j)
         {
             const double* r = rows[j] + static_cast<size_t> (x) * 4;
@@ -659,16 +659,15 @@ void sharpenKernelRowAvx512 (const double* w, int taps, const double* const* row
 [[gnu::always_inline]] inline void sharpenRowWide (const uint8_t* source, const uint8_t* blurred, int count,
                                                    uint8_t* out, double amount)
 {
-    const __m512d scale = _mm512_set1_pd (amount);
+    const Doubles512 scale = splatDoubles512 (amount);
     int x = 0;
     for (; x + 4 <= count; x += 4)
     {
         const size_t at = static_cast<size_t> (x) * 4;
-        __m512d s0, s1, g0, g1;
+        Doubles512 s0, s1, g0, g1;
         loadFourPixels (source + at, s0, s1);
         loadFourPixels (blurred + at, g0, g1);
-        storeFourPixels (_mm512_add_pd (s0, _mm512_mul_pd (_mm512_sub_pd (s0, g0), scale)),
-                         _mm512_add_pd (s1, _mm512_mul_pd (_mm512_sub_pd (s1, g1), scale)), out + at);
+        storeFourPixels (add (s0, mul (sub (s0, g0), scale)), add (s1, mul (sub (s1, g1), scale)), out + at);
     }
     const size_t at = static_cast<size_t> (x) * 4;
     sharpenRowBody (source + at, blurred + at, count - x, out + at, amount);
@@ -684,21 +683,21 @@ void sharpenKernelRowPairAvx512 (const double* w, int taps, const double* const*
     int x = 0;
     for (; x + 16 <= count; x += 16)
     {
-        __m512d a[8], b[8];
+        Doubles512 a[8], b[8];
         const size_t at = static_cast<size_t> (x) * 4;
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k)
-            a[k] = addTap (_mm512_setzero_pd(), w[0], rows[0] + at + 8 * k), b[k] = _mm512_setzero_pd();
+            a[k] = addTap (zeroDoubles512(), w[0], rows[0] + at + 8 * k), b[k] = zeroDoubles512();
         for (int j = 1; j < taps; ++j)
         {
-            const __m512d wa = _mm512_set1_pd (w[j]), wb = _mm512_set1_pd (w[j - 1]);
+            const Doubles512 wa = splatDoubles512 (w[j]), wb = splatDoubles512 (w[j - 1]);
             const double* r = rows[j] + at;
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
             {
-                const __m512d v = _mm512_loadu_pd (r + 8 * k);
-                a[k] = _mm512_add_pd (a[k], _mm512_mul_pd (wa, v));
-                b[k] = _mm512_add_pd (b[k], _mm512_mul_pd (wb, v));
+                const Doubles512 v = loadDoubles512 (r + 8 * k);
+                a[k] = add (a[k], mul (wa, v));
+                b[k] = add (b[k], mul (wb, v));
             }
         }
 #pragma GCC unroll 8

@@ -12,15 +12,17 @@
 // the window of output column j is always the 2r + 1 virtual columns j .. j + 2r.
 #include "imaging/kernels/MedianFilterParts.h"
 #include "imaging/kernels/TargetAvx2.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <immintrin.h>
 #include <iterator>
 
 namespace sx::median
 {
+using namespace sx::vec;
+
 namespace
 {
 constexpr size_t kCoarseBytes = 16; // per virtual column
@@ -46,50 +48,50 @@ struct RunningSteps
 constexpr RunningSteps kSteps;
 
 SX_AVX2_BEGIN
-[[gnu::always_inline]] inline __m128i load16 (const uint8_t* p)
+[[gnu::always_inline]] inline Bits128 load16 (const uint8_t* p)
 {
-    return _mm_load_si128 (reinterpret_cast<const __m128i*> (p));
+    return loadAligned128 (p);
 }
 
-[[gnu::always_inline]] inline void store16 (uint8_t* p, __m128i v)
+[[gnu::always_inline]] inline void store16 (uint8_t* p, Bits128 v)
 {
-    _mm_store_si128 (reinterpret_cast<__m128i*> (p), v);
+    storeAligned128 (p, v);
 }
 
-[[gnu::always_inline]] inline __m256i widen (const uint8_t* counts16)
+[[gnu::always_inline]] inline Bits256 widen (const uint8_t* counts16)
 {
-    return _mm256_cvtepu8_epi16 (load16 (counts16));
+    return widenU8To16x16 (load16 (counts16));
 }
 
 // How many of the (non-decreasing) running counts do not exceed the limit: the first bin at which
 // the running count exceeds the limit.
-[[gnu::always_inline]] inline int binAbove (__m256i running, __m256i limit, __m256i& notAbove)
+[[gnu::always_inline]] inline int binAbove (Bits256 running, Bits256 limit, Bits256& notAbove)
 {
-    notAbove = _mm256_cmpeq_epi16 (_mm256_min_epu16 (running, limit), running);
-    return __builtin_popcount (static_cast<unsigned> (_mm256_movemask_epi8 (notAbove))) >> 1;
+    notAbove = equal16 (minU16 (running, limit), running);
+    return __builtin_popcount (static_cast<unsigned> (byteSigns (notAbove))) >> 1;
 }
 
 // The largest of the running counts in the lanes the mask keeps (0 when it keeps none), in every
 // lane: for the lanes not above a limit, the count below the first bin above it.
-[[gnu::always_inline]] inline __m256i countBelow (__m256i running, __m256i keep)
+[[gnu::always_inline]] inline Bits256 countBelow (Bits256 running, Bits256 keep)
 {
-    const __m256i kept = _mm256_and_si256 (running, keep);
-    const __m128i half = _mm_max_epu16 (_mm256_castsi256_si128 (kept), _mm256_extracti128_si256 (kept, 1));
-    const __m128i ones = _mm_set1_epi16 (-1);
-    const __m128i largest = _mm_xor_si128 (_mm_minpos_epu16 (_mm_xor_si128 (half, ones)), ones);
-    return _mm256_broadcastw_epi16 (largest);
+    const Bits256 kept = andBits (running, keep);
+    const Bits128 half = maxU16 (lowHalf (kept), highHalf (kept));
+    const Bits128 ones = splat16x8 (-1);
+    const Bits128 largest = xorBits (minAndPositionU16 (xorBits (half, ones)), ones);
+    return broadcast16 (largest);
 }
 // Moves one column's histogram down a row: value `in` comes in, value `gone` goes out. fine points at
 // the column's counts of coarse bin 0; those of bin k lie k * fineStride further.
 [[gnu::always_inline]] inline void moveColumn (uint8_t* coarse, uint8_t* fine, size_t fineStride, int in,
                                                int gone)
 {
-    store16 (coarse, _mm_sub_epi8 (_mm_add_epi8 (load16 (coarse), load16 (kSteps.from[in >> 4])),
-                                   load16 (kSteps.from[gone >> 4])));
+    store16 (coarse,
+             sub8 (add8 (load16 (coarse), load16 (kSteps.from[in >> 4])), load16 (kSteps.from[gone >> 4])));
     uint8_t* fo = fine + static_cast<size_t> (gone >> 4) * fineStride;
-    store16 (fo, _mm_sub_epi8 (load16 (fo), load16 (kSteps.from[gone & 15])));
+    store16 (fo, sub8 (load16 (fo), load16 (kSteps.from[gone & 15])));
     uint8_t* fi = fine + static_cast<size_t> (in >> 4) * fineStride;
-    store16 (fi, _mm_add_epi8 (load16 (fi), load16 (kSteps.from[in & 15])));
+    store16 (fi, add8 (load16 (fi), load16 (kSteps.from[in & 15])));
 }
 } // namespace
 SX_AVX2_END
@@ -132,14 +134,14 @@ void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya
         {
             const int val = row[offset[v]];
             uint8_t* c = coarseOf (v);
-            store16 (c, _mm_add_epi8 (load16 (c), load16 (kSteps.from[val >> 4])));
+            store16 (c, add8 (load16 (c), load16 (kSteps.from[val >> 4])));
             uint8_t* f = fineOf (val >> 4, v);
-            store16 (f, _mm_add_epi8 (load16 (f), load16 (kSteps.from[val & 15])));
+            store16 (f, add8 (load16 (f), load16 (kSteps.from[val & 15])));
         }
     }
 
     const int t = 2 * r * r + 2 * r; // rank sought: the median is the (t + 1)-th smallest
-    const __m256i rank = _mm256_set1_epi16 (static_cast<short> (t));
+    const Bits256 rank = splat16x16 (static_cast<short> (t));
     alignas (32) uint16_t windowFine[16][16];
     int last[16];
 
@@ -149,17 +151,17 @@ void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya
         // out (both clamped). Columns are moved just before the sweep first reads them.
         const uint8_t* gone = rowOf (y - r - 1);
         const uint8_t* in = rowOf (y + r);
-        __m256i window = _mm256_setzero_si256();
+        Bits256 window = zero256();
         for (int v = 0; v < 2 * r; ++v)
         {
             moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
                         gone[offset[v]]);
-            window = _mm256_add_epi16 (window, widen (coarseOf (v)));
+            window = add16 (window, widen (coarseOf (v)));
         }
         std::fill (std::begin (last), std::end (last), -1);
         int curK = -1, curLast = -1;
         const uint8_t* curFine = colF; // the fine counts of bin curK, column 0
-        __m256i fine = _mm256_setzero_si256();
+        Bits256 fine = zero256();
         uint8_t* out = R.dst + static_cast<size_t> (y) * R.dstStride +
                        static_cast<size_t> (xa) * static_cast<size_t> (ch) + static_cast<size_t> (channel);
         const size_t outStep = static_cast<size_t> (ch);
@@ -169,18 +171,17 @@ void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya
             const int v = j + 2 * r;
             moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
                         gone[offset[v]]);
-            window = _mm256_add_epi16 (window, widen (coarseOf (v)));
-            __m256i notAbove;
+            window = add16 (window, widen (coarseOf (v)));
+            Bits256 notAbove;
             const int k = binAbove (window, rank, notAbove);
-            const __m256i fineLimit = _mm256_sub_epi16 (rank, countBelow (window, notAbove));
+            const Bits256 fineLimit = sub16 (rank, countBelow (window, notAbove));
             const int need = j + span; // the fine counts must cover virtual columns j .. need - 1
 
             if (k == curK && curLast == need - 1)
             {
                 // The usual step: the median stays in its coarse bin and the window moves by one.
-                fine =
-                    _mm256_sub_epi16 (_mm256_add_epi16 (fine, widen (curFine + static_cast<size_t> (v) * 16)),
-                                      widen (curFine + static_cast<size_t> (j - 1) * 16));
+                fine = sub16 (add16 (fine, widen (curFine + static_cast<size_t> (v) * 16)),
+                              widen (curFine + static_cast<size_t> (j - 1) * 16));
             }
             else
             {
@@ -188,40 +189,39 @@ void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya
                 {
                     if (curK >= 0)
                     {
-                        _mm256_store_si256 (reinterpret_cast<__m256i*> (windowFine[curK]), fine);
+                        storeAligned256 (windowFine[curK], fine);
                         last[curK] = curLast;
                     }
                     curK = k;
                     curLast = last[k];
                     curFine = fineOf (k, 0);
-                    fine = _mm256_load_si256 (reinterpret_cast<const __m256i*> (windowFine[k]));
+                    fine = loadAligned256 (windowFine[k]);
                 }
                 if (curLast <= j || 2 * (need - curLast) > span)
                 {
-                    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+                    Bits256 a = zero256(), b = zero256();
                     int c = j;
                     for (; c + 1 < need; c += 2)
                     {
-                        a = _mm256_add_epi16 (a, widen (curFine + static_cast<size_t> (c) * 16));
-                        b = _mm256_add_epi16 (b, widen (curFine + static_cast<size_t> (c + 1) * 16));
+                        a = add16 (a, widen (curFine + static_cast<size_t> (c) * 16));
+                        b = add16 (b, widen (curFine + static_cast<size_t> (c + 1) * 16));
                     }
                     if (c < need)
-                        a = _mm256_add_epi16 (a, widen (curFine + static_cast<size_t> (c) * 16));
-                    fine = _mm256_add_epi16 (a, b);
+                        a = add16 (a, widen (curFine + static_cast<size_t> (c) * 16));
+                    fine = add16 (a, b);
                 }
                 else
                 {
                     for (int c = curLast; c < need; ++c)
-                        fine = _mm256_sub_epi16 (
-                            _mm256_add_epi16 (fine, widen (curFine + static_cast<size_t> (c) * 16)),
-                            widen (curFine + static_cast<size_t> (c - span) * 16));
+                        fine = sub16 (add16 (fine, widen (curFine + static_cast<size_t> (c) * 16)),
+                                      widen (curFine + static_cast<size_t> (c - span) * 16));
                 }
             }
             curLast = need;
 
             const int b = binAbove (fine, fineLimit, notAbove);
             *out = static_cast<uint8_t> (16 * k + b);
-            window = _mm256_sub_epi16 (window, widen (coarseOf (j)));
+            window = sub16 (window, widen (coarseOf (j)));
         }
     }
 }

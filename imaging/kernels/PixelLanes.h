@@ -1,11 +1,12 @@
 #pragma once
-// Eight packed colour pixels (SxPackedColor) at a time, in GCC vector types: the baseline build
-// splits each into two SSE2 registers, the AVX2 build keeps whole registers. Every helper is always
-// inlined into a body built both ways (SX_BOTH_BUILDS, TargetAvx2.h), so no vector crosses a call.
+// Eight packed colour pixels (SxPackedColor) at a time, in the vector layer's lanes (VectorLanes.h): the
+// baseline build splits each into two SSE2 registers, the AVX2 build keeps whole registers. Every helper is
+// always inlined into a body built both ways (SX_BOTH_BUILDS, TargetAvx2.h), so no vector crosses a call.
 // Each lane does the same integer and IEEE operations as the scalar pixel functions it mirrors,
 // so the bytes are theirs.
 #include "imaging/PixelMath.h"
 #include "imaging/SxPackedColor.h"
+#include "imaging/kernels/VectorLanes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,9 +19,9 @@
 namespace sx::lanes
 {
 constexpr int kLanes = 8;
-typedef uint32_t Pixels __attribute__ ((vector_size (32)));
-typedef int32_t Ints __attribute__ ((vector_size (32)));
-typedef float Floats __attribute__ ((vector_size (32)));
+using Pixels = vec::VectorOf<uint32_t, kLanes>;
+using Ints = vec::VectorOf<int32_t, kLanes>;
+using Floats = vec::VectorOf<float, kLanes>;
 
 [[gnu::always_inline]] inline Pixels load (const SxPackedColor* p)
 {
@@ -47,13 +48,13 @@ typedef float Floats __attribute__ ((vector_size (32)));
 
 [[gnu::always_inline]] inline Floats toFloats (Pixels v)
 {
-    return __builtin_convertvector ((Ints) v, Floats);
+    return vec::convert<Floats> ((Ints)v);
 }
 
 // trunc of floats known to lie in the int range.
 [[gnu::always_inline]] inline Pixels truncated (Floats v)
 {
-    return (Pixels) __builtin_convertvector (v, Ints);
+    return (Pixels)vec::convert<Ints> (v);
 }
 
 // round255 of PixelMath.h, exact for 0 <= x <= 255 * 255.
@@ -93,7 +94,7 @@ typedef float Floats __attribute__ ((vector_size (32)));
     // 1..255 (checked one by one: no double rounding lands on a tie), so one single-precision
     // division serves. Lanes with a = 0 (sa = 0 on a clear d) are replaced below; they divide by 1.
     const Ints divisor = (Ints) a - (Ints) (a == 0u);
-    const Floats r = 1.0f / __builtin_convertvector (divisor, Floats);
+    const Floats r = 1.0f / vec::convert<Floats> (divisor);
     auto mixed = [&] (int shift) __attribute__ ((always_inline))
     { return truncated (toFloats (channel (s, shift) * sa + channel (d, shift) * k) * r) << shift; };
     const Pixels partial = mixed (24) | mixed (16) | mixed (8) | a;

@@ -7,15 +7,17 @@
 #include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/PlaneOps.h"
 #include "imaging/SxBounds.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
-#include <immintrin.h>
 #include <memory>
 #include <vector>
 
 namespace sx
 {
+using namespace sx::vec;
+
 namespace
 {
 // Window sums stay exact whole numbers below 2^24 up to this radius (the largest running total is
@@ -189,30 +191,28 @@ namespace
 // One row of mixPlanes8: d = (d * (256 - k) + o * k + 127) >> 8.
 void mixRow8 (uint8_t* d, const uint8_t* o, int width, int k)
 {
-    const __m128i wa = _mm_set1_epi16 (static_cast<short> (256 - k));
-    const __m128i wb = _mm_set1_epi16 (static_cast<short> (k));
-    const __m128i bias = _mm_set1_epi16 (127);
-    const __m128i z = _mm_setzero_si128();
+    const Bits128 wa = splat16x8 (static_cast<short> (256 - k));
+    const Bits128 wb = splat16x8 (static_cast<short> (k));
+    const Bits128 bias = splat16x8 (127);
+    const Bits128 z = zero128();
     int x = 0;
     // a * (256 - k) + b * k + 127 <= 65407 fits 16 unsigned bits.
     for (; x + 16 <= width; x += 16)
     {
-        const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (d + x));
-        const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (o + x));
-        __m128i lo = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (a, z), wa),
-                                    _mm_mullo_epi16 (_mm_unpacklo_epi8 (b, z), wb));
-        __m128i hi = _mm_add_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (a, z), wa),
-                                    _mm_mullo_epi16 (_mm_unpackhi_epi8 (b, z), wb));
-        lo = _mm_srli_epi16 (_mm_add_epi16 (lo, bias), 8);
-        hi = _mm_srli_epi16 (_mm_add_epi16 (hi, bias), 8);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + x), _mm_packus_epi16 (lo, hi));
+        const Bits128 a = load128 (d + x);
+        const Bits128 b = load128 (o + x);
+        Bits128 lo = add16 (mulLow16 (unpackLo8 (a, z), wa), mulLow16 (unpackLo8 (b, z), wb));
+        Bits128 hi = add16 (mulLow16 (unpackHi8 (a, z), wa), mulLow16 (unpackHi8 (b, z), wb));
+        lo = shiftRight16<8> (add16 (lo, bias));
+        hi = shiftRight16<8> (add16 (hi, bias));
+        store128 (d + x, pack16ToU8 (lo, hi));
     }
     for (; x < width; ++x)
         d[x] = static_cast<uint8_t> ((d[x] * (256 - k) + o[x] * k + 127) >> 8);
 }
 } // namespace
 
-void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
+void mixPlanes8 (const uint8_t* other, int otherStride, uint8_t* dst, int dstStride, int width, int height,
                  int k)
 {
     if (width <= 0 || height <= 0)
@@ -296,7 +296,7 @@ void mixWholeRadii (PlaneBlurCore blur, const uint8_t* src, int ss, uint8_t* dst
         return;
     }
     blur (src, ss, upper.pixels.get(), upper.stride, w, h, split.upper);
-    mixPlanes8 (dst, ds, upper.pixels.get(), upper.stride, w, h, split.k);
+    mixPlanes8 (upper.pixels.get(), upper.stride, dst, ds, w, h, split.k);
 }
 } // namespace
 

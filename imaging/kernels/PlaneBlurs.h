@@ -46,7 +46,7 @@ void boxBlurPlane8 (const uint8_t* src, int srcStride, uint8_t* dst, int dstStri
                     float radius, const RowFinish& finish);
 
 // dst = (dst * (256 - k) + other * k + 127) >> 8 for every pixel, k in 0..256.
-void mixPlanes8 (uint8_t* dst, int dstStride, const uint8_t* other, int otherStride, int width, int height,
+void mixPlanes8 (const uint8_t* other, int otherStride, uint8_t* dst, int dstStride, int width, int height,
                  int k);
 
 // A blur core: (src, srcStride, dst, dstStride, width, height, radius).

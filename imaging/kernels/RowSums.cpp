@@ -3,35 +3,36 @@
 
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/TargetAvx2.h"
-
-#include <immintrin.h>
+#include "imaging/kernels/VectorOps.h"
 
 namespace sx
 {
+using namespace sx::vec;
+
 namespace
 {
 void updateColumnsSse2 (uint16_t* col, const uint8_t* in, const uint8_t* out, int n)
 {
-    const __m128i z = _mm_setzero_si128();
+    const Bits128 z = zero128();
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
-        __m128i lo = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (col + i));
-        __m128i hi = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (col + i + 8));
+        Bits128 lo = load128 (col + i);
+        Bits128 hi = load128 (col + i + 8);
         if (in != nullptr)
         {
-            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + i));
-            lo = _mm_add_epi16 (lo, _mm_unpacklo_epi8 (v, z));
-            hi = _mm_add_epi16 (hi, _mm_unpackhi_epi8 (v, z));
+            const Bits128 v = load128 (in + i);
+            lo = add16 (lo, unpackLo8 (v, z));
+            hi = add16 (hi, unpackHi8 (v, z));
         }
         if (out != nullptr)
         {
-            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + i));
-            lo = _mm_sub_epi16 (lo, _mm_unpacklo_epi8 (v, z));
-            hi = _mm_sub_epi16 (hi, _mm_unpackhi_epi8 (v, z));
+            const Bits128 v = load128 (out + i);
+            lo = sub16 (lo, unpackLo8 (v, z));
+            hi = sub16 (hi, unpackHi8 (v, z));
         }
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (col + i), lo);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (col + i + 8), hi);
+        store128 (col + i, lo);
+        store128 (col + i + 8, hi);
     }
     for (; i < n; ++i)
         col[i] = static_cast<uint16_t> (col[i] + (in != nullptr ? in[i] : 0) - (out != nullptr ? out[i] : 0));
@@ -39,27 +40,27 @@ void updateColumnsSse2 (uint16_t* col, const uint8_t* in, const uint8_t* out, in
 
 // Running sums of four 32-bit lanes plus the carry in from the left; the carry grows by the lanes'
 // total, taken before the carry is added so that the chain from block to block is one addition.
-inline __m128i prefix4 (__m128i v, __m128i& carry)
+inline Bits128 prefix4 (Bits128 v, Bits128& carry)
 {
-    v = _mm_add_epi32 (v, _mm_slli_si128 (v, 4));
-    v = _mm_add_epi32 (v, _mm_slli_si128 (v, 8));
-    const __m128i total = _mm_shuffle_epi32 (v, 0xFF);
-    v = _mm_add_epi32 (v, carry);
-    carry = _mm_add_epi32 (carry, total);
+    v = add32 (v, shiftBytesLeft<4> (v));
+    v = add32 (v, shiftBytesLeft<8> (v));
+    const Bits128 total = shuffle32<0xFF> (v);
+    v = add32 (v, carry);
+    carry = add32 (carry, total);
     return v;
 }
 
 void prefixSumsSse2 (const uint16_t* col, uint32_t* p, int n)
 {
-    const __m128i z = _mm_setzero_si128();
-    __m128i carry = z;
+    const Bits128 z = zero128();
+    Bits128 carry = z;
     p[0] = 0;
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        const __m128i c = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (col + i));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (p + i + 1), prefix4 (_mm_unpacklo_epi16 (c, z), carry));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (p + i + 5), prefix4 (_mm_unpackhi_epi16 (c, z), carry));
+        const Bits128 c = load128 (col + i);
+        store128 (p + i + 1, prefix4 (unpackLo16 (c, z), carry));
+        store128 (p + i + 5, prefix4 (unpackHi16 (c, z), carry));
     }
     for (; i < n; ++i)
         p[i + 1] = p[i] + col[i];
@@ -67,21 +68,20 @@ void prefixSumsSse2 (const uint16_t* col, uint32_t* p, int n)
 
 void divideSpanSse2 (const uint32_t* hi, const uint32_t* lo, uint8_t* d, int n, const ExactDivider& div)
 {
-    const __m128i m = _mm_set1_epi32 (static_cast<int> (div.multiplier));
-    const __m128i shift = _mm_cvtsi32_si128 (div.shift);
+    const Bits128 m = splat32x4 (static_cast<int> (div.multiplier));
+    const Bits128 shift = fromInt32 (div.shift);
     auto quotient = [&] (int i)
     {
-        const __m128i s = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (hi + i)),
-                                         _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lo + i)));
-        const __m128i even = _mm_srl_epi64 (_mm_mul_epu32 (s, m), shift);
-        const __m128i odd = _mm_srl_epi64 (_mm_mul_epu32 (_mm_srli_epi64 (s, 32), m), shift);
-        return _mm_or_si128 (even, _mm_slli_epi64 (odd, 32));
+        const Bits128 s = sub32 (load128 (hi + i), load128 (lo + i));
+        const Bits128 even = shiftRight64 (mulEven32 (s, m), shift);
+        const Bits128 odd = shiftRight64 (mulEven32 (shiftRight64<32> (s), m), shift);
+        return orBits (even, shiftLeft64<32> (odd));
     };
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        const __m128i words = _mm_packs_epi32 (quotient (i), quotient (i + 4));
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (d + i), _mm_packus_epi16 (words, words));
+        const Bits128 words = pack32To16 (quotient (i), quotient (i + 4));
+        store64 (d + i, pack16ToU8 (words, words));
     }
     for (; i < n; ++i)
         d[i] = static_cast<uint8_t> (div.divide (hi[i] - lo[i]));
@@ -93,43 +93,39 @@ void updateColumnsAvx2 (uint16_t* col, const uint8_t* in, const uint8_t* out, in
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
-        __m256i c = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (col + i));
+        Bits256 c = load256 (col + i);
         if (in != nullptr)
-            c = _mm256_add_epi16 (
-                c, _mm256_cvtepu8_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + i))));
+            c = add16 (c, widenU8To16x16 (load128 (in + i)));
         if (out != nullptr)
-            c = _mm256_sub_epi16 (
-                c, _mm256_cvtepu8_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + i))));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (col + i), c);
+            c = sub16 (c, widenU8To16x16 (load128 (out + i)));
+        store256 (col + i, c);
     }
     updateColumnsSse2 (col + i, in != nullptr ? in + i : nullptr, out != nullptr ? out + i : nullptr, n - i);
 }
 
 void prefixSumsAvx2 (const uint16_t* col, uint32_t* p, int n)
 {
-    __m256i carry = _mm256_setzero_si256();
-    const __m256i last = _mm256_set1_epi32 (7);
-    auto prefix8 = [&] (__m256i v) SX_AVX2_FUNCTION
+    Bits256 carry = zero256();
+    const Bits256 last = splat32x8 (7);
+    auto prefix8 = [&] (Bits256 v) SX_AVX2_FUNCTION
     {
-        v = _mm256_add_epi32 (v, _mm256_slli_si256 (v, 4));
-        v = _mm256_add_epi32 (v, _mm256_slli_si256 (v, 8));
+        v = add32 (v, shiftBytesLeft<4> (v));
+        v = add32 (v, shiftBytesLeft<8> (v));
         // The low half's total carries into the high half.
-        const __m256i half = _mm256_shuffle_epi32 (v, 0xFF);
-        v = _mm256_add_epi32 (v, _mm256_permute2x128_si256 (half, half, 0x08));
-        const __m256i total = _mm256_permutevar8x32_epi32 (v, last);
-        v = _mm256_add_epi32 (v, carry);
-        carry = _mm256_add_epi32 (carry, total);
+        const Bits256 half = shuffle32<0xFF> (v);
+        v = add32 (v, permute128<0x08> (half, half));
+        const Bits256 total = permute32 (v, last);
+        v = add32 (v, carry);
+        carry = add32 (carry, total);
         return v;
     };
     p[0] = 0;
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
-        const __m256i c = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (col + i));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p + i + 1),
-                             prefix8 (_mm256_cvtepu16_epi32 (_mm256_castsi256_si128 (c))));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p + i + 9),
-                             prefix8 (_mm256_cvtepu16_epi32 (_mm256_extracti128_si256 (c, 1))));
+        const Bits256 c = load256 (col + i);
+        store256 (p + i + 1, prefix8 (widenU16To32x8 (lowHalf (c))));
+        store256 (p + i + 9, prefix8 (widenU16To32x8 (highHalf (c))));
     }
     for (; i < n; ++i)
         p[i + 1] = p[i] + col[i];
@@ -137,25 +133,23 @@ void prefixSumsAvx2 (const uint16_t* col, uint32_t* p, int n)
 
 void divideSpanAvx2 (const uint32_t* hi, const uint32_t* lo, uint8_t* d, int n, const ExactDivider& div)
 {
-    const __m256i m = _mm256_set1_epi32 (static_cast<int> (div.multiplier));
-    const __m128i shift = _mm_cvtsi32_si128 (div.shift);
+    const Bits256 m = splat32x8 (static_cast<int> (div.multiplier));
+    const Bits128 shift = fromInt32 (div.shift);
     auto quotient = [&] (int i) SX_AVX2_FUNCTION
     {
-        const __m256i s = _mm256_sub_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (hi + i)),
-                                            _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lo + i)));
-        const __m256i even = _mm256_srl_epi64 (_mm256_mul_epu32 (s, m), shift);
-        const __m256i odd = _mm256_srl_epi64 (_mm256_mul_epu32 (_mm256_srli_epi64 (s, 32), m), shift);
-        return _mm256_or_si256 (even, _mm256_slli_epi64 (odd, 32));
+        const Bits256 s = sub32 (load256 (hi + i), load256 (lo + i));
+        const Bits256 even = shiftRight64 (mulEven32 (s, m), shift);
+        const Bits256 odd = shiftRight64 (mulEven32 (shiftRight64<32> (s), m), shift);
+        return orBits (even, shiftLeft64<32> (odd));
     };
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
-        const __m256i q0 = quotient (i), q1 = quotient (i + 8);
+        const Bits256 q0 = quotient (i), q1 = quotient (i + 8);
         // Halves reordered so the in-lane packs give pixels 0..15 in order.
-        const __m256i words = _mm256_packs_epi32 (_mm256_permute2x128_si256 (q0, q1, 0x20),
-                                                  _mm256_permute2x128_si256 (q0, q1, 0x31));
-        const __m256i bytes = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (words, words), 0x08);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (d + i), _mm256_castsi256_si128 (bytes));
+        const Bits256 words = pack32To16 (permute128<0x20> (q0, q1), permute128<0x31> (q0, q1));
+        const Bits256 bytes = permute64<0x08> (pack16ToU8 (words, words));
+        store128 (d + i, lowHalf (bytes));
     }
     divideSpanSse2 (hi + i, lo + i, d + i, n - i, div);
 }

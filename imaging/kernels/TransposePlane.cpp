@@ -1,30 +1,31 @@
 #include "imaging/kernels/TransposePlane.h"
 
 #include "imaging/kernels/ParallelPieces.h"
+#include "imaging/kernels/VectorOps.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <emmintrin.h>
 
 namespace
 {
+using namespace sx::vec;
+
 // Transposes the 8 x 8 block at src (row stride srcStride) into dst (row stride dstStride).
 inline void transpose8x8 (const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride)
 {
-    __m128i r[8];
+    Bits128 r[8];
     for (size_t k = 0; k < 8; ++k)
-        r[k] = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (src + k * srcStride));
-    const __m128i t0 = _mm_unpacklo_epi8 (r[0], r[1]), t1 = _mm_unpacklo_epi8 (r[2], r[3]);
-    const __m128i t2 = _mm_unpacklo_epi8 (r[4], r[5]), t3 = _mm_unpacklo_epi8 (r[6], r[7]);
-    const __m128i u0 = _mm_unpacklo_epi16 (t0, t1), u1 = _mm_unpackhi_epi16 (t0, t1);
-    const __m128i u2 = _mm_unpacklo_epi16 (t2, t3), u3 = _mm_unpackhi_epi16 (t2, t3);
-    const __m128i cols[4] = {_mm_unpacklo_epi32 (u0, u2), _mm_unpackhi_epi32 (u0, u2),
-                             _mm_unpacklo_epi32 (u1, u3), _mm_unpackhi_epi32 (u1, u3)};
+        r[k] = load64 (src + k * srcStride);
+    const Bits128 t0 = unpackLo8 (r[0], r[1]), t1 = unpackLo8 (r[2], r[3]);
+    const Bits128 t2 = unpackLo8 (r[4], r[5]), t3 = unpackLo8 (r[6], r[7]);
+    const Bits128 u0 = unpackLo16 (t0, t1), u1 = unpackHi16 (t0, t1);
+    const Bits128 u2 = unpackLo16 (t2, t3), u3 = unpackHi16 (t2, t3);
+    const Bits128 cols[4] = {unpackLo32 (u0, u2), unpackHi32 (u0, u2), unpackLo32 (u1, u3),
+                             unpackHi32 (u1, u3)};
     for (size_t k = 0; k < 4; ++k)
     {
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (dst + 2 * k * dstStride), cols[k]);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (dst + (2 * k + 1) * dstStride),
-                          _mm_srli_si128 (cols[k], 8));
+        store64 (dst + 2 * k * dstStride, cols[k]);
+        store64 (dst + (2 * k + 1) * dstStride, shiftBytesRight<8> (cols[k]));
     }
 }
 } // namespace

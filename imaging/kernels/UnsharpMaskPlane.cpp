@@ -7,11 +7,12 @@
 #include "imaging/kernels/PlaneOps.h"
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/TargetAvx2.h"
-
-#include <immintrin.h>
+#include "imaging/kernels/VectorOps.h"
 
 namespace sx
 {
+using namespace sx::vec;
+
 namespace
 {
 inline uint8_t sharpenPixel (int s, int b, double amount)
@@ -24,24 +25,23 @@ inline uint8_t sharpenPixel (int s, int b, double amount)
 SX_AVX2_BEGIN
 void sharpenRowAvx2 (const uint8_t* s, uint8_t* b, int n, double amount)
 {
-    const __m256d k = _mm256_set1_pd (amount);
+    const Doubles256 k = splatDoubles256 (amount);
     int x = 0;
     for (; x + 8 <= n; x += 8)
     {
-        const __m256i sv = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (s + x)));
-        const __m256i bv = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (b + x)));
-        const __m256i dv = _mm256_sub_epi32 (sv, bv);
-        __m128i q[2];
+        const Bits256 sv = widenU8To32x8 (load64 (s + x));
+        const Bits256 bv = widenU8To32x8 (load64 (b + x));
+        const Bits256 dv = sub32 (sv, bv);
+        Bits128 q[2];
         for (int h = 0; h < 2; ++h)
         {
-            const __m128i sh = h == 0 ? _mm256_castsi256_si128 (sv) : _mm256_extracti128_si256 (sv, 1);
-            const __m128i dh = h == 0 ? _mm256_castsi256_si128 (dv) : _mm256_extracti128_si256 (dv, 1);
-            const __m256d r =
-                _mm256_add_pd (_mm256_cvtepi32_pd (sh), _mm256_mul_pd (_mm256_cvtepi32_pd (dh), k));
-            q[h] = _mm256_cvttpd_epi32 (r);
+            const Bits128 sh = h == 0 ? lowHalf (sv) : highHalf (sv);
+            const Bits128 dh = h == 0 ? lowHalf (dv) : highHalf (dv);
+            const Doubles256 r = add (toDoubles4 (sh), mul (toDoubles4 (dh), k));
+            q[h] = truncToInts (r);
         }
-        const __m128i words = _mm_packs_epi32 (q[0], q[1]);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (b + x), _mm_packus_epi16 (words, words));
+        const Bits128 words = pack32To16 (q[0], q[1]);
+        store64 (b + x, pack16ToU8 (words, words));
     }
     for (; x < n; ++x)
         b[x] = sharpenPixel (s[x], b[x], amount);
@@ -58,26 +58,25 @@ SX_AVX2_END
 SX_AVX512_BEGIN
 void sharpenRowAvx512 (const uint8_t* s, uint8_t* b, int n, double amount)
 {
-    const __m512d k = _mm512_set1_pd (amount);
-    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32 (255);
+    const Doubles512 k = splatDoubles512 (amount);
+    const Bits512 zero = zero512(), top = splat32x16 (255);
     int x = 0;
     for (; x + 16 <= n; x += 16)
     {
-        const __m512i sv = _mm512_cvtepu8_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (s + x)));
-        const __m512i bv = _mm512_cvtepu8_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b + x)));
-        const __m512i dv = _mm512_sub_epi32 (sv, bv);
-        __m256i q[2];
+        const Bits512 sv = widenU8To32x16 (load128 (s + x));
+        const Bits512 bv = widenU8To32x16 (load128 (b + x));
+        const Bits512 dv = sub32 (sv, bv);
+        Bits256 q[2];
         for (int h = 0; h < 2; ++h)
         {
-            const __m256i sh = h == 0 ? _mm512_castsi512_si256 (sv) : _mm512_extracti64x4_epi64 (sv, 1);
-            const __m256i dh = h == 0 ? _mm512_castsi512_si256 (dv) : _mm512_extracti64x4_epi64 (dv, 1);
-            const __m512d r =
-                _mm512_add_pd (_mm512_cvtepi32_pd (sh), _mm512_mul_pd (_mm512_cvtepi32_pd (dh), k));
-            q[h] = _mm512_cvttpd_epi32 (r);
+            const Bits256 sh = h == 0 ? lowHalf (sv) : highHalf (sv);
+            const Bits256 dh = h == 0 ? lowHalf (dv) : highHalf (dv);
+            const Doubles512 r = add (toDoubles8 (sh), mul (toDoubles8 (dh), k));
+            q[h] = truncToInts (r);
         }
-        __m512i v = _mm512_inserti64x4 (_mm512_castsi256_si512 (q[0]), q[1], 1);
-        v = _mm512_min_epi32 (_mm512_max_epi32 (v, zero), top);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (b + x), _mm512_cvtepi32_epi8 (v));
+        Bits512 v = withHighHalf (fromLowHalf (q[0]), q[1]);
+        v = min32 (max32 (v, zero), top);
+        store128 (b + x, narrow32To8 (v));
     }
     for (; x < n; ++x)
         b[x] = sharpenPixel (s[x], b[x], amount);

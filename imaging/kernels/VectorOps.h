@@ -1,6 +1,35 @@
 #pragma once
-// Thin wrappers over the SSE2 and AVX2 integer instructions the kernels use, under the same names
-// in two namespaces, so that one kernel body (an .inc file) can be compiled for either width:
+// The vector layer: the one way the kernels write a vector loop. A kernel names no intrinsic and
+// declares no vector type of its own; it uses
+//   - sx::vec (this file): the register types (Bits128, Floats256, Doubles512, ...) and thin
+//     always-inline wrappers, one per instruction, named for what they do (add16, pack16ToU8,
+//     shuffleBytes, toDoubles4, ...). The wrappers are overloaded on the register width where the
+//     arguments tell it (add16 of two Bits256 is the AVX2 add), and carry the width in their name
+//     where they do not (load256, splat16x16). Immediate operands are template arguments
+//     (shiftRight16<8> (v)). Intrinsics appear only in VectorOps128.h, VectorOps256.h and
+//     VectorOps512.h.
+//   - lanes of values (VectorLanes.h: sx::vec::VectorOf<T, N>, convert, joined; PixelLanes.h:
+//     sx::lanes, eight packed colour pixels), for per-pixel arithmetic in integers, floats and
+//     doubles. Their + - * / < ?: are lane-wise and the compiler fits them to whatever register
+//     width the enclosing function is built for, which is how one body serves the baseline, AVX2
+//     and AVX-512 builds of the blend modes and of the colour Gaussian. They are GCC vector types,
+//     declared in VectorLanes.h only.
+// Why wrappers over intrinsics rather than one portable vector type everywhere: the hottest kernels
+// (median, recursive Gaussian, bilinear rows) are written instruction by instruction (saturating
+// packs, byte shuffles, multiply-adds, lane permutes) that portable vector operators cannot state,
+// and a wrapper that is always inlined compiles to exactly the instruction it wraps, so moving a
+// kernel onto the layer leaves its machine code as it was. Why lanes beside them: the per-pixel
+// colour kernels are scalar formulas applied lane by lane, which the operators state directly, at
+// every width from one body.
+//
+// tests/imaging/kernels/VectorLayerTest.cpp keeps intrinsics and vector types out of every other
+// file.
+//
+// The 256-bit wrappers exist only inside SX_AVX2_BEGIN regions and the 512-bit ones inside
+// SX_AVX512_BEGIN (TargetAvx2.h); 128-bit wrappers may be called from either.
+//
+// A body written once for two widths (an .inc file) sees the same names in the namespaces sse2 and
+// avx2 below:
 //
 //     namespace sse2 { using namespace sx::vec::sse2; #include "Body.inc" }
 //     SX_AVX2_BEGIN
@@ -10,149 +39,82 @@
 // The AVX2 versions work within 128-bit halves wherever the SSE2 ones work on a whole register
 // (unpacks and packs), so a body that unpacks and packs again gets its bytes back in order.
 #include "imaging/kernels/TargetAvx2.h"
-#include <immintrin.h>
+#include "imaging/kernels/VectorOps128.h"
+#include "imaging/kernels/VectorOps256.h"
+#include "imaging/kernels/VectorOps512.h"
+#include "imaging/kernels/VectorLanes.h"
 
 namespace sx::vec
 {
 namespace sse2
 {
-using V = __m128i;
+using namespace sx::vec;
+using V = Bits128;
 constexpr int kLanes = 16;
-inline V load (const void* p)
+[[gnu::always_inline]] inline V load (const void* p)
 {
-    return _mm_loadu_si128 (static_cast<const __m128i*> (p));
+    return load128 (p);
 }
-inline void store (void* p, V v)
+[[gnu::always_inline]] inline void store (void* p, V v)
 {
-    _mm_storeu_si128 (static_cast<__m128i*> (p), v);
+    store128 (p, v);
 }
-inline V zero()
+[[gnu::always_inline]] inline V zero()
 {
-    return _mm_setzero_si128();
+    return zero128();
 }
-inline V set32 (int v)
+[[gnu::always_inline]] inline V set32 (int v)
 {
-    return _mm_set1_epi32 (v);
+    return splat32x4 (v);
 }
-inline V minU8 (V a, V b)
+[[gnu::always_inline]] inline V shiftRight64By32 (V a)
 {
-    return _mm_min_epu8 (a, b);
+    return shiftRight64<32> (a);
 }
-inline V maxU8 (V a, V b)
+[[gnu::always_inline]] inline V shiftLeft64By32 (V a)
 {
-    return _mm_max_epu8 (a, b);
-}
-inline V add32 (V a, V b)
-{
-    return _mm_add_epi32 (a, b);
-}
-inline V madd16 (V a, V b)
-{
-    return _mm_madd_epi16 (a, b);
-}
-inline V unpackLo8 (V a, V b)
-{
-    return _mm_unpacklo_epi8 (a, b);
-}
-inline V unpackHi8 (V a, V b)
-{
-    return _mm_unpackhi_epi8 (a, b);
-}
-inline V mulEven32 (V a, V b)
-{
-    return _mm_mul_epu32 (a, b);
-}
-inline V shiftRight64 (V a, __m128i n)
-{
-    return _mm_srl_epi64 (a, n);
-}
-inline V shiftRight64By32 (V a)
-{
-    return _mm_srli_epi64 (a, 32);
-}
-inline V shiftLeft64By32 (V a)
-{
-    return _mm_slli_epi64 (a, 32);
-}
-inline V orBits (V a, V b)
-{
-    return _mm_or_si128 (a, b);
+    return shiftLeft64<32> (a);
 }
 // Four vectors of 32-bit values 0..255 to bytes (saturating), in place of each half's order.
-inline V packToBytes (V q0, V q1, V q2, V q3)
+[[gnu::always_inline]] inline V packToBytes (V q0, V q1, V q2, V q3)
 {
-    return _mm_packus_epi16 (_mm_packs_epi32 (q0, q1), _mm_packs_epi32 (q2, q3));
+    return pack16ToU8 (pack32To16 (q0, q1), pack32To16 (q2, q3));
 }
 } // namespace sse2
 
 SX_AVX2_BEGIN
 namespace avx2
 {
-using V = __m256i;
+using namespace sx::vec;
+using V = Bits256;
 constexpr int kLanes = 32;
-inline V load (const void* p)
+[[gnu::always_inline]] inline V load (const void* p)
 {
-    return _mm256_loadu_si256 (static_cast<const __m256i*> (p));
+    return load256 (p);
 }
-inline void store (void* p, V v)
+[[gnu::always_inline]] inline void store (void* p, V v)
 {
-    _mm256_storeu_si256 (static_cast<__m256i*> (p), v);
+    store256 (p, v);
 }
-inline V zero()
+[[gnu::always_inline]] inline V zero()
 {
-    return _mm256_setzero_si256();
+    return zero256();
 }
-inline V set32 (int v)
+[[gnu::always_inline]] inline V set32 (int v)
 {
-    return _mm256_set1_epi32 (v);
+    return splat32x8 (v);
 }
-inline V minU8 (V a, V b)
+[[gnu::always_inline]] inline V shiftRight64By32 (V a)
 {
-    return _mm256_min_epu8 (a, b);
+    return shiftRight64<32> (a);
 }
-inline V maxU8 (V a, V b)
+[[gnu::always_inline]] inline V shiftLeft64By32 (V a)
 {
-    return _mm256_max_epu8 (a, b);
+    return shiftLeft64<32> (a);
 }
-inline V add32 (V a, V b)
+[[gnu::always_inline]] inline V packToBytes (V q0, V q1, V q2, V q3)
 {
-    return _mm256_add_epi32 (a, b);
-}
-inline V madd16 (V a, V b)
-{
-    return _mm256_madd_epi16 (a, b);
-}
-inline V unpackLo8 (V a, V b)
-{
-    return _mm256_unpacklo_epi8 (a, b);
-}
-inline V unpackHi8 (V a, V b)
-{
-    return _mm256_unpackhi_epi8 (a, b);
-}
-inline V mulEven32 (V a, V b)
-{
-    return _mm256_mul_epu32 (a, b);
-}
-inline V shiftRight64 (V a, __m128i n)
-{
-    return _mm256_srl_epi64 (a, n);
-}
-inline V shiftRight64By32 (V a)
-{
-    return _mm256_srli_epi64 (a, 32);
-}
-inline V shiftLeft64By32 (V a)
-{
-    return _mm256_slli_epi64 (a, 32);
-}
-inline V orBits (V a, V b)
-{
-    return _mm256_or_si256 (a, b);
-}
-inline V packToBytes (V q0, V q1, V q2, V q3)
-{
-    return _mm256_packus_epi16 (_mm256_packs_epi32 (q0, q1), _mm256_packs_epi32 (q2, q3));
+    return pack16ToU8 (pack32To16 (q0, q1), pack32To16 (q2, q3));
 }
 } // namespace avx2
 SX_AVX2_END

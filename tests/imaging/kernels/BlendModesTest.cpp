@@ -29,7 +29,7 @@ SxPackedColor compositeOnePixel (int mode, SxPackedColor base, SxPackedColor top
     SxImageRgbaBytes destination (1, 1), layer (1, 1);
     destination.pixels[0] = base;
     layer.pixels[0] = top;
-    compositeLayerImage (mode, destination, layer);
+    compositeLayerImage (mode, layer, destination);
     return destination.pixels[0];
 }
 
@@ -119,7 +119,7 @@ TEST (BlendModes, LightenScalesTheTopByK)
     SxImageRgbaBytes destination (1, 1), top (1, 1);
     destination.pixels[0] = word ({200, 50, 60, 70});
     top.pixels[0] = word ({30, 250, 10, 80});
-    blendLighten (destination, destination, top, 1.5f);
+    blendLighten (destination, top, destination, 1.5f);
     EXPECT_EQ (text (destination.pixels[0]), text (word ({206, 88, 60, 75})));
 }
 
@@ -128,14 +128,14 @@ TEST (BlendModes, OverlayStretchesATopOfAnotherSize)
     SxImageRgbaBytes base = randomImage (4, 4, 3), destination (4, 4), top (2, 2);
     for (size_t i = 0; i < 4; ++i)
         top.pixels[i] = sxPackColor (60 * static_cast<int> (i), 200, 255 - 50 * static_cast<int> (i), 255);
-    blendOverlay (destination, base, top);
+    blendOverlay (base, top, destination);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
         {
             SxImageRgbaBytes one (1, 1), oneTop (1, 1);
             one.pixels[0] = base.getPixel (x, y);
             oneTop.pixels[0] = top.getPixel (x / 2, y / 2);
-            blendOverlay (one, one, oneTop);
+            blendOverlay (one, oneTop, one);
             EXPECT_EQ (destination.getPixel (x, y), one.pixels[0]) << x << ", " << y;
         }
 }
@@ -144,15 +144,15 @@ TEST (BlendModes, AreaLimitsWhatIsWritten)
 {
     const SxImageRgbaBytes base = randomImage (6, 5, 11), top = randomImage (6, 5, 12);
     using AreaBlend =
-        void (*) (SxImageRgbaBytes&, const SxImageRgbaBytes&, const SxImageRgbaBytes&, const SxBounds*);
+        void (*) (const SxImageRgbaBytes&, const SxImageRgbaBytes&, SxImageRgbaBytes&, const SxBounds*);
     const AreaBlend blends[] = {blendMultiply, blendOverlay, blendSoftLight};
     // Rows trunc (1.2) = 1 while at most 3.5, columns trunc (0.7) = 0 while at most 2.9.
     const SxBounds area (0.7f, 1.2f, 2.9f, 3.5f);
     for (auto blend : blends)
     {
         SxImageRgbaBytes whole (base), part (base);
-        blend (whole, whole, top, nullptr);
-        blend (part, part, top, &area);
+        blend (whole, top, whole, nullptr);
+        blend (part, top, part, &area);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 6; ++x)
             {
@@ -183,7 +183,7 @@ TEST (BlendModes, TopOfAnotherSizeStaysInsideTheDestination)
             destination.width = width;
             destination.height = height;
             for (const SxBounds* a : {&area, static_cast<const SxBounds*> (nullptr)})
-                compositeLayerImage (mode, destination, top, a);
+                compositeLayerImage (mode, top, destination, a);
             for (size_t i = width * height; i < buffer.size(); ++i)
                 ASSERT_EQ (buffer[i], guard) << "mode " << mode;
             for (int y = 0; y < height; ++y)
@@ -207,20 +207,20 @@ TEST (BlendModes, ThreadCountAndSeparateDestinationDoNotChangeTheBytes)
     {
         SxImageRgbaBytes single (picture), all (picture);
         sx::setParallelThreadLimit (1);
-        compositeLayerImage (mode, single, top);
+        compositeLayerImage (mode, top, single);
         sx::setParallelThreadLimit (0);
-        compositeLayerImage (mode, all, top);
+        compositeLayerImage (mode, top, all);
         EXPECT_TRUE (samePixels (single, all)) << "mode " << mode;
         EXPECT_FALSE (samePixels (single, picture)) << "mode " << mode;
     }
 
-    using Blend = void (*) (SxImageRgbaBytes&, const SxImageRgbaBytes&, const SxImageRgbaBytes&);
+    using Blend = void (*) (const SxImageRgbaBytes&, const SxImageRgbaBytes&, SxImageRgbaBytes&);
     const Blend blends[] = {blendDarken, blendScreen, blendColorDodge, blendVividLight, blendLinearLight};
     for (auto blend : blends)
     {
         SxImageRgbaBytes inPlace (picture), separate (picture.width, picture.height);
-        blend (inPlace, inPlace, top);
-        blend (separate, picture, top);
+        blend (inPlace, top, inPlace);
+        blend (picture, top, separate);
         EXPECT_TRUE (samePixels (inPlace, separate));
     }
 }
@@ -230,15 +230,15 @@ TEST (BlendModes, EmptyImagesAndAreasWriteNothing)
     SxImageRgbaBytes picture = randomImage (3, 3, 1);
     const SxImageRgbaBytes before (picture), top = randomImage (3, 3, 2), empty;
     const SxBounds outside (5.0f, 5.0f, 9.0f, 9.0f), inverted (2.0f, 2.0f, 1.0f, 1.0f);
-    blendMultiply (picture, picture, top, &outside);
-    blendOverlay (picture, picture, top, &inverted);
+    blendMultiply (picture, top, picture, &outside);
+    blendOverlay (picture, top, picture, &inverted);
     for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
-        compositeLayerImage (mode, picture, empty);
+        compositeLayerImage (mode, empty, picture);
     EXPECT_TRUE (samePixels (picture, before));
 
     SxImageRgbaBytes nothing;
     for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
-        compositeLayerImage (mode, nothing, top);
+        compositeLayerImage (mode, top, nothing);
     EXPECT_EQ (nothing.pixels, nullptr);
 }
 
@@ -283,12 +283,12 @@ TEST (BlendModes, EveryModeKeepsItsBytesAtEveryInstructionSetLevel)
         for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
         {
             SxImageRgbaBytes out (picture);
-            compositeLayerImage (mode, out, top);
+            compositeLayerImage (mode, top, out);
             got.push_back (digest (out));
         }
         SxImageRgbaBytes lighter (picture.width, picture.height), stretched (picture);
-        blendLighten (lighter, picture, top, 1.7f);
-        blendOverlay (stretched, stretched, smallTop);
+        blendLighten (picture, top, lighter, 1.7f);
+        blendOverlay (stretched, smallTop, stretched);
         got.push_back (digest (lighter));
         got.push_back (digest (stretched));
         for (size_t i = 0; i < got.size(); ++i)

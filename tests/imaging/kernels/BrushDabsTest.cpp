@@ -69,9 +69,9 @@ TEST (BrushDabs, PerPixelArithmetic)
         const uint8_t* clipBytes = c.clip < 0 ? nullptr : clip.pixels;
         const SxDabPoint p{0.5f, 0.5f, c.weight};
         if (c.erase)
-            eraseDab (planeOf (target), clipBytes, mask.view(), p, c.level);
+            eraseDab (mask.view(), clipBytes, planeOf (target), p, c.level);
         else
-            stampDab (planeOf (target), clipBytes, mask.view(), p, static_cast<uint8_t> (c.level));
+            stampDab (mask.view(), clipBytes, planeOf (target), p, static_cast<uint8_t> (c.level));
         EXPECT_EQ (target.pixels[0], c.expected) << (c.erase ? "erase " : "stamp ") << c.target << " mask "
                                                  << c.mask << " clip " << c.clip << " level " << c.level;
     }
@@ -96,7 +96,7 @@ TEST (BrushDabs, PlacementTruncatesTowardZeroAndDropsWhatFallsOutside)
     for (const auto& c : cases)
     {
         SxImageAlphaByte target (6, 1);
-        stampDab (planeOf (target), nullptr, mask.view(), {c.x, 0.5f, 1.0f}, 255);
+        stampDab (mask.view(), nullptr, planeOf (target), {c.x, 0.5f, 1.0f}, 255);
         std::string touched;
         for (int x = 0; x < 6; ++x)
             touched += target.pixels[x] != 0 ? 'X' : '.';
@@ -113,7 +113,7 @@ TEST (BrushDabs, MaskLargerThanTargetCoversItWhereItHasCoverage)
         for (int x = 2; x < 7; ++x)
             mask.bytes[static_cast<size_t> (y * 9 + x)] = 255;
     SxImageAlphaByte target (3, 3);
-    stampDab (planeOf (target), nullptr, mask.view(), {1.5f, 1.5f, 1.0f}, 200);
+    stampDab (mask.view(), nullptr, planeOf (target), {1.5f, 1.5f, 1.0f}, 200);
     for (size_t i = 0; i < target.pixelCount(); ++i)
         EXPECT_EQ (target.pixels[i], 200);
 }
