@@ -33,7 +33,7 @@ std::unique_ptr<SxImageAlphaByte> resizedSelection (const SxImageAlphaByte& sele
     SxBounds from{0.0f, 0.0f, static_cast<float> (selection.width - 1),
                   static_cast<float> (selection.height - 1)};
     SxBounds to{0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1)};
-    drawGrayImageRegion (selection, *out, from, to, 1);
+    drawGrayImageRegion (selection, *out, from, to, SxResampling::bilinear);
     return out;
 }
 } // namespace

@@ -93,7 +93,7 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
         if (original->width > limit || original->height > limit)
         {
             const PictureSize size = fitPictureIntoBox (original->width, original->height, limit - 1);
-            original->resize (size.width, size.height, kResampleBySize);
+            original->resize (size.width, size.height, SxResampling::bySize);
         }
     }
     // The working image stays until the new stack replaces it (a running pass may still read it).
@@ -269,7 +269,7 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
     ImageRef working (new SxImageRgbaBytes (size.width, size.height));
     working->drawScaled (*originalImage, imageBounds (originalImage->width, originalImage->height),
                          imageBounds (size.width, size.height),
-                         isSourceWizardEnabled() ? kResampleBoxAverage : kResampleBilinear);
+                         isSourceWizardEnabled() ? SxResampling::boxAverage : SxResampling::bilinear);
 
     if (isWorkingImageSoftened())
         gaussianBlurRgba (*working, *working, 0.65, 0.65);
