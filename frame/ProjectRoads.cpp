@@ -72,7 +72,7 @@ bool GenericAppComponent::loadProject (const juce::File& file)
     photoOrigin.properties.exif = {};
     lastCropRect = SxBounds::empty();
 
-    setPhotoImages (project->photo.get(), workingImage);
+    setPhotoImages (project->photo, workingImage);
     keepOriginalInTempFile();
     setupLayersForNewImage (false);
 
