@@ -212,6 +212,11 @@ public:
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
     // None of them does anything without a photo.
     void pushUndoState() override;
+    // The settings of a document just opened, a photo or a project alike, written to the file at
+    // once: "ImagePath" names it, nothing waits to replace it ("NeedsToLoadImagePath" empty), and
+    // it has no unsaved changes ("freshProject" true, "freshProjectUndoCount" emptied), so the
+    // opening's own snapshot counts 1 and the first change after it marks the document changed.
+    void noteDocumentOpened (const juce::File& file);
     virtual void undo();
     virtual void redo();
     SxUndo& getUndoRing() { return undoRing; }

@@ -75,13 +75,7 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     }
 
     stopWorkerThread();
-    if (auto* values = getUserSettings())
-    {
-        values->setValue ("ImagePath", file.getFullPathName());
-        values->setValue ("freshProject", true);
-        values->removeValue ("freshProjectUndoCount");
-        values->setValue ("NeedsToLoadImagePath", juce::String());
-    }
+    noteDocumentOpened (file);
     if (mainWindow != nullptr)
         mainWindow->setName (file.getFileName());
     photoOrigin = photo.origin;
