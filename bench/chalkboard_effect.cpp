@@ -64,7 +64,7 @@ SxImageRgbaBytes* makeWorkingImage (const SxImageRgbaBytes& photo)
     auto* working = new SxImageRgbaBytes (w + 1, h + 1);
     working->drawScaled (photo, SxBounds (0.0f, 0.0f, static_cast<float> (w1), static_cast<float> (h1)),
                          SxBounds (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h)),
-                         kResampleBilinear);
+                         SxResampling::bilinear);
     return working;
 }
 

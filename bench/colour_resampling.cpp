@@ -24,7 +24,7 @@ const SxImageRgbaBytes& photo (int w, int h)
     return *image;
 }
 
-void drawScaledBench (benchmark::State& state, int sw, int sh, int dw, int dh, int mode)
+void drawScaledBench (benchmark::State& state, int sw, int sh, int dw, int dh, SxResampling mode)
 {
     const auto& src = photo (sw, sh);
     SxImageRgbaBytes dst (dw, dh);
@@ -44,7 +44,7 @@ void drawScaledBench (benchmark::State& state, int sw, int sh, int dw, int dh, i
 
 static void BM_DrawScaled_box_24MP_to_1201 (benchmark::State& s)
 {
-    drawScaledBench (s, 6000, 4000, 1201, 801, 4);
+    drawScaledBench (s, 6000, 4000, 1201, 801, SxResampling::bySize);
 }
 BENCHMARK (BM_DrawScaled_box_24MP_to_1201)
     ->ArgName ("threads")
@@ -55,7 +55,7 @@ BENCHMARK (BM_DrawScaled_box_24MP_to_1201)
 
 static void BM_DrawScaled_bilinear_1201_to_3001 (benchmark::State& s)
 {
-    drawScaledBench (s, 1201, 801, 3001, 2001, 1);
+    drawScaledBench (s, 1201, 801, 3001, 2001, SxResampling::bilinear);
 }
 BENCHMARK (BM_DrawScaled_bilinear_1201_to_3001)
     ->ArgName ("threads")

@@ -54,7 +54,7 @@ struct Kernel
 };
 
 // Resampling from the whole source onto the whole target in one mode.
-std::function<void (const SxImageAlphaByte&, SxImageAlphaByte&)> resample (int mode)
+std::function<void (const SxImageAlphaByte&, SxImageAlphaByte&)> resample (SxResampling mode)
 {
     return [mode] (const SxImageAlphaByte& a, SxImageAlphaByte& b)
     {
@@ -80,10 +80,10 @@ const Kernel kKernels[] = {
     // Radius 2.86 blurs with r = trunc(2.86 * 1.75 + 0.5) = 5, the peer's 11 x 11 box.
     {"UnsharpMask_r5", 1.0, [] (const auto& a, auto& b) { unsharpMaskPlane (a, b, 2.86, 0.5); }},
     {"ContrastCurve", 1.0, [] (const auto& a, auto& b) { contrastCurvePlane (a, b, 0.1f, 0.4f); }},
-    {"Resize_bilinear_half", 0.5, resample (1)},
-    {"Resize_bilinear_up2", 2.0, resample (1)},
-    {"Resize_bicubic_up2", 2.0, resample (2)},
-    {"Resize_box_quarter", 0.25, resample (3)},
+    {"Resize_bilinear_half", 0.5, resample (SxResampling::bilinear)},
+    {"Resize_bilinear_up2", 2.0, resample (SxResampling::bilinear)},
+    {"Resize_bicubic_up2", 2.0, resample (SxResampling::bicubic)},
+    {"Resize_box_quarter", 0.25, resample (SxResampling::boxAverage)},
 };
 
 void runKernel (benchmark::State& state, const Kernel& k)

@@ -271,7 +271,7 @@ void GenericAppComponent::showOriginal (bool down)
     {
         if (workingImage == nullptr)
             return;
-        showImage (workingImage);
+        showImage (workingImage.get());
         showingOriginal = true;
         return;
     }
@@ -288,14 +288,11 @@ void GenericAppComponent::showOriginal (bool down)
 
 void GenericAppComponent::openCropCallOut()
 {
-    if (cropSource != nullptr)
-        cropSource->release();
-    cropSource = nullptr;
+    cropSource.reset();
     finishKeepingOriginal();
-    auto* source = new SxImageRgbaBytes();
+    SxImageRef<SxImageRgbaBytes> source (new SxImageRgbaBytes());
     if (!source->loadFromTempFile ("origBeforeEdit.tmp", false) || source->pixelCount() == 0)
     {
-        source->release();
         showErrorAlert ("Cannot Crop", "The photo as it was opened could not be read back. Open the photo again to "
                                        "crop it.");
         return;
@@ -305,11 +302,8 @@ void GenericAppComponent::openCropCallOut()
                                  static_cast<int> (static_cast<float> (window->getHeight()) / 1.5f));
     auto* panel = createCropPanel (*source, side);
     if (panel == nullptr)
-    {
-        source->release();
         return;
-    }
-    cropSource = source;
+    cropSource = std::move (source);
     cropPanel = panel;
     const bool unset = lastCropRect.left == 50000.0f && lastCropRect.top == 50000.0f &&
                        lastCropRect.right == -50000.0f && lastCropRect.bottom == -50000.0f;
@@ -329,16 +323,13 @@ void GenericAppComponent::openCropCallOut()
 bool GenericAppComponent::applyCrop (SxBounds rect, int aspectPreset)
 {
     // The source is the photo as it was opened, never an earlier crop.
-    SxImageRgbaBytes* source = cropSource;
-    bool ownSource = false;
+    SxImageRef<SxImageRgbaBytes> source = cropSource;
     if (source == nullptr)
     {
         finishKeepingOriginal();
-        source = new SxImageRgbaBytes();
-        ownSource = true;
+        source.reset (new SxImageRgbaBytes());
         if (!source->loadFromTempFile ("origBeforeEdit.tmp", false))
         {
-            source->release();
             showErrorAlert ("Cannot Crop", "The photo as it was opened could not be read back. Nothing was changed.");
             return false;
         }
@@ -352,26 +343,20 @@ bool GenericAppComponent::applyCrop (SxBounds rect, int aspectPreset)
     const int newHeight = static_cast<int> (h * (rect.bottom - rect.top));
     if (newWidth <= 0 || newHeight <= 0 || source->pixelCount() == 0 || layerManager == nullptr)
     {
-        if (ownSource)
-            source->release();
         showErrorAlert ("Cannot Crop", "The crop rectangle leaves no part of the photo. Nothing was changed.");
         return false;
     }
 
     stopWorkerThread();
-    auto* cropped = new SxImageRgbaBytes (newWidth, newHeight);
+    SxImageRef<SxImageRgbaBytes> cropped (new SxImageRgbaBytes (newWidth, newHeight));
     const float x0 = rect.left * w, y0 = rect.top * h;
     cropped->copyRect (*source, {x0, y0, x0 + static_cast<float> (newWidth - 1), y0 + static_cast<float> (newHeight - 1)},
                        0.0f, 0.0f);
     lastCropRect = rect;
     lastCropAspect = aspectPreset;
-    setPhotoImages (cropped, workingImage);
-    cropped->release();
-    if (hiResResult != nullptr)
-        hiResResult->release();
-    hiResResult = nullptr;
-    if (ownSource)
-        source->release();
+    setPhotoImages (std::move (cropped), workingImage);
+    hiResResult.reset();
+    source.reset();
 
     if (auto* box = dynamic_cast<SxCallOutBox*> (cropCallOut))
         box->dismiss(); // its dismissal arrives as closeCropCallOut
@@ -382,9 +367,7 @@ bool GenericAppComponent::applyCrop (SxBounds rect, int aspectPreset)
 
 void GenericAppComponent::closeCropCallOut()
 {
-    if (cropSource != nullptr)
-        cropSource->release();
-    cropSource = nullptr;
+    cropSource.reset();
     if (auto* box = cropCallOut)
     {
         cropCallOut = nullptr;

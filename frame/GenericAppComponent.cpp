@@ -93,9 +93,7 @@ GenericAppComponent::~GenericAppComponent()
                     layerManager->detachLayer (effect);
     layerManager.reset();
     releaseImages();
-    if (cropSource != nullptr)
-        cropSource->release();
-    cropSource = nullptr;
+    cropSource.reset();
     removeMouseListener (this);
     // The tools go with the children (the pan tool) and the layers: no link may outlive them.
     if (document != nullptr)
@@ -147,14 +145,10 @@ void GenericAppComponent::releaseImages()
 {
     finishKeepingOriginal();
     const juce::ScopedLock replacing (photoImagesLock);
-    for (auto* image : {originalImage, workingImage})
-        if (image != nullptr)
-            image->release();
-    originalImage = workingImage = nullptr;
+    originalImage.reset();
+    workingImage.reset();
     renderResult = nullptr;
-    if (hiResResult != nullptr)
-        hiResResult->release();
-    hiResResult = nullptr;
+    hiResResult.reset();
 }
 
 juce::PropertiesFile* GenericAppComponent::getUserSettings() const
@@ -557,19 +551,12 @@ void GenericAppComponent::timerCallback (int timerId)
 //--------------------------------------------------------------------------------------------------
 // Images of the photo
 
-void GenericAppComponent::setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working)
+void GenericAppComponent::setPhotoImages (SxImageRef<SxImageRgbaBytes> original,
+                                          SxImageRef<SxImageRgbaBytes> working)
 {
-    if (original != originalImage)
+    if (original.get() != originalImage.get())
         finishKeepingOriginal();
-    if (original != nullptr)
-        original->retain();
-    if (working != nullptr)
-        working->retain();
     const juce::ScopedLock replacing (photoImagesLock);
-    if (originalImage != nullptr)
-        originalImage->release();
-    if (workingImage != nullptr)
-        workingImage->release();
-    originalImage = original;
-    workingImage = working;
+    originalImage = std::move (original);
+    workingImage = std::move (working);
 }

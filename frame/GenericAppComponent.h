@@ -164,11 +164,11 @@ public:
 
     //----------------------------------------------------------------------------------------------
     // The photo and its images (the photo-open road fills them).
-    SxImageRgbaBytes* getWorkingImage() override { return workingImage; }
-    SxImageRgbaBytes* getOriginalImage() override { return originalImage; }
-    // Replaces the full-size photo and the working image (either may be null); the component
-    // takes one reference of each and releases the previous ones.
-    void setPhotoImages (SxImageRgbaBytes* original, SxImageRgbaBytes* working);
+    SxImageRgbaBytes* getWorkingImage() override { return workingImage.get(); }
+    SxImageRgbaBytes* getOriginalImage() override { return originalImage.get(); }
+    // Replaces the full-size photo and the working image (either may be null) and lets go of the
+    // previous ones.
+    void setPhotoImages (SxImageRef<SxImageRgbaBytes> original, SxImageRef<SxImageRgbaBytes> working);
     // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file. With
     // useImageLocation on, "ImagePath" becomes the chosen path (empty when cancelled), unless the
     // chosen file was refused.
@@ -212,6 +212,11 @@ public:
     // counts it as an unsaved change; undo and redo restore a neighbouring snapshot and render.
     // None of them does anything without a photo.
     void pushUndoState() override;
+    // The settings of a document just opened, a photo or a project alike, written to the file at
+    // once: "ImagePath" names it, nothing waits to replace it ("NeedsToLoadImagePath" empty), and
+    // it has no unsaved changes ("freshProject" true, "freshProjectUndoCount" emptied), so the
+    // opening's own snapshot counts 1 and the first change after it marks the document changed.
+    void noteDocumentOpened (const juce::File& file);
     virtual void undo();
     virtual void redo();
     SxUndo& getUndoRing() { return undoRing; }
@@ -622,10 +627,10 @@ protected:
 
     // Held while the photo's images are replaced, and by the render thread while it reads their size.
     juce::CriticalSection photoImagesLock;
-    SxImageRgbaBytes* originalImage = nullptr;
-    SxImageRgbaBytes* workingImage = nullptr;
-    SxImageRgbaBytes* renderResult = nullptr;
-    SxImageRgbaBytes* hiResResult = nullptr;
+    SxImageRef<SxImageRgbaBytes> originalImage;
+    SxImageRef<SxImageRgbaBytes> workingImage;
+    SxImageRgbaBytes* renderResult = nullptr; // the layer manager's, shown on the canvas
+    SxImageRef<SxImageRgbaBytes> hiResResult;
     PhotoOrigin photoOrigin; // of the photo shown
     SxUndo undoRing;
     ColorHistoryAddon colorHistory;
@@ -690,7 +695,7 @@ protected:
 
     // Crop: the photo as opened while the call-out is up, the call-out and its panel, and the
     // last rectangle and aspect preset (kept between crops).
-    SxImageRgbaBytes* cropSource = nullptr;
+    SxImageRef<SxImageRgbaBytes> cropSource;
     juce::Component* cropPanel = nullptr;
     juce::Component* cropCallOut = nullptr;
     SxBounds lastCropRect{50000.0f, 50000.0f, -50000.0f, -50000.0f};
@@ -718,8 +723,8 @@ protected:
     void showEffectToolPanel (Layer& layer);
 
     // The two shapes of setupLayersForNewImage's stack.
-    void setupEffectStack (SxImageRgbaBytes* working, bool reset);
-    void setupLayeredStack (SxImageRgbaBytes* working, bool reset);
+    void setupEffectStack (const SxImageRef<SxImageRgbaBytes>& working, bool reset);
+    void setupLayeredStack (const SxImageRef<SxImageRgbaBytes>& working, bool reset);
     // Layered mode: the stored start-up look replaces the layers above the photo (false when the
     // product offers no default settings or none usable are stored).
     bool loadStartupSettings();

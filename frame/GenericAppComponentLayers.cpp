@@ -245,11 +245,10 @@ void GenericAppComponentLayers::sendToApp (int menuId)
     if (app == nullptr)
         return;
     const auto fileName = juce::File (photoOrigin.path).getFileNameWithoutExtension();
-    SxImageRgbaBytes* rendered = renderHiRes();
+    const SxImageRef<SxImageRgbaBytes> rendered (renderHiRes());
     if (rendered == nullptr)
         return;
     const auto picture = rendered->toJuceImage();
-    rendered->release();
 
     SaveFileActivityWindow window (*sendToController, picture, getPhotoDpiX(), getPhotoDpiY(), fileName,
                                    *app);

@@ -33,7 +33,7 @@ std::unique_ptr<SxImageAlphaByte> resizedSelection (const SxImageAlphaByte& sele
     SxBounds from{0.0f, 0.0f, static_cast<float> (selection.width - 1),
                   static_cast<float> (selection.height - 1)};
     SxBounds to{0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1)};
-    drawGrayImageRegion (selection, *out, from, to, 1);
+    drawGrayImageRegion (selection, *out, from, to, SxResampling::bilinear);
     return out;
 }
 } // namespace
@@ -109,12 +109,11 @@ bool GenericAppComponent::readHandOffImage (const juce::File& path, bool headerO
         return true;
 
     const auto layout = sx::hostlayout::layoutOf (record->header);
-    auto* image = new SxImageRgbaBytes (layout.width, layout.height);
+    SxImageRef<SxImageRgbaBytes> image (new SxImageRgbaBytes (layout.width, layout.height));
     auto selection = std::make_unique<SxImageAlphaByte> (layout.width, layout.height);
     if (!sx::hostlayout::readPixels (layout, record->pixels.getData(), record->pixels.getSize(), *image,
                                      *selection))
     {
-        image->release();
         showErrorAlert ("Cannot Edit the Image", "The host's picture is not one the program can read.");
         return false;
     }
@@ -126,11 +125,11 @@ bool GenericAppComponent::readHandOffImage (const juce::File& path, bool headerO
     handOff->selection = std::move (selection);
     handOff->imageRead = true;
 
-    convertFromHostProfile (image);
+    SxImageRgbaBytes* pixels = image.get();
+    convertFromHostProfile (pixels); // in place
     stopWorkerThread();
     photoOrigin.path = {};
-    setPhotoImages (image, workingImage);
-    image->release();
+    setPhotoImages (std::move (image), workingImage);
     path.deleteFile();
     startHandOffSession();
     return true;

@@ -54,7 +54,7 @@ Layer* GenericAppComponent::createLayerFromPrototype (const Layer& prototype)
     Layer* layer = prototype.createInstance();
     layer->setCallback (this);
     if (workingImage != nullptr)
-        layer->setSourceImage (workingImage, true);
+        layer->setSourceImage (workingImage.get(), true);
     return layer;
 }
 

@@ -75,13 +75,7 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     }
 
     stopWorkerThread();
-    if (auto* values = getUserSettings())
-    {
-        values->setValue ("ImagePath", file.getFullPathName());
-        values->setValue ("freshProject", true);
-        values->removeValue ("freshProjectUndoCount");
-        values->setValue ("NeedsToLoadImagePath", juce::String());
-    }
+    noteDocumentOpened (file);
     if (mainWindow != nullptr)
         mainWindow->setName (file.getFileName());
     photoOrigin = photo.origin;
@@ -93,11 +87,11 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
         if (original->width > limit || original->height > limit)
         {
             const PictureSize size = fitPictureIntoBox (original->width, original->height, limit - 1);
-            original->resize (size.width, size.height, kResampleBySize);
+            original->resize (size.width, size.height, SxResampling::bySize);
         }
     }
     // The working image stays until the new stack replaces it (a running pass may still read it).
-    setPhotoImages (original.get(), workingImage);
+    setPhotoImages (std::move (original), workingImage);
     keepOriginalInTempFile();
     setupLayersForNewImage (false);
     sx::launchMark ("open: stack set up");
@@ -114,7 +108,7 @@ void GenericAppComponent::keepOriginalInTempFile()
     if (originalImage == nullptr)
         return;
     // The photo stays unchanged and referenced until finishKeepingOriginal has returned.
-    const SxImageRgbaBytes* photo = originalImage;
+    const SxImageRgbaBytes* photo = originalImage.get();
     keepingOriginal = std::thread (
         [photo]
         {
@@ -130,7 +124,7 @@ void GenericAppComponent::finishKeepingOriginal()
         keepingOriginal.join();
 }
 
-void GenericAppComponent::setupEffectStack (SxImageRgbaBytes* working, bool reset)
+void GenericAppComponent::setupEffectStack (const ImageRef& working, bool reset)
 {
     {
         // A preview pass still reading the previous working image finishes first.
@@ -142,9 +136,9 @@ void GenericAppComponent::setupEffectStack (SxImageRgbaBytes* working, bool rese
             photo->setManager (layerManager.get());
             layerManager->insertLayer (photo, -1);
         }
-        photo->setImage (working);
+        photo->setImage (working.get());
         setPhotoImages (originalImage, working);
-        giveEffectsThePhoto (categories, *this, workingImage, reset);
+        giveEffectsThePhoto (categories, *this, workingImage.get(), reset);
     }
 
     sx::launchMark ("open: effect has the photo");
@@ -155,7 +149,7 @@ void GenericAppComponent::setupEffectStack (SxImageRgbaBytes* working, bool rese
     if (layerPanel != nullptr)
         layerPanel->updateComponent();
     sx::launchMark ("open: effect shown");
-    showImage (workingImage);
+    showImage (workingImage.get());
     if (document != nullptr)
         document->fitToWindow (false);
     undoRing.reset();
@@ -164,7 +158,7 @@ void GenericAppComponent::setupEffectStack (SxImageRgbaBytes* working, bool rese
     rerender();
 }
 
-void GenericAppComponent::setupLayeredStack (SxImageRgbaBytes* working, bool reset)
+void GenericAppComponent::setupLayeredStack (const ImageRef& working, bool reset)
 {
     auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
     if (reset && photoLayer != nullptr)
@@ -172,13 +166,13 @@ void GenericAppComponent::setupLayeredStack (SxImageRgbaBytes* working, bool res
         // A crop keeps the person's layers: they take the cropped photo with their objects.
         {
             auto guard = layerManager->lockAgainstRendering();
-            photoLayer->setImage (working);
+            photoLayer->setImage (working.get());
             setPhotoImages (originalImage, working);
             for (int i = 1; i < layerManager->getLayerCount(); ++i)
-                layerManager->getLayer (i)->setSourceImage (workingImage, true);
+                layerManager->getLayer (i)->setSourceImage (workingImage.get(), true);
         }
         layerManager->invalidateAll();
-        showImage (workingImage);
+        showImage (workingImage.get());
         if (document != nullptr)
             document->fitToWindow (false);
         undoRing.reset();
@@ -198,12 +192,12 @@ void GenericAppComponent::setupLayeredStack (SxImageRgbaBytes* working, bool res
         layerManager->removeLayers (true, true);
         auto* photo = new StaticImageLayer();
         photo->setManager (layerManager.get());
-        photo->setImage (working);
+        photo->setImage (working.get());
         layerManager->appendLayer (photo);
         setPhotoImages (originalImage, working);
-        giveEffectsThePhoto (categories, *this, workingImage, reset);
+        giveEffectsThePhoto (categories, *this, workingImage.get(), reset);
     }
-    showImage (workingImage);
+    showImage (workingImage.get());
     if (document != nullptr)
         document->fitToWindow (false);
 
@@ -269,16 +263,16 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
     ImageRef working (new SxImageRgbaBytes (size.width, size.height));
     working->drawScaled (*originalImage, imageBounds (originalImage->width, originalImage->height),
                          imageBounds (size.width, size.height),
-                         isSourceWizardEnabled() ? kResampleBoxAverage : kResampleBilinear);
+                         isSourceWizardEnabled() ? SxResampling::boxAverage : SxResampling::bilinear);
 
     if (isWorkingImageSoftened())
         gaussianBlurRgba (*working, *working, 0.65, 0.65);
 
     sx::launchMark ("open: working image made");
     if (isLayeredMode())
-        setupLayeredStack (working.get(), reset);
+        setupLayeredStack (working, reset);
     else
-        setupEffectStack (working.get(), reset);
+        setupEffectStack (working, reset);
 
     if (!photoLoadedOnce)
     {

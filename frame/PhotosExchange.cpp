@@ -168,7 +168,7 @@ bool GenericAppComponent::applyInPlace()
                                                      " in its own format. The photo was left as it was.");
         return false;
     }
-    SxImageRgbaBytes* result = renderHiRes();
+    const SxImageRef<SxImageRgbaBytes> result (renderHiRes());
     if (result == nullptr)
     {
         showErrorAlert ("Cannot Apply to Photo",
@@ -185,7 +185,6 @@ bool GenericAppComponent::applyInPlace()
     encode.exif = photoOrigin.properties.exif;
     juce::String error;
     const bool written = sx::savePhotoFile (*result, photo, encode, error);
-    result->release();
     if (!written)
     {
         showErrorAlert ("Cannot Apply to Photo", "The photo could not be written. " + error);

@@ -16,7 +16,7 @@ SxImageRgbaBytes* fittedCopy (const SxImageRgbaBytes& photo, int maxSide)
     const PictureSize size = fitPictureIntoBox (photo.width, photo.height, maxSide - 1);
     auto* copy = new SxImageRgbaBytes (size.width, size.height);
     copy->drawScaled (photo, imageBounds (photo.width, photo.height), imageBounds (size.width, size.height),
-                      kResampleBilinear);
+                      SxResampling::bilinear);
     return copy;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/OrvixMainWindow.h"
+#include "frame/UndoSnapshots.h"
 #include "imaging/ProjectFile.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
@@ -55,13 +56,7 @@ bool GenericAppComponent::loadProject (const juce::File& file)
     }
 
     stopWorkerThread();
-    if (auto* values = getUserSettings())
-    {
-        values->setValue ("ImagePath", file.getFullPathName());
-        values->setValue ("freshProject", true);
-        values->removeValue ("freshProjectUndoCount");
-        values->saveIfNeeded();
-    }
+    noteDocumentOpened (file);
     photoOrigin.path = file.getFullPathName();
     if (mainWindow != nullptr)
         mainWindow->setName (file.getFileName());
@@ -72,7 +67,7 @@ bool GenericAppComponent::loadProject (const juce::File& file)
     photoOrigin.properties.exif = {};
     lastCropRect = SxBounds::empty();
 
-    setPhotoImages (project->photo.get(), workingImage);
+    setPhotoImages (project->photo, workingImage);
     keepOriginalInTempFile();
     setupLayersForNewImage (false);
 
@@ -92,13 +87,9 @@ bool GenericAppComponent::loadProject (const juce::File& file)
             effect->invalidate (true);
         }
         colorHistory.loadFromPropertySet (body);
+        // The stored settings take the place of the opening's snapshot, which was counted already.
         undoRing.reset();
-        pushUndoState();
-        if (auto* values = getUserSettings())
-        {
-            values->setValue ("freshProject", true);
-            values->removeValue ("freshProjectUndoCount");
-        }
+        undoRing.push (makeUndoSnapshot (*layerManager, isLayeredMode()));
         rerender();
     }
     if (document != nullptr)

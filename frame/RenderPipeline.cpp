@@ -80,7 +80,7 @@ float GenericAppComponent::getPreviewScale()
     const juce::ScopedLock reading (photoImagesLock);
     if (originalImage == nullptr)
         return 1.0f;
-    const SxImageRgbaBytes* current = workingImage;
+    const SxImageRgbaBytes* current = workingImage.get();
     if (auto* photo = photoLayerOf (layerManager.get()); photo != nullptr && photo->getImage() != nullptr)
         current = photo->getImage();
     if (current == nullptr)
@@ -229,14 +229,14 @@ RenderHiResActivityThread::RenderHiResActivityThread (const juce::String& status
 
 void RenderHiResActivityThread::run()
 {
-    owner.hiResResult = manager.renderLayers (nullptr, false, true);
+    owner.hiResResult.reset (manager.renderLayers (nullptr, false, true));
     auto* photo = photoLayerOf (&manager);
-    manager.remapLayersBack (owner.workingImage, photo != nullptr ? photo->getImage() : nullptr);
+    manager.remapLayersBack (owner.workingImage.get(), photo != nullptr ? photo->getImage() : nullptr);
     if (renderPreviewAfterwards)
     {
         manager.setHiRes (false);
         if (photo != nullptr)
-            photo->setImage (owner.workingImage);
+            photo->setImage (owner.workingImage.get());
         owner.renderResult = manager.renderLayers (nullptr, false, false);
     }
 }
@@ -249,7 +249,7 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
         return nullptr;
 
     busy = true;
-    SxImageRgbaBytes* canvasCopy = nullptr;
+    SxImageRef<SxImageRgbaBytes> canvasCopy;
     if (document != nullptr)
     {
         document->suppressToolPainting = true;
@@ -257,18 +257,19 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
         // The render overwrites the layers' caches: the canvas shows a copy meanwhile.
         if (auto* shown = document->getImage())
         {
-            canvasCopy = shown->clone();
-            document->setImage (canvasCopy);
+            canvasCopy.reset (shown->clone());
+            document->setImage (canvasCopy.get());
         }
     }
 
     layerManager->setHiRes (true);
     Layer* effect = layerManager->getFirstEffectLayer();
-    SxImageRgbaBytes* source = effect != nullptr ? effect->prepareHiResSource (originalImage) : originalImage;
+    SxImageRgbaBytes* source =
+        effect != nullptr ? effect->prepareHiResSource (originalImage.get()) : originalImage.get();
     if (source == nullptr)
-        source = originalImage;
+        source = originalImage.get();
     photo->setImage (source);
-    layerManager->remapLayersToSize (workingImage, source);
+    layerManager->remapLayersToSize (workingImage.get(), source);
 
     // The preview is always rendered again afterwards: the layers offer no way to take the
     // canvas's copy back as their cache.
@@ -278,18 +279,16 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
         window.runThreadModal (5);
     }
 
-    SxImageRgbaBytes* result = hiResResult;
-    hiResResult = nullptr;
-    if (source != originalImage)
+    SxImageRgbaBytes* result = hiResResult.handOver();
+    if (source != originalImage.get())
         source->release();
-    photo->setImage (workingImage);
+    photo->setImage (workingImage.get());
     layerManager->setHiRes (false);
 
     if (document != nullptr)
         document->suppressToolPainting = false;
     showImage (renderResult);
-    if (canvasCopy != nullptr)
-        canvasCopy->release();
+    canvasCopy.reset(); // the canvas no longer shows it
 
     busy = false;
     renderComplete();

@@ -15,6 +15,18 @@ void GenericAppComponent::pushUndoState()
         countUndoPush (*values);
 }
 
+void GenericAppComponent::noteDocumentOpened (const juce::File& file)
+{
+    if (auto* values = getUserSettings())
+    {
+        values->setValue ("ImagePath", file.getFullPathName());
+        values->setValue ("freshProject", true);
+        values->removeValue ("freshProjectUndoCount");
+        values->setValue ("NeedsToLoadImagePath", juce::String());
+        values->saveIfNeeded();
+    }
+}
+
 void GenericAppComponent::undo()
 {
     if (workingImage == nullptr)

@@ -82,7 +82,7 @@ inline bool linearTap (float p, int size, LinearTap& tap)
     return true;
 }
 
-// Bilinear sample (mode 1): per channel top = clamp(trunc(c(X, Y0) (1 - tx) + c(X1, Y0) tx)), bottom
+// Bilinear sample: per channel top = clamp(trunc(c(X, Y0) (1 - tx) + c(X1, Y0) tx)), bottom
 // likewise from rows Y1, then clamp(trunc(top (1 - fy) + bottom fy)), in single precision; the four
 // channels side by side in one register.
 SxPackedColor sampleBilinear (const SxImageRgbaBytes& im, const LinearTap& tx, const LinearTap& ty)
@@ -98,7 +98,7 @@ SxPackedColor sampleBilinear (const SxImageRgbaBytes& im, const LinearTap& tx, c
     return toPixel (truncated (v));
 }
 
-// Bicubic (mode 2) or smooth cubic blend (modes 3 and above) over the 4 x 4 taps around (X, Y).
+// Bicubic or the smooth cubic blend over the 4 x 4 taps around (X, Y).
 SxPackedColor sampleCubic (const SxImageRgbaBytes& im, float x, float y, bool keys)
 {
     const int X = truncToInt (x), Y = truncToInt (y);
@@ -265,7 +265,7 @@ void takeBuffer (SxImageRgbaBytes& image, SxImageRgbaBytes& fresh)
 }
 } // namespace
 
-SxPackedColor SxImageRgbaBytes::sample (int mode, float x, float y) const
+SxPackedColor SxImageRgbaBytes::sample (SxColourSampling mode, float x, float y) const
 {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return 0;
@@ -273,18 +273,24 @@ SxPackedColor SxImageRgbaBytes::sample (int mode, float x, float y) const
     y = y < 0.0f ? 0.0f : (y > static_cast<float> (height - 1) ? static_cast<float> (height - 1) : y);
     if (!(x == x) || !(y == y))
         return 0;
-    if (mode == 1)
+    switch (mode)
+    {
+    case SxColourSampling::nearest:
+        return pixelAt (*this, truncToInt (x), truncToInt (y));
+    case SxColourSampling::bilinear:
     {
         LinearTap tx, ty;
         return linearTap (x, width, tx) && linearTap (y, height, ty) ? sampleBilinear (*this, tx, ty) : 0;
     }
-    if (mode >= 2)
-        return sampleCubic (*this, x, y, mode == 2);
-    return pixelAt (*this, truncToInt (x), truncToInt (y));
+    case SxColourSampling::bicubic:
+        return sampleCubic (*this, x, y, true);
+    default:
+        return sampleCubic (*this, x, y, false);
+    }
 }
 
 void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const SxBounds& sa, const SxBounds& da,
-                                   int mode)
+                                   SxResampling mode)
 {
     if (pixels == nullptr || source.pixels == nullptr || source.width <= 0 || source.height <= 0)
         return;
@@ -296,15 +302,32 @@ void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const SxBound
     }
     const Clip c{std::max (truncToInt (da.left), 0), std::min (truncToInt (da.right), width - 1),
                  std::max (truncToInt (da.top), 0), std::min (truncToInt (da.bottom), height - 1)};
-    if (c.x1 < c.x0 || c.y1 < c.y0 || mode < 0 || mode > 5)
+    if (c.x1 < c.x0 || c.y1 < c.y0)
         return;
+    const bool wider = da.right - da.left > sa.right - sa.left;
+    bool box = false;
+    switch (mode)
+    {
+    case SxResampling::nearest:
+    case SxResampling::bilinear:
+    case SxResampling::bicubic: // drawn bilinear
+        break;
+    case SxResampling::boxAverage:
+        box = true;
+        break;
+    case SxResampling::bySize:
+        box = !wider;
+        break;
+    default: // clear and unnamed values draw nothing
+        return;
+    }
     // Scales between inclusive sizes; a destination narrower than one pixel counts as one.
     const float kx = static_cast<float> (truncToInt (sa.right - sa.left + 1.0f)) /
                      static_cast<float> (std::max (truncToInt (da.right - da.left + 1.0f), 1));
     const float ky = static_cast<float> (truncToInt (sa.bottom - sa.top + 1.0f)) /
                      static_cast<float> (std::max (truncToInt (da.bottom - da.top + 1.0f), 1));
 
-    if (mode == 3 || (mode == 4 && !(da.right - da.left > sa.right - sa.left)))
+    if (box)
     {
         drawBox (*this, source, sa, da, kx, ky, c);
         return;
@@ -325,7 +348,7 @@ void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const SxBound
                                 SxPackedColor* out =
                                     pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
                                 const float fy = (static_cast<float> (y) - da.top) * ky + sa.top;
-                                if (mode == 0)
+                                if (mode == SxResampling::nearest)
                                 {
                                     const int sy = truncToInt (fy);
                                     for (int x = c.x0; x <= c.x1; ++x)
@@ -349,12 +372,15 @@ void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const SxBound
                         });
 }
 
-void SxImageRgbaBytes::resize (int newWidth, int newHeight, int quality)
+void SxImageRgbaBytes::resize (int newWidth, int newHeight, SxResampling quality)
 {
     SxImageRgbaBytes fresh (std::max (newWidth, 0), std::max (newHeight, 0));
-    if (quality != 50 && pixels != nullptr && width > 0 && height > 0)
+    if (quality != SxResampling::clear && pixels != nullptr && width > 0 && height > 0)
     {
-        const int mode = quality == 4 ? (fresh.width < width ? 3 : 1) : quality;
+        const SxResampling mode =
+            quality == SxResampling::bySize
+                ? (fresh.width < width ? SxResampling::boxAverage : SxResampling::bilinear)
+                : quality;
         fresh.drawScaled (
             *this, {0.0f, 0.0f, static_cast<float> (width - 1), static_cast<float> (height - 1)},
             {0.0f, 0.0f, static_cast<float> (fresh.width - 1), static_cast<float> (fresh.height - 1)}, mode);
@@ -362,7 +388,7 @@ void SxImageRgbaBytes::resize (int newWidth, int newHeight, int quality)
     takeBuffer (*this, fresh);
 }
 
-void SxImageRgbaBytes::resizeToFill (const SxBounds& area, int mode)
+void SxImageRgbaBytes::resizeToFill (const SxBounds& area, SxResampling mode)
 {
     const int tw = std::max (truncToInt (area.right - area.left + 1.0f), 0);
     const int th = std::max (truncToInt (area.bottom - area.top + 1.0f), 0);

@@ -344,45 +344,47 @@ void drawBox (const GrayView& s, const Rows& d, const Mapping& m, const Clip& c)
 }
 
 // drawGrayRegion8 into a destination of dstWidth x dstHeight, drawing only its rows [rowBegin, rowEnd).
-void drawRegion (const GrayView& src, int dstWidth, int dstHeight, const float sa[4], const float da[4], int mode,
-                 int rowBegin, int rowEnd, const Rows& out)
+void drawRegion (const GrayView& src, int dstWidth, int dstHeight, const float sa[4], const float da[4],
+                 SxResampling mode, int rowBegin, int rowEnd, const Rows& out)
 {
-    if (src.pixels == nullptr || out.pixels == nullptr || src.width <= 0 || src.height <= 0 || dstWidth <= 0 ||
-        dstHeight <= 0 || mode < 0 || mode > 4)
+    if (src.pixels == nullptr || out.pixels == nullptr || src.width <= 0 || src.height <= 0 ||
+        dstWidth <= 0 || dstHeight <= 0)
         return;
     const Mapping m{sa[0], sa[1], sa[2], sa[3], da[0], da[1], da[2], da[3]};
     const Clip c{std::max (truncToInt (m.dL), 0), std::min (truncToInt (m.dR), dstWidth - 1),
                  std::max ({truncToInt (m.dT), 0, rowBegin}), std::min ({truncToInt (m.dB), dstHeight - 1, rowEnd - 1})};
     if (c.x1 < c.x0 || c.y1 < c.y0)
         return;
-    if (mode == 4)
-        mode = m.dR - m.dL > m.sR - m.sL ? 1 : 3;
+    if (mode == SxResampling::bySize)
+        mode = m.dR - m.dL > m.sR - m.sL ? SxResampling::bilinear : SxResampling::boxAverage;
     switch (mode)
     {
-    case 0:
+    case SxResampling::nearest:
         drawNearest (src, out, m, c);
         break;
-    case 1:
+    case SxResampling::bilinear:
         drawBilinear (src, out, m, c);
         break;
-    case 2:
+    case SxResampling::bicubic:
         drawBicubic (src, out, m, c);
         break;
-    default:
+    case SxResampling::boxAverage:
         drawBox (src, out, m, c);
+        break;
+    default: // clear and unnamed values draw nothing
         break;
     }
 }
 } // namespace
 
 void drawGrayRegion8 (const GrayView& src, const GrayTarget& dst, const float sa[4], const float da[4],
-                      int mode)
+                      SxResampling mode)
 {
     drawRegion (src, dst.width, dst.height, sa, da, mode, 0, dst.height, {dst.pixels, dst.stride, 0});
 }
 
-void drawGrayRegionRows8 (const GrayView& src, int dstWidth, int dstHeight, const float sa[4], const float da[4],
-                          int mode, int y0, int y1, uint8_t* rows, int stride)
+void drawGrayRegionRows8 (const GrayView& src, int dstWidth, int dstHeight, const float sa[4],
+                          const float da[4], SxResampling mode, int y0, int y1, uint8_t* rows, int stride)
 {
     drawRegion (src, dstWidth, dstHeight, sa, da, mode, y0, y1, {rows, stride, y0});
 }
@@ -431,7 +433,7 @@ void copyGrayImageRegion (const SxImageAlphaByte& source, SxImageAlphaByte& dest
 }
 
 void drawGrayImageRegion (const SxImageAlphaByte& source, SxImageAlphaByte& destination, SxBounds& sourceArea,
-                          SxBounds& destinationArea, int mode)
+                          SxBounds& destinationArea, SxResampling mode)
 {
     truncateArea (sourceArea);
     truncateArea (destinationArea);

@@ -27,7 +27,7 @@ uint8_t sampleBicubic8 (const uint8_t* pixels, int width, int height, int stride
 }
 } // namespace sx
 
-uint8_t sampleGrayImage (const SxImageAlphaByte& image, int mode, float x, float y)
+uint8_t sampleGrayImage (const SxImageAlphaByte& image, SxGraySampling mode, float x, float y)
 {
     const int w = image.width;
     const int h = image.height;
@@ -37,14 +37,14 @@ uint8_t sampleGrayImage (const SxImageAlphaByte& image, int mode, float x, float
 
     switch (mode)
     {
-    case 0:
+    case SxGraySampling::byIndex:
     {
         const long long last = static_cast<long long> (w) * h - 1;
         long long index = sx::truncToInt (y * static_cast<float> (w) + x);
         index = index < 0 ? 0 : (index > last ? last : index);
         return p[index];
     }
-    case 1:
+    case SxGraySampling::bilinear:
     {
         const int x0 = sx::clampInt (sx::truncToInt (x), 0, w - 1);
         const int x1 = x0 < w - 1 ? x0 + 1 : x0;
@@ -58,7 +58,7 @@ uint8_t sampleGrayImage (const SxImageAlphaByte& image, int mode, float x, float
         const int bottom = (r1[x0] * (256 - fx) + r1[x1] * fx + 127) >> 8;
         return static_cast<uint8_t> ((top * (256 - fy) + bottom * fy + 127) >> 8);
     }
-    case 3:
+    case SxGraySampling::clampedNearest:
         return image.get (sx::clampInt (sx::truncToInt (x), 0, w - 1),
                           sx::clampInt (sx::truncToInt (y), 0, h - 1));
     default:

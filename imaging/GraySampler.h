@@ -1,20 +1,22 @@
 #pragma once
 // Per-pixel sampling of 8-bit planes, used where the chalk rendering and the image core read a
 // plane at a fractional position.
+#include "imaging/ResamplingModes.h"
+
 #include <cstdint>
 
 class SxImageAlphaByte;
 
 // The byte of an 8-bit plane at (x, y):
-// - mode 0: the byte at index trunc(y * width + x) (single precision);
-// - mode 1: bilinear in 8.8 fixed point between trunc(x), trunc(y) and the next column and row
-//   (the next one only while inside the plane; the row is clamped into the plane);
-// - mode 3: the byte at (trunc(x), trunc(y)) clamped into the plane;
-// - any other mode: bicubic over the 4 x 4 taps around (trunc(x), trunc(y)), each tap clamped into
+// - byIndex: the byte at index trunc(y * width + x) (single precision);
+// - bilinear: in 8.8 fixed point between trunc(x), trunc(y) and the next column and row (the next
+//   one only while inside the plane; the row is clamped into the plane);
+// - clampedNearest: the byte at (trunc(x), trunc(y)) clamped into the plane;
+// - bicubic (and any unnamed value): over the 4 x 4 taps around (trunc(x), trunc(y)), each tap clamped into
 //   the plane, weighted by cubicWeight in single precision, plus 0.5, truncated and clamped.
 // Positions are expected inside the plane; any position reads only pixels of the plane. An empty
 // plane gives 0.
-uint8_t sampleGrayImage (const SxImageAlphaByte& image, int mode, float x, float y);
+uint8_t sampleGrayImage (const SxImageAlphaByte& image, SxGraySampling mode, float x, float y);
 
 namespace sx
 {
@@ -43,6 +45,6 @@ inline float cubicSum (float p0, float p1, float p2, float p3, const float w[4])
     return p0 * w[0] + p1 * w[1] + p2 * w[2] + p3 * w[3];
 }
 
-// Bicubic sample (mode 2 of sampleGrayImage) of a plane given by pointer, size and stride.
+// Bicubic sample (SxGraySampling::bicubic of sampleGrayImage) of a plane given by pointer, size and stride.
 uint8_t sampleBicubic8 (const uint8_t* pixels, int width, int height, int stride, float x, float y);
 } // namespace sx

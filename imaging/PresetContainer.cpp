@@ -136,7 +136,7 @@ juce::MemoryBlock makeContainerThumbnail (const SxImageRgbaBytes& picture)
     if (picture.width > 0 && picture.height > 0)
         drawn->drawScaled (picture,
                            SxBounds (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)),
-                           destination, 3);
+                           destination, SxResampling::boxAverage);
     HeldImage grey (new SxImageRgbaBytes (side, side));
     grey->fill (sxPackColor (127, 127, 127, 255));
     grey->compositeOver (*drawn);

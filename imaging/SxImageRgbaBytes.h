@@ -4,6 +4,7 @@
 #include "imaging/SxPackedColor.h"
 #include "imaging/SxSmartPtr.h"
 #include "imaging/SxBounds.h"
+#include "imaging/ResamplingModes.h"
 #include "imaging/SxUncleared.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -79,18 +80,18 @@ public:
     void flattenOnto (SxPackedColor background);
 
     // Resampling (imaging/ColorResampling.cpp). sample: the pixel at a float position, clamped into
-    // the image, by interpolation mode (0 nearest, 1 bilinear, 2 bicubic, 3 and above a smooth cubic
-    // blend). drawScaled: the source area mapped onto the destination area of this image (mode 0
-    // nearest, 1, 2 and 5 bilinear, 3 box average, 4 box when shrinking and bilinear otherwise).
-    // resize: a new buffer of the new size, cleared (quality 50) or resampled (quality 4: box when
-    // narrower, bilinear otherwise; other values are drawScaled modes). resizeToFill: a buffer of
-    // the area's size covered by the whole image, its aspect ratio kept and the overflow cut
-    // equally from both sides.
-    SxPackedColor sample (int mode, float x, float y) const;
-    void drawScaled (const SxImageRgbaBytes& source, const SxBounds& sourceArea, const SxBounds& destinationArea,
-                     int mode);
-    void resize (int newWidth, int newHeight, int quality);
-    void resizeToFill (const SxBounds& area, int mode);
+    // the image, by interpolation (an unnamed value reads as the smooth cubic blend). drawScaled:
+    // the source area mapped onto the destination area of this image (nearest; bilinear for
+    // bilinear and bicubic; box average; by size: box when the destination is not wider, bilinear
+    // otherwise; clear and unnamed values draw nothing). resize: a new buffer of the new size,
+    // cleared (clear) or resampled (bySize: box when narrower, bilinear otherwise; other modes as
+    // drawScaled draws them). resizeToFill: a buffer of the area's size covered by the whole image,
+    // its aspect ratio kept and the overflow cut equally from both sides.
+    SxPackedColor sample (SxColourSampling mode, float x, float y) const;
+    void drawScaled (const SxImageRgbaBytes& source, const SxBounds& sourceArea,
+                     const SxBounds& destinationArea, SxResampling mode);
+    void resize (int newWidth, int newHeight, SxResampling quality);
+    void resizeToFill (const SxBounds& area, SxResampling mode);
 
     // Framework images. toJuceImage: a premultiplied copy (ImageRGBAPixelData); a null image for
     // an image without pixels. wrapAsJuceImage: converts this image's own buffer in place to the

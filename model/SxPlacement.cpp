@@ -47,7 +47,7 @@ void SxPlacement::update()
     SxTransform::update();
 }
 
-void SxPlacement::fitInto (const SxPoint& newSize, const SxPoint& oldSize, int mode)
+void SxPlacement::fitInto (const SxPoint& newSize, const SxPoint& oldSize, SxScaleFit mode)
 {
     SxTransform::fitInto (newSize, oldSize, mode);
 }
@@ -67,10 +67,10 @@ void SxPlacement::remap (const SxTransform& to, const SxTransform& from)
 }
 
 void SxPlacement::saveToPropertySet (SxPropertySet& set, const juce::String& key,
-                                     const SxPoint& savedImageSize, int mode) const
+                                     const SxPoint& savedImageSize, SxScaleFit mode) const
 {
     float cx = center.x, cy = center.y, sx = scale.x, sy = scale.y;
-    if (mode == 1)
+    if (mode == SxScaleFit::stretch)
     {
         cx = cx / savedImageSize.x * 1000.0f;
         cy = cy / savedImageSize.y * 1000.0f;
@@ -91,7 +91,7 @@ void SxPlacement::saveToPropertySet (SxPropertySet& set, const juce::String& key
 }
 
 bool SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::String& key,
-                                       const SxPoint& currentImageSize, int mode)
+                                       const SxPoint& currentImageSize, SxScaleFit mode)
 {
     SxPropertySet stored;
     if (const std::unique_ptr<juce::XmlElement> xml = set.getXmlValue (key))
@@ -116,7 +116,7 @@ bool SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::Str
     const float h = currentImageSize.y;
     const float rx = w / 1000.0f;
     const float ry = h / 1000.0f;
-    if (mode != 1 && ox != 0.0f && oy != 0.0f)
+    if (mode != SxScaleFit::stretch && ox != 0.0f && oy != 0.0f)
     {
         const float f = std::min (w / ox, h / oy);
         sx *= f;
@@ -124,21 +124,21 @@ bool SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::Str
         cx = cx * f + (w - f * ox) / 2.0f;
         cy = cy * f + (h - f * oy) / 2.0f;
     }
-    else if (mode == 1)
+    else if (mode == SxScaleFit::stretch)
     {
         cx *= rx;
         cy *= ry;
         sx *= rx;
         sy *= ry;
     }
-    else if (mode >= 2 && mode <= 4)
+    else if (mode == SxScaleFit::fill || mode == SxScaleFit::fit || mode == SxScaleFit::fitCentred)
     {
-        const float f = mode == 2 ? std::max (rx, ry) : std::min (rx, ry);
+        const float f = mode == SxScaleFit::fill ? std::max (rx, ry) : std::min (rx, ry);
         sx *= f;
         sy *= f;
         cx *= f;
         cy *= f;
-        if (mode == 4)
+        if (mode == SxScaleFit::fitCentred)
         {
             cx += (w - 1000.0f * f) / 2.0f;
             cy += (h - 1000.0f * f) / 2.0f;

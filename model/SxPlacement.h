@@ -13,7 +13,7 @@ public:
     SxPlacement();
 
     void update() override;
-    void fitInto (const SxPoint& newSize, const SxPoint& oldSize, int mode) override;
+    void fitInto (const SxPoint& newSize, const SxPoint& oldSize, SxScaleFit mode) override;
 
     // Carries the placement from the frame `from` into the frame `to`: the scale by the ratio of
     // their scales, the centre through from's unit square into to's, the orientation by their
@@ -22,18 +22,20 @@ public:
 
     // Stores the placement as a nested set (XML text under key): "origImageSize.x/y" (the given
     // image size), "transform.center.x/y", "transform.scale.x/y", "transform.orientation",
-    // "isSelected". Mode 1 stores centre and scale in a 1000-unit frame of that image size.
+    // "isSelected". stretch stores centre and scale in a 1000-unit frame of that image size; other
+    // modes store them in pixels.
     virtual void saveToPropertySet (SxPropertySet& set, const juce::String& key,
-                                    const SxPoint& savedImageSize, int mode) const;
+                                    const SxPoint& savedImageSize, SxScaleFit mode) const;
 
-    // Reads the placement back into an image of currentImageSize: mode 1 from the 1000-unit frame;
+    // Reads the placement back into an image of currentImageSize: stretch from the 1000-unit frame;
     // other modes fit the stored image size into the current one (fit and centre) when it is
-    // known, else modes 2, 3 and 4 scale from a 1000-unit frame; then update(). Stored values are
+    // known, else fill, fit and fitCentred scale from a 1000-unit frame as scaleToFit does (none
+    // keeps the stored values); then update(). Stored values are
     // outside input: a size or coordinate that is not finite reads as 0, a stored image size that
     // is not positive counts as unknown, and a scale that ends up zero or not finite becomes 1, so
     // the geometry stays finite. Returns false when anything had to be replaced.
     virtual bool loadFromPropertySet (const SxPropertySet& set, const juce::String& key,
-                                      const SxPoint& currentImageSize, int mode);
+                                      const SxPoint& currentImageSize, SxScaleFit mode);
 
     bool isSelected = false;
 };

@@ -66,10 +66,10 @@ void SxTransform::update()
     invCross = 1.0f / crossL;
 }
 
-void SxTransform::fitInto (const SxPoint& newSize, const SxPoint& oldSize, int mode)
+void SxTransform::fitInto (const SxPoint& newSize, const SxPoint& oldSize, SxScaleFit mode)
 {
     scaleToFit (center, newSize, oldSize, mode);
-    scaleToFit (scale, newSize, oldSize, mode == 4 ? 3 : mode);
+    scaleToFit (scale, newSize, oldSize, mode == SxScaleFit::fitCentred ? SxScaleFit::fit : mode);
 }
 
 void SxTransform::mapPoint (float& u, float& v) const
@@ -196,25 +196,25 @@ float SxTransform::hitTest (const SxPoint& point) const
     return weight;
 }
 
-void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize, int mode)
+void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize, SxScaleFit mode)
 {
     const float rx = newSize.x / oldSize.x;
     const float ry = newSize.y / oldSize.y;
     switch (mode)
     {
-    case 1:
+    case SxScaleFit::stretch:
         point.x *= rx;
         point.y *= ry;
         break;
-    case 2:
-    case 3:
+    case SxScaleFit::fill:
+    case SxScaleFit::fit:
     {
-        const float f = mode == 2 ? std::max (rx, ry) : std::min (rx, ry);
+        const float f = mode == SxScaleFit::fill ? std::max (rx, ry) : std::min (rx, ry);
         point.x *= f;
         point.y *= f;
         break;
     }
-    case 4:
+    case SxScaleFit::fitCentred:
     {
         const float f = std::min (rx, ry);
         point.x = point.x * f + (newSize.x - f * oldSize.x) / 2.0f;

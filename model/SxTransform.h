@@ -10,6 +10,16 @@
 #include "imaging/SxBounds.h"
 #include "model/SxPoint.h"
 
+// How scaleToFit carries a point from one frame into another of a different size.
+enum class SxScaleFit : int
+{
+    none = 0,       // unchanged
+    stretch = 1,    // each axis by its own ratio
+    fill = 2,       // both axes by the larger ratio
+    fit = 3,        // both axes by the smaller ratio
+    fitCentred = 4, // as fit, positions then centred in the new frame
+};
+
 class SxTransform
 {
 public:
@@ -22,9 +32,9 @@ public:
     // size gives infinities/NaN in the derived fields (hit tests then fail).
     virtual void update();
 
-    // Rescales center and scale from a frame of oldSize into one of newSize (scaleToFit modes;
-    // mode 4 centres the center but scales the size as mode 3). Does not call update().
-    virtual void fitInto (const SxPoint& newSize, const SxPoint& oldSize, int mode);
+    // Rescales center and scale from a frame of oldSize into one of newSize with scaleToFit;
+    // fitCentred centres the center but scales the size as fit. Does not call update().
+    virtual void fitInto (const SxPoint& newSize, const SxPoint& oldSize, SxScaleFit mode);
 
     // Board point to unit-square coordinates, in place. Inline: render passes call it per pixel.
     void unmapPoint (float& x, float& y) const
@@ -79,10 +89,10 @@ public:
 };
 
 // Rescales point (a position or a size) in place from a frame of oldSize to one of newSize.
-// rx = newSize.x / oldSize.x, ry = newSize.y / oldSize.y. Mode 1 stretches (x *= rx, y *= ry);
-// 2 fills (both *= max); 3 fits (both *= min); 4 fits and centres positions
-// (p = p * f + (newSize - f * oldSize) / 2 with f = min). Other modes leave the point unchanged.
-void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize, int mode);
+// rx = newSize.x / oldSize.x, ry = newSize.y / oldSize.y. stretch: x *= rx, y *= ry; fill: both
+// *= max; fit: both *= min; fitCentred: p = p * f + (newSize - f * oldSize) / 2 with f = min.
+// none (and any unnamed value) leaves the point unchanged.
+void scaleToFit (SxPoint& point, const SxPoint& newSize, const SxPoint& oldSize, SxScaleFit mode);
 
 // Integer pixel bounds of the transform's four corners (as of its last update): each corner
 // coordinate is truncated towards zero; the minimum starts from min(corner 0, 50000), the maximum

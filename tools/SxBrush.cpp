@@ -92,7 +92,7 @@ SxImageAlphaByte* SxBrush::getMaskAtScale (float scale)
     auto* scaled = new SxImageAlphaByte (w, h);
     SxBounds from = imageBounds (mask->width, mask->height);
     SxBounds to (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
-    drawGrayImageRegion (*mask, *scaled, from, to, kResampleBilinear);
+    drawGrayImageRegion (*mask, *scaled, from, to, SxResampling::bilinear);
     scaledMask = scaled;
     return scaledMask;
 }

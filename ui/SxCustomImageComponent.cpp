@@ -134,7 +134,7 @@ void SxCustomImageComponent::loadImageFile (const juce::String& path)
             continue; // unreadable: nothing for this client, the shown image stays
         const auto size = sxWellThumbnailSize (image->width, image->height);
         const SxImageRef<SxImageRgbaBytes> thumbnail (new SxImageRgbaBytes (size.x, size.y));
-        thumbnail->drawScaled (*image, image->getBounds(), thumbnail->getBounds(), kResampleBilinear);
+        thumbnail->drawScaled (*image, image->getBounds(), thumbnail->getBounds(), SxResampling::bilinear);
         setPreview (thumbnail.get());
         c->imageChosen (decoded.get(), fileExists ? path : juce::String());
         told = true;
@@ -157,7 +157,7 @@ void SxCustomImageComponent::setPreview (const SxImageRgbaBytes* image)
     hasImage = true;
     SxImageRgbaBytes preview (200, 200);
     preview.drawScaled (*image, imageBounds (image->width, image->height),
-                        sxWellPreviewArea (image->width, image->height), kResampleBoxAverage);
+                        sxWellPreviewArea (image->width, image->height), SxResampling::boxAverage);
     setWellImage (preview.toJuceImage(), 0.9f);
     closeButton->setVisible (hasImage);
 }

@@ -140,9 +140,10 @@ void ChalkboardEffect::addLibraryItem (SxImageRgbaBytes* given, const juce::Stri
     const PictureSize fit = fitNewPicture (w, h, libraryFitSide (w, h));
     SxImageRef<SxImageRgbaBytes> picture (new SxImageRgbaBytes (fit.width + 5, fit.height + 5));
     picture->fill (sxPackColor (0, 0, 0, 255));
-    picture->drawScaled (*source, {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)},
-                         {2.0f, 2.0f, static_cast<float> (picture->width - 1), static_cast<float> (picture->height - 1)},
-                         4);
+    picture->drawScaled (
+        *source, {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)},
+        {2.0f, 2.0f, static_cast<float> (picture->width - 1), static_cast<float> (picture->height - 1)},
+        SxResampling::bySize);
     source.reset();
 
     auto* item = new SxChalkboardFunItem();
@@ -173,7 +174,8 @@ void ChalkboardEffect::addImageItem (SxImageRgbaBytes* given)
     const PictureSize fit = fitNewPicture (w, h, 1499);
     SxImageRef<SxImageRgbaBytes> picture (new SxImageRgbaBytes (fit.width + 1, fit.height + 1));
     picture->drawScaled (*photo, {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)},
-                         {0.0f, 0.0f, static_cast<float> (fit.width), static_cast<float> (fit.height)}, 4);
+                         {0.0f, 0.0f, static_cast<float> (fit.width), static_cast<float> (fit.height)},
+                         SxResampling::bySize);
     photo.reset();
     {
         // Transparent parts of the photo become white.

@@ -123,7 +123,7 @@ void drawBorder (SxImageRgbaBytes& board, const SxImageAlphaByte& mask, const Sx
 SxImageAlphaByte* makeSmudgeMask (const SxImageRgbaBytes& smudge, int width, int height)
 {
     auto* grey = greyOf (smudge);
-    resizeGrayImage (*grey, width, height, kResampleBySize);
+    resizeGrayImage (*grey, width, height, SxResampling::bySize);
     return grey;
 }
 
@@ -177,7 +177,7 @@ void BoardPaint::paintRows (SxImageRgbaBytes& board, int y0, int y1, uint8_t* sm
         smudgeRows = own.data();
     }
     if (resizes)
-        resizedGrayRows (*smudgeMask, width, height, kResampleBySize, y0, y1, smudgeRows);
+        resizedGrayRows (*smudgeMask, width, height, SxResampling::bySize, y0, y1, smudgeRows);
     const uint8_t* m = resizes ? smudgeRows : smudgeMask->pixels + static_cast<size_t> (y0) * w;
     for (size_t k = 0; k < count; ++k)
         out[k] = smudged[m[k]];

@@ -300,8 +300,8 @@ struct ItemSetup
             return;
         const float px = u * static_cast<float> (paint->width);
         const float py = v * static_cast<float> (paint->height);
-        const SxPackedColor p =
-            Bilinear ? paint->sample (1, px, py) : paint->getPixel (sx::truncToInt (px), sx::truncToInt (py));
+        const SxPackedColor p = Bilinear ? paint->sample (SxColourSampling::bilinear, px, py)
+                                         : paint->getPixel (sx::truncToInt (px), sx::truncToInt (py));
         const int pa = sxAlpha (p);
         if (pa == 255)
         {

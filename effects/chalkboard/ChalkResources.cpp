@@ -146,7 +146,7 @@ SxImageRef<SxImageAlphaByte> edgeFadeMask (const juce::String& name, int width, 
                       {
                           auto* mask = getChalkResources().loadAlphaImage (edgesGroup, name);
                           if (mask != nullptr)
-                              resizeGrayImage (*mask, width, height, kResampleBySize);
+                              resizeGrayImage (*mask, width, height, SxResampling::bySize);
                           return mask;
                       });
 }

@@ -108,7 +108,7 @@ void refitPhotoObject (SxChalkboardFunItem& item, const SxPoint& newSize, const 
         item.scale.x *= ry;
         followPictureShape (item);
     }
-    scaleToFit (item.center, newSize, oldSize, 1);
+    scaleToFit (item.center, newSize, oldSize, SxScaleFit::stretch);
 }
 
 int machineProcessors()
@@ -371,8 +371,8 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
                 }
                 else if (refits)
                 {
-                    scaleToFit (item->scale, sourceSize, old, 3);
-                    scaleToFit (item->center, sourceSize, old, 4);
+                    scaleToFit (item->scale, sourceSize, old, SxScaleFit::fit);
+                    scaleToFit (item->center, sourceSize, old, SxScaleFit::fitCentred);
                 }
                 item->update();
             }
@@ -439,7 +439,7 @@ void ChalkboardEffect::remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgb
             chalkItem != nullptr && !isImageObject (*item))
             chalkItem->maskDirty = true;
         if (isUsableSize (from) && isUsableSize (to))
-            item->fitInto (to, from, 1);
+            item->fitInto (to, from, SxScaleFit::stretch);
     }
     textureCache.purge();
 }

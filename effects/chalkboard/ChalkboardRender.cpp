@@ -275,7 +275,7 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
     const float s = renderScale * 0.205f;
     const int w = std::max (1, sx::truncToInt (static_cast<float> (texture->width) * s));
     const int h = std::max (1, sx::truncToInt (static_cast<float> (texture->height) * s));
-    resizeGrayImage (*texture, w, h, kResampleBySize);
+    resizeGrayImage (*texture, w, h, SxResampling::bySize);
     SxImageAlphaByte* stored = texture.get();
     if (!textureCache.addImage (stored, name))
         return textureCache.getImage (name);

@@ -55,7 +55,7 @@ SxImageRgbaBytes* makeSourcePicture (const SxImageRgbaBytes* photo)
     const auto size = chalk::sourcePictureSize (photo->width, photo->height);
     auto* picture = new SxImageRgbaBytes (size.width, size.height);
     picture->drawScaled (*photo, imageBounds (photo->width, photo->height),
-                         imageBounds (size.width, size.height), kResampleBySize);
+                         imageBounds (size.width, size.height), SxResampling::bySize);
     auto* copy = picture->clone();
     picture->fill (sxPackColor (255, 255, 255, 255));
     picture->compositeOver (*copy);
@@ -72,6 +72,6 @@ SxImageRgbaBytes* fitHiResSource (SxImageRgbaBytes* photo)
         return photo;
     auto* fitted = new SxImageRgbaBytes (size.width, size.height);
     fitted->drawScaled (*photo, imageBounds (photo->width, photo->height),
-                        imageBounds (size.width, size.height), kResampleBilinear);
+                        imageBounds (size.width, size.height), SxResampling::bilinear);
     return fitted;
 }

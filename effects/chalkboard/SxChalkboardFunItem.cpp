@@ -539,7 +539,8 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
                                  for (int x = x0; x <= x1; ++x)
                                  {
                                      const float sx = sL + (sR - sL) * (static_cast<float> (x) - dL) / stepX;
-                                     out[x] = static_cast<uint8_t> (grey (source.sample (1, sx, sy)));
+                                     out[x] = static_cast<uint8_t> (
+                                         grey (source.sample (SxColourSampling::bilinear, sx, sy)));
                                  }
                              }
                          });

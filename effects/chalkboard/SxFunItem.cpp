@@ -173,8 +173,8 @@ void SxFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettin
         c = {0.0f, 0.0f};
     if (usableSize (stored.x) && usableSize (stored.y) && usableSize (current.x) && usableSize (current.y))
     {
-        scaleToFit (s, current, stored, 3);
-        scaleToFit (c, current, stored, 4);
+        scaleToFit (s, current, stored, SxScaleFit::fit);
+        scaleToFit (c, current, stored, SxScaleFit::fitCentred);
     }
     scale = {s.x, s.y};
     center = {c.x, c.y};

@@ -125,14 +125,14 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
 
     SxImageAlphaByte a (ww, wh);
     SxBounds from = imageBounds (*src), to = imageBounds (a);
-    drawGrayImageRegion (*src, a, from, to, kResampleBySize);
+    drawGrayImageRegion (*src, a, from, to, SxResampling::bySize);
     SxImageAlphaByte b (a);
     sobelEdgesPlane (a, b);
     applyToPlane (b, edgeGainTable (gain));
     sx::copyPlane8 (b.pixels, b.width, a.pixels, a.width, a.width, a.height);
     blurPlane (a, b, static_cast<float> (std::max (ww, wh)) / (size * 0.93f) * 1.5f);
     SxBounds edgeArea = imageBounds (b), targetArea = imageBounds (target);
-    drawGrayImageRegion (b, target, edgeArea, targetArea, kResampleBilinear);
+    drawGrayImageRegion (b, target, edgeArea, targetArea, SxResampling::bilinear);
 }
 
 void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, float size)
@@ -144,12 +144,12 @@ void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, f
     // Both working planes are written whole (the resize, then the outline) before they are read.
     auto a = std::make_unique<SxImageAlphaByte> (ww, wh, sxUncleared);
     SxBounds from = imageBounds (image), to = imageBounds (*a);
-    drawGrayImageRegion (image, *a, from, to, kResampleBySize);
+    drawGrayImageRegion (image, *a, from, to, SxResampling::bySize);
     SxImageAlphaByte b (ww, wh, sxUncleared);
     const float scale =
         static_cast<float> (std::max (ww, wh)) / (static_cast<float> (sx::truncToInt (size)) * 0.93f);
     buildChalkEdges (*a, b, gain, 1.0f - 0.85f * strength, 0.0f, scale);
     a.reset();
     SxBounds edgeArea = imageBounds (b), imageArea = imageBounds (image);
-    drawGrayImageRegion (b, image, edgeArea, imageArea, kResampleBySize);
+    drawGrayImageRegion (b, image, edgeArea, imageArea, SxResampling::bySize);
 }

@@ -72,13 +72,11 @@ protected:
     void loadPhoto (int originalWidth, int originalHeight, int workingWidth, int workingHeight,
                     Layer* effectLayer = nullptr)
     {
-        auto* original = new SxImageRgbaBytes (originalWidth, originalHeight);
-        auto* working = new SxImageRgbaBytes (workingWidth, workingHeight);
-        main->setPhotoImages (original, working);
-        original->release();
-        working->release();
+        SxImageRef<SxImageRgbaBytes> working (new SxImageRgbaBytes (workingWidth, workingHeight));
+        main->setPhotoImages (
+            SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (originalWidth, originalHeight)), working);
         photo = new StaticImageLayer();
-        photo->setImage (working);
+        photo->setImage (working.get());
         manager().appendLayer (photo);
         if (effectLayer == nullptr)
             effectLayer = effect = new GatedLayer();

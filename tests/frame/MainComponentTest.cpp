@@ -199,11 +199,10 @@ TEST_F (MainComponent, EffectsOfTheCategoryEnterTheStackAsLayerOne)
     main->showEffect (0, false); // no photo layer yet: nothing
     EXPECT_EQ (manager().getLayerCount(), 0);
 
-    auto* working = new SxImageRgbaBytes (40, 30);
+    SxImageRef<SxImageRgbaBytes> working (new SxImageRgbaBytes (40, 30));
     main->setPhotoImages (working, working);
-    working->release();
     photo = new StaticImageLayer();
-    photo->setImage (working);
+    photo->setImage (working.get());
     manager().appendLayer (photo);
 
     main->showEffect (0, true);

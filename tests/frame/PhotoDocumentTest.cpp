@@ -183,6 +183,53 @@ TEST_F (PhotoDocument, OpeningAPhotoKeepsItsResolutionAndCameraDataAndStartsUndo
     EXPECT_TRUE (waitForRender());
 }
 
+// A photo and a project leave the same settings behind: the document named, nothing waiting to
+// replace it, no unsaved change, the file written at once. The opening's own snapshot is counted
+// once, so the first change after either open marks the document changed.
+TEST_F (PhotoDocument, OpeningAPhotoOrAProjectStartsTheSameUnsavedChangesBookkeeping)
+{
+    const auto photoFile = writePhoto ("beach.jpg");
+    main->openImage (photoFile, false);
+    ASSERT_TRUE (waitForRender());
+    effectLayer->change (4);
+    const auto projectFile = folder.child ("trip.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (projectFile, error)) << error;
+
+    struct Road
+    {
+        const char* name;
+        juce::File file;
+        std::function<void()> open;
+    };
+    const Road roads[] = {
+        {"photo", photoFile, [&] { main->openImage (photoFile, false); }},
+        {"project", projectFile, [&] { EXPECT_TRUE (main->loadProject (projectFile)); }},
+    };
+    for (const auto& road : roads)
+    {
+        effectLayer->change (7);
+        effectLayer->change (8);
+        ASSERT_FALSE (values().getBoolValue ("freshProject")) << road.name;
+        values().setValue ("NeedsToLoadImagePath", folder.child ("waiting.jpg").getFullPathName());
+        values().saveIfNeeded();
+
+        road.open();
+        ASSERT_TRUE (waitForRender());
+        EXPECT_EQ (values().getValue ("ImagePath"), road.file.getFullPathName()) << road.name;
+        EXPECT_TRUE (values().getValue ("NeedsToLoadImagePath").isEmpty()) << road.name;
+        EXPECT_TRUE (values().getBoolValue ("freshProject")) << road.name;
+        EXPECT_EQ (values().getIntValue ("freshProjectUndoCount"), 1) << road.name;
+        const auto onDisk = values().getFile().loadFileAsString();
+        EXPECT_TRUE (onDisk.contains (road.file.getFullPathName())) << road.name;
+        EXPECT_FALSE (onDisk.contains ("waiting.jpg")) << road.name;
+
+        effectLayer->change (9);
+        EXPECT_FALSE (values().getBoolValue ("freshProject")) << road.name << ": the first change counts";
+    }
+    EXPECT_EQ (effectLayer->strength, 9);
+}
+
 TEST_F (PhotoDocument, UndoAndRedoAcrossFiveSteps)
 {
     main->openImage (writePhoto ("beach.jpg"), false);

@@ -143,12 +143,9 @@ TEST_F (PresetSwitches, ProjectsAreWrittenWholeAndReplacedOnlyAfterAsking)
     EXPECT_TRUE (product().asked.isEmpty());
 
     // Another photo under the same name: asked first; Cancel keeps the old project.
-    auto* other = new SxImageRgbaBytes (50, 20);
-    auto* working = new SxImageRgbaBytes (50, 20);
-    main->setPhotoImages (other, working);
-    photo->setImage (working);
-    other->release();
-    working->release();
+    SxImageRef<SxImageRgbaBytes> working (new SxImageRgbaBytes (50, 20));
+    main->setPhotoImages (SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (50, 20)), working);
+    photo->setImage (working.get());
     browser->saveProject ("Trip");
     pumpUntil ([] { return false; }, 300);
     EXPECT_EQ (product().asked.joinIntoString ("|"), "Trip");

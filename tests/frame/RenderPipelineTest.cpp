@@ -150,7 +150,7 @@ TEST_F (RenderPipeline, PreviewScaleFollowsThePhotoLayersImage)
     photo->setImage (&large);
     EXPECT_FLOAT_EQ (main->getPreviewScale(), 3001.0f / 1024.0f);
     photo->setImage (main->getWorkingImage());
-    main->setPhotoImages (nullptr, main->getWorkingImage());
+    main->setPhotoImages (nullptr, SxImageRef<SxImageRgbaBytes>::shared (main->getWorkingImage()));
     EXPECT_FLOAT_EQ (main->getPreviewScale(), 1.0f);
 }
 

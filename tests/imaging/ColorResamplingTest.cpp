@@ -33,7 +33,7 @@ SxImageRgbaBytes redStep()
 }
 
 // sample() from its definition, channel by channel in single precision.
-SxPackedColor referenceSample (const SxImageRgbaBytes& im, int mode, float x, float y)
+SxPackedColor referenceSample (const SxImageRgbaBytes& im, SxColourSampling mode, float x, float y)
 {
     x = std::clamp (x, 0.0f, static_cast<float> (im.width - 1));
     y = std::clamp (y, 0.0f, static_cast<float> (im.height - 1));
@@ -63,7 +63,7 @@ SxPackedColor referenceSample (const SxImageRgbaBytes& im, int mode, float x, fl
     for (int ch = 0; ch < 4; ++ch)
     {
         int v = 0;
-        if (mode == 1)
+        if (mode == SxColourSampling::bilinear)
         {
             const int X1 = std::min (X + 1, im.width - 1), Y1 = std::min (Y + 1, im.height - 1);
             const int top =
@@ -81,13 +81,15 @@ SxPackedColor referenceSample (const SxImageRgbaBytes& im, int mode, float x, fl
             {
                 const float p0 = c (X - 1, Y - 1 + j, ch), p1 = c (X, Y - 1 + j, ch),
                             p2 = c (X + 1, Y - 1 + j, ch), p3 = c (X + 2, Y - 1 + j, ch);
-                rows[j] = mode == 2 ? p0 * keys (tx + 1.0f) + p1 * keys (tx) + p2 * keys (1.0f - tx) +
-                                          p3 * keys (2.0f - tx)
-                                    : blend (p0, p1, p2, p3, tx);
+                rows[j] = mode == SxColourSampling::bicubic
+                              ? p0 * keys (tx + 1.0f) + p1 * keys (tx) + p2 * keys (1.0f - tx) +
+                                    p3 * keys (2.0f - tx)
+                              : blend (p0, p1, p2, p3, tx);
             }
-            const float total = mode == 2 ? rows[0] * keys (ty + 1.0f) + rows[1] * keys (ty) +
-                                                rows[2] * keys (1.0f - ty) + rows[3] * keys (2.0f - ty)
-                                          : blend (rows[0], rows[1], rows[2], rows[3], ty);
+            const float total = mode == SxColourSampling::bicubic
+                                    ? rows[0] * keys (ty + 1.0f) + rows[1] * keys (ty) +
+                                          rows[2] * keys (1.0f - ty) + rows[3] * keys (2.0f - ty)
+                                    : blend (rows[0], rows[1], rows[2], rows[3], ty);
             v = std::clamp (static_cast<int> (total + 0.5f), 0, 255);
         }
         out |= static_cast<SxPackedColor> (v) << (8 * ch);
@@ -134,63 +136,71 @@ SxPackedColor referenceBox (const SxImageRgbaBytes& s, const SxBounds& sa, const
 TEST (ColorResampling, SampleClampsAndInterpolatesByMode)
 {
     const auto im = randomImage (5, 4, 1);
-    for (int mode : {0, 1, 2, 3, 7})
+    using enum SxColourSampling;
+    for (SxColourSampling mode : {nearest, bilinear, bicubic, smoothCubic})
     {
-        EXPECT_EQ (im->sample (mode, -5.0f, -5.0f), im->getPixel (0, 0)) << mode;
-        EXPECT_EQ (im->sample (mode, 8.0f, 0.0f), im->getPixel (4, 0)) << mode;
-        EXPECT_EQ (im->sample (mode, 2.0f, 3.0f), im->getPixel (2, 3)) << mode; // whole positions
+        EXPECT_EQ (im->sample (mode, -5.0f, -5.0f), im->getPixel (0, 0)) << int (mode);
+        EXPECT_EQ (im->sample (mode, 8.0f, 0.0f), im->getPixel (4, 0)) << int (mode);
+        EXPECT_EQ (im->sample (mode, 2.0f, 3.0f), im->getPixel (2, 3)) << int (mode); // whole positions
     }
     std::mt19937 rng (5);
     std::uniform_real_distribution<float> px (-1.0f, 6.0f), py (-1.0f, 5.0f);
     for (int i = 0; i < 400; ++i)
     {
         const float x = px (rng), y = py (rng);
-        for (int mode : {1, 2, 3})
+        for (SxColourSampling mode : {bilinear, bicubic, smoothCubic})
             ASSERT_EQ (im->sample (mode, x, y), referenceSample (*im, mode, x, y))
-                << mode << " at " << x << "," << y;
+                << int (mode) << " at " << x << "," << y;
     }
     const auto step = redStep();
-    EXPECT_EQ (sxRed (step.sample (1, 0.5f, 0.0f)), 127); // truncated
-    EXPECT_EQ (sxRed (step.sample (2, 0.5f, 0.0f)), 128); // 0.5 added
-    EXPECT_EQ (sxRed (step.sample (3, 0.5f, 0.0f)), 128);
-    EXPECT_EQ (sxAlpha (step.sample (2, 0.5f, 0.0f)), 255);
+    EXPECT_EQ (sxRed (step.sample (bilinear, 0.5f, 0.0f)), 127); // truncated
+    EXPECT_EQ (sxRed (step.sample (bicubic, 0.5f, 0.0f)), 128);  // 0.5 added
+    EXPECT_EQ (sxRed (step.sample (smoothCubic, 0.5f, 0.0f)), 128);
+    EXPECT_EQ (sxAlpha (step.sample (bicubic, 0.5f, 0.0f)), 255);
     SxImageRgbaBytes empty;
-    EXPECT_EQ (empty.sample (1, 0.0f, 0.0f), 0u);
+    EXPECT_EQ (empty.sample (bilinear, 0.0f, 0.0f), 0u);
 }
 
 TEST (ColorResampling, DrawScaledCopiesEqualSizesAndMapsTheRest)
 {
     const auto src = randomImage (30, 20, 2);
-    for (int mode : {0, 1, 3, 4, 9})
+    using enum SxResampling;
+    for (SxResampling mode : {nearest, bilinear, boxAverage, bySize, clear})
     {
         SxImageRgbaBytes dst (30, 20);
         dst.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 29, 19}, mode);
-        EXPECT_EQ (pixelsOf (dst), pixelsOf (*src)) << mode;
+        EXPECT_EQ (pixelsOf (dst), pixelsOf (*src)) << int (mode);
     }
 
     // Nearest with a source area starting left of the image: transparent black where the source
     // position is negative.
     SxImageRgbaBytes dst (20, 10);
     dst.fill (0x12345678u);
-    dst.drawScaled (*src, {-10, 0, 29, 19}, {0, 0, 19, 9}, 0);
+    dst.drawScaled (*src, {-10, 0, 29, 19}, {0, 0, 19, 9}, nearest);
     for (int x = 0; x < 20; ++x)
     {
         const int sx = static_cast<int> (static_cast<float> (x) * 2.0f - 10.0f);
         EXPECT_EQ (dst.getPixel (x, 3), sx < 0 ? 0u : src->getPixel (sx, 6)) << x;
     }
 
-    // Bilinear: each pixel is the source's bilinear sample at the mapped position.
-    SxImageRgbaBytes up (45, 31);
-    up.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 44, 30}, 5);
-    const float kx = 30.0f / 45.0f, ky = 20.0f / 31.0f;
-    for (int y = 0; y < 31; y += 5)
-        for (int x = 0; x < 45; x += 3)
-            ASSERT_EQ (up.getPixel (x, y),
-                       src->sample (1, static_cast<float> (x) * kx, static_cast<float> (y) * ky));
+    // Bilinear, and bicubic drawn as bilinear: each pixel is the source's bilinear sample at the
+    // mapped position.
+    for (SxResampling mode : {bilinear, bicubic})
+    {
+        SxImageRgbaBytes up (45, 31);
+        up.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 44, 30}, mode);
+        const float kx = 30.0f / 45.0f, ky = 20.0f / 31.0f;
+        for (int y = 0; y < 31; y += 5)
+            for (int x = 0; x < 45; x += 3)
+                ASSERT_EQ (up.getPixel (x, y),
+                           src->sample (SxColourSampling::bilinear, static_cast<float> (x) * kx,
+                                        static_cast<float> (y) * ky))
+                    << int (mode);
+    }
 
-    // Modes above 5 draw nothing.
+    // clear is no drawing mode: nothing is drawn.
     SxImageRgbaBytes none (12, 12);
-    none.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 11, 11}, 6);
+    none.drawScaled (*src, {0, 0, 29, 19}, {0, 0, 11, 11}, clear);
     EXPECT_EQ (pixelsOf (none), std::vector<SxPackedColor> (144, 0u));
 }
 
@@ -220,7 +230,7 @@ TEST (ColorResampling, BoxMatchesDefinitionForAnyThreadCount)
             sx::setParallelThreadLimit (threads);
             SxImageRgbaBytes dst (c.dw, c.dh);
             dst.fill (0xdeadbeefu);
-            dst.drawScaled (*src, c.sa, c.da, 3);
+            dst.drawScaled (*src, c.sa, c.da, SxResampling::boxAverage);
             results[threads == 0] = pixelsOf (dst);
         }
         sx::setParallelThreadLimit (0);
@@ -246,13 +256,13 @@ TEST (ColorResampling, BoxSpanStartingPastTheSourceWritesTransparentBlack)
     SxImageRgbaBytes src (4, 1);
     for (int x = 0; x < 4; ++x)
         src.pixels[x] = sxPackColor (40 * (x + 1), 10, 20, 255);
-    for (int mode : {3, 4})
+    for (SxResampling mode : {SxResampling::boxAverage, SxResampling::bySize})
     {
         SxImageRgbaBytes dst (2, 1);
         dst.fill (0x12345678u);
         dst.drawScaled (src, {0, 0, 15, 0}, {0, 0, 1, 0}, mode);
-        EXPECT_EQ (dst.getPixel (0, 0), sxPackColor (100, 10, 20, 255)) << mode; // mean of all four
-        EXPECT_EQ (dst.getPixel (1, 0), 0u) << mode;
+        EXPECT_EQ (dst.getPixel (0, 0), sxPackColor (100, 10, 20, 255)) << int (mode); // mean of all four
+        EXPECT_EQ (dst.getPixel (1, 0), 0u) << int (mode);
     }
 
     // Random areas around and far beyond the source, against the definition.
@@ -269,7 +279,7 @@ TEST (ColorResampling, BoxSpanStartingPastTheSourceWritesTransparentBlack)
             continue; // equal sizes copy
         SxImageRgbaBytes dst (dw, dh);
         dst.fill (0xdeadbeefu);
-        dst.drawScaled (*big, sa, da, 3);
+        dst.drawScaled (*big, sa, da, SxResampling::boxAverage);
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x)
             {
@@ -289,23 +299,23 @@ TEST (ColorResampling, ResizeAndResizeToFill)
     const juce::String id = im->identifier;
 
     SxImageRgbaBytes cleared (*im);
-    cleared.resize (33, 17, 50);
+    cleared.resize (33, 17, SxResampling::clear);
     EXPECT_EQ (cleared.width, 33);
     EXPECT_EQ (pixelsOf (cleared), std::vector<SxPackedColor> (33 * 17, 0u));
 
-    // Quality 4: box when narrower, bilinear when wider.
+    // By size: box when narrower, bilinear when wider.
     for (int newWidth : {100, 300})
     {
         SxImageRgbaBytes resized (*im);
-        resized.resize (newWidth, 80, 4);
+        resized.resize (newWidth, 80, SxResampling::bySize);
         SxImageRgbaBytes expected (newWidth, 80);
         expected.drawScaled (*im, {0, 0, 199, 99}, {0, 0, static_cast<float> (newWidth - 1), 79},
-                             newWidth < 200 ? 3 : 1);
+                             newWidth < 200 ? SxResampling::boxAverage : SxResampling::bilinear);
         EXPECT_EQ (pixelsOf (resized), pixelsOf (expected)) << newWidth;
     }
 
     // 200 x 100 covering 100 x 100: drawn 200 x 100 with 50 columns cut on each side.
-    im->resizeToFill ({0, 0, 99, 99}, 3);
+    im->resizeToFill ({0, 0, 99, 99}, SxResampling::boxAverage);
     EXPECT_EQ (im->width, 100);
     EXPECT_EQ (im->height, 100);
     EXPECT_EQ (im->identifier, id);
@@ -314,7 +324,7 @@ TEST (ColorResampling, ResizeAndResizeToFill)
             ASSERT_EQ (im->getPixel (x, y), original[static_cast<size_t> (y * 200 + x + 50)]);
 
     SxImageRgbaBytes empty;
-    empty.resizeToFill ({0, 0, 9, 4}, 1);
+    empty.resizeToFill ({0, 0, 9, 4}, SxResampling::bilinear);
     EXPECT_EQ (empty.width, 10);
     EXPECT_EQ (pixelsOf (empty), std::vector<SxPackedColor> (50, 0u));
 }

@@ -12,18 +12,23 @@ using namespace sxtest;
 
 namespace
 {
+using enum SxResampling;
+constexpr SxResampling kDrawingModes[] = {nearest, bilinear, bicubic, boxAverage, bySize};
+// A value of no name, as a damaged caller could pass.
+constexpr auto kUnnamedMode = static_cast<SxResampling> (7);
+
 // One destination byte straight from the definitions, per pixel, without tables or caches.
 // Areas are whole numbers already; (x, y) lies in the clipped destination.
-int referencePixel (const SxImageAlphaByte& s, const SxBounds& sa, const SxBounds& da, int mode, int x, int y,
-                    bool& untouched)
+int referencePixel (const SxImageAlphaByte& s, const SxBounds& sa, const SxBounds& da, SxResampling mode,
+                    int x, int y, bool& untouched)
 {
     untouched = false;
     const float sL = sa.left, sT = sa.top, sR = sa.right, sB = sa.bottom;
     const float dL = da.left, dT = da.top, dR = da.right, dB = da.bottom;
-    if (mode == 4)
-        mode = dR - dL > sR - sL ? 1 : 3;
+    if (mode == bySize)
+        mode = dR - dL > sR - sL ? bilinear : boxAverage;
     const int dh = std::max (static_cast<int> (dB - dT), 1), dw = std::max (static_cast<int> (dR - dL), 1);
-    if (mode == 0)
+    if (mode == nearest)
     {
         const int sy =
             static_cast<int> ((sB - sT) * (static_cast<float> (y) - dT) / static_cast<float> (dh) + sT);
@@ -34,7 +39,7 @@ int referencePixel (const SxImageAlphaByte& s, const SxBounds& sa, const SxBound
     const float rh = 1.0f / static_cast<float> (dh), rw = 1.0f / static_cast<float> (dw);
     const float fy = (sB - sT) * (static_cast<float> (y) - dT) * rh + sT;
     const float fx = (sR - sL) * (static_cast<float> (x) - dL) * rw + sL;
-    if (mode == 1)
+    if (mode == bilinear)
     {
         const int Y = std::clamp (static_cast<int> (fy), 0, s.height - 1);
         const int Y1 = std::min (Y + 1, s.height - 1);
@@ -46,8 +51,8 @@ int referencePixel (const SxImageAlphaByte& s, const SxBounds& sa, const SxBound
         const int b = (s.get (X, Y1) * (256 - wx) + s.get (X1, Y1) * wx + 127) >> 8;
         return (a * (256 - wy) + b * wy + 127) >> 8;
     }
-    if (mode == 2)
-        return sampleGrayImage (s, 2, fx, fy);
+    if (mode == bicubic)
+        return sampleGrayImage (s, SxGraySampling::bicubic, fx, fy);
     // Box.
     const float rh3 = 1.0f / (dB - dT), rw3 = 1.0f / (dR - dL);
     const float yb = sT + (sB - sT) * (static_cast<float> (y) - dT) * rh3;
@@ -75,7 +80,7 @@ int referencePixel (const SxImageAlphaByte& s, const SxBounds& sa, const SxBound
 }
 
 std::vector<uint8_t> referenceDraw (const SxImageAlphaByte& s, int dw, int dh, SxBounds sa, SxBounds da,
-                                    int mode)
+                                    SxResampling mode)
 {
     auto d = uniformPlane (dw, dh, 99);
     for (int y = std::max (static_cast<int> (da.top), 0);
@@ -91,7 +96,8 @@ std::vector<uint8_t> referenceDraw (const SxImageAlphaByte& s, int dw, int dh, S
     return bytes (*d);
 }
 
-std::vector<uint8_t> draw (const SxImageAlphaByte& s, int dw, int dh, SxBounds sa, SxBounds da, int mode)
+std::vector<uint8_t> draw (const SxImageAlphaByte& s, int dw, int dh, SxBounds sa, SxBounds da,
+                           SxResampling mode)
 {
     auto d = uniformPlane (dw, dh, 99);
     drawGrayImageRegion (s, *d, sa, da, mode);
@@ -117,12 +123,12 @@ TEST (GrayResampling, EveryModeMatchesItsDefinition)
         {41, 30, {0, 0, 82, 60}, {0, 0, 40, 29}},     {45, 26, {1, 3, 82, 60}, {-3, 0, 40, 28}},
     };
     for (const auto& c : cases)
-        for (int mode : {0, 1, 2, 3, 4})
+        for (SxResampling mode : kDrawingModes)
         {
             const auto got =
                 sameForAnyThreadsAndSimd ([&] { return draw (*src, c.dw, c.dh, c.sa, c.da, mode); });
             EXPECT_EQ (got, referenceDraw (*src, c.dw, c.dh, c.sa, c.da, mode))
-                << "mode " << mode << " into " << c.dw << "x" << c.dh << " dest " << c.da.left << ","
+                << "mode " << int (mode) << " into " << c.dw << "x" << c.dh << " dest " << c.da.left << ","
                 << c.da.top << "," << c.da.right << "," << c.da.bottom;
         }
 }
@@ -144,7 +150,7 @@ TEST (GrayResampling, RowsDrawnInBandsEqualTheWholeDraw)
                           {50, 40, {0, 0, 82, 60}, {-7, -3, 58, 47}},
                           {41, 30, {0, 0, 82, 60}, {0, 0, 40, 29}}};
     for (const auto& c : cases)
-        for (int mode : {0, 1, 2, 3, 4})
+        for (SxResampling mode : kDrawingModes)
         {
             const auto whole = draw (*src, c.dw, c.dh, c.sa, c.da, mode);
             const float sa[4] = {c.sa.left, c.sa.top, c.sa.right, c.sa.bottom};
@@ -173,16 +179,16 @@ TEST (GrayResampling, RowsDrawnInBandsEqualTheWholeDraw)
                         }
                         return plane;
                     });
-                EXPECT_EQ (got, whole) << "mode " << mode << " into " << c.dw << "x" << c.dh << ", bands of "
-                                       << band;
+                EXPECT_EQ (got, whole)
+                    << "mode " << int (mode) << " into " << c.dw << "x" << c.dh << ", bands of " << band;
             }
         }
 }
 
 // What resizeGrayImage makes, given a band of rows at a time by resizedGrayRows, equals both the
 // whole resize and its definition (the whole plane mapped onto the new one by drawGrayImageRegion
-// on a cleared plane, mode 4 picked by the widths), growing, shrinking, at equal and equal-width
-// sizes, for every mode, the clearing mode and one that draws nothing.
+// on a cleared plane, bySize picked by the widths), growing, shrinking, at equal and equal-width
+// sizes, for every mode, the clearing mode and a value of no name, which draws nothing.
 TEST (GrayResampling, ResizedRowsInBandsEqualTheWholeResize)
 {
     const auto src = randomPlane (83, 61, 22);
@@ -191,13 +197,14 @@ TEST (GrayResampling, ResizedRowsInBandsEqualTheWholeResize)
         int w, h;
     };
     for (const Size size : {Size{200, 150}, Size{30, 20}, Size{83, 61}, Size{83, 97}, Size{1, 1}})
-        for (int mode : {0, 1, 2, 3, 4, int (kResampleClear), 7})
+        for (SxResampling mode : {nearest, bilinear, bicubic, boxAverage, bySize, clear, kUnnamedMode})
         {
             auto defined = uniformPlane (size.w, size.h, 0);
-            if (mode != kResampleClear)
+            if (mode != clear)
             {
                 SxBounds sa{0, 0, 83, 61}, da{0, 0, static_cast<float> (size.w), static_cast<float> (size.h)};
-                const int picked = mode != kResampleBySize ? mode : (size.w < 83 ? 1 : (size.w > 83 ? 3 : 4));
+                const SxResampling picked =
+                    mode != bySize ? mode : (size.w < 83 ? bilinear : (size.w > 83 ? boxAverage : bySize));
                 drawGrayImageRegion (*src, *defined, sa, da, picked);
             }
             const auto whole = sameForAnyThreadsAndSimd (
@@ -209,7 +216,7 @@ TEST (GrayResampling, ResizedRowsInBandsEqualTheWholeResize)
                     EXPECT_EQ (resized->height, size.h);
                     return bytes (*resized);
                 });
-            EXPECT_EQ (whole, bytes (*defined)) << "mode " << mode << " to " << size.w << "x" << size.h;
+            EXPECT_EQ (whole, bytes (*defined)) << "mode " << int (mode) << " to " << size.w << "x" << size.h;
             for (int band : {1, 7})
             {
                 const auto got = sameForAnyThreadsAndSimd (
@@ -225,14 +232,14 @@ TEST (GrayResampling, ResizedRowsInBandsEqualTheWholeResize)
                         plane.resize (static_cast<size_t> (size.w * size.h));
                         return plane;
                     });
-                EXPECT_EQ (got, whole) << "mode " << mode << " to " << size.w << "x" << size.h << ", bands of "
-                                       << band;
+                EXPECT_EQ (got, whole)
+                    << "mode " << int (mode) << " to " << size.w << "x" << size.h << ", bands of " << band;
             }
         }
     // An image without pixels resizes to a cleared plane.
     SxImageAlphaByte empty;
     std::vector<uint8_t> rows (12, 99);
-    resizedGrayRows (empty, 4, 3, kResampleBySize, 0, 3, rows.data());
+    resizedGrayRows (empty, 4, 3, bySize, 0, 3, rows.data());
     EXPECT_EQ (rows, std::vector<uint8_t> (12, 0));
 }
 
@@ -254,21 +261,21 @@ TEST (GrayResampling, BoxCountsPixelsLeftOfThePlaneAsZeroAndSkipsRowsBelowIt)
                           {{35, 25, 160, 90}, 5, 4},
                           {{-90, -70, 250, 180}, 13, 11}};
     for (const auto& c : cases)
-        for (int mode : {3, 4})
+        for (SxResampling mode : {boxAverage, bySize})
         {
             const SxBounds da{0, 0, static_cast<float> (c.dw - 1), static_cast<float> (c.dh - 1)};
             const auto got =
                 sameForAnyThreadsAndSimd ([&] { return draw (*src, c.dw, c.dh, c.sa, da, mode); });
             EXPECT_EQ (got, referenceDraw (*src, c.dw, c.dh, c.sa, da, mode))
-                << mode << " from " << c.sa.left << "," << c.sa.top << "," << c.sa.right << ","
+                << int (mode) << " from " << c.sa.left << "," << c.sa.top << "," << c.sa.right << ","
                 << c.sa.bottom;
         }
-    EXPECT_EQ (draw (*src, 17, 23, {-6, -4, 39, 45}, {0, 0, 16, 22}, 3).back(),
+    EXPECT_EQ (draw (*src, 17, 23, {-6, -4, 39, 45}, {0, 0, 16, 22}, boxAverage).back(),
                99); // rows 43.. beyond the plane
 
     // The smallest case: a 4 x 1 plane whose area reaches to x = 15, drawn into 2 x 1.
     const auto row = planeFromRows ({{40, 80, 120, 160}});
-    EXPECT_EQ (draw (*row, 2, 1, {0, 0, 15, 0}, {0, 0, 1, 0}, 3), (std::vector<uint8_t>{100, 0}));
+    EXPECT_EQ (draw (*row, 2, 1, {0, 0, 15, 0}, {0, 0, 1, 0}, boxAverage), (std::vector<uint8_t>{100, 0}));
 }
 
 TEST (GrayResampling, AreasAreTruncatedInPlaceAndEqualSizesCopy)
@@ -277,7 +284,7 @@ TEST (GrayResampling, AreasAreTruncatedInPlaceAndEqualSizesCopy)
     SxBounds sa{0.7f, 0.7f, 9.9f, 9.9f};
     SxBounds da{1.2f, 2.9f, 10.5f, 11.99f};
     auto d = uniformPlane (12, 12, 0);
-    drawGrayImageRegion (*src, *d, sa, da, 7); // equal whole sizes: copied whatever the mode
+    drawGrayImageRegion (*src, *d, sa, da, clear); // equal whole sizes: copied whatever the mode
     EXPECT_EQ (sa, (SxBounds{0, 0, 9, 9}));
     EXPECT_EQ (da, (SxBounds{1, 2, 10, 11}));
     for (int y = 0; y < 12; ++y)
@@ -287,8 +294,8 @@ TEST (GrayResampling, AreasAreTruncatedInPlaceAndEqualSizesCopy)
             ASSERT_EQ (d->get (x, y), inside ? src->get (x - 1, y - 2) : 0) << x << "," << y;
         }
 
-    // Modes above 4 (and below 0) draw nothing when the sizes differ.
-    for (int mode : {5, 9, -1})
+    // clear and values of no name draw nothing when the sizes differ.
+    for (SxResampling mode : {clear, kUnnamedMode, static_cast<SxResampling> (-1)})
         EXPECT_EQ (draw (*src, 20, 20, {0, 0, 11, 11}, {0, 0, 19, 19}, mode),
                    bytes (*uniformPlane (20, 20, 99)));
 }
@@ -296,7 +303,7 @@ TEST (GrayResampling, AreasAreTruncatedInPlaceAndEqualSizesCopy)
 TEST (GrayResampling, BilinearHalfwayTruncatesTo127)
 {
     const auto src = planeFromRows ({{0, 255}});
-    EXPECT_EQ (draw (*src, 3, 1, {0, 0, 1, 0}, {0, 0, 2, 0}, 1), (std::vector<uint8_t>{0, 127, 255}));
+    EXPECT_EQ (draw (*src, 3, 1, {0, 0, 1, 0}, {0, 0, 2, 0}, bilinear), (std::vector<uint8_t>{0, 127, 255}));
 }
 
 TEST (GrayResampling, BoxIntoOnePixelAveragesTheWholeArea)
@@ -304,13 +311,13 @@ TEST (GrayResampling, BoxIntoOnePixelAveragesTheWholeArea)
     // The destination one pixel wide or high made the box step divide by zero; it now takes the
     // source area's whole width (height).
     const auto src = planeFromRows ({{10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}});
-    EXPECT_EQ (draw (*src, 1, 1, {0, 0, 3, 2}, {0, 0, 0, 0}, 3), (std::vector<uint8_t>{65}));
-    EXPECT_EQ (draw (*src, 1, 1, {0, 0, 3, 2}, {0, 0, 0, 0}, 4), (std::vector<uint8_t>{65}));
+    EXPECT_EQ (draw (*src, 1, 1, {0, 0, 3, 2}, {0, 0, 0, 0}, boxAverage), (std::vector<uint8_t>{65}));
+    EXPECT_EQ (draw (*src, 1, 1, {0, 0, 3, 2}, {0, 0, 0, 0}, bySize), (std::vector<uint8_t>{65}));
     // One row high, two columns wide: rows 0..2 averaged; the columns follow the general rule
     // (spans of 3: columns 0..2, then 3 limited by the plane).
-    EXPECT_EQ (draw (*src, 2, 1, {0, 0, 3, 2}, {0, 0, 1, 0}, 3), (std::vector<uint8_t>{60, 80}));
+    EXPECT_EQ (draw (*src, 2, 1, {0, 0, 3, 2}, {0, 0, 1, 0}, boxAverage), (std::vector<uint8_t>{60, 80}));
     // One column wide, two rows high: rows 0..1 and 2.
-    EXPECT_EQ (draw (*src, 1, 2, {0, 0, 3, 2}, {0, 0, 0, 1}, 3), (std::vector<uint8_t>{45, 105}));
+    EXPECT_EQ (draw (*src, 1, 2, {0, 0, 3, 2}, {0, 0, 0, 1}, boxAverage), (std::vector<uint8_t>{45, 105}));
 }
 
 TEST (GrayResampling, RegionCopyClipsToBothPlanes)

@@ -82,30 +82,32 @@ TEST (Geometry, UnmapAndMapCorners)
 
 TEST (Geometry, ScaleToFitModes)
 {
+    using enum SxScaleFit;
     struct Case
     {
-        int mode;
+        SxScaleFit mode;
         SxPoint point, newSize, oldSize;
         float x, y;
     };
     const Case cases[] = {
-        {4, {0, 0}, {200, 100}, {100, 100}, 50, 0},    // fit and centre
-        {1, {10, 10}, {200, 100}, {100, 100}, 20, 10}, // stretch
-        {2, {10, 10}, {200, 100}, {100, 100}, 20, 20}, // fill
-        {3, {10, 10}, {200, 100}, {100, 100}, 10, 10}, // fit
-        {0, {10, 10}, {200, 100}, {100, 100}, 10, 10}, // unknown mode: unchanged
+        {fitCentred, {0, 0}, {200, 100}, {100, 100}, 50, 0},
+        {stretch, {10, 10}, {200, 100}, {100, 100}, 20, 10},
+        {fill, {10, 10}, {200, 100}, {100, 100}, 20, 20},
+        {fit, {10, 10}, {200, 100}, {100, 100}, 10, 10},
+        {none, {10, 10}, {200, 100}, {100, 100}, 10, 10},
+        {static_cast<SxScaleFit> (9), {10, 10}, {200, 100}, {100, 100}, 10, 10}, // no such mode: unchanged
     };
     for (const auto& c : cases)
     {
         SxPoint p = c.point;
         scaleToFit (p, c.newSize, c.oldSize, c.mode);
-        EXPECT_EQ (p.x, c.x) << "mode " << c.mode;
-        EXPECT_EQ (p.y, c.y) << "mode " << c.mode;
+        EXPECT_EQ (p.x, c.x) << "mode " << int (c.mode);
+        EXPECT_EQ (p.y, c.y) << "mode " << int (c.mode);
     }
 
-    // fitInto with mode 4 centres the centre but scales the size without the offset.
+    // fitInto with fitCentred centres the centre but scales the size without the offset.
     SxTransform t = makeTransform (0, 0, 100, 50, 0);
-    t.fitInto ({200, 100}, {100, 100}, 4);
+    t.fitInto ({200, 100}, {100, 100}, fitCentred);
     EXPECT_EQ (t.center.x, 50.0f);
     EXPECT_EQ (t.scale.x, 100.0f);
     EXPECT_EQ (t.scale.y, 50.0f);

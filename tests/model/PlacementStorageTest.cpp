@@ -37,7 +37,7 @@ SxPropertySet storedPlacement (std::initializer_list<std::pair<const char*, cons
 TEST (PlacementStorage, KeysAndTheThousandUnitFrame)
 {
     SxPropertySet set;
-    placementAt (100, 50, 40, 20).saveToPropertySet (set, "item", {400, 200}, 1);
+    placementAt (100, 50, 40, 20).saveToPropertySet (set, "item", {400, 200}, SxScaleFit::stretch);
     SxPropertySet inner;
     inner.restoreFromXml (*set.getXmlValue ("item"));
     EXPECT_EQ (inner.getAllProperties().getAllKeys(),
@@ -60,7 +60,7 @@ TEST (PlacementStorage, KeysAndTheThousandUnitFrame)
     for (const auto& c : cases)
     {
         SxPlacement loaded;
-        EXPECT_TRUE (loaded.loadFromPropertySet (set, "item", c.size, 1));
+        EXPECT_TRUE (loaded.loadFromPropertySet (set, "item", c.size, SxScaleFit::stretch));
         EXPECT_FLOAT_EQ (loaded.center.x, c.cx);
         EXPECT_FLOAT_EQ (loaded.center.y, c.cy);
         EXPECT_FLOAT_EQ (loaded.scale.x, c.w);
@@ -74,36 +74,39 @@ TEST (PlacementStorage, KeysAndTheThousandUnitFrame)
 TEST (PlacementStorage, FitsTheStoredImageIntoTheCurrentOne)
 {
     SxPropertySet set;
-    placementAt (100, 50, 40, 20).saveToPropertySet (set, "item", {400, 200}, 0);
+    placementAt (100, 50, 40, 20).saveToPropertySet (set, "item", {400, 200}, SxScaleFit::none);
     SxPlacement loaded;
-    loaded.loadFromPropertySet (set, "item", {800, 800}, 3); // f = 2, centred vertically
+    loaded.loadFromPropertySet (set, "item", {800, 800}, SxScaleFit::fit); // f = 2, centred vertically
     EXPECT_FLOAT_EQ (loaded.center.x, 200);
     EXPECT_FLOAT_EQ (loaded.center.y, 100 + 200);
     EXPECT_FLOAT_EQ (loaded.scale.x, 80);
 
-    // Without a stored image size, modes 2 to 4 scale from a 1000-unit frame.
+    // Without a stored image size, fill, fit and fitCentred scale from a 1000-unit frame; none
+    // keeps the stored values.
     const SxPropertySet unknown = storedPlacement ({{"transform.center.x", "500"},
                                                     {"transform.center.y", "500"},
                                                     {"transform.scale.x", "100"},
                                                     {"transform.scale.y", "100"}});
+    using enum SxScaleFit;
     struct Case
     {
-        int mode;
+        SxScaleFit mode;
         float cx, cy, w;
     };
-    const Case cases[] = {{2, 1000, 1000, 200}, {3, 250, 250, 50}, {4, 1000, 250, 50}, {7, 500, 500, 100}};
+    const Case cases[] = {
+        {fill, 1000, 1000, 200}, {fit, 250, 250, 50}, {fitCentred, 1000, 250, 50}, {none, 500, 500, 100}};
     for (const auto& c : cases)
     {
         SxPlacement p;
         p.loadFromPropertySet (unknown, "item", {2000, 500}, c.mode);
-        EXPECT_FLOAT_EQ (p.center.x, c.cx) << "mode " << c.mode;
-        EXPECT_FLOAT_EQ (p.center.y, c.cy) << "mode " << c.mode;
-        EXPECT_FLOAT_EQ (p.scale.x, c.w) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ (p.center.x, c.cx) << "mode " << int (c.mode);
+        EXPECT_FLOAT_EQ (p.center.y, c.cy) << "mode " << int (c.mode);
+        EXPECT_FLOAT_EQ (p.scale.x, c.w) << "mode " << int (c.mode);
     }
 
     // A missing key reads every value as 0: a centre at the origin, unselected.
     SxPlacement missing;
-    missing.loadFromPropertySet (SxPropertySet(), "item", {100, 100}, 0);
+    missing.loadFromPropertySet (SxPropertySet(), "item", {100, 100}, none);
     EXPECT_EQ (missing.center, SxPoint (0, 0));
     EXPECT_FALSE (missing.isSelected);
 }
@@ -114,27 +117,27 @@ TEST (PlacementStorage, BrokenStoredValuesKeepTheGeometryFinite)
     {
         const char* what;
         std::initializer_list<std::pair<const char*, const char*>> values;
-        int mode;
+        SxScaleFit mode;
     };
     const Case cases[] = {
-        {"zero scale", {{"transform.scale.x", "0"}, {"transform.scale.y", "0"}}, 1},
+        {"zero scale", {{"transform.scale.x", "0"}, {"transform.scale.y", "0"}}, SxScaleFit::stretch},
         {"nan centre",
          {{"transform.center.x", "nan"}, {"transform.scale.x", "10"}, {"transform.scale.y", "10"}},
-         1},
-        {"infinite scale", {{"transform.scale.x", "inf"}, {"transform.scale.y", "10"}}, 1},
+         SxScaleFit::stretch},
+        {"infinite scale", {{"transform.scale.x", "inf"}, {"transform.scale.y", "10"}}, SxScaleFit::stretch},
         {"negative image size",
          {{"origImageSize.x", "-100"},
           {"origImageSize.y", "100"},
           {"transform.scale.x", "10"},
           {"transform.scale.y", "10"}},
-         3},
+         SxScaleFit::fit},
         {"tiny image size",
          {{"origImageSize.x", "1e-38"},
           {"origImageSize.y", "1e-38"},
           {"transform.center.x", "5"},
           {"transform.scale.x", "10"},
           {"transform.scale.y", "10"}},
-         0},
+         SxScaleFit::none},
     };
     for (const auto& c : cases)
     {

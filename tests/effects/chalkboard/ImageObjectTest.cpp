@@ -125,21 +125,21 @@ TEST (ResizeGrayImage, ClearingAndEqualSizes)
     SxImageAlphaByte copy (plane);
     const SxImageAlphaByte* identity = &plane;
 
-    resizeGrayImage (plane, 6, 4, kResampleBySize);
+    resizeGrayImage (plane, 6, 4, SxResampling::bySize);
     EXPECT_TRUE (std::equal (plane.pixels, plane.pixels + plane.pixelCount(), copy.pixels))
-        << "mode 4 at the same size keeps the pixels";
+        << "bySize at the same size keeps the pixels";
 
-    resizeGrayImage (plane, 9, 5, kResampleClear);
+    resizeGrayImage (plane, 9, 5, SxResampling::clear);
     EXPECT_EQ (&plane, identity);
     EXPECT_EQ (plane.width, 9);
     EXPECT_EQ (plane.height, 5);
-    EXPECT_EQ (std::count (plane.pixels, plane.pixels + plane.pixelCount(), 0), 45) << "mode 50 clears";
+    EXPECT_EQ (std::count (plane.pixels, plane.pixels + plane.pixelCount(), 0), 45) << "clear clears";
 
-    // A flat plane stays flat in both directions of mode 4.
+    // A flat plane stays flat in both directions of bySize.
     std::fill (plane.pixels, plane.pixels + plane.pixelCount(), uint8_t (77));
     for (auto size : {std::pair (30, 20), std::pair (3, 2)})
     {
-        resizeGrayImage (plane, size.first, size.second, kResampleBySize);
+        resizeGrayImage (plane, size.first, size.second, SxResampling::bySize);
         ASSERT_EQ (plane.width, size.first);
         EXPECT_EQ (std::count (plane.pixels, plane.pixels + plane.pixelCount(), 77),
                    static_cast<long> (plane.pixelCount()))
@@ -154,7 +154,8 @@ TEST (ResizeGrayImage, DrawsEveryPixelInEveryMode)
     SxImageAlphaByte source (37, 23);
     for (size_t k = 0; k < source.pixelCount(); ++k)
         source.pixels[k] = static_cast<uint8_t> ((k * 37) % 251);
-    for (int mode : {0, 1, 2, 3, 4})
+    using enum SxResampling;
+    for (SxResampling mode : {nearest, bilinear, bicubic, boxAverage, bySize})
         for (auto size : {std::pair (80, 61), std::pair (17, 9), std::pair (37, 50), std::pair (1, 1)})
         {
             SxImageAlphaByte resized (source);
@@ -163,14 +164,16 @@ TEST (ResizeGrayImage, DrawsEveryPixelInEveryMode)
             {
                 SxImageAlphaByte drawn (size.first, size.second);
                 std::fill (drawn.pixels, drawn.pixels + drawn.pixelCount(), start);
-                const int drawMode = mode != kResampleBySize ? mode
-                                     : (size.first < source.width ? kResampleBilinear
-                                        : size.first > source.width ? kResampleBoxAverage : kResampleBySize);
+                const SxResampling drawMode = mode != bySize              ? mode
+                                              : size.first < source.width ? bilinear
+                                              : size.first > source.width ? boxAverage
+                                                                          : bySize;
                 SxBounds from (0.0f, 0.0f, 37.0f, 23.0f);
                 SxBounds to (0.0f, 0.0f, static_cast<float> (size.first), static_cast<float> (size.second));
                 drawGrayImageRegion (source, drawn, from, to, drawMode);
                 EXPECT_TRUE (std::equal (drawn.pixels, drawn.pixels + drawn.pixelCount(), resized.pixels))
-                    << "mode " << mode << " to " << size.first << "x" << size.second << " from " << int (start);
+                    << "mode " << int (mode) << " to " << size.first << "x" << size.second << " from "
+                    << int (start);
             }
         }
 }

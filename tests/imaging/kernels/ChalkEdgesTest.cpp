@@ -153,12 +153,12 @@ TEST (BuildImageItemEdges, WorksAtTheWorkingSizeAndWritesBackAtItsOwn)
 
     SxImageAlphaByte a (2000, 1000);
     SxBounds from = whole (*original), to = whole (a);
-    drawGrayImageRegion (*original, a, from, to, kResampleBySize);
+    drawGrayImageRegion (*original, a, from, to, SxResampling::bySize);
     SxImageAlphaByte b (a);
     buildChalkEdges (a, b, 0.4f, 1.0f - 0.85f * 0.75f, 0.0f, 2000.0f / (2000.0f * 0.93f));
     SxImageAlphaByte expected (500, 250);
     SxBounds edgeArea = whole (b), back = whole (expected);
-    drawGrayImageRegion (b, expected, edgeArea, back, kResampleBySize);
+    drawGrayImageRegion (b, expected, edgeArea, back, SxResampling::bySize);
     EXPECT_EQ (result, bytes (expected));
 }
 
