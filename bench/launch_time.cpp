@@ -63,17 +63,31 @@ SxImageRgbaBytes* madeUpScene (int width, int height)
     return picture;
 }
 
-std::string makeTempFolder (const char* what)
-{
-    std::string name = std::string ("/tmp/sx-launch-") + what + "-XXXXXX";
-    if (mkdtemp (name.data()) == nullptr)
-        std::abort();
-    return name;
-}
-
 void removeFolder (const std::string& folder)
 {
     juce::File (folder).deleteRecursively();
+}
+
+// The folders made for the whole run (photos, the later launches' home), removed at its end.
+struct RunFolders
+{
+    std::vector<std::string> folders;
+    ~RunFolders()
+    {
+        for (const auto& folder : folders)
+            removeFolder (folder);
+    }
+};
+
+std::string makeTempFolder (const char* what, bool forTheRun = false)
+{
+    static RunFolders runFolders;
+    std::string name = std::string ("/tmp/sx-launch-") + what + "-XXXXXX";
+    if (mkdtemp (name.data()) == nullptr)
+        std::abort();
+    if (forTheRun)
+        runFolders.folders.push_back (name);
+    return name;
 }
 
 std::string programPath()
@@ -137,7 +151,7 @@ private:
 
 const std::string& photoOf (int width, int height)
 {
-    static std::string folder = makeTempFolder ("photos");
+    static std::string folder = makeTempFolder ("photos", true);
     static std::vector<std::pair<int, std::string>> made;
     for (const auto& [w, path] : made)
         if (w == width)
@@ -215,7 +229,7 @@ void runLaunches (benchmark::State& state, int width, int height, bool firstLaun
     static std::string laterHome;
     if (!firstLaunch && laterHome.empty())
     {
-        laterHome = makeTempFolder ("later");
+        laterHome = makeTempFolder ("later", true);
         launchOnce (laterHome, photo);
     }
     for (auto _ : state)
