@@ -46,6 +46,15 @@ void ChalkboardAppComponent::photoLoaded()
     showStartupTips (false);
 }
 
+std::vector<const char*> ChalkboardAppComponent::getArtworkShownAtStart() const
+{
+    auto names = GenericAppComponentLayers::getArtworkShownAtStart();
+    // The tips open with the window until they have been seen once.
+    if (SxWizardController::isDue (kTipsName, false))
+        names.push_back (sx::frameart::startupTips);
+    return names;
+}
+
 void ChalkboardAppComponent::controlChanged (juce::Component* control)
 {
     if (control != nullptr && control->getName() == "toolButton")

@@ -18,6 +18,7 @@ public:
     void timerCallback (int timerId) override { GenericAppComponentLayers::timerCallback (timerId); }
     SxBounds getPreviewBox() const override { return {0.0f, 0.0f, 1200.0f, 1200.0f}; }
     void photoLoaded() override;
+    std::vector<const char*> getArtworkShownAtStart() const override;
     // Photos mode: the effect renders Apply from the photo at its own size.
     void enterPhotosMode() override;
     void controlChanged (juce::Component* control) override;

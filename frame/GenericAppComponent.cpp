@@ -2,6 +2,7 @@
 #include "platform/LaunchTrace.h"
 
 #include "ui/EaseComponentAnimator.h"
+#include "ui/KitArtwork.h"
 #include "ui/SxActivityContainer.h"
 #include "ui/SxFocusReturn.h"
 #include "ui/SxMainTabController.h"
@@ -69,6 +70,8 @@ GenericAppComponent::~GenericAppComponent()
     for (auto& category : categories)
         for (Layer* effect : category.effects)
             effect->finishArtworkAhead();
+    if (startArtworkAhead.joinable())
+        startArtworkAhead.join();
     // The layer panel's rows show the stack's layers: they go first.
     if (effectControlComponent != nullptr)
         effectControlComponent->removeComponentListener (this);
@@ -198,6 +201,12 @@ void GenericAppComponent::startUp()
     for (auto& category : categories)
         for (Layer* effect : category.effects)
             effect->decodeArtworkAhead();
+    startArtworkAhead = std::thread (
+        [names = getArtworkShownAtStart()]
+        {
+            for (const char* name : names)
+                sxKitArtwork (name);
+        });
     // A window that will draw through OpenGL has its driver loaded beside the building. Loading
     // holds the C library's loader lock, which every new thread waits for: the artwork's threads
     // above start first.
@@ -224,6 +233,11 @@ void GenericAppComponent::startUp()
             if (!effect->hasPresets() || rewriteAll)
                 effect->rebuildDefaultPresets();
     sx::launchMark ("start-up: built-in presets written");
+}
+
+std::vector<const char*> GenericAppComponent::getArtworkShownAtStart() const
+{
+    return {sx::kitart::busyBackground};
 }
 
 void GenericAppComponent::tellSettingsProblems()

@@ -96,6 +96,9 @@ public:
     virtual bool requestQuit();
     bool isHost (int kind) const override;
     virtual void createEffectLayers() {}
+    // The kit pictures the window shows soon after it opens (the busy overlay of the first render,
+    // and whatever a product adds); startUp decodes them on a thread of their own.
+    virtual std::vector<const char*> getArtworkShownAtStart() const;
     virtual void applicationResumed() {}
     virtual void photoLoaded();
     virtual void enableControls();
@@ -787,6 +790,9 @@ private:
     void keepOriginalInTempFile();
     void finishKeepingOriginal();
     std::thread keepingOriginal;
+    // The decoding of getArtworkShownAtStart's pictures into the image cache; waited for when the
+    // component goes.
+    std::thread startArtworkAhead;
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);
 

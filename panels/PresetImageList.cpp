@@ -2,6 +2,7 @@
 
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/PresetContainer.h"
+#include "imaging/kernels/ParallelFor.h"
 #include "panels/PresetArtwork.h"
 #include "panels/PresetNames.h"
 #include "ui/BoundsExpression.h"
@@ -254,6 +255,16 @@ void PresetImageList::layoutButtons()
                            getHeight());
     inside->setVisible (true);
 
+    // The thumbnails are decoded side by side first: the list of a few dozen presets is built
+    // while the window opens, on the road to the first picture.
+    buttonThumbnails.assign (static_cast<size_t> (n), {});
+    sx::parallelFor (0, n, 1,
+                     [this] (int begin, int end)
+                     {
+                         for (int i = begin; i < end; ++i)
+                             buttonThumbnails[static_cast<size_t> (i)] = thumbnailFor (presetFiles[i]);
+                     });
+
     int x = 5, y = 5;
     auto place = [&] (int index)
     {
@@ -271,6 +282,7 @@ void PresetImageList::layoutButtons()
         for (int i = 0; i < n; ++i)
             if (favourites.contains (presetFiles[i].getFileNameWithoutExtension()) == (pass == 0))
                 place (i);
+    buttonThumbnails.clear();
 
     if (!verticalLayout)
     {
@@ -310,7 +322,10 @@ void PresetImageList::createPresetButton (int index, int x, int y)
     button->presetPath = file.getFullPathName();
     button->addListener (this);
     button->setBufferedToImage (true);
-    button->setImages (false, true, true, thumbnailFor (file), 0.9f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+    const auto thumbnail = juce::isPositiveAndBelow (index, static_cast<int> (buttonThumbnails.size()))
+                               ? buttonThumbnails[static_cast<size_t> (index)]
+                               : thumbnailFor (file);
+    button->setImages (false, true, true, thumbnail, 0.9f, {}, {}, 1.0f, {}, {}, 1.0f, {});
     button->setBounds (x, y, size, size);
     insideComponent->addAndMakeVisible (button);
     const int w = button->getWidth(), h = button->getHeight(), bx = button->getX(), by = button->getY();

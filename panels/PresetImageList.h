@@ -14,6 +14,7 @@
 #include "ui/SxImageButtons.h"
 
 #include <memory>
+#include <vector>
 
 class PresetImageList;
 class SxCallOutBox;
@@ -136,6 +137,8 @@ public:
     WhiteTurquoiseThickBorderComponent* selectionFrame = nullptr; // in the inside component
     juce::Component* insideComponent = nullptr;                   // owned by the scroller
     bool rebuildingInDeleteMode = false;
+    // The thumbnails of presetFiles by index while layoutButtons creates the buttons.
+    std::vector<juce::Image> buttonThumbnails;
     bool verticalLayout;
     bool addSelectionFrame = true;
     int columnCount = 1;
