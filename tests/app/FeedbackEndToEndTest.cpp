@@ -218,8 +218,10 @@ TEST_F (FeedbackEndToEnd, TipsFitTheWindowAndFailuresAreTold)
     {
         SCOPED_TRACE (c.title);
         if (shareRow (c.row) == nullptr)
+        {
             ASSERT_TRUE (clickUntil ([main] { return findShowingNamed (*main, "savePhotoButton"); },
                                      [&] { return shareRow (c.row) != nullptr; }));
+        }
         pump (300);
         ASSERT_TRUE (clickUntil ([&] { return shareRow (c.row); }, [] { return alertSheet() != nullptr; }));
         pump (500);
