@@ -326,7 +326,9 @@ TEST_F (PanelLayoutEndToEnd, EveryControlShowsInsideThePanelAndTheSegmentBarsCha
     for (const auto& bar : bars)
     {
         if (photo->*bar.setting != 0)
+        {
             ASSERT_NO_FATAL_FAILURE (chooseSegment (bar.bar, 0, bar.setting));
+        }
         const auto before = save (juce::String (bar.bar) + "-before.png");
         ASSERT_TRUE (before.ok);
         ASSERT_NO_FATAL_FAILURE (chooseSegment (bar.bar, bar.choice, bar.setting));
