@@ -11,6 +11,7 @@
 #include "support/SymbolFont.h"
 #include "support/TempFolder.h"
 #include "support/TestTimeouts.h"
+#include "support/WaitUntil.h"
 #include "ui/SxComponent.h"
 
 namespace
@@ -440,8 +441,9 @@ TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
     for (const char* key : {" ", "f", "o", "r"})
         item.textEditor->insertTextAtCaret (key);
     auto* messages = juce::MessageManager::getInstance();
-    messages->runDispatchLoopUntil (20); // the editor reports changes by message
-    EXPECT_EQ (item.textEditorString, "Menu for");
+    // The editor reports each change by message; a busy machine may take a while to deliver all four.
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return item.textEditorString == "Menu for"; }, 5000, 2))
+        << item.textEditorString;
     // A busy machine may take longer than the delay to get here; then the render may have come.
     if (juce::Time::getMillisecondCounter() - firstKey < SxChalkboardBubbleItem::kTypingRenderDelayMs)
         EXPECT_TRUE (host.areas.empty()) << "not at every key";
