@@ -22,42 +22,30 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-# Our side of each row: (row, benchmark binary, benchmark name without its arguments, arguments
-# (without the thread count) as name:value pairs, peer case, peer size, bytes per source pixel).
-# The peer sizes are the peers' script's labels; the thread argument is appended for 1 and 0.
-ROWS = [
-    ("BoxBlur_r5 preview", "bench_grey_kernels", "BoxBlur_r5", "size:0", "box_blur_r5", "preview", 1),
-    ("BoxBlur_r5 24MP", "bench_grey_kernels", "BoxBlur_r5", "size:1", "box_blur_r5", "photo24mp", 1),
-    ("BoxBlur_r40 preview", "bench_grey_kernels", "BoxBlur_r40", "size:0", "box_blur_r40", "preview", 1),
-    ("BoxBlur_r40 24MP", "bench_grey_kernels", "BoxBlur_r40", "size:1", "box_blur_r40", "photo24mp", 1),
-    ("GaussianBlur_sigma2 preview", "bench_grey_kernels", "GaussianBlur_sigma2", "size:0",
-     "gaussian_plane_s2", "preview", 1),
-    ("GaussianBlur_sigma2 24MP", "bench_grey_kernels", "GaussianBlur_sigma2", "size:1",
-     "gaussian_plane_s2", "photo24mp", 1),
-    ("Median_r1 preview", "bench_grey_kernels", "Median_r1", "size:0", "median_r1", "preview", 1),
-    ("Median_r1 24MP", "bench_grey_kernels", "Median_r1", "size:1", "median_r1", "photo24mp", 1),
-    ("Median_r2 preview", "bench_grey_kernels", "Median_r2", "size:0", "median_r2", "preview", 1),
-    ("Median_r2 24MP", "bench_grey_kernels", "Median_r2", "size:1", "median_r2", "photo24mp", 1),
-    ("Median_r5 preview", "bench_grey_kernels", "Median_r5", "size:0", "median_r5_u8_huang", "preview", 1),
-    ("Median_r5 24MP", "bench_grey_kernels", "Median_r5", "size:1", "median_r5_u8_huang", "photo24mp", 1),
-    ("Median_r13 preview", "bench_grey_kernels", "Median_r13", "size:0", "median_r13_u8_huang", "preview", 1),
-    ("Median_r13 24MP", "bench_grey_kernels", "Median_r13", "size:1", "median_r13_u8_huang", "photo24mp", 1),
-    ("UnsharpMask_r5 preview", "bench_grey_kernels", "UnsharpMask_r5", "size:0", "unsharp_plane_r5", "preview", 1),
-    ("UnsharpMask_r5 24MP", "bench_grey_kernels", "UnsharpMask_r5", "size:1", "unsharp_plane_r5", "photo24mp", 1),
-    ("ContrastCurve preview", "bench_grey_kernels", "ContrastCurve", "size:0", "lut_curve", "preview", 1),
-    ("ContrastCurve 24MP", "bench_grey_kernels", "ContrastCurve", "size:1", "lut_curve", "photo24mp", 1),
-    ("Resize_bilinear_half preview", "bench_grey_kernels", "Resize_bilinear_half", "size:0",
-     "resize_bilinear_half", "preview", 1),
-    ("Resize_bilinear_half 24MP", "bench_grey_kernels", "Resize_bilinear_half", "size:1",
-     "resize_bilinear_half", "photo24mp", 1),
-    ("Resize_bicubic_up2 preview", "bench_grey_kernels", "Resize_bicubic_up2", "size:0",
-     "resize_bicubic_up2", "preview", 1),
-    ("Resize_bicubic_up2 24MP", "bench_grey_kernels", "Resize_bicubic_up2", "size:1",
-     "resize_bicubic_up2", "photo24mp", 1),
-    ("Resize_box_quarter preview", "bench_grey_kernels", "Resize_box_quarter", "size:0",
-     "resize_area_quarter", "preview", 1),
-    ("Resize_box_quarter 24MP", "bench_grey_kernels", "Resize_box_quarter", "size:1",
-     "resize_area_quarter", "photo24mp", 1),
+# The table's rows: (label, benchmark binary, benchmark name without its arguments, its other
+# argument than the thread count as name:value, or none, peer case, peer size label in the peers'
+# script, bytes per source pixel). Each benchmark runs with threads 1 and 0 (all cores).
+#
+# The plane kernels of bench_grey_kernels, each at the preview size (size:0) and at 24 MP (size:1),
+# and their peer cases.
+GREY_KERNELS = [
+    ("BoxBlur_r5", "box_blur_r5"),
+    ("BoxBlur_r40", "box_blur_r40"),
+    ("GaussianBlur_sigma2", "gaussian_plane_s2"),
+    ("Median_r1", "median_r1"),
+    ("Median_r2", "median_r2"),
+    ("Median_r5", "median_r5_u8_huang"),
+    ("Median_r13", "median_r13_u8_huang"),
+    ("UnsharpMask_r5", "unsharp_plane_r5"),
+    ("ContrastCurve", "lut_curve"),
+    ("Resize_bilinear_half", "resize_bilinear_half"),
+    ("Resize_bicubic_up2", "resize_bicubic_up2"),
+    ("Resize_box_quarter", "resize_area_quarter"),
+]
+ROWS = [(f"{name} {label}", "bench_grey_kernels", name, f"size:{size}", peer, peer_size, 1)
+        for name, peer in GREY_KERNELS
+        for size, label, peer_size in ((0, "preview", "preview"), (1, "24MP", "photo24mp"))]
+ROWS += [
     # The Sobel stage at 2000 x 1500, set against the peer's preview-sized plane.
     ("SobelEdges 2000", "bench_chalk_kernels", "BM_SobelEdges2000", "", "sobel_abs_sum", "preview", 1),
     # Our RGBA unsharp mask blurs and then sharpens: the peer only blurs.
@@ -65,11 +53,9 @@ ROWS = [
      "rgba_gaussian_s3", "photo24mp", 4),
     ("UnsharpMaskRgba s20 24MP", "bench_colour_kernels", "BM_UnsharpMaskRgba", "sigmax100:2000",
      "rgba_gaussian_s20", "photo24mp", 4),
-    ("Multiply/opaque 24MP", "bench_colour_kernels", "Multiply/opaque", "", "rgba_multiply_blend", "photo24mp", 4),
-    ("Multiply/alpha 24MP", "bench_colour_kernels", "Multiply/alpha", "", "rgba_multiply_blend", "photo24mp", 4),
-    ("Multiply/alpha/avx2 24MP", "bench_colour_kernels", "Multiply/alpha/avx2", "", "rgba_multiply_blend",
-     "photo24mp", 4),
 ]
+ROWS += [(f"{name} 24MP", "bench_colour_kernels", name, "", "rgba_multiply_blend", "photo24mp", 4)
+         for name in ("Multiply/opaque", "Multiply/alpha", "Multiply/alpha/avx2")]
 
 # Megapixels of the source per benchmark, for those that report no s_per_MP counter.
 SOURCE_MP = {"bench_chalk_kernels": 3.0, "bench_colour_kernels": 24.0, "bench_harness": 24.0}
