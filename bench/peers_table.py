@@ -150,7 +150,8 @@ def main():
         for binary in binaries:
             got = run_ours(opts.build, [binary], patterns[binary], by_binary[binary], opts.repetitions)
             for k, v in got.items():
-                ours[k] = min(ours.get(k, float("inf")), v)
+                old = ours.get(k, v)
+                ours[k] = (min(old[0], v[0]), min(old[1], v[1]))
         if rnd == 0:
             peers = run_peers(opts.peers, "wall")
             if opts.clock == "cpu":
