@@ -106,6 +106,10 @@ void BilinearColumns::prepareWide (int sourceWidth)
             b.weight[0][j] = static_cast<int16_t> (256 - w[first + j]);
             b.weight[1][j] = static_cast<int16_t> (w[first + j]);
         }
+        b.pairs = b.vector;
+        for (size_t j = 0; j < kWide && b.pairs; ++j)
+            b.pairs =
+                x0[first + j] == b.base + 2 * static_cast<int> (j) && x1[first + j] == x0[first + j] + 1;
         wideVectorColumns += b.vector ? kWide : 0;
     }
 }
@@ -238,6 +242,15 @@ inline Bits256 filterWide (const uint8_t* in, const Bits256 shuffle[2], const Bi
     return shiftRight16<8> (add16 (add16 (mulLow16 (t0, weight[0]), mulLow16 (t1, weight[1])), bias));
 }
 
+// The same for a block of pairs: the even bytes of the 32 from `in` are the columns' taps 0, the
+// odd ones their taps 1, each in the low byte of a 16-bit lane.
+inline Bits256 filterPairs (const uint8_t* in, const Bits256 weight[2], Bits256 bias)
+{
+    const Bits256 bytes = load256 (in);
+    const Bits256 t0 = andBits (bytes, splat16x16 (0xff)), t1 = shiftRight16<8> (bytes);
+    return shiftRight16<8> (add16 (add16 (mulLow16 (t0, weight[0]), mulLow16 (t1, weight[1])), bias));
+}
+
 void BilinearColumns::filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int wy, uint8_t* out) const
 {
     const Bits256 bias = splat16x16 (127);
@@ -251,15 +264,24 @@ void BilinearColumns::filterBlendAvx2 (const uint8_t* a, const uint8_t* b, int w
     {
         if (blk.vector)
         {
-            const Bits256 shuffle[2] = {loadAligned256 (blk.shuffle[0]), loadAligned256 (blk.shuffle[1])};
             const Bits256 weight[2] = {loadAligned256 (blk.weight[0]), loadAligned256 (blk.weight[1])};
             // The next destination row reads the two source rows below b: they are asked for now,
             // while this row's arithmetic runs.
             const auto column = static_cast<uintptr_t> (blk.base);
             prefetch (reinterpret_cast<const void*> (below + column));
             prefetch (reinterpret_cast<const void*> (below + ahead + column));
-            const Bits256 ha = filterWide (a + blk.base, shuffle, weight, bias);
-            const Bits256 hb = filterWide (b + blk.base, shuffle, weight, bias);
+            Bits256 ha, hb;
+            if (blk.pairs)
+            {
+                ha = filterPairs (a + blk.base, weight, bias);
+                hb = filterPairs (b + blk.base, weight, bias);
+            }
+            else
+            {
+                const Bits256 shuffle[2] = {loadAligned256 (blk.shuffle[0]), loadAligned256 (blk.shuffle[1])};
+                ha = filterWide (a + blk.base, shuffle, weight, bias);
+                hb = filterWide (b + blk.base, shuffle, weight, bias);
+            }
             const Bits256 v = shiftRight16<8> (add16 (add16 (mulLow16 (ha, wa), mulLow16 (hb, wb)), bias));
             const Bits256 bytes = permute64<0x08> (pack16ToU8 (v, v));
             store128 (out + i, lowHalf (bytes));

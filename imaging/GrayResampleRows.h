@@ -37,9 +37,13 @@ private:
     // 16 columns whose taps 0 lie in the 32 bytes from `base` (columns 0..7 in the first 16, 8..15
     // in the next) and taps 1 likewise from base + 1: one unaligned load per tap and row, no
     // crossing of register halves.
+    // A block whose column j reads source bytes base + 2j and base + 2j + 1 (a half-size mapping's
+    // usual block) is marked `pairs`: its taps are the even and odd bytes of the 32 from base, and
+    // need no shuffle.
     struct WideBlock
     {
         bool vector = false;
+        bool pairs = false;
         int base = 0;
         alignas (32) uint8_t shuffle[2][32] = {}; // per tap: per column its byte, then zero
         alignas (32) int16_t weight[2][16] = {};  // per tap: 256 - w, then w

@@ -48,10 +48,11 @@ inline uint8_t* dstRow (const Rows& d, int y)
     return d.pixels + static_cast<size_t> (y - d.top) * static_cast<size_t> (d.stride);
 }
 
-// Rows drawn in parallel; each band gets its own scratch (whatever fn keeps between rows).
-template <typename RowFn> void forRows (const Clip& c, RowFn fn)
+// Rows drawn in parallel, at least minRows to a piece; each band gets its own scratch (whatever fn
+// keeps between rows).
+template <typename RowFn> void forRows (const Clip& c, RowFn fn, int minRows = 32)
 {
-    parallelPieces (c.y0, c.y1 + 1, 32, fn);
+    parallelPieces (c.y0, c.y1 + 1, minRows, fn);
 }
 
 // A few source rows after a per-row pass (horizontal filtering), reused by neighbouring
@@ -122,6 +123,15 @@ inline float mapPosition (float s0, float s1, float d0, float reciprocal, int x)
     return (s1 - s0) * (static_cast<float> (x) - d0) * reciprocal + s0;
 }
 
+// Rows per piece of the fused half-size step: each destination row reads two source rows at about
+// memory speed, so a piece must read kFusedPieceBytes to be worth handing to another thread (a
+// preview-sized plane is done in less time than waking the workers takes).
+constexpr int kFusedPieceBytes = 1 << 20;
+int fusedRowsPerPiece (int sourceWidth)
+{
+    return std::max (32, kFusedPieceBytes / std::max (1, 2 * sourceWidth));
+}
+
 void drawBilinear (const GrayView& s, const Rows& d, const Mapping& m, const Clip& c)
 {
     const float rh = 1.0f / static_cast<float> (std::max (truncToInt (m.dB - m.dT), 1));
@@ -149,16 +159,18 @@ void drawBilinear (const GrayView& s, const Rows& d, const Mapping& m, const Cli
     // one pass with nothing kept between rows.
     if ((m.sB - m.sT) * rh >= 1.5f && columns.fusesRows())
     {
-        forRows (c,
-                 [&] (int ya, int yb)
-                 {
-                     for (int y = ya; y < yb; ++y)
-                     {
-                         int Y, Y1, wy;
-                         sourceRows (y, Y, Y1, wy);
-                         columns.filterBlend (srcRow (s, Y), srcRow (s, Y1), wy, dstRow (d, y) + c.x0);
-                     }
-                 });
+        forRows (
+            c,
+            [&] (int ya, int yb)
+            {
+                for (int y = ya; y < yb; ++y)
+                {
+                    int Y, Y1, wy;
+                    sourceRows (y, Y, Y1, wy);
+                    columns.filterBlend (srcRow (s, Y), srcRow (s, Y1), wy, dstRow (d, y) + c.x0);
+                }
+            },
+            fusedRowsPerPiece (s.width));
         return;
     }
     forRows (c,

@@ -108,26 +108,38 @@ std::vector<uint8_t> draw (const SxImageAlphaByte& s, int dw, int dh, SxBounds s
 TEST (GrayResampling, EveryModeMatchesItsDefinition)
 {
     const auto src = randomPlane (83, 61, 21);
+    // Wide enough for several 16-column blocks of a half-size mapping whose taps are byte pairs.
+    const auto wide = randomPlane (200, 24, 22);
     struct Case
     {
         int dw, dh;
         SxBounds sa, da;
+        const SxImageAlphaByte* source = nullptr; // src when null
     };
     // Up and down by whole and fractional factors, source sub-areas, destinations reaching past
     // the plane on every side.
     const Case cases[] = {
-        {200, 150, {0, 0, 82, 60}, {0, 0, 199, 149}}, {30, 20, {0, 0, 82, 60}, {0, 0, 29, 19}},
-        {64, 64, {10, 5, 40, 44}, {3, 2, 60, 61}},    {50, 40, {0, 0, 82, 60}, {-7, -3, 58, 47}},
-        {47, 33, {20, 10, 60, 30}, {0, 0, 46, 32}},   {90, 70, {0, 0, 30, 20}, {5, 5, 120, 30}},
+        {200, 150, {0, 0, 82, 60}, {0, 0, 199, 149}},
+        {30, 20, {0, 0, 82, 60}, {0, 0, 29, 19}},
+        {64, 64, {10, 5, 40, 44}, {3, 2, 60, 61}},
+        {50, 40, {0, 0, 82, 60}, {-7, -3, 58, 47}},
+        {47, 33, {20, 10, 60, 30}, {0, 0, 46, 32}},
+        {90, 70, {0, 0, 30, 20}, {5, 5, 120, 30}},
         // About half size: both bilinear steps fused, 16 columns at a time, the last ones alone.
-        {41, 30, {0, 0, 82, 60}, {0, 0, 40, 29}},     {45, 26, {1, 3, 82, 60}, {-3, 0, 40, 28}},
+        {41, 30, {0, 0, 82, 60}, {0, 0, 40, 29}},
+        {45, 26, {1, 3, 82, 60}, {-3, 0, 40, 28}},
+        // The inclusive-edge half: column x reads bytes 2x and 2x + 1 up to the last, which reads
+        // the last byte alone; and the same from an odd first column, one pair further on.
+        {100, 12, {0, 0, 199, 23}, {0, 0, 99, 11}, wide.get()},
+        {98, 12, {3, 0, 198, 23}, {0, 0, 97, 11}, wide.get()},
     };
     for (const auto& c : cases)
         for (SxResampling mode : kDrawingModes)
         {
+            const SxImageAlphaByte& s = c.source != nullptr ? *c.source : *src;
             const auto got =
-                sameForAnyThreadsAndSimd ([&] { return draw (*src, c.dw, c.dh, c.sa, c.da, mode); });
-            EXPECT_EQ (got, referenceDraw (*src, c.dw, c.dh, c.sa, c.da, mode))
+                sameForAnyThreadsAndSimd ([&] { return draw (s, c.dw, c.dh, c.sa, c.da, mode); });
+            EXPECT_EQ (got, referenceDraw (s, c.dw, c.dh, c.sa, c.da, mode))
                 << "mode " << int (mode) << " into " << c.dw << "x" << c.dh << " dest " << c.da.left << ","
                 << c.da.top << "," << c.da.right << "," << c.da.bottom;
         }
@@ -139,10 +151,13 @@ TEST (GrayResampling, EveryModeMatchesItsDefinition)
 TEST (GrayResampling, RowsDrawnInBandsEqualTheWholeDraw)
 {
     const auto src = randomPlane (83, 61, 21);
+    // Wide enough for several 16-column blocks of a half-size mapping whose taps are byte pairs.
+    const auto wide = randomPlane (200, 24, 22);
     struct Case
     {
         int dw, dh;
         SxBounds sa, da;
+        const SxImageAlphaByte* source = nullptr; // src when null
     };
     const Case cases[] = {{200, 150, {0, 0, 82, 60}, {0, 0, 199, 149}},
                           {30, 20, {0, 0, 82, 60}, {0, 0, 29, 19}},
