@@ -6,6 +6,8 @@
 #include "imaging/kernels/ParallelPieces.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace chalk
 {
@@ -15,11 +17,11 @@ namespace
 template <typename Fn> void forEachIndex (int width, int height, Fn&& fn)
 {
     sx::parallelPieces (0, height, 64,
-                     [&] (int y0, int y1)
-                     {
-                         fn (static_cast<size_t> (y0) * static_cast<size_t> (width),
-                             static_cast<size_t> (y1) * static_cast<size_t> (width));
-                     });
+                        [&] (int y0, int y1)
+                        {
+                            fn (static_cast<size_t> (y0) * static_cast<size_t> (width),
+                                static_cast<size_t> (y1) * static_cast<size_t> (width));
+                        });
 }
 
 void mapValues (SxImageAlphaByte& plane, const std::array<uint8_t, 256>& table)
@@ -66,11 +68,35 @@ void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
         share[static_cast<size_t> (m)] = m / 255.0;
     if (plane.pixels == nullptr || plane.width <= 0)
         return;
+    // A fade mask keeps most of the plane (255) and cuts its corners (0): runs of 16 such mask
+    // values keep the plane's bytes or clear them without the product.
+    constexpr size_t kRun = 16;
+    const auto runOf = [] (const uint8_t* m, uint64_t all)
+    {
+        uint64_t w[2];
+        std::memcpy (w, m, sizeof w);
+        return w[0] == all && w[1] == all;
+    };
     forEachIndex (plane.width, plane.height,
                   [&] (size_t begin, size_t end)
                   {
-                      for (size_t k = begin; k < end; ++k)
-                          plane.pixels[k] = static_cast<uint8_t> (plane.pixels[k] * share[mask.pixels[k]]);
+                      uint8_t* const p = plane.pixels;
+                      const uint8_t* const m = mask.pixels;
+                      size_t k = begin;
+                      for (; k + kRun <= end; k += kRun)
+                      {
+                          if (runOf (m + k, ~uint64_t (0)))
+                              continue;
+                          if (runOf (m + k, 0))
+                          {
+                              std::memset (p + k, 0, kRun);
+                              continue;
+                          }
+                          for (size_t i = k; i < k + kRun; ++i)
+                              p[i] = static_cast<uint8_t> (p[i] * share[m[i]]);
+                      }
+                      for (; k < end; ++k)
+                          p[k] = static_cast<uint8_t> (p[k] * share[m[k]]);
                   });
 }
 
