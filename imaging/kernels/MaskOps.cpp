@@ -1,13 +1,21 @@
 #include "imaging/kernels/MaskOps.h"
 
+// The note that 32-byte vectors pass differently without AVX concerns calls that never happen (the
+// lanes below live in always-inline bodies).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ContrastCurve.h"
 #include "imaging/kernels/ParallelPieces.h"
+#include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
+#include "imaging/kernels/VectorLanes.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+
 
 namespace chalk
 {
@@ -61,6 +69,65 @@ void invertThenScaleValues (SxImageAlphaByte& plane, float factor)
     mapValues (plane, table);
 }
 
+namespace
+{
+using Bytes16 = sx::vec::VectorOf<uint8_t, 16>;
+using Words16 = sx::vec::VectorOf<uint16_t, 16>;
+
+// The (mask value << 8 | value) pairs whose product is a multiple of 255 and for which
+// trunc (v x (m / 255.0)) lies one below v x m / 255: the double quotient rounds below m / 255
+// and the product does not round back up.
+struct FadeExceptions
+{
+    uint16_t keys[256] = {};
+    int count = 0;
+    FadeExceptions()
+    {
+        for (int m = 0; m < 256; ++m)
+            for (int v = 0; v < 256 && count < 256; ++v)
+                if (static_cast<int> (v * (m / 255.0)) != v * m / 255)
+                    keys[count++] = static_cast<uint16_t> (m << 8 | v);
+    }
+};
+
+const FadeExceptions& fadeExceptions()
+{
+    static const FadeExceptions exceptions;
+    return exceptions;
+}
+
+[[gnu::always_inline]] inline bool anyWord (Words16 v)
+{
+    uint64_t w[4];
+    std::memcpy (w, &v, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) != 0;
+}
+
+// trunc (p x (m / 255.0)) for 16 bytes at a time: x = p x m, x / 255 = (x + 1 + (x >> 8)) >> 8 for
+// every x up to 255 x 255, one less for the pairs the double rounds below.
+[[gnu::always_inline]] inline void fadeSixteenBody (uint8_t* p, const uint8_t* m, const FadeExceptions& ex)
+{
+    Bytes16 pb, mb;
+    std::memcpy (&pb, p, sizeof pb);
+    std::memcpy (&mb, m, sizeof mb);
+    const Words16 pv = sx::vec::convert<Words16> (pb), mv = sx::vec::convert<Words16> (mb);
+    const Words16 x = pv * mv;
+    Words16 q = (x + 1 + (x >> 8)) >> 8;
+    const Words16 exact = q * 255 == x;
+    if (anyWord (exact))
+    {
+        const Words16 key = (mv << 8) | pv;
+        for (int i = 0; i < ex.count; ++i)
+            q += (Words16)(key == ex.keys[i]);
+    }
+    const Bytes16 out = sx::vec::convert<Bytes16> (q);
+    std::memcpy (p, &out, sizeof out);
+}
+} // namespace
+
+using sx::useAvx2;
+SX_BOTH_BUILDS (fadeSixteen, (uint8_t * p, const uint8_t* m, const FadeExceptions& ex), (p, m, ex))
+
 void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
 {
     std::array<double, 256> share{};
@@ -68,6 +135,7 @@ void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
         share[static_cast<size_t> (m)] = m / 255.0;
     if (plane.pixels == nullptr || plane.width <= 0)
         return;
+    const FadeExceptions& exceptions = fadeExceptions();
     // A fade mask keeps most of the plane (255) and cuts its corners (0): runs of 16 such mask
     // values keep the plane's bytes or clear them without the product.
     constexpr size_t kRun = 16;
@@ -88,12 +156,9 @@ void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
                           if (runOf (m + k, ~uint64_t (0)))
                               continue;
                           if (runOf (m + k, 0))
-                          {
                               std::memset (p + k, 0, kRun);
-                              continue;
-                          }
-                          for (size_t i = k; i < k + kRun; ++i)
-                              p[i] = static_cast<uint8_t> (p[i] * share[m[i]]);
+                          else
+                              fadeSixteen (p + k, m + k, exceptions);
                       }
                       for (; k < end; ++k)
                           p[k] = static_cast<uint8_t> (p[k] * share[m[k]]);
