@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace chalk
 {
 namespace
