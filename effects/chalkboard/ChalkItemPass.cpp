@@ -144,6 +144,10 @@ void drawRowLanesNearest (const ItemSetup& s, SxPackedColor* row, const RowTerms
 void drawRowLanesBilinear (const ItemSetup& s, SxPackedColor* row, const RowTerms& t);
 void drawRowLanesUpright (const ItemSetup& s, SxPackedColor* row, const RowTerms& t,
                           const MixedMaskRows& mask, const MixedMaskRows& edge);
+// The nearest sampler's row of an upright object: maskRow and edgeRow are the mask rows the canvas
+// row reads (edgeRow null without an edge mask).
+void drawRowLanesUprightNearest (const ItemSetup& s, SxPackedColor* row, const RowTerms& t,
+                                 const uint8_t* maskRow, const uint8_t* edgeRow);
 
 // What the row loop needs of one object over its columns [x0, x1), worked out once per pass.
 // Every term of the unmapping and of the texture positions that depends on the column alone is
@@ -174,6 +178,9 @@ struct ItemSetup
     struct MaskColumns
     {
         std::vector<int32_t> x0, x1, fx;
+        // Per group of eight columns: all inside and x0 rising by one from lane to lane, so that the
+        // nearest sampler reads the group's bytes of a mask row in one load.
+        std::vector<uint8_t> runs;
     };
     std::vector<int32_t> insideColumn;
     MaskColumns maskColumns, edgeColumns;
@@ -256,6 +263,23 @@ struct ItemSetup
             columns.x1[k] = x0 < plane.w - 1 ? x0 + 1 : x0;
             columns.fx[k] = std::min (static_cast<int> ((x - static_cast<float> (x0)) * 256.0f), 256);
         }
+        const size_t lanes = sx::lanes::kLanes;
+        columns.runs.assign (padded / lanes, 0);
+        for (size_t g = 0; g < columns.runs.size(); ++g)
+        {
+            bool run = true;
+            for (size_t j = 0; j < lanes && run; ++j)
+                run = insideColumn[g * lanes + j] != 0 &&
+                      columns.x0[g * lanes + j] == columns.x0[g * lanes] + static_cast<int32_t> (j);
+            columns.runs[g] = run ? 1 : 0;
+        }
+    }
+
+    // The row of a mask the nearest sampler reads for v (in [0, 1)) at the chalk mask's position.
+    const uint8_t* nearestRow (const Plane& plane, float v) const
+    {
+        const int y = std::min (static_cast<int> (v * mh), plane.h - 1);
+        return plane.p + static_cast<size_t> (y) * static_cast<size_t> (plane.w);
     }
 
     // Mask rows y0 and y1 mixed across the columns: (p0 x (256 - fx) + p1 x fx + 127) >> 8.
@@ -399,6 +423,20 @@ struct ItemSetup
             }
             return;
         }
+        if (!Bilinear && Affine && upright)
+        {
+            for (int y = y0; y < y1; ++y)
+            {
+                const RowTerms t = rowTerms (y);
+                const float v = t.dyE0 * placement.invCross;
+                if (!(v >= 0.0f && v < 1.0f))
+                    continue;
+                drawRowLanesUprightNearest (*this, reinterpret_cast<SxPackedColor*> (canvas.getRow (y)), t,
+                                            nearestRow (mask, v),
+                                            edge.exists() ? nearestRow (edge, v) : nullptr);
+            }
+            return;
+        }
         for (int y = y0; y < y1; ++y)
         {
             auto* row = reinterpret_cast<SxPackedColor*> (canvas.getRow (y));
@@ -533,28 +571,41 @@ template <bool Bilinear, typename Masks>
         Ints inside, m, e;
         if (!masks (k, inside, m, e))
             continue;
-        Ints ok = inside;
-        const Floats ttx = wrap (loadFloats (&s.txCos[k]) + t.tySin, s.tw, s.itw, ok);
-        const Floats tty = wrap (t.tyCos - loadFloats (&s.txSin[k]), s.th, s.ith, ok);
-        const int count = std::min (kLanes, n - k0);
-        if (anyLane (inside & ~ok))
-        {
-            for (int j = 0; j < count; ++j)
-                s.drawPixel<Bilinear, true> (row, s.region.x0 + k0 + j, t);
+        // A layer whose mask is 0 in every lane inside puts nothing on the group (its alpha is 0
+        // there), so its texture is not sampled.
+        const bool chalkShows = anyLane (m & inside), edgeShows = anyLane (e & inside);
+        if (!chalkShows && !edgeShows)
             continue;
+        const int count = std::min (kLanes, n - k0);
+        Ints chalkAlpha{}, edgeAlpha{};
+        if (chalkShows)
+        {
+            Ints ok = inside;
+            const Floats ttx = wrap (loadFloats (&s.txCos[k]) + t.tySin, s.tw, s.itw, ok);
+            const Floats tty = wrap (t.tyCos - loadFloats (&s.txSin[k]), s.th, s.ith, ok);
+            if (anyLane (inside & ~ok))
+            {
+                for (int j = 0; j < count; ++j)
+                    s.drawPixel<Bilinear, true> (row, s.region.x0 + k0 + j, t);
+                continue;
+            }
+            chalkAlpha = alphaOf (sample<Bilinear> (s.texture, ttx, tty) * m, s.f) & inside;
         }
+        if (edgeShows)
+            edgeAlpha =
+                alphaOf (sample<Bilinear> (s.edgeTexture, loadFloats (&s.edgeX[k]), zero + t.edgeY) * e,
+                         s.f) &
+                inside;
         // m = 0 or e = 0 gives alpha 0, which leaves the pixel as it is, and so do the lanes outside
         // the object. Both layers go on in lanes: sx::lanes::over is chalk::over's arithmetic (its
         // reciprocal is the single-precision quotient the table holds for every alpha 1 .. 255).
-        const Ints chalkAlpha = alphaOf (sample<Bilinear> (s.texture, ttx, tty) * m, s.f) & inside;
-        const Ints edgeAlpha =
-            alphaOf (sample<Bilinear> (s.edgeTexture, loadFloats (&s.edgeX[k]), zero + t.edgeY) * e, s.f) &
-            inside;
         const sx::lanes::Pixels colour = sx::lanes::splat (sxPackColor (s.cr, s.cg, s.cb, 0));
         SxPackedColor* out = row + s.region.x0 + k0;
         sx::lanes::Pixels pixels = sx::lanes::loadSome (out, count);
-        pixels = sx::lanes::over (colour | (sx::lanes::Pixels)chalkAlpha, pixels);
-        pixels = sx::lanes::over (colour | (sx::lanes::Pixels)edgeAlpha, pixels);
+        if (chalkShows)
+            pixels = sx::lanes::over (colour | (sx::lanes::Pixels)chalkAlpha, pixels);
+        if (edgeShows)
+            pixels = sx::lanes::over (colour | (sx::lanes::Pixels)edgeAlpha, pixels);
         sx::lanes::storeSome (out, pixels, count);
     }
 }
@@ -608,6 +659,38 @@ template <bool Bilinear>
             return true;
         });
 }
+
+// A mask's nearest samples for the group at column index k of an upright object: its bytes of the
+// mask row in one load where the group's columns run on (MaskColumns::runs), else one by one.
+[[gnu::always_inline]] inline Ints nearestSamples (const uint8_t* maskRow,
+                                                   const ItemSetup::MaskColumns& columns, size_t k)
+{
+    if (columns.runs[k / kLanes] != 0)
+    {
+        uint8_t b[kLanes];
+        std::memcpy (b, maskRow + columns.x0[k], sizeof b);
+        return Ints{b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]};
+    }
+    const int32_t* o = &columns.x0[k];
+    return Ints{maskRow[o[0]], maskRow[o[1]], maskRow[o[2]], maskRow[o[3]],
+                maskRow[o[4]], maskRow[o[5]], maskRow[o[6]], maskRow[o[7]]};
+}
+
+// An upright object with nearest sampling (the row is known to lie inside it).
+[[gnu::always_inline]] inline void drawRowUprightNearestBody (const ItemSetup& s, SxPackedColor* row,
+                                                              const RowTerms& t, const uint8_t* maskRow,
+                                                              const uint8_t* edgeRow)
+{
+    drawGroups<false> (
+        s, row, t, [&](size_t k, Ints & inside, Ints & m, Ints & e) __attribute__ ((always_inline)) {
+            inside = loadInts (&s.insideColumn[k]);
+            if (!anyLane (inside))
+                return false;
+            m = nearestSamples (maskRow, s.maskColumns, k);
+            e = edgeRow != nullptr ? nearestSamples (edgeRow, s.edgeColumns, k) : Ints{};
+            return true;
+        });
+}
 } // namespace lanes
 
 using sx::useAvx2;
@@ -631,6 +714,16 @@ SX_BOTH_BUILDS (drawRowLanesBilinear, (const ItemSetup& s, SxPackedColor* row, c
 {
     lanes::drawRowUprightBody (s, row, t, mask, edge);
 }
+[[gnu::always_inline]] inline void drawRowLanesUprightNearestBody (const ItemSetup& s, SxPackedColor* row,
+                                                                   const RowTerms& t, const uint8_t* maskRow,
+                                                                   const uint8_t* edgeRow)
+{
+    lanes::drawRowUprightNearestBody (s, row, t, maskRow, edgeRow);
+}
+SX_BOTH_BUILDS (drawRowLanesUprightNearest,
+                (const ItemSetup& s, SxPackedColor* row, const RowTerms& t, const uint8_t* maskRow,
+                 const uint8_t* edgeRow),
+                (s, row, t, maskRow, edgeRow))
 SX_BOTH_BUILDS (drawRowLanesUpright,
                 (const ItemSetup& s, SxPackedColor* row, const RowTerms& t, const MixedMaskRows& mask,
                  const MixedMaskRows& edge),

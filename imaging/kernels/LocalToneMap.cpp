@@ -3,6 +3,7 @@
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/DericheLanes.h"
 #include "imaging/kernels/ClampTrunc.h"
+#include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/TransposePlane.h"
 
@@ -151,6 +152,63 @@ double sigmaFor (double s)
     return std::sqrt (s * s / 11.082527090316852);
 }
 
+// Scratch memory of a call (planes, count tables), kept for the next call on any thread: fresh
+// memory was faulted in page by page each time (the preview's shading runs on a thread made for
+// the render, whose own memory goes with it), and the faults, which the kernel takes one at a
+// time, cost the threads more than they gained. Calls at the same time each get a block of their
+// own.
+class KeptScratch
+{
+public:
+    explicit KeptScratch (size_t bytes)
+    {
+        {
+            std::lock_guard<std::mutex> guard (lock());
+            auto& kept = blocks();
+            if (!kept.empty())
+            {
+                block = std::move (kept.back());
+                kept.pop_back();
+            }
+        }
+        if (block.size < bytes)
+        {
+            block.bytes.reset();
+            block.bytes.reset (new uint8_t[bytes]);
+            block.size = bytes;
+        }
+    }
+    ~KeptScratch()
+    {
+        std::lock_guard<std::mutex> guard (lock());
+        auto& kept = blocks();
+        if (kept.size() < kKept)
+            kept.push_back (std::move (block));
+    }
+    KeptScratch (const KeptScratch&) = delete;
+    KeptScratch& operator= (const KeptScratch&) = delete;
+    uint8_t* get() const { return block.bytes.get(); }
+
+private:
+    struct Block
+    {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+    };
+    static constexpr size_t kKept = 4;
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<Block>& blocks()
+    {
+        static std::vector<Block> kept;
+        return kept;
+    }
+    Block block;
+};
+
 // The ratio a / b and everything derived from it depend on the byte pair alone, so the planes are
 // reduced to a count per pair (a << 8 | b) and the mapping to a table of 65536 bytes.
 using PairCounts = std::vector<uint64_t>;
@@ -158,31 +216,44 @@ using PairCounts = std::vector<uint64_t>;
 PairCounts countPairs (const uint8_t* a, const uint8_t* b, size_t count)
 {
     PairCounts total (65536);
-    std::mutex merge;
-    constexpr size_t kBlock = 4096;
-    const int blocks = static_cast<int> ((count + kBlock - 1) / kBlock);
-    // Two pieces per thread: each piece clears and merges a table of its own.
+    if (count == 0)
+        return total;
+    // One table of 32-bit counts per piece, a piece per thread (more where a piece would pass 2^31
+    // pixels), each counted by whichever thread takes it; then the tables are summed a range of
+    // pairs at a time, on every thread, instead of one after another under a lock.
+    constexpr size_t kTable = 65536, kMostPerPiece = size_t (1) << 31;
+    const size_t wanted = std::max (static_cast<size_t> (sx::parallelThreadCount()),
+                                    (count + kMostPerPiece - 1) / kMostPerPiece);
+    const int pieces = static_cast<int> (std::min (wanted, count));
+    const size_t perPiece = (count + static_cast<size_t> (pieces) - 1) / static_cast<size_t> (pieces);
+    const KeptScratch scratch (static_cast<size_t> (pieces) * kTable * sizeof (uint32_t));
+    auto* const tables = reinterpret_cast<uint32_t*> (scratch.get());
     sx::parallelPieces (
-        0, blocks, 16,
-                     [a, b, count, &total, &merge] (int b0, int b1)
-                     {
-                         // 32-bit counts keep the table within the core's cache; they are folded into the
-                         // 64-bit totals at least every 2^31 pixels.
-                         std::vector<uint32_t> local (65536);
-                         const size_t end = std::min (count, static_cast<size_t> (b1) * kBlock);
-                         for (size_t start = static_cast<size_t> (b0) * kBlock; start < end;)
-                         {
-                             const size_t stop = std::min (end, start + (size_t (1) << 31));
-                             for (size_t i = start; i < stop; ++i)
-                                 ++local[static_cast<size_t> (a[i]) << 8 | b[i]];
-                             start = stop;
-                             std::lock_guard<std::mutex> g (merge);
-                             for (size_t i = 0; i < local.size(); ++i)
-                                 total[i] += local[i];
-                             std::fill (local.begin(), local.end(), 0u);
-                         }
-                     },
-        2);
+        0, pieces, 1,
+        [&] (int p0, int p1)
+        {
+            for (int p = p0; p < p1; ++p)
+            {
+                uint32_t* const local = tables + static_cast<size_t> (p) * kTable;
+                std::fill (local, local + kTable, 0u);
+                const size_t end = std::min (count, static_cast<size_t> (p + 1) * perPiece);
+                for (size_t i = static_cast<size_t> (p) * perPiece; i < end; ++i)
+                    ++local[static_cast<size_t> (a[i]) << 8 | b[i]];
+            }
+        },
+        1);
+    sx::parallelPieces (
+        0, static_cast<int> (kTable), 4096,
+        [&] (int k0, int k1)
+        {
+            for (int p = 0; p < pieces; ++p)
+            {
+                const uint32_t* const local = tables + static_cast<size_t> (p) * kTable;
+                for (int k = k0; k < k1; ++k)
+                    total[static_cast<size_t> (k)] += local[static_cast<size_t> (k)];
+            }
+        },
+        1);
     return total;
 }
 
@@ -243,25 +314,6 @@ void recursiveGaussianLine (const DericheFilter& filter, const uint8_t* in, ptrd
         out[i * outStep] = line[static_cast<size_t> (i)];
 }
 
-namespace
-{
-// The scratch planes of a call on this thread, kept for its next call: fresh ones were faulted in
-// page by page each time, and the faults, which the kernel takes one at a time, cost the threads
-// more than they gained.
-uint8_t* scratchPlanes (size_t bytes)
-{
-    thread_local std::unique_ptr<uint8_t[]> block;
-    thread_local size_t size = 0;
-    if (size < bytes)
-    {
-        block.reset();
-        block.reset (new uint8_t[bytes]);
-        size = bytes;
-    }
-    return block.get();
-}
-} // namespace
-
 void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target, float coarse, float fine,
                         float brightShare)
 {
@@ -277,7 +329,8 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
     // Columns: both filters read the columns of the source itself; the target, which may be the
     // source, is written only at the end. The scratch planes are written whole before they are read.
     const size_t planeBytes = static_cast<size_t> (w) * static_cast<size_t> (h);
-    uint8_t* const scratch = scratchPlanes (4 * planeBytes);
+    const KeptScratch scratchPlanes (4 * planeBytes);
+    uint8_t* const scratch = scratchPlanes.get();
     uint8_t* const a = scratch;
     uint8_t* const b = scratch + planeBytes;
     filterColumns ({coarseFilter, source.pixels, b}, {fineFilter, source.pixels, a}, w, h);
@@ -295,8 +348,15 @@ void localToneMapPlane (const SxImageAlphaByte& source, SxImageAlphaByte& target
 
     // Only the pairs that occur are looked up below, so only theirs are worked out.
     uint8_t map[65536];
-    for (size_t i = 0; i < pairs.size(); ++i)
-        map[i] = pairs[i] != 0 ? mapPair (static_cast<int> (i >> 8), static_cast<int> (i & 255), L, H) : 0;
+    sx::parallelPieces (
+        0, 256, 16,
+        [&] (int a0, int a1)
+        {
+            for (size_t i = static_cast<size_t> (a0) << 8; i < static_cast<size_t> (a1) << 8; ++i)
+                map[i] =
+                    pairs[i] != 0 ? mapPair (static_cast<int> (i >> 8), static_cast<int> (i & 255), L, H) : 0;
+        },
+        1);
 
     // Mapped in the transposed layout (h wide, w high) a block of rows at a time into a small
     // buffer, and each block turned upright into the target while it is still in the cache.

@@ -1,11 +1,20 @@
 #include "imaging/kernels/MaskOps.h"
 
+// The note that 32-byte vectors pass differently without AVX concerns calls that never happen (the
+// lanes below live in always-inline bodies).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ContrastCurve.h"
 #include "imaging/kernels/ParallelPieces.h"
+#include "imaging/kernels/SimdSupport.h"
+#include "imaging/kernels/TargetAvx2.h"
+#include "imaging/kernels/VectorLanes.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace chalk
 {
@@ -15,11 +24,11 @@ namespace
 template <typename Fn> void forEachIndex (int width, int height, Fn&& fn)
 {
     sx::parallelPieces (0, height, 64,
-                     [&] (int y0, int y1)
-                     {
-                         fn (static_cast<size_t> (y0) * static_cast<size_t> (width),
-                             static_cast<size_t> (y1) * static_cast<size_t> (width));
-                     });
+                        [&] (int y0, int y1)
+                        {
+                            fn (static_cast<size_t> (y0) * static_cast<size_t> (width),
+                                static_cast<size_t> (y1) * static_cast<size_t> (width));
+                        });
 }
 
 void mapValues (SxImageAlphaByte& plane, const std::array<uint8_t, 256>& table)
@@ -59,6 +68,65 @@ void invertThenScaleValues (SxImageAlphaByte& plane, float factor)
     mapValues (plane, table);
 }
 
+namespace
+{
+using Bytes16 = sx::vec::VectorOf<uint8_t, 16>;
+using Words16 = sx::vec::VectorOf<uint16_t, 16>;
+
+// The (mask value << 8 | value) pairs whose product is a multiple of 255 and for which
+// trunc (v x (m / 255.0)) lies one below v x m / 255: the double quotient rounds below m / 255
+// and the product does not round back up.
+struct FadeExceptions
+{
+    uint16_t keys[256] = {};
+    int count = 0;
+    FadeExceptions()
+    {
+        for (int m = 0; m < 256; ++m)
+            for (int v = 0; v < 256 && count < 256; ++v)
+                if (static_cast<int> (v * (m / 255.0)) != v * m / 255)
+                    keys[count++] = static_cast<uint16_t> (m << 8 | v);
+    }
+};
+
+const FadeExceptions& fadeExceptions()
+{
+    static const FadeExceptions exceptions;
+    return exceptions;
+}
+
+[[gnu::always_inline]] inline bool anyWord (Words16 v)
+{
+    uint64_t w[4];
+    std::memcpy (w, &v, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) != 0;
+}
+
+// trunc (p x (m / 255.0)) for 16 bytes at a time: x = p x m, x / 255 = (x + 1 + (x >> 8)) >> 8 for
+// every x up to 255 x 255, one less for the pairs the double rounds below.
+[[gnu::always_inline]] inline void fadeSixteenBody (uint8_t* p, const uint8_t* m, const FadeExceptions& ex)
+{
+    Bytes16 pb, mb;
+    std::memcpy (&pb, p, sizeof pb);
+    std::memcpy (&mb, m, sizeof mb);
+    const Words16 pv = sx::vec::convert<Words16> (pb), mv = sx::vec::convert<Words16> (mb);
+    const Words16 x = pv * mv;
+    Words16 q = (x + 1 + (x >> 8)) >> 8;
+    const Words16 exact = q * 255 == x;
+    if (anyWord (exact))
+    {
+        const Words16 key = (mv << 8) | pv;
+        for (int i = 0; i < ex.count; ++i)
+            q += (Words16)(key == ex.keys[i]);
+    }
+    const Bytes16 out = sx::vec::convert<Bytes16> (q);
+    std::memcpy (p, &out, sizeof out);
+}
+} // namespace
+
+using sx::useAvx2;
+SX_BOTH_BUILDS (fadeSixteen, (uint8_t * p, const uint8_t* m, const FadeExceptions& ex), (p, m, ex))
+
 void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
 {
     std::array<double, 256> share{};
@@ -66,11 +134,33 @@ void fadeValues (SxImageAlphaByte& plane, const SxImageAlphaByte& mask)
         share[static_cast<size_t> (m)] = m / 255.0;
     if (plane.pixels == nullptr || plane.width <= 0)
         return;
+    const FadeExceptions& exceptions = fadeExceptions();
+    // A fade mask keeps most of the plane (255) and cuts its corners (0): runs of 16 such mask
+    // values keep the plane's bytes or clear them without the product.
+    constexpr size_t kRun = 16;
+    const auto runOf = [] (const uint8_t* m, uint64_t all)
+    {
+        uint64_t w[2];
+        std::memcpy (w, m, sizeof w);
+        return w[0] == all && w[1] == all;
+    };
     forEachIndex (plane.width, plane.height,
                   [&] (size_t begin, size_t end)
                   {
-                      for (size_t k = begin; k < end; ++k)
-                          plane.pixels[k] = static_cast<uint8_t> (plane.pixels[k] * share[mask.pixels[k]]);
+                      uint8_t* const p = plane.pixels;
+                      const uint8_t* const m = mask.pixels;
+                      size_t k = begin;
+                      for (; k + kRun <= end; k += kRun)
+                      {
+                          if (runOf (m + k, ~uint64_t (0)))
+                              continue;
+                          if (runOf (m + k, 0))
+                              std::memset (p + k, 0, kRun);
+                          else
+                              fadeSixteen (p + k, m + k, exceptions);
+                      }
+                      for (; k < end; ++k)
+                          p[k] = static_cast<uint8_t> (p[k] * share[m[k]]);
                   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -14,6 +15,23 @@ namespace sx
 namespace
 {
 thread_local bool insideParallelWork = false;
+
+// How long a thread that ran out of work keeps looking for more before it sleeps. A render runs
+// dozens of passes one after another, each split across the pool; a worker asleep between them
+// must be woken through the kernel for the next, and the wake-ups, one per job, cost the caller
+// more than a pass of a preview takes. Looking on for a moment finds the next pass's jobs without
+// them.
+constexpr auto kLookOn = std::chrono::microseconds (50);
+
+// Calls found () until it holds or kLookOn has passed; whether it held.
+template <typename Found> bool lookOn (Found found)
+{
+    const auto until = std::chrono::steady_clock::now() + kLookOn;
+    while (!found())
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    return true;
+}
 
 class WorkerPool
 {
@@ -30,6 +48,7 @@ public:
         {
             std::lock_guard<std::mutex> g (lock);
             stopping = true;
+            stopRequested = true;
         }
         wake.notify_all();
         for (auto& t : workers)
@@ -38,13 +57,19 @@ public:
 
     int workerCount() const { return static_cast<int> (workers.size()); }
 
-    void post (std::function<void()> job)
+    // Queues the jobs at once and wakes the sleeping workers with one call.
+    void post (std::vector<std::function<void()>>& batch)
     {
         {
             std::lock_guard<std::mutex> g (lock);
-            jobs.push_back (std::move (job));
+            for (auto& job : batch)
+                jobs.push_back (std::move (job));
+            queued.store (static_cast<int> (jobs.size()), std::memory_order_release);
         }
-        wake.notify_one();
+        if (batch.size() == 1)
+            wake.notify_one();
+        else
+            wake.notify_all();
     }
 
     // Runs queued jobs on the caller until the predicate holds (helps instead of blocking).
@@ -52,6 +77,7 @@ public:
     {
         while (!done())
         {
+            lookOn ([&] { return done() || queued.load (std::memory_order_acquire) > 0; });
             std::function<void()> job;
             {
                 std::unique_lock<std::mutex> g (lock);
@@ -63,6 +89,7 @@ public:
                 }
                 job = std::move (jobs.front());
                 jobs.pop_front();
+                queued.store (static_cast<int> (jobs.size()), std::memory_order_relaxed);
             }
             job();
         }
@@ -80,6 +107,7 @@ private:
         insideParallelWork = true;
         for (;;)
         {
+            lookOn ([this] { return queued.load (std::memory_order_acquire) > 0 || stopRequested.load(); });
             std::function<void()> job;
             {
                 std::unique_lock<std::mutex> g (lock);
@@ -88,6 +116,7 @@ private:
                     return;
                 job = std::move (jobs.front());
                 jobs.pop_front();
+                queued.store (static_cast<int> (jobs.size()), std::memory_order_relaxed);
             }
             job();
         }
@@ -96,6 +125,9 @@ private:
     std::mutex lock;
     std::condition_variable wake, finished;
     std::deque<std::function<void()>> jobs;
+    // The number of queued jobs, read without the lock by the threads looking for work.
+    std::atomic<int> queued{0};
+    std::atomic<bool> stopRequested{false};
     std::vector<std::thread> workers;
     bool stopping = false;
 };
@@ -138,11 +170,13 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
 
     std::atomic<int> remaining{chunks - 1};
     auto& p = pool();
+    std::vector<std::function<void()>> batch;
+    batch.reserve (static_cast<size_t> (chunks - 1));
     for (int c = 1; c < chunks; ++c)
     {
         const int b = begin + static_cast<int> (static_cast<long long> (count) * c / chunks);
         const int e = begin + static_cast<int> (static_cast<long long> (count) * (c + 1) / chunks);
-        p.post (
+        batch.emplace_back (
             [&, b, e]
             {
                 const bool wasInside = insideParallelWork;
@@ -153,6 +187,7 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
                     p.notifyFinished();
             });
     }
+    p.post (batch);
     {
         const bool wasInside = insideParallelWork;
         insideParallelWork = true;

@@ -151,13 +151,25 @@ SxImageAlphaByte noisePlane (int w, int h, unsigned seed)
         p.pixels[i] = static_cast<uint8_t> (rng() % 4 == 0 ? 0 : rng() & 255); // with runs of zeros
     return p;
 }
+
+// Noise with bands of zeros wider than eight pixels, across the rows and down the columns.
+SxImageAlphaByte bandedPlane (int w, int h, unsigned seed)
+{
+    SxImageAlphaByte p = noisePlane (w, h, seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x % 23 < 12 || y % 13 < 4)
+                p.set (x, y, 0);
+    return p;
+}
 } // namespace
 
 // Eight pixels at a time (affine, no paint or erasure) against the pixel-by-pixel path, which an
 // erase mask of zeros selects without changing a pixel: rotated, sheared and upright objects (an
 // upright one reads its masks from rows mixed once for several canvas rows), masks and textures of
-// other sizes, texture positions on both sides of 0 and past 2^22, white and coloured chalk (each
-// channel put on in its own place), both samplers and every vector level.
+// other sizes and of the object's own size (read a group of columns at a time), masks with bands
+// of zeros (whose groups draw nothing), texture positions on both sides of 0 and past 2^22, white
+// and coloured chalk (each channel put on in its own place), both samplers and every vector level.
 TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
 {
     SxImageRgbaBytes start (97, 61);
@@ -165,10 +177,14 @@ TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
         for (int x = 0; x < 97; ++x)
             start.setPixel (sxPackColor (x * 2, y * 4, 90, (x * 7 + y * 3) % 256), x, y);
     const SxImageAlphaByte mask = noisePlane (53, 37, 1), edge = noisePlane (29, 17, 2);
+    const SxImageAlphaByte ownSizeMask = bandedPlane (70, 45, 5), ownSizeEdge = bandedPlane (70, 45, 6);
+    struct Masks
+    {
+        const SxImageAlphaByte* chalk;
+        const SxImageAlphaByte* edge;
+    };
     const SxImageAlphaByte texture = noisePlane (23, 19, 3), edgeTexture = noisePlane (7, 5, 4);
     const SxImageAlphaByte zeros = flatPlane (9, 9, 0);
-    view.chalkMask = &mask;
-    view.edgeMask = &edge;
     view.texture = &texture;
     view.edgeTexture = &edgeTexture;
     view.chalkColorStrength = 0.6f;
@@ -179,37 +195,41 @@ TEST_F (ItemPassTest, EightPixelsAtATimeEqualPixelByPixel)
         double orientation;
         float shear;
     };
-    for (const Pose pose : {Pose{0.4, 0.2f}, Pose{0.0, 0.0f}})
-        for (const auto level : {sx::SimdLevel::baseline, sx::SimdLevel::widest})
-            for (const auto& offset : offsets)
-                for (bool hiRes : {false, true})
-                    for (const SxPackedColor colour : colours)
-                    {
-                        placement.center = {50.0f, 30.0f};
-                        placement.scale = {70.0f, 45.0f};
-                        placement.orientation = pose.orientation;
-                        placement.shear = pose.shear;
-                        placement.update();
-                        // Rounding leaves a rotated quad a trace of perspective; without it the mapping
-                        // is affine.
-                        placement.perspU = placement.perspV = 0.0f;
-                        sx::setSimdLevelLimit (level);
-                        view.chalkColor = colour;
-                        view.textureOffset = offset;
-                        view.textureRotation = 0.7f;
-                        auto draw = [&] (const SxImageAlphaByte* erase)
+    for (const Masks masks :
+         {Masks{&mask, &edge}, Masks{&ownSizeMask, &ownSizeEdge}, Masks{&ownSizeMask, nullptr}})
+        for (const Pose pose : {Pose{0.4, 0.2f}, Pose{0.0, 0.0f}})
+            for (const auto level : {sx::SimdLevel::baseline, sx::SimdLevel::widest})
+                for (const auto& offset : offsets)
+                    for (bool hiRes : {false, true})
+                        for (const SxPackedColor colour : colours)
                         {
-                            SxImageRgbaBytes out (start);
-                            view.erase = erase;
-                            renderChalkItem (out, view, SxBounds(), SxBounds (0, 0, 96, 60), hiRes);
-                            return std::vector<SxPackedColor> (out.pixels, out.pixels + out.pixelCount());
-                        };
-                        const auto lanes = draw (nullptr);
-                        EXPECT_EQ (lanes, draw (&zeros)) << "orientation " << pose.orientation << " offset "
-                                                         << offset.x << " hiRes " << hiRes;
-                        EXPECT_NE (lanes, std::vector<SxPackedColor> (start.pixels,
-                                                                      start.pixels + start.pixelCount()));
-                    }
+                            placement.center = {50.0f, 30.0f};
+                            placement.scale = {70.0f, 45.0f};
+                            placement.orientation = pose.orientation;
+                            placement.shear = pose.shear;
+                            placement.update();
+                            // Rounding leaves a rotated quad a trace of perspective; without it the mapping
+                            // is affine.
+                            placement.perspU = placement.perspV = 0.0f;
+                            sx::setSimdLevelLimit (level);
+                            view.chalkColor = colour;
+                            view.chalkMask = masks.chalk;
+                            view.edgeMask = masks.edge;
+                            view.textureOffset = offset;
+                            view.textureRotation = 0.7f;
+                            auto draw = [&] (const SxImageAlphaByte* erase)
+                            {
+                                SxImageRgbaBytes out (start);
+                                view.erase = erase;
+                                renderChalkItem (out, view, SxBounds(), SxBounds (0, 0, 96, 60), hiRes);
+                                return std::vector<SxPackedColor> (out.pixels, out.pixels + out.pixelCount());
+                            };
+                            const auto lanes = draw (nullptr);
+                            EXPECT_EQ (lanes, draw (&zeros)) << "orientation " << pose.orientation
+                                                             << " offset " << offset.x << " hiRes " << hiRes;
+                            EXPECT_NE (lanes, std::vector<SxPackedColor> (start.pixels,
+                                                                          start.pixels + start.pixelCount()));
+                        }
     sx::setSimdLevelLimit (sx::SimdLevel::widest);
 }
 

@@ -59,3 +59,37 @@ TEST (MaskOps, InvertThenScaleEqualsTheTwoPassesAndEmptyPlanesAreLeftAlone)
     chalk::scaleValues (empty, 0.5f);
     EXPECT_EQ (empty.pixels, nullptr);
 }
+
+// The fade against its definition where the mask keeps (255), cuts (0) and mixes, in runs that
+// start anywhere in a row of odd width: a mask of wide bands of 255 and 0 with a noisy band
+// between, and every (value, mask value) pair, among them those whose product is a multiple of
+// 255 (where the double's rounding decides the byte).
+TEST (MaskOps, FadeFollowsItsDefinitionInRunsAndBetweenThem)
+{
+    const int w = 301, h = 230;
+    const auto plane = randomPlane (w, h, 3, false);
+    const auto mask = randomPlane (w, h, 4, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int band = (x + 3 * y) % 97;
+            if (band < 40)
+                mask->set (x, y, 255);
+            else if (band < 70)
+                mask->set (x, y, 0);
+        }
+    for (int k = 0; k < 65536; ++k)
+    {
+        plane->pixels[k] = static_cast<uint8_t> (k & 255);
+        mask->pixels[k] = static_cast<uint8_t> (k >> 8);
+    }
+    const auto out = sameForAnyThreadsAndSimd (
+        [&]
+        {
+            auto p = clonePlane (*plane);
+            chalk::fadeValues (*p, *mask);
+            return bytes (*p);
+        });
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ (out[i], static_cast<int> (plane->pixels[i] * (mask->pixels[i] / 255.0))) << "at " << i;
+}
