@@ -6,7 +6,8 @@
 // each, so summing columns gives running counts of the window directly and the bin holding the
 // median is found with one comparison. The window's coarse counts move by one column per output
 // pixel; the fine counts of only the coarse bin that holds the median are brought up to date,
-// lazily, from the column where they were last current (in a register while the bin stays the same).
+// lazily, from the column where they were last current (in a register along a run of pixels whose
+// medians share the coarse bin).
 //
 // Context columns beyond the image's edges are copies of the edge column ("virtual columns"), so
 // the window of output column j is always the 2r + 1 virtual columns j .. j + 2r.
@@ -71,16 +72,6 @@ SX_AVX2_BEGIN
     return __builtin_popcount (static_cast<unsigned> (byteSigns (notAbove))) >> 1;
 }
 
-// The largest of the running counts in the lanes the mask keeps (0 when it keeps none), in every
-// lane: for the lanes not above a limit, the count below the first bin above it.
-[[gnu::always_inline]] inline Bits256 countBelow (Bits256 running, Bits256 keep)
-{
-    const Bits256 kept = andBits (running, keep);
-    const Bits128 half = maxU16 (lowHalf (kept), highHalf (kept));
-    const Bits128 ones = splat16x8 (-1);
-    const Bits128 largest = xorBits (minAndPositionU16 (xorBits (half, ones)), ones);
-    return broadcast16 (largest);
-}
 // Moves one column's histogram down a row: value `in` comes in, value `gone` goes out. fine points at
 // the column's counts of coarse bin 0; those of bin k lie k * fineStride further.
 [[gnu::always_inline]] inline void moveColumn (uint8_t* coarse, uint8_t* fine, size_t fineStride, int in,
@@ -99,10 +90,35 @@ SX_AVX2_END
 size_t tileScratchBytes (int columns, int radius)
 {
     const size_t nv = static_cast<size_t> (columns) + 2 * static_cast<size_t> (radius);
-    return alignUp (nv * sizeof (int)) + alignUp (nv * kCoarseBytes) + nv * kFineBytes + 64;
+    const size_t n = static_cast<size_t> (columns);
+    return alignUp (nv * sizeof (int)) + alignUp (nv * kCoarseBytes) + alignUp (nv * kFineBytes) +
+           alignUp (n + 32) + n * sizeof (uint16_t) + 64;
 }
 
 SX_AVX2_BEGIN
+namespace
+{
+// Length of the run of equal bytes starting at bins[0], at most limit: 32 at a time. bins must be
+// readable 32 bytes beyond limit - 1.
+[[gnu::always_inline]] inline int runLength (const uint8_t* bins, int limit)
+{
+    const Bits256 first = splat8x32 (static_cast<char> (bins[0]));
+    int e = 0;
+    while (e < limit)
+    {
+        const unsigned same = static_cast<unsigned> (byteSigns (equal8 (load256 (bins + e), first)));
+        if (same != 0xffffffffu)
+            return std::min (limit, e + __builtin_ctz (~same));
+        e += 32;
+    }
+    return limit;
+}
+} // namespace
+
+// Each row goes in three passes: every column's histogram moves down a row; the window's coarse
+// counts slide along the row, giving each pixel its coarse bin and the rank left to find inside it;
+// then the fine counts slide along each run of pixels that share a coarse bin. The passes keep the
+// data-dependent branches of the last apart from the work of the first two.
 void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya, int yb, uint8_t* scratch)
 {
     const int W = R.width, H = R.height, ch = R.channels;
@@ -114,9 +130,12 @@ void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya
     int* offset = reinterpret_cast<int*> (base); // byte offset of each virtual column in a row
     uint8_t* colC = base + alignUp (static_cast<size_t> (nv) * sizeof (int));
     uint8_t* colF = colC + alignUp (static_cast<size_t> (nv) * kCoarseBytes);
+    uint8_t* binRow = colF + alignUp (static_cast<size_t> (nv) * kFineBytes); // coarse bin per pixel
+    uint16_t* rankRow = reinterpret_cast<uint16_t*> (binRow + alignUp (static_cast<size_t> (n) + 32));
     const size_t fineStride = static_cast<size_t> (nv) * 16; // bytes per coarse bin
     std::memset (colC, 0, static_cast<size_t> (nv) * kCoarseBytes);
     std::memset (colF, 0, static_cast<size_t> (nv) * kFineBytes);
+    std::memset (binRow + n, 0, 32);
     for (int v = 0; v < nv; ++v)
         offset[v] = std::clamp (xa - r + v, 0, W - 1) * ch + channel;
 
@@ -125,8 +144,8 @@ void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya
     { return colF + static_cast<size_t> (k) * fineStride + static_cast<size_t> (v) * 16; };
     auto rowOf = [&] (int y) { return R.src + static_cast<size_t> (std::clamp (y, 0, H - 1)) * R.srcStride; };
 
-    // Column histograms for row ya - 1 (its window rows ya - 1 - r .. ya - 1 + r, clamped); row ya's
-    // update then moves each column down as the sweep reaches it.
+    // Column histograms for row ya - 1 (its window rows ya - 1 - r .. ya - 1 + r, clamped); each row
+    // then moves them down by one.
     for (int i = -r; i <= r; ++i)
     {
         const uint8_t* row = rowOf (ya - 1 + i);
@@ -143,85 +162,79 @@ void filterTileAvx2 (const Raster& R, int r, int channel, int xa, int xb, int ya
     const int t = 2 * r * r + 2 * r; // rank sought: the median is the (t + 1)-th smallest
     const Bits256 rank = splat16x16 (static_cast<short> (t));
     alignas (32) uint16_t windowFine[16][16];
-    int last[16];
+    int last[16]; // the fine counts of bin k in windowFine[k] cover virtual columns last[k] - span ..
+    alignas (32) uint16_t lanes[32] = {}; // lanes[1 + b]: the window's running count of coarse bin b
 
     for (int y = ya; y < yb; ++y)
     {
-        // The row moves each column's window down by one: row y + r comes in, row y - r - 1 goes
-        // out (both clamped). Columns are moved just before the sweep first reads them.
+        // Row y + r comes into each column's window, row y - r - 1 goes out (both clamped).
         const uint8_t* gone = rowOf (y - r - 1);
         const uint8_t* in = rowOf (y + r);
+        for (int v = 0; v < nv; ++v)
+            moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
+                        gone[offset[v]]);
+
+        // The coarse bin of each pixel, and the rank sought among the values of that bin.
         Bits256 window = zero256();
         for (int v = 0; v < 2 * r; ++v)
-        {
-            moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
-                        gone[offset[v]]);
             window = add16 (window, widen (coarseOf (v)));
-        }
-        std::fill (std::begin (last), std::end (last), -1);
-        int curK = -1, curLast = -1;
-        const uint8_t* curFine = colF; // the fine counts of bin curK, column 0
-        Bits256 fine = zero256();
-        uint8_t* out = R.dst + static_cast<size_t> (y) * R.dstStride +
-                       static_cast<size_t> (xa) * static_cast<size_t> (ch) + static_cast<size_t> (channel);
-        const size_t outStep = static_cast<size_t> (ch);
-
-        for (int j = 0; j < n; ++j, out += outStep)
+        for (int j = 0; j < n; ++j)
         {
-            const int v = j + 2 * r;
-            moveColumn (coarseOf (v), colF + static_cast<size_t> (v) * 16, fineStride, in[offset[v]],
-                        gone[offset[v]]);
-            window = add16 (window, widen (coarseOf (v)));
+            window = add16 (window, widen (coarseOf (j + 2 * r)));
             Bits256 notAbove;
             const int k = binAbove (window, rank, notAbove);
-            const Bits256 fineLimit = sub16 (rank, countBelow (window, notAbove));
-            const int need = j + span; // the fine counts must cover virtual columns j .. need - 1
+            store256 (lanes + 1, window);
+            binRow[j] = static_cast<uint8_t> (k);
+            rankRow[j] = static_cast<uint16_t> (t - lanes[k]);
+            window = sub16 (window, widen (coarseOf (j)));
+        }
 
-            if (k == curK && curLast == need - 1)
+        // The fine bin, a run of pixels with the same coarse bin at a time.
+        std::fill (std::begin (last), std::end (last), -1);
+        uint8_t* const out = R.dst + static_cast<size_t> (y) * R.dstStride +
+                             static_cast<size_t> (xa) * static_cast<size_t> (ch) + static_cast<size_t> (channel);
+        const size_t outStep = static_cast<size_t> (ch);
+        for (int j = 0; j < n;)
+        {
+            const int k = binRow[j];
+            const int e = j + runLength (binRow + j, n - j);
+            const uint8_t* curFine = fineOf (k, 0);
+            auto column = [curFine] (int c) { return widen (curFine + static_cast<size_t> (c) * 16); };
+            const int need = j + span; // the fine counts must cover virtual columns j .. need - 1
+            const int had = last[k];
+            Bits256 fine;
+            if (had <= j || 2 * (need - had) > span)
             {
-                // The usual step: the median stays in its coarse bin and the window moves by one.
-                fine = sub16 (add16 (fine, widen (curFine + static_cast<size_t> (v) * 16)),
-                              widen (curFine + static_cast<size_t> (j - 1) * 16));
+                Bits256 a = zero256(), b = zero256();
+                int c = j;
+                for (; c + 1 < need; c += 2)
+                {
+                    a = add16 (a, column (c));
+                    b = add16 (b, column (c + 1));
+                }
+                if (c < need)
+                    a = add16 (a, column (c));
+                fine = add16 (a, b);
             }
             else
             {
-                if (k != curK)
-                {
-                    if (curK >= 0)
-                    {
-                        storeAligned256 (windowFine[curK], fine);
-                        last[curK] = curLast;
-                    }
-                    curK = k;
-                    curLast = last[k];
-                    curFine = fineOf (k, 0);
-                    fine = loadAligned256 (windowFine[k]);
-                }
-                if (curLast <= j || 2 * (need - curLast) > span)
-                {
-                    Bits256 a = zero256(), b = zero256();
-                    int c = j;
-                    for (; c + 1 < need; c += 2)
-                    {
-                        a = add16 (a, widen (curFine + static_cast<size_t> (c) * 16));
-                        b = add16 (b, widen (curFine + static_cast<size_t> (c + 1) * 16));
-                    }
-                    if (c < need)
-                        a = add16 (a, widen (curFine + static_cast<size_t> (c) * 16));
-                    fine = add16 (a, b);
-                }
-                else
-                {
-                    for (int c = curLast; c < need; ++c)
-                        fine = sub16 (add16 (fine, widen (curFine + static_cast<size_t> (c) * 16)),
-                                      widen (curFine + static_cast<size_t> (c - span) * 16));
-                }
+                fine = loadAligned256 (windowFine[k]);
+                for (int c = had; c < need; ++c)
+                    fine = sub16 (add16 (fine, column (c)), column (c - span));
             }
-            curLast = need;
-
-            const int b = binAbove (fine, fineLimit, notAbove);
-            *out = static_cast<uint8_t> (16 * k + b);
-            window = sub16 (window, widen (coarseOf (j)));
+            const int kBase = 16 * k;
+            Bits256 notAbove;
+            out[static_cast<size_t> (j) * outStep] =
+                static_cast<uint8_t> (kBase + binAbove (fine, splat16x16 (static_cast<short> (rankRow[j])), notAbove));
+            for (int i = j + 1; i < e; ++i)
+            {
+                fine = sub16 (add16 (fine, column (i + 2 * r)), column (i - 1));
+                out[static_cast<size_t> (i) * outStep] = static_cast<uint8_t> (
+                    kBase + binAbove (fine, splat16x16 (static_cast<short> (rankRow[i])), notAbove));
+            }
+            storeAligned256 (windowFine[k], fine);
+            last[k] = e - 1 + span;
+            j = e;
         }
     }
 }

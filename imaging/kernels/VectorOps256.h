@@ -160,6 +160,11 @@ SX_AVX2_BEGIN
     return _mm256_min_epu16 (a, b);
 }
 
+[[gnu::always_inline]] inline Bits256 equal8 (Bits256 a, Bits256 b)
+{
+    return _mm256_cmpeq_epi8 (a, b);
+}
+
 [[gnu::always_inline]] inline Bits256 equal16 (Bits256 a, Bits256 b)
 {
     return _mm256_cmpeq_epi16 (a, b);

@@ -61,6 +61,35 @@ TEST (MedianFilter, MatchesDefinitionForSizesRadiiAndStripes)
         }
 }
 
+TEST (MedianFilter, LongRunsAndAlternatingBinsOfTheMedian)
+{
+    // Pictures whose medians stay in one block of 16 values for long stretches (far beyond 32
+    // pixels), step between two neighbouring blocks every few pixels (15 | 16, 31 | 32), or climb
+    // through the blocks: the fine counts of a block are then carried along a stretch, taken up again
+    // after a short detour, or counted afresh.
+    const int w = 300, h = 24;
+    const auto pattern = [] (int kind, int x, int y) -> uint8_t
+    {
+        switch (kind)
+        {
+            case 0: return (x * 7 + y * 3) % 23 == 0 ? 200 : 40;           // flat with specks
+            case 1: return ((x / 3 + y / 2) % 2) ? 16 : 15;                // blocks 0 and 1 by turns
+            case 2: return static_cast<uint8_t> ((x / 5) % 2 ? 31 + (y & 1) : 32 - (x & 1)); // 1 and 2
+            default: return static_cast<uint8_t> (std::min (255, x * 255 / 260 + (x * y) % 5)); // a ramp
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind)
+        for (int r : {3, 9})
+        {
+            std::vector<uint8_t> src (static_cast<size_t> (w) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    src[static_cast<size_t> (y * w + x)] = pattern (kind, x, y);
+            const auto got = sameForAnyThreadsAndSimd ([&] { return runMedian (src, w, h, w, 1, r, 0x80000); });
+            ASSERT_EQ (got, referenceMedian (src, w, h, w, 1, r)) << "pattern " << kind << " r " << r;
+        }
+}
+
 TEST (MedianFilter, InterleavedChannelsAndStridesFilterEachChannelAlone)
 {
     for (int ch : {2, 3, 4})
