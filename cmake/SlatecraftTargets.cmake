@@ -85,7 +85,7 @@ function(sx_add_subsystem target folder)
   target_compile_options(${target} PRIVATE ${SX_WARNINGS})
   sx_floor_modules(modules ${top})
   sx_precompile_shared(${target} ${modules})
-  target_link_libraries(${target} PUBLIC ${arg_BELOW} juce_mods PkgConfig::SXLIBS Cups::Cups Threads::Threads)
+  target_link_libraries(${target} PUBLIC ${arg_BELOW} juce_mods PkgConfig::SXLIBS sx_on_demand_headers Threads::Threads)
   # Per-folder extras (link libraries, definitions) live next to the sources.
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/extra.cmake)
     include(${PROJECT_SOURCE_DIR}/${folder}/extra.cmake)

@@ -1,8 +1,10 @@
 #include "frame/PhotoPrinting.h"
 
 #include "imaging/SxImageRgbaBytes.h"
+#include "platform/OnDemandLibrary.h"
 #include "ui/SxDialogWindow.h"
 
+// Only the declarations: the library is opened on first use, not linked.
 #include <cups/cups.h>
 
 namespace sx
@@ -56,23 +58,69 @@ std::vector<std::pair<juce::String, juce::String>> printOptionsFor (const PrintS
     return options;
 }
 
+struct CupsPrintBackend::Cups
+{
+    decltype (&cupsGetDests2) getDests2 = nullptr;
+    decltype (&cupsGetDest) getDest = nullptr;
+    decltype (&cupsFreeDests) freeDests = nullptr;
+    decltype (&cupsGetOption) getOption = nullptr;
+    decltype (&cupsAddOption) addOption = nullptr;
+    decltype (&cupsFreeOptions) freeOptions = nullptr;
+    decltype (&cupsPrintFile2) printFile2 = nullptr;
+    decltype (&cupsLastErrorString) lastErrorString = nullptr;
+    juce::String problem; // empty when every function was found
+};
+
+CupsPrintBackend::CupsPrintBackend (const char* name) : libraryName (name) {}
+
+CupsPrintBackend::~CupsPrintBackend() = default;
+
+const CupsPrintBackend::Cups& CupsPrintBackend::cups()
+{
+    std::call_once (opened,
+                    [this]
+                    {
+                        functions = std::make_unique<Cups>();
+                        auto& c = *functions;
+                        auto library = OnDemandLibrary::open ({libraryName}, "printing");
+                        library.find (c.getDests2, "cupsGetDests2");
+                        library.find (c.getDest, "cupsGetDest");
+                        library.find (c.freeDests, "cupsFreeDests");
+                        library.find (c.getOption, "cupsGetOption");
+                        library.find (c.addOption, "cupsAddOption");
+                        library.find (c.freeOptions, "cupsFreeOptions");
+                        library.find (c.printFile2, "cupsPrintFile2");
+                        library.find (c.lastErrorString, "cupsLastErrorString");
+                        c.problem = library.problem();
+                    });
+    return *functions;
+}
+
+juce::String CupsPrintBackend::unavailableReason()
+{
+    return cups().problem;
+}
+
 std::vector<PrinterInfo> CupsPrintBackend::listPrinters()
 {
     std::vector<PrinterInfo> result;
+    const Cups& api = cups();
+    if (api.problem.isNotEmpty())
+        return result;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2 (CUPS_HTTP_DEFAULT, &dests);
+    const int count = api.getDests2 (CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; ++i)
     {
         if (dests[i].instance != nullptr)
             continue;
         PrinterInfo info;
         info.name = juce::String::fromUTF8 (dests[i].name);
-        const char* description = cupsGetOption ("printer-info", dests[i].num_options, dests[i].options);
+        const char* description = api.getOption ("printer-info", dests[i].num_options, dests[i].options);
         info.description = description != nullptr ? juce::String::fromUTF8 (description) : info.name;
         info.isDefault = dests[i].is_default != 0;
         result.push_back (info);
     }
-    cupsFreeDests (count, dests);
+    api.freeDests (count, dests);
     return result;
 }
 
@@ -81,14 +129,20 @@ bool CupsPrintBackend::printFile (const juce::String& printer, const juce::File&
                                   const std::vector<std::pair<juce::String, juce::String>>& options,
                                   juce::String& error)
 {
+    const Cups& api = cups();
+    if (api.problem.isNotEmpty())
+    {
+        error = api.problem;
+        return false;
+    }
     juce::String destination = printer;
     if (destination.isEmpty())
     {
         cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2 (CUPS_HTTP_DEFAULT, &dests);
-        if (const cups_dest_t* d = cupsGetDest (nullptr, nullptr, count, dests))
+        const int count = api.getDests2 (CUPS_HTTP_DEFAULT, &dests);
+        if (const cups_dest_t* d = api.getDest (nullptr, nullptr, count, dests))
             destination = juce::String::fromUTF8 (d->name);
-        cupsFreeDests (count, dests);
+        api.freeDests (count, dests);
     }
     if (destination.isEmpty())
     {
@@ -99,15 +153,15 @@ bool CupsPrintBackend::printFile (const juce::String& printer, const juce::File&
     int numOptions = 0;
     cups_option_t* cupsOptions = nullptr;
     for (const auto& [name, value] : options)
-        numOptions = cupsAddOption (name.toRawUTF8(), value.toRawUTF8(), numOptions, &cupsOptions);
+        numOptions = api.addOption (name.toRawUTF8(), value.toRawUTF8(), numOptions, &cupsOptions);
     const int job =
-        cupsPrintFile2 (CUPS_HTTP_DEFAULT, destination.toRawUTF8(), file.getFullPathName().toRawUTF8(),
+        api.printFile2 (CUPS_HTTP_DEFAULT, destination.toRawUTF8(), file.getFullPathName().toRawUTF8(),
                         title.toRawUTF8(), numOptions, cupsOptions);
-    cupsFreeOptions (numOptions, cupsOptions);
+    api.freeOptions (numOptions, cupsOptions);
     if (job == 0)
     {
         error = "The printer " + destination.quoted() +
-                " did not take the job: " + juce::String::fromUTF8 (cupsLastErrorString()) + ".";
+                " did not take the job: " + juce::String::fromUTF8 (api.lastErrorString()) + ".";
         return false;
     }
     return true;
@@ -149,7 +203,8 @@ namespace
 class PrintPanelComponent : public juce::Component
 {
 public:
-    PrintPanelComponent (PrintSettings& s, std::vector<PrinterInfo> list, std::function<void (bool)> done)
+    PrintPanelComponent (PrintSettings& s, std::vector<PrinterInfo> list, const juce::String& unavailable,
+                         std::function<void (bool)> done)
         : settings (s), printers (std::move (list)), completion (std::move (done))
     {
         int selected = -1;
@@ -172,9 +227,10 @@ public:
             label->setText (text, juce::dontSendNotification);
             addAndMakeVisible (*label);
         }
-        message.setText (
-            "No printer is set up. Add a printer in the system's printer settings and try again.",
-            juce::dontSendNotification);
+        message.setText (unavailable.isNotEmpty()
+                             ? unavailable
+                             : "No printer is set up. Add a printer in the system's printer settings and try again.",
+                         juce::dontSendNotification);
         const bool any = !printers.empty();
         for (juce::Component* c : std::initializer_list<juce::Component*>{
                  &printerBox, &orientationBox, &copies, &printerLabel, &copiesLabel, &orientationLabel})
@@ -256,7 +312,8 @@ void showPrintPanel (juce::Component* window, PrintSettings& settings, std::func
         return;
     }
     juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (new PrintPanelComponent (settings, printers, std::move (completion)));
+    options.content.setOwned (
+        new PrintPanelComponent (settings, printers, printBackend().unavailableReason(), std::move (completion)));
     options.dialogTitle = "Print";
     options.componentToCentreAround = window;
     options.resizable = false;

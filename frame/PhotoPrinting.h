@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -50,20 +51,35 @@ class PrintBackend
 public:
     virtual ~PrintBackend() = default;
     virtual std::vector<PrinterInfo> listPrinters() = 0;
+    // Why the print system cannot be used at all, as a sentence for the person; empty when it can.
+    virtual juce::String unavailableReason() { return {}; }
     // Submits the file as one job. False with a sentence in error when the print system refuses it.
     virtual bool printFile (const juce::String& printer, const juce::File& file, const juce::String& title,
                             const std::vector<std::pair<juce::String, juce::String>>& options,
                             juce::String& error) = 0;
 };
 
-// The print system of the machine (CUPS).
+// The print system of the machine (CUPS). Its library (libraryName, a soname) is opened when the
+// backend is first asked for something, not when the program starts; when it cannot be opened
+// there are no printers, unavailableReason says why and printFile fails with that sentence.
 class CupsPrintBackend : public PrintBackend
 {
 public:
+    explicit CupsPrintBackend (const char* libraryName = "libcups.so.2");
+    ~CupsPrintBackend() override;
     std::vector<PrinterInfo> listPrinters() override;
+    juce::String unavailableReason() override;
     bool printFile (const juce::String& printer, const juce::File& file, const juce::String& title,
                     const std::vector<std::pair<juce::String, juce::String>>& options,
                     juce::String& error) override;
+
+private:
+    struct Cups;
+    const Cups& cups();
+
+    const char* libraryName;
+    std::once_flag opened;
+    std::unique_ptr<Cups> functions;
 };
 
 // The installed backend (CUPS until another is set; null restores it).

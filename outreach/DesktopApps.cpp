@@ -3,9 +3,11 @@
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/codecs/PhotoDecoder.h"
 #include "platform/FolderWalk.h"
+#include "platform/OnDemandLibrary.h"
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
 
+// Only the declarations: GIO is opened when the first entry is read, not linked.
 #include <gio/gdesktopappinfo.h>
 
 #include <cstring>
@@ -32,12 +34,67 @@ juce::StringArray splitList (const char* text)
     return items;
 }
 
+// GIO's functions (and GLib's and GObject's, which it brings with it), found at the first use.
+struct Gio
+{
+    decltype (&g_object_unref) objectUnref = nullptr;
+    decltype (&g_free) free = nullptr;
+    decltype (&g_error_free) errorFree = nullptr;
+    decltype (&g_key_file_new) keyFileNew = nullptr;
+    decltype (&g_key_file_load_from_data) keyFileLoadFromData = nullptr;
+    decltype (&g_key_file_unref) keyFileUnref = nullptr;
+    decltype (&g_desktop_app_info_new_from_keyfile) appInfoFromKeyFile = nullptr;
+    decltype (&g_desktop_app_info_get_is_hidden) appInfoIsHidden = nullptr;
+    decltype (&g_desktop_app_info_get_string) appInfoGetString = nullptr;
+    decltype (&g_desktop_app_info_get_categories) appInfoCategories = nullptr;
+    decltype (&g_app_info_should_show) appInfoShouldShow = nullptr;
+    decltype (&g_app_info_get_name) appInfoName = nullptr;
+    decltype (&g_app_info_get_supported_types) appInfoSupportedTypes = nullptr;
+    decltype (&g_app_info_launch) appInfoLaunch = nullptr;
+    decltype (&g_file_new_for_path) fileForPath = nullptr;
+    juce::String problem; // empty when every function was found
+};
+
+const Gio& gio()
+{
+    static const Gio loaded = []
+    {
+        Gio g;
+        auto library = OnDemandLibrary::open ({"libgio-2.0.so.0"}, "sending pictures to other applications");
+        library.find (g.objectUnref, "g_object_unref");
+        library.find (g.free, "g_free");
+        library.find (g.errorFree, "g_error_free");
+        library.find (g.keyFileNew, "g_key_file_new");
+        library.find (g.keyFileLoadFromData, "g_key_file_load_from_data");
+        library.find (g.keyFileUnref, "g_key_file_unref");
+        library.find (g.appInfoFromKeyFile, "g_desktop_app_info_new_from_keyfile");
+        library.find (g.appInfoIsHidden, "g_desktop_app_info_get_is_hidden");
+        library.find (g.appInfoGetString, "g_desktop_app_info_get_string");
+        library.find (g.appInfoCategories, "g_desktop_app_info_get_categories");
+        library.find (g.appInfoShouldShow, "g_app_info_should_show");
+        library.find (g.appInfoName, "g_app_info_get_name");
+        library.find (g.appInfoSupportedTypes, "g_app_info_get_supported_types");
+        library.find (g.appInfoLaunch, "g_app_info_launch");
+        library.find (g.fileForPath, "g_file_new_for_path");
+        g.problem = library.problem();
+        return g;
+    }();
+    return loaded;
+}
+
+// A desktop entry is an application entry: the interface's cast without its run-time type check,
+// which would call into GObject.
+GAppInfo* asAppInfo (GDesktopAppInfo* info)
+{
+    return reinterpret_cast<GAppInfo*> (info);
+}
+
 struct GObjectUnref
 {
     void operator() (gpointer p) const
     {
         if (p != nullptr)
-            g_object_unref (p);
+            gio().objectUnref (p);
     }
 };
 using AppInfoPtr = std::unique_ptr<GDesktopAppInfo, GObjectUnref>;
@@ -45,14 +102,17 @@ using AppInfoPtr = std::unique_ptr<GDesktopAppInfo, GObjectUnref>;
 // The entry parsed from its bytes: GIO never opens the file itself.
 AppInfoPtr entryFromBytes (const void* data, size_t size)
 {
-    GKeyFile* keys = g_key_file_new();
+    const Gio& api = gio();
+    if (api.problem.isNotEmpty())
+        return nullptr;
+    GKeyFile* keys = api.keyFileNew();
     GError* failure = nullptr;
     AppInfoPtr info;
-    if (g_key_file_load_from_data (keys, static_cast<const char*> (data), size, G_KEY_FILE_NONE, &failure))
-        info.reset (g_desktop_app_info_new_from_keyfile (keys));
+    if (api.keyFileLoadFromData (keys, static_cast<const char*> (data), size, G_KEY_FILE_NONE, &failure))
+        info.reset (api.appInfoFromKeyFile (keys));
     if (failure != nullptr)
-        g_error_free (failure);
-    g_key_file_unref (keys);
+        api.errorFree (failure);
+    api.keyFileUnref (keys);
     return info;
 }
 
@@ -82,21 +142,23 @@ std::optional<DesktopApp> readDesktopEntry (const void* data, size_t size)
     if (data == nullptr || size > (size_t)maxEntryBytes)
         return std::nullopt;
     auto info = entryFromBytes (data, size);
-    if (info == nullptr || ! g_app_info_should_show (G_APP_INFO (info.get()))
-        || g_desktop_app_info_get_is_hidden (info.get()))
+    if (info == nullptr)
+        return std::nullopt;
+    const Gio& api = gio();
+    if (! api.appInfoShouldShow (asAppInfo (info.get())) || api.appInfoIsHidden (info.get()))
         return std::nullopt;
     DesktopApp app;
-    app.name = textFrom (g_app_info_get_name (G_APP_INFO (info.get())));
-    if (auto* icon = g_desktop_app_info_get_string (info.get(), "Icon"))
+    app.name = textFrom (api.appInfoName (asAppInfo (info.get())));
+    if (auto* icon = api.appInfoGetString (info.get(), "Icon"))
     {
         app.iconName = textFrom (icon);
-        g_free (icon);
+        api.free (icon);
     }
-    if (auto* const* types = g_app_info_get_supported_types (G_APP_INFO (info.get())))
+    if (auto* const* types = api.appInfoSupportedTypes (asAppInfo (info.get())))
         for (auto* const* t = types; *t != nullptr; ++t)
             app.mimeTypes.add (textFrom (*t));
     app.mimeTypes.removeEmptyStrings();
-    app.categories = splitList (g_desktop_app_info_get_categories (info.get()));
+    app.categories = splitList (api.appInfoCategories (info.get()));
     return app;
 }
 
@@ -204,21 +266,27 @@ juce::Image loadIcon (const DesktopApp& app, const juce::Array<juce::File>& fold
 
 bool launchWithFile (const DesktopApp& app, const juce::File& file, juce::String& error)
 {
+    const Gio& api = gio();
+    if (api.problem.isNotEmpty())
+    {
+        error = api.problem;
+        return false;
+    }
     auto info = openEntry (app.entryFile);
     if (info == nullptr)
     {
         error = "The application's desktop entry cannot be read.";
         return false;
     }
-    GFile* target = g_file_new_for_path (file.getFullPathName().toRawUTF8());
+    GFile* target = api.fileForPath (file.getFullPathName().toRawUTF8());
     GList files {target, nullptr, nullptr};
     GError* failure = nullptr;
-    const bool started = g_app_info_launch (G_APP_INFO (info.get()), &files, nullptr, &failure);
+    const bool started = api.appInfoLaunch (asAppInfo (info.get()), &files, nullptr, &failure);
     if (! started)
         error = failure != nullptr ? juce::String::fromUTF8 (failure->message) : juce::String ("The application did not start.");
     if (failure != nullptr)
-        g_error_free (failure);
-    g_object_unref (target);
+        api.errorFree (failure);
+    api.objectUnref (target);
     return started;
 }
 } // namespace sx::desktop

@@ -1,5 +1,8 @@
 #include "platform/HttpClient.h"
 
+#include "platform/OnDemandLibrary.h"
+
+// Only the declarations: libcurl is opened at the first request, not linked.
 #include <curl/curl.h>
 
 #include <mutex>
@@ -13,10 +16,42 @@ constexpr const char* builtInServiceUrl = "https://www.parlume.example";
 std::mutex serviceMutex;
 juce::String serviceOverride;
 
-void initialiseCurlOnce()
+// libcurl's functions, found when the first request is made; the library is set up once then.
+struct Curl
 {
-    static std::once_flag once;
-    std::call_once (once, [] { curl_global_init (CURL_GLOBAL_DEFAULT); });
+    decltype (&curl_global_init) globalInit = nullptr;
+    decltype (&curl_easy_init) easyInit = nullptr;
+    decltype (&curl_easy_setopt) easySetopt = nullptr;
+    decltype (&curl_easy_perform) easyPerform = nullptr;
+    decltype (&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype (&curl_easy_strerror) easyStrerror = nullptr;
+    decltype (&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype (&curl_slist_append) slistAppend = nullptr;
+    decltype (&curl_slist_free_all) slistFreeAll = nullptr;
+    juce::String problem; // empty when every function was found
+};
+
+const Curl& curl()
+{
+    static const Curl loaded = []
+    {
+        Curl c;
+        auto library = OnDemandLibrary::open ({"libcurl-gnutls.so.4", "libcurl.so.4"}, "internet requests");
+        library.find (c.globalInit, "curl_global_init");
+        library.find (c.easyInit, "curl_easy_init");
+        library.find (c.easySetopt, "curl_easy_setopt");
+        library.find (c.easyPerform, "curl_easy_perform");
+        library.find (c.easyGetinfo, "curl_easy_getinfo");
+        library.find (c.easyStrerror, "curl_easy_strerror");
+        library.find (c.easyCleanup, "curl_easy_cleanup");
+        library.find (c.slistAppend, "curl_slist_append");
+        library.find (c.slistFreeAll, "curl_slist_free_all");
+        c.problem = library.problem();
+        if (library.isUsable())
+            c.globalInit (CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return loaded;
 }
 
 bool isHttpAddress (const juce::String& url)
@@ -87,9 +122,14 @@ Response perform (const Request& request, const std::atomic<bool>* cancel)
         response.error = "not an http or https address";
         return response;
     }
-    initialiseCurlOnce();
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr)
+    const Curl& api = curl();
+    if (api.problem.isNotEmpty())
+    {
+        response.error = api.problem;
+        return response;
+    }
+    CURL* handle = api.easyInit();
+    if (handle == nullptr)
     {
         response.error = "no transfer handle";
         return response;
@@ -106,39 +146,39 @@ Response perform (const Request& request, const std::atomic<bool>* cancel)
     const auto headerText = composeRequestHeaders (request.extraHeaders, post, body.size());
     for (const auto& line : juce::StringArray::fromLines (headerText))
         if (line.trim().isNotEmpty() && ! line.startsWithIgnoreCase ("Content-length:"))
-            headerList = curl_slist_append (headerList, line.toRawUTF8());
+            headerList = api.slistAppend (headerList, line.toRawUTF8());
 
     Transfer transfer {{}, request.maxResponseBytes, false, cancel};
     const auto urlText = url.toStdString();
-    curl_easy_setopt (curl, CURLOPT_URL, urlText.c_str());
-    curl_easy_setopt (curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long)juce::jmax (1, request.connectTimeoutMs));
-    curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long)juce::jmax (1, request.totalTimeoutMs));
-    curl_easy_setopt (curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)request.maxResponseBytes);
-    curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt (curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt (curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt (curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt (curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt (curl, CURLOPT_USERAGENT, "Slatecraft");
-    curl_easy_setopt (curl, CURLOPT_HTTPHEADER, headerList);
+    api.easySetopt (handle, CURLOPT_URL, urlText.c_str());
+    api.easySetopt (handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt (handle, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easySetopt (handle, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt (handle, CURLOPT_CONNECTTIMEOUT_MS, (long)juce::jmax (1, request.connectTimeoutMs));
+    api.easySetopt (handle, CURLOPT_TIMEOUT_MS, (long)juce::jmax (1, request.totalTimeoutMs));
+    api.easySetopt (handle, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)request.maxResponseBytes);
+    api.easySetopt (handle, CURLOPT_WRITEFUNCTION, writeBody);
+    api.easySetopt (handle, CURLOPT_WRITEDATA, &transfer);
+    api.easySetopt (handle, CURLOPT_XFERINFOFUNCTION, progress);
+    api.easySetopt (handle, CURLOPT_XFERINFODATA, &transfer);
+    api.easySetopt (handle, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt (handle, CURLOPT_USERAGENT, "Slatecraft");
+    api.easySetopt (handle, CURLOPT_HTTPHEADER, headerList);
     if (post)
     {
-        curl_easy_setopt (curl, CURLOPT_POST, 1L);
-        curl_easy_setopt (curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)body.size());
+        api.easySetopt (handle, CURLOPT_POST, 1L);
+        api.easySetopt (handle, CURLOPT_POSTFIELDS, body.c_str());
+        api.easySetopt (handle, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)body.size());
     }
 
-    const CURLcode result = curl_easy_perform (curl);
+    const CURLcode result = api.easyPerform (handle);
     long status = 0;
-    curl_easy_getinfo (curl, CURLINFO_RESPONSE_CODE, &status);
+    api.easyGetinfo (handle, CURLINFO_RESPONSE_CODE, &status);
     response.status = (int)status;
     if (transfer.overLimit)
         response.error = "reply larger than " + juce::String ((juce::int64)request.maxResponseBytes) + " bytes";
     else if (result != CURLE_OK)
-        response.error = curl_easy_strerror (result);
+        response.error = api.easyStrerror (result);
     else if (status < 200 || status >= 300)
         response.error = "status " + juce::String (status);
     else
@@ -146,8 +186,8 @@ Response perform (const Request& request, const std::atomic<bool>* cancel)
         response.succeeded = true;
         response.body = std::move (transfer.body);
     }
-    curl_slist_free_all (headerList);
-    curl_easy_cleanup (curl);
+    api.slistFreeAll (headerList);
+    api.easyCleanup (handle);
     return response;
 }
 

@@ -265,10 +265,11 @@ TEST_F (InstalledApplication, DebianPackageNamesTheLibrariesItNeeds)
     for (const auto& line : lines)
         if (line.trim().startsWith ("Depends:"))
             depends = line.fromFirstOccurrenceOf (":", false, false);
-    // Linked libraries (found by dpkg-shlibdeps) and those the framework opens at run time.
+    // Linked libraries (found by dpkg-shlibdeps) and those the framework or the program opens at
+    // run time.
     for (const auto* package : {"libc6", "libtiff6", "libexiv2-27", "liblcms2-2", "libraw20", "libopenjp2-7",
-                                "libcups2", "libfreetype6", "libpng16-16", "libjpeg62-turbo", "libx11-6",
-                                "libxrandr2", "libgl1", "fonts-dejavu-core"})
+                                "libcups2", "libcurl3-gnutls", "libglib2.0-0", "libfreetype6", "libpng16-16",
+                                "libjpeg62-turbo", "libx11-6", "libxrandr2", "libgl1", "fonts-dejavu-core"})
         EXPECT_TRUE (depends.contains (package)) << package << " missing from" << depends;
 
     juce::String contents;

@@ -132,3 +132,21 @@ TEST_F (PrintingTest, ThePanelProposesTheLastOrDefaultPrinterAndKeepsTheChoice)
     EXPECT_EQ (settings.printer, "lab");
     EXPECT_TRUE (settings.landscape);
 }
+
+TEST (CupsPrintBackend, WithoutItsLibraryThereAreNoPrintersAndPrintingSaysWhy)
+{
+    auto backend = std::make_shared<sx::CupsPrintBackend> ("libsx-absent-cups.so.2");
+    EXPECT_TRUE (backend->listPrinters().empty());
+    const auto reason = backend->unavailableReason();
+    EXPECT_TRUE (reason.contains ("libsx-absent-cups.so.2") && reason.contains ("printing")) << reason;
+
+    // The whole print road gives the person that sentence, not a silent failure.
+    sx::setPrintBackend (backend);
+    auto* picture = new SxImageRgbaBytes (8, 6);
+    sx::PrintSettings settings;
+    juce::String error;
+    EXPECT_FALSE (sx::printPicture (*picture, 72.0f, 72.0f, settings, "Board", error));
+    EXPECT_EQ (error, reason);
+    picture->release();
+    sx::setPrintBackend (nullptr);
+}
