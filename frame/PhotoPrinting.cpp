@@ -227,10 +227,11 @@ public:
             label->setText (text, juce::dontSendNotification);
             addAndMakeVisible (*label);
         }
-        message.setText (unavailable.isNotEmpty()
-                             ? unavailable
-                             : "No printer is set up. Add a printer in the system's printer settings and try again.",
-                         juce::dontSendNotification);
+        message.setText (
+            unavailable.isNotEmpty()
+                ? unavailable
+                : "No printer is set up. Add a printer in the system's printer settings and try again.",
+            juce::dontSendNotification);
         const bool any = !printers.empty();
         for (juce::Component* c : std::initializer_list<juce::Component*>{
                  &printerBox, &orientationBox, &copies, &printerLabel, &copiesLabel, &orientationLabel})
@@ -312,8 +313,8 @@ void showPrintPanel (juce::Component* window, PrintSettings& settings, std::func
         return;
     }
     juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (
-        new PrintPanelComponent (settings, printers, printBackend().unavailableReason(), std::move (completion)));
+    options.content.setOwned (new PrintPanelComponent (settings, printers, printBackend().unavailableReason(),
+                                                       std::move (completion)));
     options.dialogTitle = "Print";
     options.componentToCentreAround = window;
     options.resizable = false;

@@ -4,7 +4,8 @@
 
 namespace sx
 {
-OnDemandLibrary OnDemandLibrary::open (std::initializer_list<const char*> fileNames, const juce::String& purpose)
+OnDemandLibrary OnDemandLibrary::open (std::initializer_list<const char*> fileNames,
+                                       const juce::String& purpose)
 {
     OnDemandLibrary library;
     library.purpose = purpose;
@@ -35,12 +36,11 @@ void* OnDemandLibrary::findSymbol (const char* name)
 juce::String OnDemandLibrary::problem() const
 {
     if (handle == nullptr)
-        return "The system library " + fileName + " that " + purpose
-               + " needs cannot be opened, so " + purpose
-               + " is not available. Installing the package that holds it makes it work.";
+        return "The system library " + fileName + " that " + purpose + " needs cannot be opened, so " +
+               purpose + " is not available. Installing the package that holds it makes it work.";
     if (missingFunction.isNotEmpty())
-        return "The system library " + fileName + " is too old or damaged: it has no " + missingFunction
-               + ", so " + purpose + " is not available.";
+        return "The system library " + fileName + " is too old or damaged: it has no " + missingFunction +
+               ", so " + purpose + " is not available.";
     return {};
 }
 } // namespace sx

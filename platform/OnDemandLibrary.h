@@ -3,11 +3,12 @@
 // loader before main: libraries used only on rare roads (HTTP, printing, desktop entries) and the
 // dozens they bring with them cost a launch nothing until that road is taken.
 //
-// open() asks the dynamic loader for the library by its file names (sonames such as "libcups.so.2",
-// tried in order: a library built in more than one flavour) and finds each named function; a library that cannot be opened, or lacks a function, gives a
-// result that is not usable, with a sentence for the person that says which library is missing.
-// The library stays loaded for the rest of the process (a handle is never closed), so the functions
-// found stay valid. Safe to call from any thread; the loader serialises the opening itself.
+// open() asks the dynamic loader for the library by its file names (sonames such as
+// "libcups.so.2", tried in order: a library built in more than one flavour) and finds each named
+// function; a library that cannot be opened, or lacks a function, gives a result that is not
+// usable, with a sentence for the person that says which library is missing. The library stays
+// loaded for the rest of the process (a handle is never closed), so the functions found stay
+// valid. Safe to call from any thread; the loader serialises the opening itself.
 #include <juce_core/juce_core.h>
 
 #include <initializer_list>
@@ -23,8 +24,7 @@ public:
 
     // Finds the function called name and stores it in target; when it is missing, target stays
     // null and the library is no longer usable.
-    template <typename Function>
-    void find (Function*& target, const char* name)
+    template <typename Function> void find (Function*& target, const char* name)
     {
         target = reinterpret_cast<Function*> (findSymbol (name));
     }

@@ -9,7 +9,7 @@ TEST (LaunchLibraries, TheProgramLinksNoneOfTheLibrariesItOpensOnFirstUse)
     const auto program = juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft");
     ASSERT_TRUE (program.existsAsFile());
     juce::ChildProcess readelf;
-    ASSERT_TRUE (readelf.start (juce::StringArray {"readelf", "-d", program.getFullPathName()}));
+    ASSERT_TRUE (readelf.start (juce::StringArray{"readelf", "-d", program.getFullPathName()}));
     const auto dynamic = readelf.readAllProcessOutput();
     ASSERT_TRUE (dynamic.contains ("(NEEDED)")) << dynamic;
     for (const char* onFirstUse : {"libcurl", "libcups", "libgio", "libglib", "libgobject"})
