@@ -48,7 +48,6 @@ public:
         {
             std::lock_guard<std::mutex> g (lock);
             stopping = true;
-            stopRequested = true;
         }
         wake.notify_all();
         for (auto& t : workers)
@@ -107,7 +106,7 @@ private:
         insideParallelWork = true;
         for (;;)
         {
-            lookOn ([this] { return queued.load (std::memory_order_acquire) > 0 || stopRequested.load(); });
+            lookOn ([this] { return queued.load (std::memory_order_acquire) > 0 || stopping.load(); });
             std::function<void()> job;
             {
                 std::unique_lock<std::mutex> g (lock);
@@ -127,9 +126,9 @@ private:
     std::deque<std::function<void()>> jobs;
     // The number of queued jobs, read without the lock by the threads looking for work.
     std::atomic<int> queued{0};
-    std::atomic<bool> stopRequested{false};
     std::vector<std::thread> workers;
-    bool stopping = false;
+    // Set under the lock, so that a worker waiting on wake sees it; read without it while looking on.
+    std::atomic<bool> stopping{false};
 };
 
 WorkerPool& pool()
