@@ -5,6 +5,12 @@
 // inlined, so no such value crosses a call.
 #include <cstdint>
 
+// gcc and clang note that vectors wider than 16 bytes are returned and passed differently without
+// AVX. No such value crosses a call here (every helper is always inlined), so the note says
+// nothing: it is silenced for these declarations only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace sx::vec
 {
 template <typename T, int N> struct VectorType
@@ -37,3 +43,5 @@ template <typename To, typename From> [[gnu::always_inline]] inline To convert (
     return __builtin_shufflevector (v, v, 4, 5, 6, 7);
 }
 } // namespace sx::vec
+
+#pragma GCC diagnostic pop
