@@ -1,6 +1,9 @@
 #include "frame/ImageSavePanel.h"
 
 #include "ui/SxDialogWindow.h"
+#include "ui/looks/SxDialogLookAndFeel.h"
+
+#include <optional>
 
 namespace sx
 {
@@ -27,6 +30,19 @@ juce::StringArray extensionsOf (SavedPhotoFormat format)
         return {"tiff", "tif"};
     }
     return {"jpg"};
+}
+
+constexpr SavedPhotoFormat allFormats[] = {SavedPhotoFormat::jpeg, SavedPhotoFormat::jpeg2000,
+                                           SavedPhotoFormat::png, SavedPhotoFormat::tiff};
+
+// The format one of whose extensions the name ends with, ignoring case; none for any other ending.
+std::optional<SavedPhotoFormat> formatOfName (const juce::String& name)
+{
+    const auto extension = juce::File::createFileWithoutCheckingPath (name).getFileExtension().substring (1);
+    for (const auto format : allFormats)
+        if (extensionsOf (format).contains (extension, true))
+            return format;
+    return std::nullopt;
 }
 
 int indexOf (SavedPhotoFormat format)
@@ -97,11 +113,9 @@ void ImageSavePanel::selectIndex (int index)
 
 void ImageSavePanel::fileTypeChanged()
 {
-    static constexpr SavedPhotoFormat formats[] = {SavedPhotoFormat::jpeg, SavedPhotoFormat::jpeg2000,
-                                                   SavedPhotoFormat::png, SavedPhotoFormat::tiff};
     if (selectedIndex >= 0 && selectedIndex < 4)
     {
-        imageType = formats[selectedIndex];
+        imageType = allFormats[selectedIndex];
         allowedExtension = extensionsOf (imageType)[0];
         if (imageType == SavedPhotoFormat::jpeg)
             bestLabel = "Best";
@@ -118,12 +132,18 @@ void ImageSavePanel::fileTypeChanged()
         nameField = withoutExtension + "." + allowedExtension;
 }
 
-juce::File ImageSavePanel::fileForName (const juce::String& typedName) const
+juce::File ImageSavePanel::fileForName (const juce::String& typedName)
 {
-    const auto extension =
-        juce::File::createFileWithoutCheckingPath (typedName).getFileExtension().substring (1);
-    const bool fits = extensionsOf (imageType).contains (extension, true);
-    return directory.getChildFile (fits ? typedName : typedName + "." + extensionsOf (imageType)[0]);
+    const auto typedFormat = formatOfName (typedName);
+    if (!typedFormat)
+        return directory.getChildFile (typedName + "." + extensionsOf (imageType)[0]);
+    if (*typedFormat != imageType || selectedIndex < 0)
+    {
+        // As if the typed format had been chosen in the pop-up, the name kept as it was typed.
+        selectIndex (indexOf (*typedFormat));
+        nameField = typedName;
+    }
+    return directory.getChildFile (typedName);
 }
 
 void ImageSavePanel::beginSheetModalForWindow (juce::Component* window, std::function<void (int)> completion)
@@ -197,6 +217,9 @@ ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel
     : panel (std::move (panelToShow)), onResponse (std::move (responseCallback)),
       filter (panel->getAllowedExtension())
 {
+    // The kit's dark dialog look wherever the content is shown, so that the alerts it raises (the
+    // question before a file is replaced) wear it too.
+    setLookAndFeel (&sxDialogLookAndFeel());
     const auto folder = panel->getDirectory().isDirectory()
                             ? panel->getDirectory()
                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -323,6 +346,7 @@ void ImageSavePanelComponent::save()
     panel->setNameField (typedFile.getFileName());
     panel->setDirectory (typedFile.getParentDirectory());
     const auto file = panel->fileForName (typedFile.getFileName());
+    showPanelState(); // the typed extension may have chosen another format
     if (!file.existsAsFile())
     {
         panel->choose (file);

@@ -4,7 +4,8 @@
 // "JPEG2000", "PNG", "TIFF") and a Quality slider from 0 to 100 (default 80) between the labels
 // "Least" and "Best" ("Lossless" for JPEG 2000), shown only for the two lossy formats. The format
 // and the name's extension follow each other: a proposed name picks the format from its extension,
-// and choosing a format replaces the extension of the name in the name field.
+// choosing a format replaces the extension of the name in the name field, and a name typed with
+// one of the formats' extensions is saved in that format.
 //
 // The panel object holds this state; the dialog on screen (a framework file browser with the
 // accessory, Save and Cancel, and a warning before an existing file is replaced) reads and writes
@@ -69,9 +70,11 @@ public:
     juce::File getDirectory() const { return directory; }
     void setDirectory (const juce::File& folder) { directory = folder; }
 
-    // The file for a name typed into the field: kept when it ends with the format's extension
-    // (or "jpeg" for JPEG, "tif" for TIFF, in any case), otherwise the extension is added.
-    juce::File fileForName (const juce::String& typedName) const;
+    // The file for a name typed into the field. A name ending with an extension of one of the four
+    // formats ("jpg" or "jpeg", "jp2", "png", "tif" or "tiff", in any case) is kept, and its format
+    // becomes the chosen one, as if picked in the pop-up; any other name gets the chosen format's
+    // extension added ("my.photo" becomes "my.photo.jpg" for JPEG).
+    juce::File fileForName (const juce::String& typedName);
     // The user confirmed a file: it becomes URL().
     void choose (const juce::File& file) { chosenFile = file; }
 

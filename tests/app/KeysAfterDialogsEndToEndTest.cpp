@@ -6,7 +6,9 @@
 // and opens with its name box focused and its text selected, the dialogs wear the kit's dark look
 // with their title in their own title bar, the board stays drawn behind the save dialog, a file
 // that is no photo is refused with the "Cannot Open Photo" alert, and Escape in the crop panel
-// after a handle was dragged leaves the photo and the interface as they were. The open dialog runs
+// after a handle was dragged leaves the photo and the interface as they were. A name typed with
+// another format's extension is saved in that format, and the "Replace File?" question wears the
+// kit's dark look and takes Escape and Return. The open dialog runs
 // its own modal loop: its steps are scripted (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
@@ -20,6 +22,7 @@
 #include "panels/PresetManager.h"
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
+#include "support/PhotoReadBack.h"
 #include "support/TestTimeouts.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
@@ -138,6 +141,21 @@ protected:
                std::abs (c.getBlue() - e.getBlue()) <= tolerance;
     }
 
+    // The kit's dark dialog look on the screen: the body's bottom-left corner in the kit's dark
+    // grey, and the button Return presses a blue pill.
+    static void expectKitDialogLook (const juce::Image& screen, juce::Component& body,
+                                     const juce::String& defaultButton)
+    {
+        const auto area = body.getScreenBounds();
+        EXPECT_TRUE (colourNear (screen.getPixelAt (area.getX() + 4, area.getBottom() - 4), sx::palette::panelBody))
+            << "the body of " << body.getName() << " is not the kit's dark grey";
+        auto* button = buttonIn (body, defaultButton);
+        ASSERT_NE (button, nullptr);
+        const auto centre = button->getScreenBounds().getCentre().translated (-25, 0);
+        EXPECT_TRUE (colourNear (screen.getPixelAt (centre.x, centre.y), sx::palette::alertButtonBlue, 20))
+            << defaultButton << " is not the kit's blue pill";
+    }
+
     GenericAppComponent* main = nullptr;
     ChalkboardEffect* effect = nullptr;
 };
@@ -156,14 +174,7 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         pump (300);
         const auto screen = grabScreen ("save-dialog");
         const auto area = saveDialog->getTopLevelComponent()->getScreenBounds();
-        const auto body = saveDialog->getScreenBounds();
-        EXPECT_TRUE (colourNear (screen.getPixelAt (body.getX() + 4, body.getBottom() - 4), sx::palette::panelBody))
-            << "the dialog's body is not the kit's dark grey";
-        auto* saveButton = buttonIn (*saveDialog, "Save");
-        ASSERT_NE (saveButton, nullptr);
-        const auto buttonCentre = saveButton->getScreenBounds().getCentre().translated (-25, 0);
-        EXPECT_TRUE (colourNear (screen.getPixelAt (buttonCentre.x, buttonCentre.y), sx::palette::alertButtonBlue, 20))
-            << "Save is not the kit's blue pill";
+        expectKitDialogLook (screen, *saveDialog, "Save");
         // The board beside the dialog is chalk on slate, not an empty canvas.
         auto* canvas = main->getDocument();
         const auto canvasArea = canvas->getScreenBounds().getIntersection (
@@ -306,6 +317,69 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         << "Return did not dismiss the alert";
     EXPECT_TRUE (canvasPixels (*main) == board) << "the failed open changed the board";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Cannot Open Photo\" alert's Return"));
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQuestionIsAKitAlert)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+
+    // "drawing.png" typed while the pop-up says JPEG (the proposed name is garden.jpg): a PNG
+    // named as typed, and no "drawing.png.jpg".
+    auto* saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr);
+    ASSERT_EQ (saveDialog->getFormatBox().getText(), "JPEG");
+    const auto drawing = saveDialog->getBrowser().getRoot().getChildFile ("drawing.png");
+    const auto appended = drawing.getSiblingFile ("drawing.png.jpg");
+    xdo ({"type", "--delay", "5", "drawing.png"});
+    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }, 5000));
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }, 60000))
+        << drawing.getFullPathName() << " was not written as a PNG";
+    photoSaveQueue().waitUntilIdle (30000);
+    EXPECT_FALSE (appended.existsAsFile());
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving a typed PNG name"));
+
+    // The same name again: the "Replace File?" question, in the kit's dark dialog look with the
+    // Replace pill in the kit's blue. Escape answers Cancel and leaves the save dialog with the
+    // keys: Return in it asks again, and Return then replaces the file.
+    ASSERT_TRUE (drawing.replaceWithText ("the earlier drawing"));
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
+                                                { return a.getName() == "Replace File?"; });
+    };
+    saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr);
+    xdo ({"type", "--delay", "5", "drawing.png"});
+    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }, 5000));
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000)) << "no question before replacing";
+    pump (300);
+    {
+        const auto screen = grabScreen ("replace-file");
+        auto* alert = question();
+        ASSERT_NE (alert, nullptr);
+        expectKitDialogLook (screen, *alert, "Replace");
+    }
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }, 5000))
+        << "Escape did not answer the question";
+    pump (300);
+    ASSERT_EQ (findAnywhere<sx::ImageSavePanelComponent>(), saveDialog) << "Cancel closed the save dialog";
+    EXPECT_EQ (drawing.loadFileAsString(), "the earlier drawing");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000))
+        << "Return in the save dialog after the question did not ask again";
+    pump (300);
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000))
+        << "Return did not replace";
+    ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }, 60000))
+        << "the file was not replaced";
+    photoSaveQueue().waitUntilIdle (30000);
+    EXPECT_FALSE (appended.existsAsFile());
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace File?\" question's Return"));
 }
 
 TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)

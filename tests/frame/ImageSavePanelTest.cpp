@@ -1,5 +1,9 @@
 #include "frame/ImageSavePanel.h"
+#include "imaging/SxImageRgbaBytes.h"
+#include "support/PhotoReadBack.h"
 #include "support/TempFolder.h"
+#include "ui/looks/SxDialogLookAndFeel.h"
+#include "ui/looks/SxKitPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -84,20 +88,37 @@ TEST (ImageSavePanel, QualityAndTheFileForATypedName)
     panel->setQuality (150);
     EXPECT_FLOAT_EQ (panel->getImageProperties().quality, 1.0f);
 
+    // The typed name's extension, when it is one of the four formats', chooses the format; any
+    // other name gets the chosen format's extension.
     panel->setDirectoryURL (juce::File ("/photos"));
     const struct
     {
         int index;
         const char* typed;
         const char* file;
-    } cases[] = {{0, "a.jpg", "/photos/a.jpg"}, {0, "a.JPEG", "/photos/a.JPEG"},
-                 {0, "a", "/photos/a.jpg"},     {0, "a.png", "/photos/a.png.jpg"},
-                 {3, "b.TIF", "/photos/b.TIF"}, {1, "c.jp2", "/photos/c.jp2"}};
+        SavedPhotoFormat format;
+        int indexAfter;
+    } cases[] = {
+        {0, "a.jpg", "/photos/a.jpg", SavedPhotoFormat::jpeg, 0},
+        {0, "a.JPEG", "/photos/a.JPEG", SavedPhotoFormat::jpeg, 0},
+        {0, "a", "/photos/a.jpg", SavedPhotoFormat::jpeg, 0},
+        {0, "my.photo", "/photos/my.photo.jpg", SavedPhotoFormat::jpeg, 0},
+        {0, "a.png", "/photos/a.png", SavedPhotoFormat::png, 2},
+        {0, "a.Tiff", "/photos/a.Tiff", SavedPhotoFormat::tiff, 3},
+        {2, "a.JP2", "/photos/a.JP2", SavedPhotoFormat::jpeg2000, 1},
+        {3, "b.TIF", "/photos/b.TIF", SavedPhotoFormat::tiff, 3},
+        {3, "b.jpeg", "/photos/b.jpeg", SavedPhotoFormat::jpeg, 0},
+        {1, "c.jp2", "/photos/c.jp2", SavedPhotoFormat::jpeg2000, 1},
+        {1, "c.png.txt", "/photos/c.png.txt.jp2", SavedPhotoFormat::jpeg2000, 1},
+        {2, "png", "/photos/png.png", SavedPhotoFormat::png, 2},
+    };
     for (const auto& c : cases)
     {
         panel->selectIndex (c.index);
         EXPECT_EQ (panel->fileForName (c.typed).getFullPathName(), c.file) << c.typed;
-        EXPECT_EQ (panel->getImageProperties().format, panel->imageType);
+        EXPECT_EQ (panel->getImageProperties().format, c.format) << c.typed;
+        EXPECT_EQ (panel->getSelectedIndex(), c.indexAfter) << c.typed;
+        EXPECT_EQ (panel->isQualityVisible(), c.indexAfter < 2) << c.typed;
     }
 }
 
@@ -158,6 +179,56 @@ TEST_F (ImageSavePanelDialog, TheAccessoryFollowsThePopUpAndANewFileIsChosenAtOn
     EXPECT_EQ (responses.size(), 1u);
 }
 
+TEST_F (ImageSavePanelDialog, ATypedExtensionChoosesTheFormatWritten)
+{
+    // Typed into the name box with a format chosen (by the proposed name), saved: the file that is
+    // written, in the format its first bytes announce, and the pop-up and quality controls
+    // following a format that the typed extension chose.
+    const struct
+    {
+        const char* proposed;
+        const char* typed;
+        const char* written;
+        const char* format;
+        int indexAfter;
+    } cases[] = {
+        {"photo.jpg", "drawing.png", "drawing.png", "PNG", 2},
+        {"photo.jpg", "Drawing.PNG", "Drawing.PNG", "PNG", 2},
+        {"photo.jpg", "my.photo", "my.photo.jpg", "JPEG", 0},
+        {"photo.jpg", "scan.tif", "scan.tif", "TIFF", 3},
+        {"photo.jpg", "art.jp2", "art.jp2", "JPEG2000", 1},
+        {"photo.png", "shot.jpeg", "shot.jpeg", "JPEG", 0},
+        {"photo.png", "shot", "shot.png", "PNG", 2},
+        {"photo.tif", "board.JPG", "board.JPG", "JPEG", 0},
+        {"photo.jp2", "board.tiff", "board.tiff", "TIFF", 3},
+    };
+    auto* picture = new SxImageRgbaBytes (16, 12);
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = 0; x < picture->width; ++x)
+            picture->setPixel (sxPackColor (x * 15, y * 20, 90, 255), x, y);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.proposed) + " / " + c.typed);
+        responses.clear();
+        auto dialog = open (c.proposed);
+        dialog->typeName (c.typed);
+        dialog->save();
+        ASSERT_EQ (responses, std::vector<int> ({ImageSavePanel::okResponse}));
+        EXPECT_EQ (panel->URL(), folder.child (c.written));
+        EXPECT_EQ (dialog->getFormatBox().getSelectedItemIndex(), c.indexAfter);
+        EXPECT_EQ (dialog->getQualitySlider().isVisible(), c.indexAfter < 2);
+
+        juce::String error;
+        ASSERT_TRUE (sx::savePhotoFile (*picture, panel->URL(), panel->getImageProperties(), error)) << error;
+        EXPECT_EQ (sxtest::photoFormatByMagic (folder.child (c.written)), c.format);
+        if (juce::String (c.typed) + ".jpg" != c.written)
+        {
+            EXPECT_FALSE (folder.child (juce::String (c.typed) + ".jpg").existsAsFile());
+        }
+    }
+    picture->release();
+}
+
 TEST_F (ImageSavePanelDialog, ClosingTheWindowCancels)
 {
     auto dialog = open ("a.jpg");
@@ -183,6 +254,14 @@ TEST_F (ImageSavePanelDialog, ReplacingAnExistingFileIsAskedFirst)
             juce::ModalComponentManager::getInstance()->getModalComponent (0));
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getName(), "Replace File?");
+        // In the kit's dark dialog look, not the framework's light one.
+        EXPECT_EQ (&alert->getLookAndFeel(), &sxDialogLookAndFeel());
+        const auto snapshot = alert->createComponentSnapshot (alert->getLocalBounds());
+        const juce::Colour body (sx::palette::panelBody);
+        const auto corner = snapshot.getPixelAt (4, alert->getHeight() - 4);
+        EXPECT_EQ (corner.getRed(), body.getRed());
+        EXPECT_EQ (corner.getGreen(), body.getGreen());
+        EXPECT_EQ (corner.getBlue(), body.getBlue());
         auto* button = findButton (*alert, answer);
         ASSERT_NE (button, nullptr);
         button->triggerClick();

@@ -1,5 +1,6 @@
 #include "PhotoReadBack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -324,5 +325,24 @@ int countExifKeys (const juce::File& file, const juce::String& prefix)
     {
         return 0;
     }
+}
+juce::String photoFormatByMagic (const juce::File& file)
+{
+    juce::MemoryBlock head;
+    if (!file.existsAsFile() || !file.loadFileAsData (head) || head.getSize() < 12)
+        return {};
+    const auto* b = static_cast<const uint8_t*> (head.getData());
+    const auto starts = [&] (std::initializer_list<uint8_t> magic)
+    { return std::equal (magic.begin(), magic.end(), b); };
+    if (starts ({0xff, 0xd8, 0xff}))
+        return "JPEG";
+    if (starts ({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}))
+        return "PNG";
+    if (starts ({'I', 'I', 42, 0}) || starts ({'M', 'M', 0, 42}) || starts ({'I', 'I', 43, 0}) ||
+        starts ({'M', 'M', 0, 43}))
+        return "TIFF";
+    if (starts ({0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n'}))
+        return "JPEG2000";
+    return {};
 }
 } // namespace sxtest

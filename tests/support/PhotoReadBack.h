@@ -37,6 +37,10 @@ ReadBack readTiffFile (const juce::File& file);
 // JP2 files; the resolution comes from the "resc" box of the header.
 ReadBack readJp2File (const juce::File& file);
 
+// The format a file's first bytes announce: "JPEG", "PNG", "TIFF" or "JPEG2000"; empty for any
+// other file or one that cannot be read.
+juce::String photoFormatByMagic (const juce::File& file);
+
 // The EXIF value's text as exiv2 prints it; empty when the key is absent or the file unreadable.
 juce::String readExifText (const juce::File& file, const juce::String& key);
 // How many EXIF entries of the file have keys starting with the prefix ("Exif.GPSInfo.").

@@ -1,6 +1,7 @@
 #include "ui/looks/SxDialogLookAndFeel.h"
 
 #include "ui/looks/SxKitPalette.h"
+#include "ui/looks/SxMainLookAndFeel.h"
 
 namespace pal = sx::palette;
 
@@ -155,6 +156,25 @@ juce::Button* SxDialogLookAndFeel::createFileBrowserGoUpButton()
     arrowImage.setPath (arrow);
     button->setImages (&arrowImage);
     return button;
+}
+
+juce::AlertWindow*
+SxDialogLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                        const juce::String& button1, const juce::String& button2,
+                                        const juce::String& button3, juce::MessageBoxIconType iconType,
+                                        int numButtons, juce::Component* associatedComponent)
+{
+    auto* alert = SxMainWindowLookAndFeel::createAlertWindow (title, message, button1, button2, button3,
+                                                              iconType, numButtons, associatedComponent);
+    // A window of its own, which would otherwise take the default (light) look.
+    alert->setLookAndFeel (this);
+    return alert;
+}
+
+void SxDialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
+                                        const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+{
+    drawAlertBoxIconInside (g, alert, textArea, textLayout);
 }
 
 SxDialogLookAndFeel& sxDialogLookAndFeel()

@@ -21,6 +21,15 @@ public:
                                      int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton (int buttonType) override;
     juce::Button* createFileBrowserGoUpButton() override;
+
+    // An alert raised from a dialog (its associated component inside one) wears this look too, its
+    // icon inside the box as in the main look's alerts; Return and Escape answer it as usual.
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
 };
 
 // The process-wide dialog look, made on the first call.

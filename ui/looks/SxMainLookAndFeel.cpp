@@ -162,6 +162,12 @@ juce::Rectangle<int> alertIconArea (juce::Rectangle<int> alertBounds, int button
 void SxMainLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
                                       const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
+    drawAlertBoxIconInside (g, alert, textArea, textLayout);
+}
+
+void drawAlertBoxIconInside (juce::Graphics& g, juce::AlertWindow& alert,
+                             const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+{
     g.fillAll (alert.findColour (juce::AlertWindow::backgroundColourId));
 
     // The window's layout keeps this much room left of the text for the icon.

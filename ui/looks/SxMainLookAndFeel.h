@@ -54,6 +54,11 @@ public:
 // pixels above buttonsTop (the top of the alert's buttons, or its height without buttons).
 juce::Rectangle<int> alertIconArea (juce::Rectangle<int> alertBounds, int buttonsTop);
 
+// The main look's alert box, for any look: the alert's colours, its icon in alertIconArea, the text
+// beside it and an outline.
+void drawAlertBoxIconInside (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                             juce::TextLayout&);
+
 class SxNoDisableButton : public SxMainLookAndFeel
 {
 public:
