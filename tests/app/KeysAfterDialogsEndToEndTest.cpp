@@ -147,7 +147,8 @@ protected:
                                      const juce::String& defaultButton)
     {
         const auto area = body.getScreenBounds();
-        EXPECT_TRUE (colourNear (screen.getPixelAt (area.getX() + 4, area.getBottom() - 4), sx::palette::panelBody))
+        EXPECT_TRUE (
+            colourNear (screen.getPixelAt (area.getX() + 4, area.getBottom() - 4), sx::palette::panelBody))
             << "the body of " << body.getName() << " is not the kit's dark grey";
         auto* button = buttonIn (body, defaultButton);
         ASSERT_NE (button, nullptr);
