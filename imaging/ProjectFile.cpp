@@ -107,6 +107,10 @@ std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::St
     case FileReadStatus::missing:
         error = "The project file does not exist.";
         break;
+    case FileReadStatus::linkLoop:
+        error = "The project " + file.getFileName().quoted() +
+                " is a loop of symbolic links that leads to no file.";
+        break;
     case FileReadStatus::tooLarge:
         error = "The project file is too large to open.";
         break;

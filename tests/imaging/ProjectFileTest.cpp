@@ -174,6 +174,12 @@ TEST_F (ProjectFilesTest, SpecialFilesNamedAsProjectsAreRefusedAtOnce)
         EXPECT_EQ (error, "The project \"" + special.getFileName() +
                               "\" is not a regular file (it is a folder, a device, a pipe or a socket).");
     }
+    // A link to itself is no missing file: the person is told what it is.
+    const auto loop = folder.child ("loop.jhp");
+    ASSERT_EQ (::symlink ("loop.jhp", loop.getFullPathName().toRawUTF8()), 0);
+    juce::String loopError;
+    EXPECT_FALSE (readProjectFile (loop, loopError).has_value());
+    EXPECT_EQ (loopError, "The project \"loop.jhp\" is a loop of symbolic links that leads to no file.");
     // The oldest layout's text is strict UTF-8 (an overlong NUL overran the framework's string).
     const char overlong[] = "\x01\x00\x00\x00<PROPERTIES><VALUE name=\"a\xc0\x80\" val=\"1\"/></PROPERTIES>";
     juce::String error;
