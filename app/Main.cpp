@@ -2,6 +2,7 @@
 // becomes the running copy and starts the application.
 #include "app/ChalkboardApp.h"
 #include "platform/OutsideText.h"
+#include "platform/PathNames.h"
 #include "platform/SingleInstance.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ int main (int argc, char* argv[])
     // strings overrun their buffers on malformed UTF-8), and the framework gets only those.
     std::vector<juce::String> paths;
     std::vector<juce::String> refused;
+    std::vector<std::string> refusedBytes; // handed to a running copy, which tells the person
     std::vector<const char*> checkedArgv;
     checkedArgv.push_back (argc > 0 && sx::isValidUtf8 (argv[0], std::strlen (argv[0])) ? argv[0]
                                                                                         : ChalkboardApp::kProductName);
@@ -23,18 +25,20 @@ int main (int argc, char* argv[])
         if (!argument)
         {
             refused.push_back (sx::printableBytes (argv[i], std::strlen (argv[i])));
+            refusedBytes.emplace_back (argv[i]);
             std::fprintf (stderr, "%s: cannot open \"%s\": the name is not valid UTF-8\n",
                           ChalkboardApp::kProductName, refused.back().toRawUTF8());
             continue;
         }
         checkedArgv.push_back (argv[i]);
         if (argument->isNotEmpty())
-            paths.push_back (here.getChildFile (*argument).getFullPathName());
+            paths.push_back (sx::fileFromPathName (*argument, here).getFullPathName());
     }
 
     sx::SingleInstance::Outcome outcome;
     juce::String problem;
-    auto instance = sx::SingleInstance::claim (ChalkboardApp::kProductName, paths, outcome, problem);
+    auto instance =
+        sx::SingleInstance::claim (ChalkboardApp::kProductName, paths, outcome, problem, refusedBytes);
     if (outcome == sx::SingleInstance::Outcome::handedOver)
         return 0;
     if (outcome == sx::SingleInstance::Outcome::failed)

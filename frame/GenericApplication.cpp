@@ -38,6 +38,20 @@ void onQuitSignal (int)
 {
     quitSignal = 1;
 }
+
+// Names of this launch's or a later launch's command line that are not valid UTF-8 (in printable
+// form): each is told to the person; no file is opened for it.
+void tellUnreadableNames (GenericApplication& app, const std::vector<juce::String>& names)
+{
+    auto* main = app.getMainComponent();
+    if (main == nullptr)
+        return;
+    for (const auto& name : names)
+        main->showErrorAlert ("Cannot Open Photo",
+                              "The file name \"" + name +
+                                  "\" is not valid UTF-8 text, so the file cannot be opened. "
+                                  "Rename it and open it again.");
+}
 } // namespace
 
 // SIGINT and SIGTERM take the quit road (settings saved, status 0) on the message thread.
@@ -127,10 +141,10 @@ void GenericApplication::initialise (const juce::String& line)
     // Later launches hand their files over; they reach the message thread like open requests.
     if (auto& instance = launchState().instance)
         instance->startListening (
-            [] (const std::vector<juce::String>& paths)
+            [] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames)
             {
                 juce::MessageManager::callAsync (
-                    [paths]
+                    [paths, unreadableNames]
                     {
                         auto* app = getGenericApplication();
                         if (app == nullptr)
@@ -141,6 +155,7 @@ void GenericApplication::initialise (const juce::String& line)
                                 window->setMinimised (false);
                             window->toFront (true);
                         }
+                        tellUnreadableNames (*app, unreadableNames);
                         app->openPaths (paths);
                     });
             });
@@ -162,12 +177,7 @@ void InitializeCompleteMessage::messageCallback()
                                   sx::warmedUpOpenGLDriver()))
             sx::launchMark ("initialise-complete: OpenGL attached");
     app->getMainComponent()->tellSettingsProblems();
-    for (const auto& name : std::exchange (launchState().refusedNames, {}))
-        app->getMainComponent()->showErrorAlert (
-            "Cannot Open Photo",
-            "The file name \"" + name +
-                "\" is not valid UTF-8 text, so the file cannot be opened. Rename it and "
-                "open it again.");
+    tellUnreadableNames (*app, std::exchange (launchState().refusedNames, {}));
     // Files named on this launch's command line (a desktop entry passes them) open now.
     auto paths = std::exchange (launchState().paths, {});
     if (!paths.empty())

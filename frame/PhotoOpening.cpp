@@ -35,6 +35,9 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
         case sx::FileReadStatus::missing:
             photo.errorMessage = "The file " + name + " does not exist.";
             break;
+        case sx::FileReadStatus::linkLoop:
+            photo.errorMessage = "The file " + name + " is a loop of symbolic links that leads to no file.";
+            break;
         case sx::FileReadStatus::folder:
             photo.errorMessage = name + " is a folder, not a photo.";
             break;

@@ -1,4 +1,5 @@
 // Writes the decoder fuzzer's seed corpus into the folder named on the command line.
+#include "imaging/codecs/DecodedPicture.h"
 #include "support/PhotoFixtures.h"
 
 #include <iostream>
@@ -28,6 +29,9 @@ int main (int argc, char** argv)
     png.physUnit = 1;
     png.physX = png.physY = 11811;
     png.iccProfile = profile;
+    // A profile of zeros that inflates to three times the cap from a few kilobytes.
+    PngOptions pngHugeProfile;
+    pngHugeProfile.iccProfile.assign (3 * sx::kMaxInflatedProfileBytes, 0);
     TiffOptions tiff16, tiffCmyk, tiffTurned;
     tiff16.bitsPerSample = 16;
     tiff16.alpha = true;
@@ -43,6 +47,7 @@ int main (int argc, char** argv)
         {"jpeg-cmyk.jpg", makeJpeg (picture, cmyk)},
         {"jpeg-gray.jpg", makeJpeg (picture, gray)},
         {"png-phys-icc.png", makePng (picture, png)},
+        {"png-icc-past-the-cap.png", makePng (picture, pngHugeProfile)},
         {"tiff-16-alpha.tif", makeTiff (picture, tiff16)},
         {"tiff-cmyk-lzw.tif", makeTiff (picture, tiffCmyk)},
         {"tiff-turned.tif", makeTiff (picture, tiffTurned)},

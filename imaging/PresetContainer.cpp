@@ -1,5 +1,6 @@
 #include "imaging/PresetContainer.h"
 
+#include "imaging/PropertyStreamRead.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoDecoder.h"
@@ -63,12 +64,13 @@ struct ReleaseImage
 };
 using HeldImage = std::unique_ptr<SxImageRgbaBytes, ReleaseImage>;
 
-void readBody (const void* data, size_t begin, size_t end, SxPropertySet& into)
+// False when the body ends before its pairs are whole.
+bool readBody (const void* data, size_t begin, size_t end, SxPropertySet& into)
 {
     if (end <= begin)
-        return;
+        return false;
     juce::MemoryInputStream body (static_cast<const char*> (data) + begin, end - begin, false);
-    into.readFromStream (body);
+    return readPropertyStream (into, body);
 }
 } // namespace
 
@@ -194,17 +196,27 @@ PresetContents readPresetData (const void* data, size_t size)
         if (magic == kContainerMagic)
         {
             contents.layout = PresetLayout::container;
-            // A file cut inside the header has no body.
-            if (const auto header = PresetContainerHeader::read (data, size))
-                readBody (data, kContainerHeaderBytes,
-                          static_cast<size_t> (header->bodyEnd (static_cast<juce::int64> (size))),
-                          contents.settings);
+            // A file cut inside the header has no body; one cut inside the body or the thumbnail
+            // is shorter than the header says.
+            const auto header = PresetContainerHeader::read (data, size);
+            contents.endsEarly = !header.has_value();
+            if (header)
+            {
+                const auto fileSize = static_cast<juce::int64> (size);
+                const juce::int64 claimedEnd =
+                    juce::int64 (header->thumbnailOffset) + header->thumbnailLength;
+                const bool whole =
+                    readBody (data, kContainerHeaderBytes, static_cast<size_t> (header->bodyEnd (fileSize)),
+                              contents.settings);
+                contents.endsEarly = !whole || header->thumbnailOffset > fileSize ||
+                                     (header->thumbnailLength > 0 && claimedEnd > fileSize);
+            }
             return contents;
         }
         if (magic == kShortContainerMagic)
         {
             contents.layout = PresetLayout::shortContainer;
-            readBody (data, 4, size, contents.settings);
+            contents.endsEarly = !readBody (data, 4, size, contents.settings);
             return contents;
         }
     }

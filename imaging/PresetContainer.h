@@ -89,10 +89,12 @@ struct PresetContents
     // Why a file could not be read ("is not a regular file", "is too large"...), to follow its
     // name in a message; empty when it was read.
     juce::String problem;
+    // A container that ends before its header, its body or its thumbnail is whole (cut short).
+    bool endsEarly = false;
 };
 
 // Reads a preset held in memory (a file's bytes or a resource-pack item) in the first layout that
-// fits. A body that ends early gives the pairs read so far.
+// fits. A body that ends early gives the pairs read so far (and endsEarly).
 PresetContents readPresetData (const void* data, size_t size);
 // The same for a file, read only when it is a regular file of at most kMaxPresetBytes; a file
 // that cannot be read is "empty" with its problem.

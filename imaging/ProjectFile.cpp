@@ -57,7 +57,8 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
 }
 } // namespace
 
-std::optional<ProjectDocument> readProjectData (const void* data, size_t size, juce::String& error)
+std::optional<ProjectDocument> readProjectData (const void* data, size_t size, juce::String& error,
+                                                const juce::String& fileName)
 {
     const auto* bytes = static_cast<const char*> (data);
     if (data == nullptr || size < 4)
@@ -75,6 +76,13 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     if (contents.layout != PresetLayout::container && contents.layout != PresetLayout::shortContainer)
     {
         error = unreadable;
+        return {};
+    }
+    // What a cut file still holds (part of the photo, some of the settings) is not the project.
+    if (contents.endsEarly)
+    {
+        error = "The project " + (fileName.isEmpty() ? juce::String() : fileName.quoted() + " ") +
+                "is damaged: it ends early.";
         return {};
     }
     ProjectDocument document;
@@ -103,9 +111,13 @@ std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::St
     switch (readRegularFile (file, maxProjectBytes, bytes))
     {
     case FileReadStatus::ok:
-        return readProjectData (bytes.getData(), bytes.getSize(), error);
+        return readProjectData (bytes.getData(), bytes.getSize(), error, file.getFileName());
     case FileReadStatus::missing:
         error = "The project file does not exist.";
+        break;
+    case FileReadStatus::linkLoop:
+        error = "The project " + file.getFileName().quoted() +
+                " is a loop of symbolic links that leads to no file.";
         break;
     case FileReadStatus::tooLarge:
         error = "The project file is too large to open.";

@@ -34,8 +34,9 @@ struct ProjectDocument
 
 // Reads and checks a whole project file. Nothing when it cannot be used; error says why.
 std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error);
-// The same over bytes in memory (fuzzing).
-std::optional<ProjectDocument> readProjectData (const void* data, size_t size, juce::String& error);
+// The same over bytes in memory (fuzzing); fileName, when given, is named in the messages.
+std::optional<ProjectDocument> readProjectData (const void* data, size_t size, juce::String& error,
+                                                const juce::String& fileName = {});
 
 // Adds the photo (compact stored form) and its resolution to a body. False when the photo is too
 // large for the stored form (wider or higher than 32767 pixels).

@@ -68,7 +68,8 @@ bool saveImage (const Image& image, SxPropertySet& set, const juce::String& pref
 
 // An image read from a record that the decompressor `inflated` yields from compressedBytes bytes
 // (-1 when unknown). A size of 0 gives an image without pixels, or null when zeroSizeGivesNull;
-// a negative size or one the data cannot hold gives null. A short record leaves the rest zero.
+// a negative size, one the data cannot hold, or a record that ends before its last pixel gives
+// null: a cut record is damage, never a picture with a blank part.
 template <typename Image>
 Image* readRecord (juce::InputStream& inflated, juce::int64 compressedBytes, bool zeroSizeGivesNull,
                    juce::String* errorMessage)
@@ -102,12 +103,20 @@ Image* readRecord (juce::InputStream& inflated, juce::int64 compressedBytes, boo
                                         " x " + juce::String (reader.height) + " pixels");
             return nullptr;
         }
-        reader.readPixels (pixels, count * bpp);
+    }
+    adopt (*image, pixels, reader.width, reader.height);
+    if (count > 0)
+    {
+        if (reader.readPixels (pixels, count * bpp) < count * bpp)
+        {
+            setError (errorMessage, "the stored image of " + juce::String (reader.width) + " x " +
+                                        juce::String (reader.height) + " pixels ends early");
+            return nullptr;
+        }
         if constexpr (bpp == 4)
             if (reader.swapped)
                 SxImageBlob::swapPixelBytes (pixels, static_cast<size_t> (count));
     }
-    adopt (*image, pixels, reader.width, reader.height);
     return image.release();
 }
 

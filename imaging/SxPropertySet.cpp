@@ -1,4 +1,5 @@
 #include "imaging/SxPropertySet.h"
+#include "imaging/PropertyStreamRead.h"
 
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageBlob.h"
@@ -146,6 +147,18 @@ const juce::XmlElement* nextElement (const juce::XmlElement* e)
         if (!e->isTextElement())
             return e;
     return nullptr;
+}
+
+// Whether the last byte read from the stream is a string's terminating NUL (a value cut by the end
+// of the data is not). The read position is left where it was.
+bool endsWithTerminator (juce::InputStream& in)
+{
+    const auto end = in.getPosition();
+    if (end <= 0 || !in.setPosition (end - 1))
+        return false;
+    const bool terminated = in.readByte() == 0;
+    in.setPosition (end);
+    return terminated;
 }
 } // namespace
 
@@ -350,9 +363,16 @@ void SxPropertySet::writeToStream (juce::OutputStream& out) const
 
 void SxPropertySet::readFromStream (juce::InputStream& source)
 {
+    sx::readPropertyStream (*this, source);
+}
+
+bool sx::readPropertyStream (SxPropertySet& into, juce::InputStream& source)
+{
     SxBufferedInputStream in (source, kStreamBufferBytes);
-    const int count = in.readInt();
-    auto& values = getAllProperties();
+    char countBytes[4];
+    bool whole = in.read (countBytes, 4) == 4;
+    const int count = whole ? static_cast<int> (juce::ByteOrder::littleEndianInt (countBytes)) : 0;
+    auto& values = into.getAllProperties();
     // The framework's set() finds a key by walking every key, which is quadratic in the count the
     // stream brings; keys are found here through a hashed index and new pairs appended in stream
     // order (the framework has no ordered append, so its arrays are extended directly).
@@ -366,9 +386,15 @@ void SxPropertySet::readFromStream (juce::InputStream& source)
     for (int i = 0; i < count; ++i)
     {
         if (in.isExhausted())
+        {
+            whole = false;
             break;
+        }
         const auto key = in.readString();
+        const bool valueMissing = in.isExhausted();
         const auto value = in.readStringGrowing (kStreamBufferBytes);
+        if (valueMissing || (in.isExhausted() && !endsWithTerminator (in)))
+            whole = false;
         if (key.isEmpty())
             continue;
         if (const auto found = positions.find (key); found != positions.end())
@@ -380,4 +406,5 @@ void SxPropertySet::readFromStream (juce::InputStream& source)
         keys.add (key);
         texts.add (value);
     }
+    return whole;
 }

@@ -38,6 +38,8 @@ juce::String describeFileReadStatus (FileReadStatus status)
         return {};
     case FileReadStatus::missing:
         return "does not exist";
+    case FileReadStatus::linkLoop:
+        return "is a loop of symbolic links";
     case FileReadStatus::folder:
         return "is a folder";
     case FileReadStatus::notRegular:
@@ -58,8 +60,10 @@ OpenedRegularFile::OpenedRegularFile (const juce::File& file, int openFlags)
     {
         const int error = errno;
         struct stat info{};
-        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+        if (error == ENOENT || error == ENOTDIR)
             result = FileReadStatus::missing;
+        else if (error == ELOOP)
+            result = FileReadStatus::linkLoop;
         else if (error == EISDIR || (::stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)))
             result = FileReadStatus::folder;
         else if (error == ENXIO) // a FIFO without a reader, opened for writing

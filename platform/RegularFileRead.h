@@ -12,6 +12,7 @@ enum class FileReadStatus
 {
     ok,
     missing,    // nothing by that name
+    linkLoop,   // symbolic links that lead back to themselves (or too long a chain of them)
     folder,     // a folder
     notRegular, // a FIFO, device, socket
     tooLarge,   // more than maxBytes
@@ -23,8 +24,8 @@ FileReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, ju
 // Whether the path names a regular file (following links); never opens it.
 bool isRegularFile (const juce::File& file);
 
-// A few words for a failed read, to follow a file's name: "does not exist", "is a folder", "is
-// not a regular file", "is too large", "cannot be read" (empty for ok).
+// A few words for a failed read, to follow a file's name: "does not exist", "is a loop of symbolic
+// links", "is a folder", "is not a regular file", "is too large", "cannot be read" (empty for ok).
 juce::String describeFileReadStatus (FileReadStatus status);
 
 // A regular file held open, for loaders that read parts of a file or hand it to a C stream. It is
@@ -41,7 +42,7 @@ public:
     OpenedRegularFile (const OpenedRegularFile&) = delete;
     OpenedRegularFile& operator= (const OpenedRegularFile&) = delete;
 
-    // ok, missing, folder, notRegular or unreadable.
+    // ok, missing, linkLoop, folder, notRegular or unreadable.
     FileReadStatus status() const { return result; }
     bool isOpen() const { return fd >= 0; }
     // The size when it was opened.

@@ -68,6 +68,7 @@ SettingsFileCheck guardSettingsFile (const juce::File& file)
             check.problem = result.getErrorMessage();
         break;
     case FileReadStatus::missing:
+    case FileReadStatus::linkLoop: // names no file: the framework starts empty, as before
         return check;
     case FileReadStatus::tooLarge:
         check.problem = "larger than " + juce::File::descriptionOfSizeInBytes (kMaxSettingsFileBytes);

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/OutsideText.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,19 +103,24 @@ bool transferFully (int fd, void* data, size_t size, juce::uint32 deadline, bool
     return true;
 }
 
-bool sendPaths (int fd, const std::vector<juce::String>& paths, juce::uint32 deadline)
+bool sendPaths (int fd, const std::vector<juce::String>& paths,
+                const std::vector<std::string>& unreadableNames, juce::uint32 deadline)
 {
     juce::MemoryOutputStream message;
     message.write (kMagic, sizeof (kMagic));
-    const auto count = static_cast<uint32_t> (paths.size());
+    const auto count = static_cast<uint32_t> (paths.size() + unreadableNames.size());
     message.write (&count, sizeof (count));
-    for (const auto& path : paths)
+    auto add = [&] (const char* bytes, size_t size)
     {
-        const auto* utf8 = path.toRawUTF8();
-        const auto length = static_cast<uint32_t> (std::strlen (utf8));
+        const auto length = static_cast<uint32_t> (size);
         message.write (&length, sizeof (length));
-        message.write (utf8, length);
-    }
+        message.write (bytes, length);
+    };
+    for (const auto& path : paths)
+        add (path.toRawUTF8(), std::strlen (path.toRawUTF8()));
+    // The receiver finds these are not UTF-8 and tells the person.
+    for (const auto& name : unreadableNames)
+        add (name.data(), name.size());
     return transferFully (fd, const_cast<void*> (message.getData()), message.getDataSize(), deadline, false);
 }
 
@@ -146,6 +152,7 @@ public:
 
     State current() const { return state; }
     std::vector<juce::String> paths;
+    std::vector<juce::String> unreadableNames; // printable forms
 
 private:
     enum class Stage
@@ -201,9 +208,11 @@ private:
             break;
         }
         case Stage::path:
-            // A path that is not UTF-8 cannot become a string; it is left out.
+            // A name that is not UTF-8 cannot become a path; the person is told of it.
             if (auto path = stringFromOutsideUtf8 (pending.data(), pending.size()))
                 paths.push_back (std::move (*path));
+            else
+                unreadableNames.push_back (printableBytes (pending.data(), pending.size()));
             nextPath();
             break;
         }
@@ -219,7 +228,8 @@ private:
 constexpr size_t kReadChunk = 65536;
 } // namespace
 
-bool SingleInstance::readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline, int wakeFd)
+bool SingleInstance::readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline,
+                                   int wakeFd, std::vector<juce::String>* unreadableNames)
 {
     HandOverParser parser;
     std::vector<char> chunk (kReadChunk);
@@ -241,6 +251,9 @@ bool SingleInstance::readHandOver (int fd, std::vector<juce::String>& paths, juc
     if (parser.current() != HandOverParser::State::complete)
         return false;
     paths.insert (paths.end(), parser.paths.begin(), parser.paths.end());
+    if (unreadableNames != nullptr)
+        unreadableNames->insert (unreadableNames->end(), parser.unreadableNames.begin(),
+                                 parser.unreadableNames.end());
     return true;
 }
 
@@ -250,7 +263,7 @@ namespace
 // over; a refused connect, or a connection closed before the acknowledgement (the running copy
 // was busy with other clients), is tried again until the deadline.
 bool handOver (const juce::File& socketFile, const std::vector<juce::String>& paths,
-               juce::String& errorMessage)
+               const std::vector<std::string>& unreadableNames, juce::String& errorMessage)
 {
     sockaddr_un address{};
     if (!makeSocketAddress (socketFile, address))
@@ -279,7 +292,7 @@ bool handOver (const juce::File& socketFile, const std::vector<juce::String>& pa
                 return false;
             }
             char reply = 0;
-            const bool acknowledged = sendPaths (fd, paths, deadline) &&
+            const bool acknowledged = sendPaths (fd, paths, unreadableNames, deadline) &&
                                       transferFully (fd, &reply, 1, deadline, true) && reply == kAck;
             ::close (fd);
             if (acknowledged)
@@ -319,7 +332,8 @@ juce::File SingleInstance::runtimeFolder (const juce::String& appName, juce::Str
 
 std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::String& appName,
                                                        const std::vector<juce::String>& paths,
-                                                       Outcome& outcome, juce::String& errorMessage)
+                                                       Outcome& outcome, juce::String& errorMessage,
+                                                       const std::vector<std::string>& unreadableNames)
 {
     outcome = Outcome::primary;
     const auto folder = runtimeFolder (appName, errorMessage);
@@ -341,8 +355,9 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::String& appNa
         std::vector<juce::String> absolute;
         const auto here = juce::File::getCurrentWorkingDirectory();
         for (const auto& path : paths)
-            absolute.push_back (path.isEmpty() ? path : here.getChildFile (path).getFullPathName());
-        outcome = handOver (socketFile, absolute, errorMessage) ? Outcome::handedOver : Outcome::failed;
+            absolute.push_back (path.isEmpty() ? path : fileFromPathName (path, here).getFullPathName());
+        outcome = handOver (socketFile, absolute, unreadableNames, errorMessage) ? Outcome::handedOver
+                                                                                 : Outcome::failed;
         return nullptr;
     }
 
@@ -503,7 +518,7 @@ bool SingleInstance::serve (Connection& c)
         break;
     }
     if (receiver)
-        receiver (c.parser.paths);
+        receiver (c.parser.paths, c.parser.unreadableNames);
     // One byte into an empty socket buffer: it never waits.
     [[maybe_unused]] const auto sent = ::send (c.fd, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     return true;

@@ -8,8 +8,10 @@
 // taken, connects, sends its paths and waits for the first copy's acknowledgement; it then ends.
 //
 // Both ends check the peer's user id (SO_PEERCRED) and drop a peer of another user. The message
-// is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each; a path that is not
-// UTF-8 is left out.
+// is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each. A name on the later
+// launch's command line that is not valid UTF-8 cannot become a path; it travels as its bytes, and
+// the running copy, which judges every name it receives, hands it to the receiver as an unreadable
+// name (in printable form) so that the person is told there, as a first launch tells of one.
 //
 // One listener thread serves every connection side by side from one poll loop: up to
 // kMaxConnections at once, each closed at its deadline (kConnectionDeadlineMs after it was
@@ -20,13 +22,14 @@
 // that the running copy did not answer.
 //
 // Wire format (native byte order, the same machine on both ends): the four bytes "SXH1", a
-// uint32 count, then per path a uint32 byte length and the UTF-8 bytes; the reply is the one byte
-// 'K' once every path has been read.
+// uint32 count, then per name a uint32 byte length and its bytes (UTF-8 for every path); the reply
+// is the one byte 'K' once every name has been read.
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,8 +45,10 @@ public:
     static constexpr int kConnectionDeadlineMs = 2000;
     static constexpr int kHandOverDeadlineMs = 5000;
 
-    // Called on the listener thread with the paths of one hand-over.
-    using Receiver = std::function<void (const std::vector<juce::String>& paths)>;
+    // Called on the listener thread with the paths of one hand-over and the names in it that are
+    // not valid UTF-8 (in printable form, see printableBytes).
+    using Receiver = std::function<void (const std::vector<juce::String>& paths,
+                                         const std::vector<juce::String>& unreadableNames)>;
 
     enum class Outcome
     {
@@ -53,11 +58,13 @@ public:
     };
 
     // Tries to become the running copy of the named application; when another copy runs, sends
-    // it the paths (made absolute against the current folder) instead. A folder or socket that
-    // cannot be set up makes this copy run on its own as the primary, without a listener.
+    // it the paths (made absolute against the current folder by fileFromPathName) and, after them,
+    // the bytes of the names that are not valid UTF-8 instead. A folder or socket that cannot be
+    // set up makes this copy run on its own as the primary, without a listener.
     static std::unique_ptr<SingleInstance> claim (const juce::String& appName,
                                                   const std::vector<juce::String>& paths, Outcome& outcome,
-                                                  juce::String& errorMessage);
+                                                  juce::String& errorMessage,
+                                                  const std::vector<std::string>& unreadableNames = {});
 
     ~SingleInstance();
     SingleInstance (const SingleInstance&) = delete;
@@ -75,8 +82,10 @@ public:
 
     // Reads one hand-over message from a connected socket (the listener's side of the wire
     // format) before the deadline (milliseconds counter); false when it is malformed, too large,
-    // cut short or late, or when wakeFd (if not -1) becomes readable.
-    static bool readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline, int wakeFd = -1);
+    // cut short or late, or when wakeFd (if not -1) becomes readable. Names that are not valid
+    // UTF-8 go, in printable form, to unreadableNames when given.
+    static bool readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline,
+                              int wakeFd = -1, std::vector<juce::String>* unreadableNames = nullptr);
 
 private:
     struct Connection;

@@ -8,6 +8,11 @@
 
 namespace sx
 {
+// A compressed colour profile (a PNG's iCCP chunk) that inflates beyond this is no profile a photo
+// would carry (the largest real ones, with big lookup tables, stay well under 1 MB): it is dropped
+// and the photo opens without colour management from it.
+inline constexpr size_t kMaxInflatedProfileBytes = size_t{8} << 20;
+
 struct DecodedPicture
 {
     PhotoBitmap bitmap;

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -15,9 +16,11 @@ namespace
 {
 // Deflate expands at most about 1032 times and a 1-bit picture packs 8 pixels a byte.
 constexpr uint64_t kPngPixelsPerByte = 8 * 1033;
-// Profiles larger than this are not colour profiles a photo would carry.
-constexpr size_t kMaxProfileBytes = 16 << 20;
+constexpr size_t kFirstProfileBufferBytes = 16384;
 
+// The profile of an iCCP chunk's zlib data; empty when the data is damaged or inflates beyond
+// kMaxInflatedProfileBytes. The buffer doubles as it fills (so inflating costs time in proportion
+// to the output), and inflating stops at the cap, whatever the stream would still give.
 juce::MemoryBlock inflateProfile (const uint8_t* data, size_t size)
 {
     juce::MemoryBlock out;
@@ -26,17 +29,21 @@ juce::MemoryBlock inflateProfile (const uint8_t* data, size_t size)
         return out;
     zs.next_in = const_cast<Bytef*> (data);
     zs.avail_in = static_cast<uInt> (size);
-    uint8_t chunk[16384];
+    size_t filled = 0;
     int rc = Z_OK;
     while (rc == Z_OK)
     {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof (chunk);
+        // Room for one byte past the cap at most, so that a profile beyond it shows.
+        if (filled == out.getSize())
+            out.setSize (
+                std::min (std::max (filled * 2, kFirstProfileBufferBytes), kMaxInflatedProfileBytes + 1));
+        zs.next_out = static_cast<Bytef*> (out.getData()) + filled;
+        zs.avail_out = static_cast<uInt> (out.getSize() - filled);
         rc = inflate (&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END)
             break;
-        out.append (chunk, sizeof (chunk) - zs.avail_out);
-        if (out.getSize() > kMaxProfileBytes || (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0))
+        filled = out.getSize() - zs.avail_out;
+        if (filled > kMaxInflatedProfileBytes || (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0))
         {
             rc = Z_DATA_ERROR;
             break;
@@ -45,6 +52,8 @@ juce::MemoryBlock inflateProfile (const uint8_t* data, size_t size)
     inflateEnd (&zs);
     if (rc != Z_STREAM_END)
         out.reset();
+    else
+        out.setSize (filled);
     return out;
 }
 

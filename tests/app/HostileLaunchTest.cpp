@@ -24,6 +24,47 @@ TEST_F (ApplicationLaunch, ANameThatIsNotUtf8IsRefusedAndTheOtherFileOpens)
     EXPECT_TRUE (log.loadFileAsString().contains ("ov\\xc0\\x80AAAA")) << log.loadFileAsString();
 }
 
+TEST_F (ApplicationLaunch, ALaterLaunchsNamesAreJudgedInTheRunningCopyAsAFirstLaunchJudgesThem)
+{
+    const auto first = writePhoto ("first.png", juce::Colours::green);
+    const auto last = writePhoto ("last.png", juce::Colours::blue);
+    const std::string overlong = folder.get().getFullPathName().toStdString() + "/ov\xc0\x80" + "name.jpg";
+    // A link to itself, and a photo folder followed by enough ".." to pass the root, to a device.
+    const auto loop = folder.child ("loop.png");
+    ASSERT_EQ (::symlink ("loop.png", loop.getFullPathName().toRawUTF8()), 0);
+    const auto photos = folder.child ("photos");
+    ASSERT_TRUE (photos.createDirectory());
+    std::string throughRoot = photos.getFullPathName().toStdString() + "/";
+    for (int i = 0; i <= photos.getFullPathName().retainCharacters ("/").length(); ++i)
+        throughRoot += "../";
+    throughRoot += "dev/zero";
+
+    const std::string app = binary.getFullPathName().toStdString();
+    const auto log = folder.child ("stderr.txt");
+    Launch running ({app, first.getFullPathName().toStdString()}, log);
+    ASSERT_TRUE (running.started());
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == first.getFullPathName(); }, 90000));
+    for (const auto& name :
+         {overlong, throughRoot, loop.getFullPathName().toStdString(), last.getFullPathName().toStdString()})
+    {
+        SCOPED_TRACE (name);
+        Launch later ({app, name});
+        EXPECT_EQ (later.waitFor (60000), 0);
+    }
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == last.getFullPathName(); }, 60000));
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (20000), 0);
+
+    // The running copy told the person of each, in the words a first launch uses.
+    const auto told = log.loadFileAsString();
+    for (const auto& message :
+         {"Cannot Open Photo: The file name \"" + folder.get().getFullPathName() +
+              "/ov\\xc0\\x80name.jpg\" is not valid UTF-8 text",
+          juce::String ("Cannot Open Photo: \"zero\" is not a regular file"),
+          juce::String ("Cannot Open Photo: The file \"loop.png\" is a loop of symbolic links")})
+        EXPECT_TRUE (told.contains (message)) << message << "\n" << told;
+}
+
 TEST_F (ApplicationLaunch, SpecialFilesNeitherHangNorCrashAndPathsAreTakenAsGiven)
 {
     const auto pipe = folder.child ("pipe.jpg");

@@ -4,6 +4,8 @@
 // where there is something to tell, loses nothing, and still answers a later launch.
 #include "AppLaunchFixture.h"
 #include "imaging/PresetContainer.h"
+#include "imaging/ProjectFile.h"
+#include "imaging/SxImageRgbaBytes.h"
 #include "support/PhotoFixtures.h"
 
 #include <sys/stat.h>
@@ -199,4 +201,36 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
             << name << "\n"
             << told;
     EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
+}
+
+TEST_F (HostileLoaders, AProjectCutShortIsRefusedAndTheOpenPhotoStays)
+{
+    // A project as the program writes it, cut in the middle of its photo record.
+    SxImageRgbaBytes board (160, 120);
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x)
+            board.setPixel (sxPackColor ((x * 37) & 255, (y * 11) & 255, (x ^ y) & 255, 255), x, y);
+    const auto whole = folder.child ("whole.jhp");
+    juce::String error;
+    ASSERT_TRUE (sx::project::writeProjectFile (whole, {}, board, 300.0f, 300.0f, &board, error)) << error;
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
+    const auto cut = folder.child ("Cut Board.jhp");
+    ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+
+    const auto photo = writePhoto ("photo.png", juce::Colours::orange);
+    const auto log = folder.child ("stderr.txt");
+    Launch running ({app, photo.getFullPathName().toStdString()}, log);
+    ASSERT_TRUE (running.started());
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
+    Launch later ({app, cut.getFullPathName().toStdString()});
+    EXPECT_EQ (later.waitFor (60000), 0);
+    const juce::String told = "Cannot Open Project: The project \"Cut Board.jhp\" is damaged: it ends early.";
+    EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (told); }, 60000))
+        << log.loadFileAsString();
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (20000), 0);
+    // The photo that was open is still the document, and the cut file is as it was.
+    EXPECT_EQ (setting ("ImagePath"), photo.getFullPathName());
+    EXPECT_EQ (cut.getSize(), static_cast<juce::int64> (bytes.getSize() / 2));
 }

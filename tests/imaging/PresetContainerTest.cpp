@@ -80,6 +80,7 @@ TEST (PresetContainer, WriterLayoutAndTheFourLayoutsReadTheSameSettings)
         EXPECT_EQ (read.settings.getValue ("smudgeFileName", {}), "smudge 1");
         EXPECT_EQ (read.settings.getValue ("borderWidth", {}), settings.getValue ("borderWidth", {}));
         EXPECT_EQ (const_cast<SxPropertySet&> (read.settings).getAllProperties().size(), 2);
+        EXPECT_FALSE (read.endsEarly);
     }
     EXPECT_EQ (sx::readPresetData ("words\n", 6).layout, sx::PresetLayout::textLines);
     EXPECT_EQ (sx::readPresetData ("", 0).layout, sx::PresetLayout::empty);
@@ -92,22 +93,27 @@ TEST (PresetContainer, DamagedFilesReadWhatTheyHoldAndNothingMore)
         const char* what;
         juce::MemoryBlock bytes;
         int values;
+        bool endsEarly; // shorter than its header or its body says
     };
     juce::MemoryOutputStream hugeCount;
     hugeCount.writeInt (sx::kShortContainerMagic);
     hugeCount.writeInt (0x7fffffff);
     hugeCount.write ("k\0v\0", 4);
+    auto cutThumbnail = container (sampleSettings(), juce::MemoryBlock (100, true));
+    cutThumbnail.setSize (cutThumbnail.getSize() - 50);
     const Case cases[] = {
-        {"header cut short", juce::MemoryBlock ("VER3\x10\x00", 6), 0},
-        {"thumbnail offset past the end", withHeader (sx::kContainerMagic, 1 << 30, 10, ""), 0},
-        {"negative thumbnail length", withHeader (sx::kContainerMagic, 12, -5, ""), 0},
-        {"huge pair count", hugeCount.getMemoryBlock(), 1},
+        {"header cut short", juce::MemoryBlock ("VER3\x10\x00", 6), 0, true},
+        {"thumbnail offset past the end", withHeader (sx::kContainerMagic, 1 << 30, 10, ""), 0, true},
+        {"negative thumbnail length", withHeader (sx::kContainerMagic, 12, -5, ""), 0, true},
+        {"huge pair count", hugeCount.getMemoryBlock(), 1, true},
+        {"thumbnail cut short", cutThumbnail, 2, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const auto read = sx::readPresetData (c.bytes.getData(), c.bytes.getSize());
         EXPECT_EQ (const_cast<SxPropertySet&> (read.settings).getAllProperties().size(), c.values);
+        EXPECT_EQ (read.endsEarly, c.endsEarly);
         EXPECT_FALSE (sx::readContainerThumbnail (c.bytes.getData(), c.bytes.getSize()).isValid());
     }
 

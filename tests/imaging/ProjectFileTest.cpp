@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,16 @@ struct ProjectFilesTest : ::testing::Test
 {
     sxtest::TempFolder folder;
     juce::File file = folder.child ("Board.jhp");
+
+    // The bytes of the project the program writes of the photo and the rendered picture.
+    juce::MemoryBlock writtenProject (SxImageRgbaBytes& photo, const SxImageRgbaBytes& render)
+    {
+        juce::String error;
+        EXPECT_TRUE (writeProjectFile (file, stackBody(), photo, 300.0f, 240.0f, &render, error)) << error;
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (file.loadFileAsData (bytes));
+        return bytes;
+    }
 };
 } // namespace
 
@@ -141,6 +152,71 @@ TEST_F (ProjectFilesTest, DamagedFilesAreRefusedWithAReason)
     EXPECT_FALSE (readProjectData (looping, sizeof (looping), error).has_value());
 }
 
+TEST_F (ProjectFilesTest, AFileCutShortIsRefusedAsEndingEarly)
+{
+    auto photo = patterned (64, 48);
+    const auto bytes = writtenProject (*photo, *patterned (40, 30));
+    const auto header = sx::PresetContainerHeader::read (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (header.has_value());
+    ASSERT_GT (header->thumbnailLength, 100);
+    juce::String error;
+    // Where the value of a key starts.
+    const std::string_view stored (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    auto after = [&] (const std::string& key)
+    {
+        const auto at = stored.find (key + '\0');
+        return at == std::string_view::npos ? size_t (0) : at + key.size() + 1;
+    };
+    const size_t photoStart = after ("ORIG_IMAGE_data"), dpiStart = after ("doc_WidthDPI");
+    ASSERT_GT (photoStart, size_t (0));
+    ASSERT_GT (dpiStart, photoStart + 200);
+    const auto thumbnail = static_cast<size_t> (header->thumbnailOffset);
+
+    // The program's own project (with its thumbnail, "VER3") and its body in a short container
+    // ("VER2", whose header says nothing of its length), cut inside each part.
+    juce::MemoryBlock shortForm;
+    shortForm.append (bytes.getData(), 4);
+    static_cast<char*> (shortForm.getData())[3] = '2';
+    shortForm.append (static_cast<const char*> (bytes.getData()) + 12, thumbnail - 12);
+    const struct
+    {
+        const char* where;
+        const juce::MemoryBlock& file;
+        size_t cut;
+    } cuts[] = {
+        {"inside the header", bytes, 8},
+        {"inside the stack's settings", bytes, 40},
+        {"at the start of the photo record", bytes, photoStart + 12},
+        {"in the middle of the photo record", bytes, (photoStart + dpiStart) / 2},
+        {"at the end of the photo record", bytes, dpiStart - 20},
+        {"inside the resolution's settings", bytes, dpiStart + 2},
+        {"at the end of the settings", bytes, thumbnail - 1},
+        {"at the thumbnail", bytes, thumbnail},
+        {"inside the thumbnail", bytes, thumbnail + 100},
+        {"a byte before the end", bytes, bytes.getSize() - 1},
+        {"short container: inside the photo record", shortForm, (photoStart + dpiStart) / 2 - 8},
+        {"short container: inside the resolution's settings", shortForm, dpiStart - 8 + 2},
+        {"short container: the last terminator", shortForm, shortForm.getSize() - 1},
+    };
+    const auto cutFile = folder.child ("Cut Board.jhp");
+    for (const auto& c : cuts)
+    {
+        SCOPED_TRACE (c.where);
+        ASSERT_LT (c.cut, c.file.getSize());
+        ASSERT_TRUE (cutFile.replaceWithData (c.file.getData(), c.cut));
+        EXPECT_FALSE (readProjectFile (cutFile, error).has_value());
+        EXPECT_EQ (error, "The project \"Cut Board.jhp\" is damaged: it ends early.");
+    }
+    // Whole, both read.
+    for (const juce::MemoryBlock* whole : std::initializer_list<const juce::MemoryBlock*>{&bytes, &shortForm})
+    {
+        auto back = readProjectData (whole->getData(), whole->getSize(), error);
+        ASSERT_TRUE (back.has_value()) << error;
+        EXPECT_TRUE (samePixels (*photo, *back->photo));
+        EXPECT_FLOAT_EQ (*back->dpiY, 240.0f);
+    }
+}
+
 TEST_F (ProjectFilesTest, AFailedSaveKeepsTheOldProject)
 {
     auto photo = patterned (32, 32);
@@ -174,6 +250,12 @@ TEST_F (ProjectFilesTest, SpecialFilesNamedAsProjectsAreRefusedAtOnce)
         EXPECT_EQ (error, "The project \"" + special.getFileName() +
                               "\" is not a regular file (it is a folder, a device, a pipe or a socket).");
     }
+    // A link to itself is no missing file: the person is told what it is.
+    const auto loop = folder.child ("loop.jhp");
+    ASSERT_EQ (::symlink ("loop.jhp", loop.getFullPathName().toRawUTF8()), 0);
+    juce::String loopError;
+    EXPECT_FALSE (readProjectFile (loop, loopError).has_value());
+    EXPECT_EQ (loopError, "The project \"loop.jhp\" is a loop of symbolic links that leads to no file.");
     // The oldest layout's text is strict UTF-8 (an overlong NUL overran the framework's string).
     const char overlong[] = "\x01\x00\x00\x00<PROPERTIES><VALUE name=\"a\xc0\x80\" val=\"1\"/></PROPERTIES>";
     juce::String error;

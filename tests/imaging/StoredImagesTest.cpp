@@ -118,7 +118,8 @@ TEST (StoredImages, CompactRecordsFromOutsideInput)
         {"byte-swapped pixel", {1, 1, 0, 1, 0, 0, 0, 0xFF, 0xFF}, true, 1, 1, 0x0000FFFFu},
         {"stops after the width", {0, 5, 0}, true, 5, 0, 0},
         {"stops after the flag", {0}, true, 0, 0, 0},
-        {"short pixels read as zero", {0, 2, 0, 1, 0, 1, 2, 3, 4}, true, 2, 1, 0x04030201u},
+        {"pixels cut short", {0, 2, 0, 1, 0, 1, 2, 3, 4}, false, 0, 0, 0},
+        {"one pixel byte short", {0, 1, 0, 1, 0, 1, 2, 3}, false, 0, 0, 0},
         {"negative width", {0, 0xFD, 0xFF, 2, 0}, false, 0, 0, 0},
         {"negative height", {0, 2, 0, 0xFE, 0xFF}, false, 0, 0, 0},
         {"both negative", {0, 0xFF, 0xFF, 0xFF, 0xFF}, false, 0, 0, 0},
@@ -142,6 +143,17 @@ TEST (StoredImages, CompactRecordsFromOutsideInput)
             EXPECT_EQ (image->pixels, nullptr) << c.name;
         else
             EXPECT_EQ (image->pixels[0], c.first) << c.name;
+    }
+
+    // 8-bit planes the same: whole, or refused when a byte is missing.
+    for (const auto& [record, whole] : {std::pair{std::vector<uint8_t>{0, 4, 0, 1, 0, 1, 2, 3, 4}, true},
+                                        std::pair{std::vector<uint8_t>{0, 4, 0, 1, 0, 1, 2, 3}, false}})
+    {
+        std::unique_ptr<SxImageAlphaByte> plane (
+            SxImageAlphaByte::createFromPropertySet (setWithRecord (record), "img", false));
+        ASSERT_EQ (plane != nullptr, whole) << record.size();
+        if (plane != nullptr)
+            EXPECT_EQ (plane->pixels[3], 4);
     }
 
     SxPropertySet set;

@@ -2,6 +2,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxBufferedInputStream.h"
 #include "imaging/SxPropertySet.h"
+#include "imaging/PropertyStreamRead.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -313,6 +314,30 @@ TEST (SxPropertySetXml, ImageDataDeclaringSizesTheDataCannotHoldIsSkipped)
     EXPECT_FALSE (set.containsKey ("propertyPath0"));
 }
 
+TEST (SxPropertySetXml, ImageDataCutShortIsSkipped)
+{
+    // A property list whose image text was cut (a preset or project cut short): the image is not
+    // restored with its missing part blank, and the rest of the set is.
+    SxPropertySet stored;
+    SxImageRgbaBytes* image = makeImage (64, 48, 0x10203040u);
+    stored.addImage (image, "cut");
+    image->release();
+    stored.setString ("x", "y");
+    auto xml = stored.createXml();
+    auto* dict = xml->getChildByName ("dict");
+    for (auto* key = dict->getChildByName ("key"); key != nullptr;
+         key = key->getNextElementWithTagName ("key"))
+        if (key->getAllSubText() == "propertyImage0_data")
+        {
+            auto* text = key->getNextElement()->getFirstChildElement();
+            text->setText (text->getText().substring (0, text->getText().length() / 2));
+        }
+    SxPropertySet set;
+    set.restoreFromXml (*xml);
+    EXPECT_TRUE (set.images.empty());
+    EXPECT_EQ (set.getValue ("x"), "y");
+}
+
 TEST (SxPropertySetXml, ImagesTooLargeToStoreAreRefusedClearly)
 {
     SxPropertySet set;
@@ -429,22 +454,32 @@ TEST (SxPropertySetStream, ReaderStopsQuietlyOnShortOrOddInput)
         juce::MemoryBlock bytes;
         juce::StringArray keys;
         juce::StringArray values;
+        bool whole; // every pair the count announces is there, terminators included
     };
     auto truncated = streamBytes (5, {five[0], five[1]});
     auto cutValue = streamBytes (1, {{"k", "value"}});
     cutValue.setSize (cutValue.getSize() - 3); // "val"
+    auto noValue = streamBytes (1, {{"k", ""}});
+    noValue.setSize (noValue.getSize() - 1); // the key's terminator is the last byte
+    auto cutTerminator = streamBytes (1, {{"k", "v"}});
+    cutTerminator.setSize (cutTerminator.getSize() - 1);
     const Case cases[] = {
-        {"negative count", streamBytes (-1, five), {}, {}},
-        {"zero count", streamBytes (0, five), {}, {}},
-        {"two of five pairs", truncated, {"a", "b"}, {"1", "2"}},
-        {"huge count", streamBytes (0x7fffffff, {five[0]}), {"a"}, {"1"}},
-        {"empty key skipped", streamBytes (3, {{"", "x"}, {"b", "2"}, {"b", "3"}}), {"b"}, {"3"}},
-        {"value cut by the end", cutValue, {"k"}, {"val"}},
-        {"fewer than four bytes", juce::MemoryBlock ("\x05\x00", 2), {}, {}},
+        {"negative count", streamBytes (-1, five), {}, {}, true},
+        {"zero count", streamBytes (0, five), {}, {}, true},
+        {"two of five pairs", truncated, {"a", "b"}, {"1", "2"}, false},
+        {"huge count", streamBytes (0x7fffffff, {five[0]}), {"a"}, {"1"}, false},
+        {"empty key skipped", streamBytes (3, {{"", "x"}, {"b", "2"}, {"b", "3"}}), {"b"}, {"3"}, true},
+        {"value cut by the end", cutValue, {"k"}, {"val"}, false},
+        {"value missing after its key", noValue, {"k"}, {""}, false},
+        {"last terminator missing", cutTerminator, {"k"}, {"v"}, false},
+        {"fewer than four bytes", juce::MemoryBlock ("\x05\x00", 2), {}, {}, false},
+        {"all five", streamBytes (5, five), {"a", "b", "c", "d", "e"}, {"1", "2", "3", "4", "5"}, true},
     };
     for (const auto& c : cases)
     {
-        auto set = readStream (c.bytes);
+        SxPropertySet set;
+        juce::MemoryInputStream in (c.bytes, false);
+        EXPECT_EQ (sx::readPropertyStream (set, in), c.whole) << c.name;
         EXPECT_EQ (set.getAllProperties().getAllKeys(), c.keys) << c.name;
         EXPECT_EQ (set.getAllProperties().getAllValues(), c.values) << c.name;
     }

@@ -1,6 +1,7 @@
 // The checks outside bytes pass before they become strings, element trees or file contents:
 // strict UTF-8, XML within limits (on expat), settings files, and reads of regular files only.
 #include "platform/OutsideText.h"
+#include "platform/PathNames.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SettingsFiles.h"
 #include "platform/XmlGuard.h"
@@ -192,6 +193,53 @@ TEST (RegularFileRead, OpensOnlyRegularFilesForEveryModeWithoutBlocking)
     ASSERT_GE (fd, 0);
     EXPECT_EQ (::pread (fd, part, 1, 0), 1);
     ::close (fd);
+}
+
+TEST (RegularFileRead, NamesAreResolvedThenJudgedByWhatTheyName)
+{
+    const SpecialFiles files;
+    ASSERT_TRUE (files.pipeMade && files.zeroMade);
+    const auto& folder = files.folder;
+    const auto photos = folder.child ("photos");
+    ASSERT_TRUE (photos.createDirectory());
+    const auto loop = folder.child ("loop.jpg"), there = folder.child ("there.jhp"),
+               back = folder.child ("back.jhp");
+    ASSERT_EQ (::symlink ("loop.jpg", loop.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("back.jhp", there.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("there.jhp", back.getFullPathName().toRawUTF8()), 0);
+    // Enough ".." to pass the root from the photo folder, whatever its depth.
+    juce::String up;
+    for (int i = 0; i <= photos.getFullPathName().retainCharacters ("/").length(); ++i)
+        up << "../";
+
+    const struct
+    {
+        juce::String name; // absolute, or relative to the photo folder
+        sx::FileReadStatus status;
+        const char* told;
+    } cases[] = {
+        {"/dev/zero", sx::FileReadStatus::notRegular, "is not a regular file"},
+        {photos.getFullPathName() + "/" + up + "dev/zero", sx::FileReadStatus::notRegular,
+         "is not a regular file"},
+        {up + "dev/zero", sx::FileReadStatus::notRegular, "is not a regular file"},
+        {"/" + up + "dev/./zero", sx::FileReadStatus::notRegular, "is not a regular file"},
+        {"../plain.jpg", sx::FileReadStatus::ok, ""},
+        {photos.getFullPathName() + "/./../photos/../plain.jpg", sx::FileReadStatus::ok, ""},
+        {"../zero.png", sx::FileReadStatus::notRegular, "is not a regular file"},
+        {loop.getFullPathName(), sx::FileReadStatus::linkLoop, "is a loop of symbolic links"},
+        {"../there.jhp", sx::FileReadStatus::linkLoop, "is a loop of symbolic links"},
+        {"../loop.jpg/photo.jpg", sx::FileReadStatus::linkLoop, "is a loop of symbolic links"},
+        {photos.getFullPathName() + "/" + up + "missing.jpg", sx::FileReadStatus::missing, "does not exist"},
+        {"..", sx::FileReadStatus::folder, "is a folder"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock data;
+        const auto status = sx::readRegularFile (sx::fileFromPathName (c.name, photos), 1 << 20, data);
+        EXPECT_EQ (status, c.status);
+        EXPECT_EQ (sx::describeFileReadStatus (status), c.told);
+    }
 }
 
 TEST (SettingsFileGuard, MovesADamagedFileAsideAndKeepsAGoodOne)

@@ -38,20 +38,22 @@ protected:
     }
 
     std::unique_ptr<sx::SingleInstance> claim (const std::vector<juce::String>& paths,
-                                               sx::SingleInstance::Outcome& outcome)
+                                               sx::SingleInstance::Outcome& outcome,
+                                               const std::vector<std::string>& unreadableNames = {})
     {
         juce::String problem;
-        return sx::SingleInstance::claim ("SxTestApp", paths, outcome, problem);
+        return sx::SingleInstance::claim ("SxTestApp", paths, outcome, problem, unreadableNames);
     }
 
     // Starts listening and collects the hand-overs.
     void listen (sx::SingleInstance& primary)
     {
         primary.startListening (
-            [this] (const std::vector<juce::String>& paths)
+            [this] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames)
             {
                 std::lock_guard<std::mutex> guard (lock);
                 received.push_back (paths);
+                receivedUnreadable.push_back (unreadableNames);
                 arrived.notify_all();
             });
     }
@@ -80,6 +82,7 @@ protected:
     std::mutex lock;
     std::condition_variable arrived;
     std::vector<std::vector<juce::String>> received;
+    std::vector<std::vector<juce::String>> receivedUnreadable;
 };
 } // namespace
 
@@ -106,6 +109,23 @@ TEST_F (SingleInstanceTest, SecondLaunchHandsItsPathsToTheFirst)
     };
     ASSERT_EQ (::stat (runtime.child ("SxTestApp").getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0700u);
+}
+
+TEST_F (SingleInstanceTest, NamesThatAreNotUtf8ReachTheRunningCopyToBeToldOf)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome);
+    listen (*primary);
+
+    // The later launch's names as its command line gave them; good paths arrive as before, and a
+    // name through ".." past the root names the file under the root.
+    auto second = claim ({"/photos/../../../../dev/zero", "/x.png"}, outcome,
+                         {"/photos/ov\xc0\x80.jpg", std::string ("rel\xff")});
+    EXPECT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    std::lock_guard<std::mutex> guard (lock);
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0], (std::vector<juce::String>{"/dev/zero", "/x.png"}));
+    EXPECT_EQ (receivedUnreadable[0], (std::vector<juce::String>{"/photos/ov\\xc0\\x80.jpg", "rel\\xff"}));
 }
 
 TEST_F (SingleInstanceTest, MalformedOrStalledClientsDoNotStopTheListener)

@@ -1,5 +1,6 @@
 // Truncated, lying and random files: the decoders give an empty bitmap or a picture of the
 // announced size, never a crash, a hang or an allocation beyond the limits.
+#include "imaging/codecs/DecodedPicture.h"
 #include "imaging/codecs/PhotoDecoder.h"
 #include "imaging/codecs/PhotoProperties.h"
 #include "support/PhotoFixtures.h"
@@ -165,4 +166,39 @@ TEST (PhotoDecoderBadInput, RandomAndEmptyDataDecodeToNothing)
         EXPECT_TRUE (props.exif.isEmpty());
     }
     EXPECT_TRUE (sx::decodePhotoData (nullptr, 100).isEmpty());
+}
+
+TEST (PhotoDecoderBadInput, ColourProfilesInflatingPastTheCapAreDroppedAndThePhotoKept)
+{
+    // Zeros deflate about 1000 : 1, so each of these PNGs stays small whatever its profile
+    // inflates to.
+    const auto picture = sxtest::gradientPicture (12, 8);
+    const struct
+    {
+        const char* what;
+        size_t profileBytes;
+        bool kept;
+    } cases[] = {
+        {"a profile over several buffer sizes", 200000, true},
+        {"a profile just at the cap", sx::kMaxInflatedProfileBytes, true},
+        {"one byte past the cap", sx::kMaxInflatedProfileBytes + 1, false},
+        {"12 MB", size_t{12} << 20, false},
+        {"100 MB", size_t{100} << 20, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        sxtest::PngOptions options;
+        options.iccProfile.assign (c.profileBytes, 0);
+        const auto png = sxtest::makePng (picture, options);
+        options.iccProfile = {};
+        EXPECT_LT (png.size(), c.profileBytes / 100 + 4096);
+        const auto decoded = sx::decodePngPicture (png.data(), png.size(), sx::DecodeLimits{});
+        EXPECT_EQ (decoded.bitmap.width, 12);
+        EXPECT_EQ (decoded.bitmap.height, 8);
+        EXPECT_EQ (decoded.iccProfile.getSize(), c.kept ? c.profileBytes : 0);
+        // The whole road: the photo opens, without colour management from that profile.
+        const auto bitmap = sx::decodePhotoData (png.data(), png.size());
+        EXPECT_EQ (bitmap.width, 12);
+    }
 }
