@@ -1,7 +1,11 @@
 #include "platform/SafeFileWrite.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -88,4 +92,42 @@ TEST (SafeFileWrite, RefusesTargetsThatCannotBeWritten)
     }
     EXPECT_TRUE (subfolder.isDirectory());
     EXPECT_EQ (fileCount (folder.get()), 1);
+}
+
+TEST (SafeFileWrite, ADiskThatFillsUpAnywhereInTheFileKeepsTheOldOneAndSaysWhy)
+{
+    // Larger than the write buffers, so that the disk can fill up inside any of them, the last
+    // one included.
+    std::vector<char> bytes (300 * 1000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char> ((i * 131) >> 3);
+    const auto size = static_cast<int64_t> (bytes.size());
+
+    sxtest::TempFolder folder;
+    const auto target = folder.child ("board.png");
+    for (const auto level : sxtest::fillLevels (size, 80 * 1024, 250))
+    {
+        SCOPED_TRACE ("room for " + std::to_string (level) + " of " + std::to_string (size) + " bytes");
+        ASSERT_TRUE (target.replaceWithText ("the user's board"));
+        juce::String error;
+        bool saved = false;
+        {
+            sxtest::FileSizeLimit disk (level);
+            ASSERT_TRUE (disk.isSet());
+            saved = sx::writeFileReplacing (target, bytes.data(), bytes.size(), error);
+        }
+        ASSERT_EQ (saved, level >= size) << error;
+        if (saved)
+        {
+            juce::MemoryBlock written;
+            ASSERT_TRUE (target.loadFileAsData (written));
+            EXPECT_EQ (written, juce::MemoryBlock (bytes.data(), bytes.size()));
+        }
+        else
+        {
+            EXPECT_EQ (target.loadFileAsString(), "the user's board");
+            EXPECT_EQ (error, "Writing the file failed: " + juce::String (std::strerror (EFBIG)));
+        }
+        EXPECT_EQ (fileCount (folder.get()), 1) << "no temporary file left";
+    }
 }
