@@ -23,11 +23,14 @@ TEST (UserSettings, ADiskThatFillsUpKeepsTheOldFileAndTheNextFlushWritesIt)
     sxtest::TempFolder folder;
     auto fill = [] (sx::PropertiesFileSettingsStore& store)
     {
-        for (int i = 0; i < 1500; ++i)
+        for (int i = 0; i < 300; ++i)
             store.setValue ("RecentFolder" + juce::String (i),
-                            "/home/someone/Pictures/" + juce::String (i * 7919));
+                            "/home/someone/Pictures/" + juce::String (i * 7919).paddedLeft ('0', 96));
     };
+    const juce::String old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                             "  <VALUE name=\"LastDirectory\" val=\"/old\"/>\n</PROPERTIES>\n";
     const auto spare = folder.child ("Spare.xml");
+    ASSERT_TRUE (spare.replaceWithText (old));
     {
         sx::PropertiesFileSettingsStore store (spare);
         fill (store);
@@ -38,9 +41,7 @@ TEST (UserSettings, ADiskThatFillsUpKeepsTheOldFileAndTheNextFlushWritesIt)
     const auto size = static_cast<int64_t> (whole.getSize());
 
     const auto file = folder.child ("UserDefaults.xml");
-    const juce::String old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
-                             "  <VALUE name=\"LastDirectory\" val=\"/old\"/>\n</PROPERTIES>\n";
-    for (const auto level : sxtest::fillLevels (size, 40 * 1024, 400))
+    for (const auto level : sxtest::fillLevels (size, 20 * 1024, 300))
     {
         SCOPED_TRACE ("room for " + std::to_string (level) + " of " + std::to_string (size) + " bytes");
         ASSERT_TRUE (file.replaceWithText (old));
