@@ -30,7 +30,7 @@ TEST (UserSettings, ADiskThatFillsUpKeepsTheOldFileAndTheNextFlushWritesIt)
     const juce::String old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
                              "  <VALUE name=\"LastDirectory\" val=\"/old\"/>\n</PROPERTIES>\n";
     const auto spare = folder.child ("Spare.xml");
-    ASSERT_TRUE (spare.replaceWithText (old));
+    ASSERT_TRUE (spare.replaceWithText (old, false, false, "\n"));
     {
         sx::PropertiesFileSettingsStore store (spare);
         fill (store);
@@ -44,7 +44,7 @@ TEST (UserSettings, ADiskThatFillsUpKeepsTheOldFileAndTheNextFlushWritesIt)
     for (const auto level : sxtest::fillLevels (size, 20 * 1024, 300))
     {
         SCOPED_TRACE ("room for " + std::to_string (level) + " of " + std::to_string (size) + " bytes");
-        ASSERT_TRUE (file.replaceWithText (old));
+        ASSERT_TRUE (file.replaceWithText (old, false, false, "\n"));
         sx::PropertiesFileSettingsStore store (file);
         fill (store);
         {
@@ -60,8 +60,9 @@ TEST (UserSettings, ADiskThatFillsUpKeepsTheOldFileAndTheNextFlushWritesIt)
         {
             EXPECT_EQ (file.loadFileAsString(), old);
             store.flush(); // room again
-            ASSERT_TRUE (file.loadFileAsData (written));
-            EXPECT_EQ (written, whole);
+            juce::MemoryBlock again;
+            ASSERT_TRUE (file.loadFileAsData (again));
+            EXPECT_EQ (again, whole);
         }
         EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles, "*"), 2)
             << "no temporary file left";
