@@ -157,21 +157,15 @@ bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBy
         error = "The folder " + file.getParentDirectory().getFullPathName() + " cannot be created.";
         return false;
     }
-    return writeFileReplacing (file, [&] (const juce::File& temporary, juce::String& writeError) {
-        juce::FileOutputStream out (temporary, 16384);
-        if (! out.openedOk())
+    return writeFileReplacing (
+        file,
+        [&] (const juce::File& temporary, juce::String& writeError)
         {
-            writeError = "The project file cannot be written.";
-            return false;
-        }
-        const bool written = writePresetContainer (out, body, thumbnail);
-        out.flush();
-        if (! written || out.getStatus().failed())
-        {
-            writeError = "The project file cannot be written: the disk refused the data.";
-            return false;
-        }
-        return true;
-    }, error);
+            return writeFileContents (
+                temporary,
+                [&] (juce::OutputStream& out) { return writePresetContainer (out, body, thumbnail); },
+                writeError);
+        },
+        error);
 }
 } // namespace sx::project

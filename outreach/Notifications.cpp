@@ -462,7 +462,16 @@ void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& noti
     const auto xml = seen.createXml();
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
-    sx::writeFileReplacing (file, [&] (const juce::File& temporary, juce::String&) {
-        return xml != nullptr && xml->writeTo (temporary, format);
-    }, error);
+    sx::writeFileReplacing (
+        file,
+        [&] (const juce::File& temporary, juce::String& reason)
+        {
+            auto writeXml = [&] (juce::OutputStream& out)
+            {
+                xml->writeTo (out, format);
+                return true;
+            };
+            return xml != nullptr && sx::writeFileContents (temporary, writeXml, reason);
+        },
+        error);
 }

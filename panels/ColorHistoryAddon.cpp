@@ -65,7 +65,9 @@ void ColorHistoryAddon::save()
         file->setValue (slotKey ("blue", slot), sxBlue (c));
         file->setValue (slotKey ("alpha", slot), sxAlpha (c));
     }
-    file->saveIfNeeded();
+    juce::String error;
+    if (!sx::saveSettingsFile (*file, error))
+        juce::Logger::writeToLog ("The colour history could not be saved: " + error);
 }
 
 void ColorHistoryAddon::saveToPropertySet (SxPropertySet& set) const

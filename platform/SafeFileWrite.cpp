@@ -1,5 +1,7 @@
 #include "platform/SafeFileWrite.h"
 
+#include "platform/CountedFileOutput.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -140,19 +142,18 @@ bool writeFileReplacing (const juce::File& target, const FileContentWriter& writ
 bool writeFileContents (const juce::File& file, const std::function<bool (juce::OutputStream&)>& fill,
                         juce::String& error)
 {
-    juce::FileOutputStream out (file);
-    if (out.failedToOpen())
+    CountedFileOutputStream out (file);
+    if (!out.openedOk())
     {
-        error = "The file cannot be opened for writing: " + out.getStatus().getErrorMessage();
+        error = "The file cannot be opened for writing: " + out.getFailure();
         return false;
     }
-    out.setPosition (0);
-    out.truncate();
     const bool filled = fill (out);
-    out.flush();
-    if (out.getStatus().failed())
+    // The disk's reason outranks the writer's: an encoder whose stream refused its bytes only
+    // knows that it failed.
+    if (!out.finish())
     {
-        error = "Writing the file failed: " + out.getStatus().getErrorMessage();
+        error = "Writing the file failed: " + out.getFailure();
         return false;
     }
     if (!filled && error.isEmpty())

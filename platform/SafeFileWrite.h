@@ -20,8 +20,11 @@ using FileContentWriter = std::function<bool (const juce::File& temporary, juce:
 bool writeFileReplacing (const juce::File& target, const FileContentWriter& writeContent,
                          juce::String& error);
 
-// Writes a file from its start (emptying it first) through fill. False with a sentence in error
-// when the file cannot be opened, fill fails (it may set error itself) or the disk refuses a write.
+// Writes a file from its start (emptying it first) through fill, counting every byte (see
+// CountedFileOutputStream). False with a sentence in error when the file cannot be opened, fill
+// fails (it may set error itself), or the disk refuses a write, ends up shorter than what was
+// written or cannot be synced; the disk's failure carries the system's reason. Writers of
+// writeFileReplacing fill the temporary file through this.
 bool writeFileContents (const juce::File& file, const std::function<bool (juce::OutputStream&)>& fill,
                         juce::String& error);
 

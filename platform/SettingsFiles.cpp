@@ -99,4 +99,45 @@ SettingsFileCheck guardSettingsFile (const juce::File& file)
     juce::Logger::writeToLog (check.describe (file));
     return check;
 }
+bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
+{
+    const juce::ScopedLock lock (settings.getLock());
+    if (!settings.needsToBeSaved())
+        return true;
+    settings.setNeedsToBeSaved (false);
+
+    // The framework's layout: a value that reads as XML is kept as an element of its own.
+    juce::XmlElement document ("PROPERTIES");
+    const auto& values = settings.getAllProperties();
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* entry = document.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", values.getAllKeys()[i]);
+        if (auto element = juce::parseXML (values.getAllValues()[i]))
+            entry->addChildElement (element.release());
+        else
+            entry->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    const auto& file = settings.getFile();
+    if (!file.getParentDirectory().createDirectory())
+    {
+        error = "The folder " + file.getParentDirectory().getFullPathName().quoted() + " cannot be made.";
+        return false;
+    }
+    return writeFileReplacing (
+        file,
+        [&] (const juce::File& temporary, juce::String& reason)
+        {
+            return writeFileContents (
+                temporary,
+                [&] (juce::OutputStream& out)
+                {
+                    document.writeTo (out);
+                    return true;
+                },
+                reason);
+        },
+        error);
+}
 } // namespace sx

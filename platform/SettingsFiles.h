@@ -43,4 +43,12 @@ SettingsFileCheck guardSettingsFile (const juce::File& file);
 
 // The same check without touching the file: ok or what is wrong.
 juce::Result checkSettingsData (const void* data, size_t size);
+
+// Writes the values of an XML settings file over it when they changed since it was read or last
+// written, in the framework's layout but through writeFileReplacing: the framework's own save
+// does not count the bytes the disk takes and can leave a file cut short in place of the old one.
+// The framework then sees nothing left to save, on failure too (so that it never writes the file
+// itself; the file on the disk stays as it was). False with a sentence in error when the folder
+// or the disk refuses.
+bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error);
 } // namespace sx

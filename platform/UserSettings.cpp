@@ -41,14 +41,27 @@ juce::String PropertiesFileSettingsStore::getValue (const juce::String& key)
     return properties->getValue (key);
 }
 
+PropertiesFileSettingsStore::~PropertiesFileSettingsStore()
+{
+    flush();
+}
+
 void PropertiesFileSettingsStore::setValue (const juce::String& key, const juce::String& value)
 {
     properties->setValue (key, value);
+    unsaved = unsaved || properties->needsToBeSaved();
 }
 
 void PropertiesFileSettingsStore::flush()
 {
-    properties->saveIfNeeded();
+    if (!unsaved)
+        return;
+    // A write the disk refused is tried again at the next flush.
+    properties->setNeedsToBeSaved (true);
+    juce::String error;
+    unsaved = !saveSettingsFile (*properties, error);
+    if (unsaved)
+        juce::Logger::writeToLog ("The settings could not be saved: " + error);
 }
 
 std::shared_ptr<UserSettingsStore> userSettings()

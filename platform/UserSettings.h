@@ -38,12 +38,15 @@ class PropertiesFileSettingsStore : public UserSettingsStore
 {
 public:
     explicit PropertiesFileSettingsStore (const juce::File& file);
+    // Writes what is not saved yet.
+    ~PropertiesFileSettingsStore() override;
     juce::String getValue (const juce::String& key) override;
     void setValue (const juce::String& key, const juce::String& value) override;
     void flush() override;
 
 private:
     std::unique_ptr<juce::PropertiesFile> properties;
+    bool unsaved = false; // changed since the last write that succeeded
 };
 
 // The installed store, or the default file "UserDefaults.xml" in the application's settings folder.

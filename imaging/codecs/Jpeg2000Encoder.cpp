@@ -5,7 +5,6 @@
 // and the camera data into a "uuid" box of exiv2's layout after the header.
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoEncoderParts.h"
-#include "platform/SafeFileWrite.h"
 
 #include <cmath>
 #include <cstring>
@@ -270,8 +269,8 @@ Jp2Resolution jp2ResolutionForDpi (float dpi)
     return {static_cast<uint16_t> (std::round (d)), 254, 4};
 }
 
-bool encodeJpeg2000File (const SxImageRgbaBytes& picture, const juce::File& file,
-                         const PhotoEncodeSettings& settings, juce::String& error)
+bool encodeJpeg2000 (const SxImageRgbaBytes& picture, juce::OutputStream& out,
+                     const PhotoEncodeSettings& settings, juce::String& error)
 {
     juce::String libraryError;
     auto fail = [&] (const juce::String& what)
@@ -339,8 +338,6 @@ bool encodeJpeg2000File (const SxImageRgbaBytes& picture, const juce::File& file
     if (!exif.empty() && !addAfterHeaderBox (output.bytes, exif))
         return fail ("The JPEG 2000 header could not be completed");
 
-    return writeFileContents (
-        file, [&] (juce::OutputStream& out) { return out.write (output.bytes.data(), output.bytes.size()); },
-        error);
+    return out.write (output.bytes.data(), output.bytes.size());
 }
 } // namespace sx

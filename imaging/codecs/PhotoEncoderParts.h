@@ -13,12 +13,14 @@ PhotoExif exifForPicture (const PhotoExif& exif, const SxImageRgbaBytes& picture
 // A usable resolution: positive and finite, else 72.
 float dpiOrDefault72 (float dpi);
 
-bool encodeTiffFile (const SxImageRgbaBytes& picture, const juce::File& file,
-                     const PhotoEncodeSettings& settings, juce::String& error);
+// The encoders write the whole file into out, from its start; out must allow going back to an
+// earlier position (libtiff fills in offsets after the data).
+bool encodeTiff (const SxImageRgbaBytes& picture, juce::OutputStream& out,
+                 const PhotoEncodeSettings& settings, juce::String& error);
 // Writes the camera data into the file itself (exiv2's own JP2 writer rebuilds the header box
 // and would drop the alpha and resolution boxes).
-bool encodeJpeg2000File (const SxImageRgbaBytes& picture, const juce::File& file,
-                         const PhotoEncodeSettings& settings, juce::String& error);
+bool encodeJpeg2000 (const SxImageRgbaBytes& picture, juce::OutputStream& out,
+                     const PhotoEncodeSettings& settings, juce::String& error);
 
 // The resolution of a JPEG 2000 box (JP2 "resc"/"resd"): value = numerator / denominator *
 // 10^exponent grid points per metre.

@@ -28,7 +28,7 @@ juce::Image opaqueJuceImage (const SxImageRgbaBytes& picture)
     return image;
 }
 
-bool writeWithFormat (juce::ImageFileFormat& format, juce::Image image, const juce::File& file,
+bool writeWithFormat (juce::ImageFileFormat& format, juce::Image image, juce::OutputStream& out,
                       const PhotoEncodeSettings& settings, juce::String& error)
 {
     if (!image.isValid())
@@ -40,20 +40,14 @@ bool writeWithFormat (juce::ImageFileFormat& format, juce::Image image, const ju
     properties->set ("resX", dpiOrDefault72 (settings.dpiX));
     properties->set ("resY", dpiOrDefault72 (settings.dpiY));
 
-    return writeFileContents (
-        file,
-        [&] (juce::OutputStream& out)
-        {
-            if (format.writeImageToStream (image, out))
-                return true;
-            error = "The picture could not be encoded as " + format.getFormatName() + ".";
-            return false;
-        },
-        error);
+    if (format.writeImageToStream (image, out))
+        return true;
+    error = "The picture could not be encoded as " + format.getFormatName() + ".";
+    return false;
 }
 
-bool encodeJpeg (const SxImageRgbaBytes& picture, const juce::File& file, const PhotoEncodeSettings& settings,
-                 juce::String& error)
+bool encodeJpeg (const SxImageRgbaBytes& picture, juce::OutputStream& out,
+                 const PhotoEncodeSettings& settings, juce::String& error)
 {
     if (picture.width > kMaxJpegSide || picture.height > kMaxJpegSide)
     {
@@ -69,19 +63,19 @@ bool encodeJpeg (const SxImageRgbaBytes& picture, const juce::File& file, const 
     jpegSettings.dpiX = std::fmin (dpiOrDefault72 (settings.dpiX), 65535.0f);
     jpegSettings.dpiY = std::fmin (dpiOrDefault72 (settings.dpiY), 65535.0f);
     if (!hasTransparency (picture))
-        return writeWithFormat (format, opaqueJuceImage (picture), file, jpegSettings, error);
+        return writeWithFormat (format, opaqueJuceImage (picture), out, jpegSettings, error);
     SxImageRgbaBytes flattened (picture);
     flattened.flattenOnto (kSxOpaqueWhite);
-    return writeWithFormat (format, opaqueJuceImage (flattened), file, jpegSettings, error);
+    return writeWithFormat (format, opaqueJuceImage (flattened), out, jpegSettings, error);
 }
 
-bool encodePng (const SxImageRgbaBytes& picture, const juce::File& file, const PhotoEncodeSettings& settings,
+bool encodePng (const SxImageRgbaBytes& picture, juce::OutputStream& out, const PhotoEncodeSettings& settings,
                 juce::String& error)
 {
     SxPNGImageFormat format;
     return writeWithFormat (format,
                             hasTransparency (picture) ? picture.toJuceImage() : opaqueJuceImage (picture),
-                            file, settings, error);
+                            out, settings, error);
 }
 
 } // namespace
@@ -115,8 +109,8 @@ float dpiOrDefault72 (float dpi)
     return std::isfinite (dpi) && dpi > 0.0f ? dpi : 72.0f;
 }
 
-bool encodePhotoFile (const SxImageRgbaBytes& picture, const juce::File& file,
-                      const PhotoEncodeSettings& settings, juce::String& error)
+bool encodePhoto (const SxImageRgbaBytes& picture, juce::OutputStream& out,
+                  const PhotoEncodeSettings& settings, juce::String& error)
 {
     error.clear();
     if (picture.pixels == nullptr || picture.pixelCount() == 0)
@@ -127,35 +121,53 @@ bool encodePhotoFile (const SxImageRgbaBytes& picture, const juce::File& file,
     switch (settings.format)
     {
     case SavedPhotoFormat::jpeg:
-        return encodeJpeg (picture, file, settings, error);
+        return encodeJpeg (picture, out, settings, error);
     case SavedPhotoFormat::png:
-        return encodePng (picture, file, settings, error);
+        return encodePng (picture, out, settings, error);
     case SavedPhotoFormat::tiff:
-        return encodeTiffFile (picture, file, settings, error);
+        return encodeTiff (picture, out, settings, error);
     case SavedPhotoFormat::jpeg2000:
-        return encodeJpeg2000File (picture, file, settings, error);
+        return encodeJpeg2000 (picture, out, settings, error);
     }
     error = "Unknown file format.";
     return false;
 }
 
+bool encodePhotoFile (const SxImageRgbaBytes& picture, const juce::File& file,
+                      const PhotoEncodeSettings& settings, juce::String& error)
+{
+    error.clear();
+    return writeFileContents (
+        file, [&] (juce::OutputStream& out) { return encodePhoto (picture, out, settings, error); }, error);
+}
+
 bool savePhotoFile (const SxImageRgbaBytes& picture, const juce::File& target,
                     const PhotoEncodeSettings& settings, juce::String& error)
 {
+    // The JPEG 2000 encoder writes the camera data itself; for the others exiv2 adds it to the
+    // encoded bytes in memory, so that the file is written once, through the counted road.
+    const bool exifAfterwards = settings.format != SavedPhotoFormat::jpeg2000 && !settings.exif.isEmpty();
+    auto encode = [&] (juce::OutputStream& out, juce::String& message)
+    {
+        if (!exifAfterwards)
+            return encodePhoto (picture, out, settings, message);
+        juce::MemoryOutputStream encoded;
+        if (!encodePhoto (picture, encoded, settings, message))
+            return false;
+        auto bytes = encoded.getMemoryBlock();
+        if (!addPhotoExif (bytes, exifForPicture (settings.exif, picture)))
+        {
+            message = "The photo's camera data (EXIF) could not be written.";
+            return false;
+        }
+        return out.write (bytes.getData(), bytes.getSize());
+    };
     return writeFileReplacing (
         target,
         [&] (const juce::File& temporary, juce::String& message)
         {
-            if (!encodePhotoFile (picture, temporary, settings, message))
-                return false;
-            const bool exifWritten = settings.format == SavedPhotoFormat::jpeg2000;
-            if (!exifWritten && !settings.exif.isEmpty() &&
-                !writePhotoExif (temporary, exifForPicture (settings.exif, picture)))
-            {
-                message = "The photo's camera data (EXIF) could not be written.";
-                return false;
-            }
-            return true;
+            return writeFileContents (
+                temporary, [&] (juce::OutputStream& out) { return encode (out, message); }, message);
         },
         error);
 }

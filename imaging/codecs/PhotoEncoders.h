@@ -37,14 +37,21 @@ struct PhotoEncodeSettings
     PhotoExif exif;
 };
 
-// Encodes the picture into file (which is overwritten in place; see savePhotoFile for the safe
-// road). False with a sentence in error when the picture has no pixels, is too large for the
-// format, or the library or the disk fails.
+// Encodes the picture as a whole file into out (camera data only for JPEG 2000). False with a
+// sentence in error when the picture has no pixels, is too large for the format, or the library
+// or the stream fails.
+bool encodePhoto (const SxImageRgbaBytes& picture, juce::OutputStream& out,
+                  const PhotoEncodeSettings& settings, juce::String& error);
+
+// Encodes the picture into file (which is overwritten in place, every byte counted; see
+// savePhotoFile for the safe road). False with a sentence in error when encodePhoto fails or the
+// disk refuses the bytes (with the system's reason).
 bool encodePhotoFile (const SxImageRgbaBytes& picture, const juce::File& file,
                       const PhotoEncodeSettings& settings, juce::String& error);
 
-// Encodes into a temporary file next to target, writes the camera data, and renames it over
-// target. On failure error says why and target is as it was.
+// Encodes into a temporary file next to target (the camera data added to the encoded bytes
+// first), every byte counted, and renames it over target. On failure error says why (the
+// system's reason when the disk refused) and target is as it was.
 bool savePhotoFile (const SxImageRgbaBytes& picture, const juce::File& target,
                     const PhotoEncodeSettings& settings, juce::String& error);
 

@@ -3,9 +3,11 @@
 #include "imaging/codecs/PhotoChunks.h"
 #include "imaging/codecs/PhotoDecoder.h"
 #include "imaging/codecs/TiffMemory.h"
+#include "platform/SafeFileWrite.h"
 
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -282,12 +284,13 @@ PhotoProperties readPhotoProperties (const juce::File& file)
     return readPhotoPropertiesFromData (data.getData(), data.getSize());
 }
 
-bool writePhotoExif (const juce::File& file, const PhotoExif& exif)
+bool addPhotoExif (juce::MemoryBlock& bytes, const PhotoExif& exif)
 {
     try
     {
         initialiseExiv2();
-        auto image = Exiv2::ImageFactory::open (file.getFullPathName().toStdString());
+        auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (bytes.getData()),
+                                                static_cast<long> (bytes.getSize()));
         if (image.get() == nullptr)
             return false;
         image->readMetadata();
@@ -303,11 +306,33 @@ bool writePhotoExif (const juce::File& file, const PhotoExif& exif)
         }
         image->setExifData (data);
         image->writeMetadata();
+
+        auto& written = image->io();
+        if (written.open() != 0)
+            return false;
+        const long size = written.size();
+        juce::MemoryBlock result (static_cast<size_t> (std::max (size, 0L)));
+        const bool whole =
+            size > 0 && written.read (static_cast<Exiv2::byte*> (result.getData()), size) == size;
+        written.close();
+        if (!whole)
+            return false;
+        bytes = std::move (result);
         return true;
     }
     catch (...)
     {
         return false;
     }
+}
+
+bool writePhotoExif (const juce::File& file, const PhotoExif& exif)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || file.getSize() > kMaxPropertyFileBytes || !file.loadFileAsData (bytes) ||
+        !addPhotoExif (bytes, exif))
+        return false;
+    juce::String error;
+    return writeFileReplacing (file, bytes.getData(), bytes.getSize(), error);
 }
 } // namespace sx

@@ -58,6 +58,11 @@ PhotoProperties readPhotoProperties (const juce::File& file);
 PhotoProperties readPhotoPropertiesFromData (const void* data, size_t size);
 
 // Writes the entries into the EXIF of an existing JPEG, TIFF, PNG or JPEG 2000 file, keeping its
-// other metadata. False when the file cannot be opened or written.
+// other metadata; the file is replaced whole, safely. False when the file cannot be opened or
+// written.
 bool writePhotoExif (const juce::File& file, const PhotoExif& exif);
+
+// The same for a whole file in memory, whose bytes are replaced. False (bytes unchanged) when they
+// hold no file exiv2 can write.
+bool addPhotoExif (juce::MemoryBlock& bytes, const PhotoExif& exif);
 } // namespace sx

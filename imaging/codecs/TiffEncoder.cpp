@@ -4,6 +4,7 @@
 #include "imaging/codecs/PhotoEncoderParts.h"
 #include "imaging/codecs/TiffMemory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,7 +27,69 @@ int ignoreWarning (TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
-std::unique_ptr<TIFF, TiffCloser> openForWriting (const juce::File& file, bool bigTiff,
+// The file libtiff writes: a stream, and how far it reaches (libtiff seeks relative to the end).
+struct TiffStreamFile
+{
+    juce::OutputStream& out;
+    uint64_t end = 0;
+};
+
+tmsize_t writeToStream (thandle_t h, void* data, tmsize_t size)
+{
+    auto* f = static_cast<TiffStreamFile*> (h);
+    if (size < 0 || !f->out.write (data, static_cast<size_t> (size)))
+        return -1;
+    f->end = std::max (f->end, static_cast<uint64_t> (f->out.getPosition()));
+    return size;
+}
+
+toff_t seekInStream (thandle_t h, toff_t offset, int whence)
+{
+    auto* f = static_cast<TiffStreamFile*> (h);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = static_cast<uint64_t> (f->out.getPosition());
+    else if (whence == SEEK_END)
+        base = f->end;
+    else if (whence != SEEK_SET)
+        return static_cast<toff_t> (-1);
+    // offset is unsigned; a "negative" relative seek wraps, which the sum undoes.
+    const uint64_t target = base + offset;
+    if (target > f->end)
+    {
+        // Past the end: the gap is written as zeros, as a file system would read a hole.
+        if (!f->out.setPosition (static_cast<juce::int64> (f->end)) ||
+            !f->out.writeRepeatedByte (0, static_cast<size_t> (target - f->end)))
+            return static_cast<toff_t> (-1);
+        f->end = target;
+        return target;
+    }
+    return f->out.setPosition (static_cast<juce::int64> (target)) ? target : static_cast<toff_t> (-1);
+}
+
+tmsize_t readNothing (thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+int closeNothing (thandle_t)
+{
+    return 0;
+}
+
+toff_t streamSize (thandle_t h)
+{
+    return static_cast<TiffStreamFile*> (h)->end;
+}
+
+int mapNothing (thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void unmapNothing (thandle_t, void*, toff_t) {}
+
+std::unique_ptr<TIFF, TiffCloser> openForWriting (TiffStreamFile& file, bool bigTiff,
                                                   juce::String& libraryError)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -34,14 +97,15 @@ std::unique_ptr<TIFF, TiffCloser> openForWriting (const juce::File& file, bool b
         return {};
     TIFFOpenOptionsSetErrorHandlerExtR (options, keepError, &libraryError);
     TIFFOpenOptionsSetWarningHandlerExtR (options, ignoreWarning, nullptr);
-    TIFF* tif = TIFFOpenExt (file.getFullPathName().toRawUTF8(), bigTiff ? "w8" : "w", options);
+    TIFF* tif = TIFFClientOpenExt ("photo", bigTiff ? "w8" : "w", &file, readNothing, writeToStream,
+                                   seekInStream, closeNothing, streamSize, mapNothing, unmapNothing, options);
     TIFFOpenOptionsFree (options);
     return std::unique_ptr<TIFF, TiffCloser> (tif);
 }
 } // namespace
 
-bool encodeTiffFile (const SxImageRgbaBytes& picture, const juce::File& file,
-                     const PhotoEncodeSettings& settings, juce::String& error)
+bool encodeTiff (const SxImageRgbaBytes& picture, juce::OutputStream& out,
+                 const PhotoEncodeSettings& settings, juce::String& error)
 {
     const bool alpha = hasTransparency (picture);
     const int channels = alpha ? 4 : 3;
@@ -50,6 +114,7 @@ bool encodeTiffFile (const SxImageRgbaBytes& picture, const juce::File& file,
     const bool bigTiff = rowBytes * static_cast<size_t> (picture.height) > (size_t{3} << 30);
 
     juce::String libraryError;
+    TiffStreamFile file{out};
     auto tif = openForWriting (file, bigTiff, libraryError);
     auto fail = [&] (const juce::String& what)
     {

@@ -8,10 +8,12 @@
 #include "platform/PhotoOpenPanel.h"
 #include "frame/PhotoPrinting.h"
 #include "support/CameraPhoto.h"
+#include "support/FileSizeLimit.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
 #include "ui/SxAlertComponent.h"
 
+#include <cerrno>
 #include <cstring>
 
 using sxtest::FrameFixture;
@@ -412,6 +414,42 @@ TEST_F (PhotoDocument, ASaveThatFailsIsReported)
     savePhotoAs ("no such folder/board.png", 2);
     EXPECT_EQ (alertsShown(), 1);
     EXPECT_FALSE (folder.child ("no such folder").exists());
+}
+
+TEST_F (PhotoDocument, ASaveTheDiskCutsShortKeepsTheOldFileAndTellsWhy)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    const auto board = folder.child ("board.png");
+    ASSERT_TRUE (board.replaceWithText ("the user's board"));
+    {
+        // Room for the start of the file only: the system takes part of the write and no more.
+        sxtest::FileSizeLimit disk (256);
+        ASSERT_TRUE (disk.isSet());
+        savePhotoAs ("board.png", 2);
+    }
+    juce::StringArray shown;
+    for (auto* child : main->getChildren())
+        if (dynamic_cast<SxAlertComponent*> (child) != nullptr)
+        {
+            juce::String title, message;
+            for (auto* part : child->getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (part);
+                    label != nullptr && label->getName() == "SxAlertLabel")
+                    title = label->getText();
+                if (auto* text = dynamic_cast<SxAlertPaintComponent*> (part))
+                    message = text->text;
+            }
+            shown.add (title + ": " + message);
+        }
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_EQ (shown[0],
+               "Cannot Save Photo: The photo could not be saved as \"board.png\". Writing the file failed: " +
+                   juce::String (std::strerror (EFBIG)));
+    EXPECT_EQ (board.loadFileAsString(), "the user's board");
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0)
+        << "no temporary file left";
 }
 
 TEST_F (PhotoDocument, PrintFitsTheResultToThePageInItsOrientation)

@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 #include "imaging/PresetContainer.h"
 #include "panels/PresetManager.h"
+#include "support/FileSizeLimit.h"
 
 #include <csignal>
 #include <cstring>
@@ -184,6 +185,39 @@ TEST_F (PresetRoads, AWriteTheDiskRefusesIsReportedWithItsReason)
                    juce::String (std::strerror (EFBIG)));
     EXPECT_EQ (presets.getChildFile ("Sunset.pre").loadFileAsString(), "old");
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+}
+
+TEST_F (PresetRoads, ADiskThatFillsUpPartWayKeepsTheOldPresetAndSaysWhy)
+{
+    effect->loadSettings (opacitySettings (0.5f), {});
+    ASSERT_TRUE (main->savePreset ("Spare", false));
+    const auto whole = fileBytes (presets.getChildFile ("Spare.pre"));
+    const auto size = static_cast<int64_t> (whole.getSize());
+    const auto target = presets.getChildFile ("Sunset.pre");
+    for (const auto level : sxtest::fillLevels (size, 24 * 1024, 400))
+    {
+        SCOPED_TRACE ("room for " + std::to_string (level) + " of " + std::to_string (size) + " bytes");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        probe().alerts.clear();
+        bool saved = false;
+        {
+            sxtest::FileSizeLimit disk (level);
+            ASSERT_TRUE (disk.isSet());
+            saved = main->savePreset ("Sunset", false);
+        }
+        ASSERT_EQ (saved, level >= size);
+        if (saved)
+            EXPECT_EQ (fileBytes (target), whole);
+        else
+        {
+            EXPECT_EQ (target.loadFileAsString(), "old");
+            EXPECT_EQ (
+                probe().alerts.joinIntoString ("|"),
+                "Preset Not Saved: The preset \"Sunset\" could not be saved. Writing the file failed: " +
+                    juce::String (std::strerror (EFBIG)));
+        }
+        EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 2) << "no temporary file left";
+    }
 }
 
 TEST_F (PresetRoads, APresetThatIsNoRegularFileIsReportedAndChangesNothing)

@@ -1,7 +1,12 @@
 #include "platform/SafeFileWrite.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -88,4 +93,66 @@ TEST (SafeFileWrite, RefusesTargetsThatCannotBeWritten)
     }
     EXPECT_TRUE (subfolder.isDirectory());
     EXPECT_EQ (fileCount (folder.get()), 1);
+}
+
+TEST (SafeFileWrite, ADiskThatFillsUpAnywhereInTheFileKeepsTheOldOneAndSaysWhy)
+{
+    // Larger than the write buffers, so that the disk can fill up inside any of them, the last
+    // one included.
+    std::vector<char> bytes (300 * 1000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char> ((i * 131) >> 3);
+    const auto size = static_cast<int64_t> (bytes.size());
+
+    // All at once (one write larger than any buffer), or in small pieces through the buffer as
+    // encoders write.
+    auto writeAtOnce = [&] (const juce::File& target, juce::String& error)
+    { return sx::writeFileReplacing (target, bytes.data(), bytes.size(), error); };
+    auto writeInPieces = [&] (const juce::File& target, juce::String& error)
+    {
+        auto fill = [&] (juce::OutputStream& out)
+        {
+            bool ok = true;
+            for (size_t at = 0; at < bytes.size(); at += 1000)
+                ok = out.write (bytes.data() + at, std::min<size_t> (1000, bytes.size() - at)) && ok;
+            return ok;
+        };
+        return sx::writeFileReplacing (
+            target,
+            [&] (const juce::File& temporary, juce::String& reason)
+            { return sx::writeFileContents (temporary, fill, reason); },
+            error);
+    };
+    const std::pair<const char*, std::function<bool (const juce::File&, juce::String&)>> writers[] = {
+        {"at once", writeAtOnce}, {"in pieces", writeInPieces}};
+
+    sxtest::TempFolder folder;
+    const auto target = folder.child ("board.png");
+    for (const auto& [how, write] : writers)
+        for (const auto level : sxtest::fillLevels (size, 80 * 1024, 250))
+        {
+            SCOPED_TRACE (juce::String (how) + ", room for " + juce::String (level) + " of " +
+                          juce::String (size) + " bytes");
+            ASSERT_TRUE (target.replaceWithText ("the user's board"));
+            juce::String error;
+            bool saved = false;
+            {
+                sxtest::FileSizeLimit disk (level);
+                ASSERT_TRUE (disk.isSet());
+                saved = write (target, error);
+            }
+            ASSERT_EQ (saved, level >= size) << error;
+            if (saved)
+            {
+                juce::MemoryBlock written;
+                ASSERT_TRUE (target.loadFileAsData (written));
+                EXPECT_EQ (written, juce::MemoryBlock (bytes.data(), bytes.size()));
+            }
+            else
+            {
+                EXPECT_EQ (target.loadFileAsString(), "the user's board");
+                EXPECT_EQ (error, "Writing the file failed: " + juce::String (std::strerror (EFBIG)));
+            }
+            EXPECT_EQ (fileCount (folder.get()), 1) << "no temporary file left";
+        }
 }
