@@ -20,6 +20,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(sx_artwork DEPENDS ${SX_ART_DIR}/manifest.txt ${SX_COMPILED_RESOURCES} ${sx_theme_icons})
 target_sources(sx_imaging PRIVATE ${SX_COMPILED_RESOURCES})
+# Generated data, compiled on its own rather than in a unity batch of the library.
+set_source_files_properties(${SX_COMPILED_RESOURCES} DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 add_dependencies(sx_imaging sx_artwork)
 
 add_custom_command(
@@ -31,6 +33,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(sx_kit_artwork DEPENDS ${SX_KIT_ARTWORK_SOURCE})
 target_sources(sx_ui PRIVATE ${SX_KIT_ARTWORK_SOURCE})
+# Generated data, compiled on its own rather than in a unity batch of the library.
+set_source_files_properties(${SX_KIT_ARTWORK_SOURCE} DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 add_dependencies(sx_ui sx_kit_artwork)
 
 set(SX_PRESET_DIR ${PROJECT_BINARY_DIR}/assetgen/presets)

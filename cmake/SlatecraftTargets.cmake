@@ -66,6 +66,22 @@ function(sx_floor_modules out folder)
   endif()
 endfunction()
 
+# Unity builds: a library's or test program's sources are compiled in batches, each batch one
+# translation unit (SX_UNITY_BATCH_SIZE sources, in the order of their paths), so the framework's
+# inline code and the templates they share are compiled once per batch rather than once per source.
+# The sources of one target therefore share one scope: names private to a source (an anonymous
+# namespace, a static function, a file's using-directive or macro) must not clash with another
+# source's of the same target. A batch merges the sources of one target only, so the include roots
+# of the floors hold as before. SX_UNITY_BUILD=OFF compiles each source apart (to find a clash, or
+# for editing one file at a time).
+option(SX_UNITY_BUILD "Compile the libraries' and test programs' sources in batches (unity build)" ON)
+set(SX_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per translation unit of a unity build (0: one for the whole target)")
+function(sx_unity target)
+  if(SX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SX_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # sx_add_subsystem(target folder [BELOW lib...]): a static library of every .cpp below the folder,
 # linked to the libraries of the floors below it (BELOW) and to nothing above.
 function(sx_add_subsystem target folder)
@@ -76,6 +92,7 @@ function(sx_add_subsystem target folder)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${target} STATIC ${srcs})
+  sx_unity(${target})
   string(REGEX REPLACE "/.*" "" top ${folder})
   sx_visible_folders(below ${arg_BELOW})
   set(folders ${top} ${below})

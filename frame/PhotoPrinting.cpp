@@ -17,7 +17,7 @@ std::shared_ptr<PrintBackend>& installedBackend()
     return backend;
 }
 
-PrintPanelRunner& customRunner()
+PrintPanelRunner& customPrintRunner()
 {
     static PrintPanelRunner runner;
     return runner;
@@ -307,9 +307,9 @@ private:
 void showPrintPanel (juce::Component* window, PrintSettings& settings, std::function<void (bool)> completion)
 {
     const auto printers = printBackend().listPrinters();
-    if (customRunner())
+    if (customPrintRunner())
     {
-        customRunner() (settings, printers, std::move (completion));
+        customPrintRunner() (settings, printers, std::move (completion));
         return;
     }
     juce::DialogWindow::LaunchOptions options;
@@ -323,6 +323,6 @@ void showPrintPanel (juce::Component* window, PrintSettings& settings, std::func
 
 void setPrintPanelRunner (PrintPanelRunner runner)
 {
-    customRunner() = std::move (runner);
+    customPrintRunner() = std::move (runner);
 }
 } // namespace sx

@@ -48,8 +48,21 @@ template <typename Fn> void forEachPixel (SxImageRgbaBytes& image, const PixelAr
                 });
 }
 
-// The row operations, eight pixels at a time (PixelLanes.h), built for the baseline and for AVX2.
-using namespace sx::lanes;
+// The row operations, eight pixels at a time (PixelLanes.h), built for the baseline and for AVX2,
+// in a namespace of their own that names the lanes' operations it uses: in a unity build neither
+// leaks into nor is shadowed by the helpers of the sources compiled with this one.
+namespace rows
+{
+using sx::lanes::Floats;
+using sx::lanes::forLanes;
+using sx::lanes::loadBytes;
+using sx::lanes::loadSome;
+using sx::lanes::over;
+using sx::lanes::Pixels;
+using sx::lanes::splat;
+using sx::lanes::storeSome;
+using sx::lanes::toFloats;
+using sx::lanes::truncated;
 
 // Straight-alpha over of n source pixels onto d.
 [[gnu::always_inline]] inline void overRowBody (const SxPackedColor* s, SxPackedColor* d, int n)
@@ -94,6 +107,11 @@ SX_BOTH_BUILDS (overRow, (const SxPackedColor* s, SxPackedColor* d, int n), (s, 
 SX_BOTH_BUILDS (fillRow, (const uint8_t* m, uint32_t rgb, float k, SxPackedColor* d, int n), (m, rgb, k, d, n))
 SX_BOTH_BUILDS (multiplyAlphaRow, (const SxPackedColor* o, SxPackedColor* d, int n), (o, d, n))
 SX_BOTH_BUILDS (flattenRow, (SxPackedColor* p, SxPackedColor background, int n), (p, background, n))
+} // namespace rows
+using rows::fillRow;
+using rows::flattenRow;
+using rows::multiplyAlphaRow;
+using rows::overRow;
 
 size_t at (int x, int y, int width)
 {

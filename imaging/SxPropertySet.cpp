@@ -23,7 +23,7 @@ const juce::String kPathPrefix ("propertyPath");
 const juce::String kAlphaCountKey ("propertyAlphaImageCount");
 const juce::String kAlphaImagePrefix ("propertyAlphaImage");
 const juce::String kAlphaPathPrefix ("propertyAlphaPath");
-const juce::String kDataSuffix ("_data");
+const juce::String kPropertyDataSuffix ("_data");
 
 template <typename Image> void retainAll (const std::vector<Image*>& list)
 {
@@ -74,8 +74,8 @@ std::set<int> presentIndices (const juce::StringArray& keys, const juce::String&
         if (key.startsWith (imagePrefix))
         {
             auto rest = key.substring (imagePrefix.length());
-            if (rest.endsWith (kDataSuffix))
-                rest = rest.dropLastCharacters (kDataSuffix.length());
+            if (rest.endsWith (kPropertyDataSuffix))
+                rest = rest.dropLastCharacters (kPropertyDataSuffix.length());
             index = parseIndex (rest, count);
         }
         else if (key.startsWith (pathPrefix))

@@ -34,7 +34,7 @@ std::vector<Category> readCategories (bool projectMode)
     return categories;
 }
 
-juce::PropertiesFile* userSettings()
+juce::PropertiesFile* categoryUserSettings()
 {
     auto* host = getMainComponent();
     return host != nullptr ? host->getApplicationProperties().getUserSettings() : nullptr;
@@ -155,7 +155,7 @@ void PresetManagerCategory::buildComponents()
     // Layered mode comes back to the category of the last tab click.
     if (callback == nullptr || !callback->isLayeredMode())
         return;
-    auto* values = userSettings();
+    auto* values = categoryUserSettings();
     int last = values != nullptr ? values->getIntValue (lastCategoryKey, 0) : 0;
     if (last < 0 || last >= getEffectNames().size())
         last = 0;
@@ -179,7 +179,7 @@ void PresetManagerCategory::tabClicked (int index, juce::Button& tab)
 {
     if (presetScroller != nullptr)
         scrollToTab (*presetScroller, tab);
-    if (auto* values = userSettings())
+    if (auto* values = categoryUserSettings())
     {
         values->setValue (lastCategoryKey, index);
         values->saveIfNeeded();

@@ -7,7 +7,7 @@ namespace sx
 {
 namespace
 {
-struct Walk
+struct XmlWalk
 {
     XML_Parser parser = nullptr;
     const XmlLimits* limits = nullptr;
@@ -26,7 +26,7 @@ struct Walk
 
 void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char**)
 {
-    auto& w = *static_cast<Walk*> (user);
+    auto& w = *static_cast<XmlWalk*> (user);
     ++w.depth;
     if (w.depth > w.limits->maxDepth)
         return w.fail ("elements nested deeper than " + juce::String (w.limits->maxDepth));
@@ -41,23 +41,23 @@ void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char**)
 
 void XMLCALL onEnd (void* user, const XML_Char*)
 {
-    --static_cast<Walk*> (user)->depth;
+    --static_cast<XmlWalk*> (user)->depth;
 }
 
 void XMLCALL onDoctype (void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
 {
-    static_cast<Walk*> (user)->fail ("a document type declaration");
+    static_cast<XmlWalk*> (user)->fail ("a document type declaration");
 }
 
 void XMLCALL onInstruction (void* user, const XML_Char*, const XML_Char*)
 {
-    static_cast<Walk*> (user)->fail ("a processing instruction");
+    static_cast<XmlWalk*> (user)->fail ("a processing instruction");
 }
 
 void XMLCALL onEntityDeclaration (void* user, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                   const XML_Char*, const XML_Char*, const XML_Char*)
 {
-    static_cast<Walk*> (user)->fail ("an entity declaration");
+    static_cast<XmlWalk*> (user)->fail ("an entity declaration");
 }
 } // namespace
 
@@ -71,7 +71,7 @@ juce::Result checkXmlText (const void* data, size_t size, const XmlLimits& limit
     const XML_Parser parser = XML_ParserCreate ("UTF-8");
     if (parser == nullptr)
         return juce::Result::fail ("out of memory");
-    Walk walk;
+    XmlWalk walk;
     walk.parser = parser;
     walk.limits = &limits;
     XML_SetUserData (parser, &walk);

@@ -8,6 +8,7 @@ $SUDO apt-get update
 # fonts-dejavu-core: the text bubble and font menu tests write in DejaVu Sans, Sans Mono and Serif.
 # desktop-file-utils, shared-mime-info, dpkg-dev: the installation tests validate the desktop entry,
 # compile the project file type and build the Debian package (dpkg-shlibdeps finds its dependencies).
+# lld: the linker of every build (SX_LINKER in CMakeLists.txt), much faster than the default one.
 # python3-gi, gir1.2-gtk-3.0: the drop test drags a file from a small GTK window (tests/support/drag_source.py).
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config ccache juce-modules-source \
@@ -16,7 +17,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev liblcms2-dev libraw-dev \
   libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev libexpat1-dev \
   xvfb xauth libgl1-mesa-dri imagemagick xdotool python3 python3-gi gir1.2-gtk-3.0 \
-  clang libclang-rt-14-dev libcurl4-gnutls-dev libglib2.0-dev desktop-file-utils shared-mime-info dpkg-dev
+  clang libclang-rt-14-dev lld libcurl4-gnutls-dev libglib2.0-dev desktop-file-utils shared-mime-info dpkg-dev
 # python3-opencv: the peer library the benchmarks are compared with (../shared/bench/peers.py);
 # installed only when SX_BENCH_PEERS=1, as neither the build nor the tests need it.
 if [ "${SX_BENCH_PEERS:-0}" = 1 ]; then

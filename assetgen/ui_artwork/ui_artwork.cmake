@@ -21,6 +21,8 @@ add_custom_command(
 add_custom_target(sx_kit_artwork DEPENDS ${SX_KIT_ARTWORK_SOURCE})
 
 target_sources(sx_ui PRIVATE ${SX_KIT_ARTWORK_SOURCE})
+# Generated data, compiled on its own rather than in a unity batch of the library.
+set_source_files_properties(${SX_KIT_ARTWORK_SOURCE} DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 add_dependencies(sx_ui sx_kit_artwork)
 
 add_custom_target(sx_kit_art_pictures

@@ -20,7 +20,7 @@
 namespace
 {
 constexpr int libraryTimer = 100;
-constexpr int resizeTimer = 101;
+constexpr int panelResizeTimer = 101;
 
 // A strip button: artwork at double size shown at half size, listened to by the effect.
 SxImageButton* addStripButton (juce::Component& strip, const char* name, const char* art, const char* layout,
@@ -444,7 +444,7 @@ void ChalkboardEffect::imageListItemChosen (GenericImageList* list, int index)
 void ChalkboardEffect::timerCallback (int timerId)
 {
     stopTimer (timerId);
-    if (timerId == resizeTimer)
+    if (timerId == panelResizeTimer)
         notifyChanged (nullptr);
     else if (timerId == libraryTimer)
         addLibraryPick();

@@ -7,7 +7,7 @@
 
 namespace
 {
-std::function<float()>& installedSource()
+std::function<float()>& installedRandomSource()
 {
     static std::function<float()> source;
     return source;
@@ -16,7 +16,7 @@ std::function<float()>& installedSource()
 
 float effectRandomFloat()
 {
-    auto& source = installedSource();
+    auto& source = installedRandomSource();
     if (source)
         return source();
     // The process-wide generator is not safe to share between threads by itself.
@@ -26,11 +26,11 @@ float effectRandomFloat()
 }
 
 ScopedEffectRandom::ScopedEffectRandom (std::function<float()> source)
-    : previous (std::exchange (installedSource(), std::move (source)))
+    : previous (std::exchange (installedRandomSource(), std::move (source)))
 {
 }
 
 ScopedEffectRandom::~ScopedEffectRandom()
 {
-    installedSource() = std::move (previous);
+    installedRandomSource() = std::move (previous);
 }

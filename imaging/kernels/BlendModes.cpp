@@ -166,7 +166,23 @@ FrameContext frameContext (BlendMode mode)
 
 // ---- Rows, eight pixels at a time (PixelLanes.h) ----------------------------------------------
 
-using namespace lanes;
+// In a namespace of their own that names the lanes' operations they use: in a unity build these
+// neither leak into nor are shadowed by the helpers of the kernels compiled with this one.
+namespace rows
+{
+using lanes::allLanes;
+using lanes::channel;
+using lanes::clampTruncToByte;
+using lanes::Floats;
+using lanes::forLanes;
+using lanes::Ints;
+using lanes::kLanes;
+using lanes::loadSome;
+using lanes::Pixels;
+using lanes::round255;
+using lanes::storeSome;
+using lanes::toFloats;
+using lanes::truncated;
 
 // The table entries at Cb << 8 | Ct for each lane.
 [[gnu::always_inline]] inline Pixels lookUp (const uint8_t* table, Pixels index)
@@ -519,6 +535,14 @@ void runStretchedOverlay (const SxImageRgbaBytes& base, const SxImageRgbaBytes& 
                      }
                  });
 }
+} // namespace rows
+using rows::lightenRow;
+using rows::minOf;
+using rows::minRowsPerChunk;
+using rows::rowFunction;
+using rows::RowFunction;
+using rows::runFrame;
+using rows::runStretchedOverlay;
 } // namespace
 
 void blendMixOverPixels (BlendMode mode, const SxPackedColor* base, size_t baseStride,

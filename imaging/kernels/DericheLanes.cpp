@@ -9,7 +9,7 @@
 // (no FMA: -ffp-contract=off and no fma target). Both run the same double operations lane by lane.
 namespace
 {
-namespace sse2
+namespace dericheSse2
 {
 using namespace sx::vec;
 
@@ -64,13 +64,13 @@ inline Lanes operator* (Lanes::Coef k, const Lanes& a)
 }
 
 #include "imaging/kernels/DericheLanesBody.inc"
-} // namespace sse2
+} // namespace dericheSse2
 } // namespace
 
 SX_AVX2_BEGIN
 namespace
 {
-namespace avx2
+namespace dericheAvx2
 {
 using namespace sx::vec;
 
@@ -121,20 +121,20 @@ inline Lanes operator* (Lanes::Coef k, const Lanes& a)
 }
 
 #include "imaging/kernels/DericheLanesBody.inc"
-} // namespace avx2
+} // namespace dericheAvx2
 } // namespace
 SX_AVX2_END
 
 void dericheLanesSse2 (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int count,
                        double* causal)
 {
-    sse2::runDericheLanes (f, in, out, stride, count, causal);
+    dericheSse2::runDericheLanes (f, in, out, stride, count, causal);
 }
 
 void dericheLanesAvx2 (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int count,
                        double* causal)
 {
-    avx2::runDericheLanes (f, in, out, stride, count, causal);
+    dericheAvx2::runDericheLanes (f, in, out, stride, count, causal);
 }
 
 void dericheLanes (const DericheFilter& f, const uint8_t* in, uint8_t* out, ptrdiff_t stride, int count,

@@ -17,7 +17,7 @@
 
 namespace
 {
-using RecordingComponent = sxtest::ApplyRecordingComponent;
+using PhotosRecordingComponent = sxtest::ApplyRecordingComponent;
 using RecordingApp = sxtest::ApplyRecordingApp;
 
 class PhotosMode : public sxtest::ProductWindowFixture
@@ -28,7 +28,7 @@ protected:
         ProductWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        main = dynamic_cast<RecordingComponent*> (startApplication (std::make_unique<RecordingApp>()));
+        main = dynamic_cast<PhotosRecordingComponent*> (startApplication (std::make_unique<RecordingApp>()));
         ASSERT_NE (main, nullptr);
         container = folder.child ("Library/Containers/com.example.Photos.Edit/Data/tmp/PhotosPlugin");
         ASSERT_TRUE (container.createDirectory());
@@ -63,7 +63,7 @@ protected:
         return pumpUntil ([&] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; });
     }
 
-    RecordingComponent* main = nullptr;
+    PhotosRecordingComponent* main = nullptr;
     juce::File container;
 };
 } // namespace

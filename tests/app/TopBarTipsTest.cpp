@@ -6,12 +6,12 @@
 
 namespace
 {
-juce::Component* findNamed (juce::Component& parent, const juce::String& name)
+juce::Component* tipsFindNamed (juce::Component& parent, const juce::String& name)
 {
     if (parent.getName() == name)
         return &parent;
     for (auto* child : parent.getChildren())
-        if (auto* found = findNamed (*child, name))
+        if (auto* found = tipsFindNamed (*child, name))
             return found;
     return nullptr;
 }
@@ -32,7 +32,7 @@ juce::TooltipWindow* shownTooltip()
     return nullptr;
 }
 
-int tipsOverlays (juce::Component& parent)
+int topBarTipsOverlays (juce::Component& parent)
 {
     int n = 0;
     for (auto* child : parent.getChildren())
@@ -72,7 +72,7 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     for (const auto& e : expected)
     {
         SCOPED_TRACE (e.name);
-        auto* control = findNamed (*main, e.name);
+        auto* control = tipsFindNamed (*main, e.name);
         ASSERT_NE (control, nullptr);
         EXPECT_EQ (tooltipOf (control), e.tip);
     }
@@ -88,7 +88,7 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 
     // The pointer resting on the Info button brings its tip up.
-    auto* info = findNamed (*main, "infoButton");
+    auto* info = tipsFindNamed (*main, "infoButton");
     ASSERT_NE (info, nullptr);
     ASSERT_TRUE (info->isShowing());
     const auto centre = info->getScreenBounds().getCentre();
@@ -102,9 +102,9 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     screenshot ("top-bar-info-tip");
 
     // A click does what the tip says.
-    const int before = tipsOverlays (*main);
+    const int before = topBarTipsOverlays (*main);
     ASSERT_TRUE (xdo ({"click", "1"}, 150));
-    ASSERT_TRUE (pumpUntil ([main, before] { return tipsOverlays (*main) == before + 1; }, 5000));
+    ASSERT_TRUE (pumpUntil ([main, before] { return topBarTipsOverlays (*main) == before + 1; }, 5000));
     for (auto* child : main->getChildren())
         if (auto* tips = dynamic_cast<SxWizardController*> (child))
             tips->exitModalState (0);

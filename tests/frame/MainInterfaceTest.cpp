@@ -64,7 +64,7 @@ juce::Component* findNamed (juce::Component& root, const juce::String& name)
     return nullptr;
 }
 
-class Probe : public GenericAppComponentLayers
+class InterfaceProbe : public GenericAppComponentLayers
 {
 public:
     // What the handler and the commands ran, in order.
@@ -127,8 +127,8 @@ public:
 class MainInterface : public FrameFixture
 {
 public:
-    GenericAppComponent* createComponent() override { return new Probe(); }
-    Probe& probe() { return static_cast<Probe&> (*main); }
+    GenericAppComponent* createComponent() override { return new InterfaceProbe(); }
+    InterfaceProbe& probe() { return static_cast<InterfaceProbe&> (*main); }
 
     void build (int width = 1024, int height = 768)
     {

@@ -16,7 +16,7 @@
 
 namespace
 {
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+bool killSamePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height
         && std::memcmp (a.pixels, b.pixels, sizeof (SxPackedColor) * (size_t) a.width * (size_t) a.height) == 0;
@@ -58,7 +58,7 @@ TEST (ProjectSaveKill, AKilledSaveLeavesTheOldProjectOrTheNewOneWhole)
         ASSERT_EQ (writer->waitFor (60000), 0);
         auto back = sx::project::readProjectFile (project, error);
         ASSERT_TRUE (back.has_value()) << error;
-        ASSERT_TRUE (samePixels (*back->photo, *newPhoto));
+        ASSERT_TRUE (killSamePixels (*back->photo, *newPhoto));
         EXPECT_GT (project.getSize(), (juce::int64) newWidth * newHeight * 3) << "the photo does not compress";
         EXPECT_TRUE (othersBeside (project).empty());
     }
@@ -90,8 +90,8 @@ TEST (ProjectSaveKill, AKilledSaveLeavesTheOldProjectOrTheNewOneWhole)
 
         auto back = sx::project::readProjectFile (project, error);
         ASSERT_TRUE (back.has_value()) << error;
-        const bool isOld = samePixels (*back->photo, *oldPhoto);
-        const bool isNew = samePixels (*back->photo, *newPhoto);
+        const bool isOld = killSamePixels (*back->photo, *oldPhoto);
+        const bool isNew = killSamePixels (*back->photo, *newPhoto);
         EXPECT_TRUE (isOld || isNew) << "the project holds neither photo";
         keptOld += isOld ? 1 : 0;
         tookNew += isNew ? 1 : 0;

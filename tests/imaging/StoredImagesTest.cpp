@@ -38,7 +38,7 @@ SxPropertySet setWithRecord (const std::vector<uint8_t>& record)
     return set;
 }
 
-std::unique_ptr<SxImageRgbaBytes> patterned (int w, int h)
+std::unique_ptr<SxImageRgbaBytes> storedPatterned (int w, int h)
 {
     auto image = std::make_unique<SxImageRgbaBytes> (w, h);
     juce::Random random (w * 31 + h);
@@ -47,7 +47,7 @@ std::unique_ptr<SxImageRgbaBytes> patterned (int w, int h)
     return image;
 }
 
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+bool storedSamePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height &&
            std::equal (a.pixels, a.pixels + a.pixelCount(), b.pixels);
@@ -84,12 +84,12 @@ TEST (StoredImages, CompactFormRoundTripsBothImageTypes)
 {
     for (auto [w, h] : {std::pair{0, 0}, {1, 1}, {5, 3}, {257, 2}})
     {
-        auto image = patterned (w, h);
+        auto image = storedPatterned (w, h);
         SxPropertySet set;
         ASSERT_TRUE (image->saveToPropertySet (set, "p", false));
         std::unique_ptr<SxImageRgbaBytes> back (SxImageRgbaBytes::createFromPropertySet (set, "p", false));
         ASSERT_NE (back, nullptr);
-        EXPECT_TRUE (samePixels (*image, *back)) << w << " x " << h;
+        EXPECT_TRUE (storedSamePixels (*image, *back)) << w << " x " << h;
         EXPECT_NE (back->identifier, image->identifier);
 
         SxImageAlphaByte plane (w, h);
@@ -193,14 +193,14 @@ TEST (StoredImages, ImagesBeyondSixteenBitSizesAreRefused)
 
 TEST (StoredImages, RawFormRoundTripAndShortData)
 {
-    auto image = patterned (3, 2);
+    auto image = storedPatterned (3, 2);
     SxPropertySet set;
     ASSERT_TRUE (image->saveToPropertySet (set, "r", true));
     EXPECT_EQ (set.getAllProperties().getAllKeys(), juce::StringArray ({"r_width", "r_height", "r_data"}));
     EXPECT_EQ (set.getValue ("r_width"), "3");
     std::unique_ptr<SxImageRgbaBytes> back (SxImageRgbaBytes::createFromPropertySet (set, "r", true));
     ASSERT_NE (back, nullptr);
-    EXPECT_TRUE (samePixels (*image, *back));
+    EXPECT_TRUE (storedSamePixels (*image, *back));
 
     for (auto [w, h] : {std::pair{"4", "2"}, {"-1", "2"}, {"1e30", "1"}, {"nan", "1"}})
     {
@@ -212,7 +212,7 @@ TEST (StoredImages, RawFormRoundTripAndShortData)
 
 TEST (StoredImages, ProjectChunksAndBareRecords)
 {
-    auto image = patterned (3, 2);
+    auto image = storedPatterned (3, 2);
     std::vector<uint8_t> record{0, 3, 0, 2, 0};
     record.insert (record.end(), reinterpret_cast<uint8_t*> (image->pixels),
                    reinterpret_cast<uint8_t*> (image->pixels + 6));
@@ -233,14 +233,14 @@ TEST (StoredImages, ProjectChunksAndBareRecords)
         juce::MemoryInputStream in (bytes, false);
         std::unique_ptr<SxImageRgbaBytes> back (SxImageRgbaBytes::readFromStream (in));
         ASSERT_NE (back, nullptr);
-        EXPECT_TRUE (samePixels (*image, *back));
+        EXPECT_TRUE (storedSamePixels (*image, *back));
         EXPECT_EQ (in.readInt(), 0x5A5A5A5A) << "the stream is left just after the chunk";
     }
     {
         juce::MemoryInputStream in (compressed, false);
         std::unique_ptr<SxImageRgbaBytes> back (SxImageRgbaBytes::readFromStream (in));
         ASSERT_NE (back, nullptr);
-        EXPECT_TRUE (samePixels (*image, *back));
+        EXPECT_TRUE (storedSamePixels (*image, *back));
     }
 
     const auto zeroHeight = compressRecord ({0, 3, 0, 0, 0});
@@ -303,7 +303,7 @@ protected:
 
 TEST_F (TempPhotoFile, RoundTripKeepsOrDeletesTheFile)
 {
-    auto photo = patterned (40000, 2); // wider than the project record allows
+    auto photo = storedPatterned (40000, 2); // wider than the project record allows
     ASSERT_TRUE (photo->saveToTempFile ("origBeforeEdit.tmp"));
     EXPECT_EQ (file ("origBeforeEdit.tmp").getSize(), 8 + 40000 * 2 * 4);
     EXPECT_TRUE (file ("origBeforeEdit.tmp").isAChildOf (folder.get()));
@@ -311,17 +311,17 @@ TEST_F (TempPhotoFile, RoundTripKeepsOrDeletesTheFile)
     SxImageRgbaBytes back;
     back.swapFile = true;
     ASSERT_TRUE (back.loadFromTempFile ("origBeforeEdit.tmp", false));
-    EXPECT_TRUE (samePixels (*photo, back));
+    EXPECT_TRUE (storedSamePixels (*photo, back));
     EXPECT_TRUE (back.ownsPixels);
     EXPECT_FALSE (back.swapFile);
     EXPECT_EQ (back.identifier, "");
     EXPECT_TRUE (file ("origBeforeEdit.tmp").existsAsFile());
 
     // Saving a smaller image replaces the file completely; loading with delete removes it.
-    auto small = patterned (2, 1);
+    auto small = storedPatterned (2, 1);
     ASSERT_TRUE (small->saveToTempFile ("origBeforeEdit.tmp"));
     ASSERT_TRUE (back.loadFromTempFile ("origBeforeEdit.tmp", true));
-    EXPECT_TRUE (samePixels (*small, back));
+    EXPECT_TRUE (storedSamePixels (*small, back));
     EXPECT_FALSE (file ("origBeforeEdit.tmp").exists());
 
     ASSERT_TRUE (small->saveToTempFile ("other.tmp"));
@@ -349,13 +349,13 @@ TEST_F (TempPhotoFile, BadFilesFailAndKeepTheCurrentImage)
     for (const auto& c : cases)
     {
         writeRaw ("bad.tmp", c.w, c.h, c.bytes);
-        auto image = patterned (3, 3);
+        auto image = storedPatterned (3, 3);
         const auto before = image->clone();
         const auto* buffer = image->pixels;
         const auto id = image->identifier;
         EXPECT_FALSE (image->loadFromTempFile ("bad.tmp", true)) << c.name;
         EXPECT_EQ (image->pixels, buffer) << c.name;
-        EXPECT_TRUE (samePixels (*image, *before)) << c.name;
+        EXPECT_TRUE (storedSamePixels (*image, *before)) << c.name;
         EXPECT_EQ (image->identifier, id) << c.name;
         EXPECT_TRUE (file ("bad.tmp").exists()) << "a failed read deletes nothing: " << c.name;
         delete before;
@@ -368,7 +368,7 @@ TEST_F (TempPhotoFile, BadFilesFailAndKeepTheCurrentImage)
     EXPECT_FALSE (image.loadFromTempFile ("missing.tmp", false));
     EXPECT_EQ (image.pixels, nullptr);
     EXPECT_EQ (image.width, 0);
-    auto photo = patterned (1, 1);
+    auto photo = storedPatterned (1, 1);
     for (auto name : {"", "..", "../escape.tmp", "a/b.tmp"})
     {
         EXPECT_FALSE (photo->saveToTempFile (name)) << name;

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr SxPackedColor px (int a, int r, int g, int b)
+constexpr SxPackedColor packedPx (int a, int r, int g, int b)
 {
     return sxPackColor (r, g, b, a);
 }
@@ -44,34 +44,39 @@ template <typename Op> void runCases (const std::vector<PixelCase>& cases, Op&& 
 
 TEST (SxImageCompositing, CompositeOverPixels)
 {
-    runCases ({{"transparent source", px (0, 9, 9, 9), 0, px (77, 1, 2, 3), px (77, 1, 2, 3)},
-               {"opaque source", px (255, 10, 20, 30), 0, px (77, 1, 2, 3), px (255, 10, 20, 30)},
-               {"half over transparent", px (128, 200, 0, 0), 0, 0, px (128, 200, 0, 0)},
-               {"half over opaque black", px (128, 200, 0, 0), 0, px (255, 0, 0, 0), px (255, 100, 0, 0)},
-               {"mixed", px (100, 50, 150, 250), 0, px (200, 10, 20, 30), px (222, 28, 78, 129)}},
-              [] (auto& dest, auto& source, auto&, auto&) { dest.compositeOver (source); });
+    runCases (
+        {{"transparent source", packedPx (0, 9, 9, 9), 0, packedPx (77, 1, 2, 3), packedPx (77, 1, 2, 3)},
+         {"opaque source", packedPx (255, 10, 20, 30), 0, packedPx (77, 1, 2, 3), packedPx (255, 10, 20, 30)},
+         {"half over transparent", packedPx (128, 200, 0, 0), 0, 0, packedPx (128, 200, 0, 0)},
+         {"half over opaque black", packedPx (128, 200, 0, 0), 0, packedPx (255, 0, 0, 0),
+          packedPx (255, 100, 0, 0)},
+         {"mixed", packedPx (100, 50, 150, 250), 0, packedPx (200, 10, 20, 30), packedPx (222, 28, 78, 129)}},
+        [] (auto& dest, auto& source, auto&, auto&) { dest.compositeOver (source); });
 }
 
 TEST (SxImageCompositing, CompositeThroughMaskPixels)
 {
-    runCases ({{"mask 0", px (255, 200, 0, 0), 0, px (255, 0, 0, 0), px (255, 0, 0, 0)},
-               {"weight below one", px (100, 200, 0, 0), 2, px (255, 0, 0, 0), px (255, 0, 0, 0)},
-               {"weight one over black", px (255, 200, 0, 0), 1, px (255, 0, 0, 0), px (255, 1, 0, 0)},
-               {"weight one over transparent", px (255, 200, 0, 0), 1, 0, px (1, 200, 0, 0)},
-               {"full weight", px (255, 200, 7, 0), 255, px (255, 0, 0, 9), px (255, 200, 7, 0)},
-               {"mixed", px (200, 250, 0, 0), 128, px (100, 50, 0, 0), px (160, 174, 0, 0)}},
-              [] (auto& dest, auto& source, auto& mask, auto&) { dest.compositeThroughMask (source, mask); });
+    runCases (
+        {{"mask 0", packedPx (255, 200, 0, 0), 0, packedPx (255, 0, 0, 0), packedPx (255, 0, 0, 0)},
+         {"weight below one", packedPx (100, 200, 0, 0), 2, packedPx (255, 0, 0, 0), packedPx (255, 0, 0, 0)},
+         {"weight one over black", packedPx (255, 200, 0, 0), 1, packedPx (255, 0, 0, 0),
+          packedPx (255, 1, 0, 0)},
+         {"weight one over transparent", packedPx (255, 200, 0, 0), 1, 0, packedPx (1, 200, 0, 0)},
+         {"full weight", packedPx (255, 200, 7, 0), 255, packedPx (255, 0, 0, 9), packedPx (255, 200, 7, 0)},
+         {"mixed", packedPx (200, 250, 0, 0), 128, packedPx (100, 50, 0, 0), packedPx (160, 174, 0, 0)}},
+        [] (auto& dest, auto& source, auto& mask, auto&) { dest.compositeThroughMask (source, mask); });
 }
 
 TEST (SxImageCompositing, FillThroughMaskPixels)
 {
-    runCases (
-        {{"opaque colour, full mask", px (255, 10, 20, 30), 255, px (255, 0, 0, 0), px (255, 10, 20, 30)},
-         {"mask 0", px (255, 10, 20, 30), 0, px (40, 1, 2, 3), px (40, 1, 2, 3)},
-         {"half colour over transparent", px (128, 200, 0, 0), 255, 0, px (128, 200, 0, 0)},
-         {"half colour over black", px (128, 200, 0, 0), 255, px (255, 0, 0, 0), px (255, 100, 0, 0)},
-         {"opaque colour, mask 1", px (255, 200, 0, 0), 1, 0, px (1, 200, 0, 0)}},
-        [] (auto& dest, auto&, auto& mask, auto& c) { dest.fillThroughMask (c.source, mask); });
+    runCases ({{"opaque colour, full mask", packedPx (255, 10, 20, 30), 255, packedPx (255, 0, 0, 0),
+                packedPx (255, 10, 20, 30)},
+               {"mask 0", packedPx (255, 10, 20, 30), 0, packedPx (40, 1, 2, 3), packedPx (40, 1, 2, 3)},
+               {"half colour over transparent", packedPx (128, 200, 0, 0), 255, 0, packedPx (128, 200, 0, 0)},
+               {"half colour over black", packedPx (128, 200, 0, 0), 255, packedPx (255, 0, 0, 0),
+                packedPx (255, 100, 0, 0)},
+               {"opaque colour, mask 1", packedPx (255, 200, 0, 0), 1, 0, packedPx (1, 200, 0, 0)}},
+              [] (auto& dest, auto&, auto& mask, auto& c) { dest.fillThroughMask (c.source, mask); });
 
     // A full mask passes every colour alpha through unchanged as the weight.
     for (int alpha = 1; alpha < 255; ++alpha)
@@ -79,39 +84,39 @@ TEST (SxImageCompositing, FillThroughMaskPixels)
         SxImageRgbaBytes dest (1, 1);
         SxImageAlphaByte mask (1, 1);
         mask.pixels[0] = 255;
-        dest.fillThroughMask (px (alpha, 90, 0, 0), mask);
+        dest.fillThroughMask (packedPx (alpha, 90, 0, 0), mask);
         ASSERT_EQ (sxAlpha (dest.pixels[0]), alpha);
     }
 }
 
 TEST (SxImageCompositing, FlattenOntoWhite)
 {
-    runCases ({{"transparent", 0, 0, px (0, 5, 6, 7), px (255, 255, 255, 255)},
-               {"opaque", 0, 0, px (255, 5, 6, 7), px (255, 5, 6, 7)},
-               {"half red", 0, 0, px (128, 200, 0, 0), px (255, 227, 127, 127)}},
+    runCases ({{"transparent", 0, 0, packedPx (0, 5, 6, 7), packedPx (255, 255, 255, 255)},
+               {"opaque", 0, 0, packedPx (255, 5, 6, 7), packedPx (255, 5, 6, 7)},
+               {"half red", 0, 0, packedPx (128, 200, 0, 0), packedPx (255, 227, 127, 127)}},
               [] (auto& dest, auto&, auto&, auto&) { dest.flattenOnto (0xFFFFFFFFu); });
 
     // Onto a half-transparent background: transparent pixels take the background word itself.
     SxImageRgbaBytes image (2, 1);
-    image.pixels[1] = px (128, 200, 0, 0);
-    image.flattenOnto (px (100, 0, 0, 255));
-    EXPECT_EQ (image.pixels[0], px (100, 0, 0, 255));
-    EXPECT_EQ (image.pixels[1], px (178, 143, 0, 71));
+    image.pixels[1] = packedPx (128, 200, 0, 0);
+    image.flattenOnto (packedPx (100, 0, 0, 255));
+    EXPECT_EQ (image.pixels[0], packedPx (100, 0, 0, 255));
+    EXPECT_EQ (image.pixels[1], packedPx (178, 143, 0, 71));
 }
 
 TEST (SxImageCompositing, MultiplyAlphaKeepsColoursAndClipsACopyOfTheArea)
 {
     SxImageRgbaBytes image (3, 1), other (3, 1);
-    image.fill (px (200, 1, 2, 3));
-    other.fill (px (128, 0, 0, 0));
+    image.fill (packedPx (200, 1, 2, 3));
+    other.fill (packedPx (128, 0, 0, 0));
     SxBounds area (1, 0, 99, 0);
     image.multiplyAlpha (other, &area);
     EXPECT_EQ (area, SxBounds (1, 0, 99, 0));
-    EXPECT_EQ (image.pixels[0], px (200, 1, 2, 3));
-    EXPECT_EQ (image.pixels[1], px (100, 1, 2, 3));
-    EXPECT_EQ (image.pixels[2], px (100, 1, 2, 3));
+    EXPECT_EQ (image.pixels[0], packedPx (200, 1, 2, 3));
+    EXPECT_EQ (image.pixels[1], packedPx (100, 1, 2, 3));
+    EXPECT_EQ (image.pixels[2], packedPx (100, 1, 2, 3));
     image.multiplyAlpha (other);
-    EXPECT_EQ (image.pixels[0], px (100, 1, 2, 3));
+    EXPECT_EQ (image.pixels[0], packedPx (100, 1, 2, 3));
 }
 
 TEST (SxImageCompositing, AreasLimitTheWork)
@@ -119,7 +124,7 @@ TEST (SxImageCompositing, AreasLimitTheWork)
     // Rows and columns of an area run from trunc(left/top) up to the float right/bottom; an area
     // whose bottom is above trunc(top) covers nothing; a source is read with its own row length.
     SxImageRgbaBytes source (5, 4);
-    source.fill (px (255, 9, 9, 9));
+    source.fill (packedPx (255, 9, 9, 9));
     struct Case
     {
         SxBounds area;
@@ -183,8 +188,8 @@ TEST (SxImageCompositing, WholePassesMatchThePixelFormulasForEveryAlphaPair)
         for (int x = 0; x < w; ++x)
         {
             const int i = y * w + x;
-            top.pixels[i] = px (x, random.nextInt (256), random.nextInt (256), random.nextInt (256));
-            base.pixels[i] = px (y, random.nextInt (256), random.nextInt (256), random.nextInt (256));
+            top.pixels[i] = packedPx (x, random.nextInt (256), random.nextInt (256), random.nextInt (256));
+            base.pixels[i] = packedPx (y, random.nextInt (256), random.nextInt (256), random.nextInt (256));
             mask.pixels[i] = static_cast<uint8_t> ((x * 7 + y * 3) & 255);
         }
     const SxBounds area (3, 1, 250, 254); // 248 columns: each row ends on a short group
@@ -195,7 +200,7 @@ TEST (SxImageCompositing, WholePassesMatchThePixelFormulasForEveryAlphaPair)
             return d;
         return sa == 255 ? ((s & 0xffffff00u) | 255u) : sxOverPartial (sa, sxRed (s), sxGreen (s), sxBlue (s), d);
     };
-    const SxPackedColor fillColour = px (200, 30, 140, 250);
+    const SxPackedColor fillColour = packedPx (200, 30, 140, 250);
     const float k = 200.0f / 255.0f;
 
     for (auto level : {sx::SimdLevel::baseline, sx::SimdLevel::avx2})
@@ -205,7 +210,7 @@ TEST (SxImageCompositing, WholePassesMatchThePixelFormulasForEveryAlphaPair)
         composited.compositeOver (top, &area);
         filled.fillThroughMask (fillColour, mask, &area);
         multiplied.multiplyAlpha (top, &area);
-        flattened.flattenOnto (px (90, 1, 2, 3));
+        flattened.flattenOnto (packedPx (90, 1, 2, 3));
         for (int i = 0; i < w * h; ++i)
         {
             const SxPackedColor b = base.pixels[i], t = top.pixels[i];
@@ -216,7 +221,7 @@ TEST (SxImageCompositing, WholePassesMatchThePixelFormulasForEveryAlphaPair)
                 in ? over (t, sxAlpha (t), b) : b,
                 in ? over (fillColour, f, b) : b,
                 in ? (b & 0xffffff00u) | static_cast<uint32_t> (static_cast<float> (sxAlpha (b)) * q) : b,
-                over (b, sxAlpha (b), px (90, 1, 2, 3)),
+                over (b, sxAlpha (b), packedPx (90, 1, 2, 3)),
             };
             const SxPackedColor got[] = {composited.pixels[i], filled.pixels[i], multiplied.pixels[i],
                                          flattened.pixels[i]};

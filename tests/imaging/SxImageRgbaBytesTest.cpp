@@ -21,7 +21,7 @@ SxImageRgbaBytes numbered (int w, int h)
     return image;
 }
 
-std::vector<SxPackedColor> pixelsOf (const SxImageRgbaBytes& image)
+std::vector<SxPackedColor> rgbaPixelsOf (const SxImageRgbaBytes& image)
 {
     return {image.pixels, image.pixels + image.pixelCount()};
 }
@@ -30,7 +30,7 @@ std::vector<SxPackedColor> pixelsOf (const SxImageRgbaBytes& image)
 TEST (SxImageRgbaBytes, ConstructionCopiesAndIdentifiers)
 {
     SxImageRgbaBytes image (3, 2);
-    EXPECT_EQ (pixelsOf (image), std::vector<SxPackedColor> (6, 0u));
+    EXPECT_EQ (rgbaPixelsOf (image), std::vector<SxPackedColor> (6, 0u));
     EXPECT_TRUE (image.ownsPixels);
     EXPECT_FALSE (image.swapFile);
     EXPECT_EQ (image.getRefCount(), 1);
@@ -39,10 +39,10 @@ TEST (SxImageRgbaBytes, ConstructionCopiesAndIdentifiers)
     SxImageRgbaBytes copy (image);
     EXPECT_EQ (copy.identifier.getLargeIntValue(), image.identifier.getLargeIntValue() + 1);
     EXPECT_NE (copy.pixels, image.pixels);
-    EXPECT_EQ (pixelsOf (copy), pixelsOf (image));
+    EXPECT_EQ (rgbaPixelsOf (copy), rgbaPixelsOf (image));
     std::unique_ptr<SxImageRgbaBytes> clone (image.clone());
     EXPECT_EQ (clone->identifier.getLargeIntValue(), copy.identifier.getLargeIntValue() + 1);
-    EXPECT_EQ (pixelsOf (*clone), pixelsOf (image));
+    EXPECT_EQ (rgbaPixelsOf (*clone), rgbaPixelsOf (image));
 
     SxImageRgbaBytes empty;
     EXPECT_EQ (empty.pixels, nullptr);
@@ -130,7 +130,7 @@ TEST (SxImageRgbaBytes, FillRectClipsAndWritesTheClippedEdgesBack)
         SxBounds area = c.area;
         image.fillRect (area, 1);
         EXPECT_EQ (area, c.clipped);
-        EXPECT_EQ (pixelsOf (image), c.expected) << c.area.left << "," << c.area.top;
+        EXPECT_EQ (rgbaPixelsOf (image), c.expected) << c.area.left << "," << c.area.top;
     }
 }
 
@@ -157,29 +157,29 @@ TEST (SxImageRgbaBytes, CopyRectShiftsAndClips)
     {
         SxImageRgbaBytes image (4, 3);
         image.copyRect (source, c.area, c.x, c.y);
-        EXPECT_EQ (pixelsOf (image), c.expected) << c.name;
+        EXPECT_EQ (rgbaPixelsOf (image), c.expected) << c.name;
     }
 
     // A smaller source is read with its own row length.
     const auto small = numbered (2, 2);
     SxImageRgbaBytes image (4, 3);
     image.copyRect (small, {0, 0, 1, 1}, 1, 1);
-    EXPECT_EQ (pixelsOf (image), (std::vector<SxPackedColor>{0, 0, 0, 0, 0, 1, 2, 0, 0, 11, 12, 0}));
+    EXPECT_EQ (rgbaPixelsOf (image), (std::vector<SxPackedColor>{0, 0, 0, 0, 0, 1, 2, 0, 0, 11, 12, 0}));
 }
 
 TEST (SxImageRgbaBytes, CopyPixelsFromSameSizeAndSmaller)
 {
     SxImageRgbaBytes image (3, 2);
     image.copyPixelsFrom (numbered (3, 2));
-    EXPECT_EQ (pixelsOf (image), pixelsOf (numbered (3, 2)));
+    EXPECT_EQ (rgbaPixelsOf (image), rgbaPixelsOf (numbered (3, 2)));
 
     SxImageRgbaBytes larger (3, 3);
     larger.copyPixelsFrom (numbered (2, 2));
-    EXPECT_EQ (pixelsOf (larger), (std::vector<SxPackedColor>{1, 2, 0, 11, 12, 0, 0, 0, 0}));
+    EXPECT_EQ (rgbaPixelsOf (larger), (std::vector<SxPackedColor>{1, 2, 0, 11, 12, 0, 0, 0, 0}));
 
     SxImageRgbaBytes smaller (2, 1);
     smaller.copyPixelsFrom (numbered (3, 2));
-    EXPECT_EQ (pixelsOf (smaller), (std::vector<SxPackedColor>{1, 2}));
+    EXPECT_EQ (rgbaPixelsOf (smaller), (std::vector<SxPackedColor>{1, 2}));
 }
 
 TEST (SxImageRgbaBytes, SetFromGrayCoversTheCommonPart)
@@ -201,20 +201,20 @@ TEST (SxImageRgbaBytes, FlipMirrorsRowsOrColumns)
 {
     auto mirrored = numbered (3, 3);
     mirrored.flip (true);
-    EXPECT_EQ (pixelsOf (mirrored), (std::vector<SxPackedColor>{3, 2, 1, 13, 12, 11, 23, 22, 21}));
+    EXPECT_EQ (rgbaPixelsOf (mirrored), (std::vector<SxPackedColor>{3, 2, 1, 13, 12, 11, 23, 22, 21}));
     auto upsideDown = numbered (3, 3);
     upsideDown.flip (false);
-    EXPECT_EQ (pixelsOf (upsideDown), (std::vector<SxPackedColor>{21, 22, 23, 11, 12, 13, 1, 2, 3}));
+    EXPECT_EQ (rgbaPixelsOf (upsideDown), (std::vector<SxPackedColor>{21, 22, 23, 11, 12, 13, 1, 2, 3}));
     auto even = numbered (2, 2);
     even.flip (false);
-    EXPECT_EQ (pixelsOf (even), (std::vector<SxPackedColor>{11, 12, 1, 2}));
+    EXPECT_EQ (rgbaPixelsOf (even), (std::vector<SxPackedColor>{11, 12, 1, 2}));
 
     auto thin = numbered (1, 3);
     thin.flip (true);
-    EXPECT_EQ (pixelsOf (thin), pixelsOf (numbered (1, 3)));
+    EXPECT_EQ (rgbaPixelsOf (thin), rgbaPixelsOf (numbered (1, 3)));
     auto flat = numbered (3, 1);
     flat.flip (false);
-    EXPECT_EQ (pixelsOf (flat), pixelsOf (numbered (3, 1)));
+    EXPECT_EQ (rgbaPixelsOf (flat), rgbaPixelsOf (numbered (3, 1)));
 }
 
 // Images big enough that the whole-image passes split into pieces on the worker pool: every pass

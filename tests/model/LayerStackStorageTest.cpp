@@ -13,7 +13,7 @@ using sxtest::PhotoTestLayer;
 
 namespace
 {
-struct RecordingManagerCallback : LayerManagerCallback
+struct StorageRecordingCallback : LayerManagerCallback
 {
     void startPreviewRender (bool showStatus, const SxBounds* area) override
     {
@@ -61,7 +61,7 @@ struct Storage : ::testing::Test
         return layer;
     }
 
-    RecordingManagerCallback callback;
+    StorageRecordingCallback callback;
     LayerCallback layerCallback;
     LayerManager manager;
 };

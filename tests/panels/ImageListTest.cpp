@@ -9,7 +9,7 @@
 
 namespace
 {
-struct Owner : GenericImageListCallback
+struct ListOwner : GenericImageListCallback
 {
     void imageChosen (GenericImageList*, int index) override { reports.push_back (index); }
     std::vector<int> reports;
@@ -23,7 +23,7 @@ void fill (ImageList& list, int count)
         list.itemNames.add ("item-" + juce::String (i));
 }
 
-void runMessagesFor (int ms)
+void runListMessagesFor (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
@@ -36,7 +36,7 @@ juce::Point<int> topLeft (const ImageList& list, int i)
 struct ImageListTest : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    Owner owner;
+    ListOwner owner;
 
     std::unique_ptr<ImageList> slideOut (int count)
     {
@@ -184,7 +184,7 @@ TEST_F (ImageListTest, InlineClicksReportOnceWithTheLastIndexAndIgnoreForeignBut
 
     list.itemButtons[2]->triggerClick();
     list.itemButtons[1]->triggerClick();
-    runMessagesFor (50);
+    runListMessagesFor (50);
     EXPECT_EQ (owner.reports, std::vector<int> ({1})) << "clicks before the delivery give one report";
     EXPECT_EQ (list.selectedIndex, 1);
 
@@ -194,7 +194,7 @@ TEST_F (ImageListTest, InlineClicksReportOnceWithTheLastIndexAndIgnoreForeignBut
         juce::TextButton stray (name);
         list.buttonClicked (&stray);
     }
-    runMessagesFor (50);
+    runListMessagesFor (50);
     EXPECT_EQ (owner.reports, std::vector<int> ({1}));
     EXPECT_EQ (list.selectedIndex, 1);
 }
@@ -221,16 +221,16 @@ TEST_F (ImageListTest, SlideOutOpensOverTheEffectPanelAndReportsAfterTheSlide)
     // Escape during the slide does nothing.
     list->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), list->panel.get());
     EXPECT_TRUE (list->isOpen());
-    runMessagesFor (ImageList::slideMs + 150);
+    runListMessagesFor (ImageList::slideMs + 150);
     EXPECT_EQ (list->panel->getX(), 1024 - 256);
     EXPECT_EQ (list->panel->getHeight(), 600);
 
     // A click with auto-close (the default): the panel slides away; the owner hears 350 ms later.
     list->itemButtons[4]->triggerClick();
-    runMessagesFor (100);
+    runListMessagesFor (100);
     EXPECT_TRUE (owner.reports.empty());
     EXPECT_FALSE (list->isOpen());
-    runMessagesFor (ImageList::reportDelayMs + 150);
+    runListMessagesFor (ImageList::reportDelayMs + 150);
     EXPECT_EQ (owner.reports, std::vector<int> ({4}));
     EXPECT_EQ (list->panel->getParentComponent(), nullptr) << "taken off after the slide";
     EXPECT_FALSE (list->panel->isCurrentlyModal (false));
@@ -238,15 +238,15 @@ TEST_F (ImageListTest, SlideOutOpensOverTheEffectPanelAndReportsAfterTheSlide)
     // With auto-close off the panel stays and the owner hears at once.
     host.getApplicationProperties().getUserSettings()->setValue ("shouldCloseImageList", false);
     list->toggleList();
-    runMessagesFor (ImageList::slideMs + 150);
+    runListMessagesFor (ImageList::slideMs + 150);
     list->itemButtons[2]->triggerClick();
-    runMessagesFor (50);
+    runListMessagesFor (50);
     EXPECT_EQ (owner.reports, std::vector<int> ({4, 2}));
     EXPECT_TRUE (list->isOpen());
     // Escape when the slide is over closes it.
     EXPECT_TRUE (list->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), list->panel.get()));
     EXPECT_FALSE (list->isOpen());
-    runMessagesFor (ImageList::slideMs + 150);
+    runListMessagesFor (ImageList::slideMs + 150);
     EXPECT_EQ (list->panel->getParentComponent(), nullptr);
 }
 

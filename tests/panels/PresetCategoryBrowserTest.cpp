@@ -10,13 +10,13 @@
 
 namespace
 {
-void pump (int ms)
+void pumpCategories (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
 // The frame as the browser sees it: project mode's services recorded; saving writes the given text.
-struct FakeFrame : PresetManagerCallback
+struct CategoryFakeFrame : PresetManagerCallback
 {
     bool hasWorkingImage() override { return photo; }
     bool isLayeredMode() const override { return layered; }
@@ -103,7 +103,7 @@ protected:
 
     sxtest::TempFolder folder;
     sxtest::TestKitHost host;
-    FakeFrame frame;
+    CategoryFakeFrame frame;
     juce::File root;
 };
 } // namespace
@@ -190,7 +190,7 @@ TEST_F (CategoryBrowser, OnlyProjectFilesOfProjectsOpenAsProjects)
     browser.presetChosen (projects.getChildFile ("Trip.jhp").getFullPathName());
     EXPECT_EQ (frame.spinners.joinIntoString ("|"), "Laoding Project...");
     EXPECT_TRUE (frame.opened.isEmpty());
-    pump (300);
+    pumpCategories (300);
     EXPECT_EQ (frame.opened.joinIntoString ("|"), projects.getChildFile ("Trip.jhp").getFullPathName());
     EXPECT_EQ (frame.spinnersHidden, 1);
 
@@ -198,7 +198,7 @@ TEST_F (CategoryBrowser, OnlyProjectFilesOfProjectsOpenAsProjects)
     frame.opened.clear();
     for (auto* name : {"Look.pre", "Old.jhp.bak", "notes.txt"})
         browser.presetChosen (projects.getChildFile (name).getFullPathName());
-    pump (300);
+    pumpCategories (300);
     EXPECT_TRUE (frame.opened.isEmpty());
     EXPECT_TRUE (frame.selected.isEmpty());
     frame.photo = true;
@@ -212,7 +212,7 @@ TEST_F (CategoryBrowser, OnlyProjectFilesOfProjectsOpenAsProjects)
     plain.selectCategoryByName ("Projects");
     EXPECT_EQ (shown (*plain.imageList), "Look.pre");
     plain.presetChosen (projects.getChildFile ("Trip.jhp").getFullPathName());
-    pump (300);
+    pumpCategories (300);
     EXPECT_TRUE (frame.opened.isEmpty());
 }
 
@@ -234,7 +234,7 @@ TEST_F (CategoryBrowser, ReplacingAProjectIsAskedFirst)
     const int children = host.root.getNumChildComponents();
     browser.buttonClicked (&save);
     EXPECT_EQ (host.root.getNumChildComponents(), children) << "no naming dialog";
-    pump (300);
+    pumpCategories (300);
     EXPECT_EQ (frame.saved.joinIntoString ("|"), trip.getFullPathName());
     EXPECT_EQ (shown (*browser.imageList), "Trip.jhp");
     EXPECT_EQ (frame.spinnersHidden, 1);
@@ -244,7 +244,7 @@ TEST_F (CategoryBrowser, ReplacingAProjectIsAskedFirst)
     frame.saved.clear();
     frame.spinners.clear();
     browser.saveProject ("Trip");
-    pump (300);
+    pumpCategories (300);
     EXPECT_EQ (frame.asked.joinIntoString ("|"), "Trip");
     EXPECT_TRUE (frame.saved.isEmpty());
     EXPECT_TRUE (frame.spinners.isEmpty());
@@ -252,7 +252,7 @@ TEST_F (CategoryBrowser, ReplacingAProjectIsAskedFirst)
     // OK replaces it.
     frame.replace = true;
     browser.saveProject ("Trip");
-    pump (300);
+    pumpCategories (300);
     EXPECT_EQ (frame.asked.size(), 2);
     EXPECT_EQ (trip.loadFileAsString(), "new");
 
@@ -262,7 +262,7 @@ TEST_F (CategoryBrowser, ReplacingAProjectIsAskedFirst)
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "PresetSaveDialog");
     dialog->close (dialog->cancelButton);
-    pump (300); // it slides away and deletes itself
+    pumpCategories (300); // it slides away and deletes itself
     browser.selectCategoryByName ("Zeta");
     browser.buttonClicked (&save);
     EXPECT_EQ (frame.presetDialogs, 1);
@@ -278,7 +278,7 @@ TEST_F (CategoryBrowser, HostileProjectNamesAreRefusedAndWriteNothing)
         SCOPED_TRACE (name);
         frame.alerts.clear();
         browser.saveProject (name);
-        pump (200);
+        pumpCategories (200);
         ASSERT_EQ (frame.alerts.size(), 1);
         EXPECT_TRUE (frame.alerts[0].startsWith ("Project Not Saved: ")) << frame.alerts[0];
         EXPECT_TRUE (frame.alerts[0].containsIgnoreCase ("project")) << frame.alerts[0];

@@ -6,7 +6,7 @@
 
 namespace
 {
-juce::Image plate (juce::Colour colour)
+juce::Image protocolPlate (juce::Colour colour)
 {
     juce::Image image (juce::Image::ARGB, 20, 12, true);
     image.clear (image.getBounds(), colour);
@@ -24,7 +24,8 @@ struct Listener : SxToolCallback
 struct PlainTool : SxTool
 {
     PlainTool()
-        : SxTool ("plainTool", plate (juce::Colours::grey), plate (juce::Colours::white), plate (juce::Colours::red))
+        : SxTool ("plainTool", protocolPlate (juce::Colours::grey), protocolPlate (juce::Colours::white),
+                  protocolPlate (juce::Colours::red))
     {
     }
 };

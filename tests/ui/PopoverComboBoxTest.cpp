@@ -7,7 +7,7 @@
 
 namespace
 {
-struct Recorder : SxPopoverComboBoxCallback
+struct ComboRecorder : SxPopoverComboBoxCallback
 {
     void itemSelected (SxPopoverComboBox* popover, int index) override
     {
@@ -26,7 +26,7 @@ struct PopoverComboBox : ::testing::Test
     juce::ScopedJuceInitialiser_GUI gui;
     sxtest::TestKitHost host;
     juce::TextButton anchor;
-    Recorder recorder;
+    ComboRecorder recorder;
 
     PopoverComboBox()
     {

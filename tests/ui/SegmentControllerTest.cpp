@@ -8,7 +8,7 @@
 
 namespace
 {
-struct Recorder : SegmentControllerCallback
+struct SegmentRecorder : SegmentControllerCallback
 {
     void segmentSelected (int index, juce::Component* sender) override
     {
@@ -22,7 +22,7 @@ struct Recorder : SegmentControllerCallback
 struct SegmentBars : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    Recorder recorder;
+    SegmentRecorder recorder;
 
     std::unique_ptr<SegmentController> plainBar (juce::uint8 style, int width, int segments,
                                                  const juce::String& title = {})
@@ -172,7 +172,7 @@ TEST_F (SegmentBars, ASecondBuildStartsAfresh)
 //==============================================================================
 namespace
 {
-std::unique_ptr<SxScrollingSegmentController> scrollingBar (Recorder& recorder, int width)
+std::unique_ptr<SxScrollingSegmentController> scrollingBar (SegmentRecorder& recorder, int width)
 {
     auto bar = std::make_unique<SxScrollingSegmentController> (1);
     bar->setSize (width, 27);

@@ -7,7 +7,7 @@
 
 namespace
 {
-struct Client : SxSlideInComponentCallback
+struct SlideInClient : SxSlideInComponentCallback
 {
     void slideInClosed (SxSlideInComponent* s) override { closed.push_back (s); }
     void slideInDismissed (SxSlideInComponent* s) override { dismissed.push_back (s); }
@@ -18,7 +18,7 @@ struct SlideIn : sxtest::OverlayFixture
 {
     juce::Component sidePanel;
     sxtest::TestCanvas canvas;
-    Client client;
+    SlideInClient client;
     juce::Component::SafePointer<SxSlideInComponent> slideIn;
     juce::Component::SafePointer<juce::Component> content;
 

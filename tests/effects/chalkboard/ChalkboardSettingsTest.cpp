@@ -1,5 +1,6 @@
 // Stored settings of the chalkboard effect: key order, defaults of missing keys, the smudge name
 // rules, and the placed objects' round trips (order, photo object, undo snapshots, bad counts).
+#include "ObjectFixtures.h"
 #include "SyntheticPack.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
@@ -10,11 +11,6 @@
 
 namespace
 {
-juce::StringArray keysOf (const SxPropertySet& set)
-{
-    return const_cast<SxPropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 // A photo of a horizontal grey ramp.
 SxImageRgbaBytes* rampPhoto (int w, int h)
 {

@@ -10,11 +10,6 @@
 
 namespace
 {
-juce::StringArray keysOf (const SxPropertySet& set)
-{
-    return const_cast<SxPropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 // The bytes a stored image text holds (the framework's memory-block base-64 form).
 juce::MemoryBlock storedBytes (const SxPropertySet& set, const char* key)
 {

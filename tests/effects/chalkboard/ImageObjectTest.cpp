@@ -8,14 +8,6 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/SxPropertySet.h"
 
-namespace
-{
-juce::StringArray keysOf (const SxPropertySet& set)
-{
-    return const_cast<SxPropertySet&> (set).getAllProperties().getAllKeys();
-}
-} // namespace
-
 TEST (ImageObject, RandomDraws)
 {
     auto pack = SyntheticPack::standard();

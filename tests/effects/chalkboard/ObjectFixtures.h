@@ -5,6 +5,7 @@
 #include "SyntheticPack.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
+#include "imaging/SxPropertySet.h"
 #include "model/LayerHost.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,12 @@ struct UndoCounter : PhotoCallback
     int undoPushes = 0;
     void pushUndoState() override { ++undoPushes; }
 };
+
+// The keys a stored settings set holds, in their order.
+inline juce::StringArray keysOf (const SxPropertySet& set)
+{
+    return const_cast<SxPropertySet&> (set).getAllProperties().getAllKeys();
+}
 
 inline SxImageRgbaBytes* flatPicture (int w, int h, SxPackedColor colour)
 {

@@ -15,9 +15,9 @@
 namespace
 {
 // A texture list that records what it was asked to select.
-struct RecordingList : GenericImageList
+struct ObjectRecordingList : GenericImageList
 {
-    RecordingList() : GenericImageList ("ImageListMainComponent") {}
+    ObjectRecordingList() : GenericImageList ("ImageListMainComponent") {}
     void setContent (const juce::String&, const juce::String&) override {}
     void selectItem (const juce::String& item) override { selected.push_back (item); }
     void rebuild() override {}
@@ -43,7 +43,7 @@ struct PanelTest : ObjectTest
     PanelTest()
     {
         setGenericImageListFactory ([this] (bool, bool, const juce::String&, bool)
-                                    { return lastList = new RecordingList(); });
+                                    { return lastList = new ObjectRecordingList(); });
         container.setSize (260, 420);
     }
     ~PanelTest() override { setGenericImageListFactory ({}); }
@@ -91,7 +91,7 @@ struct PanelTest : ObjectTest
     }
 
     SxComponent container{{}};
-    RecordingList* lastList = nullptr;
+    ObjectRecordingList* lastList = nullptr;
 };
 } // namespace
 

@@ -10,11 +10,6 @@
 
 namespace
 {
-juce::StringArray keysOf (const SxPropertySet& set)
-{
-    return const_cast<SxPropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 // An object saved on a 1000 x 800 working image: centre (500, 400), size (200, 100).
 SxPropertySet storedObject()
 {

@@ -10,12 +10,12 @@ using sxtest::Picture;
 
 namespace
 {
-struct Argb
+struct DecoderArgb
 {
     int a, r, g, b;
 };
 
-Argb pixelAt (const sx::PhotoBitmap& bitmap, int x, int y)
+DecoderArgb pixelAt (const sx::PhotoBitmap& bitmap, int x, int y)
 {
     const uint8_t* p = bitmap.row (y) + 4 * x;
     return {p[0], p[1], p[2], p[3]};
@@ -106,7 +106,8 @@ TEST (PhotoDecoder, TransparentPixelsComeOutPremultiplied)
     {
         const auto bitmap = decode (bytes);
         ASSERT_EQ (bitmap.width, 4);
-        const Argb expected[] = {{128, 128, 128, 128}, {0, 0, 0, 0}, {255, 255, 0, 0}, {51, 20, 10, 0}};
+        const DecoderArgb expected[] = {
+            {128, 128, 128, 128}, {0, 0, 0, 0}, {255, 255, 0, 0}, {51, 20, 10, 0}};
         for (int x = 0; x < 4; ++x)
         {
             const auto got = pixelAt (bitmap, x, 0);

@@ -8,12 +8,12 @@
 
 namespace
 {
-struct Argb
+struct BlendArgb
 {
     int a, r, g, b;
 };
 
-SxPackedColor word (Argb p)
+SxPackedColor word (BlendArgb p)
 {
     return sxPackColor (p.r, p.g, p.b, p.a);
 }
@@ -33,7 +33,7 @@ SxPackedColor compositeOnePixel (int mode, SxPackedColor base, SxPackedColor top
     return destination.pixels[0];
 }
 
-SxImageRgbaBytes randomImage (int width, int height, unsigned seed)
+SxImageRgbaBytes blendRandomImage (int width, int height, unsigned seed)
 {
     SxImageRgbaBytes image (width, height);
     std::mt19937 rng (seed);
@@ -50,7 +50,7 @@ SxImageRgbaBytes randomImage (int width, int height, unsigned seed)
     return image;
 }
 
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+bool blendSamePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height &&
            std::equal (a.pixels, a.pixels + a.pixelCount(), b.pixels);
@@ -64,7 +64,7 @@ TEST (BlendModes, PixelTable)
     struct Case
     {
         int mode;
-        Argb base, top, expected;
+        BlendArgb base, top, expected;
     };
     const Case cases[] = {
         // Multiply divides by 255 with rounding: white stays white, 255 x 128 gives 128.
@@ -125,7 +125,7 @@ TEST (BlendModes, LightenScalesTheTopByK)
 
 TEST (BlendModes, OverlayStretchesATopOfAnotherSize)
 {
-    SxImageRgbaBytes base = randomImage (4, 4, 3), destination (4, 4), top (2, 2);
+    SxImageRgbaBytes base = blendRandomImage (4, 4, 3), destination (4, 4), top (2, 2);
     for (size_t i = 0; i < 4; ++i)
         top.pixels[i] = sxPackColor (60 * static_cast<int> (i), 200, 255 - 50 * static_cast<int> (i), 255);
     blendOverlay (base, top, destination);
@@ -142,7 +142,7 @@ TEST (BlendModes, OverlayStretchesATopOfAnotherSize)
 
 TEST (BlendModes, AreaLimitsWhatIsWritten)
 {
-    const SxImageRgbaBytes base = randomImage (6, 5, 11), top = randomImage (6, 5, 12);
+    const SxImageRgbaBytes base = blendRandomImage (6, 5, 11), top = blendRandomImage (6, 5, 12);
     using AreaBlend =
         void (*) (const SxImageRgbaBytes&, const SxImageRgbaBytes&, SxImageRgbaBytes&, const SxBounds*);
     const AreaBlend blends[] = {blendMultiply, blendOverlay, blendSoftLight};
@@ -159,7 +159,7 @@ TEST (BlendModes, AreaLimitsWhatIsWritten)
                 const bool inside = x <= 2 && y >= 1 && y <= 3;
                 EXPECT_EQ (part.getPixel (x, y), (inside ? whole : base).getPixel (x, y)) << x << ", " << y;
             }
-        EXPECT_FALSE (samePixels (whole, base));
+        EXPECT_FALSE (blendSamePixels (whole, base));
     }
 }
 
@@ -171,8 +171,8 @@ TEST (BlendModes, TopOfAnotherSizeStaysInsideTheDestination)
     const SxPackedColor guard = 0xdeadbeef;
     for (const int topSize : {8, 2})
     {
-        const SxImageRgbaBytes top = randomImage (topSize, topSize, 5);
-        const SxImageRgbaBytes picture = randomImage (width, height, 6);
+        const SxImageRgbaBytes top = blendRandomImage (topSize, topSize, 5);
+        const SxImageRgbaBytes picture = blendRandomImage (width, height, 6);
         const SxBounds area (0.0f, 0.0f, static_cast<float> (topSize - 1), static_cast<float> (topSize - 1));
         for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
         {
@@ -202,7 +202,7 @@ TEST (BlendModes, TopOfAnotherSizeStaysInsideTheDestination)
 // gets what an in-place call leaves in the base.
 TEST (BlendModes, ThreadCountAndSeparateDestinationDoNotChangeTheBytes)
 {
-    const SxImageRgbaBytes picture = randomImage (613, 401, 21), top = randomImage (613, 401, 22);
+    const SxImageRgbaBytes picture = blendRandomImage (613, 401, 21), top = blendRandomImage (613, 401, 22);
     for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
     {
         SxImageRgbaBytes single (picture), all (picture);
@@ -210,8 +210,8 @@ TEST (BlendModes, ThreadCountAndSeparateDestinationDoNotChangeTheBytes)
         compositeLayerImage (mode, top, single);
         sx::setParallelThreadLimit (0);
         compositeLayerImage (mode, top, all);
-        EXPECT_TRUE (samePixels (single, all)) << "mode " << mode;
-        EXPECT_FALSE (samePixels (single, picture)) << "mode " << mode;
+        EXPECT_TRUE (blendSamePixels (single, all)) << "mode " << mode;
+        EXPECT_FALSE (blendSamePixels (single, picture)) << "mode " << mode;
     }
 
     using Blend = void (*) (const SxImageRgbaBytes&, const SxImageRgbaBytes&, SxImageRgbaBytes&);
@@ -221,20 +221,20 @@ TEST (BlendModes, ThreadCountAndSeparateDestinationDoNotChangeTheBytes)
         SxImageRgbaBytes inPlace (picture), separate (picture.width, picture.height);
         blend (inPlace, top, inPlace);
         blend (picture, top, separate);
-        EXPECT_TRUE (samePixels (inPlace, separate));
+        EXPECT_TRUE (blendSamePixels (inPlace, separate));
     }
 }
 
 TEST (BlendModes, EmptyImagesAndAreasWriteNothing)
 {
-    SxImageRgbaBytes picture = randomImage (3, 3, 1);
-    const SxImageRgbaBytes before (picture), top = randomImage (3, 3, 2), empty;
+    SxImageRgbaBytes picture = blendRandomImage (3, 3, 1);
+    const SxImageRgbaBytes before (picture), top = blendRandomImage (3, 3, 2), empty;
     const SxBounds outside (5.0f, 5.0f, 9.0f, 9.0f), inverted (2.0f, 2.0f, 1.0f, 1.0f);
     blendMultiply (picture, top, picture, &outside);
     blendOverlay (picture, top, picture, &inverted);
     for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
         compositeLayerImage (mode, empty, picture);
-    EXPECT_TRUE (samePixels (picture, before));
+    EXPECT_TRUE (blendSamePixels (picture, before));
 
     SxImageRgbaBytes nothing;
     for (int mode = 0; mode < kSxCompositeModeCount; ++mode)
@@ -248,8 +248,8 @@ TEST (BlendModes, EmptyImagesAndAreasWriteNothing)
 // 613 pixels, so each ends inside a group of eight and of sixteen.
 TEST (BlendModes, EveryModeKeepsItsBytesAtEveryInstructionSetLevel)
 {
-    const SxImageRgbaBytes picture = randomImage (613, 101, 31), top = randomImage (613, 101, 32);
-    const SxImageRgbaBytes smallTop = randomImage (200, 50, 33);
+    const SxImageRgbaBytes picture = blendRandomImage (613, 101, 31), top = blendRandomImage (613, 101, 32);
+    const SxImageRgbaBytes smallTop = blendRandomImage (200, 50, 33);
     auto digest = [] (const SxImageRgbaBytes& image)
     {
         uint64_t h = 14695981039346656037ull;

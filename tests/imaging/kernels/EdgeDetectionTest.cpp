@@ -10,7 +10,7 @@
 
 namespace
 {
-SxImageAlphaByte randomPlane (int w, int h, unsigned seed)
+SxImageAlphaByte edgeRandomPlane (int w, int h, unsigned seed)
 {
     SxImageAlphaByte img (w, h);
     std::mt19937 rng (seed);
@@ -71,7 +71,7 @@ TEST (SobelEdgesPlane, MatchesDefinitionAtEveryWidthAndThreadCount)
         for (int w : {1, 2, 3, 4, 16, 17, 18, 19, 33, 50, 257})
             for (int h : {1, 2, 3, 7, 300})
             {
-                const SxImageAlphaByte src = randomPlane (w, h, static_cast<unsigned> (w * 1000 + h));
+                const SxImageAlphaByte src = edgeRandomPlane (w, h, static_cast<unsigned> (w * 1000 + h));
                 SxImageAlphaByte out (w, h);
                 std::memset (out.pixels, 99, out.pixelCount());
                 sobelEdgesPlane (src, out);
@@ -86,7 +86,7 @@ TEST (SobelEdgesPlane, MatchesDefinitionAtEveryWidthAndThreadCount)
 
 TEST (SobelEdgesPlane, InPlaceEqualsSeparateTarget)
 {
-    const SxImageAlphaByte src = randomPlane (61, 29, 4);
+    const SxImageAlphaByte src = edgeRandomPlane (61, 29, 4);
     SxImageAlphaByte separate (61, 29), inPlace (src);
     sobelEdgesPlane (src, separate);
     sobelEdgesPlane (inPlace, inPlace);
@@ -100,7 +100,7 @@ TEST (SobelEdgesPlane, EmptyOrMismatchedImagesAreLeftAlone)
     sobelEdgesPlane (empty, empty);
     sobelEdgesPlane (empty, target);
     EXPECT_EQ (target.pixels[4], 7);
-    const SxImageAlphaByte bigger = randomPlane (5, 5, 1);
+    const SxImageAlphaByte bigger = edgeRandomPlane (5, 5, 1);
     sobelEdgesPlane (bigger, target);
     EXPECT_EQ (target.pixels[4], 7);
 }

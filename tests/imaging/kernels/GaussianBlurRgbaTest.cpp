@@ -10,7 +10,7 @@
 
 namespace
 {
-SxImageRgbaBytes randomImage (int width, int height, unsigned seed)
+SxImageRgbaBytes blurRandomImage (int width, int height, unsigned seed)
 {
     SxImageRgbaBytes image (width, height);
     std::mt19937 rng (seed);
@@ -19,7 +19,7 @@ SxImageRgbaBytes randomImage (int width, int height, unsigned seed)
     return image;
 }
 
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+bool blurSamePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height &&
            std::equal (a.pixels, a.pixels + a.pixelCount(), b.pixels);
@@ -239,27 +239,27 @@ TEST (GaussianBlurRgba, MatchesLineByLineReference)
     for (const auto& c : cases)
     {
         const SxImageRgbaBytes source =
-            randomImage (c.width, c.height, static_cast<unsigned> (c.width * 31 + c.height));
+            blurRandomImage (c.width, c.height, static_cast<unsigned> (c.width * 31 + c.height));
         SxImageRgbaBytes out (c.width, c.height);
         unsharpMaskRgba (source, out, c.sigma, c.amount);
-        EXPECT_TRUE (samePixels (out, referenceUnsharp (source, c.sigma, c.amount)))
+        EXPECT_TRUE (blurSamePixels (out, referenceUnsharp (source, c.sigma, c.amount)))
             << c.width << " x " << c.height << " sigma " << c.sigma;
     }
 }
 
 TEST (GaussianBlurRgba, AmountsAndUniformImages)
 {
-    const SxImageRgbaBytes source = randomImage (40, 30, 9);
+    const SxImageRgbaBytes source = blurRandomImage (40, 30, 9);
     for (double sigma : {0.65, 20.0})
     {
         SxImageRgbaBytes out (40, 30);
         unsharpMaskRgba (source, out, sigma, 0.0);
-        EXPECT_TRUE (samePixels (out, source)) << sigma;
+        EXPECT_TRUE (blurSamePixels (out, source)) << sigma;
 
         SxImageRgbaBytes uniform (23, 17), sharpened (23, 17);
         uniform.fill (sxPackColor (10, 128, 250, 77));
         unsharpMaskRgba (uniform, sharpened, sigma, 0.65);
-        EXPECT_TRUE (samePixels (sharpened, uniform)) << sigma;
+        EXPECT_TRUE (blurSamePixels (sharpened, uniform)) << sigma;
     }
 }
 
@@ -271,22 +271,23 @@ TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
 {
     for (const auto& [width, height] : {std::pair{700, 600}, std::pair{109, 1100}})
     {
-        const SxImageRgbaBytes source = randomImage (width, height, 4);
+        const SxImageRgbaBytes source = blurRandomImage (width, height, 4);
         for (double sigma : {static_cast<double> (0.65f), 3.0, 9.5, 20.0})
         {
             SxImageRgbaBytes single (width, height);
             sx::setParallelThreadLimit (1);
             sx::setSimdLevelLimit (sx::SimdLevel::baseline);
             unsharpMaskRgba (source, single, sigma, 0.65);
-            EXPECT_FALSE (samePixels (single, source)) << sigma;
+            EXPECT_FALSE (blurSamePixels (single, source)) << sigma;
             sx::setParallelThreadLimit (0);
             for (auto level : {sx::SimdLevel::avx2, sx::SimdLevel::avx512})
             {
                 sx::setSimdLevelLimit (level);
                 SxImageRgbaBytes inPlace (source);
                 unsharpMaskRgba (inPlace, inPlace, sigma, 0.65);
-                EXPECT_TRUE (samePixels (single, inPlace))
-                    << width << " x " << height << " sigma " << sigma << " level " << static_cast<int> (level);
+                EXPECT_TRUE (blurSamePixels (single, inPlace))
+                    << width << " x " << height << " sigma " << sigma << " level "
+                    << static_cast<int> (level);
             }
         }
     }
@@ -298,7 +299,7 @@ TEST (GaussianBlurRgba, ThreadsInstructionSetsAndInPlaceGiveTheSameBytes)
 // passes (a kernel of 4 |s| taps would grow without bound) and the kernel never exceeds 45 taps.
 TEST (GaussianBlurRgba, NegativeSigmaActsAsItsMagnitude)
 {
-    const SxImageRgbaBytes source = randomImage (61, 47, 12);
+    const SxImageRgbaBytes source = blurRandomImage (61, 47, 12);
     for (double sigma : {0.65, 9.99, 10.0, 10.5, 20.0})
     {
         const sx::UnsharpBlur blur = sx::unsharpBlurFor (-sigma);
@@ -307,19 +308,19 @@ TEST (GaussianBlurRgba, NegativeSigmaActsAsItsMagnitude)
         SxImageRgbaBytes negative (61, 47), positive (61, 47);
         unsharpMaskRgba (source, negative, -sigma, 0.65);
         unsharpMaskRgba (source, positive, sigma, 0.65);
-        EXPECT_TRUE (samePixels (negative, positive)) << sigma;
+        EXPECT_TRUE (blurSamePixels (negative, positive)) << sigma;
     }
 }
 
 TEST (GaussianBlurRgba, OddArgumentsAreHarmless)
 {
-    const SxImageRgbaBytes source = randomImage (9, 7, 2);
+    const SxImageRgbaBytes source = blurRandomImage (9, 7, 2);
 
     // A destination of another size, or an empty source, is left alone.
-    SxImageRgbaBytes wrongSize = randomImage (7, 9, 3);
+    SxImageRgbaBytes wrongSize = blurRandomImage (7, 9, 3);
     const SxImageRgbaBytes wrongBefore (wrongSize);
     unsharpMaskRgba (source, wrongSize, 1.0, 1.0);
-    EXPECT_TRUE (samePixels (wrongSize, wrongBefore));
+    EXPECT_TRUE (blurSamePixels (wrongSize, wrongBefore));
     SxImageRgbaBytes empty, emptyOut;
     unsharpMaskRgba (empty, emptyOut, 1.0, 1.0);
     EXPECT_EQ (emptyOut.pixels, nullptr);
@@ -327,7 +328,7 @@ TEST (GaussianBlurRgba, OddArgumentsAreHarmless)
     // NaN sigma: no blur, so the source comes back; a huge sigma averages everything.
     SxImageRgbaBytes out (9, 7);
     unsharpMaskRgba (source, out, NAN, 5.0);
-    EXPECT_TRUE (samePixels (out, source));
+    EXPECT_TRUE (blurSamePixels (out, source));
     unsharpMaskRgba (source, out, 1e300, -1.0);
     for (size_t i = 1; i < out.pixelCount(); ++i)
         ASSERT_EQ (out.pixels[i], out.pixels[0]);

@@ -95,7 +95,7 @@ SxImageAlphaByte makeScene (int w, int h, unsigned seed)
     return img;
 }
 
-bool samePixels (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+bool toneSamePixels (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
 {
     return a.width == b.width && a.height == b.height &&
            std::memcmp (a.pixels, b.pixels, a.pixelCount()) == 0;
@@ -318,7 +318,7 @@ TEST (LocalToneMapPlane, InPlaceThreadCountAndInstructionSetDoNotChangeTheResult
     SxImageAlphaByte threaded (src);
     localToneMapPlane (threaded, threaded, 35.0f, 1.0f, 0.15f);
     sx::setParallelThreadLimit (0);
-    EXPECT_TRUE (samePixels (single, threaded));
+    EXPECT_TRUE (toneSamePixels (single, threaded));
 }
 
 TEST (LocalToneMapPlane, EmptySourceWritesNothing)

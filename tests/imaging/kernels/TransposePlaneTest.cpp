@@ -11,7 +11,7 @@
 
 namespace
 {
-std::vector<uint8_t> numbered (int width, int height)
+std::vector<uint8_t> numberedPlane (int width, int height)
 {
     std::vector<uint8_t> plane (static_cast<size_t> (width) * static_cast<size_t> (height));
     for (size_t i = 0; i < plane.size(); ++i)
@@ -39,7 +39,7 @@ TEST (TransposePlane, WholeAndBlocksOfRowsEqualTheIndexRule)
     for (const auto& size : sizes)
     {
         const int w = size[0], h = size[1];
-        const auto src = numbered (w, h);
+        const auto src = numberedPlane (w, h);
         const auto expected = transposedByIndex (src, w, h);
         for (const int threads : {1, 0})
         {
