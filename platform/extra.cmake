@@ -1,6 +1,11 @@
 # The platform layer's own libraries beyond the shared list: expat checks outside XML before the
-# framework's parser sees it (platform/XmlGuard).
+# framework's parser sees it (platform/XmlGuard); fontconfig tells which languages an installed
+# font writes (platform/FontLanguages; private, as no header of ours shows its types).
 if(NOT TARGET PkgConfig::SXEXPAT)
   pkg_check_modules(SXEXPAT REQUIRED IMPORTED_TARGET GLOBAL expat)
 endif()
+if(NOT TARGET PkgConfig::SXFONTCONFIG)
+  pkg_check_modules(SXFONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
+endif()
 target_link_libraries(${target} PUBLIC PkgConfig::SXEXPAT)
+target_link_libraries(${target} PRIVATE PkgConfig::SXFONTCONFIG)

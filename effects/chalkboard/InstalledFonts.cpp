@@ -1,5 +1,7 @@
 #include "effects/chalkboard/InstalledFonts.h"
 
+#include "platform/FontLanguages.h"
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -41,6 +43,7 @@ namespace
 {
 // A character no font maps: its outline is the font's missing-glyph shape.
 constexpr juce::juce_wchar unmappedCharacter = 0xffff;
+constexpr juce::juce_wchar space = 0x20;
 
 bool shouldShow (juce::juce_wchar c)
 {
@@ -57,31 +60,52 @@ bool hasGlyph (juce::Typeface& typeface, juce::juce_wchar c)
     typeface.getOutlineForGlyph (static_cast<int> (unmappedCharacter), missing);
     return !(outline == missing);
 }
+
+// Whether the typeface's space is blank and moves on: a math font may put a symbol there.
+bool hasBlankSpace (juce::Typeface& typeface)
+{
+    juce::Path outline;
+    typeface.getOutlineForGlyph (static_cast<int> (space), outline);
+    return outline.isEmpty() && typeface.getStringWidth (" ") > 0.0f;
+}
 } // namespace
 
 bool fontShowsText (int oneBased, const juce::String& text)
 {
     static std::mutex lock;
+    // Per font: (font, space) whether its space is blank, (font, c) whether it draws c.
     static std::map<std::pair<int, juce::juce_wchar>, bool> known;
     const int font = oneBased >= 1 && static_cast<size_t> (oneBased) <= installedFonts().size() ? oneBased : 0;
-    std::lock_guard<std::mutex> guard (lock);
-    juce::Typeface::Ptr typeface;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    juce::String family;
     {
-        const auto c = *p;
-        if (!shouldShow (c))
-            continue;
-        auto [entry, added] = known.try_emplace ({font, c}, false);
-        if (added)
+        std::lock_guard<std::mutex> guard (lock);
+        juce::Typeface::Ptr typeface;
+        auto check = [&] (juce::juce_wchar c)
         {
-            if (typeface == nullptr)
-                typeface = installedFontOrDefault (font).getTypefacePtr();
-            entry->second = typeface != nullptr && hasGlyph (*typeface, c);
-        }
-        if (!entry->second)
+            auto [entry, added] = known.try_emplace ({font, c}, false);
+            if (added)
+            {
+                if (typeface == nullptr)
+                    typeface = installedFontOrDefault (font).getTypefacePtr();
+                entry->second =
+                    typeface != nullptr && (c == space ? hasBlankSpace (*typeface) : hasGlyph (*typeface, c));
+            }
+            return entry->second;
+        };
+        if (!check (space))
             return false;
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            if (shouldShow (*p) && !check (*p))
+                return false;
+        if (typeface == nullptr)
+            typeface = installedFontOrDefault (font).getTypefacePtr();
+        if (typeface == nullptr)
+            return false;
+        family = typeface->getName();
     }
-    return true;
+    // Symbol fonts put their symbols on the letters' code points: the font must also be one that
+    // writes the text's language.
+    return sx::familyWritesLanguageOf (family, text);
 }
 
 int fontShowingText (int oneBased, const juce::String& text)

@@ -23,11 +23,13 @@ int findInstalledFont (const juce::String& name);
 // back gives the default font again.
 juce::String defaultFontStoredName();
 
-// Whether the font (installed font oneBased, else the default font) draws every character of text
-// that should show (all but spaces and control characters) with a glyph of its own. A symbol or
-// math font without letters draws them as its missing-glyph shape (a box, or nothing at all): such
-// a font does not show the text. Answers are kept per font and character. Safe to call from any
-// thread (one at a time).
+// Whether the font (installed font oneBased, else the default font) writes text: its space is
+// blank, it draws every character of text that should show (all but spaces and control
+// characters) with a glyph of its own, and fontconfig says it writes the text's language
+// (sx::familyWritesLanguageOf). A symbol or math font without letters draws them as its
+// missing-glyph shape (a box, or nothing at all); one that puts its symbols on the letters' code
+// points writes no language: neither writes the text. Glyph answers are kept per font and
+// character. Safe to call from any thread.
 bool fontShowsText (int oneBased, const juce::String& text);
 
 // The font to write text in, starting from font oneBased: that font when it shows the text, else

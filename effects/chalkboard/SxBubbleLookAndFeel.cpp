@@ -4,7 +4,9 @@
 
 juce::Font SxBubbleLookAndFeel::getItemFont (const juce::String& text, int areaHeight)
 {
-    juce::Font font = installedFontOrDefault (findInstalledFont (text));
+    // A font that cannot write its own name (a symbol font) would make it unreadable.
+    const int named = findInstalledFont (text);
+    juce::Font font = installedFontOrDefault (named > 0 && fontShowsText (named, text) ? named : 0);
     const float maxHeight = static_cast<float> (areaHeight) / 1.3f;
     if (font.getHeight() > maxHeight)
         font.setHeight (maxHeight);

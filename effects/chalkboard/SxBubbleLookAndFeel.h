@@ -1,9 +1,9 @@
 #pragma once
 // SxBubbleLookAndFeel: the look of the text bubble's font box. Its pop-up menu is the framework's
 // standard V2 menu (background, scroll arrows, highlight, ticks, shortcuts), except that each item's
-// text is drawn in the font it names, so the menu previews the fonts. A font that has no glyphs for
-// the bubble's text (a symbol or math font) is marked instead: its name in the default font, grey,
-// followed by lacksGlyphsNote.
+// text is drawn in the font it names, so the menu previews the fonts. A font that cannot write the
+// bubble's text (fontShowsText: a symbol or math font) is marked instead: its name in the default
+// font, grey, followed by lacksGlyphsNote.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -12,7 +12,8 @@ class SxBubbleLookAndFeel : public juce::LookAndFeel_V2
 {
 public:
     // The font an item is drawn in: the first installed font whose typeface name equals text
-    // ignoring case, else the framework's default font; reduced to areaHeight / 1.3 when taller.
+    // ignoring case, when it can write text (fontShowsText), else the framework's default font;
+    // reduced to areaHeight / 1.3 when taller.
     static juce::Font getItemFont (const juce::String& text, int areaHeight);
 
     // The V2 item, drawn in the item's own font.

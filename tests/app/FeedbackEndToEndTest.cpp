@@ -4,10 +4,11 @@
 // Us", "Email Support" and the products button say so, with the address, when no browser or mail
 // program starts (xdg-open is a stub that fails); a preset saved with "+" is selected and in view,
 // and the "Replace Preset?" alert draws its icon inside its box; a text bubble follows typing on
-// the board, and a new bubble never writes in a font without its letters, which the font box's list
-// shows marked.
+// the board, and a new bubble never writes in a font without its letters or in a math or symbol
+// font, which the font box's list shows marked, named in the interface font.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/MarkedFontRow.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
@@ -23,6 +24,7 @@
 #include "support/SymbolFont.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxNamingDialog.h"
+#include "ui/RenderSupport.h"
 #include "ui/SxWizardController.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -49,9 +51,11 @@ protected:
         opener.setExecutePermission (true);
         savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin");
         ::setenv ("PATH", (stubs.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
-        // A symbol font among the installed ones, before anything lists them.
+        // A symbol font and the fonts-lyx math and symbol fonts among the installed ones, before
+        // anything lists them.
         sxtest::writeSymbolFont (folder.child ("fonts/symbols.ttf"));
         juce::Typeface::scanFolderForFonts (folder.child ("fonts"));
+        juce::Typeface::scanFolderForFonts (juce::File (sxtest::lyxFontFolder));
     }
     void TearDown() override
     {
@@ -111,6 +115,38 @@ protected:
         });
     }
 
+    // Scrolls the viewport around c (when there is one) until c's bottom edge is in view.
+    static void scrollIntoView (juce::Component& c)
+    {
+        if (auto* viewport = c.findParentComponentOfClass<juce::Viewport>())
+        {
+            const auto inView = viewport->getViewedComponent()->getLocalArea (&c, c.getLocalBounds());
+            viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
+            pump (100);
+        }
+    }
+
+    // The font box's open list: the window whose rows are the box's fonts.
+    static juce::Component* fontListOf (const juce::ComboBox& box)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i);
+                c->isShowing() && c->getNumChildComponents() == box.getNumItems())
+                return c;
+        return nullptr;
+    }
+
+    // A new bubble made with the board's bubble button (by real clicks).
+    static SxChalkboardBubbleItem* addBubble (ChalkboardEffect& effect)
+    {
+        const size_t before = effect.getItems().size();
+        if (!clickUntil ([&] { return effect.addFunBubbleButton.getComponent(); },
+                         [&] { return effect.getItems().size() > before; }))
+            return nullptr;
+        return dynamic_cast<SxChalkboardBubbleItem*> (effect.getItems().front());
+    }
+
     juce::String savedPath;
 };
 
@@ -119,6 +155,31 @@ bool near (juce::Colour c, juce::uint32 rgb, int tolerance)
     const auto e = juce::Colour (rgb);
     return std::abs (c.getRed() - e.getRed()) <= tolerance && std::abs (c.getGreen() - e.getGreen()) <= tolerance &&
            std::abs (c.getBlue() - e.getBlue()) <= tolerance;
+}
+
+// A row of a list as the screen shows it: its pixels that stand out from the row's ground (at its
+// right end), how many are black and how many the marking grey, and the rightmost one's offset.
+struct Ink
+{
+    int black = 0, grey = 0, right = -1;
+};
+
+Ink inkOf (const juce::Image& screen, const juce::Component& row)
+{
+    Ink ink;
+    const auto area = row.getScreenBounds();
+    const auto ground = screen.getPixelAt (area.getRight() - 2, area.getCentreY());
+    for (int y = area.getY() + 1; y < area.getBottom() - 1; ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = screen.getPixelAt (x, y);
+            if (std::abs (c.getBrightness() - ground.getBrightness()) < 0.1f)
+                continue;
+            ink.right = x - area.getX();
+            ink.black += c.getBrightness() < 0.3f ? 1 : 0;
+            ink.grey += near (c, 0xff808080, 16) ? 1 : 0;
+        }
+    return ink;
 }
 } // namespace
 
@@ -351,10 +412,7 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     SxChalkboardBubbleItem* bubble = nullptr;
     {
         const ScopedEffectRandom draws ([onSymbols] { return onSymbols; });
-        const size_t before = effect->getItems().size();
-        ASSERT_TRUE (clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
-                                 [&] { return effect->getItems().size() > before; }));
-        bubble = dynamic_cast<SxChalkboardBubbleItem*> (effect->getItems().front());
+        bubble = addBubble (*effect);
     }
     ASSERT_NE (bubble, nullptr);
     EXPECT_NE (bubble->currentFont, symbols) << "a font without the text's letters is left out";
@@ -367,12 +425,7 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
         editor = dynamic_cast<juce::TextEditor*> (findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
         return editor != nullptr;
     }, 5000));
-    if (auto* viewport = editor->findParentComponentOfClass<juce::Viewport>())
-    {
-        const auto inView = viewport->getViewedComponent()->getLocalArea (editor, editor->getLocalBounds());
-        viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
-        pump (100);
-    }
+    scrollIntoView (*editor);
     ASSERT_TRUE (clickUntil ([&] { return editor; }, [&] { return editor->hasKeyboardFocus (true); }));
     const auto textBefore = bubble->textEditorString;
     const auto boardBefore = canvasPixels (*main);
@@ -388,22 +441,8 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     // "(cannot write this text)" in grey, nothing black), a font that writes the text is not (black).
     juce::ComboBox* fontBox = bubble->fontBox.getComponent();
     ASSERT_NE (fontBox, nullptr);
-    if (auto* viewport = fontBox->findParentComponentOfClass<juce::Viewport>())
-    {
-        const auto inView = viewport->getViewedComponent()->getLocalArea (fontBox, fontBox->getLocalBounds());
-        viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
-        pump (100);
-    }
-    // The list's window: the one whose rows are the box's fonts.
-    const auto fontList = [&]() -> juce::Component*
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i);
-                c->isShowing() && c->getNumChildComponents() == fontBox->getNumItems())
-                return c;
-        return nullptr;
-    };
+    scrollIntoView (*fontBox);
+    const auto fontList = [&] { return fontListOf (*fontBox); };
     ASSERT_TRUE (
         clickUntil ([&]() -> juce::Component* { return fontBox; }, [&] { return fontList() != nullptr; }));
     pump (300);
@@ -416,28 +455,7 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     auto* textRow = fontList()->getChildComponent (writing - 1);
     ASSERT_TRUE (symbolRow->isShowing() && textRow->isShowing()) << "the rows are in the list's window";
     const auto screen = grabScreen ("feedback-7-font-list");
-    struct Ink
-    {
-        int black = 0, grey = 0, right = -1;
-    };
-    const auto inkOf = [&] (juce::Component& row)
-    {
-        Ink ink;
-        const auto area = row.getScreenBounds();
-        const auto ground = screen.getPixelAt (area.getRight() - 2, area.getCentreY());
-        for (int y = area.getY() + 1; y < area.getBottom() - 1; ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = screen.getPixelAt (x, y);
-                if (std::abs (c.getBrightness() - ground.getBrightness()) < 0.1f)
-                    continue;
-                ink.right = x - area.getX();
-                ink.black += c.getBrightness() < 0.3f ? 1 : 0;
-                ink.grey += near (c, 0xff808080, 16) ? 1 : 0;
-            }
-        return ink;
-    };
-    const auto marked = inkOf (*symbolRow), plain = inkOf (*textRow);
+    const auto marked = inkOf (screen, *symbolRow), plain = inkOf (screen, *textRow);
     EXPECT_EQ (marked.black, 0) << "the symbol font's row has black text";
     EXPECT_GT (marked.grey, 30) << "the symbol font's row is not grey";
     const auto nameWidth =
@@ -446,4 +464,76 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     EXPECT_GT (plain.black, 20) << "a font that writes the text is drawn marked";
     key ("Escape");
     EXPECT_TRUE (pumpUntil ([&] { return fontList() == nullptr; }, 3000));
+}
+
+TEST_F (FeedbackEndToEnd, NewBubblesLeaveOutTheMathAndSymbolFontsWhichTheFontBoxMarks)
+{
+    std::vector<int> lyxSymbols;
+    for (const char* family : sxtest::lyxSymbolFamilies)
+    {
+        lyxSymbols.push_back (findInstalledFont (family));
+        ASSERT_NE (lyxSymbols.back(), 0) << family << ": the test needs fonts-lyx";
+    }
+    const auto isLyxSymbolFont = [&] (int font)
+    { return std::find (lyxSymbols.begin(), lyxSymbols.end(), font) != lyxSymbols.end(); };
+    auto* main = start();
+    ASSERT_NE (main, nullptr);
+    const auto photo =
+        sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+    ASSERT_TRUE (openWithGetPhoto (*main, photo, [&] { return main->getOriginalImage() != nullptr; }));
+    ASSERT_TRUE (waitForRender (*main));
+    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (effect, nullptr);
+
+    // New bubbles whose draws fall on each of the symbol fonts, then some with the usual draws.
+    const int n = static_cast<int> (installedFonts().size());
+    SxChalkboardBubbleItem* bubble = nullptr;
+    for (size_t i = 0; i < lyxSymbols.size() + 6; ++i)
+    {
+        if (i < lyxSymbols.size())
+        {
+            const float onFont = (static_cast<float> (lyxSymbols[i]) + 0.5f) / static_cast<float> (n - 1);
+            const ScopedEffectRandom draws ([onFont] { return onFont; });
+            bubble = addBubble (*effect);
+        }
+        else
+            bubble = addBubble (*effect);
+        ASSERT_NE (bubble, nullptr);
+        EXPECT_FALSE (isLyxSymbolFont (bubble->currentFont))
+            << installedFontOrDefault (bubble->currentFont).getTypefaceName() << " for "
+            << bubble->textEditorString;
+        EXPECT_TRUE (fontShowsText (bubble->currentFont, bubble->textEditorString))
+            << bubble->textEditorString;
+    }
+    ASSERT_TRUE (waitForRender (*main));
+
+    // The last bubble's font box: each symbol font's row is its name and the note in the interface
+    // font, grey, on the screen as in the row's own drawing.
+    juce::ComboBox* fontBox = bubble->fontBox.getComponent();
+    ASSERT_NE (fontBox, nullptr);
+    scrollIntoView (*fontBox);
+    ASSERT_TRUE (clickUntil ([&]() -> juce::Component* { return fontBox; },
+                             [&] { return fontListOf (*fontBox) != nullptr; }));
+    pump (300);
+    const auto screen = grabScreen ("feedback-8-math-fonts");
+    for (size_t i = 0; i < lyxSymbols.size(); ++i)
+    {
+        const juce::String name = sxtest::lyxSymbolFamilies[i];
+        auto* row = fontListOf (*fontBox)->getChildComponent (lyxSymbols[i] - 1);
+        ASSERT_NE (row, nullptr);
+        const auto drawn = row->createComponentSnapshot (row->getLocalBounds());
+        // The pointer may rest on a row: it is drawn highlighted then.
+        EXPECT_TRUE (
+            sxtest::sameImages (drawn,
+                                sxtest::markedFontRow (name, row->getWidth(), row->getHeight(), false)) ||
+            sxtest::sameImages (drawn, sxtest::markedFontRow (name, row->getWidth(), row->getHeight(), true)))
+            << name << " is not drawn as a marked row in the interface font";
+        if (!row->isShowing())
+            continue;
+        const auto ink = inkOf (screen, *row);
+        EXPECT_EQ (ink.black, 0) << name << "'s row has black text";
+        EXPECT_GT (ink.grey, 30) << name << "'s row is not grey";
+    }
+    key ("Escape");
+    EXPECT_TRUE (pumpUntil ([&] { return fontListOf (*fontBox) == nullptr; }, 3000));
 }

@@ -13,4 +13,11 @@ inline constexpr const char* symbolFontFamily = "Alpha Symbols Test";
 
 // Writes the font to file (a .ttf); false when it cannot be written.
 bool writeSymbolFont (const juce::File& file);
+
+// Real math and symbol fonts (Debian's fonts-lyx) that put their symbols on the Latin letters' code
+// points, so each has "a glyph for every letter" of an English text; cmmi10 also puts a Greek
+// letter on the space. Fontconfig lists them; the test programs, whose framework sees only the
+// DejaVu folder (JUCE_FONT_PATH), scan lyxFontFolder before the fonts are first listed.
+inline constexpr const char* lyxFontFolder = "/usr/share/fonts/truetype/lyx";
+inline constexpr const char* lyxSymbolFamilies[] = {"cmsy10", "cmex10", "stmary10", "cmmi10"};
 } // namespace sxtest

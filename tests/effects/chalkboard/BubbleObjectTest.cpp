@@ -1,6 +1,7 @@
 // The text bubble: its random start, the text picture (sizes, alignment, the single-line fit), its
 // line and font rules, storage (the default font among them), copies, its handlers and the
 // controls built from framework components. Needs installed fonts (the DejaVu families).
+#include "MarkedFontRow.h"
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/BubbleText.h"
 #include "effects/chalkboard/EffectRandom.h"
@@ -12,6 +13,7 @@
 #include "support/TempFolder.h"
 #include "support/TestTimeouts.h"
 #include "support/WaitUntil.h"
+#include "ui/RenderSupport.h"
 #include "ui/SxComponent.h"
 
 namespace
@@ -460,25 +462,35 @@ TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
 
 namespace
 {
-// The installed fonts with a symbol font among them (first, by its name), added before the list
-// is first read.
+// The installed fonts with a symbol font among them (first, by its name) and the math and symbol
+// fonts of fonts-lyx, added before the list is first read.
 struct SymbolFontTest : ObjectTest
 {
     SymbolFontTest()
     {
         sxtest::writeSymbolFont (folder.child ("fonts/symbols.ttf"));
         juce::Typeface::scanFolderForFonts (folder.child ("fonts"));
+        juce::Typeface::scanFolderForFonts (juce::File (sxtest::lyxFontFolder));
         symbols = findInstalledFont (sxtest::symbolFontFamily);
         sans = findInstalledFont ("DejaVu Sans");
+        for (const char* family : sxtest::lyxSymbolFamilies)
+            lyxSymbols.push_back (findInstalledFont (family));
     }
     void SetUp() override
     {
         if (symbols == 0)
             GTEST_SKIP() << "the font list was made before the test font was added (run this test alone)";
         ASSERT_NE (sans, 0) << "the test needs fonts-dejavu-core";
+        for (size_t i = 0; i < lyxSymbols.size(); ++i)
+            ASSERT_NE (lyxSymbols[i], 0) << sxtest::lyxSymbolFamilies[i] << ": the test needs fonts-lyx";
+    }
+    bool isLyxSymbolFont (int font) const
+    {
+        return std::find (lyxSymbols.begin(), lyxSymbols.end(), font) != lyxSymbols.end();
     }
     sxtest::TempFolder folder;
     int symbols = 0, sans = 0;
+    std::vector<int> lyxSymbols;
 };
 } // namespace
 
@@ -489,8 +501,9 @@ TEST_F (SymbolFontTest, AFontWithoutTheTextsGlyphsIsNotPickedAndIsMarked)
         const char* text;
         bool symbolsShow, sansShows;
     };
-    for (const auto& c : {Case{"Menu", false, true}, Case{"\xce\xb1 \xce\xb1\n", true, true}, Case{" \t", true, true},
-                          Case{"Back \xce\xb1", false, true}})
+    // The symbol font has a glyph for alpha but writes no language, and its space is a box.
+    for (const auto& c : {Case{"Menu", false, true}, Case{"\xce\xb1 \xce\xb1\n", false, true},
+                          Case{" \t", false, true}, Case{"Back \xce\xb1", false, true}})
     {
         const auto text = juce::String::fromUTF8 (c.text);
         EXPECT_EQ (fontShowsText (symbols, text), c.symbolsShow) << c.text;
@@ -510,40 +523,57 @@ TEST_F (SymbolFontTest, AFontWithoutTheTextsGlyphsIsNotPickedAndIsMarked)
         EXPECT_TRUE (fontShowsText (item.currentFont, "Menu")) << item.currentFont;
     }
 
-    // In the font box, the symbol font is named in the default font, grey, with a note, and its row
-    // is wide enough for the note; once the text is one it can write, it is a plain item again.
+    // In the font box, a symbol font is named in the default font, grey, with a note, and its row
+    // is wide enough for the note; a font that writes the text is a plain item.
     SxBubbleLookAndFeel look;
     look.bubbleText = "Menu";
-    auto draw = [&look] (const juce::String& item)
-    {
-        juce::Image image (juce::Image::ARGB, 400, 24, true);
-        juce::Graphics g (image);
-        look.drawPopupMenuItem (g, {0, 0, 400, 24}, false, true, false, false, false, item, {}, nullptr, nullptr);
-        return image;
-    };
-    auto idealWidth = [&look] (const juce::String& item)
+    auto idealWidth = [] (juce::LookAndFeel& l, const juce::String& item)
     {
         int w = 0, h = 0;
-        look.getIdealPopupMenuItemSize (item, false, 24, w, h);
+        l.getIdealPopupMenuItemSize (item, false, 24, w, h);
         return w;
     };
-    const juce::String name = sxtest::symbolFontFamily;
     juce::LookAndFeel_V2 plain;
-    int plainWidth = 0, plainHeight = 0;
-    plain.getIdealPopupMenuItemSize (name + "  " + SxBubbleLookAndFeel::lacksGlyphsNote, false, 24, plainWidth, plainHeight);
-    EXPECT_EQ (idealWidth (name), plainWidth);
-    const auto marked = draw (name);
-    look.bubbleText = juce::String::fromUTF8 ("\xce\xb1");
-    EXPECT_LT (idealWidth (name), plainWidth);
-    const auto unmarked = draw (name);
-    auto inkWidth = [] (const juce::Image& image)
+    juce::StringArray marked{sxtest::symbolFontFamily};
+    for (const char* family : sxtest::lyxSymbolFamilies)
+        marked.add (family);
+    for (const auto& name : marked)
     {
-        int right = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    right = std::max (right, x);
-        return right;
-    };
-    EXPECT_GT (inkWidth (marked), inkWidth (unmarked) + 50) << "the note follows the name";
+        EXPECT_EQ (idealWidth (look, name),
+                   idealWidth (plain, name + "  " + SxBubbleLookAndFeel::lacksGlyphsNote))
+            << name;
+        for (bool highlighted : {false, true})
+        {
+            juce::Image drawn (juce::Image::ARGB, 400, 24, true);
+            juce::Graphics g (drawn);
+            look.drawPopupMenuItem (g, {0, 0, 400, 24}, false, true, highlighted, false, false, name, {},
+                                    nullptr, nullptr);
+            EXPECT_TRUE (sxtest::sameImages (drawn, sxtest::markedFontRow (name, 400, 24, highlighted)))
+                << name;
+        }
+    }
+    EXPECT_EQ (idealWidth (look, "DejaVu Sans"), idealWidth (plain, "DejaVu Sans"));
+}
+
+// The math and symbol fonts of fonts-lyx have a glyph on every letter's code point; wherever a new
+// bubble's random draws fall, it writes its text in a font that writes it, never in one of them.
+TEST_F (SymbolFontTest, ANewBubbleNeverWritesInAMathOrSymbolFont)
+{
+    for (const auto& text : bubblePresetTexts())
+        for (const int font : lyxSymbols)
+            EXPECT_FALSE (fontShowsText (font, text))
+                << installedFontOrDefault (font).getTypefaceName() << ": " << text;
+
+    // One bubble for every font a draw can fall on (every draw the same number, so the texts vary too).
+    const int n = static_cast<int> (installedFonts().size());
+    for (int draw = 0; draw < n - 1; ++draw)
+    {
+        const float value = (static_cast<float> (draw) + 0.5f) / static_cast<float> (n - 1);
+        const ScopedEffectRandom draws ([value] { return value; });
+        SxChalkboardBubbleItem item;
+        EXPECT_FALSE (isLyxSymbolFont (item.currentFont))
+            << installedFontOrDefault (item.currentFont).getTypefaceName() << " for "
+            << item.textEditorString;
+        EXPECT_TRUE (fontShowsText (item.currentFont, item.textEditorString)) << item.currentFont;
+    }
 }
