@@ -445,7 +445,7 @@ TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in the crop panel after a drag"));
 }
 
-TEST_F (KeysAfterDialogsEndToEnd, TheAboutBoxAndAnAlertFromAMenuAnswerEscapeAndReturn)
+TEST_F (KeysAfterDialogsEndToEnd, TheAboutBoxFromTheMenuAnswersEscapeAndReturn)
 {
     ASSERT_NO_FATAL_FAILURE (launch());
     const auto aboutShows = [this] { return findShowingNamed (*main, "aboutBox") != nullptr; };
@@ -462,7 +462,11 @@ TEST_F (KeysAfterDialogsEndToEnd, TheAboutBoxAndAnAlertFromAMenuAnswerEscapeAndR
             << closing << " did not close the about box";
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (closing + " in the about box"));
     }
+}
 
+TEST_F (KeysAfterDialogsEndToEnd, AnAlertRaisedFromAMenuAnswersEscapeAndReturn)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
     // Help > Parlume Info with no browser to open the page: the "Cannot Open Web Page" alert comes
     // up after the menu has gone, and the key alone answers it.
     sx::setUrlOpenerProgram ("false");
