@@ -3,6 +3,7 @@
 #include "ui/KitArtwork.h"
 #include "ui/KitHost.h"
 #include "ui/ModalPanelEnd.h"
+#include "ui/SxFocusReturn.h"
 #include "ui/SxImageButtons.h"
 #include "ui/SxPanelComponent.h"
 #include "ui/looks/SxKitPalette.h"
@@ -113,6 +114,7 @@ void SxAlertComponent::dropIn()
     startTimer (restTimer, 300);
     if (auto* host = getMainComponent())
         host->showModalPanel (this, true);
+    sxTakeKeyboardFocus (*this); // Return and Escape answer the sheet at once
 }
 
 bool SxAlertComponent::slideOut()

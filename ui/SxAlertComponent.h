@@ -1,7 +1,7 @@
 #pragma once
 // Alert sheets: a 600 x 200 sheet that drops from the top edge of the main component (300 ms), shows
 // the application icon, a title and a message, and rests with its top 25 pixels above the edge,
-// centred. It is a beeping modal panel until dismissed.
+// centred. It is a beeping modal panel until dismissed, and takes the keyboard focus as it drops in.
 //
 // SxAlertComponent has one "OK" button: a click slides it up; 300 ms later the modal state ends and
 // the callback is told (with the alert); 600 ms after the click it deletes itself.

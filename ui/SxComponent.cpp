@@ -1,6 +1,7 @@
 #include "ui/SxComponent.h"
 
 #include "ui/KitHost.h"
+#include "ui/SxFocusReturn.h"
 
 SxComponent::SxComponent (const juce::String& componentName)
 {
@@ -49,6 +50,20 @@ SxInputCloseComponent::~SxInputCloseComponent()
     if (isCurrentlyModal (false))
         if (auto* host = getMainComponent())
             host->closeModalPanel (this);
+}
+
+bool SxInputCloseComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::escapeKey) &&
+        key != juce::KeyPress (juce::KeyPress::returnKey))
+        return false;
+    inputReleasedWhenModal(); // deletes this
+    return true;
+}
+
+void SxInputCloseComponent::visibilityChanged()
+{
+    sxTakeKeyboardFocus (*this);
 }
 
 void SxInputCloseComponent::inputReleasedWhenModal()

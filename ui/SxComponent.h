@@ -52,10 +52,11 @@ public:
     JUCE_DECLARE_NON_COPYABLE (SxComponent)
 };
 
-// A silent modal overlay that goes away when the user releases the mouse outside it. It registers
-// itself as a modal panel (without alert sound) when constructed; the creator then adds it to a
-// parent, places it and forgets the pointer. On the first release (or drop) outside it: ends the
-// modal panel, reports to modelInputCallback, then deletes itself (with its children).
+// A silent modal overlay that goes away when the user releases the mouse outside it, or presses
+// Escape or Return. It registers itself as a modal panel (without alert sound) when constructed;
+// the creator then adds it to a parent, places it and forgets the pointer. It takes the keyboard
+// focus once it shows. On the first release (or drop) outside it, or either key: ends the modal
+// panel, reports to modelInputCallback, then deletes itself (with its children).
 // Create it with new: it deletes itself.
 class SxInputCloseComponent : public SxComponent
 {
@@ -63,9 +64,14 @@ public:
     explicit SxInputCloseComponent (const juce::String& componentName);
 
     void inputReleasedWhenModal() override;
+    // Escape and Return close it as a release outside does.
+    bool keyPressed (const juce::KeyPress& key) override;
     void updateComponent() override {}
 
 protected:
+    // Once shown, it holds the keyboard focus: the keys reach it however it was opened.
+    void visibilityChanged() override;
+
     // Protected so that it cannot live on the stack; its parent or the overlay itself deletes it.
     // Deleted while still modal (its parent went first), it ends its modal panel on the way.
     ~SxInputCloseComponent() override;

@@ -31,6 +31,13 @@ void sxModalPanelEnded()
         watcher()->checkSoon();
 }
 
+void sxTakeKeyboardFocus (juce::Component& overlay)
+{
+    overlay.setWantsKeyboardFocus (true);
+    if (overlay.isShowing() && !overlay.hasKeyboardFocus (false))
+        overlay.grabKeyboardFocus();
+}
+
 SxFocusReturn::SxFocusReturn (SxKitHost& kitHost) : host (kitHost)
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);

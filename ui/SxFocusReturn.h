@@ -30,6 +30,12 @@ void sxStopReturningKeyboardFocus (const SxKitHost& host);
 // the message loop runs again.
 void sxModalPanelEnded();
 
+// A kit overlay that answers keys of its own (Escape, Return) takes the keyboard focus, and with
+// it the system's focus for its window, as it shows: its keys reach it however it came up (from a
+// menu that closed, after a dialog window went, at the end of a task in the background). Nothing
+// happens while it does not show. Its going gives the focus back as described above.
+void sxTakeKeyboardFocus (juce::Component& overlay);
+
 class SxFocusReturn : private juce::FocusChangeListener, private juce::AsyncUpdater
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "ui/KitHost.h"
 #include "ui/ModalPanelEnd.h"
+#include "ui/SxFocusReturn.h"
 #include "ui/looks/SxKitPalette.h"
 
 SxWizardController* SxWizardController::show (const juce::Image& picture, const juce::String& name,
@@ -20,6 +21,7 @@ SxWizardController* SxWizardController::show (const juce::Image& picture, const 
     if (settings != nullptr)
         settings->setValue (key, false);
     host->showModalPanel (overlay, false);
+    sxTakeKeyboardFocus (*overlay); // the keys reach the tips before anything was clicked
     return overlay;
 }
 
@@ -65,6 +67,21 @@ void SxWizardController::paint (juce::Graphics& g)
 }
 
 void SxWizardController::mouseDown (const juce::MouseEvent&)
+{
+    close();
+}
+
+bool SxWizardController::keyPressed (const juce::KeyPress& key)
+{
+    // The tips are one page: Return, which turns to the next page, closes the last one.
+    if (key != juce::KeyPress (juce::KeyPress::escapeKey) &&
+        key != juce::KeyPress (juce::KeyPress::returnKey))
+        return false;
+    close();
+    return true;
+}
+
+void SxWizardController::close()
 {
     if (auto* host = getMainComponent())
         host->closeModalPanel (this);

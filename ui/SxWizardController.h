@@ -1,10 +1,10 @@
 #pragma once
 // SxWizardController: the start-up tips: one picture (shown at half its pixel size, or smaller to
-// fit, framed) over the
-// whole main component on a dark veil, until the first mouse press on it. Shown once per name: the
-// user setting "SxWizardControllerShouldOpen_" + name (missing = true) is written false as the
-// overlay comes up; later requests for that name show nothing unless forced. A silent modal panel;
-// no keys, no timers. Message thread only.
+// fit, framed) over the whole main component on a dark veil, until the first mouse press on it,
+// Escape or Return. Shown once per name: the user setting "SxWizardControllerShouldOpen_" + name
+// (missing = true) is written false as the overlay comes up; later requests for that name show
+// nothing unless forced. A silent modal panel that takes the keyboard focus as it comes up; no
+// timers. Message thread only.
 #include "ui/SxComponent.h"
 
 class SxWizardController : public SxComponent
@@ -24,6 +24,8 @@ public:
 
     // Ends the modal panel and deletes the overlay.
     void mouseDown (const juce::MouseEvent&) override;
+    // Escape and Return do what a press does (the picture is the one and last page of tips).
+    bool keyPressed (const juce::KeyPress& key) override;
     // The veil, then the picture at half size centred, framed in grey.
     void paint (juce::Graphics&) override;
 
@@ -37,5 +39,7 @@ public:
 
 private:
     explicit SxWizardController (const juce::Image& picture);
+    // Ends the modal panel and deletes the overlay.
+    void close();
     ~SxWizardController() override;
 };

@@ -8,8 +8,9 @@
 // that is no photo is refused with the "Cannot Open Photo" alert, and Escape in the crop panel
 // after a handle was dragged leaves the photo and the interface as they were. A name typed with
 // another format's extension is saved in that format, and the "Replace File?" question wears the
-// kit's dark look and takes Escape and Return. The open dialog runs
-// its own modal loop: its steps are scripted (sxtest::ScriptedInput).
+// kit's dark look and takes Escape and Return. The about box, an alert raised from a menu and the
+// start-up tips of a first launch answer Escape and Return before anything was clicked. The open
+// dialog runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -21,11 +22,13 @@
 #include "panels/PresetImageList.h"
 #include "panels/PresetManager.h"
 #include "platform/PhotoOpenPanel.h"
+#include "platform/UrlOpener.h"
 #include "support/CameraPhoto.h"
 #include "support/PhotoReadBack.h"
 #include "support/TestTimeouts.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
+#include "ui/SxWizardController.h"
 #include "ui/looks/SxKitPalette.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,12 @@ namespace
 class KeysAfterDialogsEndToEnd : public sxtest::RealInputFixture
 {
 protected:
+    void TearDown() override
+    {
+        sx::setUrlOpenerProgram ({});
+        RealInputFixture::TearDown();
+    }
+
     // The product over a 400 x 300 photo, the first launch's tips gone, the keyboard in the window.
     void launch()
     {
@@ -113,6 +122,58 @@ protected:
         return box != nullptr && box->hasKeyboardFocus (false) && box->getText().isNotEmpty() &&
                box->getHighlightedRegion() == juce::Range<int> (0, box->getText().length());
     }
+    // The alert sheet that shows and was not answered yet.
+    static SxAlertComponent* shownAlert()
+    {
+        return findAnywhere<SxAlertComponent> ([] (SxAlertComponent& a) { return !a.dismissed; });
+    }
+    static juce::String alertTitle (SxAlertComponent& alert)
+    {
+        auto* title = dynamic_cast<juce::Label*> (findShowingNamed (alert, "SxAlertLabel"));
+        return title != nullptr ? title->getText() : juce::String();
+    }
+
+    // The menu bar's title of that name, and the item of that text in the menu that shows (a
+    // window of its own), found by what they tell the accessibility tools.
+    static bool accessibleTitleIs (juce::Component& c, const juce::String& text)
+    {
+        auto* handler = c.getAccessibilityHandler();
+        return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+               handler->getTitle() == text;
+    }
+    static juce::Component* menuBarTitle (const juce::String& name)
+    {
+        if (auto* bar = findAnywhere<juce::MenuBarComponent>())
+            for (auto* child : bar->getChildren())
+                if (accessibleTitleIs (*child, name))
+                    return child;
+        return nullptr;
+    }
+    juce::Component* menuItem (const juce::String& text) const
+    {
+        auto* mainWindow = app->getMainWindow();
+        return findAnywhere<juce::Component> (
+            [&] (juce::Component& c)
+            { return c.getTopLevelComponent() != mainWindow && accessibleTitleIs (c, text); });
+    }
+    // Chooses the item of the menu with the mouse, as a person does: a click on the menu's title,
+    // the pointer onto the item (the menu lights it), a click.
+    bool chooseFromMenu (const juce::String& menu, const juce::String& item)
+    {
+        return clickUntil ([&] { return menuBarTitle (menu); }, [&] { return menuItem (item) != nullptr; }) &&
+               tryUntil (
+                   [&]
+                   {
+                       if (auto* shown = menuItem (item))
+                       {
+                           const auto p = screenCentre (*shown);
+                           moveTo (p, 250);
+                           clickAt (p);
+                       }
+                   },
+                   [&] { return menuItem (item) == nullptr; });
+    }
+
     static juce::StringArray clickArguments (juce::Component& c)
     {
         const auto p = c.getScreenBounds().getCentre();
@@ -305,13 +366,9 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }, 30000))
             << "the open dialog's script stopped after step " << script.stepsDone();
     }
-    const auto openAlert = []
-    { return findAnywhere<SxAlertComponent> ([] (SxAlertComponent& a) { return !a.dismissed; }); };
-    ASSERT_TRUE (pumpUntil ([&] { return openAlert() != nullptr; }, 10000))
+    ASSERT_TRUE (pumpUntil ([&] { return shownAlert() != nullptr; }, 10000))
         << "no alert after a file that is no photo";
-    auto* title = dynamic_cast<juce::Label*> (findShowingNamed (*openAlert(), "SxAlertLabel"));
-    ASSERT_NE (title, nullptr);
-    EXPECT_EQ (title->getText(), "Cannot Open Photo");
+    EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Photo");
     pump (300);
     key ("Return");
     ASSERT_TRUE (pumpUntil ([&] { return findAnywhere<SxAlertComponent>() == nullptr; }, 5000))
@@ -460,4 +517,82 @@ TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
     EXPECT_EQ (main->getWorkingImage()->width, photoWidth);
     EXPECT_TRUE (canvasPixels (*main) == board) << "Escape changed the photo";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in the crop panel after a drag"));
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, TheAboutBoxFromTheMenuAnswersEscapeAndReturn)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    const auto aboutShows = [this] { return findShowingNamed (*main, "aboutBox") != nullptr; };
+    for (const juce::String closing : {"Escape", "Return"})
+    {
+        SCOPED_TRACE (closing.toStdString());
+        // Help > About, both chosen with the mouse; then the key alone closes the box.
+        ASSERT_TRUE (chooseFromMenu ("Help", "About Slatecraft"));
+        ASSERT_TRUE (pumpUntil (aboutShows, 5000));
+        pump (300);
+        screenshot ("about-box-from-the-menu");
+        key (closing);
+        ASSERT_TRUE (pumpUntil ([&] { return !aboutShows(); }, 5000))
+            << closing << " did not close the about box";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (closing + " in the about box"));
+    }
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, AnAlertRaisedFromAMenuAnswersEscapeAndReturn)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    // Help > Parlume Info with no browser to open the page: the "Cannot Open Web Page" alert comes
+    // up after the menu has gone, and the key alone answers it.
+    sx::setUrlOpenerProgram ("false");
+    for (const juce::String closing : {"Escape", "Return"})
+    {
+        SCOPED_TRACE (closing.toStdString());
+        ASSERT_TRUE (chooseFromMenu ("Help", "Parlume Info"));
+        ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr; }, 15000))
+            << "no alert when no browser started";
+        EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Web Page");
+        pump (400); // the sheet has dropped in
+        screenshot ("web-page-alert-from-the-menu");
+        key (closing);
+        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<SxAlertComponent>() == nullptr; }, 5000))
+            << closing << " did not answer the alert";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (closing + " in the \"Cannot Open Web Page\" alert"));
+    }
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, TheStartUpTipsAnswerReturnAndEscape)
+{
+    const auto tips = [] { return findAnywhere<SxWizardController>(); };
+    // The first launch, on an empty settings folder: the tips cover the window, nothing clicked.
+    main = startApplication (nullptr, false);
+    ASSERT_NE (main, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return tips() != nullptr; }, 20000))
+        << "no start-up tips at the first launch";
+    pump (700);
+    screenshot ("start-up-tips");
+    // Return on the tips' last (and only) page closes them.
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return tips() == nullptr; }, 5000))
+        << "Return did not close the start-up tips";
+    // The keys reach the window: Ctrl+, opens the preferences, Escape closes them.
+    key ("ctrl+comma");
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel != nullptr; }, 5000))
+        << "the keys did not reach the window after the tips";
+    pump (400);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel == nullptr; }, 5000));
+
+    // Help > Product Tips shows them again over a photo; Escape closes them and the keys work on
+    // the board.
+    const auto photo =
+        sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+    ASSERT_TRUE (openPhoto (*main, photo));
+    effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (effect, nullptr);
+    ASSERT_TRUE (chooseFromMenu ("Help", "Product Tips"));
+    ASSERT_TRUE (pumpUntil ([&] { return tips() != nullptr; }, 5000));
+    pump (300);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return tips() == nullptr; }, 5000)) << "Escape did not close the tips";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in the tips"));
 }
