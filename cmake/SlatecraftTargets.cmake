@@ -1,4 +1,11 @@
 set(SX_WARNINGS -Wall -Wextra)
+# gcc notes once per source that vectors of 32 or 64 bytes are passed differently since GCC 4.6.
+# The vector lanes (imaging/kernels/VectorLanes.h, PixelLanes.h) are always inlined, so no such
+# value crosses a call, and the note says nothing. gcc reads the switch only from the command line
+# (the headers' pragmas silence clang and gcc's warnings, not this note).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SX_WARNINGS -Wno-psabi)
+endif()
 
 # The floors. Each library sees (through its include path) and links only its own folder and the
 # folders of the libraries below it, so an include that goes up a floor fails to compile and a
