@@ -62,5 +62,10 @@ fi
 stage ""
 read -r passed failed < <(sx_ctest_totals "${LOGS[@]}")
 [ "$failed" -eq 0 ] || status=1
+# The failed tests again, by pass, where the end of a long log shows them.
+for log in "${LOGS[@]}"; do
+  sed -n '/^The following tests FAILED:/,$p' "$log" 2>/dev/null | grep -E '^[[:space:]]+[0-9]+ - ' |
+    sed "s|^[[:space:]]*|failed ($(basename "$log" .log)): |" || true
+done
 echo "ctest: $passed passed, $failed failed"
 exit "$status"
