@@ -28,7 +28,9 @@ sx_configure_sanitized() {
 }
 
 # sx_ctest <build folder> <log name> [ctest arguments]: runs CTest there under a virtual display
-# and keeps its output in <build folder>/<log name>; returns CTest's status. The display never
+# and keeps its output in <build folder>/<log name>; returns CTest's status. The tests of the
+# programs that open windows start a display of their own (tests/support/run-on-own-display.sh);
+# the others share this one. The display never
 # resets (-noreset): by default Xvfb resets whenever its last client goes, which between the many
 # short test processes is all the time, and a test connecting meanwhile was refused or had its
 # connection dropped (a test killed by SIGPIPE on its next request).

@@ -1,10 +1,12 @@
 #pragma once
 // The product's window driven by real X input (xdotool over XTest) under the virtual display, the
 // one fixture for it: keys, typing, clicks and drags at components' places, retried until what they
-// should do has happened (windows of other tests share the display and may catch an event). Real
-// input moves the display's one pointer, which the window tests of other processes share: the
-// fixture holds a lock across processes while it runs. Skipped without xdotool.
+// should do has happened (run by hand on a shared display, windows of other tests may catch an
+// event). Real input moves the display's one pointer, which the window tests of other processes on
+// that display share: the fixture holds a lock across processes while it runs. Under CTest every
+// test has a display of its own. Skipped without xdotool.
 #include "ProductWindowFixture.h"
+#include "support/DisplayLock.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,6 @@ protected:
         return nullptr;
     }
 
-    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
+    juce::InterProcessLock pointerLock{displayLockName()};
 };
 } // namespace sxtest

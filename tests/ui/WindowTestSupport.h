@@ -2,6 +2,7 @@
 // A real window under the display (Xvfb in the test command) and synthesised mouse events and
 // drops delivered through its peer, the way the window system delivers them.
 #include "TestHost.h"
+#include "support/DisplayLock.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,7 +72,7 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
 
-    juce::InterProcessLock pointerLock{"slatecraft-window-tests"};
+    juce::InterProcessLock pointerLock{displayLockName()};
     juce::Component content;
     juce::int64 time = juce::Time::currentTimeMillis();
 };

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# run-on-own-display.sh <program> [arguments]: runs the program on a virtual display of its own and
+# returns its exit status. CTest starts every test of the programs that open windows through it
+# (their CROSSCOMPILING_EMULATOR), so tests running side by side never share a pointer, a keyboard
+# focus or a screen: one test's windows take no clicks, keys or pixels from another's.
+# Without Xvfb the program runs on whatever display it was given.
+set -u
+command -v Xvfb >/dev/null 2>&1 || exec "$@"
+
+# Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
+# -noreset: a server that reset whenever its last client went would drop a test's next connection.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null; }
+xvfb_pid=$XVFB_PID
+number=""
+read -r -t 60 number <&"${XVFB[0]}" || true
+if ! [[ "$number" =~ ^[0-9]+$ ]]; then
+  kill "$xvfb_pid" 2>/dev/null
+  echo "run-on-own-display: Xvfb did not start; running on ${DISPLAY:-no display}" >&2
+  exec "$@"
+fi
+stop_display() {
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+}
+trap stop_display EXIT
+DISPLAY=":$number" "$@"
