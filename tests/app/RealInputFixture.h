@@ -12,6 +12,21 @@
 
 namespace sxtest
 {
+// xdotool's "mousemove --sync x y" waits until the pointer has moved, and when the pointer is
+// already at x, y it waits some 15 s before it gives up and goes on. Input that starts with such
+// a move where the pointer already is leaves the wait out; nothing would have moved.
+inline juce::StringArray withoutWaitForAPointerAlreadyThere (juce::StringArray arguments)
+{
+    if (arguments.size() >= 4 && arguments[0] == "mousemove" && arguments[1] == "--sync" &&
+        arguments[2].containsOnly ("0123456789") && arguments[3].containsOnly ("0123456789"))
+    {
+        const juce::Point<int> target (arguments[2].getIntValue(), arguments[3].getIntValue());
+        if (juce::Desktop::getMousePosition() == target)
+            arguments.remove (1);
+    }
+    return arguments;
+}
+
 // Real input for a window that runs a modal loop of its own (the open dialog). While such a loop
 // runs, the test's code stands still inside the call that let the loop start (xdo's wait for
 // xdotool, a pumpUntil), so input the test would send next never comes and the test hangs. The
@@ -44,7 +59,7 @@ private:
         if (next == steps.size() || (child != nullptr && child->isRunning()) || !steps[next].ready())
             return;
         juce::StringArray command ("/usr/bin/xdotool");
-        command.addArray (steps[next].input());
+        command.addArray (withoutWaitForAPointerAlreadyThere (steps[next].input()));
         child = std::make_unique<juce::ChildProcess>();
         child->start (command, 0);
         ++next;
@@ -84,7 +99,7 @@ protected:
     static bool xdo (const juce::StringArray& arguments, int settleMs = 0)
     {
         juce::StringArray command ("/usr/bin/xdotool");
-        command.addArray (arguments);
+        command.addArray (withoutWaitForAPointerAlreadyThere (arguments));
         const int status = runPumping (command);
         EXPECT_EQ (status, 0) << command.joinIntoString (" ");
         if (settleMs > 0)
