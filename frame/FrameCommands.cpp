@@ -10,6 +10,7 @@
 #include "frame/GenericAppDocument.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -242,7 +243,7 @@ bool GenericAppComponent::perform (const InvocationInfo& info)
             if (store != nullptr && store->getUserSettings() != nullptr)
                 store->getUserSettings()->removeValue ("startupLayerSettings");
         if (defaultSettings != nullptr)
-            defaultSettings->saveIfNeeded();
+            sx::saveSettings (*defaultSettings);
         break;
     case kCommandOpenProject:
         openProjectPanel();

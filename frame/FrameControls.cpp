@@ -19,6 +19,7 @@
 #include "ui/SxMainMenuButton.h"
 #include "ui/SxPreferenceComponent.h"
 #include "ui/SxRoundedComponent.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ void saveSetting (juce::ApplicationProperties* settings, const char* key, bool v
     if (settings == nullptr || settings->getUserSettings() == nullptr)
         return;
     settings->getUserSettings()->setValue (key, value);
-    settings->saveIfNeeded();
+    sx::saveSettings (*settings);
 }
 } // namespace
 

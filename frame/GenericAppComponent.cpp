@@ -184,14 +184,19 @@ void GenericAppComponent::startUp()
         if (const auto check = sx::guardSettingsFile (file); check.wasDamaged())
             settingsProblems.add (check.describe (file));
     }
+    // A second start-up replaces the files: their saves go first, while the files are there.
+    settingsAutoSave.reset();
+    defaultSettingsAutoSave.reset();
     settings->setStorageParameters (mainOptions);
     auto* values = getUserSettings();
+    settingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*values);
     useImageLocation = values->getBoolValue ("useImageLocation", true);
     lastVersionNumber = values->getIntValue ("lastVersionNumber", 0);
     values->setValue ("lastVersionNumber", kVersionNumber);
 
     defaultSettings = std::make_unique<juce::ApplicationProperties>();
     defaultSettings->setStorageParameters (defaultsOptions);
+    defaultSettingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*defaultSettings->getUserSettings());
 
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);

@@ -21,6 +21,7 @@
 #include "imaging/codecs/PhotoProperties.h"
 #include "panels/PresetManagerCallback.h"
 #include "platform/HostKinds.h"
+#include "platform/SettingsAutoSave.h"
 #include "ui/KitHost.h"
 #include "ui/SxNamingDialog.h"
 #include "ui/SxTool.h"
@@ -619,8 +620,12 @@ protected:
     void restoreFrameControls() override;
     void refreshCommandStates() override;
 
+    // Both written only through sx::saveSettings (their options bar the framework's own writer).
     std::unique_ptr<juce::ApplicationProperties> settings;
     std::unique_ptr<juce::ApplicationProperties> defaultSettings;
+    // The delayed saves of the two, and their last saves when the component goes (before them).
+    std::unique_ptr<sx::SettingsAutoSave> settingsAutoSave;
+    std::unique_ptr<sx::SettingsAutoSave> defaultSettingsAutoSave;
     // Damaged settings files found at start-up, told once start-up is complete.
     juce::StringArray settingsProblems;
     std::unique_ptr<LayerManager> layerManager;

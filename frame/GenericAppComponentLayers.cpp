@@ -6,6 +6,7 @@
 #include "outreach/NewsletterSignup.h"
 #include "platform/SystemName.h"
 #include "ui/KitArtwork.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -325,7 +326,7 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
         {
             values->removeValue ("freshProjectUndoCount");
             values->setValue ("freshProject", true);
-            values->saveIfNeeded();
+            sx::saveSettings (*values);
         }
         return;
     }
@@ -373,7 +374,7 @@ void GenericAppComponentLayers::saveProjectNow()
         {
             values->removeValue ("freshProjectUndoCount");
             values->setValue ("freshProject", true);
-            values->saveIfNeeded();
+            sx::saveSettings (*values);
         }
     // The file waiting for the save opens only once the work is safe.
     if (std::exchange (openAfterProjectSave, false) && saved)

@@ -11,6 +11,7 @@
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
 #include "ui/XEventQueueWatch.h"
+#include "platform/SettingsFiles.h"
 
 #include <csignal>
 #include <utility>
@@ -272,9 +273,9 @@ void GenericApplication::systemRequestedQuit()
             mainComponent->getUserSettings()->setValue ("windowSavedStateFullScreen",
                                                         mainWindow->isFullScreen());
         }
-        mainComponent->getSettings()->saveIfNeeded();
+        sx::saveSettings (*mainComponent->getSettings());
         if (auto* defaults = mainComponent->getDefaultSettings())
-            defaults->saveIfNeeded();
+            sx::saveSettings (*defaults);
     }
     if (mainComponent == nullptr || mainComponent->requestQuit())
         endProcess();

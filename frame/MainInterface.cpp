@@ -21,6 +21,7 @@
 #include "ui/SxMainTabController.h"
 #include "ui/SxTabSegmentController.h"
 #include "ui/SxToolTabController.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ void GenericAppComponent::buildInterface()
     if (auto* values = getUserSettings())
     {
         values->setValue ("freshProject", true);
-        settings->saveIfNeeded();
+        sx::saveSettings (*values);
     }
     const bool toolTipsOn = getUserSettings() == nullptr || getUserSettings()->getBoolValue ("showToolTips", true);
     if (toolTipsOn)

@@ -5,6 +5,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/MainLookAndFeel.h"
 #include "frame/AppIcon.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -153,7 +154,7 @@ void OrvixMainWindow::flushWindowState()
     if (!stateDirty || mainComponent == nullptr || mainComponent->getSettings() == nullptr)
         return;
     mainComponent->getUserSettings()->setValue ("windowSavedState", pendingState);
-    mainComponent->getSettings()->saveIfNeeded();
+    sx::saveSettings (*mainComponent->getSettings());
     stateDirty = false;
     stopTimer();
 }

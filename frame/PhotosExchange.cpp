@@ -15,6 +15,7 @@
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCaptionButtons.h"
 #include "ui/SxMainMenuButton.h"
+#include "platform/SettingsFiles.h"
 
 namespace sx::photos
 {
@@ -219,9 +220,9 @@ SxPropertySet GenericAppComponent::currentLookSettings()
 void GenericAppComponent::quitAfterApply()
 {
     if (auto* values = getUserSettings())
-        values->saveIfNeeded();
+        sx::saveSettings (*values);
     if (defaultSettings != nullptr)
-        defaultSettings->saveIfNeeded();
+        sx::saveSettings (*defaultSettings);
     GenericApplication::endProcess();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/AppPaths.h"
 #include "platform/SafeFileWrite.h"
 #include "ui/BoundsExpression.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -627,7 +628,13 @@ void GenericAppComponent::saveStartupSettings()
         effect->saveSettings (set, {});
     auto* defaults = defaultSettings->getUserSettings();
     defaults->setValue ("startupLayerSettings", set.createXml().get());
-    defaults->saveIfNeeded();
+    if (const auto saved = sx::saveSettings (*defaults); saved.failed())
+    {
+        showErrorAlert ("Cannot Save Default Settings",
+                        "Your current layers and effects could not be saved as a default setting. " +
+                            saved.getErrorMessage());
+        return;
+    }
     getUserSettings()->removeValue ("startupLayerSettings");
     startTimer (kTimerDefaultSettingsNotice, 200);
 }

@@ -9,6 +9,7 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/SubLayerStorage.h"
+#include "platform/SettingsFiles.h"
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
@@ -33,7 +34,7 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                 if (! openIsProject && settings != nullptr)
                 {
                     settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());
-                    settings->saveIfNeeded();
+                    sx::saveSettings (*settings);
                 }
                 self->saveProjectAs (! openIsProject);
                 if (openIsProject)

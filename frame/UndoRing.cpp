@@ -5,6 +5,7 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "panels/LayerController.h"
+#include "platform/SettingsFiles.h"
 
 void GenericAppComponent::pushUndoState()
 {
@@ -23,7 +24,7 @@ void GenericAppComponent::noteDocumentOpened (const juce::File& file)
         values->setValue ("freshProject", true);
         values->removeValue ("freshProjectUndoCount");
         values->setValue ("NeedsToLoadImagePath", juce::String());
-        values->saveIfNeeded();
+        sx::saveSettings (*values);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ui/KitArtwork.h"
 #include "ui/KitHost.h"
 #include "ui/SxBasicComponents.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -747,7 +748,7 @@ void ImageList::controlChanged (juce::Component* sender)
         if (auto* settings = host->getApplicationProperties().getUserSettings())
         {
             settings->setValue (autoCloseKey, autoCloseCheckbox->isChecked());
-            settings->saveIfNeeded();
+            sx::saveSettings (*settings);
         }
 }
 

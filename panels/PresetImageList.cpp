@@ -10,6 +10,7 @@
 #include "ui/SxBasicComponents.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxScroller.h"
+#include "platform/SettingsFiles.h"
 
 // Null once the box is gone, whoever deleted it (its main component may go first).
 juce::Component::SafePointer<SxCallOutBox> currentHoverBox;
@@ -631,7 +632,7 @@ void PresetImageList::saveFavourites()
     if (auto* values = userSettings())
     {
         values->setValue (favouritesKey, presetnames::formatFavourites (favourites));
-        values->saveIfNeeded();
+        sx::saveSettings (*values);
     }
 }
 

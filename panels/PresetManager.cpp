@@ -4,6 +4,7 @@
 #include "ui/BoundsExpression.h"
 #include "ui/KitHost.h"
 #include "ui/SxBasicComponents.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -490,7 +491,7 @@ void PresetManager::storeOpened (bool opened)
         if (auto* values = host->getApplicationProperties().getUserSettings())
         {
             values->setValue ("PresetManagerOpened", opened);
-            values->saveIfNeeded();
+            sx::saveSettings (*values);
         }
 }
 

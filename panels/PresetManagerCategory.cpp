@@ -4,6 +4,7 @@
 #include "ui/BoundsExpression.h"
 #include "ui/KitHost.h"
 #include "ui/SxCaptionButtons.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -182,7 +183,7 @@ void PresetManagerCategory::tabClicked (int index, juce::Button& tab)
     if (auto* values = categoryUserSettings())
     {
         values->setValue (lastCategoryKey, index);
-        values->saveIfNeeded();
+        sx::saveSettings (*values);
     }
     selectCategory (index);
     if (callback != nullptr)

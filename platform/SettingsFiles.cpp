@@ -18,6 +18,9 @@ juce::PropertiesFile::Options settingsFileOptions (const juce::String& fileName,
     options.osxLibrarySubFolder = "Application Support";
     // An absolute folder name puts the file there on this system.
     options.folderName = paths::settingsFolder (folderAppName).getFullPathName();
+    // Written only by saveSettings: the framework's writer takes a short write for a whole file.
+    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
     return options;
 }
 
@@ -99,6 +102,7 @@ SettingsFileCheck guardSettingsFile (const juce::File& file)
     juce::Logger::writeToLog (check.describe (file));
     return check;
 }
+
 bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
 {
     const juce::ScopedLock lock (settings.getLock());
@@ -139,5 +143,23 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
                 reason);
         },
         error);
+}
+
+juce::Result saveSettings (juce::PropertiesFile& settings)
+{
+    const juce::ScopedLock lock (settings.getLock());
+    juce::String error;
+    if (saveSettingsFile (settings, error))
+        return juce::Result::ok();
+    settings.setNeedsToBeSaved (true);
+    juce::Logger::writeToLog ("The settings file " + settings.getFile().getFileName().quoted() +
+                              " could not be saved: " + error);
+    return juce::Result::fail (error);
+}
+
+juce::Result saveSettings (juce::ApplicationProperties& settings)
+{
+    auto* values = settings.getUserSettings();
+    return values != nullptr ? saveSettings (*values) : juce::Result::ok();
 }
 } // namespace sx

@@ -11,8 +11,10 @@
 
 namespace sx
 {
-// Options for the settings file "<fileName>.plist" in the settings folder of folderAppName; the
-// other options keep the framework's defaults (XML, saved 3 s after the last change).
+// Options for the settings file "<fileName>.plist" in the settings folder of folderAppName, kept
+// in the framework's XML layout. The framework never writes such a file itself (its save() and
+// saveIfNeeded() return false, and neither its timer nor its destructor writes): saveSettings
+// does, and a SettingsAutoSave makes the save after a change.
 juce::PropertiesFile::Options settingsFileOptions (const juce::String& fileName,
                                                    const juce::String& folderAppName);
 
@@ -51,4 +53,13 @@ juce::Result checkSettingsData (const void* data, size_t size);
 // itself; the file on the disk stays as it was). False with a sentence in error when the folder
 // or the disk refuses.
 bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error);
+
+// Writes the values of a settings file opened with settingsFileOptions through saveSettingsFile
+// when they changed. On failure the file on the disk stays as it was, the values stay waiting for
+// the next save (the framework cannot write them its own way meanwhile), the reason goes to the
+// log, and the result holds it as a sentence.
+juce::Result saveSettings (juce::PropertiesFile& settings);
+// The same for the user's settings file of application properties set up with
+// settingsFileOptions.
+juce::Result saveSettings (juce::ApplicationProperties& settings);
 } // namespace sx

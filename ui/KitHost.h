@@ -96,7 +96,7 @@ public:
     // Services of the frame.
 
     // The main settings; the kit reads and writes plain keys of getUserSettings() and saves the
-    // file where it says so.
+    // file where it says so, through sx::saveSettings (the framework's own save writes nothing).
     virtual juce::ApplicationProperties& getApplicationProperties() = 0;
 
     // The canvas, or null before the frame has built it.

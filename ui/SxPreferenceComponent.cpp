@@ -5,6 +5,7 @@
 #include "ui/SxBasicComponents.h"
 #include "ui/SxCaptionButtons.h"
 #include "ui/SxImageButtons.h"
+#include "platform/SettingsFiles.h"
 
 namespace
 {
@@ -146,6 +147,6 @@ void SxPreferenceComponent::controlChanged (juce::Component* control)
         settings->setValue ("backgroundColor.green", sxGreen (backgroundColour));
         settings->setValue ("backgroundColor.alpha", sxAlpha (backgroundColour));
     }
-    settings->save();
+    sx::saveSettings (*settings);
     host->asComponent().repaint();
 }

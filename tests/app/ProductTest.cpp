@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 #include "ui/KitArtwork.h"
 #include "ui/SxWizardController.h"
+#include "platform/SettingsFiles.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,9 +61,9 @@ protected:
 TEST_F (Product, SettingsFilesAreNamedAfterTheProduct)
 {
     start (new ChalkboardAppComponent());
-    component->getSettings()->saveIfNeeded();
+    sx::saveSettings (*component->getSettings());
     component->getDefaultSettings()->getUserSettings()->setValue ("startupLayerSettings", "");
-    component->getDefaultSettings()->saveIfNeeded();
+    sx::saveSettings (*component->getDefaultSettings());
     const auto settings = folder.child ("config").getChildFile ("Slatecraft");
     EXPECT_TRUE (settings.getChildFile ("Slatecraft.plist").existsAsFile());
     EXPECT_TRUE (settings.getChildFile ("Slatecraft_DefaultLayerSettings.plist").existsAsFile());

@@ -15,6 +15,7 @@
 #include "platform/PhotoOpenPanel.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
+#include "platform/SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ protected:
     void quitApplication()
     {
         if (auto* main = app->getMainComponent())
-            main->getUserSettings()->saveIfNeeded();
+            sx::saveSettings (*main->getUserSettings());
         app->shutdown();
         app.reset();
         pump (200);

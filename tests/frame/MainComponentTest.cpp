@@ -3,6 +3,7 @@
 
 #include "frame/FrameHelpers.h"
 #include "frame/RenderThread.h"
+#include "platform/SettingsFiles.h"
 
 using sxtest::FrameFixture;
 
@@ -48,9 +49,9 @@ TEST_F (MainComponent, StartUpKeepsTwoSettingsFilesAndRecordsTheVersion)
     ASSERT_NE (values, nullptr);
     EXPECT_EQ (values->getIntValue ("lastVersionNumber"), GenericAppComponent::kVersionNumber);
     EXPECT_EQ (main->getLastVersionNumber(), 0);
-    main->getSettings()->saveIfNeeded();
+    sx::saveSettings (*main->getSettings());
     main->getDefaultSettings()->getUserSettings()->setValue ("startupLayerSettings", "x");
-    main->getDefaultSettings()->saveIfNeeded();
+    sx::saveSettings (*main->getDefaultSettings());
 
     const auto folder = sx::paths::settingsFolder ("Brightwell");
     const auto file = folder.getChildFile ("Brightwell.plist");
@@ -66,7 +67,7 @@ TEST_F (MainComponent, StartUpKeepsTwoSettingsFilesAndRecordsTheVersion)
 
     // The next start reads the version that ran last.
     values->setValue ("useImageLocation", false);
-    main->getSettings()->saveIfNeeded();
+    sx::saveSettings (*main->getSettings());
     main.reset (createComponent());
     main->startUp();
     EXPECT_EQ (main->getLastVersionNumber(), 69120);

@@ -12,6 +12,7 @@
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
 #include "ui/SxAlertComponent.h"
+#include "platform/SettingsFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -214,7 +215,7 @@ TEST_F (PhotoDocument, OpeningAPhotoOrAProjectStartsTheSameUnsavedChangesBookkee
         effectLayer->change (8);
         ASSERT_FALSE (values().getBoolValue ("freshProject")) << road.name;
         values().setValue ("NeedsToLoadImagePath", folder.child ("waiting.jpg").getFullPathName());
-        values().saveIfNeeded();
+        sx::saveSettings (values());
 
         road.open();
         ASSERT_TRUE (waitForRender());

@@ -7,6 +7,9 @@
 
 #include "frame/GenericAppComponentLayers.h"
 #include "model/LayerRegistry.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
+#include "ui/SxAlertComponent.h"
 
 using sxtest::FrameFixture;
 using sxtest::TintLayer;
@@ -113,6 +116,44 @@ TEST_F (StartupSettings, TheDefinedLookComesBackOnTheNextPhotoUntilItIsReset)
     ASSERT_EQ (manager().getLayerCount(), 2);
     EXPECT_EQ (effectLayer(), prototype);
     EXPECT_EQ (effectLayer()->tint, 7);
+}
+
+TEST_F (StartupSettings, DefiningTheLookOnAFullDiskSaysItCannotBeSavedAndKeepsTheStoredOne)
+{
+    open ("first.png");
+    prototype->tint = 123;
+    command (GenericAppComponent::kCommandDefineDefaults);
+    auto& defaults = *main->getDefaultSettings()->getUserSettings();
+    const auto file = defaults.getFile();
+    const auto old = file.loadFileAsString();
+    ASSERT_TRUE (old.contains ("startupLayerSettings"));
+
+    prototype->tint = 45;
+    sxtest::LogCapture log;
+    {
+        sxtest::FileSizeLimit disk (100);
+        ASSERT_TRUE (disk.isSet());
+        EXPECT_TRUE (main->perform (
+            juce::ApplicationCommandTarget::InvocationInfo (GenericAppComponent::kCommandDefineDefaults)));
+    }
+    EXPECT_EQ (file.loadFileAsString(), old);
+    EXPECT_TRUE (defaults.needsToBeSaved());
+    // The person hears that the look was not saved, and not that it was.
+    EXPECT_TRUE (log.mentions ("Cannot Save Default Settings: "));
+    int alerts = 0;
+    for (auto* child : main->getChildren())
+        alerts += dynamic_cast<SxAlertComponent*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (alerts, 1);
+    EXPECT_FALSE (main->isTimerRunning (GenericAppComponent::kTimerDefaultSettingsNotice));
+
+    // With room again, the look defined next is the one on the disk.
+    prototype->tint = 67;
+    command (GenericAppComponent::kCommandDefineDefaults);
+    juce::PropertiesFile::Options readOnly;
+    readOnly.doNotSave = true;
+    const juce::PropertiesFile onDisk (file, readOnly);
+    EXPECT_EQ (onDisk.getValue ("startupLayerSettings"), defaults.getValue ("startupLayerSettings"));
+    EXPECT_NE (file.loadFileAsString(), old);
 }
 
 TEST_F (StartupSettings, StoredSettingsAreIgnoredWhereTheProductOffersNoDefaults)

@@ -23,6 +23,7 @@ public:
         options.filenameSuffix = ".settings";
         options.folderName = settingsFolder.get().getFullPathName();
         options.millisecondsBeforeSaving = -1;
+        options.doNotSave = true; // as the program's: written only through sx::saveSettings
         properties.setStorageParameters (options);
         setMainComponent (this);
     }

@@ -1,0 +1,38 @@
+#pragma once
+// Keeps the lines the program writes to the framework's log while it lives, in place of the logger
+// that was there before.
+#include <juce_core/juce_core.h>
+
+namespace sxtest
+{
+class LogCapture : public juce::Logger
+{
+public:
+    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
+    LogCapture (const LogCapture&) = delete;
+    LogCapture& operator= (const LogCapture&) = delete;
+
+    // True when some line holds the text.
+    bool mentions (const juce::String& text) const
+    {
+        const juce::ScopedLock hold (lock);
+        for (const auto& line : lines)
+            if (line.contains (text))
+                return true;
+        return false;
+    }
+
+protected:
+    void logMessage (const juce::String& message) override
+    {
+        const juce::ScopedLock hold (lock);
+        lines.add (message);
+    }
+
+private:
+    juce::Logger* previous;
+    juce::CriticalSection lock;
+    juce::StringArray lines;
+};
+} // namespace sxtest
