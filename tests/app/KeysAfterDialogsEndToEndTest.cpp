@@ -542,12 +542,19 @@ TEST_F (KeysAfterDialogsEndToEnd, AnAlertRaisedFromAMenuAnswersEscapeAndReturn)
 {
     ASSERT_NO_FATAL_FAILURE (launch());
     // Help > Parlume Info with no browser to open the page: the "Cannot Open Web Page" alert comes
-    // up after the menu has gone, and the key alone answers it.
+    // up after the menu has gone, and the key alone answers it. The pointer has left the window
+    // meanwhile: with no window manager the keys then go where the pointer is, unless the window
+    // takes the keyboard, as the alert must.
     sx::setUrlOpenerProgram ("false");
+    const auto window = app->getMainWindow()->getScreenBounds();
+    const auto away = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getBottomRight() -
+                      juce::Point<int> (5, 5);
+    ASSERT_FALSE (window.contains (away)) << "the screen has no room beside the window";
     for (const juce::String closing : {"Escape", "Return"})
     {
         SCOPED_TRACE (closing.toStdString());
         ASSERT_TRUE (chooseFromMenu ("Help", "Parlume Info"));
+        moveTo (away, 200);
         ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr; }, 15000))
             << "no alert when no browser started";
         EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Web Page");
