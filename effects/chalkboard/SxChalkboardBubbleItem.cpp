@@ -50,10 +50,10 @@ SxChalkboardBubbleItem::SxChalkboardBubbleItem()
 
     alignmentMode = randomIndex (3);
     textEditorString = bubblePresetTexts()[randomIndex (bubblePresetTexts().size())];
+    // The draw trunc(random x (n - 1)) over the n installed fonts, without the fonts that cannot
+    // write the text (a symbol or math font would draw it as boxes or not at all).
     const int fonts = static_cast<int> (installedFonts().size());
-    currentFont = std::max (0, sx::truncToInt (effectRandomFloat() * static_cast<float> (fonts - 1)));
-    // A symbol or math font would draw the text as boxes or not at all.
-    currentFont = fontShowingText (currentFont, textEditorString);
+    currentFont = drawFontShowingText (effectRandomFloat(), fonts - 1, textEditorString).value_or (0);
     currentSelectedEditorStyle = randomIndex (2);
 }
 

@@ -25,8 +25,8 @@ public:
     // The image object's defaults, no picture (it is rendered from the text) and
     // savePlacementImageToPreset false; then, drawn in this order: the alignment (0..2), one of
     // the eight preset texts, the font (trunc(random x (n - 1)) of the n installed fonts, so the
-    // default font 0 among them; a font that has no glyphs for the text gives way to the next one
-    // that has, fontShowingText) and the line style (0 paragraph, 1 single line).
+    // default font 0 among them, with the fonts that cannot write the text left out:
+    // drawFontShowingText) and the line style (0 paragraph, 1 single line).
     SxChalkboardBubbleItem();
     ~SxChalkboardBubbleItem() override;
 
