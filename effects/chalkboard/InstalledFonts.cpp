@@ -121,7 +121,9 @@ std::optional<int> drawAccepted (float random, int count, const std::function<bo
     return taken[static_cast<size_t> (index)];
 }
 
-std::optional<int> drawFontShowingText (float random, int fonts, const juce::String& text)
+std::optional<int> drawFontShowingText (float random, int first, int last, const juce::String& text)
 {
-    return drawAccepted (random, fonts, [&text] (int font) { return fontShowsText (font, text); });
+    const auto drawn = drawAccepted (
+        random, last - first + 1, [first, &text] (int index) { return fontShowsText (first + index, text); });
+    return drawn ? std::optional<int> (first + *drawn) : std::nullopt;
 }

@@ -34,11 +34,11 @@ juce::String defaultFontStoredName();
 // character. Safe to call from any thread.
 bool fontShowsText (int oneBased, const juce::String& text);
 
-// A font that writes text, drawn with random (in [0, 1)) uniformly among the fonts 0..fonts - 1
+// A font that writes text, drawn with random (in [0, 1)) uniformly among the fonts first..last
 // (0 the default font, then the installed fonts by number) that show it (fontShowsText); nothing
 // when none of them does. Each font that shows the text has the same chance, however many fonts
 // that cannot write it lie before it.
-std::optional<int> drawFontShowingText (float random, int fonts, const juce::String& text);
+std::optional<int> drawFontShowingText (float random, int first, int last, const juce::String& text);
 
 // The draw behind drawFontShowingText: random (in [0, 1)) picks uniformly among the numbers
 // 0..count - 1 that accepted takes; nothing when it takes none.

@@ -652,3 +652,103 @@ TEST_F (SymbolFontTest, NewBubblesDrawEveryFontThatWritesTheirTextAlike)
         EXPECT_LT (drawn[font], share * 2.0) << installedFontOrDefault (font).getTypefaceName();
     }
 }
+
+// A committed text the bubble's font cannot write takes a font that writes it, and the font box
+// and the editor show that font; a text the font writes keeps it, and so does a text no font
+// writes. "DejaVu Math TeX Gyre" writes Latin only.
+TEST_F (BubbleTest, ACommittedTextTheFontCannotWriteTakesAFontThatWritesIt)
+{
+    const int latinOnly = findInstalledFont ("DejaVu Math TeX Gyre");
+    const int sans = findInstalledFont ("DejaVu Sans");
+    ASSERT_NE (latinOnly, 0) << "the test needs fonts-dejavu-extra";
+    const auto cyrillicAndGreek = juce::String::fromUTF8 ("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
+                                                          "\xce\x93\xce\xb5\xce\xb9\xce\xac");
+    const auto chinese = juce::String::fromUTF8 ("\xe4\xbd\xa0\xe5\xa5\xbd");
+    ASSERT_TRUE (fontShowsText (latinOnly, "Menu"));
+    ASSERT_FALSE (fontShowsText (latinOnly, cyrillicAndGreek));
+    ASSERT_TRUE (fontShowsText (sans, cyrillicAndGreek));
+
+    struct Case
+    {
+        int font;
+        juce::String text;
+        bool keepsFont;
+        float draw; // every random draw, the font's among them
+    };
+    const Case cases[] = {
+        {latinOnly, cyrillicAndGreek, false, 0.0f},   // the first font that writes it
+        {latinOnly, cyrillicAndGreek, false, 0.999f}, // the last
+        {latinOnly, "Back Soon", true, 0.0f},
+        {sans, cyrillicAndGreek, true, 0.0f},
+        {latinOnly, chinese, true, 0.0f}, // no installed font writes it
+    };
+    for (const auto& c : cases)
+    {
+        const float draw = c.draw;
+        const ScopedEffectRandom draws ([draw] { return draw; });
+        SxComponent container ({});
+        container.setSize (340, 320);
+        SxChalkboardBubbleItem item;
+        bubble (item, "Menu");
+        item.currentFont = c.font;
+        item.buildEditPopover (&container);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_EQ (item.currentFont, c.font);
+
+        item.textEditor->setText (c.text, false);
+        item.textEditorReturnKeyPressed (*item.textEditor);
+        ASSERT_EQ (item.textEditorString, c.text);
+        if (c.keepsFont)
+        {
+            EXPECT_EQ (item.currentFont, c.font) << c.text;
+            continue;
+        }
+        EXPECT_TRUE (fontShowsText (item.currentFont, c.text))
+            << installedFontOrDefault (item.currentFont).getTypefaceName() << ": " << c.text;
+        EXPECT_EQ (item.fontBox->getSelectedId(), item.currentFont);
+        EXPECT_EQ (item.fontBox->getText(), item.getFont().getTypefaceName())
+            << "the font box names the font";
+        EXPECT_EQ (item.textEditor->getFont().getTypefaceName(), item.getFont().getTypefaceName());
+        // The board's picture is the text in the new font.
+        ASSERT_TRUE (item.picture);
+        const SxImageRgbaBytes inNewFont (
+            bubble::renderText (c.text, item.getFont(), 0, false, bubble::paragraphHeight));
+        ASSERT_EQ (item.picture->pixelCount(), inNewFont.pixelCount());
+        EXPECT_TRUE (
+            std::equal (inNewFont.pixels, inNewFont.pixels + inNewFont.pixelCount(), item.picture->pixels));
+    }
+}
+
+// A font chosen by hand stays while the text stays, even one that cannot write it (the font box
+// marks it); a new text it cannot write takes a font that writes it again.
+TEST_F (BubbleTest, AFontChosenByHandStaysWhileTheTextStays)
+{
+    const int latinOnly = findInstalledFont ("DejaVu Math TeX Gyre");
+    ASSERT_NE (latinOnly, 0) << "the test needs fonts-dejavu-extra";
+    const auto greek = juce::String::fromUTF8 ("\xce\x93\xce\xb5\xce\xb9\xce\xac");
+    SxComponent container ({});
+    container.setSize (340, 320);
+    SxChalkboardBubbleItem item;
+    bubble (item, "Menu");
+    item.currentFont = latinOnly;
+    item.buildEditPopover (&container);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    item.textEditor->setText (greek, false);
+    item.textEditorReturnKeyPressed (*item.textEditor);
+    ASSERT_NE (item.currentFont, latinOnly);
+    const int serif = findInstalledFont ("DejaVu Serif");
+    for (const int chosen : {serif, latinOnly})
+    {
+        item.fontBox->setSelectedId (chosen, juce::sendNotificationSync);
+        EXPECT_EQ (item.currentFont, chosen);
+        // The editor loses the focus with the text unchanged.
+        item.textEditorFocusLost (*item.textEditor);
+        EXPECT_EQ (item.currentFont, chosen);
+        EXPECT_EQ (item.fontBox->getSelectedId(), chosen);
+    }
+    item.textEditor->setText (greek + " " + greek, false);
+    item.textEditorFocusLost (*item.textEditor);
+    EXPECT_NE (item.currentFont, latinOnly);
+    EXPECT_TRUE (fontShowsText (item.currentFont, item.textEditorString));
+}
