@@ -8,6 +8,8 @@ $SUDO apt-get update
 # fonts-dejavu-core: the text bubble and font menu tests write in DejaVu Sans, Sans Mono and Serif.
 # fonts-lyx: math and symbol fonts that map their symbols onto the letters; the bubble tests check
 # that a new bubble never writes in one and that the font box marks them.
+# fonts-dejavu-extra: DejaVu Math TeX Gyre, a text font with Latin letters only; the bubble tests
+# commit Cyrillic and Greek text into it.
 # desktop-file-utils, shared-mime-info, dpkg-dev: the installation tests validate the desktop entry,
 # compile the project file type and build the Debian package (dpkg-shlibdeps finds its dependencies).
 # lld: the linker of every build (SX_LINKER in CMakeLists.txt), much faster than the default one.
@@ -15,7 +17,7 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config ccache juce-modules-source \
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev libgl-dev libx11-dev libxext-dev \
-  libxrandr-dev libxinerama-dev libxcursor-dev fontconfig-config fonts-dejavu-core fonts-lyx \
+  libxrandr-dev libxinerama-dev libxcursor-dev fontconfig-config fonts-dejavu-core fonts-dejavu-extra fonts-lyx \
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev liblcms2-dev libraw-dev \
   libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev libexpat1-dev \
   xvfb xauth libgl1-mesa-dri imagemagick xdotool python3 python3-gi gir1.2-gtk-3.0 \

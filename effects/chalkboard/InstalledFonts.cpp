@@ -108,16 +108,22 @@ bool fontShowsText (int oneBased, const juce::String& text)
     return sx::familyWritesLanguageOf (family, text);
 }
 
-int fontShowingText (int oneBased, const juce::String& text)
+std::optional<int> drawAccepted (float random, int count, const std::function<bool (int)>& accepted)
 {
-    const int count = static_cast<int> (installedFonts().size());
-    if (oneBased < 1 || oneBased > count)
-        return 0;
-    for (int step = 0; step < count; ++step)
-    {
-        const int font = (oneBased - 1 + step) % count + 1;
-        if (fontShowsText (font, text))
-            return font;
-    }
-    return 0;
+    std::vector<int> taken;
+    for (int number = 0; number < count; ++number)
+        if (accepted (number))
+            taken.push_back (number);
+    if (taken.empty())
+        return std::nullopt;
+    const auto last = static_cast<int> (taken.size()) - 1;
+    const int index = juce::jlimit (0, last, static_cast<int> (random * static_cast<float> (taken.size())));
+    return taken[static_cast<size_t> (index)];
+}
+
+std::optional<int> drawFontShowingText (float random, int first, int last, const juce::String& text)
+{
+    const auto drawn = drawAccepted (
+        random, last - first + 1, [first, &text] (int index) { return fontShowsText (first + index, text); });
+    return drawn ? std::optional<int> (first + *drawn) : std::nullopt;
 }

@@ -7,6 +7,8 @@
 // default font.
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 // The list (filled on the first call). Safe to call from any thread.
@@ -32,6 +34,12 @@ juce::String defaultFontStoredName();
 // character. Safe to call from any thread.
 bool fontShowsText (int oneBased, const juce::String& text);
 
-// The font to write text in, starting from font oneBased: that font when it shows the text, else
-// the next installed font after it that does (wrapping round the list), else the default font.
-int fontShowingText (int oneBased, const juce::String& text);
+// A font that writes text, drawn with random (in [0, 1)) uniformly among the fonts first..last
+// (0 the default font, then the installed fonts by number) that show it (fontShowsText); nothing
+// when none of them does. Each font that shows the text has the same chance, however many fonts
+// that cannot write it lie before it.
+std::optional<int> drawFontShowingText (float random, int first, int last, const juce::String& text);
+
+// The draw behind drawFontShowingText: random (in [0, 1)) picks uniformly among the numbers
+// 0..count - 1 that accepted takes; nothing when it takes none.
+std::optional<int> drawAccepted (float random, int count, const std::function<bool (int)>& accepted);

@@ -50,10 +50,11 @@ SxChalkboardBubbleItem::SxChalkboardBubbleItem()
 
     alignmentMode = randomIndex (3);
     textEditorString = bubblePresetTexts()[randomIndex (bubblePresetTexts().size())];
+    // The draw trunc(random x (n - 1)) over the n installed fonts, without the fonts that cannot
+    // write the text (a symbol or math font would draw it as boxes or not at all).
     const int fonts = static_cast<int> (installedFonts().size());
-    currentFont = std::max (0, sx::truncToInt (effectRandomFloat() * static_cast<float> (fonts - 1)));
-    // A symbol or math font would draw the text as boxes or not at all.
-    currentFont = fontShowingText (currentFont, textEditorString);
+    currentFont = drawFontShowingText (effectRandomFloat(), 0, fonts - 2, textEditorString).value_or (0);
+    fontSettledForText = textEditorString;
     currentSelectedEditorStyle = randomIndex (2);
 }
 
@@ -79,6 +80,7 @@ void SxChalkboardBubbleItem::copyFrom (const SxFunItem& other)
         currentSelectedEditorStyle = bubbleItem->currentSelectedEditorStyle;
         textEditorString = bubbleItem->textEditorString;
         currentFont = bubbleItem->currentFont;
+        fontSettledForText = bubbleItem->fontSettledForText;
     }
 }
 
@@ -117,6 +119,7 @@ void SxChalkboardBubbleItem::loadFromPropertySet (const SxPropertySet& set,
         currentFont = 0;
     else
         currentFont = std::max (1, findInstalledFont (fontName));
+    fontSettledForText = textEditorString;
     updateControls();
 }
 
@@ -201,7 +204,30 @@ void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
         auto guard = lockAgainstRendering();
         textEditorString = editor.getText();
     }
+    giveTextAFontThatWritesIt();
     rerender (quadBoundingBox (*this));
+}
+
+void SxChalkboardBubbleItem::giveTextAFontThatWritesIt()
+{
+    if (textEditorString == fontSettledForText)
+        return;
+    fontSettledForText = textEditorString;
+    if (fontShowsText (currentFont, textEditorString))
+        return;
+    // Any installed font, the last one too (it may be the only one with the letters), and not the
+    // default font, which the font box cannot name.
+    const int fonts = static_cast<int> (installedFonts().size());
+    const auto drawn = drawFontShowingText (effectRandomFloat(), 1, fonts, textEditorString);
+    if (!drawn)
+        return;
+    {
+        auto guard = lockAgainstRendering();
+        currentFont = *drawn;
+    }
+    if (fontBox != nullptr)
+        fontBox->setSelectedId (currentFont, juce::dontSendNotification);
+    showFontInEditor();
 }
 
 void SxChalkboardBubbleItem::fontChosen()
@@ -211,6 +237,7 @@ void SxChalkboardBubbleItem::fontChosen()
         auto guard = lockAgainstRendering();
         currentFont = fontBox->getSelectedId();
     }
+    fontSettledForText = textEditorString;
     showFontInEditor();
     rerender (quadBoundingBox (*this));
 }

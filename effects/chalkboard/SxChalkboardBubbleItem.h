@@ -25,8 +25,8 @@ public:
     // The image object's defaults, no picture (it is rendered from the text) and
     // savePlacementImageToPreset false; then, drawn in this order: the alignment (0..2), one of
     // the eight preset texts, the font (trunc(random x (n - 1)) of the n installed fonts, so the
-    // default font 0 among them; a font that has no glyphs for the text gives way to the next one
-    // that has, fontShowingText) and the line style (0 paragraph, 1 single line).
+    // default font 0 among them, with the fonts that cannot write the text left out:
+    // drawFontShowingText) and the line style (0 paragraph, 1 single line).
     SxChalkboardBubbleItem();
     ~SxChalkboardBubbleItem() override;
 
@@ -76,8 +76,11 @@ public:
     // the bubble is rendered kTypingRenderDelayMs later, once for all the changes made meanwhile.
     virtual void textChanged (juce::TextEditor& editor);
     // Return key or focus loss: the editor's text becomes the bubble's text and is rendered at once.
+    // A new text the font cannot write (fontShowsText) takes a font drawn among every installed
+    // font that writes it, shown in the font box and the editor; when none does, the font stays.
     virtual void textCommitted (juce::TextEditor& editor);
-    // The font box's selected id becomes the font; the editor and the bubble show it at once.
+    // The font box's selected id becomes the font; the editor and the bubble show it at once. A
+    // font chosen by hand stays while the text stays, even one that cannot write it.
     virtual void fontChosen();
     // A segment of the alignment bar (alignmentControl) or of the line-style bar
     // (lineStyleControl); any other bar is ignored.
@@ -117,9 +120,14 @@ private:
     // Renders the text and masks now (under the effect's lock) and then the area.
     void rerender (const SxBounds& area);
     void showFontInEditor();
+    // After a commit: a text the font was not settled for, and that it cannot write, takes a
+    // drawn font that writes it.
+    void giveTextAFontThatWritesIt();
     // The typed text's render, kTypingRenderDelayMs after the first change since the last one.
     void timerCallback() override;
 
+    // The text the font was last drawn, chosen, loaded or copied for.
+    juce::String fontSettledForText;
     std::unique_ptr<SxBubbleLookAndFeel> bubbleLookAndFeel;
     std::unique_ptr<SxScrollerLookAndFeel> editorLookAndFeel;
 };

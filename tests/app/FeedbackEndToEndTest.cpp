@@ -4,8 +4,9 @@
 // Us", "Email Support" and the products button say so, with the address, when no browser or mail
 // program starts (xdg-open is a stub that fails); a preset saved with "+" is selected and in view,
 // and the "Replace Preset?" alert draws its icon inside its box; a text bubble follows typing on
-// the board, and a new bubble never writes in a font without its letters or in a math or symbol
-// font, which the font box's list shows marked, named in the interface font.
+// the board, letters its font lacks give it a font that has them, and a new bubble never writes in
+// a font without its letters or in a math or symbol font, which the font box's list shows marked,
+// named in the interface font.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/MarkedFontRow.h"
@@ -135,6 +136,26 @@ protected:
                 c->isShowing() && c->getNumChildComponents() == box.getNumItems())
                 return c;
         return nullptr;
+    }
+
+    // Starts the product (start) with a photo opened and rendered; the board's chalkboard effect,
+    // or nullptr (the failure reported) when any step fails.
+    ChalkboardEffect* startOnAPhoto (GenericAppComponent*& main)
+    {
+        main = start();
+        if (main == nullptr)
+            return nullptr;
+        const auto photo =
+            sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+        if (!openWithGetPhoto (*main, photo, [&] { return main->getOriginalImage() != nullptr; }) ||
+            !waitForRender (*main))
+        {
+            ADD_FAILURE() << "the photo did not open";
+            return nullptr;
+        }
+        auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        EXPECT_NE (effect, nullptr) << "the board's effect is not the chalkboard";
+        return effect;
     }
 
     // A new bubble made with the board's bubble button (by real clicks).
@@ -398,12 +419,8 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
 {
     const int symbols = findInstalledFont (sxtest::symbolFontFamily);
     ASSERT_NE (symbols, 0) << "the symbol font is among the installed fonts";
-    auto* main = start();
-    ASSERT_NE (main, nullptr);
-    const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-    ASSERT_TRUE (openWithGetPhoto (*main, photo, [&] { return main->getOriginalImage() != nullptr; }));
-    ASSERT_TRUE (waitForRender (*main));
-    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    GenericAppComponent* main = nullptr;
+    auto* effect = startOnAPhoto (main);
     ASSERT_NE (effect, nullptr);
 
     // Every random draw of the new bubble falls on the symbol font's number.
@@ -466,6 +483,61 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     EXPECT_TRUE (pumpUntil ([&] { return fontList() == nullptr; }, 3000));
 }
 
+// Cyrillic and Greek pasted into a bubble whose font writes Latin only: on Return the bubble takes
+// a font that writes them, the font box names it and the editor writes in it.
+TEST_F (FeedbackEndToEnd, PastedLettersTheBubblesFontLacksTakeAFontThatWritesThem)
+{
+    const int latinOnly = findInstalledFont ("DejaVu Math TeX Gyre");
+    ASSERT_NE (latinOnly, 0) << "the test needs fonts-dejavu-extra";
+    GenericAppComponent* main = nullptr;
+    auto* effect = startOnAPhoto (main);
+    ASSERT_NE (effect, nullptr);
+    SxChalkboardBubbleItem* bubble = addBubble (*effect);
+    ASSERT_NE (bubble, nullptr);
+    bubble->currentFont = latinOnly;
+    bubble->updateControls();
+    ASSERT_TRUE (waitForRender (*main));
+
+    juce::TextEditor* editor = nullptr;
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            editor = dynamic_cast<juce::TextEditor*> (
+                findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
+            return editor != nullptr;
+        },
+        5000));
+    scrollIntoView (*editor);
+    ASSERT_TRUE (clickUntil ([&] { return editor; }, [&] { return editor->hasKeyboardFocus (true); }));
+    ASSERT_TRUE (pumpUntil (
+        [&] { return bubble->fontBox != nullptr && bubble->fontBox->getSelectedId() == latinOnly; }, 3000));
+    const auto text = juce::String::fromUTF8 ("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
+                                              "\xce\x93\xce\xb5\xce\xb9\xce\xac");
+    // Pasted: xdotool's typing of letters outside the keyboard map drops some of them.
+    const auto boardBefore = canvasPixels (*main);
+    juce::SystemClipboard::copyTextToClipboard (text);
+    key ("ctrl+a ctrl+v");
+    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == text; }, 5000))
+        << bubble->textEditorString;
+    // The board follows the typing in the bubble's font, which lacks the letters.
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardBefore; }, 5000));
+    const auto boardWithoutLetters = canvasPixels (*main);
+    grabScreen ("feedback-7-cyrillic-and-greek-typed");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return bubble->currentFont != latinOnly; }, 5000))
+        << "the bubble keeps a font without Cyrillic and Greek letters";
+    EXPECT_TRUE (fontShowsText (bubble->currentFont, text))
+        << installedFontOrDefault (bubble->currentFont).getTypefaceName();
+    EXPECT_EQ (bubble->fontBox->getText(), installedFontOrDefault (bubble->currentFont).getTypefaceName());
+    EXPECT_EQ (editor->getFont().getTypefaceName(),
+               installedFontOrDefault (bubble->currentFont).getTypefaceName());
+    EXPECT_TRUE (
+        pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardWithoutLetters; }, 5000))
+        << "the board does not follow the new font";
+    scrollIntoView (*bubble->fontBox);
+    grabScreen ("feedback-7-cyrillic-and-greek");
+}
+
 TEST_F (FeedbackEndToEnd, NewBubblesLeaveOutTheMathAndSymbolFontsWhichTheFontBoxMarks)
 {
     std::vector<int> lyxSymbols;
@@ -476,13 +548,8 @@ TEST_F (FeedbackEndToEnd, NewBubblesLeaveOutTheMathAndSymbolFontsWhichTheFontBox
     }
     const auto isLyxSymbolFont = [&] (int font)
     { return std::find (lyxSymbols.begin(), lyxSymbols.end(), font) != lyxSymbols.end(); };
-    auto* main = start();
-    ASSERT_NE (main, nullptr);
-    const auto photo =
-        sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-    ASSERT_TRUE (openWithGetPhoto (*main, photo, [&] { return main->getOriginalImage() != nullptr; }));
-    ASSERT_TRUE (waitForRender (*main));
-    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    GenericAppComponent* main = nullptr;
+    auto* effect = startOnAPhoto (main);
     ASSERT_NE (effect, nullptr);
 
     // New bubbles whose draws fall on each of the symbol fonts, then some with the usual draws.

@@ -16,6 +16,8 @@
 #include "ui/RenderSupport.h"
 #include "ui/SxComponent.h"
 
+#include <map>
+
 namespace
 {
 struct Ink
@@ -74,6 +76,13 @@ TEST_F (BubbleTest, ANewBubbleDrawsItsLookInOrder)
 {
     const int n = static_cast<int> (installedFonts().size());
     ASSERT_GE (n, 2);
+    // The fonts the font draw falls among: those of the default font 0 .. n - 2 that write the
+    // text (every preset text here is written by the same fonts).
+    std::vector<int> writing;
+    for (int font = 0; font < n - 1; ++font)
+        if (fontShowsText (font, "Dinner Is In The Oven"))
+            writing.push_back (font);
+    ASSERT_GE (writing.size(), 2u);
     struct Case
     {
         float alignment, text, font, style;
@@ -83,10 +92,9 @@ TEST_F (BubbleTest, ANewBubbleDrawsItsLookInOrder)
         int lineStyle;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.0f, 0.0f, 0, "Menu", 0, 0},
-        {0.5f, 0.99f, 0.9999f, 0.6f, 1, "Back Soon", n - 2, 1},
-        {0.7f, 0.63f, 0.5f, 0.49f, 2, "Dinner Is In The Oven",
-         static_cast<int> (0.5f * static_cast<float> (n - 1)), 0},
+        {0.0f, 0.0f, 0.0f, 0.0f, 0, "Menu", writing.front(), 0},
+        {0.5f, 0.99f, 0.9999f, 0.6f, 1, "Back Soon", writing.back(), 1},
+        {0.7f, 0.63f, 0.5f, 0.49f, 2, "Dinner Is In The Oven", writing[writing.size() / 2], 0},
     };
     for (const auto& c : cases)
     {
@@ -509,10 +517,8 @@ TEST_F (SymbolFontTest, AFontWithoutTheTextsGlyphsIsNotPickedAndIsMarked)
         EXPECT_EQ (fontShowsText (symbols, text), c.symbolsShow) << c.text;
         EXPECT_EQ (fontShowsText (sans, text), c.sansShows) << c.text;
     }
-    EXPECT_EQ (fontShowingText (symbols, "Menu"), symbols % static_cast<int> (installedFonts().size()) + 1);
-    EXPECT_EQ (fontShowingText (sans, "Menu"), sans);
 
-    // A new bubble whose draw falls on the symbol font writes in the next font instead.
+    // A new bubble whose draw falls where the symbol font would be writes in another font.
     const int n = static_cast<int> (installedFonts().size());
     const float onSymbols = (static_cast<float> (symbols) + 0.5f) / static_cast<float> (n - 1);
     {
@@ -576,4 +582,173 @@ TEST_F (SymbolFontTest, ANewBubbleNeverWritesInAMathOrSymbolFont)
             << item.textEditorString;
         EXPECT_TRUE (fontShowsText (item.currentFont, item.textEditorString)) << item.currentFont;
     }
+}
+
+// Each number that is taken is drawn alike, however many refused numbers lie before it; the draw
+// finds nothing only when nothing is taken.
+TEST (FontDraw, EveryTakenNumberIsDrawnAlike)
+{
+    // Runs of refused numbers at the start, between the taken ones and at the end.
+    const std::vector<bool> taken = {false, false, false, true,  false, false, false, false,
+                                     false, true,  true,  false, true,  false, false};
+    const auto isTaken = [&taken] (int number) { return taken[static_cast<size_t> (number)]; };
+    const int count = static_cast<int> (taken.size());
+    juce::Random seeded (52);
+    std::map<int, int> drawn;
+    constexpr int draws = 8000;
+    for (int i = 0; i < draws; ++i)
+    {
+        const auto number = drawAccepted (seeded.nextFloat(), count, isTaken);
+        ASSERT_TRUE (number.has_value());
+        ++drawn[*number];
+    }
+    ASSERT_EQ (drawn.size(), 4u);
+    for (const auto& [number, times] : drawn)
+    {
+        EXPECT_TRUE (isTaken (number)) << number;
+        EXPECT_NEAR (times, draws / 4, draws / 20) << number;
+    }
+
+    const auto all = [] (int) { return true; };
+    EXPECT_EQ (drawAccepted (0.0f, 5, all), 0);
+    EXPECT_EQ (drawAccepted (0.99999f, 5, all), 4);
+    EXPECT_EQ (drawAccepted (0.99999f, count, isTaken), 12);
+    EXPECT_FALSE (drawAccepted (0.5f, 5, [] (int) { return false; }).has_value());
+    EXPECT_FALSE (drawAccepted (0.5f, 0, all).has_value());
+}
+
+// The installed fonts hold runs of math and symbol fonts; new bubbles, drawn from a seeded source,
+// write in every font that writes their text about as often as in any other.
+TEST_F (SymbolFontTest, NewBubblesDrawEveryFontThatWritesTheirTextAlike)
+{
+    const int n = static_cast<int> (installedFonts().size());
+    // Each bubble's share for each font: one over the number of fonts the draw may fall on
+    // (the default font 0 .. n - 2) that write the bubble's text.
+    std::map<juce::String, std::vector<int>> writers;
+    for (const auto& text : bubblePresetTexts())
+        for (int font = 0; font < n - 1; ++font)
+            if (fontShowsText (font, text))
+                writers[text].push_back (font);
+    std::map<int, double> expected;
+    std::map<int, int> drawn;
+    constexpr int bubbles = 1200;
+    juce::Random seeded (52);
+    const ScopedEffectRandom draws ([&seeded] { return seeded.nextFloat(); });
+    for (int i = 0; i < bubbles; ++i)
+    {
+        SxChalkboardBubbleItem item;
+        ++drawn[item.currentFont];
+        const auto& fonts = writers[item.textEditorString];
+        ASSERT_GE (fonts.size(), 2u) << item.textEditorString;
+        for (const int font : fonts)
+            expected[font] += 1.0 / static_cast<double> (fonts.size());
+    }
+    for (const auto& [font, times] : drawn)
+        EXPECT_TRUE (expected.count (font) != 0)
+            << installedFontOrDefault (font).getTypefaceName() << " cannot write the texts";
+    for (const auto& [font, share] : expected)
+    {
+        EXPECT_GT (drawn[font], share / 2.0) << installedFontOrDefault (font).getTypefaceName();
+        EXPECT_LT (drawn[font], share * 2.0) << installedFontOrDefault (font).getTypefaceName();
+    }
+}
+
+// A committed text the bubble's font cannot write takes a font that writes it, and the font box
+// and the editor show that font; a text the font writes keeps it, and so does a text no font
+// writes. "DejaVu Math TeX Gyre" writes Latin only.
+TEST_F (BubbleTest, ACommittedTextTheFontCannotWriteTakesAFontThatWritesIt)
+{
+    const int latinOnly = findInstalledFont ("DejaVu Math TeX Gyre");
+    const int sans = findInstalledFont ("DejaVu Sans");
+    ASSERT_NE (latinOnly, 0) << "the test needs fonts-dejavu-extra";
+    const auto cyrillicAndGreek = juce::String::fromUTF8 ("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
+                                                          "\xce\x93\xce\xb5\xce\xb9\xce\xac");
+    const auto chinese = juce::String::fromUTF8 ("\xe4\xbd\xa0\xe5\xa5\xbd");
+    ASSERT_TRUE (fontShowsText (latinOnly, "Menu"));
+    ASSERT_FALSE (fontShowsText (latinOnly, cyrillicAndGreek));
+    ASSERT_TRUE (fontShowsText (sans, cyrillicAndGreek));
+
+    struct Case
+    {
+        int font;
+        juce::String text;
+        bool keepsFont;
+        float draw; // every random draw, the font's among them
+    };
+    const Case cases[] = {
+        {latinOnly, cyrillicAndGreek, false, 0.0f},   // the first font that writes it
+        {latinOnly, cyrillicAndGreek, false, 0.999f}, // the last
+        {latinOnly, "Back Soon", true, 0.0f},
+        {sans, cyrillicAndGreek, true, 0.0f},
+        {latinOnly, chinese, true, 0.0f}, // no installed font writes it
+    };
+    for (const auto& c : cases)
+    {
+        const float draw = c.draw;
+        const ScopedEffectRandom draws ([draw] { return draw; });
+        SxComponent container ({});
+        container.setSize (340, 320);
+        SxChalkboardBubbleItem item;
+        bubble (item, "Menu");
+        item.currentFont = c.font;
+        item.buildEditPopover (&container);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_EQ (item.currentFont, c.font);
+
+        item.textEditor->setText (c.text, false);
+        item.textEditorReturnKeyPressed (*item.textEditor);
+        ASSERT_EQ (item.textEditorString, c.text);
+        if (c.keepsFont)
+        {
+            EXPECT_EQ (item.currentFont, c.font) << c.text;
+            continue;
+        }
+        EXPECT_TRUE (fontShowsText (item.currentFont, c.text))
+            << installedFontOrDefault (item.currentFont).getTypefaceName() << ": " << c.text;
+        EXPECT_EQ (item.fontBox->getSelectedId(), item.currentFont);
+        EXPECT_EQ (item.fontBox->getText(), item.getFont().getTypefaceName())
+            << "the font box names the font";
+        EXPECT_EQ (item.textEditor->getFont().getTypefaceName(), item.getFont().getTypefaceName());
+        // The board's picture is the text in the new font.
+        ASSERT_TRUE (item.picture);
+        const SxImageRgbaBytes inNewFont (
+            bubble::renderText (c.text, item.getFont(), 0, false, bubble::paragraphHeight));
+        ASSERT_EQ (item.picture->pixelCount(), inNewFont.pixelCount());
+        EXPECT_TRUE (
+            std::equal (inNewFont.pixels, inNewFont.pixels + inNewFont.pixelCount(), item.picture->pixels));
+    }
+}
+
+// A font chosen by hand stays while the text stays, even one that cannot write it (the font box
+// marks it); a new text it cannot write takes a font that writes it again.
+TEST_F (BubbleTest, AFontChosenByHandStaysWhileTheTextStays)
+{
+    const int latinOnly = findInstalledFont ("DejaVu Math TeX Gyre");
+    ASSERT_NE (latinOnly, 0) << "the test needs fonts-dejavu-extra";
+    const auto greek = juce::String::fromUTF8 ("\xce\x93\xce\xb5\xce\xb9\xce\xac");
+    SxComponent container ({});
+    container.setSize (340, 320);
+    SxChalkboardBubbleItem item;
+    bubble (item, "Menu");
+    item.currentFont = latinOnly;
+    item.buildEditPopover (&container);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    item.textEditor->setText (greek, false);
+    item.textEditorReturnKeyPressed (*item.textEditor);
+    ASSERT_NE (item.currentFont, latinOnly);
+    const int serif = findInstalledFont ("DejaVu Serif");
+    for (const int chosen : {serif, latinOnly})
+    {
+        item.fontBox->setSelectedId (chosen, juce::sendNotificationSync);
+        EXPECT_EQ (item.currentFont, chosen);
+        // The editor loses the focus with the text unchanged.
+        item.textEditorFocusLost (*item.textEditor);
+        EXPECT_EQ (item.currentFont, chosen);
+        EXPECT_EQ (item.fontBox->getSelectedId(), chosen);
+    }
+    item.textEditor->setText (greek + " " + greek, false);
+    item.textEditorFocusLost (*item.textEditor);
+    EXPECT_NE (item.currentFont, latinOnly);
+    EXPECT_TRUE (fontShowsText (item.currentFont, item.textEditorString));
 }
