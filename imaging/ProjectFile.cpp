@@ -11,9 +11,29 @@ namespace sx::project
 namespace
 {
 const juce::String unreadable = "The project file cannot be read. It may be damaged or not a project.";
+const juce::String noPhoto = "The project holds no photo that can be read.";
+
+// The sentence for a project whose bytes are not as they were written, naming it when its name is
+// known; why completes "is damaged: ...".
+juce::String damagedProject (const juce::String& fileName, const juce::String& why)
+{
+    return "The project " + (fileName.isEmpty() ? juce::String() : fileName.quoted() + " ") +
+           "is damaged: " + why + ".";
+}
+
+// Why a project's photo record gave no usable photo: its record was there but damaged, or it held
+// no picture (none stored, or one without pixels).
+juce::String photoProblem (const SxImageRgbaBytes* photo, const juce::String& imageError,
+                           const juce::String& fileName)
+{
+    if (photo == nullptr && imageError.isNotEmpty())
+        return damagedProject (fileName, "its photo cannot be read");
+    return noPhoto;
+}
 
 // The oldest layout: int32, XML text up to a NUL byte, then the photo's "IMAG" chunk.
-std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce::String& error)
+std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce::String& error,
+                                           const juce::String& fileName)
 {
     if (size < 5)
     {
@@ -47,10 +67,11 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
     const size_t chunkStart = static_cast<size_t> (end - bytes) + 1;
     juce::MemoryInputStream chunk (bytes + chunkStart, size - chunkStart, false);
     juce::String imageError;
-    document.photo.reset (SxImageRgbaBytes::readFromStream (chunk, &imageError));
+    if (chunk.getTotalLength() > 0)
+        document.photo.reset (SxImageRgbaBytes::readFromStream (chunk, &imageError));
     if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
     {
-        error = "The project holds no photo that can be read.";
+        error = photoProblem (document.photo.get(), imageError, fileName);
         return {};
     }
     return document;
@@ -70,7 +91,7 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     std::memcpy (&magic, bytes, 4);
     magic = static_cast<juce::int32> (juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (magic)));
     if (magic != kContainerMagic && magic != kShortContainerMagic)
-        return readLegacy (bytes, size, error);
+        return readLegacy (bytes, size, error, fileName);
 
     auto contents = readPresetData (data, size);
     if (contents.layout != PresetLayout::container && contents.layout != PresetLayout::shortContainer)
@@ -81,8 +102,7 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     // What a cut file still holds (part of the photo, some of the settings) is not the project.
     if (contents.endsEarly)
     {
-        error = "The project " + (fileName.isEmpty() ? juce::String() : fileName.quoted() + " ") +
-                "is damaged: it ends early.";
+        error = damagedProject (fileName, "it ends early");
         return {};
     }
     ProjectDocument document;
@@ -91,7 +111,7 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     document.photo.reset (SxImageRgbaBytes::createFromPropertySet (document.body, photoKeyPrefix, false, &imageError));
     if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
     {
-        error = "The project holds no photo that can be read.";
+        error = photoProblem (document.photo.get(), imageError, fileName);
         return {};
     }
     // The photo's text is large: the body keeps only the stack and the colours.

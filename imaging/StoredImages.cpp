@@ -66,19 +66,19 @@ bool saveImage (const Image& image, SxPropertySet& set, const juce::String& pref
     return true;
 }
 
-// An image read from a record that the decompressor `inflated` yields from compressedBytes bytes
-// (-1 when unknown). A size of 0 gives an image without pixels, or null when zeroSizeGivesNull;
-// a negative size, one the data cannot hold, or a record that ends before its last pixel gives
-// null: a cut record is damage, never a picture with a blank part.
+// An image read from a record's compressed bytes. A size of 0 gives an image without pixels, or
+// null when zeroSizeGivesNull; a negative size, one the data cannot hold, or a record that is not
+// whole (it ends before its last pixel, or its zlib stream does not end right after it with its
+// checksum intact and at its last byte) gives null: a damaged record is never a picture.
 template <typename Image>
-Image* readRecord (juce::InputStream& inflated, juce::int64 compressedBytes, bool zeroSizeGivesNull,
+Image* readRecord (const void* compressed, size_t compressedBytes, bool zeroSizeGivesNull,
                    juce::String* errorMessage)
 {
     using Pixel = PixelOf<Image>;
     constexpr int bpp = bytesPerPixel<Image>;
 
     auto image = std::make_unique<Image>();
-    SxImageBlob::Reader reader (inflated, compressedBytes);
+    SxImageBlob::Reader reader (compressed, compressedBytes);
     reader.readHeader();
 
     if (auto check = reader.checkSize (bpp); check.failed())
@@ -105,30 +105,35 @@ Image* readRecord (juce::InputStream& inflated, juce::int64 compressedBytes, boo
         }
     }
     adopt (*image, pixels, reader.width, reader.height);
-    if (count > 0)
+    if (count > 0 && reader.readPixels (pixels, count * bpp) < count * bpp)
     {
-        if (reader.readPixels (pixels, count * bpp) < count * bpp)
-        {
-            setError (errorMessage, "the stored image of " + juce::String (reader.width) + " x " +
-                                        juce::String (reader.height) + " pixels ends early");
-            return nullptr;
-        }
-        if constexpr (bpp == 4)
-            if (reader.swapped)
-                SxImageBlob::swapPixelBytes (pixels, static_cast<size_t> (count));
+        setError (errorMessage, "the stored image of " + juce::String (reader.width) + " x " +
+                                    juce::String (reader.height) + " pixels ends early");
+        return nullptr;
     }
+    if (auto end = reader.checkEnd(); end.failed())
+    {
+        setError (errorMessage, end.getErrorMessage());
+        return nullptr;
+    }
+    if constexpr (bpp == 4)
+        if (count > 0 && reader.swapped)
+            SxImageBlob::swapPixelBytes (pixels, static_cast<size_t> (count));
     return image.release();
 }
+
+const juce::String kDamagedImageText ("the stored image's text is damaged");
 
 // Compact form: the base64 text of a compressed record.
 template <typename Image> Image* readCompact (const juce::String& text, juce::String* errorMessage)
 {
     juce::MemoryBlock compressed;
     if (!SxImageBlob::decodeBase64 (text, compressed))
-        compressed.reset();
-    juce::MemoryInputStream source (compressed, false);
-    juce::GZIPDecompressorInputStream inflated (source);
-    return readRecord<Image> (inflated, static_cast<juce::int64> (compressed.getSize()), false, errorMessage);
+    {
+        setError (errorMessage, kDamagedImageText);
+        return nullptr;
+    }
+    return readRecord<Image> (compressed.getData(), compressed.getSize(), false, errorMessage);
 }
 
 // Raw form: sizes as text of doubles, bare pixels. Sizes that are not whole numbers in 0 .. int
@@ -151,8 +156,12 @@ Image* readRaw (const juce::PropertySet& set, const juce::String& prefix, juce::
     const int height = static_cast<int> (h);
 
     juce::MemoryBlock data;
-    if (!SxImageBlob::decodeBase64 (set.getValue (prefix + kDataSuffix), data))
-        data.reset();
+    const auto text = set.getValue (prefix + kDataSuffix);
+    if (text.isNotEmpty() && !SxImageBlob::decodeBase64 (text, data))
+    {
+        setError (errorMessage, kDamagedImageText);
+        return nullptr;
+    }
 
     const auto count = static_cast<juce::int64> (width) * height;
     if (count * bpp > static_cast<juce::int64> (data.getSize()))
@@ -226,19 +235,21 @@ SxImageRgbaBytes* SxImageRgbaBytes::readFromStream (juce::InputStream& in, juce:
             setError (errorMessage, "the image chunk has a negative length");
             return nullptr;
         }
-        // Reads at most what the stream holds, whatever length the chunk claims.
+        // Reads at most what the stream holds, whatever length the chunk claims; a chunk that
+        // claims more than that is cut.
         juce::MemoryBlock compressed;
         in.readIntoMemoryBlock (compressed, length);
-        juce::MemoryInputStream source (compressed, false);
-        juce::GZIPDecompressorInputStream inflated (source);
-        return readRecord<SxImageRgbaBytes> (inflated, static_cast<juce::int64> (compressed.getSize()), true,
-                                             errorMessage);
+        if (compressed.getSize() < static_cast<size_t> (length))
+        {
+            setError (errorMessage, "the image chunk ends early");
+            return nullptr;
+        }
+        return readRecord<SxImageRgbaBytes> (compressed.getData(), compressed.getSize(), true, errorMessage);
     }
 
-    // A bare record starting where the tag would stand.
+    // A bare record starting where the tag would stand, up to the end of the stream.
     in.setPosition (start);
-    const auto total = in.getTotalLength();
-    juce::GZIPDecompressorInputStream inflated (in);
-    return readRecord<SxImageRgbaBytes> (inflated, total >= 0 ? std::max<juce::int64> (total - start, 0) : -1,
-                                         false, errorMessage);
+    juce::MemoryBlock compressed;
+    in.readIntoMemoryBlock (compressed);
+    return readRecord<SxImageRgbaBytes> (compressed.getData(), compressed.getSize(), false, errorMessage);
 }

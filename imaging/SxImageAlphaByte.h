@@ -24,8 +24,9 @@ public:
     // "_height" and stores the bare pixels. Saving refuses (false, nothing stored) an image wider
     // or higher than 32767 pixels.
     bool saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) override;
-    // A new image read back (the caller owns it), or null when the value is absent or empty, or
-    // when its sizes are negative or larger than the stored data can hold (errorMessage says which).
+    // A new image read back (the caller owns it), or null when the value is absent or empty, when
+    // its sizes are negative or larger than the stored data can hold, or when the record is damaged
+    // (its text or compressed stream is not as written, see SxImageBlob; errorMessage says which).
     static SxImageAlphaByte* createFromPropertySet (const juce::PropertySet& set,
                                                     const juce::String& keyPrefix, bool raw,
                                                     juce::String* errorMessage = nullptr);

@@ -1,5 +1,7 @@
 #include "imaging/SxImageBlob.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -42,15 +44,72 @@ juce::int64 maxInflatedBytes (juce::int64 compressedBytes)
     return compressedBytes * 1040 + 4096;
 }
 
-Reader::Reader (juce::InputStream& inflated, juce::int64 compressed)
-    : in (inflated), compressedBytes (compressed)
+// One zlib stream over the record's compressed bytes, inflated on demand. zlib checks the stream's
+// Adler-32 checksum as it reaches the end, and says Z_STREAM_END only when it matches.
+struct Reader::Inflater
+{
+    Inflater (const void* data, size_t size) : next (static_cast<const Bytef*> (data)), left (size)
+    {
+        started = inflateInit (&stream) == Z_OK;
+        failed = !started;
+    }
+
+    ~Inflater()
+    {
+        if (started)
+            inflateEnd (&stream);
+    }
+
+    // Inflates up to count bytes into dest; returns how many came out. Stops early at the stream's
+    // end, at damaged data, or when the compressed bytes run out.
+    size_t inflateInto (uint8_t* dest, size_t count)
+    {
+        constexpr size_t kMaxStep = size_t (1) << 30; // zlib counts in 32 bits
+        size_t done = 0;
+        while (done < count && !ended && !failed)
+        {
+            if (stream.avail_in == 0 && left > 0)
+            {
+                const size_t step = std::min (left, kMaxStep);
+                stream.next_in = const_cast<Bytef*> (next);
+                stream.avail_in = static_cast<uInt> (step);
+                next += step;
+                left -= step;
+            }
+            stream.next_out = dest + done;
+            stream.avail_out = static_cast<uInt> (std::min (count - done, kMaxStep));
+            const uInt room = stream.avail_out;
+            const int rc = inflate (&stream, Z_NO_FLUSH);
+            done += room - stream.avail_out;
+            if (rc == Z_STREAM_END)
+                ended = true;
+            else if (rc == Z_BUF_ERROR)
+                break; // the compressed bytes ran out before the stream's end
+            else if (rc != Z_OK)
+                failed = true;
+        }
+        return done;
+    }
+
+    bool inputUsedUp() const { return stream.avail_in == 0 && left == 0; }
+
+    z_stream stream{};
+    const Bytef* next;
+    size_t left; // compressed bytes not yet handed to zlib
+    bool started = false, ended = false, failed = false;
+};
+
+Reader::Reader (const void* compressed, size_t size)
+    : inflater (std::make_unique<Inflater> (compressed, size)), compressedBytes (size)
 {
 }
+
+Reader::~Reader() = default;
 
 int Reader::readInt16OrZero()
 {
     uint8_t b[2];
-    if (in.read (b, 2) != 2)
+    if (inflater->inflateInto (b, 2) != 2)
         return 0;
     return static_cast<int16_t> (static_cast<uint16_t> (b[0] | (b[1] << 8)));
 }
@@ -58,11 +117,12 @@ int Reader::readInt16OrZero()
 void Reader::readHeader()
 {
     uint8_t flag = 0;
-    if (in.read (&flag, 1) == 1)
+    if (inflater->inflateInto (&flag, 1) == 1)
         swapped = flag != 0;
     width = readInt16OrZero();
+    const int second = readInt16OrZero();
     if (width != 0)
-        height = readInt16OrZero();
+        height = second;
 }
 
 juce::Result Reader::checkSize (int bytesPerPixel) const
@@ -71,7 +131,7 @@ juce::Result Reader::checkSize (int bytesPerPixel) const
         return juce::Result::fail ("the stored image has a negative size (" + juce::String (width) + " x " +
                                    juce::String (height) + ")");
     const auto bytes = static_cast<juce::int64> (width) * height * bytesPerPixel;
-    if (compressedBytes >= 0 && bytes > maxInflatedBytes (compressedBytes))
+    if (bytes > maxInflatedBytes (static_cast<juce::int64> (compressedBytes)))
         return juce::Result::fail ("the stored data is too short for an image of " + juce::String (width) +
                                    " x " + juce::String (height) + " pixels");
     return juce::Result::ok();
@@ -79,17 +139,22 @@ juce::Result Reader::checkSize (int bytesPerPixel) const
 
 juce::int64 Reader::readPixels (void* dest, juce::int64 byteCount)
 {
-    auto* out = static_cast<char*> (dest);
-    juce::int64 done = 0;
-    while (done < byteCount)
-    {
-        const int chunk = static_cast<int> (std::min<juce::int64> (byteCount - done, 1 << 30));
-        const int got = in.read (out + done, chunk);
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    return done;
+    if (byteCount <= 0)
+        return 0;
+    return static_cast<juce::int64> (
+        inflater->inflateInto (static_cast<uint8_t*> (dest), static_cast<size_t> (byteCount)));
+}
+
+juce::Result Reader::checkEnd()
+{
+    uint8_t more = 0;
+    if (inflater->inflateInto (&more, 1) != 0)
+        return juce::Result::fail ("the stored image holds more data than its pixels");
+    if (!inflater->ended)
+        return juce::Result::fail ("the stored image is damaged: its data fails its check");
+    if (!inflater->inputUsedUp())
+        return juce::Result::fail ("the stored image is followed by data that is not its own");
+    return juce::Result::ok();
 }
 
 void swapPixelBytes (uint32_t* pixels, size_t count)
@@ -98,61 +163,72 @@ void swapPixelBytes (uint32_t* pixels, size_t count)
         pixels[i] = juce::ByteOrder::swap (pixels[i]);
 }
 
+namespace
+{
+// The 6 bits a character of the alphabet ".A-Za-z0-9+" stands for; -1 for any other character.
+int base64Value (uint8_t c)
+{
+    if (c == '.')
+        return 0;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 1;
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 27;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 53;
+    if (c == '+')
+        return 63;
+    return -1;
+}
+} // namespace
+
 bool decodeBase64 (const juce::String& text, juce::MemoryBlock& out)
 {
-    // The framework's decoding table: characters '+' .. 'z', each giving 6 bits (characters of that
-    // range outside the alphabet give 0); every other character is skipped.
-    static const char table[] = {63, 0,  0,  0,  0,  53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0,
-                                 0,  0,  0,  0,  0,  0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                                 0,  0,  0,  0,  0,  0,  27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
-                                 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52};
-
-    const int dot = text.indexOfChar ('.');
-    if (dot < 0)
-        return false;
-    const auto declared = text.substring (0, dot).getLargeIntValue();
-    if (declared < 0)
-        return false;
-
-    // The alphabet is ASCII, so the UTF-8 bytes can be walked directly: the bytes of other
-    // characters are all 0x80 or above and are skipped, as the characters themselves would be.
+    // The alphabet is ASCII, so the UTF-8 bytes can be walked directly: every byte of another
+    // character is 0x80 or above and fails.
     const auto* chars = reinterpret_cast<const uint8_t*> (text.toRawUTF8());
     const size_t length = std::strlen (text.toRawUTF8());
-    size_t start = 0;
-    while (start < length && chars[start] != '.')
-        ++start;
-    ++start;
 
-    auto valueOf = [] (uint8_t c) { return static_cast<int> (c) - 43; };
-    juce::int64 usable = 0;
-    for (size_t i = start; i < length; ++i)
-        if (juce::isPositiveAndBelow (valueOf (chars[i]), static_cast<int> (sizeof (table))))
-            ++usable;
+    size_t dot = 0;
+    juce::uint64 declared = 0;
+    for (; dot < length && chars[dot] >= '0' && chars[dot] <= '9'; ++dot)
+    {
+        if (declared > (juce::uint64 (1) << 40)) // far beyond what any text carries
+            return false;
+        declared = declared * 10 + (chars[dot] - '0');
+    }
+    if (dot == 0 || dot >= length || chars[dot] != '.')
+        return false;
 
-    const auto size = static_cast<size_t> (std::min<juce::int64> (declared, (usable * 6 + 7) / 8));
-    out.setSize (size, true);
+    const juce::uint64 characters = length - dot - 1;
+    if (characters != (declared * 8 + 5) / 6 && characters != declared * 8 / 6 + 1)
+        return false;
+
+    out.setSize (static_cast<size_t> (declared), true);
     auto* dest = static_cast<uint8_t*> (out.getData());
-    // Each character gives the next 6 bits, least significant bit of the first byte upward.
+    // Each character gives the next 6 bits, least significant bit of the first byte upward; the
+    // bits past the last byte are padding.
     uint32_t bits = 0;
     int bitCount = 0;
     size_t written = 0;
-    for (size_t i = start; i < length && written < size; ++i)
+    for (size_t i = dot + 1; i < length; ++i)
     {
-        const int c = valueOf (chars[i]);
-        if (!juce::isPositiveAndBelow (c, static_cast<int> (sizeof (table))))
-            continue;
-        bits |= static_cast<uint32_t> (table[c]) << bitCount;
+        const int value = base64Value (chars[i]);
+        if (value < 0)
+        {
+            out.reset();
+            return false;
+        }
+        bits |= static_cast<uint32_t> (value) << bitCount;
         bitCount += 6;
         if (bitCount >= 8)
         {
-            dest[written++] = static_cast<uint8_t> (bits);
+            if (written < out.getSize())
+                dest[written++] = static_cast<uint8_t> (bits);
             bits >>= 8;
             bitCount -= 8;
         }
     }
-    if (written < size && bitCount > 0)
-        dest[written] = static_cast<uint8_t> (bits);
     return true;
 }
 } // namespace SxImageBlob

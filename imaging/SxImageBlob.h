@@ -6,10 +6,13 @@
 // Sizes are 16-bit: an image wider or higher than 32767 pixels cannot be stored and is refused.
 //
 // Reading treats every size as outside input: negative sizes are refused, and a size whose pixels
-// the compressed bytes could not possibly hold is refused before anything is allocated.
+// the compressed bytes could not possibly hold is refused before anything is allocated. A record
+// is whole only when its zlib stream ends right after the last pixel, with its checksum intact, at
+// the last of its compressed bytes: anything else is a damaged record, never a picture.
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace SxImageBlob
 {
@@ -25,16 +28,16 @@ juce::MemoryBlock compress (int width, int height, const void* pixels, int bytes
 // The most bytes a zlib stream of compressedBytes bytes can inflate to (with a small allowance).
 juce::int64 maxInflatedBytes (juce::int64 compressedBytes);
 
-// Reads a record from a decompressing stream, field by field, as the stored forms need it.
+// Reads a record from its compressed bytes, field by field, as the stored forms need it.
 class Reader
 {
 public:
-    // inflated reads the decompressed record; compressedBytes is how many compressed bytes feed it
-    // (-1 when unknown), used to refuse sizes the data cannot hold.
-    Reader (juce::InputStream& inflated, juce::int64 compressedBytes);
+    // compressed: the record's whole zlib stream, which must stay valid while the reader is used.
+    Reader (const void* compressed, size_t compressedBytes);
+    ~Reader();
 
     // Reads the flag, then the width (0 when fewer than 2 bytes remain) and, when the width is not
-    // 0, the height the same way.
+    // 0, the height the same way (a width of 0 passes over the height the writer put after it).
     void readHeader();
 
     bool swapped = false;
@@ -48,18 +51,26 @@ public:
     // Reads up to byteCount pixel bytes into dest; returns how many were read.
     juce::int64 readPixels (void* dest, juce::int64 byteCount);
 
+    // Ok when the record ends where it was read to: no byte follows, the zlib stream ends there
+    // with its checksum intact, and no compressed byte is left over.
+    juce::Result checkEnd();
+
 private:
     int readInt16OrZero();
 
-    juce::InputStream& in;
-    juce::int64 compressedBytes;
+    struct Inflater;
+    std::unique_ptr<Inflater> inflater;
+    size_t compressedBytes;
 };
 
 // Reverses the 4 bytes of each of count 32-bit pixels.
 void swapPixelBytes (uint32_t* pixels, size_t count);
 
-// The framework's memory-block base64 text ("<byte count>.<chars>") decoded like the framework does,
-// except that a negative count fails and a count larger than the characters can carry is cut to
-// what they carry (the missing bytes would be zero), so outside text cannot force a huge block.
+// Decodes the framework's memory-block base64 text ("<byte count>.<chars>", each character one of
+// ".A-Za-z0-9+" giving 6 bits, least significant bit of the first byte upward) as its writer
+// wrote it. False for any other text: a count that is not plain decimal digits, a character
+// outside the alphabet (the framework's own decoder skips some and reads others as 0), or a count
+// that is not the characters' (the writer gives ceil(8n / 6) characters for n bytes; an older one
+// gave 8n / 6 + 1). Outside text thus cannot force a huge block or decode to other bytes quietly.
 bool decodeBase64 (const juce::String& text, juce::MemoryBlock& out);
 } // namespace SxImageBlob

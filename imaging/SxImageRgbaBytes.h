@@ -29,8 +29,9 @@ public:
     // "_height" and stores the bare pixels. Saving refuses (false, nothing stored) an image wider
     // or higher than 32767 pixels.
     bool saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool raw) override;
-    // A new image read back (the caller owns it), or null when the value is absent or empty, or
-    // when its sizes are negative or larger than the stored data can hold (errorMessage says which).
+    // A new image read back (the caller owns it), or null when the value is absent or empty, when
+    // its sizes are negative or larger than the stored data can hold, or when the record is damaged
+    // (its text or compressed stream is not as written, see SxImageBlob; errorMessage says which).
     static SxImageRgbaBytes* createFromPropertySet (const juce::PropertySet& set,
                                                     const juce::String& keyPrefix, bool raw,
                                                     juce::String* errorMessage = nullptr);
@@ -107,8 +108,9 @@ public:
     void copyIntoJuceImage (juce::Image& target, SxBounds& area, bool notify) const;
 
     // Old project files: an "IMAG" chunk (int32 tag, int32 length, compressed SxImageBlob) or a bare
-    // compressed record at the stream's position. A new image, or null when the chunk's record has
-    // a zero size, or any size is negative or larger than the data can hold.
+    // compressed record at the stream's position, up to the stream's end. A new image, or null when
+    // the chunk's record has a zero size, any size is negative or larger than the data can hold,
+    // the chunk claims more bytes than the stream holds, or the record is damaged (see SxImageBlob).
     static SxImageRgbaBytes* readFromStream (juce::InputStream& in, juce::String* errorMessage = nullptr);
 
     // The temporary photo file (private to the running program): int32 width, int32 height, then the

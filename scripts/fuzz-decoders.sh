@@ -35,8 +35,11 @@ mkdir -p "$CORPUS" "$FUZZ_DIR/artifacts"
 "$FUZZ_DIR/photo_seed_writer" "$SEEDS"
 
 # New inputs go to the corpus folder (kept between runs on the same machine); the seeds are read only.
+# The fuzzer decodes with small picture limits (16 MB of pixels), so any single allocation of
+# 512 MB is the decoder trusting a size the input only claims (without -malloc_limit_mb it is the
+# RSS limit, and a 2 GB allocation passed).
 "$FUZZ_DIR/fuzz_photo_decode" "$CORPUS" "$SEEDS" \
-  -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 -max_len=262144 \
+  -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 -malloc_limit_mb=512 -max_len=262144 \
   -artifact_prefix="$FUZZ_DIR/artifacts/" -print_final_stats=1
 
 # The loaders of the program's own files and messages, each briefly, from seeds the program's

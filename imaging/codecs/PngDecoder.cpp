@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace sx
 {
@@ -57,6 +58,62 @@ juce::MemoryBlock inflateProfile (const uint8_t* data, size_t size)
     return out;
 }
 
+// libpng reads these ancillary chunks whole into memory, allocated and cleared at their declared
+// length, before it looks at them; longer ones are dropped (libpng's own limit, 8000000 bytes,
+// only warns).
+constexpr size_t kMaxBufferedPngChunkBytes = 8000000;
+
+bool isBufferedPngChunk (const uint8_t* type)
+{
+    for (const char* kind : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "pCAL", "sCAL"})
+        if (std::memcmp (type, kind, 4) == 0)
+            return true;
+    return false;
+}
+
+enum class PngChunkCheck
+{
+    sound,
+    declaresMoreThanTheFileHolds, // no picture: the file is cut or its lengths lie
+    holdsOversizedChunks,         // decode it without its buffered chunks beyond the cap
+};
+
+// Walks the chunk headers after the signature up to IEND or the end of the data.
+PngChunkCheck checkPngChunkLengths (const uint8_t* data, size_t size)
+{
+    auto check = PngChunkCheck::sound;
+    for (size_t pos = 8; pos + 8 <= size;)
+    {
+        const size_t length = readBigEndian32 (data + pos);
+        if (length > size - pos - 8)
+            return PngChunkCheck::declaresMoreThanTheFileHolds;
+        if (std::memcmp (data + pos + 4, "IEND", 4) == 0)
+            break;
+        if (length > kMaxBufferedPngChunkBytes && isBufferedPngChunk (data + pos + 4))
+            check = PngChunkCheck::holdsOversizedChunks;
+        pos += std::min (size - pos, 12 + length);
+    }
+    return check;
+}
+
+// The file without its buffered chunks longer than kMaxBufferedPngChunkBytes (their lengths were
+// checked by checkPngChunkLengths).
+std::vector<uint8_t> withoutOversizedPngChunks (const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> kept (data, data + 8);
+    size_t pos = 8;
+    while (pos + 8 <= size && std::memcmp (data + pos + 4, "IEND", 4) != 0)
+    {
+        const size_t length = readBigEndian32 (data + pos);
+        const size_t chunkBytes = std::min (size - pos, 12 + length);
+        if (length <= kMaxBufferedPngChunkBytes || !isBufferedPngChunk (data + pos + 4))
+            kept.insert (kept.end(), data + pos, data + pos + chunkBytes);
+        pos += chunkBytes;
+    }
+    kept.insert (kept.end(), data + pos, data + size);
+    return kept;
+}
+
 juce::MemoryBlock pngProfile (const uint8_t* data, size_t size)
 {
     juce::MemoryBlock profile;
@@ -80,6 +137,21 @@ juce::MemoryBlock pngProfile (const uint8_t* data, size_t size)
 DecodedPicture decodePngPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
 {
     DecodedPicture result;
+    // The chunk lengths are checked before libpng allocates any of them.
+    std::vector<uint8_t> trimmed;
+    switch (checkPngChunkLengths (data, size))
+    {
+    case PngChunkCheck::sound:
+        break;
+    case PngChunkCheck::declaresMoreThanTheFileHolds:
+        return result;
+    case PngChunkCheck::holdsOversizedChunks:
+        trimmed = withoutOversizedPngChunks (data, size);
+        data = trimmed.data();
+        size = trimmed.size();
+        break;
+    }
+
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory (&image, data, size) == 0)

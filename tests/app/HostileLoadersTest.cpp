@@ -8,6 +8,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "support/PhotoFixtures.h"
 
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,9 +204,10 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
     EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
 }
 
-TEST_F (HostileLoaders, AProjectCutShortIsRefusedAndTheOpenPhotoStays)
+TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
 {
-    // A project as the program writes it, cut in the middle of its photo record.
+    // A project as the program writes it, cut in the middle of its photo record, and the same
+    // project whole with one character of its photo's text changed to another of the alphabet.
     SxImageRgbaBytes board (160, 120);
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width; ++x)
@@ -217,20 +219,33 @@ TEST_F (HostileLoaders, AProjectCutShortIsRefusedAndTheOpenPhotoStays)
     ASSERT_TRUE (whole.loadFileAsData (bytes));
     const auto cut = folder.child ("Cut Board.jhp");
     ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+    const std::string_view stored (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto photoText = stored.find (std::string_view ("ORIG_IMAGE_data\0", 16)) + 16;
+    ASSERT_LT (photoText, stored.size());
+    auto& middle = static_cast<char*> (bytes.getData())[(photoText + stored.find ('\0', photoText)) / 2];
+    middle = middle == 'Q' ? 'R' : 'Q';
+    const auto changed = folder.child ("Changed Board.jhp");
+    ASSERT_TRUE (changed.replaceWithData (bytes.getData(), bytes.getSize()));
 
     const auto photo = writePhoto ("photo.png", juce::Colours::orange);
     const auto log = folder.child ("stderr.txt");
     Launch running ({app, photo.getFullPathName().toStdString()}, log);
     ASSERT_TRUE (running.started());
     ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
-    Launch later ({app, cut.getFullPathName().toStdString()});
-    EXPECT_EQ (later.waitFor (60000), 0);
-    const juce::String told = "Cannot Open Project: The project \"Cut Board.jhp\" is damaged: it ends early.";
-    EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (told); }, 60000))
-        << log.loadFileAsString();
+    for (const auto& [file, told] :
+         {std::pair{cut, "Cannot Open Project: The project \"Cut Board.jhp\" is damaged: it ends early."},
+          std::pair{changed, "Cannot Open Project: The project \"Changed Board.jhp\" is damaged: its photo "
+                             "cannot be read."}})
+    {
+        Launch later ({app, file.getFullPathName().toStdString()});
+        EXPECT_EQ (later.waitFor (60000), 0);
+        EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (told); }, 60000))
+            << log.loadFileAsString();
+    }
     running.interrupt();
     EXPECT_EQ (running.waitFor (20000), 0);
-    // The photo that was open is still the document, and the cut file is as it was.
+    // The photo that was open is still the document, and the damaged files are as they were.
     EXPECT_EQ (setting ("ImagePath"), photo.getFullPathName());
     EXPECT_EQ (cut.getSize(), static_cast<juce::int64> (bytes.getSize() / 2));
+    EXPECT_EQ (changed.getSize(), static_cast<juce::int64> (bytes.getSize()));
 }

@@ -38,6 +38,56 @@ SxPropertySet stackBody()
     return body;
 }
 
+// A photo that compresses as photos do: smooth tones with some noise.
+SxImageRef<SxImageRgbaBytes> photoLike (int w, int h)
+{
+    SxImageRef<SxImageRgbaBytes> image (new SxImageRgbaBytes (w, h));
+    juce::Random noise (w * 1000 + h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image->setPixel (sxPackColor ((x * 3 + noise.nextInt (6)) & 255,
+                                          (y * 4 + noise.nextInt (6)) & 255,
+                                          (x + y + noise.nextInt (4)) & 255, 255),
+                             x, y);
+    return image;
+}
+
+// The oldest layout: an int32, the body as an XML property list ending in a NUL byte, then the
+// photo as an "IMAG" chunk.
+juce::MemoryBlock oldestLayout (const SxImageRgbaBytes& photo)
+{
+    const auto xml = stackBody().createXml();
+    juce::MemoryOutputStream out;
+    out.writeInt (1234);
+    const auto text = xml->toString();
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    const auto record = SxImageBlob::compress (photo.width, photo.height, photo.pixels, 4);
+    out.write ("IMAG", 4);
+    out.writeInt ((int)record.getSize());
+    out << record;
+    return out.getMemoryBlock();
+}
+
+// A container's body in the short container ("VER2"), which has no thumbnail.
+juce::MemoryBlock shortContainerOf (const juce::MemoryBlock& container)
+{
+    const auto header = sx::PresetContainerHeader::read (container.getData(), container.getSize());
+    juce::MemoryBlock shortForm;
+    shortForm.append ("VER2", 4);
+    shortForm.append (static_cast<const char*> (container.getData()) + 12,
+                      (size_t)header->thumbnailOffset - 12);
+    return shortForm;
+}
+
+// Where the value of a key starts in a key/value body, 0 when the key is not there.
+size_t valueStart (const juce::MemoryBlock& file, const std::string& key)
+{
+    const std::string_view stored (static_cast<const char*> (file.getData()), file.getSize());
+    const auto at = stored.find (key + '\0');
+    return at == std::string_view::npos ? size_t (0) : at + key.size() + 1;
+}
+
 struct ProjectFilesTest : ::testing::Test
 {
     sxtest::TempFolder folder;
@@ -98,19 +148,10 @@ TEST_F (ProjectFilesTest, ARoundTripKeepsTheBodyThePhotoAndItsResolution)
 TEST_F (ProjectFilesTest, TheOldestLayoutLoadsWithoutAResolution)
 {
     auto photo = patterned (5, 3);
-    const auto xml = stackBody().createXml();
-    juce::MemoryOutputStream out;
-    out.writeInt (1234);
-    const auto text = xml->toString();
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    const auto record = SxImageBlob::compress (photo->width, photo->height, photo->pixels, 4);
-    out.write ("IMAG", 4);
-    out.writeInt ((int)record.getSize());
-    out << record;
+    const auto file = oldestLayout (*photo);
 
     juce::String error;
-    auto back = readProjectData (out.getData(), out.getDataSize(), error);
+    auto back = readProjectData (file.getData(), file.getSize(), error);
     ASSERT_TRUE (back.has_value()) << error;
     EXPECT_TRUE (samePixels (*photo, *back->photo));
     EXPECT_FALSE (back->dpiX.has_value());
@@ -261,4 +302,174 @@ TEST_F (ProjectFilesTest, SpecialFilesNamedAsProjectsAreRefusedAtOnce)
     juce::String error;
     EXPECT_FALSE (readProjectData (overlong, sizeof (overlong), error).has_value());
     EXPECT_EQ (error, "The project file cannot be read. It may be damaged or not a project.");
+}
+
+TEST_F (ProjectFilesTest, OneChangedByteIsRefusedOrLeavesThePhotoAsItWas)
+{
+    auto photo = photoLike (48, 36);
+    const auto container = writtenProject (*photo, *patterned (40, 30));
+    const auto shortForm = shortContainerOf (container);
+    const auto oldest = oldestLayout (*photo);
+    const auto header = sx::PresetContainerHeader::read (container.getData(), container.getSize());
+    ASSERT_TRUE (header.has_value());
+    const auto thumbnail = static_cast<size_t> (header->thumbnailOffset);
+    const size_t photoText = valueStart (container, "ORIG_IMAGE_data"),
+                 dpi = valueStart (container, "doc_WidthDPI");
+    const size_t setting = valueStart (container, "ColorRed0");
+    ASSERT_GT (dpi, photoText + 1000);
+    ASSERT_GT (setting, size_t (0));
+    const size_t shortShift = 8; // the short container has no thumbnail fields
+    const std::string_view oldestText (static_cast<const char*> (oldest.getData()), oldest.getSize());
+    const size_t chunk = oldestText.find ("IMAG"), xmlValue = oldestText.find (">200<") + 1;
+    ASSERT_NE (chunk, std::string_view::npos);
+
+    enum class Outcome
+    {
+        refusedAsDamaged,     // the photo's record fails its check
+        refusedAsEndingEarly, // the header or the body says there is more than there is
+        refusedAsUnreadable,  // no project layout
+        samePhoto,            // nothing that is checked changed: the photo is the one written
+    };
+    const juce::String damaged = "The project \"Changed Board.jhp\" is damaged: its photo cannot be read.";
+    const juce::String endsEarly = "The project \"Changed Board.jhp\" is damaged: it ends early.";
+    const juce::String unreadable = "The project file cannot be read. It may be damaged or not a project.";
+    const struct
+    {
+        const char* where;
+        const juce::MemoryBlock& file;
+        size_t at;
+        uint8_t flip; // xor-ed into the byte
+        Outcome outcome;
+        char put = 0; // when not 0, the byte's new value instead
+    } changes[] = {
+        {"VER3: the magic", container, 1, 0x01, Outcome::refusedAsUnreadable},
+        {"VER3: the thumbnail's offset", container, 7, 0x01, Outcome::refusedAsEndingEarly},
+        {"VER3: the thumbnail's length", container, 11, 0x01, Outcome::refusedAsEndingEarly},
+        {"VER3: a colour setting", container, setting, 0x03, Outcome::samePhoto},
+        {"VER3: the photo's byte count", container, photoText, 0x01, Outcome::refusedAsDamaged},
+        {"VER3: a character near the photo's start", container, photoText + 6, 0x01,
+         Outcome::refusedAsDamaged},
+        {"VER3: the middle of the photo", container, (photoText + dpi) / 2, 0x01, Outcome::refusedAsDamaged},
+        {"VER3: the middle of the photo, '-' (outside the alphabet)", container, (photoText + dpi) / 2, 0,
+         Outcome::refusedAsDamaged, '-'},
+        {"VER3: the middle of the photo, ' ' (outside the alphabet)", container, (photoText + dpi) / 2, 0,
+         Outcome::refusedAsDamaged, ' '},
+        {"VER3: the photo's checksum", container, dpi - 15, 0x01, Outcome::refusedAsDamaged},
+        {"VER3: the resolution", container, dpi, 0x01, Outcome::samePhoto},
+        {"VER3: the thumbnail", container, thumbnail + 200, 0x01, Outcome::samePhoto},
+        {"VER3: the last byte", container, container.getSize() - 1, 0x01, Outcome::samePhoto},
+        {"VER2: the magic", shortForm, 0, 0x01, Outcome::refusedAsUnreadable},
+        {"VER2: the middle of the photo", shortForm, (photoText + dpi) / 2 - shortShift, 0x02,
+         Outcome::refusedAsDamaged},
+        {"VER2: the photo's checksum", shortForm, dpi - 15 - shortShift, 0x04, Outcome::refusedAsDamaged},
+        {"VER2: the last terminator", shortForm, shortForm.getSize() - 1, 0x20,
+         Outcome::refusedAsEndingEarly},
+        {"oldest: the int32 before the text", oldest, 0, 0x01, Outcome::samePhoto},
+        {"oldest: the text's first element", oldest, 4, 0x40, Outcome::refusedAsUnreadable},
+        {"oldest: a setting in the text", oldest, xmlValue, 0x01, Outcome::samePhoto},
+        {"oldest: the chunk's tag", oldest, chunk, 0x01, Outcome::refusedAsDamaged},
+        {"oldest: the chunk's length, one less", oldest, chunk + 4, 0x01, Outcome::refusedAsDamaged},
+        {"oldest: the chunk's length, far more", oldest, chunk + 6, 0x01, Outcome::refusedAsDamaged},
+        {"oldest: the zlib header", oldest, chunk + 9, 0x01, Outcome::refusedAsDamaged},
+        {"oldest: the middle of the photo", oldest, (chunk + oldest.getSize()) / 2, 0x10,
+         Outcome::refusedAsDamaged},
+        {"oldest: the checksum's last byte", oldest, oldest.getSize() - 1, 0x01, Outcome::refusedAsDamaged},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.where);
+        ASSERT_LT (c.at, c.file.getSize());
+        juce::MemoryBlock changed (c.file);
+        auto& byte = static_cast<uint8_t*> (changed.getData())[c.at];
+        byte = c.put != 0 ? static_cast<uint8_t> (c.put) : static_cast<uint8_t> (byte ^ c.flip);
+        ASSERT_NE (changed, c.file);
+        juce::String error;
+        auto back = readProjectData (changed.getData(), changed.getSize(), error, "Changed Board.jhp");
+        switch (c.outcome)
+        {
+        case Outcome::refusedAsDamaged:
+            EXPECT_FALSE (back.has_value());
+            EXPECT_EQ (error, damaged);
+            break;
+        case Outcome::refusedAsEndingEarly:
+            EXPECT_FALSE (back.has_value());
+            EXPECT_EQ (error, endsEarly);
+            break;
+        case Outcome::refusedAsUnreadable:
+            EXPECT_FALSE (back.has_value());
+            EXPECT_EQ (error, unreadable);
+            break;
+        case Outcome::samePhoto:
+            ASSERT_TRUE (back.has_value()) << error;
+            EXPECT_TRUE (samePixels (*photo, *back->photo));
+            break;
+        }
+    }
+    // Unchanged, each layout opens with the photo exactly as it was written.
+    for (const juce::MemoryBlock* whole : {&container, &shortForm, &oldest})
+    {
+        juce::String error;
+        auto back = readProjectData (whole->getData(), whole->getSize(), error);
+        ASSERT_TRUE (back.has_value()) << error;
+        EXPECT_TRUE (samePixels (*photo, *back->photo));
+    }
+}
+
+TEST_F (ProjectFilesTest, NoChangeOfAPhotoByteOpensAChangedPhoto)
+{
+    // Every character of the stored photo's text changed to another of its alphabet (VER3 and
+    // VER2), and one bit of every byte of the oldest layout flipped: each file is refused, or
+    // opens with the photo exactly as written (a change the photo's record does not cover, or
+    // one that decodes to the same bytes).
+    auto photo = photoLike (40, 30);
+    const auto container = writtenProject (*photo, *patterned (20, 20));
+    const auto shortForm = shortContainerOf (container);
+    const auto oldest = oldestLayout (*photo);
+    const size_t photoText = valueStart (container, "ORIG_IMAGE_data"),
+                 dpiKey = valueStart (container, "doc_WidthDPI");
+    ASSERT_GT (photoText, size_t (0));
+    const size_t photoEnd = std::string_view (static_cast<const char*> (container.getData()) + photoText,
+                                              container.getSize() - photoText)
+                                .find ('\0') +
+                            photoText;
+    ASSERT_LT (photoEnd, dpiKey);
+    const std::string_view alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+
+    struct Walk
+    {
+        const char* layout;
+        const juce::MemoryBlock& file;
+        size_t from, to;
+        size_t photoFrom; // the photo's own bytes: from here to the end of the walk
+        int refused = 0, same = 0;
+    };
+    const size_t chunk =
+        std::string_view (static_cast<const char*> (oldest.getData()), oldest.getSize()).find ("IMAG");
+    Walk walks[] = {{"VER3", container, photoText, photoEnd, photoText},
+                    {"VER2", shortForm, photoText - 8, photoEnd - 8, photoText - 8},
+                    {"oldest", oldest, 0, oldest.getSize(), chunk}};
+    for (auto& walk : walks)
+    {
+        juce::MemoryBlock changed (walk.file);
+        auto* bytes = static_cast<char*> (changed.getData());
+        for (size_t at = walk.from; at < walk.to; ++at)
+        {
+            const char was = bytes[at];
+            if (walk.file.getData() == oldest.getData())
+                bytes[at] = static_cast<char> (was ^ (1 << (at % 8)));
+            else if (const auto in = alphabet.find (was); in != std::string_view::npos)
+                bytes[at] = alphabet[(in + 1 + at % 63) % 64];
+            else
+                bytes[at] = static_cast<char> (was == '9' ? '0' : was + 1); // a digit of the byte count
+            juce::String error;
+            const auto back = readProjectData (changed.getData(), changed.getSize(), error);
+            bytes[at] = was;
+            if (at >= walk.photoFrom)
+                ++(back.has_value() ? walk.same : walk.refused);
+            if (back.has_value() && !samePixels (*photo, *back->photo))
+                ADD_FAILURE() << walk.layout << ": a change at byte " << at << " opens with a changed photo";
+        }
+        // Nearly every change of the photo's own bytes is caught.
+        EXPECT_GT (walk.refused, 20 * walk.same) << walk.layout;
+    }
 }

@@ -162,14 +162,91 @@ TEST (StoredImages, CompactRecordsFromOutsideInput)
     EXPECT_EQ (SxImageRgbaBytes::createFromPropertySet (set, "img", false), nullptr);
     EXPECT_EQ (SxImageAlphaByte::createFromPropertySet (set, "img", false), nullptr);
 
-    // Base64 text whose byte count is negative or far beyond its characters.
+    // Base64 text whose byte count is negative or far beyond its characters is no record.
     for (auto text : {"-5.AAAA", "2000000000.AAAA", "no dot at all"})
     {
         set.setString ("img_data", text);
-        std::unique_ptr<SxImageRgbaBytes> image (SxImageRgbaBytes::createFromPropertySet (set, "img", false));
-        ASSERT_NE (image, nullptr) << text;
-        EXPECT_EQ (image->pixels, nullptr) << text;
+        juce::String error;
+        std::unique_ptr<SxImageRgbaBytes> image (
+            SxImageRgbaBytes::createFromPropertySet (set, "img", false, &error));
+        EXPECT_EQ (image, nullptr) << text;
+        EXPECT_TRUE (error.isNotEmpty()) << text;
     }
+}
+
+TEST (StoredImages, ChangedRecordsAreRefusedNotReadScrambled)
+{
+    // The record the program writes of a 20 x 10 photo, and its text changed the ways a damaged
+    // file changes it. The reader used to stop at the last pixel byte and skip characters it did
+    // not expect, so most of these read as a photo with its rows from the change down wrong.
+    auto photo = storedPatterned (20, 10);
+    for (int i = 0; i < 200; ++i)
+        photo->pixels[i] = 0xFF204060u + static_cast<SxPackedColor> (i / 8); // compressible rows too
+    SxPropertySet written;
+    ASSERT_TRUE (photo->saveToPropertySet (written, "img", false));
+    const auto text = written.getValue ("img_data");
+    const int dot = text.indexOfChar ('.');
+    const int middle = (dot + text.length()) / 2;
+    auto replaced = [&] (int at, juce::juce_wchar c)
+    { return text.replaceSection (at, 1, juce::String::charToString (c)); };
+    auto nextInAlphabet = [&] (int at)
+    {
+        const juce::String alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+        return replaced (at, alphabet[(alphabet.indexOfChar (text[at]) + 1) % 64]);
+    };
+    juce::MemoryBlock compressed;
+    ASSERT_TRUE (SxImageBlob::decodeBase64 (text, compressed));
+    auto recoded = [] (juce::MemoryBlock bytes) { return bytes.toBase64Encoding(); };
+    auto withTrailingBytes = compressed;
+    withTrailingBytes.append ("\0\0", 2);
+    auto moreInflated = inflate (compressed);
+    moreInflated.push_back (0);
+
+    const struct
+    {
+        const char* change;
+        juce::String text;
+    } cases[] = {
+        {"another character of the alphabet in the middle", nextInAlphabet (middle)},
+        {"another character of the alphabet at the start", nextInAlphabet (dot + 1)},
+        {"the last character (the checksum)", nextInAlphabet (text.length() - 1)},
+        {"a character outside the alphabet, '-'", replaced (middle, '-')},
+        {"a character outside the alphabet, '*'", replaced (middle, '*')},
+        {"a space inserted", text.replaceSection (middle, 0, " ")},
+        {"a line break inserted", text.replaceSection (middle, 0, "\n")},
+        {"a character removed", text.replaceSection (middle, 1, "")},
+        {"a character inserted", text.replaceSection (middle, 0, "A")},
+        {"the byte count one more", juce::String (compressed.getSize() + 1) + text.substring (dot)},
+        {"the byte count one less", juce::String (compressed.getSize() - 1) + text.substring (dot)},
+        {"a letter in the byte count", "x" + text},
+        {"bytes after the compressed stream", recoded (withTrailingBytes)},
+        {"a byte after the pixels, inside the stream", compressRecord (moreInflated).toBase64Encoding()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        ASSERT_NE (c.text, text);
+        SxPropertySet set;
+        set.setString ("img_data", c.text);
+        juce::String error;
+        std::unique_ptr<SxImageRgbaBytes> image (
+            SxImageRgbaBytes::createFromPropertySet (set, "img", false, &error));
+        EXPECT_EQ (image, nullptr);
+        EXPECT_TRUE (error.isNotEmpty());
+    }
+    // 8-bit images share the reader: a changed checksum is refused there too.
+    SxImageAlphaByte plane (16, 4);
+    SxPropertySet planeSet;
+    ASSERT_TRUE (plane.saveToPropertySet (planeSet, "a", false));
+    const auto planeText = planeSet.getValue ("a_data");
+    planeSet.setString ("a_data",
+                        planeText.dropLastCharacters (1) + (planeText.getLastCharacter() == 'A' ? "B" : "A"));
+    EXPECT_EQ (
+        std::unique_ptr<SxImageAlphaByte> (SxImageAlphaByte::createFromPropertySet (planeSet, "a", false)),
+        nullptr);
+    std::unique_ptr<SxImageRgbaBytes> whole (SxImageRgbaBytes::createFromPropertySet (written, "img", false));
+    ASSERT_NE (whole, nullptr);
+    EXPECT_TRUE (storedSamePixels (*photo, *whole));
 }
 
 TEST (StoredImages, ImagesBeyondSixteenBitSizesAreRefused)
@@ -258,15 +335,27 @@ TEST (StoredImages, ProjectChunksAndBareRecords)
         EXPECT_EQ (back->pixels, nullptr);
     }
 
-    // Lengths from the file: negative is refused; a length past the end reads what is there.
-    for (int length : {-1, static_cast<int> (0x7fffffff)})
+    // Lengths from the file: a chunk ends where its length says, and its compressed stream ends
+    // there too: negative, past the end of the data, or short of or past the end of the stream is
+    // refused.
+    const auto size = static_cast<int> (compressed.getSize());
+    for (const auto& [bytes, what] : {std::pair{chunk (compressed, -1), "negative"},
+                                      {chunk (compressed, 0x7fffffff), "past the end"},
+                                      {chunk (compressed, size - 1), "one byte short of the stream"},
+                                      {chunk (compressed, size + 1), "one byte past the stream"}})
     {
-        const auto bytes = chunk (compressed, length);
         juce::MemoryInputStream in (bytes, false);
         juce::String error;
         std::unique_ptr<SxImageRgbaBytes> back (SxImageRgbaBytes::readFromStream (in, &error));
-        EXPECT_EQ (back == nullptr, length < 0) << length;
-        EXPECT_EQ (error.isNotEmpty(), length < 0) << length;
+        EXPECT_EQ (back, nullptr) << what;
+        EXPECT_TRUE (error.isNotEmpty()) << what;
+    }
+    // A bare record with its checksum changed.
+    {
+        auto changed = compressed;
+        static_cast<char*> (changed.getData())[changed.getSize() - 1] ^= 0x10;
+        juce::MemoryInputStream in (changed, false);
+        EXPECT_EQ (SxImageRgbaBytes::readFromStream (in), nullptr);
     }
 
     // A huge declared size in a tiny chunk is refused without allocating it.
@@ -377,23 +466,41 @@ TEST_F (TempPhotoFile, BadFilesFailAndKeepTheCurrentImage)
     EXPECT_FALSE (folder.child ("data").getChildFile ("escape.tmp").exists());
 }
 
-TEST (StoredImages, Base64DecodingMatchesTheFramework)
+TEST (StoredImages, Base64DecodingTakesOnlyTheWritersText)
 {
-    // Texts of every length, with characters of the decoding range outside the alphabet, others
-    // outside it, and a byte count shorter than the characters carry.
+    // Texts of every length decode as the framework decodes them, also with the one character more
+    // that an older framework wrote when the bits fill the last character exactly.
     juce::Random random (7);
     for (int n = 0; n < 64; ++n)
     {
         juce::MemoryBlock bytes (static_cast<size_t> (n));
         random.fillBitsRandomly (bytes.getData(), bytes.getSize());
         auto text = bytes.toBase64Encoding();
-        if (n % 3 == 1)
-            text = text.replaceSection (text.length() / 2, 0, juce::CharPointer_UTF8 (",\xc3\xa9-/ \n"));
-        if (n % 4 == 2)
-            text = juce::String (n / 2) + text.fromFirstOccurrenceOf (".", true, false);
-        juce::MemoryBlock expected, actual;
-        expected.fromBase64Encoding (text);
-        ASSERT_TRUE (SxImageBlob::decodeBase64 (text, actual));
-        EXPECT_EQ (actual, expected) << text;
+        juce::MemoryBlock actual;
+        ASSERT_TRUE (SxImageBlob::decodeBase64 (text, actual)) << text;
+        EXPECT_EQ (actual, bytes) << text;
+        if (n % 3 == 0)
+        {
+            ASSERT_TRUE (SxImageBlob::decodeBase64 (text + ".", actual)) << text;
+            EXPECT_EQ (actual, bytes) << text;
+        }
+    }
+
+    // Anything else is damaged text: a character outside the alphabet (skipped, or read as 0, by
+    // the framework), a byte count that is not the characters' or not a number.
+    const juce::String text = juce::MemoryBlock ("abcdefgh", 8).toBase64Encoding();
+    const int dot = text.indexOfChar ('.');
+    for (const auto& damaged :
+         {text.replaceSection (dot + 3, 1, "-"), text.replaceSection (dot + 3, 1, "/"),
+          text.replaceSection (dot + 3, 1, "="), text.replaceSection (dot + 3, 0, " "),
+          text.replaceSection (dot + 3, 0, "\n"), text + "\r\n",
+          text.replaceSection (dot + 3, 1, juce::CharPointer_UTF8 ("\xc3\xa9")),
+          text.replaceSection (dot + 3, 1, ""), text + "A", "7" + text.substring (dot),
+          "9" + text.substring (dot), " 8" + text.substring (dot), "+8" + text.substring (dot),
+          "-8" + text.substring (dot), "8e0" + text.substring (dot), text.substring (dot), juce::String ("8"),
+          juce::String(), "99999999999999999999999" + text.substring (dot)})
+    {
+        juce::MemoryBlock out;
+        EXPECT_FALSE (SxImageBlob::decodeBase64 (damaged, out)) << damaged;
     }
 }

@@ -5,6 +5,7 @@
 #include "imaging/PropertyStreamRead.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 namespace
@@ -275,10 +276,8 @@ TEST (SxPropertySetXml, CountsAreBoundedByTheValuesPresent)
 
     SxPropertySet back;
     back.restoreFromXml (*xml);
-    ASSERT_EQ (back.images.size(), 2u) << "index 9's data decodes to an image without pixels";
+    ASSERT_EQ (back.images.size(), 1u) << "index 9's data is damaged text";
     EXPECT_EQ (back.imagePaths[0], "first");
-    EXPECT_EQ (back.imagePaths[1], "broken");
-    EXPECT_EQ (back.images[1]->pixels, nullptr);
     EXPECT_FALSE (back.containsKey ("propertyPath7"));
     EXPECT_FALSE (back.containsKey ("propertyPath9"));
     EXPECT_TRUE (back.containsKey ("propertyPath07"));
@@ -314,28 +313,51 @@ TEST (SxPropertySetXml, ImageDataDeclaringSizesTheDataCannotHoldIsSkipped)
     EXPECT_FALSE (set.containsKey ("propertyPath0"));
 }
 
-TEST (SxPropertySetXml, ImageDataCutShortIsSkipped)
+TEST (SxPropertySetXml, ImageDataCutShortOrChangedIsSkipped)
 {
-    // A property list whose image text was cut (a preset or project cut short): the image is not
-    // restored with its missing part blank, and the rest of the set is.
-    SxPropertySet stored;
-    SxImageRgbaBytes* image = makeImage (64, 48, 0x10203040u);
-    stored.addImage (image, "cut");
-    image->release();
-    stored.setString ("x", "y");
-    auto xml = stored.createXml();
-    auto* dict = xml->getChildByName ("dict");
-    for (auto* key = dict->getChildByName ("key"); key != nullptr;
-         key = key->getNextElementWithTagName ("key"))
-        if (key->getAllSubText() == "propertyImage0_data")
+    // A property list whose image text was cut (a preset or project cut short) or has one character
+    // changed: that image is not restored with a blank or scrambled part; the other image and the
+    // rest of the set are.
+    const std::function<juce::String (const juce::String&)> damages[] = {
+        [] (const juce::String& text) { return text.substring (0, text.length() / 2); },
+        [] (const juce::String& text)
         {
-            auto* text = key->getNextElement()->getFirstChildElement();
-            text->setText (text->getText().substring (0, text->getText().length() / 2));
-        }
-    SxPropertySet set;
-    set.restoreFromXml (*xml);
-    EXPECT_TRUE (set.images.empty());
-    EXPECT_EQ (set.getValue ("x"), "y");
+            const int at = text.length() / 2;
+            return text.replaceSection (at, 1, text[at] == 'A' ? "B" : "A");
+        },
+        [] (const juce::String& text) // in the stream's checksum
+        {
+            const int at = text.length() - 2;
+            return text.replaceSection (at, 1, text[at] == 'A' ? "B" : "A");
+        },
+        [] (const juce::String& text) { return text.replaceSection (text.length() / 2, 1, "-"); },
+    };
+    for (const auto& damage : damages)
+    {
+        SxPropertySet stored;
+        SxImageRgbaBytes* image = makeImage (64, 48, 0x10203040u);
+        SxImageRgbaBytes* kept = makeImage (8, 4, 0x01010101u);
+        stored.addImage (image, "damaged");
+        stored.addImage (kept, "kept");
+        image->release();
+        stored.setString ("x", "y");
+        auto xml = stored.createXml();
+        auto* dict = xml->getChildByName ("dict");
+        for (auto* key = dict->getChildByName ("key"); key != nullptr;
+             key = key->getNextElementWithTagName ("key"))
+            if (key->getAllSubText() == "propertyImage0_data")
+            {
+                auto* text = key->getNextElement()->getFirstChildElement();
+                text->setText (damage (text->getText()));
+            }
+        SxPropertySet set;
+        set.restoreFromXml (*xml);
+        ASSERT_EQ (set.images.size(), size_t (1));
+        EXPECT_EQ (set.imagePaths[0], "kept");
+        EXPECT_TRUE (std::equal (kept->pixels, kept->pixels + kept->pixelCount(), set.images[0]->pixels));
+        kept->release();
+        EXPECT_EQ (set.getValue ("x"), "y");
+    }
 }
 
 TEST (SxPropertySetXml, ImagesTooLargeToStoreAreRefusedClearly)

@@ -9,6 +9,9 @@
 #include <zlib.h>
 
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using sxtest::Bytes;
 
@@ -55,6 +58,81 @@ void expectEmptyOrSized (const Bytes& bytes, int w, int h)
         EXPECT_EQ (bitmap.height, h);
     }
     (void)sx::readPhotoPropertiesFromData (bytes.data(), bytes.size());
+}
+
+// A 1 x 1 PNG with a chunk of the given type that declares `declared` bytes of which the file
+// holds the `held` bytes that follow its header (a lie swallows the chunks after it), placed
+// before the picture data or after it. With declared = held the chunk is whole, checksum included.
+Bytes pngWithChunk (const char* type, uint32_t declared, size_t held, bool afterPicture)
+{
+    const auto big = [] (Bytes& out, uint32_t v) {
+        out.insert (out.end(), {uint8_t (v >> 24), uint8_t (v >> 16), uint8_t (v >> 8), uint8_t (v)});
+    };
+    const auto chunk = [&] (Bytes& out, const char* name, const Bytes& body)
+    {
+        big (out, static_cast<uint32_t> (body.size()));
+        const size_t typeAt = out.size();
+        out.insert (out.end(), name, name + 4);
+        out.insert (out.end(), body.begin(), body.end());
+        big (out,
+             static_cast<uint32_t> (crc32 (0, out.data() + typeAt, static_cast<uInt> (body.size() + 4))));
+    };
+    Bytes lying;
+    big (lying, declared);
+    lying.insert (lying.end(), type, type + 4);
+    for (size_t i = 0; i < held; ++i)
+        lying.push_back (static_cast<uint8_t> (i < 8 ? "Comment"[i] : 'a' + i % 26));
+    if (declared == held)
+        big (lying, static_cast<uint32_t> (crc32 (0, lying.data() + 4, static_cast<uInt> (held + 4))));
+
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    chunk (out, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+    if (!afterPicture)
+        out.insert (out.end(), lying.begin(), lying.end());
+    chunk (out, "IDAT", {0x78, 0x9c, 0x63, 0x60, 0x60, 0x60, 0x60, 0x00, 0x00, 0x00, 0x05, 0x00, 0x01});
+    if (afterPicture)
+        out.insert (out.end(), lying.begin(), lying.end());
+    chunk (out, "IEND", {});
+    return out;
+}
+
+struct DecodeInAChild
+{
+    bool finished = false; // the child reported back
+    bool decoded = false;  // a picture came out
+    long peakGrowthKb = 0; // how far the child's peak resident memory rose while decoding
+};
+
+// Decodes the bytes in a child process, whose peak memory is its own: a decoder that allocates
+// and touches a size a file only claims shows there, in the release and the sanitizer builds alike.
+DecodeInAChild decodeInAChild (const Bytes& bytes)
+{
+    int report[2];
+    if (::pipe (report) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close (report[0]);
+        rusage before{}, after{};
+        ::getrusage (RUSAGE_SELF, &before);
+        const bool decoded = !sx::decodePhotoData (bytes.data(), bytes.size()).isEmpty();
+        ::getrusage (RUSAGE_SELF, &after);
+        const long result[2] = {decoded ? 1 : 0, after.ru_maxrss - before.ru_maxrss};
+        const bool written =
+            ::write (report[1], result, sizeof (result)) == static_cast<ssize_t> (sizeof (result));
+        ::_exit (written ? 0 : 1);
+    }
+    ::close (report[1]);
+    DecodeInAChild outcome;
+    long result[2] = {};
+    if (child > 0 && ::read (report[0], result, sizeof (result)) == static_cast<ssize_t> (sizeof (result)))
+        outcome = {true, result[0] != 0, result[1]};
+    ::close (report[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid (child, &status, 0);
+    return outcome;
 }
 } // namespace
 
@@ -200,5 +278,48 @@ TEST (PhotoDecoderBadInput, ColourProfilesInflatingPastTheCapAreDroppedAndThePho
         // The whole road: the photo opens, without colour management from that profile.
         const auto bitmap = sx::decodePhotoData (png.data(), png.size());
         EXPECT_EQ (bitmap.width, 12);
+    }
+}
+
+TEST (PhotoDecoderBadInput, ChunksDeclaringMoreThanTheFileHoldsAreRefusedBeforeAnyAllocation)
+{
+    // libpng allocates (and clears) a text, palette or EXIF chunk's declared length before it
+    // reads the chunk: 141 bytes declaring 2^31 - 1 cost 2 GB and seconds before the file failed.
+    constexpr uint32_t kLargest = 0x7fffffff;
+    constexpr long kMostGrowthKb = 64 * 1024;
+    const struct
+    {
+        const char* type;
+        uint32_t declared;
+        bool afterPicture;
+    } cases[] = {
+        {"tEXt", kLargest, false},   {"zTXt", kLargest, false}, {"iTXt", kLargest, false},
+        {"sPLT", kLargest, false},   {"eXIf", kLargest, false}, {"tEXt", kLargest, true},
+        {"tEXt", 100u << 20, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.type) + " declaring " + std::to_string (c.declared) +
+                      (c.afterPicture ? " after the picture data" : ""));
+        const auto png = pngWithChunk (c.type, c.declared, 63, c.afterPicture);
+        EXPECT_EQ (png.size(), 141u);
+        const auto outcome = decodeInAChild (png);
+        ASSERT_TRUE (outcome.finished);
+        EXPECT_FALSE (outcome.decoded);
+        EXPECT_LT (outcome.peakGrowthKb, kMostGrowthKb);
+    }
+
+    // The same chunks whole, and a text chunk larger than libpng keeps in memory (which is
+    // dropped), leave the photo as it is.
+    for (const auto& [type, length] : {std::pair{"tEXt", size_t (62)},
+                                       {"zTXt", size_t (62)},
+                                       {"iTXt", size_t (62)},
+                                       {"tEXt", size_t (9) << 20}})
+    {
+        SCOPED_TRACE (std::string (type) + " of " + std::to_string (length) + " bytes");
+        const auto png = pngWithChunk (type, static_cast<uint32_t> (length), length, false);
+        const auto bitmap = sx::decodePhotoData (png.data(), png.size());
+        EXPECT_EQ (bitmap.width, 1);
+        EXPECT_EQ (bitmap.height, 1);
     }
 }
