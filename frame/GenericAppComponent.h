@@ -11,6 +11,7 @@
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
 // component only through getPreviewScale and the layer callbacks.
 #include "frame/EffectCategory.h"
+#include "frame/OpenFailureSummary.h"
 #include "frame/PhotoOpening.h"
 #include "frame/SxUndo.h"
 #include "panels/ColorHistoryAddon.h"
@@ -47,6 +48,7 @@ class SxColorComponent;
 class SxLabel;
 class SxMainMenuButton;
 class SxMainTabController;
+class SxAlertComponent;
 class SxRoundRectangleButton;
 class SxTabSegmentController;
 class SxToolTabController;
@@ -277,6 +279,12 @@ public:
     const sx::PhotoExif& getPhotoExif() const { return photoOrigin.properties.exif; }
     // Tells the user of a failure (an alert sheet over the main component).
     void showErrorAlert (const juce::String& title, const juce::String& message) override;
+    // Tells the user that a file could not be opened: its name as they know it, and the title and
+    // message its own alert would show; the failure is logged in those words. While the alert of
+    // earlier open failures still shows, this one joins it (which then counts them and names the
+    // first few); otherwise it starts a new alert. So the names of one launch or one hand-over,
+    // opened in turn, are told in one alert, and a flood of them in one alert too.
+    void tellOpenFailure (const juce::String& name, const juce::String& title, const juce::String& message);
 
     //----------------------------------------------------------------------------------------------
     // Effect categories (the effect control panel builds on them).
@@ -786,6 +794,9 @@ private:
         GenericAppComponent& owner;
     };
     PresetNameReceiver presetNameReceiver{*this};
+    // The open failures told since openFailureAlert went up, and that alert while it exists.
+    OpenFailureSummary openFailures;
+    juce::Component::SafePointer<SxAlertComponent> openFailureAlert;
     juce::StringArray currentEffectNames (juce::String (Layer::*name)() const) const;
     void releaseImages();
     // The photo as opened goes to "origBeforeEdit.tmp" on a thread of its own while the stack is

@@ -41,17 +41,18 @@ void onQuitSignal (int)
 }
 
 // Names of this launch's or a later launch's command line that are not valid UTF-8 (in printable
-// form): each is told to the person; no file is opened for it.
+// form): each is told to the person, with the files of the launch that cannot be opened; no file
+// is opened for it.
 void tellUnreadableNames (GenericApplication& app, const std::vector<juce::String>& names)
 {
     auto* main = app.getMainComponent();
     if (main == nullptr)
         return;
     for (const auto& name : names)
-        main->showErrorAlert ("Cannot Open Photo",
-                              "The file name \"" + name +
-                                  "\" is not valid UTF-8 text, so the file cannot be opened. "
-                                  "Rename it and open it again.");
+        main->tellOpenFailure (name.fromLastOccurrenceOf ("/", false, false), "Cannot Open Photo",
+                               "The file name \"" + name +
+                                   "\" is not valid UTF-8 text, so the file cannot be opened. "
+                                   "Rename it and open it again.");
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "frame/StaticImageLayer.h"
 #include "imaging/ResamplingModes.h"
 #include "ui/PhotoChoosing.h"
+#include "ui/SxAlertComponent.h"
 #include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/GaussianBlurAxes.h"
@@ -70,7 +71,7 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     sx::launchMark ("open: decoded");
     if (!photo.ok())
     {
-        showErrorAlert (photo.errorTitle, photo.errorMessage);
+        tellOpenFailure (file.getFileName(), photo.errorTitle, photo.errorMessage);
         return false;
     }
 
@@ -100,6 +101,23 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     if (photo.noticeTitle.isNotEmpty())
         showErrorAlert (photo.noticeTitle, photo.noticeMessage);
     return true;
+}
+
+void GenericAppComponent::tellOpenFailure (const juce::String& name, const juce::String& title,
+                                           const juce::String& message)
+{
+    juce::Logger::writeToLog (title + ": " + message);
+    if (openFailureAlert != nullptr && !openFailureAlert->dismissed)
+    {
+        openFailures.add (name, title, message);
+        openFailureAlert->setText (openFailures.title(),
+                                   openFailures.message (&SxAlertComponent::messageShowsWhole));
+        return;
+    }
+    openFailures.clear();
+    openFailures.add (name, title, message);
+    // The sheet adds itself to this component and deletes itself when dismissed.
+    openFailureAlert = new SxAlertComponent ("errorAlert", title, message, nullptr);
 }
 
 void GenericAppComponent::keepOriginalInTempFile()

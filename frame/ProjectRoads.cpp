@@ -52,7 +52,7 @@ bool GenericAppComponent::loadProject (const juce::File& file)
     auto project = sx::project::readProjectFile (file, error);
     if (! project.has_value())
     {
-        showErrorAlert ("Cannot Open Project", error);
+        tellOpenFailure (file.getFileName(), "Cannot Open Project", error);
         return false;
     }
 

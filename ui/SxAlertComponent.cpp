@@ -53,11 +53,29 @@ SxImageComponent* addIcon (juce::Component& parent, const juce::String& expressi
     sxSetBounds (*icon, expression);
     return icon;
 }
+
+juce::Font alertMessageFont()
+{
+    return juce::Font (17.0f, juce::Font::plain);
+}
+
+// The plain sheet's message area, as its constructor places it on the 600-pixel sheet.
+constexpr int kAlertMessageWidth = 600 - 150 - 15;
+constexpr int kAlertMessageHeight = 90;
 } // namespace
+
+bool SxAlertPaintComponent::showsWhole (const juce::String& text, int width, int height)
+{
+    // Text with line breaks is laid out as drawFittedText lays it out: wrapped, never squeezed.
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (alertMessageFont(), text, 0.0f, 0.0f, static_cast<float> (width),
+                             juce::Justification::left);
+    return glyphs.getBoundingBox (0, -1, false).getHeight() <= static_cast<float> (height);
+}
 
 void SxAlertPaintComponent::paint (juce::Graphics& g)
 {
-    g.setFont (juce::Font (17.0f, juce::Font::plain));
+    g.setFont (alertMessageFont());
     g.setOpacity (1.0f);
     g.setColour (juce::Colour (sx::palette::captionText));
     g.drawFittedText (text, 0, 0, getWidth(), getHeight(), juce::Justification::left, 8, 1.0f);
@@ -82,15 +100,15 @@ SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juc
 {
     addIcon (*this, "20, 55, left + 120, top + 120");
 
-    auto* titleLabel = addLabel (*this, "SxAlertLabel", title);
-    titleLabel->setSize (190, 23);
-    titleLabel->setJustificationType (juce::Justification::centred);
-    sxSetBounds (*titleLabel, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23");
+    plainTitle = addLabel (*this, "SxAlertLabel", title);
+    plainTitle->setSize (190, 23);
+    plainTitle->setJustificationType (juce::Justification::centred);
+    sxSetBounds (*plainTitle, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23");
 
-    auto* text = new SxAlertPaintComponent();
-    text->text = message;
-    addAndMakeVisible (text);
-    text->setBounds ("150, 55, left + parent.width - 150 - 15, top + 90");
+    plainMessage = new SxAlertPaintComponent();
+    plainMessage->text = message;
+    addAndMakeVisible (plainMessage);
+    plainMessage->setBounds ("150, 55, left + parent.width - 150 - 15, top + 90");
 
     addPillButton (*this, "sxAlertDoneButton", art::alertButtonBlue, "doneLabel", "OK",
                    "(parent.width / 2) - (97 / 2), parent.height - 31 - 20, left + 97, top + 31");
@@ -140,6 +158,30 @@ void SxAlertComponent::buttonClicked (juce::Button*)
         return;
     startTimer (reportTimer, 300);
     startTimer (deleteTimer, 600);
+}
+
+juce::String SxAlertComponent::getTitle() const
+{
+    return plainTitle != nullptr ? plainTitle->getText() : juce::String();
+}
+
+juce::String SxAlertComponent::getMessage() const
+{
+    return plainMessage != nullptr ? plainMessage->text : juce::String();
+}
+
+void SxAlertComponent::setText (const juce::String& title, const juce::String& message)
+{
+    if (plainTitle == nullptr || plainMessage == nullptr)
+        return;
+    plainTitle->setText (title, juce::dontSendNotification);
+    plainMessage->text = message;
+    plainMessage->repaint();
+}
+
+bool SxAlertComponent::messageShowsWhole (const juce::String& message)
+{
+    return SxAlertPaintComponent::showsWhole (message, kAlertMessageWidth, kAlertMessageHeight);
 }
 
 bool SxAlertComponent::keyPressed (const juce::KeyPress& key)

@@ -22,6 +22,9 @@ public:
     // The text in 17-point 250 grey, fitted into the whole component, left-justified, at most 8
     // lines, never squeezed.
     void paint (juce::Graphics&) override;
+    // Whether the text, painted so in a component of that size, shows whole: a text with line
+    // breaks is wrapped at the width and must not run below the height.
+    static bool showsWhole (const juce::String& text, int width, int height);
 
     juce::String text;
 };
@@ -39,6 +42,15 @@ public:
     void buttonClicked (juce::Button*) override;
     // Return and Escape click OK.
     bool keyPressed (const juce::KeyPress& key) override;
+
+    // The title and message shown; empty for the plug-in sheet.
+    juce::String getTitle() const;
+    juce::String getMessage() const;
+    // Shows another title and message in the sheet as it stands (a later failure of the same kind
+    // joining it); nothing for the plug-in sheet.
+    void setText (const juce::String& title, const juce::String& message);
+    // Whether a message with line breaks shows whole in the plain sheet.
+    static bool messageShowsWhole (const juce::String& message);
 
     enum TimerIds
     {
@@ -62,6 +74,10 @@ protected:
     bool slideOut();
     // Deletes the children, then the sheet.
     void deleteNow();
+
+private:
+    juce::Label* plainTitle = nullptr;            // the plain sheet's title
+    SxAlertPaintComponent* plainMessage = nullptr; // the plain sheet's message
 };
 
 class SxPluginAlertComponent : public SxAlertComponent

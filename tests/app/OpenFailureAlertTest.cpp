@@ -1,0 +1,155 @@
+// Names that cannot be opened, as a launch and later launches hand them to the running copy: each
+// launch's failures are told in one alert, and failures arriving while it shows join it, however
+// many arrive; a good photo among them still opens.
+#include "ProductWindowFixture.h"
+#include "platform/SingleInstance.h"
+#include "support/PhotoFixtures.h"
+#include "ui/SxAlertComponent.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+class OpenFailureAlert : public sxtest::ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        previousRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+        const auto runtime = folder.child ("runtime");
+        runtime.createDirectory();
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+        ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    }
+    void TearDown() override
+    {
+        ProductWindowFixture::TearDown();
+        // The listener of this test's running copy goes with it.
+        GenericApplication::setLaunchState (nullptr, {});
+        if (previousRuntime.isEmpty())
+            ::unsetenv ("XDG_RUNTIME_DIR");
+        else
+            ::setenv ("XDG_RUNTIME_DIR", previousRuntime.toRawUTF8(), 1);
+    }
+
+    // Paths of count files that do not exist, named <stem>-0000.png and on.
+    std::vector<juce::String> missingNames (const juce::String& stem, int count) const
+    {
+        std::vector<juce::String> paths;
+        for (int i = 0; i < count; ++i)
+            paths.push_back (
+                folder.child (stem + "-" + juce::String (i).paddedLeft ('0', 4) + ".png").getFullPathName());
+        return paths;
+    }
+
+    // Claims this test's copy ("primary"), or hands the paths to the copy that runs.
+    static std::unique_ptr<sx::SingleInstance> claim (const std::vector<juce::String>& paths,
+                                                      sx::SingleInstance::Outcome& outcome)
+    {
+        juce::String problem;
+        return sx::SingleInstance::claim ("SxOpenFailureAlertTest", paths, outcome, problem);
+    }
+
+    // The alerts over the main component that have not been dismissed.
+    std::vector<SxAlertComponent*> shownAlerts() const
+    {
+        std::vector<SxAlertComponent*> alerts;
+        for (auto* child : app->getMainComponent()->getChildren())
+            if (auto* alert = dynamic_cast<SxAlertComponent*> (child); alert != nullptr && !alert->dismissed)
+                alerts.push_back (alert);
+        return alerts;
+    }
+
+    // Clicks OK on the alert shown last and waits until no alert is left and nothing is modal.
+    bool clickOkAndWaitUntilNoAlertIsLeft()
+    {
+        const auto alerts = shownAlerts();
+        if (alerts.empty())
+            return false;
+        for (auto* child : alerts.back()->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child);
+                button != nullptr && button->getName() == "sxAlertDoneButton")
+                button->triggerClick();
+        return pumpUntil (
+            [this]
+            {
+                for (auto* child : app->getMainComponent()->getChildren())
+                    if (dynamic_cast<SxAlertComponent*> (child) != nullptr)
+                        return false;
+                return juce::Component::getCurrentlyModalComponent() == nullptr;
+            },
+            10000);
+    }
+
+    juce::String previousRuntime;
+};
+} // namespace
+
+TEST_F (OpenFailureAlert, ALaunchsNamesThatCannotOpenAreToldInOneAlertThatOneClickDismisses)
+{
+    // A name that is not UTF-8 is told of first; it joins the same alert.
+    GenericApplication::setLaunchState (nullptr, missingNames ("missing", 30),
+                                        {folder.get().getFullPathName() + "/ov\\xc0\\x80.jpg"});
+    ASSERT_NE (startApplication(), nullptr);
+    ASSERT_TRUE (pumpUntil ([this] { return !shownAlerts().empty(); }));
+    pump (300);
+    const auto alerts = shownAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0]->getTitle(), "Cannot Open Files");
+    EXPECT_EQ (alerts[0]->getMessage(),
+               "31 files could not be opened:\n\"ov\\xc0\\x80.jpg\", \"missing-0000.png\", "
+               "\"missing-0001.png\", \"missing-0002.png\", \"missing-0003.png\" and 26 more.");
+    screenshot ("open-failures-launch");
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft());
+
+    // The next failure, after the alert has gone, is an alert of its own in its own words.
+    app->openPaths ({folder.child ("later.png").getFullPathName()});
+    ASSERT_EQ (shownAlerts().size(), 1u);
+    EXPECT_EQ (shownAlerts()[0]->getTitle(), "Cannot Open Photo");
+    EXPECT_EQ (shownAlerts()[0]->getMessage(), "The file \"later.png\" does not exist.");
+}
+
+TEST_F (OpenFailureAlert, HandOversWhileTheAlertShowsJoinItAndAGoodPhotoAmongThemOpens)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome);
+    ASSERT_EQ (outcome, sx::SingleInstance::Outcome::primary);
+    GenericApplication::setLaunchState (std::move (primary), missingNames ("first", 3));
+    auto* main = startApplication();
+    ASSERT_NE (main, nullptr);
+    ASSERT_TRUE (pumpUntil ([this] { return !shownAlerts().empty(); }));
+    EXPECT_EQ (
+        shownAlerts()[0]->getMessage(),
+        "3 files could not be opened:\n\"first-0000.png\", \"first-0001.png\" and \"first-0002.png\".");
+
+    // A flood of later launches, each with many names: still the one alert, which counts them all.
+    for (int launch = 0; launch < 8; ++launch)
+    {
+        claim (missingNames ("later" + juce::String (launch), 256), outcome);
+        ASSERT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    }
+    const juce::String flooded = "2051 files could not be opened:\n\"first-0000.png\"";
+    ASSERT_TRUE (pumpUntil (
+        [&] { return shownAlerts().size() != 1 || shownAlerts()[0]->getMessage().startsWith (flooded); }));
+    ASSERT_EQ (shownAlerts().size(), 1u);
+
+    // A launch with a good photo between two missing names: the photo opens behind the alert.
+    const auto photo = folder.child ("good.png");
+    sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (320, 240, 10, 200, 30)));
+    claim ({folder.child ("gone-a.png").getFullPathName(), photo.getFullPathName(),
+            folder.child ("gone-b.png").getFullPathName()},
+           outcome);
+    ASSERT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr; }));
+    EXPECT_EQ (main->getOriginalImage()->width, 320);
+    EXPECT_EQ (main->getUserSettings()->getValue ("ImagePath"), photo.getFullPathName());
+    ASSERT_TRUE (waitForRender (*main));
+    const auto alerts = shownAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0]->getMessage(),
+               "2053 files could not be opened:\n\"first-0000.png\", \"first-0001.png\", \"first-0002.png\", "
+               "\"later0-0000.png\", \"later0-0001.png\" and 2048 more.");
+    screenshot ("open-failures-flood");
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft());
+}
