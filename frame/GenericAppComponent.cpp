@@ -184,6 +184,9 @@ void GenericAppComponent::startUp()
         if (const auto check = sx::guardSettingsFile (file); check.wasDamaged())
             settingsProblems.add (check.describe (file));
     }
+    if (settingsSaveNotice == nullptr)
+        settingsSaveNotice = std::make_unique<SettingsSaveNotice> (
+            [this] (const juce::String& title, const juce::String& message) { showErrorAlert (title, message); });
     // A second start-up replaces the files: their saves go first, while the files are there.
     settingsAutoSave.reset();
     defaultSettingsAutoSave.reset();

@@ -13,6 +13,7 @@
 #include "frame/EffectCategory.h"
 #include "frame/OpenFailureSummary.h"
 #include "frame/PhotoOpening.h"
+#include "frame/SettingsSaveNotice.h"
 #include "frame/SxUndo.h"
 #include "panels/ColorHistoryAddon.h"
 #include "model/LayerCallbacks.h"
@@ -631,6 +632,8 @@ protected:
     // Both written only through sx::saveSettings (their options bar the framework's own writer).
     std::unique_ptr<juce::ApplicationProperties> settings;
     std::unique_ptr<juce::ApplicationProperties> defaultSettings;
+    // Tells the person once in a session when settings cannot be kept.
+    std::unique_ptr<SettingsSaveNotice> settingsSaveNotice;
     // The delayed saves of the two, and their last saves when the component goes (before them).
     std::unique_ptr<sx::SettingsAutoSave> settingsAutoSave;
     std::unique_ptr<sx::SettingsAutoSave> defaultSettingsAutoSave;

@@ -311,7 +311,8 @@ bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
     window.setStatusText ("Saving Project...");
     window.runThreadModal (5);
     if (!window.saved)
-        showErrorAlert ("Cannot Save Project", window.error);
+        showErrorAlert ("Cannot Save Project",
+                        "The project could not be saved as " + file.getFileName().quoted() + ". " + window.error);
     return window.saved;
 }
 

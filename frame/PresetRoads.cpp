@@ -628,7 +628,8 @@ void GenericAppComponent::saveStartupSettings()
         effect->saveSettings (set, {});
     auto* defaults = defaultSettings->getUserSettings();
     defaults->setValue ("startupLayerSettings", set.createXml().get());
-    if (const auto saved = sx::saveSettings (*defaults); saved.failed())
+    if (const auto saved = sx::saveSettings (*defaults, sx::SettingsFailureTelling::toldByCaller);
+        saved.failed())
     {
         showErrorAlert ("Cannot Save Default Settings",
                         "Your current layers and effects could not be saved as a default setting. " +

@@ -6,6 +6,7 @@
 #include "platform/FolderWalk.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/SettingsSaveFailures.h"
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
 #include "platform/XmlGuard.h"
@@ -462,7 +463,7 @@ void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& noti
     const auto xml = seen.createXml();
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
-    sx::writeFileReplacing (
+    const bool saved = sx::writeFileReplacing (
         file,
         [&] (const juce::File& temporary, juce::String& reason)
         {
@@ -474,4 +475,6 @@ void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& noti
             return xml != nullptr && sx::writeFileContents (temporary, writeXml, reason);
         },
         error);
+    if (!saved)
+        sx::reportSettingsSaveFailure ({"the list of notifications already seen", file, error});
 }

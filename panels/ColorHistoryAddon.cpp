@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/SettingsFiles.h"
+#include "platform/SettingsSaveFailures.h"
 
 namespace sx
 {
@@ -67,7 +68,7 @@ void ColorHistoryAddon::save()
     }
     juce::String error;
     if (!sx::saveSettingsFile (*file, error))
-        juce::Logger::writeToLog ("The colour history could not be saved: " + error);
+        sx::reportSettingsSaveFailure ({"the colour history", file->getFile(), error});
 }
 
 void ColorHistoryAddon::saveToPropertySet (SxPropertySet& set) const

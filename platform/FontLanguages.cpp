@@ -7,11 +7,35 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define SX_FONTCONFIG_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace sx
 {
 namespace
 {
 constexpr FcChar32 space = 0x20;
+
+// Loads fontconfig's configuration and font caches, once: they stay until the process ends. The
+// leak checker counts nothing allocated meanwhile, as the configuration's character sets keep
+// their leaves as offsets, which it cannot follow, and fontconfig has no frame pointers to
+// unwind its allocations to a function a suppression could name. Patterns, sets and lists made
+// afterwards are checked as any of ours.
+void loadFontconfig()
+{
+    static const bool loaded = []
+    {
+#ifdef SX_FONTCONFIG_LEAK_CHECKED
+        const __lsan::ScopedDisabler fontconfigsOwn;
+#endif
+        return FcInit() == FcTrue;
+    }();
+    juce::ignoreUnused (loaded);
+}
 
 struct CharSetRelease
 {
@@ -41,6 +65,7 @@ const Alphabets& alphabets()
 {
     static const Alphabets known = []
     {
+        loadFontconfig();
         Alphabets a;
         a.letters.reset (FcCharSetCreate());
         FcStrSet* names = FcGetLangs();
@@ -81,6 +106,7 @@ struct Coverage
 
 Coverage readCoverage (const juce::String& family)
 {
+    loadFontconfig();
     Coverage coverage;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));

@@ -1,29 +1,57 @@
 #include "platform/PathNames.h"
 
+#include <climits>
+#include <cstdlib>
+#include <string>
+
 namespace sx
 {
-juce::File fileFromPathName (const juce::String& name, const juce::File& base)
+namespace
 {
-    // "~" and the like are the framework's to expand; only plain absolute and relative names are
-    // resolved here.
-    if (!name.startsWithChar ('/') && juce::File::isAbsolutePath (name))
-        return juce::File (name);
-    const auto full = name.startsWithChar ('/') ? name : base.getFullPathName() + "/" + name;
+// The folder ".." leads to from path (absolute, without "." or ".." and not the root): the
+// parent of what the system finds there, symbolic links followed. A path the system cannot
+// follow (a missing name) loses its last name, as the system would have refused it anyway.
+std::string parentAsTheSystemFindsIt (const std::string& path)
+{
+    char real[PATH_MAX];
+    const std::string found = ::realpath (path.c_str(), real) != nullptr ? std::string (real) : path;
+    const auto slash = found.find_last_of ('/');
+    return slash == std::string::npos ? std::string() : found.substr (0, slash);
+}
+
+juce::File resolvedAbsolutePathName (const juce::String& full)
+{
     juce::StringArray parts;
     parts.addTokens (full, "/", {});
-    juce::StringArray kept;
+    std::string kept; // "" is the root; else "/a/b"
     for (const auto& part : parts)
     {
         if (part.isEmpty() || part == ".")
             continue;
         if (part == "..")
         {
-            if (!kept.isEmpty())
-                kept.remove (kept.size() - 1);
+            if (!kept.empty())
+                kept = parentAsTheSystemFindsIt (kept);
             continue;
         }
-        kept.add (part);
+        kept += "/";
+        kept += part.toStdString();
     }
-    return juce::File ("/" + kept.joinIntoString ("/"));
+    return juce::File (kept.empty() ? juce::String ("/") : juce::String::fromUTF8 (kept.c_str()));
+}
+} // namespace
+
+juce::File fileFromPathName (const juce::String& name, const juce::File& base)
+{
+    // "~" and the like are the framework's to expand; only plain absolute and relative names are
+    // resolved here.
+    if (!name.startsWithChar ('/') && juce::File::isAbsolutePath (name))
+        return juce::File (name);
+    return fileFromLiteralPathName (name, base);
+}
+
+juce::File fileFromLiteralPathName (const juce::String& name, const juce::File& base)
+{
+    return resolvedAbsolutePathName (name.startsWithChar ('/') ? name : base.getFullPathName() + "/" + name);
 }
 } // namespace sx

@@ -1,12 +1,19 @@
 #pragma once
-// Names of files given from outside (a command line, a later launch's hand-over) made into files.
+// Names of files given from outside (a command line, a later launch's hand-over, the text of a
+// symbolic link) made into files.
 #include <juce_core/juce_core.h>
 
 namespace sx
 {
 // The file an absolute or relative name stands for, relative names taken against base. "." and
-// ".." are resolved by their names, as the system resolves them: ".." at the root stays at the
-// root, so "/photos/../../../dev/zero" is "/dev/zero" (the framework's own resolution drops the
-// root there and makes it "dev/zero" under the working folder, a file that does not exist).
+// ".." are resolved as the system resolves them: ".." at the root stays at the root, so
+// "/photos/../../../dev/zero" is "/dev/zero" (the framework's own resolution drops the root there
+// and makes it "dev/zero" under the working folder, a file that does not exist), and ".." after a
+// symbolic link to a folder leads to the parent of the folder the link names, not back to the
+// folder holding the link. Other symbolic links stay as they are named.
 juce::File fileFromPathName (const juce::String& name, const juce::File& base);
+
+// The same for a name that is absolute as it stands ("~" means nothing special): the text of a
+// symbolic link taken against the folder that holds the link.
+juce::File fileFromLiteralPathName (const juce::String& name, const juce::File& base);
 } // namespace sx

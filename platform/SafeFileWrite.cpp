@@ -1,10 +1,14 @@
 #include "platform/SafeFileWrite.h"
 
 #include "platform/CountedFileOutput.h"
+#include "platform/PathNames.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include <csignal>
 #include <fcntl.h>
@@ -62,8 +66,10 @@ juce::File createTemporarySibling (const juce::File& target, juce::String& error
         const auto name = temporaryPrefix (target) + juce::String (static_cast<int> (::getpid())) + "." +
                           juce::String::toHexString (random.nextInt64()) + ".tmp";
         const auto candidate = folder.getChildFile (name);
+        // Private while the new contents are written (and left behind by a writer that is killed):
+        // the file takes the target's mode only just before it replaces the target.
         const int fd =
-            ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
         {
             ::close (fd);
@@ -78,6 +84,61 @@ juce::File createTemporarySibling (const juce::File& target, juce::String& error
     }
     error = "No temporary file could be made in " + folder.getFullPathName().quoted() + ".";
     return {};
+}
+
+// How many symbolic links a save follows from its target before it takes them for a loop (as
+// many as the system follows in one name).
+constexpr int kMaxLinksFollowed = 40;
+
+// The file a save onto target replaces: target itself, or where target is a symbolic link (or a
+// chain of them), the file the last link names, which may not exist yet. A link that ends at a
+// device, a pipe or a socket is itself replaced, as any such name is: nothing is written through
+// it. False with a sentence in error for a loop of links or a link whose text cannot be read.
+bool fileReplacedBySave (const juce::File& target, juce::File& replaced, juce::String& error)
+{
+    replaced = target;
+    for (int followed = 0;; ++followed)
+    {
+        struct stat entry
+        {
+        };
+        if (::lstat (replaced.getFullPathName().toRawUTF8(), &entry) != 0)
+            return true;
+        if (!S_ISLNK (entry.st_mode))
+        {
+            if (!S_ISREG (entry.st_mode) && !S_ISDIR (entry.st_mode))
+                replaced = target;
+            return true;
+        }
+        if (followed == kMaxLinksFollowed)
+        {
+            error = "The file " + target.getFullPathName().quoted() + " is a loop of symbolic links.";
+            return false;
+        }
+        char text[PATH_MAX];
+        const auto length = ::readlink (replaced.getFullPathName().toRawUTF8(), text, sizeof (text) - 1);
+        if (length <= 0)
+        {
+            error = "The symbolic link " + replaced.getFullPathName().quoted() +
+                    " cannot be read: " + systemError (errno) + ".";
+            return false;
+        }
+        replaced = fileFromLiteralPathName (juce::String::fromUTF8 (text, static_cast<int> (length)),
+                                            replaced.getParentDirectory());
+    }
+}
+
+// The permission bits the system gives a new file created with 0666: those less the process's
+// umask. Read rather than set, since setting it to read it would race with files other threads
+// create meanwhile.
+mode_t newFileMode()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("Umask:", 0) == 0)
+            return static_cast<mode_t> (0666 & ~std::stoul (line.substr (6), nullptr, 8));
+    return 0644;
 }
 
 bool syncPath (const juce::File& path, bool directory)
@@ -95,20 +156,27 @@ bool syncPath (const juce::File& path, bool directory)
 bool writeFileReplacing (const juce::File& target, const FileContentWriter& writeContent, juce::String& error)
 {
     error.clear();
-    const auto folder = target.getParentDirectory();
-    if (target.getFileName().isEmpty() || !folder.isDirectory())
+    // A symbolic link stays: the file it names is replaced, in that file's own folder.
+    juce::File replaced;
+    if (!fileReplacedBySave (target, replaced, error))
+        return false;
+    const auto folder = replaced.getParentDirectory();
+    if (replaced.getFileName().isEmpty() || !folder.isDirectory())
     {
         error = "The folder " + folder.getFullPathName().quoted() + " does not exist.";
+        if (replaced != target)
+            error = "The file " + target.getFullPathName().quoted() + " is a symbolic link to " +
+                    replaced.getFullPathName().quoted() + ", whose folder does not exist.";
         return false;
     }
-    if (target.isDirectory())
+    if (replaced.isDirectory())
     {
-        error = target.getFullPathName().quoted() + " is a folder.";
+        error = replaced.getFullPathName().quoted() + " is a folder.";
         return false;
     }
 
-    removeAbandonedTemporaries (target);
-    const auto temporary = createTemporarySibling (target, error);
+    removeAbandonedTemporaries (replaced);
+    const auto temporary = createTemporarySibling (replaced, error);
     if (temporary == juce::File())
         return false;
 
@@ -126,13 +194,18 @@ bool writeFileReplacing (const juce::File& target, const FileContentWriter& writ
         return fail ("The file " + target.getFileName().quoted() +
                      " could not be written to the disk: " + systemError (errno) + ".");
 
+    // An existing file keeps its permission bits; a new one gets those a file created the usual
+    // way would have. A folder that keeps no permissions (some removable disks) leaves the file
+    // private, which is no reason to lose the save.
     struct stat existing
     {
     };
-    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0)
-        ::chmod (temporary.getFullPathName().toRawUTF8(), existing.st_mode & 07777);
+    const auto mode = ::stat (replaced.getFullPathName().toRawUTF8(), &existing) == 0
+                          ? existing.st_mode & 07777
+                          : newFileMode();
+    ::chmod (temporary.getFullPathName().toRawUTF8(), mode);
 
-    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (std::rename (temporary.getFullPathName().toRawUTF8(), replaced.getFullPathName().toRawUTF8()) != 0)
         return fail ("The file " + target.getFileName().quoted() +
                      " could not be replaced: " + systemError (errno) + ".");
     syncPath (folder, true);

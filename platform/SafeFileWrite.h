@@ -3,8 +3,8 @@
 // file in the same folder, which is flushed to disk and then renamed over the target in one step.
 // A failed or interrupted write leaves the old file as it was (and removes the temporary file when
 // the process is still alive to do so; the next write to the same target clears those of writers
-// that were killed). Two writes to one path race only for which one lands
-// last; neither can corrupt the other. Any thread.
+// that were killed). The temporary file is private (0600) until it replaces the target. Two writes
+// to one path race only for which one lands last; neither can corrupt the other. Any thread.
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -17,6 +17,9 @@ using FileContentWriter = std::function<bool (const juce::File& temporary, juce:
 // Writes target through writeContent. True when the new file is in place. On failure error holds
 // a sentence for the user (the writer's own message when it gave one), and target is unchanged.
 // An existing target keeps its permission bits; a new file gets the usual ones (0666 less umask).
+// A target that is a symbolic link stays one: the file it names (through any chain of links) is
+// written, or created where the link dangles into an existing folder; a link into a missing
+// folder, or a loop of links, is refused.
 bool writeFileReplacing (const juce::File& target, const FileContentWriter& writeContent,
                          juce::String& error);
 

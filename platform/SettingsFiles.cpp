@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/SettingsSaveFailures.h"
 #include "platform/XmlGuard.h"
 
 #include <sys/stat.h>
@@ -145,15 +146,15 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
         error);
 }
 
-juce::Result saveSettings (juce::PropertiesFile& settings)
+juce::Result saveSettings (juce::PropertiesFile& settings, SettingsFailureTelling telling)
 {
     const juce::ScopedLock lock (settings.getLock());
     juce::String error;
     if (saveSettingsFile (settings, error))
         return juce::Result::ok();
     settings.setNeedsToBeSaved (true);
-    juce::Logger::writeToLog ("The settings file " + settings.getFile().getFileName().quoted() +
-                              " could not be saved: " + error);
+    if (telling == SettingsFailureTelling::reported)
+        reportSettingsSaveFailure ({"the settings", settings.getFile(), error});
     return juce::Result::fail (error);
 }
 

@@ -56,9 +56,16 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error);
 
 // Writes the values of a settings file opened with settingsFileOptions through saveSettingsFile
 // when they changed. On failure the file on the disk stays as it was, the values stay waiting for
-// the next save (the framework cannot write them its own way meanwhile), the reason goes to the
-// log, and the result holds it as a sentence.
-juce::Result saveSettings (juce::PropertiesFile& settings);
+// the next save (the framework cannot write them its own way meanwhile), the failure is reported
+// (reportSettingsSaveFailure) unless the caller tells it itself, and the result holds
+// its reason as a sentence.
+enum class SettingsFailureTelling
+{
+    reported,     // through reportSettingsSaveFailure
+    toldByCaller, // the caller tells the person (and the log) itself
+};
+juce::Result saveSettings (juce::PropertiesFile& settings,
+                           SettingsFailureTelling telling = SettingsFailureTelling::reported);
 // The same for the user's settings file of application properties set up with
 // settingsFileOptions.
 juce::Result saveSettings (juce::ApplicationProperties& settings);

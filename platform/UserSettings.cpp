@@ -3,6 +3,7 @@
 #include "platform/HostNames.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsFiles.h"
+#include "platform/SettingsSaveFailures.h"
 
 #include <mutex>
 
@@ -61,7 +62,7 @@ void PropertiesFileSettingsStore::flush()
     juce::String error;
     unsaved = !saveSettingsFile (*properties, error);
     if (unsaved)
-        juce::Logger::writeToLog ("The settings could not be saved: " + error);
+        reportSettingsSaveFailure ({"the remembered folders and choices", properties->getFile(), error});
 }
 
 std::shared_ptr<UserSettingsStore> userSettings()

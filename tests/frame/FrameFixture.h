@@ -10,6 +10,7 @@
 #include "model/TestLayers.h"
 #include "platform/AppPaths.h"
 #include "support/TempFolder.h"
+#include "ui/SxAlertComponent.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,20 @@
 
 namespace sxtest
 {
+// What an alert sheet shows, as "title: message".
+inline juce::String alertText (const juce::Component& alert)
+{
+    juce::String title, message;
+    for (auto* part : alert.getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (part); label != nullptr && label->getName() == "SxAlertLabel")
+            title = label->getText();
+        if (auto* text = dynamic_cast<SxAlertPaintComponent*> (part))
+            message = text->text;
+    }
+    return title + ": " + message;
+}
+
 // An effect layer whose renders on a worker thread wait at a gate the test opens.
 class GatedLayer : public CountingLayer
 {

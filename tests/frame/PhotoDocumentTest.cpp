@@ -432,18 +432,7 @@ TEST_F (PhotoDocument, ASaveTheDiskCutsShortKeepsTheOldFileAndTellsWhy)
     juce::StringArray shown;
     for (auto* child : main->getChildren())
         if (dynamic_cast<SxAlertComponent*> (child) != nullptr)
-        {
-            juce::String title, message;
-            for (auto* part : child->getChildren())
-            {
-                if (auto* label = dynamic_cast<juce::Label*> (part);
-                    label != nullptr && label->getName() == "SxAlertLabel")
-                    title = label->getText();
-                if (auto* text = dynamic_cast<SxAlertPaintComponent*> (part))
-                    message = text->text;
-            }
-            shown.add (title + ": " + message);
-        }
+            shown.add (sxtest::alertText (*child));
     ASSERT_EQ (shown.size(), 1);
     EXPECT_EQ (shown[0],
                "Cannot Save Photo: The photo could not be saved as \"board.png\". Writing the file failed: " +

@@ -2,6 +2,7 @@
 #include "outreach/Notifications.h"
 #include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 #include "ui/SxImageButtons.h"
@@ -120,6 +121,25 @@ TEST (NotificationRules, PicturesFitIntoFiveHundredTwelvePlusOne)
     for (const char* id : {"../x", "a/b", "", "has space", "x.orvix"})
         EXPECT_FALSE (SxOrvixNotification::isSafeIdentifier (id)) << id;
     EXPECT_TRUE (SxOrvixNotification::isSafeIdentifier ("Launch_2026-12"));
+}
+
+// A seen list that cannot be written (a file where its folder should be) is told, as every
+// settings file the program cannot keep, and the announcement still closes.
+TEST_F (NotificationsTest, ASeenListThatCannotBeWrittenIsTold)
+{
+    const auto listFolder = panel->seenListFile().getParentDirectory();
+    listFolder.getParentDirectory().createDirectory();
+    ASSERT_TRUE (listFolder.replaceWithText ("in the way"));
+    serveAnnouncement ("launch-1");
+    panel->checkForNotifications();
+    settle();
+    ASSERT_TRUE (panel->isShowing());
+    sxtest::LogCapture log;
+    panel->getCurrent()->imageButton->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (panel->isShowing());
+    EXPECT_TRUE (log.mentions ("\"notification.plist\" could not be saved: The folder"));
+    EXPECT_EQ (listFolder.loadFileAsString(), "in the way");
 }
 
 TEST_F (NotificationsTest, AnAnnouncementIsShownOnceAndAClickMarksItSeen)

@@ -242,6 +242,35 @@ TEST (RegularFileRead, NamesAreResolvedThenJudgedByWhatTheyName)
     }
 }
 
+// ".." after a symbolic link to a folder goes up from the folder the link names, as the system
+// goes; the link's own folder is not where it leads.
+TEST (PathNames, DotDotAfterALinkGoesUpFromWhereTheLinkLeads)
+{
+    sxtest::TempFolder folder;
+    const auto photos = folder.child ("photos"), deep = folder.child ("elsewhere/deep");
+    ASSERT_TRUE (photos.createDirectory() && deep.createDirectory());
+    ASSERT_EQ (::symlink (deep.getFullPathName().toRawUTF8(), photos.getChildFile ("link").getFullPathName().toRawUTF8()),
+               0);
+    ASSERT_EQ (::symlink ("link", photos.getChildFile ("link2").getFullPathName().toRawUTF8()), 0);
+    const auto elsewhere = folder.child ("elsewhere").getFullPathName();
+    const auto base = photos.getFullPathName();
+
+    const struct
+    {
+        juce::String name; // absolute, or relative to the photo folder
+        juce::String file;
+    } cases[] = {
+        {"link/../x.jpg", elsewhere + "/x.jpg"},
+        {"link2/./../x.jpg", elsewhere + "/x.jpg"},
+        {base + "/link/../../x.jpg", folder.get().getFullPathName() + "/x.jpg"},
+        {"link/x.jpg", base + "/link/x.jpg"}, // a link with no ".." after it keeps its name
+        {"plain/../x.jpg", base + "/x.jpg"},  // a missing folder goes by its name
+        {"../photos/x.jpg", base + "/x.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sx::fileFromPathName (c.name, photos).getFullPathName(), c.file) << c.name;
+}
+
 TEST (SettingsFileGuard, MovesADamagedFileAsideAndKeepsAGoodOne)
 {
     sxtest::TempFolder folder;
