@@ -1,5 +1,6 @@
 #include "frame/ImageSavePanel.h"
 
+#include "ui/SxDestructiveQuestion.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 
@@ -256,7 +257,6 @@ ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel
         addAndMakeVisible (c);
     saveButton.onClick = [this] { save(); };
     cancelButton.onClick = [this] { cancel(); };
-    saveButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 
     showPanelState();
     setSize (600, 520);
@@ -354,23 +354,18 @@ void ImageSavePanelComponent::save()
         return;
     }
 
-    auto options =
-        juce::MessageBoxOptions()
-            .withIconType (juce::MessageBoxIconType::WarningIcon)
-            .withTitle ("Replace File?")
-            .withMessage (file.getFileName().quoted() + " already exists. Do you want to replace it?")
-            .withButton ("Replace")
-            .withButton ("Cancel")
-            .withAssociatedComponent (this);
+    // The person's file is at stake: Return and Escape keep it, only Replace itself replaces it.
     std::weak_ptr<bool> stillHere = alive;
-    juce::AlertWindow::showAsync (options,
-                                  [this, stillHere, file] (int result)
-                                  {
-                                      if (stillHere.expired() || !*stillHere.lock() || result != 1)
-                                          return;
-                                      panel->choose (file);
-                                      respond (ImageSavePanel::okResponse);
-                                  });
+    askBeforeDestroying ("Replace File?",
+                         file.getFileName().quoted() + " already exists. Do you want to replace it?",
+                         "Replace", this,
+                         [this, stillHere, file] (bool replace)
+                         {
+                             if (stillHere.expired() || !*stillHere.lock() || !replace)
+                                 return;
+                             panel->choose (file);
+                             respond (ImageSavePanel::okResponse);
+                         });
 }
 
 void ImageSavePanelComponent::cancel()

@@ -10,7 +10,13 @@
 // The panel object holds this state; the dialog on screen (a framework file browser with the
 // accessory, Save and Cancel, and a warning before an existing file is replaced) reads and writes
 // it. Tests and scripted runs replace the dialog with a runner. Message thread only.
+//
+// Keys in the dialog: Return in the name box saves; Return in the Format box, the folder box, the
+// file list or on a button works that control alone; Return anywhere else presses Save
+// (SxDialogDefaultButton). Escape cancels. The question before a file is replaced is a destructive
+// one (ui/SxDestructiveQuestion.h): Return and Escape keep the file.
 #include "imaging/codecs/PhotoEncoders.h"
+#include "ui/SxDialogDefaultButton.h"
 #include "ui/SxDialogWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -130,7 +136,8 @@ public:
     // The user's actions, as the buttons and the pop-up perform them.
     void chooseFormat (int index);
     void typeName (const juce::String& name);
-    // Save: asks before replacing an existing file; cancel answers at once.
+    // Save: asks before replacing an existing file ("Replace File?", whose Return and Escape keep the
+    // file: only a click on Replace, or Alt+R, replaces it); cancel answers at once.
     void save();
     void cancel();
 
@@ -159,7 +166,8 @@ private:
     juce::Label formatLabel, qualityLabel, leastLabel, bestLabel;
     juce::ComboBox formatBox;
     juce::Slider qualitySlider;
-    juce::TextButton saveButton{"Save"}, cancelButton{"Cancel"};
+    SxDialogDefaultButton saveButton{"Save"}; // Return where no control uses it
+    juce::TextButton cancelButton{"Cancel"};
     FileNameBoxFocus nameBoxFocus;
     bool answered = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

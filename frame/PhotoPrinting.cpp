@@ -2,6 +2,7 @@
 
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/OnDemandLibrary.h"
+#include "ui/SxDialogDefaultButton.h"
 #include "ui/SxDialogWindow.h"
 
 // Only the declarations: the library is opened on first use, not linked.
@@ -244,7 +245,6 @@ public:
         printButton.setEnabled (any);
         addAndMakeVisible (printButton);
         addAndMakeVisible (cancelButton);
-        printButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
         printButton.onClick = [this] { answer (true); };
         cancelButton.onClick = [this] { answer (false); };
         setSize (420, 170);
@@ -299,7 +299,8 @@ private:
     juce::Label printerLabel, copiesLabel, orientationLabel, message;
     juce::ComboBox printerBox, orientationBox;
     juce::Slider copies;
-    juce::TextButton printButton{"Print"}, cancelButton{"Cancel"};
+    SxDialogDefaultButton printButton{"Print"}; // Return where no control uses it
+    juce::TextButton cancelButton{"Cancel"};
     bool answered = false;
 };
 } // namespace

@@ -95,6 +95,8 @@ bool printPicture (const SxImageRgbaBytes& picture, float dpiX, float dpiY, cons
 // The print panel: the printer (the print system's printers, the last used or the default one
 // selected), the number of copies and the orientation, then Print or Cancel. It edits the settings
 // and calls completion with true for Print. With no printer at all it says so and only cancels.
+// Return in the printer or orientation box, while copies are typed, or on a button works that control
+// alone; anywhere else it presses Print (SxDialogDefaultButton).
 void showPrintPanel (juce::Component* window, PrintSettings& settings, std::function<void (bool)> completion);
 
 // Stands in for the print panel (tests, scripted runs): gets the settings and the printers and

@@ -1,6 +1,7 @@
 #include "ui/SxOpenDialog.h"
 
 #include "ui/KitHost.h"
+#include "ui/SxDialogDefaultButton.h"
 #include "ui/SxDialogWindow.h"
 
 namespace
@@ -22,7 +23,6 @@ public:
         }
         problem.setJustificationType (juce::Justification::centredLeft);
         addAndMakeVisible (problem);
-        openButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
         openButton.onClick = [this] { open(); };
         cancelButton.onClick = [this] { finish (0); };
         addAndMakeVisible (openButton);
@@ -91,7 +91,8 @@ private:
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     juce::Label problem;
-    juce::TextButton openButton{"Open"}, cancelButton{"Cancel"};
+    SxDialogDefaultButton openButton{"Open"}; // Return where no control uses it
+    juce::TextButton cancelButton{"Cancel"};
     sx::FileNameBoxFocus nameBoxFocus;
 };
 } // namespace

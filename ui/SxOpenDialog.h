@@ -4,7 +4,9 @@
 // with Open and Cancel. The file-name box has the keyboard focus when it opens. What is typed into
 // it names the file whichever way the person confirms (Return, Open): a relative or absolute path
 // or a name in the folder shown; a folder is opened in the browser instead, and a file that does
-// not exist is refused with a line saying so. A double click on a file opens it. Runs a modal loop.
+// not exist is refused with a line saying so. A double click on a file opens it. Return in the
+// folder box, the file list or on a button works that control alone; anywhere else, Open
+// (SxDialogDefaultButton). Runs a modal loop.
 #include "platform/PhotoOpenPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -8,9 +8,11 @@
 // that is no photo is refused with the "Cannot Open Photo" alert, and Escape in the crop panel
 // after a handle was dragged leaves the photo and the interface as they were. A name typed with
 // another format's extension is saved in that format, and the "Replace File?" question wears the
-// kit's dark look and takes Escape and Return. The about box, an alert raised from a menu and the
-// start-up tips of a first launch answer Escape and Return before anything was clicked. The open
-// dialog runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
+// kit's dark look, keeps the file on Escape and Return and replaces it only by its Replace button.
+// A photo opened from its folder survives Return pressed twice after Ctrl+S and Return in the save
+// dialog's Format box (which works that box alone). The about box, an alert raised from a menu and
+// the start-up tips of a first launch answer Escape and Return before anything was clicked. The
+// open dialog runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -399,8 +401,9 @@ TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQu
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving a typed PNG name"));
 
     // The same name again: the "Replace File?" question, in the kit's dark dialog look with the
-    // Replace pill in the kit's blue. Escape answers Cancel and leaves the save dialog with the
-    // keys: Return in it asks again, and Return then replaces the file.
+    // Cancel pill, the one Return presses, in the kit's blue. Escape answers Cancel and leaves the
+    // save dialog with the keys: Return in it asks again, and Return keeps the file too. Only a
+    // click on Replace replaces it.
     ASSERT_TRUE (drawing.replaceWithText ("the earlier drawing"));
     const auto question = []
     {
@@ -418,7 +421,7 @@ TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQu
         const auto screen = grabScreen ("replace-file");
         auto* alert = question();
         ASSERT_NE (alert, nullptr);
-        expectKitDialogLook (screen, *alert, "Replace");
+        expectKitDialogLook (screen, *alert, "Cancel");
     }
     key ("Escape");
     ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }, 5000))
@@ -431,13 +434,122 @@ TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQu
         << "Return in the save dialog after the question did not ask again";
     pump (300);
     key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }, 5000))
+        << "Return did not answer the question";
+    pump (300);
+    ASSERT_EQ (findAnywhere<sx::ImageSavePanelComponent>(), saveDialog) << "Return replaced the file";
+    EXPECT_EQ (drawing.loadFileAsString(), "the earlier drawing");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000)) << "no question the third time";
+    pump (300);
+    xdo (clickArguments (*buttonIn (*question(), "Replace")));
     ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000))
-        << "Return did not replace";
+        << "a click on Replace did not replace";
     ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }, 60000))
         << "the file was not replaced";
     photoSaveQueue().waitUntilIdle (30000);
     EXPECT_FALSE (appended.existsAsFile());
-    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace File?\" question's Return"));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace File?\" question's Replace"));
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplacesIt)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    // The photo was opened from its folder (the test's scratch folder), and the save dialog
+    // proposes that folder and that name ("Use Image Location" is on): Save would write over it.
+    const auto photo = folder.child ("garden.jpg");
+    juce::MemoryBlock original;
+    ASSERT_TRUE (photo.loadFileAsData (original));
+    const auto photoKept = [&]
+    {
+        juce::MemoryBlock now;
+        return photo.loadFileAsData (now) && now == original;
+    };
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
+                                                { return a.getName() == "Replace File?"; });
+    };
+    const auto saveDialogGone = [] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; };
+    const auto closeSaveDialog = [&] (const char* what)
+    {
+        key ("Escape");
+        ASSERT_TRUE (pumpUntil (saveDialogGone, 5000)) << "Escape did not close the save dialog " << what;
+        ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow(); }, 5000));
+        photoSaveQueue().waitUntilIdle (30000);
+        EXPECT_TRUE (photoKept()) << "the photo was written over " << what;
+    };
+
+    // Ctrl+S, Return (Save), Return: the question keeps the photo, and the save dialog stays.
+    auto* saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr);
+    ASSERT_EQ (saveDialog->getBrowser().getRoot(), folder.get());
+    ASSERT_EQ (nameBoxOf (*saveDialog)->getText(), "garden.jpg");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000)) << "no question before the photo";
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }, 5000))
+        << "Return did not answer the question";
+    pump (300);
+    ASSERT_EQ (findAnywhere<sx::ImageSavePanelComponent>(), saveDialog)
+        << "the second Return replaced the photo";
+    ASSERT_NO_FATAL_FAILURE (closeSaveDialog ("by Ctrl+S, Return, Return"));
+
+    // Ctrl+S, Tab (to the Format box), Return: the box opens its list and nothing else happens,
+    // neither then nor when Escape has closed the list; Return again opens the list again.
+    saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr);
+    auto* formatBox = &saveDialog->getFormatBox();
+    const auto listShows = [&] { return !saveDialogGone() && formatBox->isPopupActive(); };
+    key ("Tab");
+    ASSERT_TRUE (pumpUntil ([&] { return formatBox->hasKeyboardFocus (false); }, 5000))
+        << "Tab did not take the keys to the Format box";
+    key ("Return");
+    ASSERT_TRUE (pumpUntil (listShows, 5000)) << "Return did not open the Format box's list";
+    pump (300);
+    screenshot ("format-list-by-return");
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || !formatBox->isPopupActive(); }, 5000));
+    pump (300);
+    EXPECT_EQ (question(), nullptr) << "the save started when the Format box's list closed";
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || formatBox->isPopupActive(); }, 5000));
+    ASSERT_FALSE (saveDialogGone()) << "Return after the Format box's list replaced the photo";
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return !formatBox->isPopupActive(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE (closeSaveDialog ("by Ctrl+S, Tab, Return, Escape, Return"));
+
+    // Ctrl+S, Tab, Down (JPEG 2000), Return, Escape: no JPEG 2000 copy is written.
+    const auto copy = folder.child ("garden.jp2");
+    saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr);
+    formatBox = &saveDialog->getFormatBox();
+    key ("Tab");
+    ASSERT_TRUE (pumpUntil ([&] { return formatBox->hasKeyboardFocus (false); }, 5000));
+    key ("Down");
+    ASSERT_TRUE (pumpUntil ([&] { return formatBox->getText() == "JPEG2000"; }, 5000));
+    key ("Return");
+    ASSERT_TRUE (pumpUntil (listShows, 5000));
+    pump (300);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || !formatBox->isPopupActive(); }, 5000));
+    pump (300);
+    ASSERT_FALSE (saveDialogGone()) << "Return in the Format box saved a JPEG 2000 copy";
+    ASSERT_NO_FATAL_FAILURE (closeSaveDialog ("after Down and Return in the Format box"));
+    EXPECT_FALSE (copy.existsAsFile());
+
+    // Replace, clicked, still replaces the photo with the drawing.
+    saveDialog = openSaveDialog();
+    ASSERT_NE (saveDialog, nullptr);
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000));
+    pump (300);
+    xdo (clickArguments (*buttonIn (*question(), "Replace")));
+    ASSERT_TRUE (pumpUntil (saveDialogGone, 5000)) << "a click on Replace did not replace";
+    ASSERT_TRUE (pumpUntil ([&] { return !photoKept(); }, 60000)) << "the photo was not replaced";
+    photoSaveQueue().waitUntilIdle (30000);
+    EXPECT_EQ (sxtest::photoFormatByMagic (photo), "JPEG");
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("replacing the photo"));
 }
 
 TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)

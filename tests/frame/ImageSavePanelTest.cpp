@@ -2,6 +2,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "support/PhotoReadBack.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -265,7 +266,8 @@ TEST_F (ImageSavePanelDialog, ReplacingAnExistingFileIsAskedFirst)
         auto* button = findButton (*alert, answer);
         ASSERT_NE (button, nullptr);
         button->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        ASSERT_TRUE (
+            sxtest::waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 5000));
 
         if (answer == "Replace")
         {
@@ -274,5 +276,85 @@ TEST_F (ImageSavePanelDialog, ReplacingAnExistingFileIsAskedFirst)
         }
         else
             EXPECT_TRUE (responses.empty());
+    }
+}
+
+// The question before a file is replaced is a destructive one: Cancel is the default (it has the
+// focus, Return and Escape press it, it is drawn blue) and Replace takes no keyboard focus; Return
+// and Escape, delivered through the question's window to its focused component as the window
+// system delivers keys, keep the file and the save dialog; Alt+R, Replace's own key, replaces.
+TEST_F (ImageSavePanelDialog, ReturnAndEscapeInTheReplaceQuestionKeepTheFile)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    ASSERT_TRUE (folder.child ("photo.jpg").replaceWithText ("the user's photo"));
+
+    enum class Outcome
+    {
+        keeps,      // answers Cancel
+        unanswered, // leaves the question up
+        replaces
+    };
+    const struct
+    {
+        const char* name;
+        juce::KeyPress key;
+        Outcome outcome;
+    } presses[] = {
+        {"Return", juce::KeyPress (juce::KeyPress::returnKey), Outcome::keeps},
+        {"Escape", juce::KeyPress (juce::KeyPress::escapeKey), Outcome::keeps},
+        {"r", juce::KeyPress ('r'), Outcome::unanswered},
+        {"Alt+R", juce::KeyPress ('r', juce::ModifierKeys::altModifier, 0), Outcome::replaces},
+    };
+    const auto questionGone = [] { return juce::Component::getNumCurrentlyModalComponents() == 0; };
+    for (const auto& press : presses)
+    {
+        SCOPED_TRACE (press.name);
+        responses.clear();
+        auto dialog = open ("photo.jpg");
+        dialog->addToDesktop (0);
+        dialog->setVisible (true);
+        dialog->save();
+        auto* alert = dynamic_cast<juce::AlertWindow*> (
+            juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (alert, nullptr);
+        ASSERT_EQ (alert->getName(), "Replace File?");
+        EXPECT_EQ (&alert->getLookAndFeel(), &sxDialogLookAndFeel());
+        auto* replace = findButton (*alert, "Replace");
+        auto* cancel = findButton (*alert, "Cancel");
+        ASSERT_NE (replace, nullptr);
+        ASSERT_NE (cancel, nullptr);
+        EXPECT_TRUE (sxDrawsAsReturnButton (*cancel));
+        EXPECT_FALSE (sxDrawsAsReturnButton (*replace));
+        EXPECT_FALSE (replace->getWantsKeyboardFocus());
+        // The question takes the keyboard as it opens; its focus goes to Cancel.
+        EXPECT_TRUE (sxtest::waitUntil ([&] { return cancel->hasKeyboardFocus (false); }, 5000));
+
+        alert->getPeer()->handleKeyPress (press.key);
+        switch (press.outcome)
+        {
+        case Outcome::replaces:
+            ASSERT_TRUE (sxtest::waitUntil ([&] { return !responses.empty(); }, 5000))
+                << "Alt+R did not replace";
+            EXPECT_EQ (responses, std::vector<int> ({ImageSavePanel::okResponse}));
+            EXPECT_EQ (panel->URL(), folder.child ("photo.jpg"));
+            EXPECT_TRUE (questionGone());
+            continue;
+        case Outcome::unanswered:
+            // A plain letter is no answer (a shortcut clicks its button through a posted message: the
+            // loop runs a moment for it).
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            ASSERT_FALSE (questionGone()) << press.name << " answered the question";
+            EXPECT_TRUE (responses.empty()) << press.name << " replaced the file";
+            alert->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+            break;
+        case Outcome::keeps:
+            break;
+        }
+        ASSERT_TRUE (sxtest::waitUntil (questionGone, 5000)) << press.name << " did not answer the question";
+        // The answer reaches the dialog asynchronously; the dialog then still shows, unanswered.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_TRUE (responses.empty()) << press.name << " replaced the file";
+        EXPECT_EQ (folder.child ("photo.jpg").loadFileAsString(), "the user's photo");
     }
 }

@@ -1,6 +1,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "frame/PhotoPrinting.h"
 #include "support/PhotoReadBack.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,74 @@ TEST_F (PrintingTest, ThePanelProposesTheLastOrDefaultPrinterAndKeepsTheChoice)
     EXPECT_EQ (answers, std::vector<bool> ({true}));
     EXPECT_EQ (settings.printer, "lab");
     EXPECT_TRUE (settings.landscape);
+}
+
+// Return in the print panel: where it opens (nothing chosen yet) it prints; in the printer or
+// orientation box it opens that box's list and nothing more; on Cancel it cancels. The keys go in
+// through the panel's window to its focused component, as the window system delivers them.
+TEST_F (PrintingTest, ReturnPrintsOnlyWhereNoControlUsesIt)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    backend->printers = {{"lab", "Lab Printer", false}, {"office", "Office Printer", true}};
+    sx::PrintSettings settings;
+    std::vector<bool> answers;
+    juce::DialogWindow* window = nullptr;
+    const auto open = [&]
+    {
+        answers.clear();
+        sx::showPrintPanel (nullptr, settings, [&] (bool print) { answers.push_back (print); });
+        window = dynamic_cast<juce::DialogWindow*> (
+            juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        return window != nullptr && sxtest::waitUntil ([&] { return window->isShowing(); }, 5000);
+    };
+    const auto press = [&] (juce::Component* focus)
+    {
+        if (focus != nullptr)
+            ASSERT_TRUE (sxtest::waitUntil (
+                [&]
+                {
+                    focus->grabKeyboardFocus();
+                    return focus->hasKeyboardFocus (false);
+                },
+                5000));
+        window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    };
+    const auto child = [&] (auto* type, int index) -> decltype (type)
+    {
+        for (auto* c : window->getContentComponent()->getChildren())
+            if (auto* t = dynamic_cast<decltype (type)> (c); t != nullptr && index-- == 0)
+                return t;
+        return nullptr;
+    };
+
+    // As it opens, Return prints.
+    ASSERT_TRUE (open());
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return window->hasKeyboardFocus (true); }, 5000));
+    press (nullptr);
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); }, 5000)) << "Return did not print";
+    EXPECT_EQ (answers, std::vector<bool> ({true}));
+
+    // In each box, Return opens the box's list; the panel stays, unanswered.
+    for (int box = 0; box < 2; ++box)
+    {
+        SCOPED_TRACE (box);
+        ASSERT_TRUE (open());
+        auto* combo = child (static_cast<juce::ComboBox*> (nullptr), box);
+        ASSERT_NE (combo, nullptr);
+        press (combo);
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return combo->isPopupActive(); }, 5000));
+        // The list comes up asynchronously: closed once it shows.
+        ASSERT_TRUE (sxtest::waitUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 5000));
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return !combo->isPopupActive(); }, 5000));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_TRUE (answers.empty()) << "Return in a combo box answered the print panel";
+        // Cancel, focused, takes Return as its own.
+        press (child (static_cast<juce::TextButton*> (nullptr), 1));
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); }, 5000));
+        EXPECT_EQ (answers, std::vector<bool> ({false}));
+    }
 }
 
 TEST (CupsPrintBackend, WithoutItsLibraryThereAreNoPrintersAndPrintingSaysWhy)

@@ -102,7 +102,7 @@ void SxDialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
                                                 bool isMouseOverButton, bool isButtonDown)
 {
     // The alert's pill buttons: the one Return presses in blue, the others grey.
-    const bool isDefault = button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    const bool isDefault = sxDrawsAsReturnButton (button);
     auto fill = colour (isDefault ? pal::alertButtonBlue : pal::alertButtonGrey);
     if (isButtonDown)
         fill = isDefault ? colour (pal::alertButtonBluePressed) : fill.brighter (0.3f);
@@ -181,4 +181,24 @@ SxDialogLookAndFeel& sxDialogLookAndFeel()
 {
     static auto* look = new SxDialogLookAndFeel();
     return *look;
+}
+
+namespace
+{
+const juce::Identifier& returnButtonProperty()
+{
+    static const juce::Identifier name ("sxReturnButton");
+    return name;
+}
+} // namespace
+
+void sxMarkAsReturnButton (juce::Button& button)
+{
+    button.getProperties().set (returnButtonProperty(), true);
+}
+
+bool sxDrawsAsReturnButton (const juce::Button& button)
+{
+    return static_cast<bool> (button.getProperties()[returnButtonProperty()]) ||
+           button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 }

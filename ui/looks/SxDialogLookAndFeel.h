@@ -3,9 +3,9 @@
 // windows they raise): the main window's dark look (its menus and pop-ups) with the kit palette's
 // colours for every framework control a dialog holds (labels, text boxes, combo boxes, the file
 // browser's list and path box, scroll bars, sliders), a title bar of its own drawn dark with the
-// title centred in caption text, and the kit's pill buttons: the button that Return presses in the
-// alert blue, the others in the alert grey. One process-wide instance, made on first use, never
-// deleted. Message thread only.
+// title centred in caption text, and the kit's pill buttons: the button that Return presses
+// (sxDrawsAsReturnButton) in the alert blue, the others in the alert grey. One process-wide
+// instance, made on first use, never deleted. Message thread only.
 #include "ui/looks/SxMainWindowLookAndFeel.h"
 
 class SxDialogLookAndFeel : public SxMainWindowLookAndFeel
@@ -34,3 +34,10 @@ public:
 
 // The process-wide dialog look, made on the first call.
 SxDialogLookAndFeel& sxDialogLookAndFeel();
+
+// Marks a button as the one that Return presses in its window (a dialog's default button, which
+// presses itself rather than through a framework shortcut), so that the look draws it so.
+void sxMarkAsReturnButton (juce::Button&);
+// Whether the look draws the button as the one Return presses: marked so, or registered for Return
+// as a framework shortcut (the alerts' buttons).
+bool sxDrawsAsReturnButton (const juce::Button&);
