@@ -55,6 +55,7 @@ SxChalkboardBubbleItem::SxChalkboardBubbleItem()
     // A symbol or math font would draw the text as boxes or not at all.
     currentFont = fontShowingText (currentFont, textEditorString);
     currentSelectedEditorStyle = randomIndex (2);
+    textInUndoSnapshot = textEditorString;
 }
 
 SxChalkboardBubbleItem::~SxChalkboardBubbleItem()
@@ -78,6 +79,7 @@ void SxChalkboardBubbleItem::copyFrom (const SxFunItem& other)
         alignmentMode = bubbleItem->alignmentMode;
         currentSelectedEditorStyle = bubbleItem->currentSelectedEditorStyle;
         textEditorString = bubbleItem->textEditorString;
+        textInUndoSnapshot = textEditorString;
         currentFont = bubbleItem->currentFont;
     }
 }
@@ -96,6 +98,8 @@ SxPoint SxChalkboardBubbleItem::getSizeFromPicture()
 void SxChalkboardBubbleItem::saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options)
 {
     SxChalkboardFunItem::saveToPropertySet (set, options);
+    if (options.undoSnapshot)
+        textInUndoSnapshot = textEditorString;
     set.setInt ("alignmentMode", alignmentMode);
     set.setInt ("currentSelectedEditorStyle", currentSelectedEditorStyle);
     set.setString ("textEditorString", textEditorString);
@@ -110,6 +114,7 @@ void SxChalkboardBubbleItem::loadFromPropertySet (const SxPropertySet& set,
 {
     SxChalkboardFunItem::loadFromPropertySet (set, options);
     textEditorString = set.getValue ("textEditorString", {});
+    textInUndoSnapshot = textEditorString;
     alignmentMode = set.getIntValue ("alignmentMode", 0);
     currentSelectedEditorStyle = set.getIntValue ("currentSelectedEditorStyle", 0);
     const juce::String fontName = set.getValue ("currentFontName", {});
@@ -202,17 +207,31 @@ void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
         textEditorString = editor.getText();
     }
     rerender (quadBoundingBox (*this));
+    // Return and the focus loss that follows it commit the same text: one step of undo.
+    if (textEditorString != textInUndoSnapshot)
+        pushUndoStep();
 }
 
 void SxChalkboardBubbleItem::fontChosen()
 {
+    bool changed = false;
     if (fontBox != nullptr)
     {
         auto guard = lockAgainstRendering();
+        changed = fontBox->getSelectedId() != currentFont;
         currentFont = fontBox->getSelectedId();
     }
     showFontInEditor();
     rerender (quadBoundingBox (*this));
+    // The box also reports what updateControls selects, which is the bubble's own font.
+    if (changed)
+        pushUndoStep();
+}
+
+void SxChalkboardBubbleItem::pushUndoStep()
+{
+    textInUndoSnapshot = textEditorString;
+    pushUndo();
 }
 
 void SxChalkboardBubbleItem::segmentSelected (int index, juce::Component* sender)
@@ -222,10 +241,15 @@ void SxChalkboardBubbleItem::segmentSelected (int index, juce::Component* sender
 
 void SxChalkboardBubbleItem::segmentChosen (int index, SegmentController* bar)
 {
-    if (bar != nullptr && bar == alignmentControl)
+    if (bar == nullptr)
+        return;
+    if (bar == alignmentControl && index != alignmentMode)
         setAlignment (index);
-    else if (bar != nullptr && bar == lineStyleControl)
+    else if (bar == lineStyleControl && index != currentSelectedEditorStyle)
         setLineStyle (index);
+    else
+        return;
+    pushUndoStep();
 }
 
 void SxChalkboardBubbleItem::setAlignment (int index)
