@@ -33,6 +33,15 @@ protected:
         auto* bubble = bubbleOf (effect);
         return bubble != nullptr ? bubble->textEditorString : juce::String ("(no bubble)");
     }
+    // The undo ring's place and the focused component, for a failure's message.
+    static juce::String state (GenericAppComponent& main)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return "; undo step " + juce::String (main.getUndoRing().getCurrentIndex()) + " of " +
+               juce::String (main.getUndoRing().getRedoLimit()) + ", keys to " +
+               (focused != nullptr ? focused->getName() + " (" + typeid (*focused).name() + ")"
+                                   : juce::String ("nothing"));
+    }
     // The screen point of a picture point.
     static juce::Point<int> onScreen (GenericAppDocument& canvas, float x, float y)
     {
@@ -99,10 +108,13 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
 
     ASSERT_TRUE (key ("ctrl+z"));
     EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == firstText; }, 5000))
-        << "undo gives " << bubbleText (*effect) << ", not the text before (" << firstText << ")";
+        << "undo gives " << bubbleText (*effect) << ", not the text before (" << firstText << ")"
+        << state (*main);
+    // The commands wait while the board renders, as a person waits to see the step.
+    ASSERT_TRUE (waitForRender (*main));
     ASSERT_TRUE (key ("ctrl+shift+z"));
     EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == "Gone Fishing"; }, 5000))
-        << "redo gives " << bubbleText (*effect);
+        << "redo gives " << bubbleText (*effect) << state (*main);
     ASSERT_TRUE (waitForRender (*main));
 
     // A brush stroke across the bubble, then Ctrl+Z: the stroke goes, the text stays.
@@ -118,6 +130,7 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
     dragAt (onScreen (canvas, box.left + inset, y), onScreen (canvas, box.right - inset, y));
     ASSERT_TRUE (pumpUntil ([&] { return main->getUndoRing().getCurrentIndex() == beforeStroke + 1; }, 5000))
         << "the stroke is a step of its own";
+    ASSERT_TRUE (waitForRender (*main));
     screenshot ("bubble-undo-stroke.png");
     ASSERT_TRUE (key ("ctrl+z"));
     ASSERT_TRUE (pumpUntil ([&] { return main->getUndoRing().getCurrentIndex() == beforeStroke; }, 5000));
