@@ -397,6 +397,14 @@ TEST_F (ProjectEndToEnd, TheGetPhotoButtonOffersAPhotoOrAProjectWhenThereIsAProj
     EXPECT_FALSE (popoverShown());
     EXPECT_EQ (chooser(), nullptr);
 
+    // Escape closes the pop-over without a choice; the next click opens a new one.
+    ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown));
+    pump (300);
+    ASSERT_TRUE (tryUntil ([&] { key ("Escape"); }, [&] { return !popoverShown(); }));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (photoPanels, 1);
+    EXPECT_EQ (chooser(), nullptr);
+
     // "Open Project": the project panel; Escape closes it and the keys work again.
     ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown));
     pump (300);
