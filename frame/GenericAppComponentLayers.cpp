@@ -56,6 +56,7 @@ GenericAppComponentLayers::GenericAppComponentLayers() = default;
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
 {
+    projectPopover.reset(); // its call-out leaves the modal panels of this component
     if (shareCallOut != nullptr)
         delete shareCallOut.getComponent();
 }
@@ -134,6 +135,11 @@ void GenericAppComponentLayers::controlChanged (juce::Component* control)
     if (control != nullptr && control->getName() == "savePhotoButton" && isHost (kNoHost))
     {
         openShareMenu();
+        return;
+    }
+    if (control != nullptr && control->getName() == "getPhotoButton" && hasProjectMenu() && isHost (kNoHost))
+    {
+        openProjectPopover();
         return;
     }
     GenericAppComponent::controlChanged (control);

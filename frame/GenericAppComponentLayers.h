@@ -8,12 +8,14 @@
 #include "outreach/SendToApp.h"
 #include "outreach/SxProShareController.h"
 #include "ui/SxCallOutBox.h"
+#include "ui/SxPopoverComboBox.h"
 
 #include <memory>
 
 class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxProShareDialogCallback,
                                   public SxAdvertisementCallback,
+                                  public SxPopoverComboBoxCallback,
                                   public juce::FileDragAndDropTarget
 {
 public:
@@ -27,7 +29,8 @@ public:
     // afterwards) go to the frame's timers.
     void timerCallback (int timerId) override;
     // "savePhotoButton" in an ordinary run opens the share menu; the share call-out's dismissal
-    // closes it; everything else goes to the frame.
+    // closes it; "getPhotoButton" in an ordinary run of a product with a project menu opens the
+    // project pop-over instead of the photo panel; everything else goes to the frame.
     void controlChanged (juce::Component* control) override;
     bool isLayeredMode() const override { return false; }
     int getMaxLayers() override { return 10; }
@@ -70,6 +73,19 @@ public:
     // Writes the project under a "Saving Project..." activity window; failures are told.
     bool saveProjectWithActivity (const juce::File& file);
 
+    // The project pop-over at the get-photo button (ProjectPopover.cpp): "openProjectImageComboBox"
+    // with "Open Image" (index 0) and "Open Project" (index 1), a new one at each opening.
+    virtual void openProjectPopover();
+    // A row chosen in "openProjectImageComboBox": index 0 runs getPhoto, any other openProjectPanel,
+    // once the pop-over has closed (both run panels of their own). Other pop-overs are ignored.
+    virtual void projectComboBoxChanged (SxPopoverComboBox* popover, int index);
+    void itemSelected (SxPopoverComboBox* popover, int index) override
+    {
+        projectComboBoxChanged (popover, index);
+    }
+    // The pop-over of the last opening; null before the first.
+    SxPopoverComboBox* getProjectPopover() const { return projectPopover.get(); }
+
     // Notifications: the panel is the outreach subsystem's; its links open in the browser.
     juce::Component* createNotificationPanel() override;
     void checkNotifications() override;
@@ -105,4 +121,5 @@ private:
     std::unique_ptr<SxProShareController> sharePanel;
     juce::Component::SafePointer<SxCallOutBox> shareCallOut;
     std::unique_ptr<SxProShareSendToAppController> sendToController;
+    std::unique_ptr<SxPopoverComboBox> projectPopover;
 };

@@ -56,6 +56,7 @@ SxChalkboardBubbleItem::SxChalkboardBubbleItem()
     currentFont = drawFontShowingText (effectRandomFloat(), 0, fonts - 2, textEditorString).value_or (0);
     fontSettledForText = textEditorString;
     currentSelectedEditorStyle = randomIndex (2);
+    textInUndoSnapshot = textEditorString;
 }
 
 SxChalkboardBubbleItem::~SxChalkboardBubbleItem()
@@ -79,6 +80,7 @@ void SxChalkboardBubbleItem::copyFrom (const SxFunItem& other)
         alignmentMode = bubbleItem->alignmentMode;
         currentSelectedEditorStyle = bubbleItem->currentSelectedEditorStyle;
         textEditorString = bubbleItem->textEditorString;
+        textInUndoSnapshot = textEditorString;
         currentFont = bubbleItem->currentFont;
         fontSettledForText = bubbleItem->fontSettledForText;
     }
@@ -98,6 +100,8 @@ SxPoint SxChalkboardBubbleItem::getSizeFromPicture()
 void SxChalkboardBubbleItem::saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options)
 {
     SxChalkboardFunItem::saveToPropertySet (set, options);
+    if (options.undoSnapshot)
+        textInUndoSnapshot = textEditorString;
     set.setInt ("alignmentMode", alignmentMode);
     set.setInt ("currentSelectedEditorStyle", currentSelectedEditorStyle);
     set.setString ("textEditorString", textEditorString);
@@ -112,6 +116,7 @@ void SxChalkboardBubbleItem::loadFromPropertySet (const SxPropertySet& set,
 {
     SxChalkboardFunItem::loadFromPropertySet (set, options);
     textEditorString = set.getValue ("textEditorString", {});
+    textInUndoSnapshot = textEditorString;
     alignmentMode = set.getIntValue ("alignmentMode", 0);
     currentSelectedEditorStyle = set.getIntValue ("currentSelectedEditorStyle", 0);
     const juce::String fontName = set.getValue ("currentFontName", {});
@@ -206,6 +211,9 @@ void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
     }
     giveTextAFontThatWritesIt();
     rerender (quadBoundingBox (*this));
+    // Return and the focus loss that follows it commit the same text: one step of undo.
+    if (textEditorString != textInUndoSnapshot)
+        pushUndoStep();
 }
 
 void SxChalkboardBubbleItem::giveTextAFontThatWritesIt()
@@ -232,14 +240,25 @@ void SxChalkboardBubbleItem::giveTextAFontThatWritesIt()
 
 void SxChalkboardBubbleItem::fontChosen()
 {
+    bool changed = false;
     if (fontBox != nullptr)
     {
         auto guard = lockAgainstRendering();
+        changed = fontBox->getSelectedId() != currentFont;
         currentFont = fontBox->getSelectedId();
     }
     fontSettledForText = textEditorString;
     showFontInEditor();
     rerender (quadBoundingBox (*this));
+    // The box also reports what updateControls selects, which is the bubble's own font.
+    if (changed)
+        pushUndoStep();
+}
+
+void SxChalkboardBubbleItem::pushUndoStep()
+{
+    textInUndoSnapshot = textEditorString;
+    pushUndo();
 }
 
 void SxChalkboardBubbleItem::segmentSelected (int index, juce::Component* sender)
@@ -249,10 +268,15 @@ void SxChalkboardBubbleItem::segmentSelected (int index, juce::Component* sender
 
 void SxChalkboardBubbleItem::segmentChosen (int index, SegmentController* bar)
 {
-    if (bar != nullptr && bar == alignmentControl)
+    if (bar == nullptr)
+        return;
+    if (bar == alignmentControl && index != alignmentMode)
         setAlignment (index);
-    else if (bar != nullptr && bar == lineStyleControl)
+    else if (bar == lineStyleControl && index != currentSelectedEditorStyle)
         setLineStyle (index);
+    else
+        return;
+    pushUndoStep();
 }
 
 void SxChalkboardBubbleItem::setAlignment (int index)

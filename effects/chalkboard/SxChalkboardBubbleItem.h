@@ -78,17 +78,20 @@ public:
     // Return key or focus loss: the editor's text becomes the bubble's text and is rendered at once.
     // A new text the font cannot write (fontShowsText) takes a font drawn among every installed
     // font that writes it, shown in the font box and the editor; when none does, the font stays.
+    // Then, when that text is not the one the last undo snapshot holds, one undo snapshot.
     virtual void textCommitted (juce::TextEditor& editor);
     // The font box's selected id becomes the font; the editor and the bubble show it at once. A
-    // font chosen by hand stays while the text stays, even one that cannot write it.
+    // font chosen by hand stays while the text stays, even one that cannot write it. Then one undo
+    // snapshot when the font changed (the box also reports what updateControls selects).
     virtual void fontChosen();
     // A segment of the alignment bar (alignmentControl) or of the line-style bar
-    // (lineStyleControl); any other bar is ignored.
+    // (lineStyleControl) other than the current one: setAlignment or setLineStyle, then one undo
+    // snapshot. Any other bar, and the current segment, are ignored.
     virtual void segmentChosen (int index, SegmentController* bar);
 
     // What the two bars do. A new alignment re-renders the bubble's box. A new line style sets
     // the height to the width x 0.5 (paragraph) or x 0.25 (single line) and re-renders the union
-    // of the old and the new box, each grown by 30 screen pixels. No undo snapshot.
+    // of the old and the new box, each grown by 30 screen pixels. No undo snapshot of their own.
     void setAlignment (int index);
     void setLineStyle (int index);
 
@@ -125,6 +128,12 @@ private:
     void giveTextAFontThatWritesIt();
     // The typed text's render, kTypingRenderDelayMs after the first change since the last one.
     void timerCallback() override;
+    // An undo snapshot of an edit made in the controls.
+    void pushUndoStep();
+
+    // The text of the latest undo snapshot taken or restored (typing changes the text at once, so
+    // a snapshot pushed for anything else may already hold it).
+    juce::String textInUndoSnapshot;
 
     // The text the font was last drawn, chosen, loaded or copied for.
     juce::String fontSettledForText;

@@ -147,7 +147,7 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     EXPECT_EQ (effect->getItems().size(), objectsBefore + 2);
     auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (effect->getItems().front());
     ASSERT_NE (bubble, nullptr);
-    juce::TextEditor* editor = nullptr;
+    juce::Component::SafePointer<juce::TextEditor> editor;
     ASSERT_TRUE (pumpUntil (
         [&]
         {
@@ -162,7 +162,10 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
         viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
         pump (100);
     }
-    clickAt (screenCentre (*editor));
+    // A click that lands while the board renders may leave the keys elsewhere: click until the
+    // editor has them.
+    ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
+                             [&] { return editor != nullptr && editor->hasKeyboardFocus (false); }));
     key ("ctrl+a");
     typeText ("Chalk Talk");
     key ("Return");

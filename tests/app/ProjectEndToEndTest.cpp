@@ -2,7 +2,8 @@
 // dragging the crop handles, save the board as a project through the share menu's file chooser
 // (the name typed), quit, start again with the project on the command line and find the same
 // photo and settings, and the same board at every later opening; and a photo dropped on the
-// window from another program (XDND) opens.
+// window from another program (XDND) opens; with the project menu on, the get-photo button offers
+// a photo or a project.
 #include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "app/ChalkboardAppComponent.h"
@@ -357,4 +358,72 @@ TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
     EXPECT_EQ (main->getOriginalImage()->height, 240);
     EXPECT_EQ (app->getMainWindow()->getName(), dropped.getFileName());
     screenshot ("drop-2-opened");
+}
+
+// With the project menu on, the get-photo button offers a photo or a project in its pop-over, and
+// each row reaches its own panel; without it (the product) the button opens the photo panel at once.
+TEST_F (ProjectEndToEnd, TheGetPhotoButtonOffersAPhotoOrAProjectWhenThereIsAProjectMenu)
+{
+    auto* main = dynamic_cast<GenericAppComponentLayers*> (startApplication<ProjectMenuApp>());
+    ASSERT_NE (main, nullptr);
+    int photoPanels = 0;
+    sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { ++photoPanels; return juce::File(); });
+    auto& window = *app->getMainWindow();
+    window.setSize (1024, 625);
+    pump (300);
+    auto getPhotoButton = [main] { return findShowingNamed (*main, "getPhotoButton"); };
+    auto popoverShown = [main]
+    {
+        auto* popover = main->getProjectPopover();
+        return popover != nullptr && popover->getCallOut() != nullptr && popover->getCallOut()->isShowing();
+    };
+    auto chooser = [] { return findAnywhere<juce::FileChooserDialogBox>(); };
+
+    ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown)) << "no pop-over at the get-photo button";
+    pump (300);
+    screenshot ("project-popover");
+    auto* popover = main->getProjectPopover();
+    EXPECT_EQ (popover->getName(), "openProjectImageComboBox");
+    ASSERT_EQ (popover->getNumItems(), 2);
+    EXPECT_EQ (popover->getItemText (0), "Open Image");
+    EXPECT_EQ (popover->getItemText (1), "Open Project");
+    EXPECT_EQ (photoPanels, 0) << "the photo panel waits for the choice";
+    const auto button = getPhotoButton()->getScreenBounds();
+    EXPECT_TRUE (popover->getCallOut()->getScreenBounds().expanded (20).intersects (button)) << "shown at the button";
+
+    // "Open Image": the photo panel, once the pop-over has gone.
+    clickAt (screenCentre (*popover->getItemButton (0)));
+    ASSERT_TRUE (pumpUntil ([&] { return photoPanels == 1; }, 5000)) << "Open Image reached no photo panel";
+    EXPECT_FALSE (popoverShown());
+    EXPECT_EQ (chooser(), nullptr);
+
+    // Escape closes the pop-over without a choice; the next click opens a new one.
+    ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown));
+    pump (300);
+    ASSERT_TRUE (tryUntil ([&] { key ("Escape"); }, [&] { return !popoverShown(); }));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (photoPanels, 1);
+    EXPECT_EQ (chooser(), nullptr);
+
+    // "Open Project": the project panel; Escape closes it and the keys work again.
+    ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown));
+    pump (300);
+    ASSERT_TRUE (clickUntil ([main] { return main->getProjectPopover()->getItemButton (1); },
+                             [&] { return chooser() != nullptr; }))
+        << "Open Project reached no project panel";
+    pump (300);
+    screenshot ("project-popover-project-panel");
+    EXPECT_EQ (photoPanels, 1);
+    EXPECT_FALSE (popoverShown());
+    ASSERT_TRUE (tryUntil ([&] { raise (*chooser()); key ("Escape"); }, [&] { return chooser() == nullptr; }));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    quitApplication();
+
+    // The product: the button opens the photo panel at once.
+    auto* product = dynamic_cast<GenericAppComponentLayers*> (startApplication());
+    ASSERT_NE (product, nullptr);
+    ASSERT_TRUE (clickUntil ([product] { return findShowingNamed (*product, "getPhotoButton"); },
+                             [&] { return photoPanels == 2; }))
+        << "the product's get-photo button reached no photo panel";
+    EXPECT_EQ (product->getProjectPopover(), nullptr);
 }

@@ -364,7 +364,7 @@ TEST_F (BubbleTest, ADuplicateCarriesTheTextFontAndStylesOnly)
     EXPECT_FALSE (dup->savePlacementImageToPreset) << "a duplicate never stores its text picture";
 }
 
-TEST_F (BubbleTest, ControlChangesPushUndoButTextAndFontEditsDoNot)
+TEST_F (BubbleTest, ControlChangesAndACommittedTextPushUndo)
 {
     SxChalkboardBubbleItem item;
     bubble (item, "Menu");
@@ -383,7 +383,7 @@ TEST_F (BubbleTest, ControlChangesPushUndoButTextAndFontEditsDoNot)
     ASSERT_TRUE (item.picture);
     EXPECT_EQ (host.areas.size(), 3u);
     EXPECT_EQ (host.areas.back(), quadBoundingBox (item));
-    EXPECT_EQ (undo.undoPushes, 2);
+    EXPECT_EQ (undo.undoPushes, 3);
 }
 
 TEST_F (BubbleTest, TheEditorDropsLineBreaksAndTheFontBoxChoosesTheFont)
@@ -414,14 +414,14 @@ TEST_F (BubbleTest, TheEditorDropsLineBreaksAndTheFontBoxChoosesTheFont)
     EXPECT_EQ (item.textEditorString, "Call Me");
     EXPECT_EQ (withoutLineBreaks ("a\rb\nc\r\n"), "abc");
 
-    // Choosing a font renders the bubble at once, without an undo snapshot.
+    // Choosing a font renders the bubble at once, then pushes its undo snapshot.
     host.areas.clear();
     item.fontBox->setSelectedId (findInstalledFont ("DejaVu Sans"), juce::sendNotificationSync);
     EXPECT_EQ (item.currentFont, findInstalledFont ("DejaVu Sans"));
     EXPECT_EQ (item.textEditor->getFont().getTypefaceName(), installedName ("DejaVu Sans"));
     ASSERT_TRUE (item.picture);
     EXPECT_EQ (host.areas.size(), 1u);
-    EXPECT_EQ (undo.undoPushes, 0);
+    EXPECT_EQ (undo.undoPushes, 1);
 
     // A second build shows the same controls again.
     juce::TextEditor* editor = item.textEditor;

@@ -282,7 +282,7 @@ TEST_F (PanelTest, BubblePanelBarsAndChalkControlReachTheBubble)
     EXPECT_EQ (alignment->buttons[1]->getTooltip(), "Center align the text.");
     EXPECT_EQ (lineStyle->buttons[1]->getTooltip(), "Single line of text.");
 
-    // Alignment: the bubble re-renders its box at once, without an undo snapshot.
+    // Alignment: the bubble re-renders its box at once, then pushes one undo snapshot.
     host.areas.clear();
     clickSegment (*alignment, 2);
     EXPECT_EQ (item.alignmentMode, 2);
@@ -294,7 +294,7 @@ TEST_F (PanelTest, BubblePanelBarsAndChalkControlReachTheBubble)
     EXPECT_EQ (item.currentSelectedEditorStyle, 1);
     EXPECT_FLOAT_EQ (item.scale.y, item.scale.x * 0.25f);
     EXPECT_EQ (host.areas.size(), 2u);
-    EXPECT_EQ (undo.undoPushes, 0);
+    EXPECT_EQ (undo.undoPushes, 2);
 
     auto* chalk = findNamed<SxColorChipImageListSlider> (container, "chalkColorPicker");
     ASSERT_NE (chalk, nullptr);
