@@ -86,8 +86,9 @@ protected:
         auto* dialog = dynamic_cast<SxNamingDialog*> (main->getChildComponent (main->getNumChildComponents() - 1));
         ASSERT_NE (dialog, nullptr);
         main->presetNameEntered (name, dialog);
+        juce::Component::SafePointer<juce::Component> closing (dialog);
         dialog->close (dialog->cancelButton);
-        pumpUntil ([] { return false; }, 300); // the dialog slides away and deletes itself
+        pumpUntil ([&] { return closing == nullptr; }); // the dialog slides away and deletes itself
     }
 
     // Chooses a preset file and waits until the frame has handled it (timer 300 in layered mode).
@@ -147,7 +148,7 @@ TEST_F (PresetSwitches, ProjectsAreWrittenWholeAndReplacedOnlyAfterAsking)
     main->setPhotoImages (SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (50, 20)), working);
     photo->setImage (working.get());
     browser->saveProject ("Trip");
-    pumpUntil ([] { return false; }, 300);
+    pumpUntil ([&] { return !browser->isTimerRunning (1000) && product().asked.size() == 1; });
     EXPECT_EQ (product().asked.joinIntoString ("|"), "Trip");
     read = sx::project::readProjectFile (trip, error);
     ASSERT_TRUE (read.has_value()) << error;

@@ -54,8 +54,9 @@ protected:
             dynamic_cast<SxNamingDialog*> (main->getChildComponent (main->getNumChildComponents() - 1));
         ASSERT_NE (dialog, nullptr);
         main->presetNameEntered (name, dialog);
+        juce::Component::SafePointer<juce::Component> closing (dialog);
         dialog->close (dialog->cancelButton);
-        pumpUntil ([] { return false; }, 300); // the dialog slides away and deletes itself
+        pumpUntil ([&] { return closing == nullptr; }); // the dialog slides away and deletes itself
     }
 
     // A preset file whose settings set the effect's opacity.
@@ -307,7 +308,7 @@ TEST_F (PresetRoads, LargePresetsWaitForTheOverlayAndChoicesDuringARenderAreDrop
     main->presetSelected (presets.getChildFile ("Four.pre").getFullPathName());
     effect->open = true;
     ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
-    pumpUntil ([] { return false; }, 200);
+    pumpUntil ([&] { return effect->getOpacity() == 0.6f; });
     EXPECT_FLOAT_EQ (effect->getOpacity(), 0.6f);
 }
 
