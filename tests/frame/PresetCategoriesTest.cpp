@@ -86,9 +86,8 @@ protected:
         auto* dialog = dynamic_cast<SxNamingDialog*> (main->getChildComponent (main->getNumChildComponents() - 1));
         ASSERT_NE (dialog, nullptr);
         main->presetNameEntered (name, dialog);
-        juce::Component::SafePointer<juce::Component> closing (dialog);
         dialog->close (dialog->cancelButton);
-        pumpUntil ([&] { return closing == nullptr; }); // the dialog slides away and deletes itself
+        pumpUntil ([] { return false; }, 300); // the dialog slides away and deletes itself
     }
 
     // Chooses a preset file and waits until the frame has handled it (timer 300 in layered mode).

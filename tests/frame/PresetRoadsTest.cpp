@@ -54,9 +54,8 @@ protected:
             dynamic_cast<SxNamingDialog*> (main->getChildComponent (main->getNumChildComponents() - 1));
         ASSERT_NE (dialog, nullptr);
         main->presetNameEntered (name, dialog);
-        juce::Component::SafePointer<juce::Component> closing (dialog);
         dialog->close (dialog->cancelButton);
-        pumpUntil ([&] { return closing == nullptr; }); // the dialog slides away and deletes itself
+        pumpUntil ([] { return false; }, 300); // the dialog slides away and deletes itself
     }
 
     // A preset file whose settings set the effect's opacity.
