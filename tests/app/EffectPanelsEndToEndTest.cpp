@@ -158,7 +158,15 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
         viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
         pump (100);
     }
-    clickAt (screenCentre (*editor));
+    // Clicked until it has the keys: on a busy machine the keys could otherwise come first.
+    const auto bubbleEditor = [&]
+    { return findNamed<juce::TextEditor> (window, "SxChalkboardBubbleItemTextEditor"); };
+    ASSERT_TRUE (clickUntil (bubbleEditor,
+                             [&]
+                             {
+                                 auto* shown = bubbleEditor();
+                                 return shown != nullptr && shown->hasKeyboardFocus (true);
+                             }));
     key ("ctrl+a");
     typeText ("Chalk Talk");
     key ("Return");

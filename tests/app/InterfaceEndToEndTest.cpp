@@ -226,15 +226,16 @@ protected:
             }
             return false;
         };
-        return retryUntil (
-            [&]
-            {
-                clickIn (dialog, field.x, field.y);
-                key ("ctrl+a");
-                key ("BackSpace");
-                typeText (text);
-            },
-            showsText, 2000);
+        const auto typeOver = [&]
+        {
+            clickIn (dialog, field.x, field.y);
+            key ("ctrl+a");
+            key ("BackSpace");
+            typeText (text);
+        };
+        // Typed at least once: the field may show a proposed name before.
+        typeOver();
+        return waitUntil (showsText, 2000) || retryUntil (typeOver, showsText, 4000);
     }
 
     juce::File log{folder.child ("app.log")};
