@@ -226,12 +226,14 @@ protected:
     bool showWholePicture (GenericAppComponent& main)
     {
         auto& canvas = *main.getDocument();
-        return tryUntil ([] { key ("ctrl+0"); },
-                         [&] // once the zoom's animation, where there is one, has ended
-                         {
-                             return !canvas.isTimerRunning (GenericAppDocument::kZoomAnimationTimer) &&
-                                    canvas.getScreenBounds().contains (pictureOnScreen (canvas));
-                         });
+        const auto fitted = [&] // once the zoom's animation, where there is one, has ended
+        {
+            return !canvas.isTimerRunning (GenericAppDocument::kZoomAnimationTimer) &&
+                   canvas.getScreenBounds().contains (pictureOnScreen (canvas));
+        };
+        // Pressed at least once (the picture may be in view but not fitted), again if it did nothing.
+        key ("ctrl+0");
+        return pumpUntil (fitted, 3000) || tryUntil ([] { key ("ctrl+0"); }, fitted);
     }
 
     // With the placement tool: the whole picture in view, the object dragged to the middle of the
