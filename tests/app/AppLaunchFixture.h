@@ -82,7 +82,7 @@ protected:
     }
 
     // The last visible window of the process, waiting until it shows; empty when none does.
-    static std::string windowOf (const ProcessLaunch& process, int timeoutMs = 30000)
+    static std::string windowOf (const ProcessLaunch& process, int timeoutMs = hangLimitMs)
     {
         juce::String windows;
         waitUntil (

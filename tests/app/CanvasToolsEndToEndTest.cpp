@@ -60,12 +60,12 @@ protected:
     // apart agree).
     juce::Image settledScreen (GenericAppComponent& main, juce::Rectangle<int> area, const juce::String& name = {})
     {
-        pumpUntil ([&main] { return !main.isBusy(); }, 60000);
+        pumpUntil ([&main] { return !main.isBusy(); });
         juce::Image previous = grabScreen();
         for (int attempt = 0; attempt < 30; ++attempt)
         {
             pump (150);
-            pumpUntil ([&main] { return !main.isBusy(); }, 60000);
+            pumpUntil ([&main] { return !main.isBusy(); });
             juce::Image now = grabScreen (name);
             const double share = differingShare (previous, now, area);
             if (share >= 0.0 && share < 0.001)
@@ -150,7 +150,8 @@ protected:
 
     // One click at a screen point for an action that must not happen twice; true when the
     // condition holds within the time.
-    bool clickOnce (juce::Point<int> p, const std::function<bool()>& condition, int timeoutMs = 20000)
+    bool clickOnce (juce::Point<int> p, const std::function<bool()>& condition,
+                    int timeoutMs = sxtest::hangLimitMs)
     {
         xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"}, 150);
         return pumpUntil (condition, timeoutMs);
@@ -158,15 +159,21 @@ protected:
 
     // Clicks at a screen point until the condition holds (a click in the moment the program is
     // busy with the previous step may be lost).
-    bool clickUntil (juce::Point<int> p, const std::function<bool()>& condition, int tries = 3)
+    bool clickUntil (juce::Point<int> p, const std::function<bool()>& condition)
     {
-        for (int i = 0; i < tries; ++i)
-        {
-            xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1"}, 150);
-            if (pumpUntil (condition, 3000))
-                return true;
-        }
-        return false;
+        return tryUntil ([p] { clickAt (p, 150); }, condition);
+    }
+    // The same at the centre of the component that the function finds for each click (null:
+    // no click this time).
+    bool clickUntil (const std::function<juce::Component*()>& target, const std::function<bool()>& condition)
+    {
+        return tryUntil (
+            [&]
+            {
+                if (auto* c = target())
+                    clickAt (screenCentre (*c), 150);
+            },
+            condition);
     }
 
     // A press at from, a drag in small steps to to, and the release, at a person's pace: the
@@ -219,15 +226,14 @@ protected:
     bool showWholePicture (GenericAppComponent& main)
     {
         auto& canvas = *main.getDocument();
-        for (int attempt = 0; attempt < 3; ++attempt)
+        const auto fitted = [&] // once the zoom's animation, where there is one, has ended
         {
-            key ("ctrl+0");
-            pump (600); // an animation, where there is one
-            const auto picture = pictureOnScreen (canvas);
-            if (canvas.getScreenBounds().contains (picture))
-                return true;
-        }
-        return false;
+            return !canvas.isTimerRunning (GenericAppDocument::kZoomAnimationTimer) &&
+                   canvas.getScreenBounds().contains (pictureOnScreen (canvas));
+        };
+        // Pressed at least once (the picture may be in view but not fitted), again if it did nothing.
+        key ("ctrl+0");
+        return pumpUntil (fitted, 3000) || tryUntil ([] { key ("ctrl+0"); }, fitted);
     }
 
     // With the placement tool: the whole picture in view, the object dragged to the middle of the
@@ -244,9 +250,9 @@ protected:
         {
             const float zoomBefore = canvas.getZoom();
             key ("ctrl+equal");
-            if (!pumpUntil ([&] { return canvas.getZoom() > zoomBefore; }, 5000))
+            if (!pumpUntil ([&] { return canvas.getZoom() > zoomBefore; }))
                 return false;
-            pump (600); // the zoom's animation
+            pumpUntil ([&] { return !canvas.isTimerRunning (GenericAppDocument::kZoomAnimationTimer); });
         }
         return canvas.getScreenBounds().contains (screenBox (canvas, item));
     }
@@ -278,23 +284,29 @@ protected:
     // picture of the library. The new object (selected), or null.
     SxFunItem* addClipArt (ChalkboardEffect& effect)
     {
-        auto* add = effect.addFunStuffButton.getComponent();
-        if (add == nullptr || !add->isShowing())
+        // Both buttons are looked up for each click: the message loop runs in between.
+        const auto addButton = [&effect] { return effect.addFunStuffButton.getComponent(); };
+        const auto firstPicture = [&effect]() -> juce::Component*
+        {
+            auto* library = dynamic_cast<ImageList*> (effect.funStuffLibraryList.get());
+            return library != nullptr && !library->itemButtons.empty() ? library->itemButtons.front()
+                                                                       : nullptr;
+        };
+        if (addButton() == nullptr || !addButton()->isShowing())
             return nullptr;
         const size_t before = effect.getItems().size();
-        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 3000);
-        if (!clickUntil (add->getScreenBounds().getCentre(),
-                         [&] { return effect.libraryPopoverBox != nullptr && effect.libraryPopoverBox->isShowing(); }))
+        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+        if (!clickUntil (
+                addButton,
+                [&] { return effect.libraryPopoverBox != nullptr && effect.libraryPopoverBox->isShowing(); }))
             return nullptr;
-        auto* library = dynamic_cast<ImageList*> (effect.funStuffLibraryList.get());
-        if (library == nullptr || library->itemButtons.empty())
+        if (firstPicture() == nullptr)
             return nullptr;
         pump (300); // the call-out's opening
-        if (!clickUntil (library->itemButtons.front()->getScreenBounds().getCentre(),
-                         [&] { return effect.getItems().size() == before + 1; }))
+        if (!clickUntil (firstPicture, [&] { return effect.getItems().size() == before + 1; }))
             return nullptr;
-        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 3000);
-        pumpUntil ([&] { return !effect.getItems().empty() && selectedItem (effect) != nullptr; }, 3000);
+        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+        pumpUntil ([&] { return !effect.getItems().empty() && selectedItem (effect) != nullptr; });
         return selectedItem (effect);
     }
 
@@ -323,12 +335,8 @@ protected:
                 panel.choose (target);
                 respond (sx::ImageSavePanel::okResponse);
             });
-        for (int attempt = 0; attempt < 3 && !target.existsAsFile(); ++attempt)
-        {
-            key ("ctrl+s");
-            pumpUntil ([&] { return target.existsAsFile(); }, 20000);
-        }
-        EXPECT_TRUE (photoSaveQueue().waitUntilIdle (60000));
+        tryUntil ([] { key ("ctrl+s"); }, [&] { return target.existsAsFile(); }, 20000);
+        EXPECT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs)));
         pump (50);
         return sxtest::readPngFile (target);
     }
@@ -349,16 +357,12 @@ protected:
         auto* main = app->getMainComponent();
         sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
         main->getPhoto();
-        pumpUntil ([main] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; }, 60000);
+        pumpUntil ([main] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; });
         // The start-up tips cover the window after the first photo: a click anywhere takes them away.
-        pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 3000);
+        pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; });
         if (juce::Component::getNumCurrentlyModalComponents() > 0)
-        {
-            const auto centre = main->getScreenBounds().getCentre();
-            xdo ({"mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1"},
-                 150);
-            pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 5000);
-        }
+            tryUntil ([main] { clickAt (main->getScreenBounds().getCentre(), 150); },
+                      [] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
         return *main;
     }
 
@@ -383,7 +387,7 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     const float x0 = canvas.getOffsetX(), y0 = canvas.getOffsetY();
     ASSERT_TRUE (xdo (at (canvas, centre), 150));
     ASSERT_TRUE (xdo ({"keydown", "space"}, 150));
-    EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == pan; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == pan; }));
     juce::StringArray drag = at (canvas, centre);
     drag.addArray ({"mousedown", "1"});
     for (int step = 1; step <= 6; ++step)
@@ -394,7 +398,7 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     drag.addArray ({"mouseup", "1"});
     ASSERT_TRUE (xdo (drag, 150));
     ASSERT_TRUE (xdo ({"keyup", "space"}, 150));
-    EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == before; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return main.getActiveTool() == before; }));
     EXPECT_EQ (canvas.getOffsetX(), x0 + 60.0f);
     EXPECT_EQ (canvas.getOffsetY(), y0 - 30.0f);
     EXPECT_TRUE (canvas.getPointerEvents().empty());
@@ -424,11 +428,11 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
     twice.addArray ({"click", "--repeat", "2", "--delay", "60", "1"});
     ASSERT_TRUE (xdo (twice, 150));
     // The zoom is animated; on a loaded machine the double click itself may arrive late.
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - 2.0f * toolFit) < 1e-3f; }, 15000))
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - 2.0f * toolFit) < 1e-3f; }))
         << canvas.getZoom() << " for " << 2.0f * toolFit;
     pump (MouseEventTimeout + 300); // the next two clicks make a double click of their own
     ASSERT_TRUE (xdo (twice, 150));
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - fitZoom) < 1e-3f; }, 15000))
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (canvas.getZoom() - fitZoom) < 1e-3f; }))
         << canvas.getZoom() << " for " << fitZoom;
 }
 
@@ -475,10 +479,10 @@ TEST_F (CanvasToolsEndToEnd, BrushPaintsOnClipArtTheEraserRubsItOffAndUndoBrings
     const float size = ChalkboardEffect::paintBrushSize;
     ASSERT_TRUE (xdo (at (canvas, canvas.getLocalPoint (nullptr, inner.getCentre())), 150));
     ASSERT_TRUE (key ("bracketright"));
-    EXPECT_TRUE (pumpUntil ([&] { return ChalkboardEffect::paintBrushSize == size + 32.0f; }, 3000))
+    EXPECT_TRUE (pumpUntil ([&] { return ChalkboardEffect::paintBrushSize == size + 32.0f; }))
         << ChalkboardEffect::paintBrushSize;
     ASSERT_TRUE (key ("bracketleft bracketleft bracketleft"));
-    EXPECT_TRUE (pumpUntil ([&] { return ChalkboardEffect::paintBrushSize == size - 64.0f; }, 3000))
+    EXPECT_TRUE (pumpUntil ([&] { return ChalkboardEffect::paintBrushSize == size - 64.0f; }))
         << ChalkboardEffect::paintBrushSize;
     EXPECT_EQ (effect->brushOnSizeSlider->slider->getValue(), ChalkboardEffect::paintBrushSize);
 
@@ -567,7 +571,7 @@ TEST_F (CanvasToolsEndToEnd, PlacementToolSelectsMovesTurnsDuplicatesDeletesAndU
     {
         const float zoomBefore = canvas.getZoom();
         ASSERT_TRUE (key ("ctrl+equal"));
-        ASSERT_TRUE (pumpUntil ([&] { return canvas.getZoom() > zoomBefore; }, 5000)) << "Zoom In did nothing";
+        ASSERT_TRUE (pumpUntil ([&] { return canvas.getZoom() > zoomBefore; })) << "Zoom In did nothing";
         pump (600); // the zoom's animation
     }
     ASSERT_TRUE (tool->layoutButtons (*item).longTopEdge) << "the object is large enough to show its duplicate button";
@@ -621,7 +625,8 @@ TEST_F (CanvasToolsEndToEnd, PlacementToolSelectsMovesTurnsDuplicatesDeletesAndU
 
     // Ctrl+Z brings it back, on the screen and in the saved picture.
     ASSERT_TRUE (key ("ctrl+z"));
-    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == 3; }, 5000)) << "undo did not bring the copy back";
+    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == 3; }))
+        << "undo did not bring the copy back";
     const auto undone = settledScreen (main, canvasArea, "place-7-undone");
     EXPECT_GT (differingShare (withoutCopy, undone, copyArea), 0.05) << "the copy does not show again";
     const auto savedWith = saveWithKeys ("with copy.png");
@@ -666,7 +671,7 @@ TEST_F (CanvasToolsEndToEnd, ArrowKeysNudgeAndTheDeleteKeyRemovesTheSelectedObje
 
     // The arrows move the selected object a picture pixel per key.
     ASSERT_TRUE (key ("Right Right Right Down Down"));
-    EXPECT_TRUE (pumpUntil ([&] { return item->center == SxPoint (centre0.x + 3.0f, centre0.y + 2.0f); }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return item->center == SxPoint (centre0.x + 3.0f, centre0.y + 2.0f); }))
         << item->center.x - centre0.x << ", " << item->center.y - centre0.y;
     pump (1500); // the nudge is committed a second after the last key
     const auto shown = settledScreen (main, area, "keys-1-nudged");
@@ -676,7 +681,7 @@ TEST_F (CanvasToolsEndToEnd, ArrowKeysNudgeAndTheDeleteKeyRemovesTheSelectedObje
     // it was (the nudge was one step of undo).
     const size_t count = effect->getItems().size();
     ASSERT_TRUE (key ("Delete"));
-    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == count - 1; }, 5000)) << "Delete did nothing";
+    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == count - 1; })) << "Delete did nothing";
     const auto gone = settledScreen (main, area, "keys-2-deleted");
     EXPECT_GT (differingShare (shown, gone, area), 0.05) << "the object still shows";
     const auto star = [&]() -> SxFunItem*
@@ -687,10 +692,10 @@ TEST_F (CanvasToolsEndToEnd, ArrowKeysNudgeAndTheDeleteKeyRemovesTheSelectedObje
         return nullptr;
     };
     ASSERT_TRUE (key ("ctrl+z"));
-    ASSERT_TRUE (pumpUntil ([&] { return star() != nullptr; }, 5000)) << "undo did not bring the object back";
+    ASSERT_TRUE (pumpUntil ([&] { return star() != nullptr; })) << "undo did not bring the object back";
     EXPECT_EQ (star()->center, SxPoint (centre0.x + 3.0f, centre0.y + 2.0f));
     settledScreen (main, area, "keys-3-undone");
     ASSERT_TRUE (key ("ctrl+z"));
-    EXPECT_TRUE (pumpUntil ([&] { return star() != nullptr && star()->center == centre0; }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return star() != nullptr && star()->center == centre0; }))
         << "undo did not take the nudge back";
 }

@@ -54,7 +54,7 @@ protected:
                 respond (sx::ImageSavePanel::okResponse);
             });
         main.savePhoto();
-        EXPECT_TRUE (photoSaveQueue().waitUntilIdle (60000));
+        EXPECT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs)));
         pump (50);
         return sxtest::readPngFile (folder.child (name));
     }
@@ -73,7 +73,7 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     // The start-up tips come up a moment after the window and go with a click, as "Click anywhere
     // to start" says.
     const auto noModalPanel = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
-    if (pumpUntil ([&] { return !noModalPanel(); }, 5000))
+    if (pumpUntil ([&] { return !noModalPanel(); }))
         tryUntil ([&] { clickAt (window.getScreenBounds().getCentre()); }, noModalPanel);
     if (!noModalPanel())
     {
@@ -91,15 +91,13 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     // The "Erased Board" strength: drag its slider to the right end.
     ASSERT_NE (effect->smudgePicker, nullptr);
     auto* smudgeSlider = effect->smudgePicker->slider;
-    ASSERT_TRUE (pumpUntil ([&] { return smudgeSlider->isShowing(); }, 5000))
-        << "the Adjust page is not shown";
+    ASSERT_TRUE (pumpUntil ([&] { return smudgeSlider->isShowing(); })) << "the Adjust page is not shown";
     const auto track = smudgeSlider->getScreenBounds();
     screenshot ("adjust-page.png");
     const float strengthBefore = effect->smudgeStrength;
     dragAt ({track.getX() + track.getWidth() / 5, track.getCentreY()},
             {track.getX() + track.getWidth() * 7 / 10, track.getCentreY()}, 6);
-    ASSERT_TRUE (
-        pumpUntil ([&] { return effect->smudgeStrength > 0.5f && effect->smudgeStrength < 0.9f; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return effect->smudgeStrength > 0.5f && effect->smudgeStrength < 0.9f; }))
         << "strength " << effect->smudgeStrength << " (was " << strengthBefore << ")";
     ASSERT_TRUE (waitForRender (*main));
 
@@ -114,9 +112,8 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     const juce::String wanted = smudgeList->itemNames[smudgeList->itemNames.size() - 1];
     screenshot ("smudge-list.png");
     clickAt (screenCentre (*lastSmudge));
-    ASSERT_TRUE (pumpUntil ([&] { return effect->smudgeFileName == wanted; }, 3000))
-        << effect->smudgeFileName;
-    ASSERT_TRUE (pumpUntil ([&] { return !smudgeList->isOpen(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return effect->smudgeFileName == wanted; })) << effect->smudgeFileName;
+    ASSERT_TRUE (pumpUntil ([&] { return !smudgeList->isOpen(); }));
     ASSERT_TRUE (waitForRender (*main));
 
     // Clip art from the library call-out.
@@ -124,16 +121,16 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     ASSERT_NE (addFunStuff, nullptr);
     ASSERT_TRUE (addFunStuff->isShowing()) << "the tool strip's add buttons are shown";
     const size_t objectsBefore = effect->getItems().size();
-    ASSERT_TRUE (pumpUntil (noModalPanel, 3000)) << "the list's panel has gone";
+    ASSERT_TRUE (pumpUntil (noModalPanel)) << "the list's panel has gone";
     ASSERT_TRUE (clickUntil (
-        [&] { return addFunStuff; },
+        [&] { return effect->addFunStuffButton.getComponent(); },
         [&] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); }));
     auto* library = dynamic_cast<ImageList*> (effect->funStuffLibraryList.get());
     ASSERT_NE (library, nullptr);
     ASSERT_FALSE (library->itemButtons.empty());
     screenshot ("library.png");
     clickAt (screenCentre (*library->itemButtons.front()));
-    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == objectsBefore + 1; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return effect->getItems().size() == objectsBefore + 1; }));
     EXPECT_EQ (effect->getItems().front()->getClassName(), "ChalkboardFunItem");
     EXPECT_EQ (effect->libraryPopoverBox, nullptr) << "the call-out is gone once the pick arrives";
     ASSERT_TRUE (waitForRender (*main));
@@ -141,8 +138,8 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
     // A text bubble, and its text typed into its editor below the Adjust controls.
     auto* addBubble = effect->addFunBubbleButton.getComponent();
     ASSERT_NE (addBubble, nullptr);
-    ASSERT_TRUE (pumpUntil (noModalPanel, 3000)) << "the call-out has gone";
-    ASSERT_TRUE (clickUntil ([&] { return addBubble; },
+    ASSERT_TRUE (pumpUntil (noModalPanel)) << "the call-out has gone";
+    ASSERT_TRUE (clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
                              [&] { return effect->getItems().size() >= objectsBefore + 2; }));
     EXPECT_EQ (effect->getItems().size(), objectsBefore + 2);
     auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (effect->getItems().front());
@@ -153,8 +150,7 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
         {
             editor = findNamed<juce::TextEditor> (window, "SxChalkboardBubbleItemTextEditor");
             return editor != nullptr;
-        },
-        3000));
+        }));
     // Bring the editor into view: the object's controls sit below the Adjust controls.
     if (auto* viewport = editor->findParentComponentOfClass<juce::Viewport>())
     {
@@ -162,14 +158,19 @@ TEST_F (EffectPanelsEndToEnd, SmudgeSliderSmudgePickClipArtAndTextBubbleChangeTh
         viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
         pump (100);
     }
-    // A click that lands while the board renders may leave the keys elsewhere: click until the
-    // editor has them.
-    ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
-                             [&] { return editor != nullptr && editor->hasKeyboardFocus (false); }));
+    // Clicked until it has the keys: on a busy machine the keys could otherwise come first.
+    const auto bubbleEditor = [&]
+    { return findNamed<juce::TextEditor> (window, "SxChalkboardBubbleItemTextEditor"); };
+    ASSERT_TRUE (clickUntil (bubbleEditor,
+                             [&]
+                             {
+                                 auto* shown = bubbleEditor();
+                                 return shown != nullptr && shown->hasKeyboardFocus (true);
+                             }));
     key ("ctrl+a");
     typeText ("Chalk Talk");
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == "Chalk Talk"; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == "Chalk Talk"; }))
         << bubble->textEditorString;
     ASSERT_TRUE (waitForRender (*main));
     screenshot ("effect-panels.png");

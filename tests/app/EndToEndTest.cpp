@@ -100,7 +100,7 @@ TEST_F (EndToEnd, OpenRenderChangeUndoRedoSaveAndReadBack)
             respond (sx::ImageSavePanel::okResponse);
         });
     main->savePhoto();
-    ASSERT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (60000)));
+    ASSERT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (proposed, "garden.jpg");
 

@@ -329,7 +329,7 @@ TEST_F (FeedbackEndToEnd, ASavedPresetIsShownAndReplacingItAsksWithItsIconInside
     ASSERT_TRUE (waitForRender (*main));
     auto* browser = main->getPresetBrowser();
     ASSERT_NE (browser, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }));
     auto& list = *browser->imageList;
     ASSERT_GT (list.presetButtons.size(), 10);
 
@@ -344,13 +344,15 @@ TEST_F (FeedbackEndToEnd, ASavedPresetIsShownAndReplacingItAsksWithItsIconInside
     {
         ASSERT_TRUE (clickUntil ([&] { return browser->saveButton; }, [&] { return namingDialog() != nullptr; }));
         auto* dialog = namingDialog();
-        ASSERT_TRUE (pumpUntil ([&] { return !dialog->animator.isAnimating (dialog); }, 5000));
-        for (int attempt = 0; attempt < 3 && dialog->nameBox->getText() != name; ++attempt)
-        {
-            clickAt (dialog->nameBox->getScreenBounds().getCentre());
-            xdo ({"key", "ctrl+a", "BackSpace"});
-            xdo ({"type", "--delay", "30", name});
-        }
+        ASSERT_TRUE (pumpUntil ([&] { return !dialog->animator.isAnimating (dialog); }));
+        EXPECT_TRUE (tryUntil (
+            [&]
+            {
+                clickAt (dialog->nameBox->getScreenBounds().getCentre());
+                xdo ({"key", "ctrl+a", "BackSpace"});
+                xdo ({"type", "--delay", "30", name});
+            },
+            [&] { return dialog->nameBox->getText() == name; }));
         ASSERT_EQ (dialog->nameBox->getText(), name);
         ASSERT_TRUE (tryUntil (
             [&]
@@ -375,7 +377,7 @@ TEST_F (FeedbackEndToEnd, ASavedPresetIsShownAndReplacingItAsksWithItsIconInside
                list.scroller->getViewArea().contains (button->getBounds());
     };
     ASSERT_NO_FATAL_FAILURE (saveAs ("Zz Kept Look", [&] { return saved.existsAsFile(); }));
-    ASSERT_TRUE (pumpUntil (shownAsSelected, 5000)) << "the new preset is selected and scrolled into view";
+    ASSERT_TRUE (pumpUntil (shownAsSelected)) << "the new preset is selected and scrolled into view";
     pump (300);
     auto screen = grabScreen ("feedback-5-preset-saved");
     const auto frame = list.selectionFrame->getScreenBounds();
@@ -411,7 +413,7 @@ TEST_F (FeedbackEndToEnd, ASavedPresetIsShownAndReplacingItAsksWithItsIconInside
         for (int x = 1; x < 8; ++x)
             ASSERT_TRUE (isBackground (x, y)) << "icon paint at the box's left edge, at " << x << ", " << y;
     xdo ({"key", "Escape"});
-    pumpUntil ([&] { return question() == nullptr; }, 3000);
+    pumpUntil ([&] { return question() == nullptr; });
     EXPECT_TRUE (saved.existsAsFile());
 }
 
@@ -438,18 +440,22 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
 
     // Typing without Return or leaving the editor: the board follows.
     juce::TextEditor* editor = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] {
-        editor = dynamic_cast<juce::TextEditor*> (findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
-        return editor != nullptr;
-    }, 5000));
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            editor = dynamic_cast<juce::TextEditor*> (
+                findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
+            return editor != nullptr;
+        }));
     scrollIntoView (*editor);
     ASSERT_TRUE (clickUntil ([&] { return editor; }, [&] { return editor->hasKeyboardFocus (true); }));
     const auto textBefore = bubble->textEditorString;
     const auto boardBefore = canvasPixels (*main);
     xdo ({"key", "End"});
     xdo ({"type", "--delay", "40", " now"});
-    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == textBefore + " now"; }, 5000)) << bubble->textEditorString;
-    EXPECT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardBefore; }, 3000))
+    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == textBefore + " now"; }))
+        << bubble->textEditorString;
+    EXPECT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardBefore; }))
         << "the board shows the typed text while the editor has the keys";
     EXPECT_TRUE (editor->hasKeyboardFocus (true));
     grabScreen ("feedback-7-typing");
@@ -480,7 +486,7 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     EXPECT_GT (marked.right, nameWidth + 60) << "no note after the symbol font's name";
     EXPECT_GT (plain.black, 20) << "a font that writes the text is drawn marked";
     key ("Escape");
-    EXPECT_TRUE (pumpUntil ([&] { return fontList() == nullptr; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return fontList() == nullptr; }));
 }
 
 // Cyrillic and Greek pasted into a bubble whose font writes Latin only: on Return the bubble takes
@@ -602,5 +608,5 @@ TEST_F (FeedbackEndToEnd, NewBubblesLeaveOutTheMathAndSymbolFontsWhichTheFontBox
         EXPECT_GT (ink.grey, 30) << name << "'s row is not grey";
     }
     key ("Escape");
-    EXPECT_TRUE (pumpUntil ([&] { return fontListOf (*fontBox) == nullptr; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return fontListOf (*fontBox) == nullptr; }));
 }

@@ -111,5 +111,5 @@ TEST_F (HostLaunch, HandOffWithoutTheHostsFilesEndsWithStatus174)
     options.outputFile = folder.child ("output.txt");
     Launch running ({binary.getFullPathName().toStdString()}, options);
     ASSERT_TRUE (running.started());
-    EXPECT_EQ (running.waitFor (60000), 174) << options.outputFile.loadFileAsString();
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 174) << options.outputFile.loadFileAsString();
 }

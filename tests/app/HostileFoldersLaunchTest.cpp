@@ -115,9 +115,10 @@ TEST_F (ApplicationLaunch, HostileFoldersAndStalledClientsNeitherHangNorKeepAHan
 
     const auto second = writePhoto ("second.png", juce::Colours::teal);
     Launch later ({app, second.getFullPathName().toStdString()}, folder.child ("later-stderr.txt"));
-    EXPECT_EQ (later.waitFor (30000), 0) << folder.child ("later-stderr.txt").loadFileAsString();
+    EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0)
+        << folder.child ("later-stderr.txt").loadFileAsString();
     // The message thread is free: it opens what was handed over.
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == second.getFullPathName(); }, 60000));
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == second.getFullPathName(); }));
     drip = false;
     dripper.join();
     for (const auto& group : {silent, dripping})
@@ -126,7 +127,7 @@ TEST_F (ApplicationLaunch, HostileFoldersAndStalledClientsNeitherHangNorKeepAHan
                 ::close (fd);
 
     running.interrupt();
-    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
 
     // What was not the program's to remove is still there.
     EXPECT_TRUE (reminders.getChildFile ("pipe.orvixNotification").exists());

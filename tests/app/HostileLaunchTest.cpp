@@ -20,7 +20,7 @@ TEST_F (ApplicationLaunch, ANameThatIsNotUtf8IsRefusedAndTheOtherFileOpens)
     ASSERT_TRUE (running.started());
     ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == good.getFullPathName(); }, 90000));
     running.interrupt();
-    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     EXPECT_TRUE (log.loadFileAsString().contains ("ov\\xc0\\x80AAAA")) << log.loadFileAsString();
 }
 
@@ -49,11 +49,11 @@ TEST_F (ApplicationLaunch, ALaterLaunchsNamesAreJudgedInTheRunningCopyAsAFirstLa
     {
         SCOPED_TRACE (name);
         Launch later ({app, name});
-        EXPECT_EQ (later.waitFor (60000), 0);
+        EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
     }
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == last.getFullPathName(); }, 60000));
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == last.getFullPathName(); }));
     running.interrupt();
-    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
 
     // The running copy told the person of each, in the words a first launch uses.
     const auto told = log.loadFileAsString();
@@ -88,12 +88,12 @@ TEST_F (ApplicationLaunch, SpecialFilesNeitherHangNorCrashAndPathsAreTakenAsGive
     {
         SCOPED_TRACE (file.getFileName());
         Launch later ({app, file.getFullPathName().toStdString()});
-        EXPECT_EQ (later.waitFor (60000), 0);
+        EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
     }
     // The message thread got through every one of them to the last, which opens by its own name.
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == quoted.getFullPathName(); }, 60000));
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == quoted.getFullPathName(); }));
     running.interrupt();
-    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
 
     const auto told = log.loadFileAsString();
     for (const auto* message : {"\"pipe.jpg\" is not a regular file", "\"zero.png\" is not a regular file",
@@ -154,7 +154,7 @@ TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDef
         ASSERT_TRUE (running.started());
         ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
         running.interrupt();
-        EXPECT_EQ (running.waitFor (20000), 0);
+        EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     };
     for (const auto& c : cases)
     {
@@ -194,7 +194,7 @@ TEST_F (ApplicationLaunch, AStoredWindowLargerThanTheScreensIsBroughtOntoThem)
     ASSERT_TRUE (running.started());
     ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
     running.interrupt();
-    ASSERT_EQ (running.waitFor (20000), 0);
+    ASSERT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     const auto state = juce::StringArray::fromTokens (setting ("windowSavedState"), false);
     ASSERT_EQ (state.size(), 4) << setting ("windowSavedState");
     EXPECT_LE (state[2].getIntValue(), 1280);

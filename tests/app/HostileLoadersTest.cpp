@@ -72,10 +72,10 @@ protected:
         ASSERT_TRUE (running.started());
         ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
         Launch second ({app, later.getFullPathName().toStdString()});
-        EXPECT_EQ (second.waitFor (60000), 0);
-        EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == later.getFullPathName(); }, 60000));
+        EXPECT_EQ (second.waitFor (sxtest::hangLimitMs), 0);
+        EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == later.getFullPathName(); }));
         running.interrupt();
-        EXPECT_EQ (running.waitFor (20000), 0);
+        EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     }
 };
 
@@ -188,12 +188,12 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
             command.push_back (file.getFullPathName().toStdString());
         SCOPED_TRACE (command[1]);
         Launch later (command);
-        EXPECT_EQ (later.waitFor (60000), 0);
+        EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
     }
     // The message thread got through every one of them to the last photo.
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 60000));
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }));
     running.interrupt();
-    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
 
     const auto told = log.loadFileAsString();
     for (const auto& name : {"pipe.jhp", "zero.jhp"})
@@ -238,12 +238,12 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
                              "cannot be read."}})
     {
         Launch later ({app, file.getFullPathName().toStdString()});
-        EXPECT_EQ (later.waitFor (60000), 0);
-        EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (told); }, 60000))
+        EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
+        EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (told); }))
             << log.loadFileAsString();
     }
     running.interrupt();
-    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     // The photo that was open is still the document, and the damaged files are as they were.
     EXPECT_EQ (setting ("ImagePath"), photo.getFullPathName());
     EXPECT_EQ (cut.getSize(), static_cast<juce::int64> (bytes.getSize() / 2));

@@ -182,8 +182,7 @@ TEST_F (InstalledApplication, InstalledProgramRendersAPhotoWithTheInstalledPack)
                                         std::to_string (program.processId())},
                                        &windows) == 0 &&
                    windows.trim().isNotEmpty();
-        },
-        30000));
+        }));
     juce::StringArray ids;
     ids.addLines (windows.trim());
     const auto shot = run.getChildFile ("window.png");
@@ -230,12 +229,12 @@ TEST_F (InstalledApplication, InstalledProgramRendersAPhotoWithTheInstalledPack)
         return look.slate > window.getWidth() * window.getHeight() / 6 && look.slateShades > 120 &&
                look.chalkInBoard > look.boardArea / 20;
     };
-    EXPECT_TRUE (sxtest::waitUntil (lookAtWindow, 30000))
+    EXPECT_TRUE (sxtest::waitUntil (lookAtWindow))
         << "slate pixels " << look.slate << ", slate shades " << look.slateShades << ", chalk pixels "
         << look.chalkInBoard << " of " << look.boardArea;
 
     program.interrupt();
-    EXPECT_EQ (program.waitFor (20000), 0);
+    EXPECT_EQ (program.waitFor (sxtest::hangLimitMs), 0);
 }
 
 TEST_F (InstalledApplication, DebianPackageNamesTheLibrariesItNeeds)

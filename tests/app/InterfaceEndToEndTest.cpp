@@ -9,6 +9,7 @@
 namespace
 {
 using sxtest::Launch;
+using sxtest::retryUntil;
 using sxtest::waitUntil;
 
 // Runs a helper program to its end; its standard output, or an empty text when it failed.
@@ -110,7 +111,7 @@ protected:
         if (xvfb != nullptr)
         {
             xvfb->interrupt();
-            xvfb->waitFor (10000);
+            xvfb->waitFor (sxtest::hangLimitMs);
             xvfb.reset();
         }
         if (savedDisplay.isNotEmpty())
@@ -133,7 +134,7 @@ protected:
                 std::vector<std::string>{xvfbPath.toStdString(), ":" + std::to_string (number), "-screen",
                                          "0", "1280x1024x24", "-nolisten", "tcp"},
                 juce::File ("/dev/null"));
-            if (xvfb->started() && waitUntil ([&] { return socket.exists(); }, 10000))
+            if (xvfb->started() && waitUntil ([&] { return socket.exists(); }))
                 privateDisplay = ":" + juce::String (number);
             else
                 xvfb.reset();
@@ -185,20 +186,13 @@ protected:
                 return screen.isValid() &&
                        isColour (screen.getPixelAt (dialog.bounds.getX() + field.x, dialog.bounds.getY() + field.y),
                                  44, 44, 44);
-            },
-            20000);
+            });
     }
 
     // Clicks until the condition holds (see clickForWindow).
     bool clickUntil (const Window& window, juce::Point<int> at, const std::function<bool()>& condition)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            clickIn (window, at.x, at.y);
-            if (waitUntil (condition, 5000))
-                return true;
-        }
-        return false;
+        return retryUntil ([&] { clickIn (window, at.x, at.y); }, condition, 5000);
     }
 
     // Clicks until the window that the click opens shows: on a loaded machine a click in the
@@ -206,11 +200,13 @@ protected:
     Window clickForWindow (const Window& window, juce::Point<int> at, const juce::String& namePattern)
     {
         Window opened;
-        for (int attempt = 0; attempt < 3 && opened.id.isEmpty(); ++attempt)
-        {
-            clickIn (window, at.x, at.y);
-            opened = findWindow (namePattern, 10000);
-        }
+        retryUntil ([&] { clickIn (window, at.x, at.y); },
+                    [&]
+                    {
+                        opened = findWindow (namePattern, 0);
+                        return opened.id.isNotEmpty();
+                    },
+                    10000);
         return opened;
     }
 
@@ -230,16 +226,16 @@ protected:
             }
             return false;
         };
-        for (int attempt = 0; attempt < 5; ++attempt)
+        const auto typeOver = [&]
         {
             clickIn (dialog, field.x, field.y);
             key ("ctrl+a");
             key ("BackSpace");
             typeText (text);
-            if (waitUntil (showsText, 2000))
-                return true;
-        }
-        return false;
+        };
+        // Typed at least once: the field may show a proposed name before.
+        typeOver();
+        return waitUntil (showsText, 2000) || retryUntil (typeOver, showsText, 4000);
     }
 
     juce::File log{folder.child ("app.log")};
@@ -270,8 +266,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
                     return true;
                 }
             return false;
-        },
-        20000));
+        }));
     const int buttonY = topBarY + 16;
 
     // Get Photo, then the photo's path typed into the chooser's file field.
@@ -281,8 +276,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     ASSERT_TRUE (waitUntilDrawn (chooser, fileField)) << "the chooser's file field did not show";
     ASSERT_TRUE (typeIntoField (chooser, fileField, photo.getFullPathName())) << "the file field took no text";
     key ("Return"); // the typed path is opened at once
-    ASSERT_TRUE (waitUntil ([&] { return countRenders() >= 1; }, 60000))
-        << "no render after opening the photo";
+    ASSERT_TRUE (waitUntil ([&] { return countRenders() >= 1; })) << "no render after opening the photo";
     // The dialog went from under the pointer, which now rests over the preset list, and a preset under
     // a resting pointer shows its preview over the canvas: move it onto an empty stretch of the top bar.
     run ({"xdotool", "mousemove", "--window", window.id, "300", juce::String (buttonY)});
@@ -298,8 +292,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
             juce::Thread::sleep (300);
             board = shot();
             return differingShare (first, board, canvas) < 0.001;
-        },
-        20000));
+        }));
 
     // An enabled top-bar button shows its icon bright, a disabled one faded.
     const auto brightest = [&] (const juce::Image& screen, int left)
@@ -315,8 +308,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     };
     // Holding the comparison button shows the photo; releasing it brings the board back.
     const int compareX = 668 + 25;
-    ASSERT_TRUE (waitUntil ([&] { return brightest (shot(), 668) > 220; }, 20000))
-        << "the controls stayed off";
+    ASSERT_TRUE (waitUntil ([&] { return brightest (shot(), 668) > 220; })) << "the controls stayed off";
     run ({"xdotool", "mousemove", "--window", window.id, juce::String (compareX), juce::String (buttonY), "mousedown",
           "1"});
     juce::Image held;
@@ -325,8 +317,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         {
             held = shot();
             return differingShare (board, held, canvas) > 0.3;
-        },
-        10000))
+        }))
         << "holding the comparison button did not show the photo";
 
     // The photo's sky is blue where the board is dark (below the selected photo object's frame line,
@@ -334,7 +325,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     const auto sky = held.getPixelAt (canvas.getCentreX() + 40, canvas.getY() + 24);
     EXPECT_GT (sky.getBlue(), sky.getRed() + 60);
     run ({"xdotool", "mouseup", "1"});
-    EXPECT_TRUE (waitUntil ([&] { return differingShare (board, shot(), canvas) < 0.01; }, 10000))
+    EXPECT_TRUE (waitUntil ([&] { return differingShare (board, shot(), canvas) < 0.01; }))
         << "releasing the comparison button did not bring the board back";
 
     // The arrows slide the effect panel out and back in.
@@ -344,7 +335,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         const auto screen = shot();
         return isColour (screen.getPixelAt (panelProbe.x, panelProbe.y), 52, 52, 52);
     };
-    ASSERT_TRUE (waitUntil (panelShown, 10000)) << "the effect panel is not open";
+    ASSERT_TRUE (waitUntil (panelShown)) << "the effect panel is not open";
     EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 256 - 33 + 20, topBarY + 33 + 15},
                              [&] { return !panelShown(); }))
         << "the hide arrow did not slide the panel out";
@@ -359,20 +350,20 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
                     return true;
         return false;
     };
-    EXPECT_TRUE (waitUntil (showArrowVisible, 10000)) << "the show arrow did not come up";
+    EXPECT_TRUE (waitUntil (showArrowVisible)) << "the show arrow did not come up";
     EXPECT_TRUE (clickUntil (window, {window.bounds.getWidth() - 35 + 20, topBarY + 33 + 15}, panelShown))
         << "the show arrow did not slide the panel back in";
 
     // Undo and redo from the keyboard leave the opened photo's board (nothing was changed yet).
     key ("ctrl+z");
     key ("ctrl+shift+z");
-    juce::Thread::sleep (500);
-    EXPECT_LT (differingShare (board, shot(), canvas), 0.01);
+    // (Waited for rather than looked at once: on a busy machine the redo may come after the look.)
+    EXPECT_TRUE (waitUntil ([&] { return differingShare (board, shot(), canvas) < 0.01; }));
 
     // Ctrl+S: the save panel, the path typed into its file field, the file written.
     const auto target = folder.child ("saved board.jpg");
     key ("ctrl+s");
-    const auto savePanel = findWindow ("^Save Image$", 60000);
+    const auto savePanel = findWindow ("^Save Image$", sxtest::hangLimitMs);
     ASSERT_TRUE (savePanel.id.isNotEmpty()) << "the save panel did not open";
     const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
     ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
@@ -384,8 +375,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         {
             saved = target.existsAsFile() ? juce::ImageFileFormat::loadFrom (target) : juce::Image();
             return saved.isValid();
-        },
-        60000))
+        }))
         << "no photo was saved";
     // The full-resolution board: the photo's proportions at 3001 wide, chalk on a dark board,
     // nothing like the blue and green photo.
@@ -397,7 +387,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
 
     // The interface is usable again after saving: the save button shows enabled and Get Photo
     // opens the chooser.
-    EXPECT_TRUE (waitUntil ([&] { return brightest (shot(), 82) > 220; }, 10000))
+    EXPECT_TRUE (waitUntil ([&] { return brightest (shot(), 82) > 220; }))
         << "the interface stayed disabled after saving";
     const auto again = clickForWindow (window, {16 + 25, buttonY}, "^Open$");
     EXPECT_TRUE (again.id.isNotEmpty()) << "Get Photo did not open the chooser again";
@@ -405,5 +395,5 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
         key ("Escape");
 
     program.interrupt();
-    EXPECT_EQ (program.waitFor (30000), 0);
+    EXPECT_EQ (program.waitFor (sxtest::hangLimitMs), 0);
 }

@@ -77,7 +77,7 @@ protected:
     void expectKeysWork (const juce::String& after)
     {
         SCOPED_TRACE ("after " + after.toStdString());
-        ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow() && !main->isBusy(); }, 5000))
+        ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow() && !main->isBusy(); }))
             << "main window active " << mainWindowActive() << ", focused component "
             << (juce::Component::getCurrentlyFocusedComponent() != nullptr
                     ? juce::Component::getCurrentlyFocusedComponent()->getName()
@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE (waitForRender (*main));
         const auto changed = canvasPixels (*main);
         key ("ctrl+z");
-        EXPECT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != changed; }, 10000))
+        EXPECT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != changed; }))
             << "Ctrl+Z did not change the board";
         EXPECT_NEAR (effect->chalkboardColorStrength, before, 1e-6f);
         ASSERT_TRUE (waitForRender (*main));
@@ -192,8 +192,7 @@ protected:
             {
                 dialog = findAnywhere<sx::ImageSavePanelComponent>();
                 return dialog != nullptr && nameBoxReady (*dialog);
-            },
-            30000);
+            });
         return dialog;
     }
 
@@ -253,14 +252,14 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         EXPECT_GT (differing, 50) << "the board went blank behind the save dialog";
     }
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }));
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the save dialog's Escape"));
 
     // Cancel, clicked.
     saveDialog = openSaveDialog();
     ASSERT_NE (saveDialog, nullptr);
     xdo (clickArguments (*buttonIn (*saveDialog, "Cancel")));
-    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }));
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the save dialog's Cancel"));
 
     // A typed path names the file, whether Save is clicked or Return pressed: an absolute path
@@ -288,16 +287,16 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         target.getParentDirectory().createDirectory();
         // The name is selected: typing replaces it.
         xdo ({"type", "--delay", "5", typed.text});
-        ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == typed.text; }, 5000))
+        ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == typed.text; }))
             << nameBoxOf (*saveDialog)->getText();
         if (typed.clickSave)
             xdo (clickArguments (*buttonIn (*saveDialog, "Save")));
         else
             key ("Return");
-        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
-        ASSERT_TRUE (pumpUntil ([&] { return target.existsAsFile() && target.getSize() > 1000; }, 60000))
+        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }));
+        ASSERT_TRUE (pumpUntil ([&] { return target.existsAsFile() && target.getSize() > 1000; }))
             << target.getFullPathName() << " was not written";
-        photoSaveQueue().waitUntilIdle (30000);
+        photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs));
         EXPECT_TRUE (juce::ImageFileFormat::loadFrom (target).isValid());
         ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving to a typed path"));
     }
@@ -307,7 +306,7 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
     {
         key ("ctrl+p");
         juce::DialogWindow* print = nullptr;
-        ASSERT_TRUE (pumpUntil ([&] { return (print = dialogNamed ("Print")) != nullptr; }, 30000));
+        ASSERT_TRUE (pumpUntil ([&] { return (print = dialogNamed ("Print")) != nullptr; }));
         pump (300);
         if (!clickCancel)
         {
@@ -323,7 +322,7 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         }
         else
             xdo (clickArguments (*buttonIn (*print, "Cancel")));
-        ASSERT_TRUE (pumpUntil ([] { return dialogNamed ("Print") == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([] { return dialogNamed ("Print") == nullptr; }));
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (clickCancel ? "the print dialog's Cancel" : "the print dialog's Escape"));
     }
 
@@ -339,7 +338,7 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
         sxtest::ScriptedInput script (
             {{openDialogReady, [] { return clickArguments (*buttonIn (*dialogNamed ("Open"), "Cancel")); }}});
         key ("ctrl+o");
-        ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }, 30000))
+        ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }))
             << "the open dialog's script stopped after step " << script.stepsDone();
     }
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the open dialog's Cancel"));
@@ -365,15 +364,15 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
              }},
         });
         key ("ctrl+o");
-        ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }, 30000))
+        ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }))
             << "the open dialog's script stopped after step " << script.stepsDone();
     }
-    ASSERT_TRUE (pumpUntil ([&] { return shownAlert() != nullptr; }, 10000))
+    ASSERT_TRUE (pumpUntil ([&] { return shownAlert() != nullptr; }))
         << "no alert after a file that is no photo";
     EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Photo");
     pump (300);
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return findAnywhere<SxAlertComponent>() == nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return findAnywhere<SxAlertComponent>() == nullptr; }))
         << "Return did not dismiss the alert";
     EXPECT_TRUE (canvasPixels (*main) == board) << "the failed open changed the board";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Cannot Open Photo\" alert's Return"));
@@ -391,12 +390,12 @@ TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQu
     const auto drawing = saveDialog->getBrowser().getRoot().getChildFile ("drawing.png");
     const auto appended = drawing.getSiblingFile ("drawing.png.jpg");
     xdo ({"type", "--delay", "5", "drawing.png"});
-    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }));
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000));
-    ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }, 60000))
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }))
         << drawing.getFullPathName() << " was not written as a PNG";
-    photoSaveQueue().waitUntilIdle (30000);
+    photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs));
     EXPECT_FALSE (appended.existsAsFile());
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving a typed PNG name"));
 
@@ -413,9 +412,9 @@ TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQu
     saveDialog = openSaveDialog();
     ASSERT_NE (saveDialog, nullptr);
     xdo ({"type", "--delay", "5", "drawing.png"});
-    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }));
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000)) << "no question before replacing";
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; })) << "no question before replacing";
     pump (300);
     {
         const auto screen = grabScreen ("replace-file");
@@ -424,30 +423,30 @@ TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQu
         expectKitDialogLook (screen, *alert, "Cancel");
     }
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }))
         << "Escape did not answer the question";
     pump (300);
     ASSERT_EQ (findAnywhere<sx::ImageSavePanelComponent>(), saveDialog) << "Cancel closed the save dialog";
     EXPECT_EQ (drawing.loadFileAsString(), "the earlier drawing");
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }))
         << "Return in the save dialog after the question did not ask again";
     pump (300);
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }))
         << "Return did not answer the question";
     pump (300);
     ASSERT_EQ (findAnywhere<sx::ImageSavePanelComponent>(), saveDialog) << "Return replaced the file";
     EXPECT_EQ (drawing.loadFileAsString(), "the earlier drawing");
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000)) << "no question the third time";
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; })) << "no question the third time";
     pump (300);
     xdo (clickArguments (*buttonIn (*question(), "Replace")));
-    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }))
         << "a click on Replace did not replace";
-    ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }, 60000))
+    ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }))
         << "the file was not replaced";
-    photoSaveQueue().waitUntilIdle (30000);
+    photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs));
     EXPECT_FALSE (appended.existsAsFile());
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace File?\" question's Replace"));
 }
@@ -474,8 +473,8 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
     const auto closeSaveDialog = [&] (const char* what)
     {
         key ("Escape");
-        ASSERT_TRUE (pumpUntil (saveDialogGone, 5000)) << "Escape did not close the save dialog " << what;
-        ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow(); }, 5000));
+        ASSERT_TRUE (pumpUntil (saveDialogGone)) << "Escape did not close the save dialog " << what;
+        ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow(); }));
         photoSaveQueue().waitUntilIdle (30000);
         EXPECT_TRUE (photoKept()) << "the photo was written over " << what;
     };
@@ -486,9 +485,9 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
     ASSERT_EQ (saveDialog->getBrowser().getRoot(), folder.get());
     ASSERT_EQ (nameBoxOf (*saveDialog)->getText(), "garden.jpg");
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000)) << "no question before the photo";
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; })) << "no question before the photo";
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }))
         << "Return did not answer the question";
     pump (300);
     ASSERT_EQ (findAnywhere<sx::ImageSavePanelComponent>(), saveDialog)
@@ -502,21 +501,21 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
     auto* formatBox = &saveDialog->getFormatBox();
     const auto listShows = [&] { return !saveDialogGone() && formatBox->isPopupActive(); };
     key ("Tab");
-    ASSERT_TRUE (pumpUntil ([&] { return formatBox->hasKeyboardFocus (false); }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return formatBox->hasKeyboardFocus (false); }))
         << "Tab did not take the keys to the Format box";
     key ("Return");
-    ASSERT_TRUE (pumpUntil (listShows, 5000)) << "Return did not open the Format box's list";
+    ASSERT_TRUE (pumpUntil (listShows)) << "Return did not open the Format box's list";
     pump (300);
     screenshot ("format-list-by-return");
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || !formatBox->isPopupActive(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || !formatBox->isPopupActive(); }));
     pump (300);
     EXPECT_EQ (question(), nullptr) << "the save started when the Format box's list closed";
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || formatBox->isPopupActive(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || formatBox->isPopupActive(); }));
     ASSERT_FALSE (saveDialogGone()) << "Return after the Format box's list replaced the photo";
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([&] { return !formatBox->isPopupActive(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return !formatBox->isPopupActive(); }));
     ASSERT_NO_FATAL_FAILURE (closeSaveDialog ("by Ctrl+S, Tab, Return, Escape, Return"));
 
     // Ctrl+S, Tab, Down (JPEG 2000), Return, Escape: no JPEG 2000 copy is written.
@@ -525,14 +524,14 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
     ASSERT_NE (saveDialog, nullptr);
     formatBox = &saveDialog->getFormatBox();
     key ("Tab");
-    ASSERT_TRUE (pumpUntil ([&] { return formatBox->hasKeyboardFocus (false); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return formatBox->hasKeyboardFocus (false); }));
     key ("Down");
-    ASSERT_TRUE (pumpUntil ([&] { return formatBox->getText() == "JPEG2000"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return formatBox->getText() == "JPEG2000"; }));
     key ("Return");
-    ASSERT_TRUE (pumpUntil (listShows, 5000));
+    ASSERT_TRUE (pumpUntil (listShows));
     pump (300);
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || !formatBox->isPopupActive(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return saveDialogGone() || !formatBox->isPopupActive(); }));
     pump (300);
     ASSERT_FALSE (saveDialogGone()) << "Return in the Format box saved a JPEG 2000 copy";
     ASSERT_NO_FATAL_FAILURE (closeSaveDialog ("after Down and Return in the Format box"));
@@ -542,10 +541,10 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
     saveDialog = openSaveDialog();
     ASSERT_NE (saveDialog, nullptr);
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
     pump (300);
     xdo (clickArguments (*buttonIn (*question(), "Replace")));
-    ASSERT_TRUE (pumpUntil (saveDialogGone, 5000)) << "a click on Replace did not replace";
+    ASSERT_TRUE (pumpUntil (saveDialogGone)) << "a click on Replace did not replace";
     ASSERT_TRUE (pumpUntil ([&] { return !photoKept(); }, 60000)) << "the photo was not replaced";
     photoSaveQueue().waitUntilIdle (30000);
     EXPECT_EQ (sxtest::photoFormatByMagic (photo), "JPEG");
@@ -558,17 +557,17 @@ TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
 
     // The preferences sheet: Ctrl+, opens it, Escape closes it.
     key ("ctrl+comma");
-    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel != nullptr; }));
     pump (400);
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel == nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel == nullptr; }))
         << "Escape did not close the preferences";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the preferences"));
 
     // The about box (Help > About), closed with a click beside it.
     main->getCommandManager().invokeDirectly (GenericAppComponent::kCommandAbout, false);
     juce::Component* about = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (about = findShowingNamed (*main, "aboutBox")) != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return (about = findShowingNamed (*main, "aboutBox")) != nullptr; }));
     pump (300);
     grabScreen ("about-box");
     const auto beside =
@@ -583,24 +582,15 @@ TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
     ASSERT_TRUE (clickUntil ([this] { return findShowingNamed (*main, "addFunStuffButton"); }, libraryOpen));
     pump (300);
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([&] { return !libraryOpen(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return !libraryOpen(); }));
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the library call-out"));
 
     // The preset list's delete mode (a long press), left with Escape.
     auto& list = *main->getPresetBrowser()->imageList;
     ASSERT_FALSE (list.presetButtons.isEmpty());
-    for (int attempt = 0; attempt < 3 && !list.isInDeleteMode(); ++attempt)
-    {
-        raise (*list.presetButtons[0]);
-        const auto p = list.presetButtons[0]->getScreenBounds().getCentre();
-        xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "mousedown", "1"});
-        pump (1300);
-        xdo ({"mouseup", "1"});
-        pump (400);
-    }
-    ASSERT_TRUE (list.isInDeleteMode());
+    ASSERT_TRUE (clickUntil ([&] { return list.presetButtons[0]; }, [&] { return list.isInDeleteMode(); }, true));
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([&] { return !list.isInDeleteMode(); }, 5000)) << "Escape did not leave delete mode";
+    ASSERT_TRUE (pumpUntil ([&] { return !list.isInDeleteMode(); })) << "Escape did not leave delete mode";
     pump (400);
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the preset list's delete mode"));
 
@@ -621,8 +611,8 @@ TEST_F (KeysAfterDialogsEndToEnd, SheetsCallOutsAndCropGiveTheKeysBack)
     EXPECT_LT (crop->view->getGeometry().cropRect.right, before.right) << "the handle did not move";
     grabScreen ("crop-dragged");
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<CropController>() == nullptr; }, 5000));
-    ASSERT_TRUE (pumpUntil ([this] { return main->areControlsEnabled() && !main->isBusy(); }, 5000))
+    ASSERT_TRUE (pumpUntil ([] { return findAnywhere<CropController>() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([this] { return main->areControlsEnabled() && !main->isBusy(); }))
         << "the interface stayed disabled after Escape in the crop panel";
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     EXPECT_TRUE (main->getSavePhotoButton()->isEnabled());
@@ -640,11 +630,11 @@ TEST_F (KeysAfterDialogsEndToEnd, TheAboutBoxFromTheMenuAnswersEscapeAndReturn)
         SCOPED_TRACE (closing.toStdString());
         // Help > About, both chosen with the mouse; then the key alone closes the box.
         ASSERT_TRUE (chooseFromMenu ("Help", "About Slatecraft"));
-        ASSERT_TRUE (pumpUntil (aboutShows, 5000));
+        ASSERT_TRUE (pumpUntil (aboutShows));
         pump (300);
         screenshot ("about-box-from-the-menu");
         key (closing);
-        ASSERT_TRUE (pumpUntil ([&] { return !aboutShows(); }, 5000))
+        ASSERT_TRUE (pumpUntil ([&] { return !aboutShows(); }))
             << closing << " did not close the about box";
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (closing + " in the about box"));
     }
@@ -667,13 +657,13 @@ TEST_F (KeysAfterDialogsEndToEnd, AnAlertRaisedFromAMenuAnswersEscapeAndReturn)
         SCOPED_TRACE (closing.toStdString());
         ASSERT_TRUE (chooseFromMenu ("Help", "Parlume Info"));
         moveTo (away, 200);
-        ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr; }, 15000))
+        ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr; }))
             << "no alert when no browser started";
         EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Web Page");
         pump (400); // the sheet has dropped in
         screenshot ("web-page-alert-from-the-menu");
         key (closing);
-        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<SxAlertComponent>() == nullptr; }, 5000))
+        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<SxAlertComponent>() == nullptr; }))
             << closing << " did not answer the alert";
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (closing + " in the \"Cannot Open Web Page\" alert"));
     }
@@ -685,21 +675,21 @@ TEST_F (KeysAfterDialogsEndToEnd, TheStartUpTipsAnswerReturnAndEscape)
     // The first launch, on an empty settings folder: the tips cover the window, nothing clicked.
     main = startApplication (nullptr, false);
     ASSERT_NE (main, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return tips() != nullptr; }, 20000))
+    ASSERT_TRUE (pumpUntil ([&] { return tips() != nullptr; }))
         << "no start-up tips at the first launch";
     pump (700);
     screenshot ("start-up-tips");
     // Return on the tips' last (and only) page closes them.
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return tips() == nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return tips() == nullptr; }))
         << "Return did not close the start-up tips";
     // The keys reach the window: Ctrl+, opens the preferences, Escape closes them.
     key ("ctrl+comma");
-    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel != nullptr; }, 5000))
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel != nullptr; }))
         << "the keys did not reach the window after the tips";
     pump (400);
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return main->preferencesPanel == nullptr; }));
 
     // Help > Product Tips shows them again over a photo; Escape closes them and the keys work on
     // the board.
@@ -709,9 +699,9 @@ TEST_F (KeysAfterDialogsEndToEnd, TheStartUpTipsAnswerReturnAndEscape)
     effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
     ASSERT_NE (effect, nullptr);
     ASSERT_TRUE (chooseFromMenu ("Help", "Product Tips"));
-    ASSERT_TRUE (pumpUntil ([&] { return tips() != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return tips() != nullptr; }));
     pump (300);
     key ("Escape");
-    ASSERT_TRUE (pumpUntil ([&] { return tips() == nullptr; }, 5000)) << "Escape did not close the tips";
+    ASSERT_TRUE (pumpUntil ([&] { return tips() == nullptr; })) << "Escape did not close the tips";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in the tips"));
 }

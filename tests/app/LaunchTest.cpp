@@ -17,11 +17,11 @@ TEST_F (ApplicationLaunch, SecondLaunchHandsItsFileOverAndQuitSavesTheSettings)
     ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == first.getFullPathName(); }, 90000));
 
     Launch later ({app, second.getFullPathName().toStdString()});
-    EXPECT_EQ (later.waitFor (60000), 0);
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == second.getFullPathName(); }, 60000));
+    EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == second.getFullPathName(); }));
 
     running.interrupt();
-    EXPECT_EQ (running.waitFor (20000), 0);
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     EXPECT_EQ (setting ("windowSavedStateFullScreen"), "0");
     EXPECT_EQ (setting ("lastVersionNumber"), "69120");
     EXPECT_FALSE (

@@ -38,14 +38,16 @@ TEST_F (LayeredModeEndToEnd, TheLayerPanelShowsAndItsAddButtonAddsARow)
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (openPhoto (*main, photo));
     // The start-up tips cover the window after the first photo: a click anywhere takes them away.
-    pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 3000);
-    for (int attempt = 0; attempt < 5 && juce::Component::getNumCurrentlyModalComponents() > 0; ++attempt)
-    {
-        clickAt (main->getScreenBounds().getCentre());
-        pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 2000);
-    }
+    pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; });
+    ASSERT_TRUE (tryUntil ([main] { clickAt (main->getScreenBounds().getCentre()); },
+                           [] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
     // The effect panel slides in at start-up.
-    ASSERT_TRUE (pumpUntil ([main, panel] { return panel->isShowing() && main->getLocalArea (panel, panel->getLocalBounds()).getRight() <= main->getWidth(); }, 10000));
+    ASSERT_TRUE (pumpUntil (
+        [main, panel]
+        {
+            return panel->isShowing() &&
+                   main->getLocalArea (panel, panel->getLocalBounds()).getRight() <= main->getWidth();
+        }));
 
     const int rowsBefore = panel->rowCount();
     ASSERT_EQ (rowsBefore, main->getLayerManager()->getLayerCount() - 1);
@@ -54,18 +56,13 @@ TEST_F (LayeredModeEndToEnd, TheLayerPanelShowsAndItsAddButtonAddsARow)
     auto* add = panel->getAddLayerButton();
     ASSERT_NE (add, nullptr);
     ASSERT_TRUE (add->isShowing());
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        clickAt (add->getScreenBounds().getCentre());
-        opened = pumpUntil ([panel]
-                            {
-                                auto* list = panel->getOpenPopover();
-                                return list != nullptr && list->getCallOut() != nullptr &&
-                                       list->getCallOut()->isShowing();
-                            },
-                            3000);
-    }
+    const bool opened = tryUntil ([panel] { clickAt (screenCentre (*panel->getAddLayerButton())); },
+                                  [panel]
+                                  {
+                                      auto* list = panel->getOpenPopover();
+                                      return list != nullptr && list->getCallOut() != nullptr &&
+                                             list->getCallOut()->isShowing();
+                                  });
     ASSERT_TRUE (opened) << "the add-layer list did not open";
     screenshot ("layered-list");
 
@@ -73,15 +70,18 @@ TEST_F (LayeredModeEndToEnd, TheLayerPanelShowsAndItsAddButtonAddsARow)
     ASSERT_GT (list->getNumItems(), 0);
     auto* first = list->getItemButton (0);
     ASSERT_NE (first, nullptr);
-    bool added = false;
-    for (int attempt = 0; attempt < 5 && !added; ++attempt)
-    {
-        if (first->isShowing())
-            clickAt (first->getScreenBounds().getCentre());
-        added = pumpUntil ([panel, rowsBefore] { return panel->rowCount() == rowsBefore + 1; }, 3000);
-    }
+    // The list's button is looked up for each try: the list closes once the row is added.
+    const bool added = tryUntil (
+        [panel]
+        {
+            auto* open = panel->getOpenPopover();
+            if (auto* button = open != nullptr ? open->getItemButton (0) : nullptr;
+                button != nullptr && button->isShowing())
+                clickAt (screenCentre (*button));
+        },
+        [panel, rowsBefore] { return panel->rowCount() == rowsBefore + 1; });
     ASSERT_TRUE (added) << "no row appeared";
-    pumpUntil ([main] { return !main->isBusy(); }, 20000);
+    pumpUntil ([main] { return !main->isBusy(); });
     pumpUntil ([] { return false; }, 600); // the new row fades in
     screenshot ("layered-after");
 

@@ -103,7 +103,7 @@ TEST_F (MainWindow, SavesItsStateTenSecondsAfterTheLastMove)
     window->setTopLeftPosition (70, 80);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (OrvixMainWindow::kStateSaveDelayMs - 1000);
     EXPECT_FALSE (values->containsKey ("windowSavedState"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+    EXPECT_TRUE (pumpUntil ([values] { return values->containsKey ("windowSavedState"); }));
     EXPECT_EQ (values->getValue ("windowSavedState"), window->getWindowStateAsString());
     EXPECT_TRUE (window->getWindowStateAsString().startsWith ("70 80"));
 }

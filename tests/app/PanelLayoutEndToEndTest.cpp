@@ -167,10 +167,9 @@ protected:
         panel = main->getEffectControlComponent();
         ASSERT_NE (panel, nullptr);
         ASSERT_TRUE (pumpUntil (
-            [&] { return panel->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr; },
-            10000));
+            [&] { return panel->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr; }));
         // The panel slides in after start-up.
-        ASSERT_TRUE (pumpUntil ([&] { return panel->getRight() == main->getWidth(); }, 10000));
+        ASSERT_TRUE (pumpUntil ([&] { return panel->getRight() == main->getWidth(); }));
     }
 
     SxScroller& pageScroller()
@@ -245,7 +244,7 @@ protected:
                 respond (sx::ImageSavePanel::okResponse);
             });
         main->savePhoto();
-        EXPECT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (60000)));
+        EXPECT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs)));
         pump (50);
         return sxtest::readPngFile (folder.child (name));
     }
@@ -342,8 +341,8 @@ TEST_F (PanelLayoutEndToEnd, EveryControlShowsInsideThePanelAndTheSegmentBarsCha
     auto* addBubble = effect->addFunBubbleButton.getComponent();
     ASSERT_NE (addBubble, nullptr);
     const size_t objects = effect->getItems().size();
-    ASSERT_TRUE (
-        clickUntil ([&] { return addBubble; }, [&] { return effect->getItems().size() == objects + 1; }));
+    ASSERT_TRUE (clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
+                             [&] { return effect->getItems().size() == objects + 1; }));
     ASSERT_TRUE (waitForRender (*main));
     ASSERT_NE (findShowingNamed (*panel, "SxChalkboardBubbleItemTextEditor"), nullptr);
     expectAllInside ("1024 wide, text bubble");
@@ -351,7 +350,7 @@ TEST_F (PanelLayoutEndToEnd, EveryControlShowsInsideThePanelAndTheSegmentBarsCha
     // A preset, applied with the page scrolled to its end, leaves controls in view.
     auto* browser = main->getPresetBrowser();
     ASSERT_NE (browser, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }));
     auto& presets = browser->imageList->presetButtons;
     ASSERT_GT (presets.size(), 5);
     auto* preset = presets[5];
@@ -377,7 +376,7 @@ TEST_F (PanelLayoutEndToEnd, EveryControlShowsInsideThePanelAndTheSegmentBarsCha
     auto* getPhoto = findShowingNamed (*main, "getPhotoButton");
     ASSERT_NE (getPhoto, nullptr);
     ASSERT_TRUE (clickUntil (
-        [&] { return getPhoto; },
+        [&] { return findShowingNamed (*main, "getPhotoButton"); },
         [&] { return main->getOriginalImage() != nullptr && main->getOriginalImage()->width == 300; }));
     ASSERT_TRUE (waitForRender (*main));
     pump (200);
@@ -393,7 +392,7 @@ TEST_F (PanelLayoutEndToEnd, EveryControlShowsInsideThePanelAndTheSegmentBarsCha
     xdo ({"windowmove", juce::String (windowId), juce::String (screen.getX()), juce::String (screen.getY())});
     xdo ({"windowsize", juce::String (windowId), juce::String (screen.getWidth()),
           juce::String (screen.getHeight() - 30)});
-    ASSERT_TRUE (pumpUntil ([&] { return window.getWidth() >= screen.getWidth() - 10; }, 10000))
+    ASSERT_TRUE (pumpUntil ([&] { return window.getWidth() >= screen.getWidth() - 10; }))
         << window.getWidth();
     pump (500);
     ASSERT_GT (window.getHeight(), 625);
@@ -408,7 +407,7 @@ TEST_F (PanelLayoutEndToEnd, CustomCropFromPortraitToLandscapeFillsTheBoard)
     auto* cropButton = findShowingNamed (*main, "cropButton");
     ASSERT_NE (cropButton, nullptr);
     CropController* crop = nullptr;
-    ASSERT_TRUE (clickUntil ([&] { return cropButton; },
+    ASSERT_TRUE (clickUntil ([&] { return findShowingNamed (*main, "cropButton"); },
                              [&] { return (crop = findAnywhere<CropController>()) != nullptr; }));
     pump (400);
     auto* view = crop->view;

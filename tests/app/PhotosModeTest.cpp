@@ -90,7 +90,7 @@ TEST_F (PhotosMode, HandOverOpensThePhotoAppliesTheEarlierEditOnceAndApplyWrites
 
     // After the first render the earlier edit comes back, once: a later change stays.
     ASSERT_TRUE (renderDone());
-    ASSERT_TRUE (pumpUntil ([&] { return effect()->chalkboardColorStrength == 0.9f; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return effect()->chalkboardColorStrength == 0.9f; }));
     ASSERT_TRUE (renderDone());
     effect()->chalkboardColorStrength = 0.4f;
     main->rerender();

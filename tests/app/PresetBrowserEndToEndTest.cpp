@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE (openPhoto (*main, photo));
         auto* browser = main->getPresetBrowser();
         ASSERT_NE (browser, nullptr);
-        ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }, 10000));
+        ASSERT_TRUE (pumpUntil ([&] { return browser->isOpen() && !browser->isSliding(); }));
 
         // The first launch's tips go away with a click, as they say.
         if (juce::Component::getCurrentlyModalComponent() != nullptr)
@@ -104,26 +104,32 @@ TEST_F (PresetBrowserEndToEnd, ApplySaveFavourAndDeleteByHand)
         return dialog != nullptr;
     };
     ASSERT_TRUE (clickUntil ([&] { return browser->saveButton; }, findDialog));
-    ASSERT_TRUE (pumpUntil ([&] { return !dialog->animator.isAnimating (dialog); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return !dialog->animator.isAnimating (dialog); }));
     // Type again if the keys went to another window.
-    for (int attempt = 0; attempt < 3 && dialog->nameBox->getText() != "A look"; ++attempt)
-    {
-        click (*dialog->nameBox);
-        xdo ({"key", "ctrl+a", "BackSpace"});
-        xdo ({"type", "--delay", "40", "A look"});
-        pump (100);
-    }
+    EXPECT_TRUE (tryUntil (
+        [&]
+        {
+            click (*dialog->nameBox);
+            xdo ({"key", "ctrl+a", "BackSpace"});
+            xdo ({"type", "--delay", "40", "A look"});
+        },
+        [&] { return dialog->nameBox->getText() == "A look"; }));
     screenshot ("3-naming");
     ASSERT_EQ (dialog->nameBox->getText(), "A look");
     const auto saved = main->getPresetFolder().getChildFile ("A look.pre");
-    for (int attempt = 0; attempt < 3 && !saved.existsAsFile(); ++attempt)
-    {
-        raise (*dialog);
-        xdo ({"key", "Return"});
-        pumpUntil ([&] { return saved.existsAsFile(); }, 3000);
-    }
-    ASSERT_TRUE (
-        pumpUntil ([&] { return saved.existsAsFile() && buttonFor (list, "A look") != nullptr; }, 20000));
+    // Return again while the dialog is still there (it goes once it has taken the name).
+    tryUntil (
+        [&]
+        {
+            dialog = nullptr;
+            if (findDialog())
+            {
+                raise (*dialog);
+                xdo ({"key", "Return"});
+            }
+        },
+        [&] { return saved.existsAsFile(); });
+    ASSERT_TRUE (pumpUntil ([&] { return saved.existsAsFile() && buttonFor (list, "A look") != nullptr; }));
     EXPECT_TRUE (saved.loadFileAsString().startsWith ("VER3"));
     ASSERT_EQ (list.presetButtons.indexOf (buttonFor (list, "A look")), 0) << "natural order puts it first";
     screenshot ("4-saved");

@@ -46,16 +46,16 @@ TEST_F (PresetThumbnailsProduct, TheBuiltInPresetsAreRenderedOverTheOpenPhoto)
     auto* browser = main->getPresetBrowser();
     ASSERT_NE (browser, nullptr);
     ASSERT_NE (browser->imageList, nullptr);
-    ASSERT_TRUE (pumpUntil ([browser] { return browser->imageList->presetFiles.size() > 0; }, 20000));
+    ASSERT_TRUE (pumpUntil ([browser] { return browser->imageList->presetFiles.size() > 0; }));
     const int presets = browser->imageList->presetFiles.size();
     const auto stored = browser->imageList->thumbnailFor (browser->imageList->presetFiles[0]);
 
     main->openImage (sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01"), false);
     // The start-up tips the first photo brings keep the controls (and the renderer) waiting.
-    pumpUntil ([main] { return tipsShown (*main) != nullptr; }, 3000);
+    pumpUntil ([main] { return tipsShown (*main) != nullptr; });
     if (auto* tips = tipsShown (*main))
         tips->exitModalState (0);
-    ASSERT_TRUE (pumpUntil ([main] { return main->worker() != nullptr; }, 20000)) << "timer 3005 starts it";
+    ASSERT_TRUE (pumpUntil ([main] { return main->worker() != nullptr; })) << "timer 3005 starts it";
     // The worker goes through the presets in the browser's order; the first few show the rule (every
     // preset of a stack is rendered in the frame's own test), and the sanitizer runs stay short.
     const int firstFew = std::min (presets, 3);

@@ -8,6 +8,7 @@
 #include "model/LayerManager.h"
 #include "platform/AppPaths.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "ui/KitArtwork.h"
 #include "ui/SxWizardController.h"
 #include "platform/SettingsFiles.h"
@@ -47,9 +48,7 @@ protected:
 
     bool waitForRender()
     {
-        for (int i = 0; i < 2000 && component->isBusy(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        return !component->isBusy();
+        return sxtest::waitUntil ([this] { return !component->isBusy(); }, sxtest::hangLimitMs, 5);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;

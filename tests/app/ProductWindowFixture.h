@@ -54,8 +54,8 @@ protected:
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
     // Runs the message loop until the condition holds (false after the time-out, scaled for the
-    // sanitizer runs).
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
+    // sanitizer runs; by default the shared hang limit, for anything that will happen).
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = hangLimitMs)
     {
         return sxtest::waitUntil (condition, timeoutMs, 10);
     }
@@ -83,7 +83,7 @@ protected:
     }
 
     // Waits until the canvas shows a finished render.
-    static bool waitForRender (GenericAppComponent& main, int timeoutMs = 60000)
+    static bool waitForRender (GenericAppComponent& main, int timeoutMs = hangLimitMs)
     {
         pump (50);
         return pumpUntil ([&] { return !main.isBusy() && main.getDocument()->getImage() != nullptr; },
@@ -113,7 +113,7 @@ protected:
         juce::ChildProcess child;
         if (!child.start (juce::StringArray{"import", "-window", "root", "png:" + file.getFullPathName()}, 0))
             return {};
-        pumpUntil ([&child] { return !child.isRunning(); }, 20000);
+        pumpUntil ([&child] { return !child.isRunning(); });
         const auto keep = juce::SystemStats::getEnvironmentVariable ("SX_E2E_SCREENSHOTS", {});
         if (keep.isNotEmpty() && name.isNotEmpty())
             file.copyFileTo (juce::File (keep).getChildFile (name.endsWith (".png") ? name : name + ".png"));

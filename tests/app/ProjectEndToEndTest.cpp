@@ -147,7 +147,8 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
         auto* v = cropView();
         if (v == nullptr)
             return;
-        raise (*v);
+        if (!raise (*v))
+            return;
         const auto from = corner (v->getGeometry().cropRect);
         dragAt (screenPoint (*v, from.x, from.y),
                 screenPoint (*v, picture.left + pictureWidth * toX, picture.top + pictureHeight * toY));
@@ -202,8 +203,7 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
         {
             if (auto* field = nameField())
             {
-                raise (*field);
-                clickAt (field->getScreenBounds().getCentre());
+                click (*field);
                 xdo ({"key", "ctrl+a"});
                 xdo ({"type", "--delay", "10", "Evening Board"});
                 pump (200);
@@ -222,7 +222,7 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
                               : nullptr;
     };
     ASSERT_TRUE (clickUntil (saveButton, [&] { return chooser() == nullptr; })) << "the save panel stayed";
-    ASSERT_TRUE (pumpUntil ([&] { return project.existsAsFile() && main->getUserSettings()->getBoolValue ("freshProject", false); }, 30000))
+    ASSERT_TRUE (pumpUntil ([&] { return project.existsAsFile() && main->getUserSettings()->getBoolValue ("freshProject", false); }))
         << "the project was not saved";
     juce::String error;
     const auto read = sx::project::readProjectFile (project, error);
@@ -248,7 +248,7 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     quitApplication();
     main = startApplication ({project.getFullPathName()});
     ASSERT_NE (main, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr && main->getOriginalImage()->width == croppedWidth; }, 30000))
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr && main->getOriginalImage()->width == croppedWidth; }))
         << "the project did not open";
     pump (300);
     ASSERT_TRUE (waitForRender (*main));
@@ -285,7 +285,7 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     quitApplication();
     main = startApplication ({project.getFullPathName()});
     ASSERT_NE (main, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr && main->getOriginalImage()->width == croppedWidth; }, 30000))
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr && main->getOriginalImage()->width == croppedWidth; }))
         << "the project did not open again";
     pump (300);
     ASSERT_TRUE (waitForRender (*main));
@@ -333,7 +333,7 @@ TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
         juce::ChildProcess& process;
         ~Stop() { process.kill(); }
     } stop{source};
-    ASSERT_TRUE (pumpUntil ([&] { return said.loadFileAsString().contains ("ready"); }, 20000))
+    ASSERT_TRUE (pumpUntil ([&] { return said.loadFileAsString().contains ("ready"); }))
         << said.loadFileAsString();
     pump (300);
     screenshot ("drop-1-source");

@@ -120,13 +120,16 @@ protected:
         return xdo ({"type", "--delay", juce::String (delayMs), text});
     }
 
-    // Our window comes to the front first.
-    static void raise (juce::Component& c)
+    // Our window comes to the front first. The message loop runs meanwhile and may delete the
+    // component: whether it is still there afterwards (use it only then).
+    static bool raise (juce::Component& c)
     {
+        juce::Component::SafePointer<juce::Component> target (&c);
         if (auto* window = c.getTopLevelComponent(); window != nullptr)
             if (auto* peer = window->getPeer())
                 peer->toFront (true);
         pump (50);
+        return target != nullptr;
     }
 
     static bool moveTo (juce::Point<int> p, int settleMs = 0)
@@ -153,19 +156,12 @@ protected:
         pump (150);
     }
 
-    // Does the action until the condition holds; false when four tries did nothing.
+    // Does the action until the condition holds, as a person tries again when nothing happened
+    // (support/WaitUntil.h's retryUntil: tries further and further apart, up to the hang limit).
     static bool tryUntil (const std::function<void()>& action, const std::function<bool()>& condition,
                           int waitMs = 3000)
     {
-        for (int attempt = 0; attempt < 4; ++attempt)
-        {
-            if (condition())
-                return true;
-            action();
-            if (pumpUntil (condition, waitMs))
-                return true;
-        }
-        return condition();
+        return retryUntil (action, condition, waitMs);
     }
 
     static juce::Point<int> screenCentre (const juce::Component& c)
@@ -173,24 +169,28 @@ protected:
         return c.getScreenBounds().getCentre();
     }
 
-    // A click in the component's centre, its window raised first.
+    // A click in the component's centre, its window raised first. Raising it runs the message
+    // loop, which may delete the component (an earlier click that took effect late); then nothing
+    // is clicked.
     static void click (juce::Component& c)
     {
-        raise (c);
-        clickAt (c.getScreenBounds().getCentre());
+        if (raise (c))
+            clickAt (c.getScreenBounds().getCentre());
     }
 
-    // A press held for 1.3 s in the component's centre, then released.
+    // A press held for 1.3 s in the component's centre, then released (nothing when raising its
+    // window deleted it, as for click).
     static void longPress (juce::Component& c)
     {
-        raise (c);
+        if (!raise (c))
+            return;
         const auto p = c.getScreenBounds().getCentre();
         xdo ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y), "mousedown", "1"}, 1300);
         xdo ({"mouseup", "1"}, 400);
     }
 
     // Clicks (or long-presses) the component's centre until the condition holds, as a person
-    // clicks again when nothing happened.
+    // clicks again when nothing happened; the target is looked up again for every click.
     static bool clickUntil (const std::function<juce::Component*()>& target,
                             const std::function<bool()>& condition, bool hold = false)
     {

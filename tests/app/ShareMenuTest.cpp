@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/UrlOpener.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,13 +64,11 @@ protected:
     }
     void waitWhileBusy()
     {
-        for (int i = 0; i < 2000 && component->isBusy(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        sxtest::waitUntil ([this] { return !component->isBusy(); }, sxtest::hangLimitMs, 5);
     }
     juce::StringArray openedAddresses()
     {
-        for (int i = 0; i < 200 && ! opened.existsAsFile(); ++i)
-            juce::Thread::sleep (10);
+        sxtest::waitUntil ([this] { return opened.existsAsFile(); }, sxtest::hangLimitMs, 10);
         juce::Thread::sleep (50);
         return juce::StringArray::fromLines (opened.loadFileAsString().trim());
     }
@@ -192,19 +191,16 @@ TEST_F (ShareMenu, CancellingTheSaveBeforeAnOpenKeepsTheWork)
     const auto imagePath = values->getValue ("ImagePath");
     auto* photoBefore = component->getOriginalImage();
     const auto modal = [] { return juce::ModalComponentManager::getInstance()->getModalComponent (0); };
-    const auto pumpUntil = [] (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 400 && ! condition(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return condition();
-    };
+    const auto pumpUntil = [] (const std::function<bool()>& condition, int timeoutMs = sxtest::hangLimitMs)
+    { return sxtest::waitUntil (condition, timeoutMs, 10); };
 
     component->openProjectWithPrompt (project);
     ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<juce::AlertWindow*> (modal()) != nullptr; }));
     auto* question = dynamic_cast<juce::AlertWindow*> (modal());
     EXPECT_EQ (question->getName(), "Save Project?");
     question->exitModalState (1); // Yes
-    if (! pumpUntil ([&] { return dynamic_cast<juce::FileChooserDialogBox*> (modal()) != nullptr; }))
+    // A bounded look: the desktop's own panel is no window of ours and never shows here.
+    if (!pumpUntil ([&] { return dynamic_cast<juce::FileChooserDialogBox*> (modal()) != nullptr; }, 4000))
         GTEST_SKIP() << "the desktop's own file panel is in use";
     EXPECT_EQ (values->getValue ("NeedsToLoadImagePath"), project.getFullPathName());
     modal()->exitModalState (0); // Cancel
@@ -230,9 +226,9 @@ TEST_F (ShareMenu, CropCutsThePhotoAsOpenedAndEscapeLeavesIt)
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
     component->openImage (photo, false);
-    auto settle = [this] {
-        for (int i = 0; i < 2000 && component->isBusy(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    auto settle = [this]
+    {
+        sxtest::waitUntil ([this] { return !component->isBusy(); }, sxtest::hangLimitMs, 5);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     };
     settle();

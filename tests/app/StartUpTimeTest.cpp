@@ -49,7 +49,7 @@ protected:
             main->getPhoto();
         }
         sxtest::waitUntil ([main] { return !main->isBusy() && main->getDocument()->getImage() != nullptr; },
-                           60000, 1);
+                           sxtest::hangLimitMs, 1);
         ASSERT_FALSE (main->isBusy());
         ASSERT_NE (main->getDocument()->getImage(), nullptr);
         const auto rendered = Clock::now();

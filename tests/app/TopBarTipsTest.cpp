@@ -49,7 +49,7 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     app->initialise ({});
     auto* main = app->getMainComponent();
     ASSERT_NE (main, nullptr);
-    ASSERT_TRUE (pumpUntil ([main] { return main->isShowing(); }, 20000));
+    ASSERT_TRUE (pumpUntil ([main] { return main->isShowing(); }));
 
     const struct
     {
@@ -78,14 +78,9 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     }
 
     // The start-up tips cover the window at the first launch: a click anywhere takes them away.
-    pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 3000);
-    for (int attempt = 0; attempt < 5 && juce::Component::getNumCurrentlyModalComponents() > 0; ++attempt)
-    {
-        const auto centre = main->getScreenBounds().getCentre();
-        xdo ({"mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1"}, 150);
-        pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 2000);
-    }
-    ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }));
+    ASSERT_TRUE (tryUntil ([main] { clickAt (main->getScreenBounds().getCentre(), 150); },
+                           [] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
 
     // The pointer resting on the Info button brings its tip up.
     auto* info = tipsFindNamed (*main, "infoButton");
@@ -94,7 +89,7 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     const auto centre = info->getScreenBounds().getCentre();
     ASSERT_TRUE (moveTo (centre + juce::Point<int> (-3, 0), 150));
     ASSERT_TRUE (moveTo (centre, 150));
-    ASSERT_TRUE (pumpUntil ([] { return shownTooltip() != nullptr; }, 5000)) << "no tool-tip came up";
+    ASSERT_TRUE (pumpUntil ([] { return shownTooltip() != nullptr; })) << "no tool-tip came up";
     auto* tip = shownTooltip();
     // Below the pointer, inside the window's screen.
     EXPECT_GT (tip->getScreenY(), centre.y);
@@ -104,7 +99,7 @@ TEST_F (TopBarTips, EveryButtonShowsItsFinalTipAndInfoOpensTheProductTips)
     // A click does what the tip says.
     const int before = topBarTipsOverlays (*main);
     ASSERT_TRUE (xdo ({"click", "1"}, 150));
-    ASSERT_TRUE (pumpUntil ([main, before] { return topBarTipsOverlays (*main) == before + 1; }, 5000));
+    ASSERT_TRUE (pumpUntil ([main, before] { return topBarTipsOverlays (*main) == before + 1; }));
     for (auto* child : main->getChildren())
         if (auto* tips = dynamic_cast<SxWizardController*> (child))
             tips->exitModalState (0);

@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "support/TempFolder.h"
 #include "ui/SxAlertComponent.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -103,23 +104,18 @@ protected:
 
     LayerManager& manager() { return *main->getLayerManager(); }
 
-    // Runs the message loop until the condition holds (false after the time-out).
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+    // Runs the message loop until the condition holds (false after the time-out, scaled for the
+    // sanitizer runs; by default the shared hang limit, for anything that will happen).
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = hangLimitMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (!condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
+        return waitUntil (condition, timeoutMs, 5);
     }
 
     // Waits (without running the message loop) until the gated effect renders on the thread.
     void waitUntilRenderHeld()
     {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        const auto end =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (scaledTimeout (hangLimitMs));
         while (!effect->entered && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (1);
         ASSERT_TRUE (effect->entered.load());

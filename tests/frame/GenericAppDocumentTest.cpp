@@ -2,6 +2,7 @@
 #include "frame/GenericAppDocument.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/SxTransform.h"
+#include "support/TestTimeouts.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -128,7 +129,8 @@ TEST_F (CanvasTest, AnimatedFitEndsAtTheFit)
     canvas.showActualSize();
     EXPECT_EQ (canvas.getZoom(), 1.0f);
     canvas.fitToWindow (true);
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    const auto end = juce::Time::getMillisecondCounter() +
+                     static_cast<juce::uint32> (sxtest::scaledTimeout (sxtest::hangLimitMs));
     while (canvas.isTimerRunning (GenericAppDocument::kZoomAnimationTimer) &&
            juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);

@@ -1,6 +1,7 @@
 #include "frame/ImageSavePanel.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "support/PhotoReadBack.h"
+#include "support/WaitUntil.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
@@ -271,6 +272,7 @@ TEST_F (ImageSavePanelDialog, ReplacingAnExistingFileIsAskedFirst)
 
         if (answer == "Replace")
         {
+            sxtest::waitUntil ([&] { return !responses.empty(); }); // later on a busy machine
             EXPECT_EQ (responses, std::vector<int> ({ImageSavePanel::okResponse}));
             EXPECT_EQ (panel->URL(), folder.child ("photo.jpg"));
         }

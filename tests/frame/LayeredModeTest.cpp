@@ -112,7 +112,7 @@ TEST_F (LayeredMode, TheSourceWizardLeavesNothingBehindHoweverItCloses)
             EXPECT_TRUE (wizard->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
         else
             wizard->slideIn->close();
-        ASSERT_TRUE (pumpUntil ([&row] { return row.getSourceWizard() == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&row] { return row.getSourceWizard() == nullptr; }));
         pumpUntil ([] { return false; }, 50);
         EXPECT_EQ (main->getDocument()->paintCallback, nullptr);
         EXPECT_EQ (dynamic_cast<SxPlacementTool*> (main->getActiveTool()), nullptr);
@@ -139,7 +139,7 @@ TEST_F (LayeredMode, EachListOfThePanelGoesWhenTheNextOpensAndAChoiceAddsALayer)
     ASSERT_EQ (list->getNumItems(), 1);
     EXPECT_EQ (list->getItemText (0), "Layer");
     list->getItemButton (0)->triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return panel().rowCount() == 2; }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return panel().rowCount() == 2; }));
     EXPECT_EQ (manager().getLayerCount(), 3);
     EXPECT_EQ (&panel().layerItems[1]->layer, manager().getLayer (2));
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);

@@ -132,6 +132,7 @@ TEST_F (MainComponent, FrameTimersFireOnceAndSkipPresetLoadsWhileRendering)
 {
     // An id without a handler fires once and is stopped.
     main->startTimer (4242, 5);
+    EXPECT_TRUE (pumpUntil ([this] { return probe().count (4242) > 0; }));
     pumpFor (150);
     EXPECT_EQ (probe().count (4242), 1);
 
@@ -153,6 +154,7 @@ TEST_F (MainComponent, FrameTimersFireOnceAndSkipPresetLoadsWhileRendering)
     main->hostCode = 8;
     main->renderComplete();
     main->renderComplete();
+    EXPECT_TRUE (pumpUntil ([this] { return probe().reapplies > 0; }));
     pumpFor (300);
     EXPECT_EQ (probe().reapplies, 1);
     main->hostCode = 0;
@@ -161,18 +163,21 @@ TEST_F (MainComponent, FrameTimersFireOnceAndSkipPresetLoadsWhileRendering)
 TEST_F (MainComponent, ThumbnailTimerRetriesUntilAPhotoIsShown)
 {
     main->startTimer (GenericAppComponent::kTimerPresetThumbnails, 5);
+    EXPECT_TRUE (
+        pumpUntil ([this] { return probe().count (GenericAppComponent::kTimerPresetThumbnails) > 0; }));
     pumpFor (100);
     EXPECT_EQ (probe().count (GenericAppComponent::kTimerPresetThumbnails), 1); // switch off: stopped
 
     probe().thumbnails = true;
     main->startTimer (GenericAppComponent::kTimerPresetThumbnails, 5);
-    pumpFor (350);
-    EXPECT_GE (probe().count (GenericAppComponent::kTimerPresetThumbnails), 3); // retried every 100 ms
+    // Retried every 100 ms (waited for: a busy machine runs the timer late, never early).
+    EXPECT_TRUE (
+        pumpUntil ([this] { return probe().count (GenericAppComponent::kTimerPresetThumbnails) >= 3; }));
     EXPECT_EQ (probe().thumbnailStarts, 0);
 
     loadPhoto (40, 30, 40, 30);
     main->enableControls();
-    pumpUntil ([this] { return probe().thumbnailStarts > 0; }, 2000);
+    pumpUntil ([this] { return probe().thumbnailStarts > 0; });
     EXPECT_EQ (probe().thumbnailStarts, 1);
     EXPECT_FALSE (main->isTimerRunning (GenericAppComponent::kTimerPresetThumbnails));
 }

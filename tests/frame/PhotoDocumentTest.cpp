@@ -136,7 +136,7 @@ protected:
                 respond (sx::ImageSavePanel::okResponse);
             });
         main->savePhoto();
-        ASSERT_TRUE (photoSaveQueue().waitUntilIdle (20000));
+        ASSERT_TRUE (photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs)));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 

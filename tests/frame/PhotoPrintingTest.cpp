@@ -110,7 +110,12 @@ TEST_F (PrintingTest, ThePanelProposesTheLastOrDefaultPrinterAndKeepsTheChoice)
     // The panel itself: the default printer is proposed; Print keeps the choice.
     std::vector<bool> answers;
     sx::showPrintPanel (nullptr, settings, [&] (bool print) { answers.push_back (print); });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    sxtest::waitUntil (
+        []
+        {
+            return dynamic_cast<juce::DialogWindow*> (
+                       juce::ModalComponentManager::getInstance()->getModalComponent (0)) != nullptr;
+        });
     auto* window =
         dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     ASSERT_NE (window, nullptr);
@@ -128,7 +133,7 @@ TEST_F (PrintingTest, ThePanelProposesTheLastOrDefaultPrinterAndKeepsTheChoice)
         if (auto* button = dynamic_cast<juce::TextButton*> (child);
             button != nullptr && button->getButtonText() == "Print")
             button->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    sxtest::waitUntil ([&] { return !answers.empty(); }); // the click is posted
     EXPECT_EQ (answers, std::vector<bool> ({true}));
     EXPECT_EQ (settings.printer, "lab");
     EXPECT_TRUE (settings.landscape);

@@ -2,6 +2,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/ProcessExit.h"
 #include "support/PhotoReadBack.h"
+#include "support/WaitUntil.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,11 @@ TEST (PhotoSaveQueue, SavesRunInTheBackgroundAndReportOnTheMessageThread)
         picture->fill (sxPackColor (1, 2, 3, 255));
         queue.save (picture, target, tiff, record);
     }
-    EXPECT_TRUE (queue.waitUntilIdle (10000));
+    EXPECT_TRUE (queue.waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs)));
     EXPECT_EQ (queue.getPendingCount(), 0);
     EXPECT_EQ (sx::filesBeingWritten(), 0); // quitting would wait for ever otherwise
     EXPECT_TRUE (results.empty());          // nothing reported before the message loop runs
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    sxtest::waitUntil ([&] { return results.size() >= 3; }); // delivered by the message loop
 
     ASSERT_EQ (results.size(), 3u);
     EXPECT_EQ (results["a.tiff"], "");

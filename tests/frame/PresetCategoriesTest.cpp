@@ -147,7 +147,7 @@ TEST_F (PresetSwitches, ProjectsAreWrittenWholeAndReplacedOnlyAfterAsking)
     main->setPhotoImages (SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (50, 20)), working);
     photo->setImage (working.get());
     browser->saveProject ("Trip");
-    pumpUntil ([] { return false; }, 300);
+    pumpUntil ([&] { return !browser->isTimerRunning (1000) && product().asked.size() == 1; });
     EXPECT_EQ (product().asked.joinIntoString ("|"), "Trip");
     read = sx::project::readProjectFile (trip, error);
     ASSERT_TRUE (read.has_value()) << error;

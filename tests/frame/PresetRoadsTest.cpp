@@ -307,7 +307,7 @@ TEST_F (PresetRoads, LargePresetsWaitForTheOverlayAndChoicesDuringARenderAreDrop
     main->presetSelected (presets.getChildFile ("Four.pre").getFullPathName());
     effect->open = true;
     ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
-    pumpUntil ([] { return false; }, 200);
+    pumpUntil ([&] { return effect->getOpacity() == 0.6f; });
     EXPECT_FLOAT_EQ (effect->getOpacity(), 0.6f);
 }
 

@@ -139,7 +139,7 @@ TEST_F (PresetThumbnails, ANewPhotoStopsTheWorkerAndItsThumbnailsFollowTheNewPho
     TintLayer::holdPreviews = false;
 
     // Timer 3005 then renders the green photo's thumbnails; the blue one never shows.
-    ASSERT_TRUE (pumpUntil ([this] { return list().renderedPreviews.size() == 6; }, 20000));
+    ASSERT_TRUE (pumpUntil ([this] { return list().renderedPreviews.size() == 6; }));
     pumpUntil ([] { return false; }, 100);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (thumbnailColour ("Look " + juce::String (i)), juce::Colour (static_cast<juce::uint8> (100 + i), 255, 0))

@@ -1,5 +1,6 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "panels/CropController.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,8 @@ TEST (CropController, EscapeLeavesTheCallOutAndTheDeliveredCancelFreesThePanel)
     EXPECT_EQ (panel->getParentComponent(), nullptr);
     EXPECT_TRUE (owner.names.isEmpty()); // told only when the posted message arrives
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (
+        sxtest::waitUntil ([&] { return !owner.names.isEmpty() && watch.getComponent() == nullptr; }));
     EXPECT_EQ (owner.names, juce::StringArray ("cropCancel"));
     EXPECT_EQ (watch.getComponent(), nullptr);
     picture->release();

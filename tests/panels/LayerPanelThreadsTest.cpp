@@ -3,6 +3,7 @@
 // so the pass never meets a layer that is being deleted or a list that is half rebuilt. Run under
 // ThreadSanitizer (scripts/tsan-tests.sh) this shows any change made without the lock.
 #include "LayerPanelSupport.h"
+#include "support/TestTimeouts.h"
 
 #include <thread>
 
@@ -84,7 +85,8 @@ TEST_F (LayerPanelThreads, StackChangesWaitForTheRenderPass)
         panel.stopTimer (LayerController::kCommitTimer);
         ASSERT_TRUE (rowsFollowStack()) << "round " << round;
     }
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    const auto end = juce::Time::getMillisecondCounter() +
+                     static_cast<juce::uint32> (sxtest::scaledTimeout (sxtest::hangLimitMs));
     while (renders.passes < 5 && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (1);
     EXPECT_GE (renders.passes.load(), 5);

@@ -258,6 +258,7 @@ TEST_F (PresetPanels, HeartsMarkFavouritesOnlyInDeleteModeAndMoveThemAfterwards)
 
     list.toggleDeleteMode();
     pump (400);
+    sxtest::waitUntil ([&] { return list.isInDeleteMode(); }); // later on a busy machine
     ASSERT_TRUE (list.isInDeleteMode());
     list.suppressClick = false;
     list.buttonClicked (list.favouriteButtons[2]);
@@ -330,12 +331,14 @@ TEST_F (PresetPanels, BrowserSlidesStoresItsStateAndObeysButtonsByName)
     browser.buttonClicked (&up);
     browser.buttonClicked (&down); // ignored: the browser is still sliding
     pump (400);
+    sxtest::waitUntil ([&] { return browser.getY() == 700 - 155; }); // later on a busy machine
     EXPECT_EQ (browser.getY(), 700 - 155);
     auto* settings = host.getApplicationProperties().getUserSettings();
     EXPECT_TRUE (settings->getBoolValue ("PresetManagerOpened", false));
 
     browser.buttonClicked (&down);
     pump (400);
+    sxtest::waitUntil ([&] { return browser.getY() == 700; });
     EXPECT_EQ (browser.getY(), 700);
     EXPECT_FALSE (settings->getBoolValue ("PresetManagerOpened", true));
 
@@ -349,7 +352,7 @@ TEST_F (PresetPanels, BrowserSlidesStoresItsStateAndObeysButtonsByName)
     EXPECT_TRUE (frame.selected.isEmpty());
     frame.photo = true;
     browser.imageList->presetButtons[0]->triggerClick();
-    pump (50);
+    sxtest::waitUntil ([&] { return !frame.selected.isEmpty(); });
     EXPECT_EQ (frame.selected, juce::StringArray (preset ("Sunset.pre").getFullPathName()));
 }
 

@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include "support/TestTimeouts.h"
 
 #include <csignal>
 
@@ -66,8 +67,10 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
     juce::MemoryBlock received;
     char buffer[4096];
     int headerEnd = -1;
+    // The client is the program under test: on a busy machine its request may come late.
+    const auto limit = static_cast<juce::uint32> (sxtest::scaledTimeout (sxtest::hangLimitMs));
     const auto started = juce::Time::getMillisecondCounter();
-    while (headerEnd < 0 && juce::Time::getMillisecondCounter() - started < 5000 && ! threadShouldExit())
+    while (headerEnd < 0 && juce::Time::getMillisecondCounter() - started < limit && !threadShouldExit())
     {
         if (client.waitUntilReady (true, 100) != 1)
             continue;

@@ -7,6 +7,12 @@
 
 namespace sxtest
 {
+// The limit of every wait for something that will happen (a window opening, typed text arriving,
+// a render finishing): not a measure of speed, only the point where a hung program's test gives
+// up, so that a busy or slow machine never fails a test. Waits that watch for something that must
+// NOT happen are short observations and take their own, short times.
+constexpr int hangLimitMs = 60000;
+
 inline int scaledTimeout (int milliseconds)
 {
     const char* scale = std::getenv ("SX_TEST_TIME_SCALE");

@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+
 namespace sxtest
 {
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollMs)
@@ -21,5 +23,23 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollM
             juce::Thread::sleep (pollMs);
     }
     return true;
+}
+
+bool retryUntil (const std::function<void()>& action, const std::function<bool()>& condition, int firstWaitMs,
+                 int timeoutMs)
+{
+    const auto end =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (scaledTimeout (timeoutMs));
+    const int longestWait = std::max (firstWaitMs, 16000);
+    for (int wait = firstWaitMs; juce::Time::getMillisecondCounter() < end;
+         wait = std::min (wait * 2, longestWait))
+    {
+        if (condition())
+            return true;
+        action();
+        if (waitUntil (condition, wait))
+            return true;
+    }
+    return condition();
 }
 } // namespace sxtest

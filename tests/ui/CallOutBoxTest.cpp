@@ -260,7 +260,7 @@ TEST_F (CallOutBoxWindow, TakingItOutOfItsWindowDismissesItAfterwards)
     juce::Component::SafePointer<SxCallOutBox> watch (box);
     window->content.removeChildComponent (box);
     EXPECT_EQ (listener.calls, 0); // not from inside the framework's hierarchy notice
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return listener.calls > 0 && watch == nullptr; }));
     EXPECT_EQ (listener.calls, 1);
     EXPECT_EQ (watch, nullptr);
 }

@@ -1,6 +1,7 @@
 // The kit's combo box: its colours, the selected text shown in the font it names, the change
 // announced also for the first selection, and a user's choice from the pop-up list.
 #include "WindowTestSupport.h"
+#include "support/WaitUntil.h"
 #include "ui/SxComboBox.h"
 
 #include <gtest/gtest.h>
@@ -112,11 +113,8 @@ TEST (ComboBoxWindow, AChoiceFromThePopUpOfAnEmptyBoxIsReported)
     box.setBounds (20, 20, 150, 24);
 
     // Waits in short slices until the condition holds, so a loaded machine only makes it slower.
-    const auto dispatchUntil = [] (const std::function<bool()>& condition) {
-        for (int waited = 0; waited < 5000 && !condition(); waited += 20)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return condition();
-    };
+    const auto dispatchUntil = [] (const std::function<bool()>& condition)
+    { return sxtest::waitUntil (condition); };
     window.click ({60.0f, 30.0f});
     ASSERT_TRUE (dispatchUntil ([&] { return box.isPopupActive(); }));
     // The pop-up is a window of its own: choose the second entry with the keyboard.

@@ -193,7 +193,8 @@ TEST_F (ImageWell, TheOpenPanelLoadsTheChosenFileOrReportsTheCancel)
     well.loadImageFile (photo().getFullPathName());
     chosen = juce::File();
     well.wellButton->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (
+        sxtest::waitUntil ([&] { return panels == 1 && wants.cancels == 1 && pathOnly.cancels == 1; }));
     EXPECT_EQ (panels, 1);
     EXPECT_EQ (wants.cancels, 1);
     EXPECT_EQ (pathOnly.cancels, 1);
@@ -209,7 +210,7 @@ TEST_F (ImageWell, TheCloseButtonTellsTheClientsAndEmptiesTheWell)
 {
     well.loadImageFile (photo().getFullPathName());
     well.closeButton->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return wants.closes == 1 && pathOnly.closes == 1; }));
     EXPECT_EQ (wants.closes, 1);
     EXPECT_EQ (pathOnly.closes, 1);
     EXPECT_EQ (wants.images.back(), nullptr);

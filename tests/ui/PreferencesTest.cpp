@@ -135,7 +135,8 @@ TEST_F (Preferences, DoneGoesToTheMainComponentAndRebuildLeavesThePanelOpen)
 
     rebuild->triggerClick();
     done->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (
+        sxtest::waitUntil ([&] { return host.presetRebuilds > 0 && !host.changedControls.empty(); }));
     EXPECT_EQ (host.presetRebuilds, 1);
     EXPECT_EQ (host.changedControls, std::vector<juce::Component*>{done});
 }

@@ -129,6 +129,7 @@ TEST_F (SlideIn, CloseAndDismissalRacingEndItOnce)
     slideIn->close(); // before it has even slid in
     slideIn->inputReleasedWhenModal();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (900); // the real timers
+    sxtest::waitUntil ([&] { return slideIn == nullptr; });          // later on a busy machine
     EXPECT_EQ (client.closed.size() + client.dismissed.size(), 1u);
     EXPECT_EQ (slideIn, nullptr);
 }

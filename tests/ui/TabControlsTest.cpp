@@ -137,7 +137,7 @@ TEST_F (TabControls, AClickShowsThePageStoresItAndFloatsTheTitleWhichThenGoesAwa
     addPages (3);
     const int childrenBefore = host.root.getNumChildComponents();
     row.tabs[1]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return stack.currentPage == 1; })); // the click is posted
 
     EXPECT_EQ (stack.currentPage, 1);
     EXPECT_EQ (pages[0]->getAlpha(), 0.0f);
@@ -157,10 +157,7 @@ TEST_F (TabControls, AClickShowsThePageStoresItAndFloatsTheTitleWhichThenGoesAwa
 
     // Fade in, a second on show, fade out, then the bubble leaves the main component.
     juce::Component::SafePointer<juce::Component> watch (bubble);
-    const auto start = juce::Time::getMillisecondCounter();
-    while (watch != nullptr && juce::Time::getMillisecondCounter() - start < 5000)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (watch, nullptr);
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return watch == nullptr; }, sxtest::hangLimitMs, 50));
     EXPECT_EQ (host.root.getNumChildComponents(), childrenBefore);
 }
 

@@ -3,6 +3,7 @@
 // frame's reactions, a plain root component as the main component, and settings in a temporary
 // folder. It installs itself as the main component while it lives.
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "ui/KitHost.h"
 #include "ui/SxTool.h"
 
