@@ -92,7 +92,7 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
     key ("ctrl+a");
     typeText ("Gone Fishing");
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == "Gone Fishing"; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == "Gone Fishing"; }))
         << bubbleText (*effect);
     ASSERT_NE (firstText, "Gone Fishing");
 
@@ -102,18 +102,18 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
     ASSERT_LT (board.x, onScreen (canvas, quadBoundingBox (*bubbleOf (*effect)).left, 0.0f).x)
         << "on the bubble";
     clickAt (board);
-    ASSERT_TRUE (pumpUntil ([&] { return editor == nullptr || !editor->hasKeyboardFocus (false); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor == nullptr || !editor->hasKeyboardFocus (false); }));
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (main->getUndoRing().getCurrentIndex(), added + 1) << "the typed text is one step";
 
     ASSERT_TRUE (key ("ctrl+z"));
-    EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == firstText; }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == firstText; }))
         << "undo gives " << bubbleText (*effect) << ", not the text before (" << firstText << ")"
         << state (*main);
     // The commands wait while the board renders, as a person waits to see the step.
     ASSERT_TRUE (waitForRender (*main));
     ASSERT_TRUE (key ("ctrl+shift+z"));
-    EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == "Gone Fishing"; }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == "Gone Fishing"; }))
         << "redo gives " << bubbleText (*effect) << state (*main);
     ASSERT_TRUE (waitForRender (*main));
 
@@ -128,12 +128,12 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
     const float y = (box.top + box.bottom) / 2.0f, inset = (box.right - box.left) / 4.0f;
     const int beforeStroke = main->getUndoRing().getCurrentIndex();
     dragAt (onScreen (canvas, box.left + inset, y), onScreen (canvas, box.right - inset, y));
-    ASSERT_TRUE (pumpUntil ([&] { return main->getUndoRing().getCurrentIndex() == beforeStroke + 1; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return main->getUndoRing().getCurrentIndex() == beforeStroke + 1; }))
         << "the stroke is a step of its own";
     ASSERT_TRUE (waitForRender (*main));
     screenshot ("bubble-undo-stroke.png");
     ASSERT_TRUE (key ("ctrl+z"));
-    ASSERT_TRUE (pumpUntil ([&] { return main->getUndoRing().getCurrentIndex() == beforeStroke; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return main->getUndoRing().getCurrentIndex() == beforeStroke; }));
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (bubbleText (*effect), "Gone Fishing");
 }

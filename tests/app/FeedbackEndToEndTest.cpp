@@ -523,14 +523,14 @@ TEST_F (FeedbackEndToEnd, PastedLettersTheBubblesFontLacksTakeAFontThatWritesThe
     const auto boardBefore = canvasPixels (*main);
     juce::SystemClipboard::copyTextToClipboard (text);
     key ("ctrl+a ctrl+v");
-    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == text; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return bubble->textEditorString == text; }))
         << bubble->textEditorString;
     // The board follows the typing in the bubble's font, which lacks the letters.
-    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardBefore; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardBefore; }));
     const auto boardWithoutLetters = canvasPixels (*main);
     grabScreen ("feedback-7-cyrillic-and-greek-typed");
     key ("Return");
-    ASSERT_TRUE (pumpUntil ([&] { return bubble->currentFont != latinOnly; }, 5000))
+    ASSERT_TRUE (pumpUntil ([&] { return bubble->currentFont != latinOnly; }))
         << "the bubble keeps a font without Cyrillic and Greek letters";
     EXPECT_TRUE (fontShowsText (bubble->currentFont, text))
         << installedFontOrDefault (bubble->currentFont).getTypefaceName();
@@ -538,7 +538,7 @@ TEST_F (FeedbackEndToEnd, PastedLettersTheBubblesFontLacksTakeAFontThatWritesThe
     EXPECT_EQ (editor->getFont().getTypefaceName(),
                installedFontOrDefault (bubble->currentFont).getTypefaceName());
     EXPECT_TRUE (
-        pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardWithoutLetters; }, 5000))
+        pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != boardWithoutLetters; }))
         << "the board does not follow the new font";
     scrollIntoView (*bubble->fontBox);
     grabScreen ("feedback-7-cyrillic-and-greek");

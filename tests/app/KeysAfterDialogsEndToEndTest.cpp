@@ -545,7 +545,7 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
     pump (300);
     xdo (clickArguments (*buttonIn (*question(), "Replace")));
     ASSERT_TRUE (pumpUntil (saveDialogGone)) << "a click on Replace did not replace";
-    ASSERT_TRUE (pumpUntil ([&] { return !photoKept(); }, 60000)) << "the photo was not replaced";
+    ASSERT_TRUE (pumpUntil ([&] { return !photoKept(); })) << "the photo was not replaced";
     photoSaveQueue().waitUntilIdle (30000);
     EXPECT_EQ (sxtest::photoFormatByMagic (photo), "JPEG");
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("replacing the photo"));

@@ -393,7 +393,7 @@ TEST_F (ProjectEndToEnd, TheGetPhotoButtonOffersAPhotoOrAProjectWhenThereIsAProj
 
     // "Open Image": the photo panel, once the pop-over has gone.
     clickAt (screenCentre (*popover->getItemButton (0)));
-    ASSERT_TRUE (pumpUntil ([&] { return photoPanels == 1; }, 5000)) << "Open Image reached no photo panel";
+    ASSERT_TRUE (pumpUntil ([&] { return photoPanels == 1; })) << "Open Image reached no photo panel";
     EXPECT_FALSE (popoverShown());
     EXPECT_EQ (chooser(), nullptr);
 

@@ -268,7 +268,7 @@ TEST_F (ImageSavePanelDialog, ReplacingAnExistingFileIsAskedFirst)
         ASSERT_NE (button, nullptr);
         button->triggerClick();
         ASSERT_TRUE (
-            sxtest::waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }, 5000));
+            sxtest::waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
 
         if (answer == "Replace")
         {
@@ -330,13 +330,13 @@ TEST_F (ImageSavePanelDialog, ReturnAndEscapeInTheReplaceQuestionKeepTheFile)
         EXPECT_FALSE (sxDrawsAsReturnButton (*replace));
         EXPECT_FALSE (replace->getWantsKeyboardFocus());
         // The question takes the keyboard as it opens; its focus goes to Cancel.
-        EXPECT_TRUE (sxtest::waitUntil ([&] { return cancel->hasKeyboardFocus (false); }, 5000));
+        EXPECT_TRUE (sxtest::waitUntil ([&] { return cancel->hasKeyboardFocus (false); }));
 
         alert->getPeer()->handleKeyPress (press.key);
         switch (press.outcome)
         {
         case Outcome::replaces:
-            ASSERT_TRUE (sxtest::waitUntil ([&] { return !responses.empty(); }, 5000))
+            ASSERT_TRUE (sxtest::waitUntil ([&] { return !responses.empty(); }))
                 << "Alt+R did not replace";
             EXPECT_EQ (responses, std::vector<int> ({ImageSavePanel::okResponse}));
             EXPECT_EQ (panel->URL(), folder.child ("photo.jpg"));
@@ -353,7 +353,7 @@ TEST_F (ImageSavePanelDialog, ReturnAndEscapeInTheReplaceQuestionKeepTheFile)
         case Outcome::keeps:
             break;
         }
-        ASSERT_TRUE (sxtest::waitUntil (questionGone, 5000)) << press.name << " did not answer the question";
+        ASSERT_TRUE (sxtest::waitUntil (questionGone)) << press.name << " did not answer the question";
         // The answer reaches the dialog asynchronously; the dialog then still shows, unanswered.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         EXPECT_TRUE (responses.empty()) << press.name << " replaced the file";

@@ -157,7 +157,7 @@ TEST_F (PrintingTest, ReturnPrintsOnlyWhereNoControlUsesIt)
         sx::showPrintPanel (nullptr, settings, [&] (bool print) { answers.push_back (print); });
         window = dynamic_cast<juce::DialogWindow*> (
             juce::ModalComponentManager::getInstance()->getModalComponent (0));
-        return window != nullptr && sxtest::waitUntil ([&] { return window->isShowing(); }, 5000);
+        return window != nullptr && sxtest::waitUntil ([&] { return window->isShowing(); });
     };
     const auto press = [&] (juce::Component* focus)
     {
@@ -181,9 +181,9 @@ TEST_F (PrintingTest, ReturnPrintsOnlyWhereNoControlUsesIt)
 
     // As it opens, Return prints.
     ASSERT_TRUE (open());
-    ASSERT_TRUE (sxtest::waitUntil ([&] { return window->hasKeyboardFocus (true); }, 5000));
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return window->hasKeyboardFocus (true); }));
     press (nullptr);
-    ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); }, 5000)) << "Return did not print";
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); })) << "Return did not print";
     EXPECT_EQ (answers, std::vector<bool> ({true}));
 
     // In each box, Return opens the box's list; the panel stays, unanswered.
@@ -194,15 +194,15 @@ TEST_F (PrintingTest, ReturnPrintsOnlyWhereNoControlUsesIt)
         auto* combo = child (static_cast<juce::ComboBox*> (nullptr), box);
         ASSERT_NE (combo, nullptr);
         press (combo);
-        ASSERT_TRUE (sxtest::waitUntil ([&] { return combo->isPopupActive(); }, 5000));
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return combo->isPopupActive(); }));
         // The list comes up asynchronously: closed once it shows.
-        ASSERT_TRUE (sxtest::waitUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 5000));
-        ASSERT_TRUE (sxtest::waitUntil ([&] { return !combo->isPopupActive(); }, 5000));
+        ASSERT_TRUE (sxtest::waitUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return !combo->isPopupActive(); }));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         EXPECT_TRUE (answers.empty()) << "Return in a combo box answered the print panel";
         // Cancel, focused, takes Return as its own.
         press (child (static_cast<juce::TextButton*> (nullptr), 1));
-        ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); }, 5000));
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); }));
         EXPECT_EQ (answers, std::vector<bool> ({false}));
     }
 }

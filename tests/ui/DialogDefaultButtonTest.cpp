@@ -123,11 +123,11 @@ TEST_F (DialogDefaultButton, ReturnInAControlThatUsesItWorksThatControlAlone)
     EXPECT_EQ (dialog->nameBoxReturns, 1);
     // The format box: its list opens, and the button stays unpressed while it shows and after.
     ASSERT_TRUE (pressIn (dialog->formatBox, returnKey));
-    EXPECT_TRUE (sxtest::waitUntil ([&] { return dialog->formatBox.isPopupActive(); }, 5000))
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return dialog->formatBox.isPopupActive(); }))
         << "Return in the combo box did not open its list";
     // The list comes up asynchronously: closed once it shows.
-    ASSERT_TRUE (sxtest::waitUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 5000));
-    EXPECT_TRUE (sxtest::waitUntil ([&] { return !dialog->formatBox.isPopupActive(); }, 5000));
+    ASSERT_TRUE (sxtest::waitUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return !dialog->formatBox.isPopupActive(); }));
     settle();
     // The list, with no row selected (the framework's list leaves Return unused then), and with one.
     ASSERT_TRUE (pressIn (dialog->list, returnKey));
