@@ -57,7 +57,7 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
                             true)
 {
     setResizable (true, false);
-    setResizeLimits (1024, 660, 15000, 15000);
+    setResizeLimits (kMinimumWidth, kMinimumHeight, 15000, 15000);
     setTitleBarHeight (22);
     // The native title bar before the content: switching it later would leave the window at its
     // old outer size and grow the content by the frame it no longer draws.
@@ -82,7 +82,9 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     if (!mainComponent->getMenuBarNames().isEmpty())
         setMenuBar (mainComponent, 0);
     setContentOwned (mainComponent, true);
-    centreWithSize (getWidth(), getHeight());
+    // The menu bar adds its height to the content's, and the limits are the whole window's: the
+    // window opens at least at its own minimum, the content growing with it.
+    centreWithSize (juce::jmax (getWidth(), kMinimumWidth), juce::jmax (getHeight(), kMinimumHeight));
     windowLookAndFeel = createMainWindowLookAndFeel();
     setLookAndFeel (windowLookAndFeel.get());
     // The application icon for the window list and the task bar.

@@ -35,6 +35,9 @@ public:
     void resized() override;
 
     static constexpr int kStateSaveDelayMs = 10000;
+    // The smallest window (menu bar and content) a person can size it to, and the first window's
+    // size when the displays give less.
+    static constexpr int kMinimumWidth = 1024, kMinimumHeight = 660;
 
 private:
     void timerCallback() override;

@@ -71,8 +71,14 @@ TEST_F (MainWindow, OpensAtTheSizeFromTheDisplaysAndRestoresItsSavedState)
     ASSERT_NE (component, nullptr);
     const int total = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth();
     const auto expected = OrvixMainWindow::contentSizeForDisplays (total);
-    EXPECT_EQ (component->getWidth(), expected.x);
-    EXPECT_EQ (component->getHeight(), expected.y);
+    // The window is the content under the menu bar, raised to the window's own minimum (the
+    // test display's 1280 pixels give 1024 x 601 of content, 625 high with the menu bar).
+    auto* menuBar = window->getMenuBarComponent();
+    ASSERT_NE (menuBar, nullptr);
+    EXPECT_EQ (window->getWidth(), juce::jmax (expected.x, OrvixMainWindow::kMinimumWidth));
+    EXPECT_EQ (window->getHeight(), juce::jmax (expected.y + menuBar->getHeight(), OrvixMainWindow::kMinimumHeight));
+    EXPECT_EQ (component->getWidth(), window->getWidth());
+    EXPECT_EQ (component->getHeight(), window->getHeight() - menuBar->getHeight());
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getName(), "Slatecraft");
     EXPECT_EQ (component->getUserSettings()->getValue ("freshProject"), "1");
