@@ -20,7 +20,8 @@ SxBounds whole (int w, int h)
 double lastLoggedRenderSeconds (const sxtest::LogCapture& log)
 {
     const auto line = log.lastLineWith ("Render Complete");
-    return line.startsWith ("Total: ") ? line.fromFirstOccurrenceOf ("Total: ", false, false).getDoubleValue() : -1.0;
+    return line.startsWith ("Total: ") ? line.fromFirstOccurrenceOf ("Total: ", false, false).getDoubleValue()
+                                       : -1.0;
 }
 } // namespace
 
