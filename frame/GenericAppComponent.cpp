@@ -188,6 +188,10 @@ void GenericAppComponent::startUp()
     settingsAutoSave.reset();
     defaultSettingsAutoSave.reset();
     settings->setStorageParameters (mainOptions);
+    // The framework reads a second, "common" file as the fallback of the user's, and on this
+    // system both are the one file: a key removed later (the undo count a newly opened document
+    // clears) would read back the value it had at start-up. Every key lives in the user's file.
+    getUserSettings()->setFallbackPropertySet (nullptr);
     auto* values = getUserSettings();
     settingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*values);
     useImageLocation = values->getBoolValue ("useImageLocation", true);
@@ -196,6 +200,7 @@ void GenericAppComponent::startUp()
 
     defaultSettings = std::make_unique<juce::ApplicationProperties>();
     defaultSettings->setStorageParameters (defaultsOptions);
+    defaultSettings->getUserSettings()->setFallbackPropertySet (nullptr);
     defaultSettingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*defaultSettings->getUserSettings());
 
     layerManager = std::make_unique<LayerManager>();

@@ -159,6 +159,11 @@ TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
     ASSERT_NE (component->getOriginalImage(), nullptr);
     EXPECT_EQ (component->getOriginalImage()->width, 320);
     EXPECT_EQ (component->getUndoRing().getCurrentIndex(), 0); // one snapshot: the loaded state
+    // Nothing changed since: the undo count the earlier run left in the settings (two, from the
+    // randomize) does not come back when the opening clears it.
+    EXPECT_TRUE (component->getUserSettings()->getBoolValue ("freshProject", false))
+        << "a project just opened counts as changed; undo count "
+        << component->getUserSettings()->getValue ("freshProjectUndoCount");
     const auto again = folder.child ("Again.jhp");
     ASSERT_TRUE (component->saveProject (again, error)) << error;
     auto reloaded = sx::project::readProjectFile (again, error);
