@@ -209,8 +209,13 @@ TEST_F (ShareMenu, CancellingTheSaveBeforeAnOpenKeepsTheWork)
     auto* question = dynamic_cast<juce::AlertWindow*> (modal());
     EXPECT_EQ (question->getName(), "Save Project?");
     question->exitModalState (1); // Yes
-    if (! pumpUntil ([&] { return dynamic_cast<juce::FileChooserDialogBox*> (modal()) != nullptr; }))
-        GTEST_SKIP() << "the desktop's own file panel is in use";
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (modal());
+            return dialog != nullptr && dialog->getName() == "Save Project";
+        }))
+        << "no save dialog";
     EXPECT_EQ (values->getValue ("NeedsToLoadImagePath"), project.getFullPathName());
     modal()->exitModalState (0); // Cancel
     pumpUntil ([&] { return modal() == nullptr; });
