@@ -119,6 +119,37 @@ OrvixMainWindow::~OrvixMainWindow()
     setLookAndFeel (nullptr);
 }
 
+int OrvixMainWindow::menuOpenedByKey (const juce::KeyPress& key, const juce::StringArray& menuNames)
+{
+    if (menuNames.isEmpty())
+        return -1;
+    const auto modifiers = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::F10Key && !modifiers.isAnyModifierKeyDown())
+        return 0;
+    if (!modifiers.isAltDown() || modifiers.isCommandDown() || modifiers.isCtrlDown())
+        return -1;
+    const auto code = key.getKeyCode();
+    if (!juce::CharacterFunctions::isLetter (static_cast<juce::juce_wchar> (code)))
+        return -1;
+    const auto letter = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (code));
+    for (int i = 0; i < menuNames.size(); ++i)
+        if (juce::CharacterFunctions::toLowerCase (menuNames[i][0]) == letter)
+            return i;
+    return -1;
+}
+
+bool OrvixMainWindow::keyPressed (const juce::KeyPress& key)
+{
+    auto* bar = dynamic_cast<juce::MenuBarComponent*> (getMenuBarComponent());
+    if (bar != nullptr && mainComponent != nullptr && bar->isEnabled())
+        if (const int index = menuOpenedByKey (key, mainComponent->getMenuBarNames()); index >= 0)
+        {
+            bar->showMenu (index);
+            return true;
+        }
+    return juce::DocumentWindow::keyPressed (key);
+}
+
 void OrvixMainWindow::closeButtonPressed()
 {
     if (auto* app = juce::JUCEApplication::getInstance())

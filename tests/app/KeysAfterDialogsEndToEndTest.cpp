@@ -12,7 +12,8 @@
 // start-up tips of a first launch answer Escape and Return before anything was clicked. The project
 // save and open dialogs and the "Save Project?" question wear the kit's look and answer the keys,
 // a project that cannot be opened is refused before anything is asked, and a project just opened
-// counts as unchanged. The open dialog runs its own modal loop: its steps are scripted
+// counts as unchanged. The menus are reached from the keyboard (F10, Alt with a menu's letter,
+// the arrows, Return, Escape). The open dialog runs its own modal loop: its steps are scripted
 // (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
@@ -597,7 +598,25 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     const auto openSaveDialog = [&]
     {
         main->getCommandManager().invokeDirectly (GenericAppComponent::kCommandSaveProject, false);
-        return pumpUntil ([&] { return saveDialog() != nullptr && nameBoxReady (*saveDialog()); }, 10000);
+        return pumpUntil (
+            [&]
+            {
+                auto* dialog = saveDialog();
+                return dialog != nullptr && nameBoxReady (*dialog) && dialog->getPeer()->isFocused();
+            },
+            10000);
+    };
+    // Types over the selected name, again from a select-all should the display have lost the keys.
+    const auto typeTheName = [&] (const juce::String& name)
+    {
+        return tryUntil (
+            [&]
+            {
+                if (nameBoxOf (*saveDialog())->getText() != name)
+                    key ("ctrl+a", 0);
+                typeText (name);
+            },
+            [&] { return nameBoxOf (*saveDialog())->getText() == name; }, 2000);
     };
     const auto alertWindowNamed = [] (const juce::String& title)
     { return findAnywhere<juce::AlertWindow> ([&] (juce::AlertWindow& a) { return a.getName() == title; }); };
@@ -609,10 +628,7 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     EXPECT_EQ (nameBoxOf (*saveDialog())->getText(), "Project.jhp");
     pump (300);
     expectKitDialogLook (grabScreen ("project-save-dialog"), *saveDialog()->getContentComponent(), "Save");
-    typeText ("Evening");
-    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog())->getText() == "Evening"; }, 5000))
-        << "typed: " << nameBoxOf (*saveDialog())->getText() << ", dialog window focused "
-        << (saveDialog()->getPeer() != nullptr && saveDialog()->getPeer()->isFocused());
+    ASSERT_TRUE (typeTheName ("Evening")) << "typed: " << nameBoxOf (*saveDialog())->getText();
     key ("Return");
     const auto project = folder.child ("Evening.jhp");
     ASSERT_TRUE (pumpUntil (
@@ -628,8 +644,7 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     // dialog, which Escape then closes; the project stays as it was.
     const auto savedBytes = bytesOf (project);
     ASSERT_TRUE (openSaveDialog());
-    typeText ("Evening");
-    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog())->getText() == "Evening"; }, 5000));
+    ASSERT_TRUE (typeTheName ("Evening")) << "typed: " << nameBoxOf (*saveDialog())->getText();
     key ("Return");
     ASSERT_TRUE (pumpUntil ([&] { return alertWindowNamed ("Replace File?") != nullptr; }, 5000))
         << "no question before replacing a project";
@@ -724,4 +739,54 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     EXPECT_FALSE (bytesOf (copy) == copyBefore) << "the open project was not saved first";
     ASSERT_TRUE (waitForRender (*main));
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Save Project?\" question's Return"));
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, TheMenusAreReachedFromTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    const auto shows = [this] (const juce::String& item) { return menuItem (item) != nullptr; };
+    const auto aboutShows = [this] { return findShowingNamed (*main, "aboutBox") != nullptr; };
+
+    // F10 opens the first menu; Left goes round to the last (Help), Up lights its last item
+    // (About) and Return runs it. Escape then closes the about box.
+    key ("F10");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("Get Photo..."); }, 5000)) << "F10 opened no File menu";
+    pump (200);
+    screenshot ("menu-file-from-f10");
+    key ("Left");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("About Slatecraft") && !shows ("Get Photo..."); }, 5000))
+        << "Left did not go to the Help menu";
+    key ("Up");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil (aboutShows, 5000)) << "Return on About did not show the about box";
+    EXPECT_FALSE (shows ("About Slatecraft")) << "the menu stayed open";
+    pump (300);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return !aboutShows(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("About chosen from the keyboard"));
+
+    // Right moves on from the first menu, Down and Return run an item there: Window > Zoom In
+    // (after Edit) doubles the zoom.
+    const float zoom = main->getDocument()->getZoom();
+    key ("F10");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("Get Photo..."); }, 5000));
+    key ("Right Right");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("Zoom In"); }, 5000))
+        << "Right did not go to the Window menu";
+    key ("Down");
+    key ("Return");
+    ASSERT_TRUE (
+        pumpUntil ([&] { return !shows ("Zoom In") && main->getDocument()->getZoom() > zoom; }, 5000))
+        << "Return on Zoom In did not zoom";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Zoom In chosen from the keyboard"));
+
+    // Alt with a menu's letter opens that menu; Escape closes it and runs nothing.
+    key ("alt+h");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("About Slatecraft"); }, 5000)) << "Alt+H opened no Help menu";
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return !shows ("About Slatecraft"); }, 5000))
+        << "Escape did not close the menu";
+    pump (300);
+    EXPECT_FALSE (aboutShows());
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in a menu"));
 }
