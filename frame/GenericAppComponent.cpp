@@ -359,8 +359,12 @@ void GenericAppComponent::restoreFrameControls()
     modalPanelOpen = false;
     enableControls();
     // The last panel has gone: the keys (shortcuts, the tools' keys) come to this component again
-    // unless one of its own controls holds them, where the panel left them with the window.
-    if (isShowing() && !hasKeyboardFocus (true))
+    // unless one of its own controls holds them, where the panel left them with the window. A
+    // dialog window that is up (a render ending behind it) keeps them: taking them would move the
+    // system's focus away from it while the person types into it.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    const bool dialogUp = modal != nullptr && modal->getTopLevelComponent() != getTopLevelComponent();
+    if (isShowing() && !hasKeyboardFocus (true) && !dialogUp)
         grabKeyboardFocus();
 }
 

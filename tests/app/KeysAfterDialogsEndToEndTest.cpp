@@ -606,17 +606,11 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
             },
             10000);
     };
-    // Types over the selected name, again from a select-all should the display have lost the keys.
+    // Types over the selected name.
     const auto typeTheName = [&] (const juce::String& name)
     {
-        return tryUntil (
-            [&]
-            {
-                if (nameBoxOf (*saveDialog())->getText() != name)
-                    key ("ctrl+a", 0);
-                typeText (name);
-            },
-            [&] { return nameBoxOf (*saveDialog())->getText() == name; }, 2000);
+        typeText (name);
+        return pumpUntil ([&] { return nameBoxOf (*saveDialog())->getText() == name; }, 5000);
     };
     const auto alertWindowNamed = [] (const juce::String& title)
     { return findAnywhere<juce::AlertWindow> ([&] (juce::AlertWindow& a) { return a.getName() == title; }); };
@@ -626,8 +620,6 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.3f));
     ASSERT_TRUE (openSaveDialog()) << "no save dialog with its name box ready";
     EXPECT_EQ (nameBoxOf (*saveDialog())->getText(), "Project.jhp");
-    pump (300);
-    expectKitDialogLook (grabScreen ("project-save-dialog"), *saveDialog()->getContentComponent(), "Save");
     ASSERT_TRUE (typeTheName ("Evening")) << "typed: " << nameBoxOf (*saveDialog())->getText();
     key ("Return");
     const auto project = folder.child ("Evening.jhp");
@@ -640,11 +632,13 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
         << "the project was not saved";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the project save dialog's Return"));
 
-    // The same name again: "Replace File?" in the kit's look. Escape answers Cancel and leaves the
-    // dialog, which Escape then closes; the project stays as it was.
+    // The same name again: the dialog in the kit's look, then "Replace File?" in it too. Escape
+    // answers Cancel and leaves the dialog, which Escape then closes; the project stays as it was.
     const auto savedBytes = bytesOf (project);
     ASSERT_TRUE (openSaveDialog());
     ASSERT_TRUE (typeTheName ("Evening")) << "typed: " << nameBoxOf (*saveDialog())->getText();
+    pump (300);
+    expectKitDialogLook (grabScreen ("project-save-dialog"), *saveDialog()->getContentComponent(), "Save");
     key ("Return");
     ASSERT_TRUE (pumpUntil ([&] { return alertWindowNamed ("Replace File?") != nullptr; }, 5000))
         << "no question before replacing a project";
