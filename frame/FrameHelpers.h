@@ -7,7 +7,8 @@
 // mark that only the preset-thumbnail worker uses.
 void startTiming();
 void startTimingAt();
-// Writes "Total: %f %s" to the log: the seconds since startTiming and the label.
+// Writes "Total: %f %s" to the log: the seconds since startTiming and the label. The render
+// pipeline calls startTiming as each preview or full-resolution render begins.
 void logElapsed (const juce::String& label);
 // The text logElapsed writes for a number of seconds.
 juce::String formatElapsed (double seconds, const juce::String& label);

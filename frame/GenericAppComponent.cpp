@@ -191,6 +191,10 @@ void GenericAppComponent::startUp()
     settingsAutoSave.reset();
     defaultSettingsAutoSave.reset();
     settings->setStorageParameters (mainOptions);
+    // The framework reads a second, "common" file as the fallback of the user's, and on this
+    // system both are the one file: a key removed later (the undo count a newly opened document
+    // clears) would read back the value it had at start-up. Every key lives in the user's file.
+    getUserSettings()->setFallbackPropertySet (nullptr);
     auto* values = getUserSettings();
     settingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*values);
     useImageLocation = values->getBoolValue ("useImageLocation", true);
@@ -199,6 +203,7 @@ void GenericAppComponent::startUp()
 
     defaultSettings = std::make_unique<juce::ApplicationProperties>();
     defaultSettings->setStorageParameters (defaultsOptions);
+    defaultSettings->getUserSettings()->setFallbackPropertySet (nullptr);
     defaultSettingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*defaultSettings->getUserSettings());
 
     layerManager = std::make_unique<LayerManager>();
@@ -357,8 +362,12 @@ void GenericAppComponent::restoreFrameControls()
     modalPanelOpen = false;
     enableControls();
     // The last panel has gone: the keys (shortcuts, the tools' keys) come to this component again
-    // unless one of its own controls holds them, where the panel left them with the window.
-    if (isShowing() && !hasKeyboardFocus (true))
+    // unless one of its own controls holds them, where the panel left them with the window. A
+    // dialog window that is up (a render ending behind it) keeps them: taking them would move the
+    // system's focus away from it while the person types into it.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    const bool dialogUp = modal != nullptr && modal->getTopLevelComponent() != getTopLevelComponent();
+    if (isShowing() && !hasKeyboardFocus (true) && !dialogUp)
         grabKeyboardFocus();
 }
 

@@ -56,6 +56,10 @@ class SxToolTabController;
 class LayerManager;
 class PresetManager;
 class RenderThread;
+namespace sx::project
+{
+struct ProjectDocument;
+}
 class SxActivityContainer;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
@@ -187,12 +191,17 @@ public:
     // the working image and the stack are made anew, undo starts over and the first render runs.
     virtual void openImage (const juce::File& file, bool fitAfterwards);
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
-    // Project files (ProjectRoads.cpp). openProjectWithPrompt asks "Save Project?" first when the
-    // document has unsaved changes; loadProject reads and checks the whole file before it replaces
-    // the document (a bad file leaves everything as it was and says so); saveProject writes the
-    // document (any thread: the save runs under an activity window) and says whether it worked.
+    // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
+    // that cannot be opened is refused before anything is asked), then asks "Save Project?" (Yes,
+    // No, Cancel in the kit's dialog look) when the document has unsaved changes; loadProject reads and
+    // checks the whole file before it replaces the document (a bad file leaves everything as it was and says
+    // so); saveProject writes the document (any thread: the save runs under an activity window) and says
+    // whether it worked.
     void openProjectWithPrompt (const juce::File& file) override;
     virtual bool loadProject (const juce::File& file);
+    // Replaces the document with a project that was read and checked (the second half of
+    // loadProject).
+    void openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project);
     bool saveProject (const juce::File& file, juce::String& error) override;
     // The colour history kept beside the document.
     ColorHistoryAddon& getColorHistory() { return colorHistory; }

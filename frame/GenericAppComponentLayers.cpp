@@ -6,6 +6,8 @@
 #include "outreach/NewsletterSignup.h"
 #include "platform/SystemName.h"
 #include "ui/KitArtwork.h"
+#include "ui/SxOpenDialog.h"
+#include "ui/SxSaveDialog.h"
 #include "platform/SettingsFiles.h"
 
 namespace
@@ -338,22 +340,20 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
         return;
     }
 
-    juce::File start = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    SxSaveDialogRequest request;
+    request.title = "Save Project";
     if (values != nullptr && juce::File::isAbsolutePath (values->getValue ("LastDirectoryForSave")))
-        start = juce::File (values->getValue ("LastDirectoryForSave"));
-    projectChooser = std::make_unique<juce::FileChooser> (
-        "Save Project", start.getChildFile ("Project." + getProjectExtension()),
-        "*." + getProjectExtension());
+        request.folder = juce::File (values->getValue ("LastDirectoryForSave"));
+    request.proposedName = "Project." + getProjectExtension();
+    request.extension = getProjectExtension();
     juce::Component::SafePointer<GenericAppComponentLayers> safe (this);
-    projectChooser->launchAsync (
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::warnAboutOverwriting,
-        [safe, openPending] (const juce::FileChooser& chooser)
+    sxLaunchSaveDialog (
+        request, getMainWindow() != nullptr ? static_cast<juce::Component*> (getMainWindow()) : this,
+        [safe, openPending] (const juce::File& chosen)
         {
             auto* self = safe.getComponent();
             if (self == nullptr)
                 return;
-            auto chosen = chooser.getResult();
             if (chosen == juce::File())
             {
                 // Cancelled: nothing is saved, and nothing replaces the document.
@@ -361,8 +361,6 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
                     settings->setValue ("NeedsToLoadImagePath", juce::String());
                 return;
             }
-            if (chosen.getFileExtension() != "." + self->getProjectExtension())
-                chosen = chosen.withFileExtension (self->getProjectExtension());
             if (auto* settings = self->getUserSettings())
                 settings->setValue ("LastDirectoryForSave", chosen.getParentDirectory().getFullPathName());
             self->projectPath = chosen.getFullPathName();
@@ -406,22 +404,17 @@ void GenericAppComponentLayers::openPendingFile()
 void GenericAppComponentLayers::openProjectPanel()
 {
     auto* values = getUserSettings();
-    juce::File start = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    sx::OpenPanelRequest request;
+    request.title = "Open Project";
+    request.patterns = "*." + getProjectExtension();
+    request.startDirectory = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     if (values != nullptr && juce::File::isAbsolutePath (values->getValue ("LastDirectory")))
-        start = juce::File (values->getValue ("LastDirectory"));
-    projectChooser =
-        std::make_unique<juce::FileChooser> ("Open Project", start, "*." + getProjectExtension());
+        request.startDirectory = juce::File (values->getValue ("LastDirectory"));
     juce::Component::SafePointer<GenericAppComponentLayers> safe (this);
-    projectChooser->launchAsync (
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [safe] (const juce::FileChooser& chooser)
-        {
-            auto* self = safe.getComponent();
-            const auto chosen = chooser.getResult();
-            if (self == nullptr || !chosen.existsAsFile())
-                return;
-            if (auto* settings = self->getUserSettings())
-                settings->setValue ("LastDirectory", chosen.getParentDirectory().getFullPathName());
-            self->openProjectWithPrompt (chosen);
-        });
+    const auto chosen = sxRunOpenDialog (request); // a modal loop
+    if (safe == nullptr || !chosen.existsAsFile())
+        return;
+    if (auto* settings = getUserSettings())
+        settings->setValue ("LastDirectory", chosen.getParentDirectory().getFullPathName());
+    openProjectWithPrompt (chosen);
 }

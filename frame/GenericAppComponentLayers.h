@@ -63,9 +63,10 @@ public:
     // The support mail's address: subject with the application, the system and the machine model.
     juce::String supportMailAddress() const;
 
-    // Projects: saveProjectAs writes an open project in place and asks for a name otherwise (the
-    // save runs on timer 303 once the panel is confirmed; a cancelled panel changes nothing and,
-    // with openPending, opens nothing either); openProjectPanel opens a project file.
+    // Projects: saveProjectAs writes an open project in place and asks for a name otherwise, in the
+    // kit's save dialog (the save runs on timer 303 once the dialog is confirmed; a cancelled
+    // dialog changes nothing and, with openPending, opens nothing either); openProjectPanel opens a
+    // project file chosen in the kit's open dialog.
     void saveProjectAs (bool openPending) override;
     void openProjectPanel() override;
     // The project save that timer 303 runs under its activity window, into projectPath.
@@ -117,7 +118,6 @@ private:
 
     juce::String projectPath;
     bool openAfterProjectSave = false;
-    std::unique_ptr<juce::FileChooser> projectChooser;
     std::unique_ptr<SxProShareController> sharePanel;
     juce::Component::SafePointer<SxCallOutBox> shareCallOut;
     std::unique_ptr<SxProShareSendToAppController> sendToController;

@@ -57,7 +57,7 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
                             true)
 {
     setResizable (true, false);
-    setResizeLimits (1024, 660, 15000, 15000);
+    setResizeLimits (kMinimumWidth, kMinimumHeight, 15000, 15000);
     setTitleBarHeight (22);
     // The native title bar before the content: switching it later would leave the window at its
     // old outer size and grow the content by the frame it no longer draws.
@@ -82,7 +82,9 @@ OrvixMainWindow::OrvixMainWindow (GenericApplication& application)
     if (!mainComponent->getMenuBarNames().isEmpty())
         setMenuBar (mainComponent, 0);
     setContentOwned (mainComponent, true);
-    centreWithSize (getWidth(), getHeight());
+    // The menu bar adds its height to the content's, and the limits are the whole window's: the
+    // window opens at least at its own minimum, the content growing with it.
+    centreWithSize (juce::jmax (getWidth(), kMinimumWidth), juce::jmax (getHeight(), kMinimumHeight));
     windowLookAndFeel = createMainWindowLookAndFeel();
     setLookAndFeel (windowLookAndFeel.get());
     // The application icon for the window list and the task bar.
@@ -115,6 +117,37 @@ OrvixMainWindow::~OrvixMainWindow()
     setMenuBar (nullptr);
     clearContentComponent();
     setLookAndFeel (nullptr);
+}
+
+int OrvixMainWindow::menuOpenedByKey (const juce::KeyPress& key, const juce::StringArray& menuNames)
+{
+    if (menuNames.isEmpty())
+        return -1;
+    const auto modifiers = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::F10Key && !modifiers.isAnyModifierKeyDown())
+        return 0;
+    if (!modifiers.isAltDown() || modifiers.isCommandDown() || modifiers.isCtrlDown())
+        return -1;
+    const auto code = key.getKeyCode();
+    if (!juce::CharacterFunctions::isLetter (static_cast<juce::juce_wchar> (code)))
+        return -1;
+    const auto letter = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (code));
+    for (int i = 0; i < menuNames.size(); ++i)
+        if (juce::CharacterFunctions::toLowerCase (menuNames[i][0]) == letter)
+            return i;
+    return -1;
+}
+
+bool OrvixMainWindow::keyPressed (const juce::KeyPress& key)
+{
+    auto* bar = dynamic_cast<juce::MenuBarComponent*> (getMenuBarComponent());
+    if (bar != nullptr && mainComponent != nullptr && bar->isEnabled())
+        if (const int index = menuOpenedByKey (key, mainComponent->getMenuBarNames()); index >= 0)
+        {
+            bar->showMenu (index);
+            return true;
+        }
+    return juce::DocumentWindow::keyPressed (key);
 }
 
 void OrvixMainWindow::closeButtonPressed()

@@ -25,16 +25,26 @@ public:
     // is no window state.
     static juce::String clampWindowState (const juce::String& saved, juce::Rectangle<int> area);
 
+    // The menu a key opens from the keyboard: F10 the first, Alt with a letter the first menu whose
+    // name starts with it (ignoring case); -1 for any other key or when no menu starts so.
+    static int menuOpenedByKey (const juce::KeyPress& key, const juce::StringArray& menuNames);
+
     GenericAppComponent* getMainComponent() const { return mainComponent; }
 
     // Writes a pending window state into the settings at once (the quit road).
     void flushWindowState();
 
     void closeButtonPressed() override;
+    // Keys no component inside took: F10 and Alt with a menu's letter open that menu of the menu
+    // bar, where the arrows, Return and Escape work as the framework's menus take them.
+    bool keyPressed (const juce::KeyPress& key) override;
     void moved() override;
     void resized() override;
 
     static constexpr int kStateSaveDelayMs = 10000;
+    // The smallest window (menu bar and content) a person can size it to, and the first window's
+    // size when the displays give less.
+    static constexpr int kMinimumWidth = 1024, kMinimumHeight = 660;
 
 private:
     void timerCallback() override;

@@ -10,23 +10,35 @@
 #include "model/LayerManager.h"
 #include "model/SubLayerStorage.h"
 #include "platform/SettingsFiles.h"
+#include "ui/SxQuestion.h"
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
+    // A file that cannot be opened is refused before anything is asked.
+    juce::String error;
+    auto read = sx::project::readProjectFile (file, error);
+    if (!read.has_value())
+    {
+        showErrorAlert ("Cannot Open Project", error);
+        return;
+    }
     auto* values = getUserSettings();
     if (values == nullptr || values->getBoolValue ("freshProject", true))
     {
-        loadProject (file);
+        openCheckedProject (file, std::move (*read));
         return;
     }
+    auto project = std::make_shared<sx::project::ProjectDocument> (std::move (*read));
     juce::Component::SafePointer<GenericAppComponent> safe (this);
-    juce::NativeMessageBox::showYesNoCancelBox (
-        juce::MessageBoxIconType::NoIcon, "Save Project?", "You have unsaved changes. Would you like to save?", this,
-        juce::ModalCallbackFunction::create ([safe, file] (int answer) {
+    auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
+    sxAskQuestion (
+        "Save Project?", "You have unsaved changes. Would you like to save?", {"Yes", "No", "Cancel"}, owner,
+        [safe, file, project] (int answer)
+        {
             auto* self = safe.getComponent();
             if (self == nullptr)
                 return;
-            if (answer == 1) // Yes: save first; the chosen project opens once the save is done
+            if (answer == 0) // Yes: save first; the chosen project opens once the save is done
             {
                 auto* settings = self->getUserSettings();
                 const auto current = settings != nullptr ? settings->getValue ("ImagePath") : juce::String();
@@ -37,12 +49,14 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                     sx::saveSettings (*settings);
                 }
                 self->saveProjectAs (! openIsProject);
-                if (openIsProject)
-                    self->loadProject (file);
+                // In place the save is done here; the other project opens only once it worked.
+                auto* after = self->getUserSettings();
+                if (openIsProject && after != nullptr && after->getBoolValue ("freshProject", false))
+                    self->openCheckedProject (file, std::move (*project));
             }
-            else if (answer == 2) // No
-                self->loadProject (file);
-        }));
+            else if (answer == 1) // No
+                self->openCheckedProject (file, std::move (*project));
+        });
 }
 
 bool GenericAppComponent::loadProject (const juce::File& file)
@@ -55,24 +69,29 @@ bool GenericAppComponent::loadProject (const juce::File& file)
         tellOpenFailure (file.getFileName(), "Cannot Open Project", error);
         return false;
     }
+    openCheckedProject (file, std::move (*project));
+    return true;
+}
 
+void GenericAppComponent::openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project)
+{
     stopWorkerThread();
     noteDocumentOpened (file);
     photoOrigin.path = file.getFullPathName();
     if (mainWindow != nullptr)
         mainWindow->setName (file.getFileName());
-    if (project->dpiX.has_value())
-        photoOrigin.properties.dpiX = *project->dpiX;
-    if (project->dpiY.has_value())
-        photoOrigin.properties.dpiY = *project->dpiY;
+    if (project.dpiX.has_value())
+        photoOrigin.properties.dpiX = *project.dpiX;
+    if (project.dpiY.has_value())
+        photoOrigin.properties.dpiY = *project.dpiY;
     photoOrigin.properties.exif = {};
     lastCropRect = SxBounds::empty();
 
-    setPhotoImages (project->photo, workingImage);
+    setPhotoImages (project.photo, workingImage);
     keepOriginalInTempFile();
     setupLayersForNewImage (false);
 
-    auto& body = project->body;
+    auto& body = project.body;
     if (body.getAllProperties().size() > 0)
     {
         // One effect: the stored settings go into the effect the panels show.
@@ -95,7 +114,6 @@ bool GenericAppComponent::loadProject (const juce::File& file)
     }
     if (document != nullptr)
         document->fitToWindow (false);
-    return true;
 }
 
 bool GenericAppComponent::saveProject (const juce::File& file, juce::String& error)

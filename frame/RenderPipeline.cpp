@@ -110,7 +110,6 @@ void GenericAppComponent::rerender()
 
 void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* area)
 {
-    startTiming();
     stopTimer (kTimerPresetLoadCheck);
     stopTimer (kTimerPresetLoad);
 
@@ -124,6 +123,8 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
     if (renderBlocked || runningRenderThread != nullptr)
         return;
 
+    // The log's figure counts from here: a dropped request starts no render.
+    startTiming();
     busy = true;
     repaintDocument();
 
@@ -248,6 +249,9 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
         runningRenderThread != nullptr)
         return nullptr;
 
+    // Timed from its own start, not from the last preview's (a save dialog may have stood open
+    // since).
+    startTiming();
     busy = true;
     SxImageRef<SxImageRgbaBytes> canvasCopy;
     if (document != nullptr)

@@ -64,6 +64,20 @@ void FileNameBoxFocus::timerCallback()
         stopTimer();
 }
 
+void layOutFileDialog (juce::Rectangle<int> bounds, juce::FileBrowserComponent& browser, juce::Label& problem,
+                       juce::Button& cancel, juce::Button& confirm)
+{
+    auto area = bounds.reduced (8);
+    auto buttons = area.removeFromBottom (28);
+    confirm.setBounds (buttons.removeFromRight (90));
+    buttons.removeFromRight (8);
+    cancel.setBounds (buttons.removeFromRight (90));
+    buttons.removeFromRight (8);
+    problem.setBounds (buttons);
+    area.removeFromBottom (8);
+    browser.setBounds (area);
+}
+
 juce::File fileForTypedText (const juce::File& folder, const juce::String& typed)
 {
     const auto text = typed.trim();

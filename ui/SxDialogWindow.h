@@ -37,6 +37,11 @@ private:
     int tries = 0;
 };
 
+// Lays out a file dialog's content in bounds: the browser above a row that holds a line for
+// problems on the left and the cancel and confirming buttons (90 wide) on the right.
+void layOutFileDialog (juce::Rectangle<int> bounds, juce::FileBrowserComponent& browser, juce::Label& problem,
+                       juce::Button& cancel, juce::Button& confirm);
+
 // The file that text typed into the file-name box names while the browser shows folder: an
 // absolute path, or one that starts with "~", as it is; a relative one (".." included) below the
 // folder. Surrounding spaces are dropped; empty text names nothing (a default File).

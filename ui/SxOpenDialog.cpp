@@ -36,15 +36,7 @@ public:
 
     void resized() override
     {
-        auto area = getLocalBounds().reduced (8);
-        auto buttons = area.removeFromBottom (28);
-        openButton.setBounds (buttons.removeFromRight (90));
-        buttons.removeFromRight (8);
-        cancelButton.setBounds (buttons.removeFromRight (90));
-        buttons.removeFromRight (8);
-        problem.setBounds (buttons);
-        area.removeFromBottom (8);
-        browser.setBounds (area);
+        sx::layOutFileDialog (getLocalBounds(), browser, problem, cancelButton, openButton);
     }
 
 private:

@@ -73,7 +73,7 @@ protected:
         if (main == nullptr)
             return nullptr;
         if (auto* window = app->getMainWindow())
-            window->setSize (1024, 625);
+            window->setSize (OrvixMainWindow::kMinimumWidth, OrvixMainWindow::kMinimumHeight);
         pump (300);
         return main;
     }
@@ -219,7 +219,7 @@ TEST_F (FeedbackEndToEnd, TipsFitTheWindowAndFailuresAreTold)
     pump (400);
     auto* overlay = tips();
     ASSERT_NE (overlay, nullptr);
-    ASSERT_LE (overlay->getHeight(), 625);
+    ASSERT_LE (overlay->getHeight(), OrvixMainWindow::kMinimumHeight);
     const auto area = SxWizardController::pictureArea (overlay->getWidth(), overlay->getHeight(), overlay->image);
     EXPECT_TRUE (overlay->getLocalBounds().reduced (SxWizardController::kMargin - 1).contains (area)) << area.toString();
     const auto shown = overlay->localAreaToGlobal (area);

@@ -12,7 +12,11 @@
 // A photo opened from its folder survives Return pressed twice after Ctrl+S and Return in the save
 // dialog's Format box (which works that box alone). The about box, an alert raised from a menu and
 // the start-up tips of a first launch answer Escape and Return before anything was clicked. The
-// open dialog runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
+// project save and open dialogs and the "Save Project?" question wear the kit's look and answer the
+// keys, a project that cannot be opened is refused before anything is asked, and a project just
+// opened counts as unchanged. The menus are reached from the keyboard (F10, Alt with a menu's
+// letter, the arrows, Return, Escape). The open dialog runs its own modal loop: its steps are
+// scripted (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -47,10 +51,10 @@ protected:
     }
 
     // The product over a 400 x 300 photo, the first launch's tips gone, the keyboard in the window.
-    void launch()
+    void launch (std::unique_ptr<ChalkboardApp> application = nullptr)
     {
         const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-        main = startApplication();
+        main = startApplication (std::move (application));
         ASSERT_NE (main, nullptr);
         ASSERT_TRUE (openPhoto (*main, photo)); // the real open dialog from then on
         effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
@@ -95,35 +99,6 @@ protected:
         ASSERT_TRUE (waitForRender (*main));
     }
 
-    template <typename T> static T* findIn (juce::Component& root, const std::function<bool (T&)>& accept)
-    {
-        if (auto* t = dynamic_cast<T*> (&root); t != nullptr && root.isShowing() && accept (*t))
-            return t;
-        for (auto* child : root.getChildren())
-            if (auto* found = findIn<T> (*child, accept))
-                return found;
-        return nullptr;
-    }
-    static juce::TextButton* buttonIn (juce::Component& root, const juce::String& text)
-    {
-        return findIn<juce::TextButton> (root, [&] (juce::TextButton& b) { return b.getButtonText() == text; });
-    }
-    static juce::DialogWindow* dialogNamed (const juce::String& title)
-    {
-        return findAnywhere<juce::DialogWindow> ([&] (juce::DialogWindow& w) { return w.getName() == title; });
-    }
-    static juce::TextEditor* nameBoxOf (juce::Component& dialog)
-    {
-        auto* browser = findIn<juce::FileBrowserComponent> (dialog, [] (auto&) { return true; });
-        return browser != nullptr ? sx::fileNameBox (*browser) : nullptr;
-    }
-    // The name box has the keyboard focus with its whole text selected.
-    static bool nameBoxReady (juce::Component& dialog)
-    {
-        auto* box = nameBoxOf (dialog);
-        return box != nullptr && box->hasKeyboardFocus (false) && box->getText().isNotEmpty() &&
-               box->getHighlightedRegion() == juce::Range<int> (0, box->getText().length());
-    }
     // The alert sheet that shows and was not answered yet.
     static SxAlertComponent* shownAlert()
     {
@@ -196,27 +171,54 @@ protected:
         return dialog;
     }
 
-    static bool colourNear (juce::Colour c, juce::uint32 argb, int tolerance = 3)
+    // Opens the open dialog of that title with open, types the file's path into its name box and
+    // confirms it with Return; true once the dialog has gone. The dialog runs a modal loop of its
+    // own, so the input is scripted (sxtest::ScriptedInput).
+    bool typePathIntoOpenDialog (const juce::String& title, const juce::File& file,
+                                 const std::function<void()>& open)
     {
-        const juce::Colour e (argb);
-        return std::abs (c.getRed() - e.getRed()) <= tolerance && std::abs (c.getGreen() - e.getGreen()) <= tolerance &&
-               std::abs (c.getBlue() - e.getBlue()) <= tolerance;
+        const auto path = file.getFullPathName();
+        sxtest::ScriptedInput script ({
+            {[title]
+             {
+                 auto* dialog = dialogNamed (title);
+                 auto* box = dialog != nullptr ? nameBoxOf (*dialog) : nullptr;
+                 return box != nullptr && box->hasKeyboardFocus (false);
+             },
+             [path] {
+                 return juce::StringArray{"type", "--delay", "5", path};
+             }},
+            {[title, path]
+             {
+                 auto* dialog = dialogNamed (title);
+                 return dialog != nullptr && nameBoxOf (*dialog)->getText() == path;
+             },
+             [] {
+                 return juce::StringArray{"key", "Return"};
+             }},
+        });
+        open();
+        const bool gone =
+            pumpUntil ([&] { return script.finished() && dialogNamed (title) == nullptr; });
+        EXPECT_TRUE (gone) << "the open dialog's script stopped after step " << script.stepsDone();
+        return gone;
     }
 
-    // The kit's dark dialog look on the screen: the body's bottom-left corner in the kit's dark
-    // grey, and the button Return presses a blue pill.
-    static void expectKitDialogLook (const juce::Image& screen, juce::Component& body,
-                                     const juce::String& defaultButton)
+    static juce::MemoryBlock bytesOf (const juce::File& file)
     {
-        const auto area = body.getScreenBounds();
-        EXPECT_TRUE (
-            colourNear (screen.getPixelAt (area.getX() + 4, area.getBottom() - 4), sx::palette::panelBody))
-            << "the body of " << body.getName() << " is not the kit's dark grey";
-        auto* button = buttonIn (body, defaultButton);
-        ASSERT_NE (button, nullptr);
-        const auto centre = button->getScreenBounds().getCentre().translated (-25, 0);
-        EXPECT_TRUE (colourNear (screen.getPixelAt (centre.x, centre.y), sx::palette::alertButtonBlue, 20))
-            << defaultButton << " is not the kit's blue pill";
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    // A change on the board, as a slider makes it: the board's tint strength set anew and pushed
+    // as an undo step; waits for its render.
+    void changeTheBoard (float tintStrength)
+    {
+        effect->chalkboardColorStrength = tintStrength;
+        effect->pushUndo();
+        effect->notifyChanged (nullptr);
+        ASSERT_TRUE (waitForRender (*main));
     }
 
     GenericAppComponent* main = nullptr;
@@ -348,25 +350,7 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
     const auto notAPhoto = folder.child ("not a photo.jpg");
     ASSERT_TRUE (notAPhoto.replaceWithText ("these bytes are no picture"));
     const auto board = canvasPixels (*main);
-    {
-        sxtest::ScriptedInput script ({
-            {openDialogReady,
-             [&] {
-                 return juce::StringArray{"type", "--delay", "5", notAPhoto.getFullPathName()};
-             }},
-            {[&]
-             {
-                 auto* dialog = dialogNamed ("Open");
-                 return dialog != nullptr && nameBoxOf (*dialog)->getText() == notAPhoto.getFullPathName();
-             },
-             [] {
-                 return juce::StringArray{"key", "Return"};
-             }},
-        });
-        key ("ctrl+o");
-        ASSERT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }))
-            << "the open dialog's script stopped after step " << script.stepsDone();
-    }
+    ASSERT_TRUE (typePathIntoOpenDialog ("Open", notAPhoto, [this] { key ("ctrl+o"); }));
     ASSERT_TRUE (pumpUntil ([&] { return shownAlert() != nullptr; }))
         << "no alert after a file that is no photo";
     EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Photo");
@@ -475,7 +459,7 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
         key ("Escape");
         ASSERT_TRUE (pumpUntil (saveDialogGone)) << "Escape did not close the save dialog " << what;
         ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow(); }));
-        photoSaveQueue().waitUntilIdle (30000);
+        photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs));
         EXPECT_TRUE (photoKept()) << "the photo was written over " << what;
     };
 
@@ -546,7 +530,7 @@ TEST_F (KeysAfterDialogsEndToEnd, StrayReturnsKeepThePhotoAndOnlyReplaceReplaces
     xdo (clickArguments (*buttonIn (*question(), "Replace")));
     ASSERT_TRUE (pumpUntil (saveDialogGone)) << "a click on Replace did not replace";
     ASSERT_TRUE (pumpUntil ([&] { return !photoKept(); })) << "the photo was not replaced";
-    photoSaveQueue().waitUntilIdle (30000);
+    photoSaveQueue().waitUntilIdle (sxtest::scaledTimeout (sxtest::hangLimitMs));
     EXPECT_EQ (sxtest::photoFormatByMagic (photo), "JPEG");
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("replacing the photo"));
 }
@@ -704,4 +688,200 @@ TEST_F (KeysAfterDialogsEndToEnd, TheStartUpTipsAnswerReturnAndEscape)
     key ("Escape");
     ASSERT_TRUE (pumpUntil ([&] { return tips() == nullptr; })) << "Escape did not close the tips";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in the tips"));
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndABadProjectIsRefusedFirst)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<sxtest::ProjectMenuApp>()));
+    auto* values = main->getUserSettings();
+    const auto photoPath = values->getValue ("ImagePath");
+    values->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
+    const auto saveDialog = [] { return dialogNamed ("Save Project"); };
+    const auto openSaveDialog = [&]
+    {
+        main->getCommandManager().invokeDirectly (GenericAppComponent::kCommandSaveProject, false);
+        return pumpUntil (
+            [&]
+            {
+                auto* dialog = saveDialog();
+                return dialog != nullptr && nameBoxReady (*dialog) && dialog->getPeer()->isFocused();
+            });
+    };
+    // Types over the selected name.
+    const auto typeTheName = [&] (const juce::String& name)
+    {
+        typeText (name);
+        return pumpUntil ([&] { return nameBoxOf (*saveDialog())->getText() == name; });
+    };
+    const auto alertWindowNamed = [] (const juce::String& title)
+    { return findAnywhere<juce::AlertWindow> ([&] (juce::AlertWindow& a) { return a.getName() == title; }); };
+
+    // Save Project: the kit's save dialog with the proposed name selected; a name typed over it and
+    // Return save the project into the folder shown.
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.3f));
+    ASSERT_TRUE (openSaveDialog()) << "no save dialog with its name box ready";
+    EXPECT_EQ (nameBoxOf (*saveDialog())->getText(), "Project.jhp");
+    ASSERT_TRUE (typeTheName ("Evening")) << "typed: " << nameBoxOf (*saveDialog())->getText();
+    key ("Return");
+    const auto project = folder.child ("Evening.jhp");
+    ASSERT_TRUE (pumpUntil (
+        [&] {
+            return saveDialog() == nullptr && project.existsAsFile() &&
+                   values->getBoolValue ("freshProject", false);
+        }))
+        << "the project was not saved";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the project save dialog's Return"));
+
+    // The same name again: the dialog in the kit's look, then "Replace File?" in it too, with Cancel
+    // as its default answer. Return answers Cancel and leaves the dialog, which Escape then closes;
+    // the project stays as it was.
+    const auto savedBytes = bytesOf (project);
+    ASSERT_TRUE (openSaveDialog());
+    ASSERT_TRUE (typeTheName ("Evening")) << "typed: " << nameBoxOf (*saveDialog())->getText();
+    pump (300);
+    expectKitDialogLook (grabScreen ("project-save-dialog"), *saveDialog()->getContentComponent(), "Save");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return alertWindowNamed ("Replace File?") != nullptr; }))
+        << "no question before replacing a project";
+    pump (300);
+    expectKitDialogLook (grabScreen ("project-replace-question"), *alertWindowNamed ("Replace File?"),
+                         "Cancel");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { return alertWindowNamed ("Replace File?") == nullptr; }));
+    pump (300);
+    ASSERT_NE (saveDialog(), nullptr) << "Cancel in the question closed the save dialog";
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return saveDialog() == nullptr; }))
+        << "Escape did not close the save dialog";
+    EXPECT_TRUE (bytesOf (project) == savedBytes) << "the project was replaced";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the project save dialog's Escape"));
+
+    // With unsaved changes, projects that cannot be opened (cut short, not a project at all) are
+    // refused with "Cannot Open Project" before anything is asked: one chosen in the open dialog
+    // (File > Open Project), one handed over as a drop or a later launch hands it.
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.8f));
+    ASSERT_FALSE (values->getBoolValue ("freshProject", true));
+    const auto cut = folder.child ("Cut.jhp");
+    ASSERT_TRUE (cut.replaceWithData (savedBytes.getData(), savedBytes.getSize() / 2));
+    const auto notAProject = folder.child ("Shopping.jhp");
+    ASSERT_TRUE (notAProject.replaceWithText ("milk, bread, chalk"));
+    const auto board = canvasPixels (*main);
+    const auto expectRefusedUnasked = [&] (const juce::String& what)
+    {
+        SCOPED_TRACE (what.toStdString());
+        ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr; })) << "no alert";
+        EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Project");
+        EXPECT_EQ (alertWindowNamed ("Save Project?"), nullptr) << "asked before refusing";
+        pump (300);
+        key ("Return");
+        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<SxAlertComponent>() == nullptr; }));
+        EXPECT_EQ (values->getValue ("ImagePath"), photoPath);
+        EXPECT_TRUE (canvasPixels (*main) == board) << "the refused project changed the board";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork ("a refused project"));
+    };
+    ASSERT_TRUE (typePathIntoOpenDialog (
+        "Open Project", cut,
+        [this]
+        { main->getCommandManager().invokeDirectly (GenericAppComponent::kCommandOpenProject, false); }));
+    ASSERT_NO_FATAL_FAILURE (expectRefusedUnasked ("a project cut short, from the open dialog"));
+    main->openProjectWithPrompt (notAProject);
+    ASSERT_NO_FATAL_FAILURE (expectRefusedUnasked ("a file that is no project, handed over"));
+
+    // A good project: "Save Project?" in the kit's look, Yes the blue pill. Escape answers Cancel:
+    // nothing opens.
+    const auto question = [&] { return alertWindowNamed ("Save Project?"); };
+    main->openProjectWithPrompt (project);
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }))
+        << "no question before unsaved work goes";
+    pump (300);
+    expectKitDialogLook (grabScreen ("save-project-question"), *question(), "Yes");
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }))
+        << "Escape did not answer the question";
+    EXPECT_EQ (values->getValue ("ImagePath"), photoPath);
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Save Project?\" question's Escape"));
+
+    // N answers No: the project opens, and stays unchanged until a change, so opening another
+    // right after asks nothing.
+    main->openProjectWithPrompt (project);
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    pump (300);
+    key ("n");
+    ASSERT_TRUE (
+        pumpUntil ([&] { return values->getValue ("ImagePath") == project.getFullPathName(); }))
+        << "No did not open the project";
+    ASSERT_TRUE (waitForRender (*main));
+    EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+    const auto copy = folder.child ("Evening copy.jhp");
+    ASSERT_TRUE (project.copyFileTo (copy));
+    main->openProjectWithPrompt (copy);
+    EXPECT_EQ (question(), nullptr) << "asked right after a project was opened";
+    ASSERT_TRUE (pumpUntil ([&] { return values->getValue ("ImagePath") == copy.getFullPathName(); }));
+    ASSERT_TRUE (waitForRender (*main));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("opening a project"));
+
+    // Return answers Yes: the open project (the copy) is saved in place with the change, then the
+    // other one opens.
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.1f));
+    const auto copyBefore = bytesOf (copy);
+    main->openProjectWithPrompt (project);
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    pump (300);
+    key ("Return");
+    ASSERT_TRUE (
+        pumpUntil ([&] { return values->getValue ("ImagePath") == project.getFullPathName(); }))
+        << "Yes did not open the project after saving";
+    EXPECT_FALSE (bytesOf (copy) == copyBefore) << "the open project was not saved first";
+    ASSERT_TRUE (waitForRender (*main));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Save Project?\" question's Return"));
+}
+
+TEST_F (KeysAfterDialogsEndToEnd, TheMenusAreReachedFromTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    const auto shows = [this] (const juce::String& item) { return menuItem (item) != nullptr; };
+    const auto aboutShows = [this] { return findShowingNamed (*main, "aboutBox") != nullptr; };
+
+    // F10 opens the first menu; Left goes round to the last (Help), Up lights its last item
+    // (About) and Return runs it. Escape then closes the about box.
+    key ("F10");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("Get Photo..."); })) << "F10 opened no File menu";
+    pump (200);
+    screenshot ("menu-file-from-f10");
+    key ("Left");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("About Slatecraft") && !shows ("Get Photo..."); }))
+        << "Left did not go to the Help menu";
+    key ("Up");
+    key ("Return");
+    ASSERT_TRUE (pumpUntil (aboutShows)) << "Return on About did not show the about box";
+    EXPECT_FALSE (shows ("About Slatecraft")) << "the menu stayed open";
+    pump (300);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return !aboutShows(); }));
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("About chosen from the keyboard"));
+
+    // Right moves on from the first menu, Down and Return run an item there: Window > Zoom In
+    // (after Edit) doubles the zoom.
+    const float zoom = main->getDocument()->getZoom();
+    key ("F10");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("Get Photo..."); }));
+    key ("Right Right");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("Zoom In"); }))
+        << "Right did not go to the Window menu";
+    key ("Down");
+    key ("Return");
+    ASSERT_TRUE (
+        pumpUntil ([&] { return !shows ("Zoom In") && main->getDocument()->getZoom() > zoom; }))
+        << "Return on Zoom In did not zoom";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Zoom In chosen from the keyboard"));
+
+    // Alt with a menu's letter opens that menu; Escape closes it and runs nothing.
+    key ("alt+h");
+    ASSERT_TRUE (pumpUntil ([&] { return shows ("About Slatecraft"); })) << "Alt+H opened no Help menu";
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return !shows ("About Slatecraft"); }))
+        << "Escape did not close the menu";
+    pump (300);
+    EXPECT_FALSE (aboutShows());
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("Escape in a menu"));
 }

@@ -48,6 +48,31 @@ TEST (MainWindowSize, StoredStateIsBroughtWithinTheScreens)
         EXPECT_EQ (OrvixMainWindow::clampWindowState (c.saved, screens), c.expected) << c.saved;
 }
 
+TEST (MainWindowKeys, TheMenuAKeyOpens)
+{
+    const juce::StringArray menus{"File", "Edit", "Window", "Help"};
+    const auto alt = juce::ModifierKeys::altModifier;
+    const struct
+    {
+        juce::KeyPress key;
+        int menu;
+    } cases[] = {
+        {juce::KeyPress (juce::KeyPress::F10Key), 0},
+        {juce::KeyPress ('h', alt, 0), 3},
+        {juce::KeyPress ('H', alt, 0), 3},
+        {juce::KeyPress ('w', alt, 0), 2},
+        {juce::KeyPress ('e', alt, 0), 1},
+        {juce::KeyPress ('x', alt, 0), -1},                                       // no such menu
+        {juce::KeyPress ('h', 0, 0), -1},                                         // a letter alone
+        {juce::KeyPress ('h', juce::ModifierKeys::commandModifier | alt, 0), -1}, // another shortcut
+        {juce::KeyPress (juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0), -1},
+        {juce::KeyPress ('1', alt, 0), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (OrvixMainWindow::menuOpenedByKey (c.key, menus), c.menu) << c.key.getTextDescription();
+    EXPECT_EQ (OrvixMainWindow::menuOpenedByKey (juce::KeyPress (juce::KeyPress::F10Key), {}), -1);
+}
+
 namespace
 {
 class MainWindow : public sxtest::ProductWindowFixture
@@ -71,8 +96,14 @@ TEST_F (MainWindow, OpensAtTheSizeFromTheDisplaysAndRestoresItsSavedState)
     ASSERT_NE (component, nullptr);
     const int total = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth();
     const auto expected = OrvixMainWindow::contentSizeForDisplays (total);
-    EXPECT_EQ (component->getWidth(), expected.x);
-    EXPECT_EQ (component->getHeight(), expected.y);
+    // The window is the content under the menu bar, raised to the window's own minimum (the
+    // test display's 1280 pixels give 1024 x 601 of content, 625 high with the menu bar).
+    auto* menuBar = window->getMenuBarComponent();
+    ASSERT_NE (menuBar, nullptr);
+    EXPECT_EQ (window->getWidth(), juce::jmax (expected.x, OrvixMainWindow::kMinimumWidth));
+    EXPECT_EQ (window->getHeight(), juce::jmax (expected.y + menuBar->getHeight(), OrvixMainWindow::kMinimumHeight));
+    EXPECT_EQ (component->getWidth(), window->getWidth());
+    EXPECT_EQ (component->getHeight(), window->getHeight() - menuBar->getHeight());
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getName(), "Slatecraft");
     EXPECT_EQ (component->getUserSettings()->getValue ("freshProject"), "1");

@@ -34,6 +34,21 @@ public:
     GenericAppComponent* createMainComponent() override { return new ApplyRecordingComponent(); }
 };
 
+// The product offers no project commands of its own; the frame's Open Project and Save Project
+// (the File menu's items, the share menu's row and their dialogs) are switched on here to reach the
+// project roads as a person would.
+class ProjectMenuComponent : public ChalkboardAppComponent
+{
+public:
+    bool hasProjectMenu() const override { return true; }
+};
+
+class ProjectMenuApp : public ChalkboardApp
+{
+public:
+    GenericAppComponent* createMainComponent() override { return new ProjectMenuComponent(); }
+};
+
 class ProductWindowFixture : public ::testing::Test
 {
 protected:

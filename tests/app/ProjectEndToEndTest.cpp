@@ -1,5 +1,5 @@
 // Projects in the product's window, driven by real X input (xdotool): crop the photo by
-// dragging the crop handles, save the board as a project through the share menu's file chooser
+// dragging the crop handles, save the board as a project through the share menu's save dialog
 // (the name typed), quit, start again with the project on the command line and find the same
 // photo and settings, and the same board at every later opening; and a photo dropped on the
 // window from another program (XDND) opens; with the project menu on, the get-photo button offers
@@ -56,19 +56,7 @@ juce::String placedFrameDifference (const SxPropertySet& a, const SxPropertySet&
     return differingSettings (frame (a), frame (b), true).joinIntoString (", ");
 }
 
-// The product offers no project commands of its own; the frame's Save Project (the share menu's
-// row and its save panel) is switched on here to reach the save road as a person would.
-class ProjectMenuComponent : public ChalkboardAppComponent
-{
-public:
-    bool hasProjectMenu() const override { return true; }
-};
-
-class ProjectMenuApp : public ChalkboardApp
-{
-public:
-    GenericAppComponent* createMainComponent() override { return new ProjectMenuComponent(); }
-};
+using sxtest::ProjectMenuApp;
 
 class ProjectEndToEnd : public sxtest::RealInputFixture
 {
@@ -175,7 +163,7 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     EXPECT_NEAR (croppedHeight, openedHeight * (chosen[3] - chosen[1]), openedHeight * 0.01 + 2);
     screenshot ("project-2-cropped");
 
-    // Save Project from the share menu; the file chooser starts in the last folder saved to and
+    // Save Project from the share menu; the save dialog starts in the last folder saved to and
     // takes a typed name.
     main->getUserSettings()->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
     auto findShareButton = [main] { return findShowingNamed (*main, "savePhotoButton"); };
@@ -189,7 +177,7 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     ASSERT_TRUE (clickUntil (findShareButton, [&] { return saveProjectItem() != nullptr; })) << "no share menu";
     pump (400);
     screenshot ("project-3-share-menu");
-    auto chooser = [] { return findAnywhere<juce::FileChooserDialogBox>(); };
+    auto chooser = [] { return dialogNamed ("Save Project"); };
     ASSERT_TRUE (clickUntil (saveProjectItem, [&] { return chooser() != nullptr; })) << "no save panel";
     pump (400);
     auto nameField = [&]

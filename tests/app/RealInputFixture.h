@@ -7,6 +7,8 @@
 // test has a display of its own. Skipped without xdotool.
 #include "ProductWindowFixture.h"
 #include "support/DisplayLock.h"
+#include "ui/SxDialogWindow.h"
+#include "ui/looks/SxKitPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,65 @@ protected:
             if (auto* found = findShowingNamed (*child, name))
                 return found;
         return nullptr;
+    }
+
+    // Dialogs: the showing component of type T at or under root that is accepted, a button by its
+    // text, a dialog window by its title, and a file dialog's name box.
+    template <typename T> static T* findIn (juce::Component& root, const std::function<bool (T&)>& accept)
+    {
+        if (auto* t = dynamic_cast<T*> (&root); t != nullptr && root.isShowing() && accept (*t))
+            return t;
+        for (auto* child : root.getChildren())
+            if (auto* found = findIn<T> (*child, accept))
+                return found;
+        return nullptr;
+    }
+    static juce::TextButton* buttonIn (juce::Component& root, const juce::String& text)
+    {
+        return findIn<juce::TextButton> (root,
+                                         [&] (juce::TextButton& b) { return b.getButtonText() == text; });
+    }
+    static juce::DialogWindow* dialogNamed (const juce::String& title)
+    {
+        return findAnywhere<juce::DialogWindow> ([&] (juce::DialogWindow& w)
+                                                 { return w.getName() == title; });
+    }
+    static juce::TextEditor* nameBoxOf (juce::Component& dialog)
+    {
+        auto* browser = findIn<juce::FileBrowserComponent> (dialog, [] (auto&) { return true; });
+        return browser != nullptr ? sx::fileNameBox (*browser) : nullptr;
+    }
+    // The name box has the keyboard focus with its whole text selected.
+    static bool nameBoxReady (juce::Component& dialog)
+    {
+        auto* box = nameBoxOf (dialog);
+        return box != nullptr && box->hasKeyboardFocus (false) && box->getText().isNotEmpty() &&
+               box->getHighlightedRegion() == juce::Range<int> (0, box->getText().length());
+    }
+
+    static bool colourNear (juce::Colour c, juce::uint32 argb, int tolerance = 3)
+    {
+        const juce::Colour e (argb);
+        return std::abs (c.getRed() - e.getRed()) <= tolerance &&
+               std::abs (c.getGreen() - e.getGreen()) <= tolerance &&
+               std::abs (c.getBlue() - e.getBlue()) <= tolerance;
+    }
+
+    // The kit's dark dialog look on the screen: the body's bottom-left corner in the kit's dark
+    // grey, and the button Return presses a blue pill.
+    static void expectKitDialogLook (const juce::Image& screen, juce::Component& body,
+                                     const juce::String& defaultButton)
+    {
+        const auto area = body.getScreenBounds();
+        EXPECT_TRUE (
+            colourNear (screen.getPixelAt (area.getX() + 4, area.getBottom() - 4), sx::palette::panelBody))
+            << "the body of " << body.getName() << " is not the kit's dark grey";
+        auto* button = buttonIn (body, defaultButton);
+        ASSERT_NE (button, nullptr);
+        // Inside the pill's left end, clear of its centred text however narrow the button is.
+        const juce::Point<int> inside (button->getScreenX() + 6, button->getScreenBounds().getCentreY());
+        EXPECT_TRUE (colourNear (screen.getPixelAt (inside.x, inside.y), sx::palette::alertButtonBlue, 20))
+            << defaultButton << " is not the kit's blue pill";
     }
 
     juce::InterProcessLock pointerLock{displayLockName()};

@@ -158,6 +158,11 @@ TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
     ASSERT_NE (component->getOriginalImage(), nullptr);
     EXPECT_EQ (component->getOriginalImage()->width, 320);
     EXPECT_EQ (component->getUndoRing().getCurrentIndex(), 0); // one snapshot: the loaded state
+    // Nothing changed since: the undo count the earlier run left in the settings (two, from the
+    // randomize) does not come back when the opening clears it.
+    EXPECT_TRUE (component->getUserSettings()->getBoolValue ("freshProject", false))
+        << "a project just opened counts as changed; undo count "
+        << component->getUserSettings()->getValue ("freshProjectUndoCount");
     const auto again = folder.child ("Again.jhp");
     ASSERT_TRUE (component->saveProject (again, error)) << error;
     auto reloaded = sx::project::readProjectFile (again, error);
@@ -199,9 +204,13 @@ TEST_F (ShareMenu, CancellingTheSaveBeforeAnOpenKeepsTheWork)
     auto* question = dynamic_cast<juce::AlertWindow*> (modal());
     EXPECT_EQ (question->getName(), "Save Project?");
     question->exitModalState (1); // Yes
-    // A bounded look: the desktop's own panel is no window of ours and never shows here.
-    if (!pumpUntil ([&] { return dynamic_cast<juce::FileChooserDialogBox*> (modal()) != nullptr; }, 4000))
-        GTEST_SKIP() << "the desktop's own file panel is in use";
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (modal());
+            return dialog != nullptr && dialog->getName() == "Save Project";
+        }))
+        << "no save dialog";
     EXPECT_EQ (values->getValue ("NeedsToLoadImagePath"), project.getFullPathName());
     modal()->exitModalState (0); // Cancel
     pumpUntil ([&] { return modal() == nullptr; });

@@ -5,6 +5,7 @@
 #include "ui/SxActivityContainer.h"
 #include "frame/RenderThread.h"
 #include "model/PictureFit.h"
+#include "support/LogCapture.h"
 
 using sxtest::FrameFixture;
 
@@ -13,6 +14,14 @@ namespace
 SxBounds whole (int w, int h)
 {
     return {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)};
+}
+
+// The seconds of the last "Total: <seconds> Render Complete" line in the log; -1 without one.
+double lastLoggedRenderSeconds (const sxtest::LogCapture& log)
+{
+    const auto line = log.lastLineWith ("Render Complete");
+    return line.startsWith ("Total: ") ? line.fromFirstOccurrenceOf ("Total: ", false, false).getDoubleValue()
+                                       : -1.0;
 }
 } // namespace
 
@@ -141,6 +150,34 @@ TEST_F (RenderPipeline, AreaRendersDuringAThreadRunWhenItCompletes)
     EXPECT_TRUE (effect->lastContext.callerFlag);
     EXPECT_FALSE (main->isBusy());
     EXPECT_EQ (main->getDocument()->getImage(), shown);
+}
+
+TEST_F (RenderPipeline, TheLoggedTimeOfARenderCountsFromItsOwnStart)
+{
+    sxtest::LogCapture log;
+    constexpr int idleMs = 400; // a dialog standing open, nothing rendering
+
+    // A save's full-resolution render, started long after the last preview: its figure is no more
+    // than its own duration.
+    startHeldRender();
+    releaseAndFinish();
+    juce::Thread::sleep (idleMs);
+    const auto start = juce::Time::currentTimeMillis();
+    SxImageRgbaBytes* result = main->renderHiRes();
+    const auto took = juce::Time::currentTimeMillis() - start;
+    ASSERT_NE (result, nullptr);
+    result->release();
+    EXPECT_GE (lastLoggedRenderSeconds (log), 0.0);
+    EXPECT_LE (lastLoggedRenderSeconds (log), static_cast<double> (took) / 1000.0 + 0.0005);
+
+    // A request dropped while a preview renders starts nothing: the preview still counts from its
+    // own beginning.
+    startHeldRender();
+    juce::Thread::sleep (idleMs);
+    effect->invalidate (true);
+    main->startPreviewRender (true, nullptr);
+    releaseAndFinish();
+    EXPECT_GE (lastLoggedRenderSeconds (log), idleMs / 1000.0 - 0.0005);
 }
 
 TEST_F (RenderPipeline, PreviewScaleFollowsThePhotoLayersImage)

@@ -23,6 +23,16 @@ public:
         return false;
     }
 
+    // The last line that holds the text; empty when none does.
+    juce::String lastLineWith (const juce::String& text) const
+    {
+        const juce::ScopedLock hold (lock);
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].contains (text))
+                return lines[i];
+        return {};
+    }
+
 protected:
     void logMessage (const juce::String& message) override
     {
