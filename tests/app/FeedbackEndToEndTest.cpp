@@ -127,6 +127,21 @@ protected:
         }
     }
 
+    // The bubble's text editor once it shows (null when it never does), held so that an editor
+    // deleted while messages are pumped reads as null rather than as freed memory.
+    juce::Component::SafePointer<juce::TextEditor> shownBubbleEditor()
+    {
+        juce::Component::SafePointer<juce::TextEditor> editor;
+        pumpUntil (
+            [&]
+            {
+                editor = dynamic_cast<juce::TextEditor*> (
+                    findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
+                return editor != nullptr;
+            });
+        return editor;
+    }
+
     // The font box's open list: the window whose rows are the box's fonts.
     static juce::Component* fontListOf (const juce::ComboBox& box)
     {
@@ -439,16 +454,11 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     ASSERT_TRUE (waitForRender (*main));
 
     // Typing without Return or leaving the editor: the board follows.
-    juce::TextEditor* editor = nullptr;
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        {
-            editor = dynamic_cast<juce::TextEditor*> (
-                findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
-            return editor != nullptr;
-        }));
+    const auto editor = shownBubbleEditor();
+    ASSERT_NE (editor, nullptr);
     scrollIntoView (*editor);
-    ASSERT_TRUE (clickUntil ([&] { return editor; }, [&] { return editor->hasKeyboardFocus (true); }));
+    ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
+                             [&] { return editor != nullptr && editor->hasKeyboardFocus (true); }));
     const auto textBefore = bubble->textEditorString;
     const auto boardBefore = canvasPixels (*main);
     xdo ({"key", "End"});
@@ -504,19 +514,13 @@ TEST_F (FeedbackEndToEnd, PastedLettersTheBubblesFontLacksTakeAFontThatWritesThe
     bubble->updateControls();
     ASSERT_TRUE (waitForRender (*main));
 
-    juce::TextEditor* editor = nullptr;
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        {
-            editor = dynamic_cast<juce::TextEditor*> (
-                findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
-            return editor != nullptr;
-        },
-        5000));
+    const auto editor = shownBubbleEditor();
+    ASSERT_NE (editor, nullptr);
     scrollIntoView (*editor);
-    ASSERT_TRUE (clickUntil ([&] { return editor; }, [&] { return editor->hasKeyboardFocus (true); }));
+    ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
+                             [&] { return editor != nullptr && editor->hasKeyboardFocus (true); }));
     ASSERT_TRUE (pumpUntil (
-        [&] { return bubble->fontBox != nullptr && bubble->fontBox->getSelectedId() == latinOnly; }, 3000));
+        [&] { return bubble->fontBox != nullptr && bubble->fontBox->getSelectedId() == latinOnly; }));
     const auto text = juce::String::fromUTF8 ("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
                                               "\xce\x93\xce\xb5\xce\xb9\xce\xac");
     // Pasted: xdotool's typing of letters outside the keyboard map drops some of them.
