@@ -374,7 +374,8 @@ TEST_F (KeysAfterDialogsEndToEnd, ATypedExtensionChoosesTheFormatAndTheReplaceQu
     const auto drawing = saveDialog->getBrowser().getRoot().getChildFile ("drawing.png");
     const auto appended = drawing.getSiblingFile ("drawing.png.jpg");
     xdo ({"type", "--delay", "5", "drawing.png"});
-    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return nameBoxOf (*saveDialog)->getText() == "drawing.png"; }))
+        << "the name box holds \"" << nameBoxOf (*saveDialog)->getText() << "\"";
     key ("Return");
     ASSERT_TRUE (pumpUntil ([] { return findAnywhere<sx::ImageSavePanelComponent>() == nullptr; }));
     ASSERT_TRUE (pumpUntil ([&] { return sxtest::photoFormatByMagic (drawing) == "PNG"; }))
