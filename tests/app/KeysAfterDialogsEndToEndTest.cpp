@@ -705,7 +705,7 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
             [&]
             {
                 auto* dialog = saveDialog();
-                return dialog != nullptr && nameBoxReady (*dialog) && dialog->getPeer()->isFocused();
+                return dialog != nullptr && nameBoxReady (*dialog);
             });
     };
     // Types over the selected name.

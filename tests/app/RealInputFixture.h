@@ -263,12 +263,16 @@ protected:
         auto* browser = findIn<juce::FileBrowserComponent> (dialog, [] (auto&) { return true; });
         return browser != nullptr ? sx::fileNameBox (*browser) : nullptr;
     }
-    // The name box has the keyboard focus with its whole text selected.
+    // The name box has the keyboard focus with its whole text selected, and its window the system's.
     static bool nameBoxReady (juce::Component& dialog)
     {
+        // On a busy machine the dialog focuses its name box before the display hands its window the
+        // keys, and keys typed then go elsewhere.
         auto* box = nameBoxOf (dialog);
+        auto* peer = dialog.getPeer();
         return box != nullptr && box->hasKeyboardFocus (false) && box->getText().isNotEmpty() &&
-               box->getHighlightedRegion() == juce::Range<int> (0, box->getText().length());
+               box->getHighlightedRegion() == juce::Range<int> (0, box->getText().length()) &&
+               peer != nullptr && peer->isFocused();
     }
 
     static bool colourNear (juce::Colour c, juce::uint32 argb, int tolerance = 3)
