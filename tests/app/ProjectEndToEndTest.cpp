@@ -365,7 +365,6 @@ TEST_F (ProjectEndToEnd, TheGetPhotoButtonOffersAPhotoOrAProjectWhenThereIsAProj
         auto* popover = main->getProjectPopover();
         return popover != nullptr && popover->getCallOut() != nullptr && popover->getCallOut()->isShowing();
     };
-    auto chooser = [] { return findAnywhere<juce::FileChooserDialogBox>(); };
 
     ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown)) << "no pop-over at the get-photo button";
     pump (300);
@@ -383,7 +382,7 @@ TEST_F (ProjectEndToEnd, TheGetPhotoButtonOffersAPhotoOrAProjectWhenThereIsAProj
     clickAt (screenCentre (*popover->getItemButton (0)));
     ASSERT_TRUE (pumpUntil ([&] { return photoPanels == 1; })) << "Open Image reached no photo panel";
     EXPECT_FALSE (popoverShown());
-    EXPECT_EQ (chooser(), nullptr);
+    EXPECT_EQ (dialogNamed ("Open Project"), nullptr);
 
     // Escape closes the pop-over without a choice; the next click opens a new one.
     ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown));
@@ -391,19 +390,31 @@ TEST_F (ProjectEndToEnd, TheGetPhotoButtonOffersAPhotoOrAProjectWhenThereIsAProj
     ASSERT_TRUE (tryUntil ([&] { key ("Escape"); }, [&] { return !popoverShown(); }));
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (photoPanels, 1);
-    EXPECT_EQ (chooser(), nullptr);
+    EXPECT_EQ (dialogNamed ("Open Project"), nullptr);
 
-    // "Open Project": the project panel; Escape closes it and the keys work again.
+    // "Open Project": the project panel; Escape closes it and the keys work again. The panel runs a
+    // modal loop of its own, so its Escape is scripted (sxtest::ScriptedInput).
     ASSERT_TRUE (clickUntil (getPhotoButton, popoverShown));
     pump (300);
-    ASSERT_TRUE (clickUntil ([main] { return main->getProjectPopover()->getItemButton (1); },
-                             [&] { return chooser() != nullptr; }))
-        << "Open Project reached no project panel";
-    pump (300);
-    screenshot ("project-popover-project-panel");
+    {
+        sxtest::ScriptedInput script ({
+            {[]
+             {
+                 auto* panel = dialogNamed ("Open Project");
+                 return panel != nullptr && panel->isShowing() && panel->getPeer() != nullptr &&
+                        panel->getPeer()->isFocused();
+             },
+             [] {
+                 return juce::StringArray{"key", "Escape"};
+             }},
+        });
+        ASSERT_TRUE (clickUntil ([main] { return main->getProjectPopover()->getItemButton (1); },
+                                 [&] { return script.finished() && dialogNamed ("Open Project") == nullptr; }))
+            << "Open Project reached no project panel, or Escape did not close it (script step "
+            << script.stepsDone() << ")";
+    }
     EXPECT_EQ (photoPanels, 1);
     EXPECT_FALSE (popoverShown());
-    ASSERT_TRUE (tryUntil ([&] { raise (*chooser()); key ("Escape"); }, [&] { return chooser() == nullptr; }));
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     quitApplication();
 
