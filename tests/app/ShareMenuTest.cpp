@@ -213,7 +213,13 @@ TEST_F (ShareMenu, CancellingTheSaveBeforeAnOpenKeepsTheWork)
         << "no save dialog";
     EXPECT_EQ (values->getValue ("NeedsToLoadImagePath"), project.getFullPathName());
     modal()->exitModalState (0); // Cancel
-    pumpUntil ([&] { return modal() == nullptr; });
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (modal());
+            return dialog == nullptr || dialog->getName() != "Save Project";
+        }))
+        << "the save dialog stayed";
     for (int i = 0; i < 20; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
