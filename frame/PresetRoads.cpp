@@ -18,6 +18,7 @@
 #include "platform/AppPaths.h"
 #include "platform/SafeFileWrite.h"
 #include "ui/BoundsExpression.h"
+#include "ui/SxDestructiveQuestion.h"
 #include "platform/SettingsFiles.h"
 
 namespace
@@ -68,22 +69,22 @@ public:
     GenericAppComponent::PresetWrite result;
 };
 
+// The person's preset or project is at stake: Return and Escape keep it, only Replace replaces it.
 void askToReplace (GenericAppComponent& main, const juce::String& title, const juce::String& message,
                    std::function<void (bool)> answer)
 {
     if (auto* canvas = main.getDocument())
         canvas->setMouseCursor (juce::MouseCursor::NormalCursor);
     juce::Component::SafePointer<GenericAppComponent> self (&main);
-    juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, message, &main,
-                                             juce::ModalCallbackFunction::create (
-                                                 [self, answer] (int result)
-                                                 {
-                                                     if (self == nullptr)
-                                                         return;
-                                                     if (auto* tool = self->getActiveTool())
-                                                         tool->updateMouseCursor();
-                                                     answer (result == 1);
-                                                 }));
+    sx::askBeforeDestroying (title, message, "Replace", &main,
+                             [self, answer] (bool replace)
+                             {
+                                 if (self == nullptr)
+                                     return;
+                                 if (auto* tool = self->getActiveTool())
+                                     tool->updateMouseCursor();
+                                 answer (replace);
+                             });
 }
 } // namespace
 
