@@ -136,6 +136,53 @@ TEST_F (PresetRoads, AnExistingNameAsksFirstAndReplacingClearsTheOldFiles)
     }
 }
 
+TEST_F (PresetRoads, TheReplaceQuestionsKeepTheFileOnReturnAndEscape)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    main->addToDesktop (0);
+    main->setVisible (true);
+    // The frame's own questions, not the probe's stand-in.
+    using Ask = void (*) (GenericAppComponent&, std::function<void (bool)>);
+    const struct
+    {
+        const char* title;
+        Ask ask;
+    } questions[] = {
+        {"Replace Preset?",
+         [] (GenericAppComponent& frame, std::function<void (bool)> answer)
+         { frame.GenericAppComponent::askToReplacePreset ("Kept", std::move (answer)); }},
+        {"Replace Project?",
+         [] (GenericAppComponent& frame, std::function<void (bool)> answer)
+         { frame.GenericAppComponent::askToReplaceProject ("Kept", std::move (answer)); }},
+    };
+    const struct
+    {
+        const char* name;
+        juce::KeyPress key;
+        bool replaces;
+    } presses[] = {
+        {"Return", juce::KeyPress (juce::KeyPress::returnKey), false},
+        {"Escape", juce::KeyPress (juce::KeyPress::escapeKey), false},
+        {"Alt+R", juce::KeyPress ('r', juce::ModifierKeys::altModifier, 0), true},
+    };
+    for (const auto& question : questions)
+        for (const auto& press : presses)
+        {
+            SCOPED_TRACE (juce::String (question.title) + " " + press.name);
+            std::vector<bool> answers;
+            question.ask (*main, [&] (bool replace) { answers.push_back (replace); });
+            auto* alert = dynamic_cast<juce::AlertWindow*> (
+                juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            ASSERT_NE (alert, nullptr);
+            EXPECT_EQ (alert->getName(), question.title);
+            alert->getPeer()->handleKeyPress (press.key);
+            ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); })) << "no answer";
+            EXPECT_EQ (answers, std::vector<bool> ({press.replaces}));
+            EXPECT_TRUE (sxtest::waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+        }
+}
+
 TEST_F (PresetRoads, NamesThatLeaveTheFolderOrSplitFavouritesAreRefused)
 {
     for (auto* name : {"../x", "a/b", "..", ".", "A;B", "line\nbreak"})
