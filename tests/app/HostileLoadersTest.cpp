@@ -239,7 +239,8 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
     {
         Launch later ({app, file.getFullPathName().toStdString()});
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
-        EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (told); }))
+        const juce::String message = told; // a lambda may not capture a structured binding (clang)
+        EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (message); }))
             << log.loadFileAsString();
     }
     running.interrupt();
