@@ -61,7 +61,7 @@ protected:
         return alerts;
     }
 
-    // Clicks OK on the alert shown last and waits until no alert is left and nothing is modal.
+    // Clicks OK on the alert shown last and waits until no alert is left.
     bool clickOkAndWaitUntilNoAlertIsLeft()
     {
         const auto alerts = shownAlerts();
@@ -77,9 +77,9 @@ protected:
                 for (auto* child : app->getMainComponent()->getChildren())
                     if (dynamic_cast<SxAlertComponent*> (child) != nullptr)
                         return false;
-                return juce::Component::getCurrentlyModalComponent() == nullptr;
-            },
-            10000);
+                // Only the alert: a first launch's tips may come up modal meanwhile.
+                return dynamic_cast<SxAlertComponent*> (juce::Component::getCurrentlyModalComponent()) == nullptr;
+            });
     }
 
     juce::String previousRuntime;
