@@ -61,7 +61,7 @@ protected:
         return alerts;
     }
 
-    // Clicks OK on the alert shown last and waits until no alert is left.
+    // Clicks OK on the alert shown last and waits until no alert is left unanswered.
     bool clickOkAndWaitUntilNoAlertIsLeft()
     {
         const auto alerts = shownAlerts();
@@ -71,15 +71,8 @@ protected:
             if (auto* button = dynamic_cast<juce::Button*> (child);
                 button != nullptr && button->getName() == "sxAlertDoneButton")
                 button->triggerClick();
-        return pumpUntil (
-            [this]
-            {
-                for (auto* child : app->getMainComponent()->getChildren())
-                    if (dynamic_cast<SxAlertComponent*> (child) != nullptr)
-                        return false;
-                // Only the alert: a first launch's tips may come up modal meanwhile.
-                return dynamic_cast<SxAlertComponent*> (juce::Component::getCurrentlyModalComponent()) == nullptr;
-            });
+        // The sheet then slides away in its own time; what counts is that none is shown unanswered.
+        return pumpUntil ([this] { return shownAlerts().empty(); });
     }
 
     juce::String previousRuntime;
