@@ -61,18 +61,33 @@ protected:
         return alerts;
     }
 
+    juce::String shownTitles() const
+    {
+        juce::StringArray titles;
+        for (auto* alert : shownAlerts())
+            titles.add (alert->getTitle() + ": " + alert->getMessage());
+        return "shown: " + titles.joinIntoString (" | ");
+    }
+
     // Clicks OK on the alert shown last and waits until no alert is left unanswered.
     bool clickOkAndWaitUntilNoAlertIsLeft()
     {
-        const auto alerts = shownAlerts();
-        if (alerts.empty())
+        if (shownAlerts().empty())
             return false;
-        for (auto* child : alerts.back()->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child);
-                button != nullptr && button->getName() == "sxAlertDoneButton")
-                button->triggerClick();
-        // The sheet then slides away in its own time; what counts is that none is shown unanswered.
-        return pumpUntil ([this] { return shownAlerts().empty(); });
+        // Clicked again, as a person would, when a sheet still sliding in took no click; the sheet
+        // then slides away in its own time: what counts is that none is shown unanswered.
+        return sxtest::retryUntil (
+            [this]
+            {
+                const auto alerts = shownAlerts();
+                if (alerts.empty())
+                    return;
+                for (auto* child : alerts.back()->getChildren())
+                    if (auto* button = dynamic_cast<juce::Button*> (child);
+                        button != nullptr && button->getName() == "sxAlertDoneButton")
+                        button->triggerClick();
+            },
+            [this] { return shownAlerts().empty(); });
     }
 
     juce::String previousRuntime;
@@ -94,7 +109,7 @@ TEST_F (OpenFailureAlert, ALaunchsNamesThatCannotOpenAreToldInOneAlertThatOneCli
                "31 files could not be opened:\n\"ov\\xc0\\x80.jpg\", \"missing-0000.png\", "
                "\"missing-0001.png\", \"missing-0002.png\", \"missing-0003.png\" and 26 more.");
     screenshot ("open-failures-launch");
-    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft());
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
 
     // The next failure, after the alert has gone, is an alert of its own in its own words.
     app->openPaths ({folder.child ("later.png").getFullPathName()});
@@ -144,5 +159,5 @@ TEST_F (OpenFailureAlert, HandOversWhileTheAlertShowsJoinItAndAGoodPhotoAmongThe
                "2053 files could not be opened:\n\"first-0000.png\", \"first-0001.png\", \"first-0002.png\", "
                "\"later0-0000.png\", \"later0-0001.png\" and 2048 more.");
     screenshot ("open-failures-flood");
-    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft());
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
 }
