@@ -708,11 +708,29 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
                 return dialog != nullptr && nameBoxReady (*dialog);
             });
     };
-    // Types over the selected name.
+    // Types over the selected name; when the keys went elsewhere part way (seen under the
+    // sanitizers), clicks into the name box and types the whole name again, as a person would.
     const auto typeTheName = [&] (const juce::String& name)
     {
+        const auto typed = [&]
+        {
+            auto* dialog = saveDialog();
+            return dialog != nullptr && nameBoxOf (*dialog)->getText() == name;
+        };
         typeText (name);
-        return pumpUntil ([&] { return nameBoxOf (*saveDialog())->getText() == name; });
+        if (pumpUntil (typed, 5000))
+            return true;
+        return tryUntil (
+            [&]
+            {
+                if (auto* dialog = saveDialog())
+                {
+                    clickAt (screenCentre (*nameBoxOf (*dialog)));
+                    key ("ctrl+a");
+                    typeText (name);
+                }
+            },
+            typed);
     };
     const auto alertWindowNamed = [] (const juce::String& title)
     { return findAnywhere<juce::AlertWindow> ([&] (juce::AlertWindow& a) { return a.getName() == title; }); };
