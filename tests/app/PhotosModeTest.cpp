@@ -11,6 +11,7 @@
 #include "support/CameraPhoto.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
+#include "ui/SxAlertComponent.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -184,8 +185,11 @@ TEST_F (PhotosMode, AFailedApplyKeepsThePhotoAndTheProgram)
     EXPECT_EQ (sxtest::readBytes (adjustments), recordBytes);
     EXPECT_EQ (main->quits, 0);
     EXPECT_EQ (container.findChildFiles (juce::File::findFiles, false).size(), 3); // no temporary left
+    // One for each refusal. The file-size limit may also catch a settings save that falls inside it,
+    // which is told in an alert of its own.
     int alerts = 0;
     for (auto* child : main->getChildren())
-        alerts += child->getName() == "errorAlert" ? 1 : 0;
-    EXPECT_EQ (alerts, 2); // one for each refusal
+        if (auto* alert = dynamic_cast<SxAlertComponent*> (child))
+            alerts += alert->getTitle() == "Cannot Apply to Photo" ? 1 : 0;
+    EXPECT_EQ (alerts, 2);
 }
