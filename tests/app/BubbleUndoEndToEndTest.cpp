@@ -127,9 +127,15 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
     const SxBounds box = quadBoundingBox (*bubble);
     const float y = (box.top + box.bottom) / 2.0f, inset = (box.right - box.left) / 4.0f;
     const int beforeStroke = main->getUndoRing().getCurrentIndex();
-    // Dragged again, as a person would, when a busy machine lost the stroke.
+    // Dragged again, as a person would, when a busy machine lost the stroke; tips that came up late
+    // (modal) are closed first.
     ASSERT_TRUE (tryUntil (
-        [&] { dragAt (onScreen (canvas, box.left + inset, y), onScreen (canvas, box.right - inset, y)); },
+        [&]
+        {
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                modal->exitModalState (0);
+            dragAt (onScreen (canvas, box.left + inset, y), onScreen (canvas, box.right - inset, y));
+        },
         [&] { return main->getUndoRing().getCurrentIndex() > beforeStroke; }))
         << "the stroke is no step";
     ASSERT_TRUE (waitForRender (*main));
