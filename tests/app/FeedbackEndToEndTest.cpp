@@ -142,6 +142,20 @@ protected:
         return editor;
     }
 
+    // The bubble's editor, scrolled into view and clicked until it has the keys (null when it
+    // never does).
+    juce::Component::SafePointer<juce::TextEditor> bubbleEditorWithTheKeys()
+    {
+        auto editor = shownBubbleEditor();
+        if (editor == nullptr)
+            return editor;
+        scrollIntoView (*editor);
+        if (!clickUntil ([&] { return editor.getComponent(); },
+                         [&] { return editor != nullptr && editor->hasKeyboardFocus (true); }))
+            return {};
+        return editor;
+    }
+
     // The font box's open list: the window whose rows are the box's fonts.
     static juce::Component* fontListOf (const juce::ComboBox& box)
     {
@@ -454,11 +468,8 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     ASSERT_TRUE (waitForRender (*main));
 
     // Typing without Return or leaving the editor: the board follows.
-    const auto editor = shownBubbleEditor();
-    ASSERT_NE (editor, nullptr);
-    scrollIntoView (*editor);
-    ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
-                             [&] { return editor != nullptr && editor->hasKeyboardFocus (true); }));
+    const auto editor = bubbleEditorWithTheKeys();
+    ASSERT_NE (editor, nullptr) << "the bubble's editor did not take the keys";
     const auto textBefore = bubble->textEditorString;
     const auto boardBefore = canvasPixels (*main);
     xdo ({"key", "End"});
@@ -514,11 +525,8 @@ TEST_F (FeedbackEndToEnd, PastedLettersTheBubblesFontLacksTakeAFontThatWritesThe
     bubble->updateControls();
     ASSERT_TRUE (waitForRender (*main));
 
-    const auto editor = shownBubbleEditor();
-    ASSERT_NE (editor, nullptr);
-    scrollIntoView (*editor);
-    ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
-                             [&] { return editor != nullptr && editor->hasKeyboardFocus (true); }));
+    const auto editor = bubbleEditorWithTheKeys();
+    ASSERT_NE (editor, nullptr) << "the bubble's editor did not take the keys";
     ASSERT_TRUE (pumpUntil (
         [&] { return bubble->fontBox != nullptr && bubble->fontBox->getSelectedId() == latinOnly; }));
     const auto text = juce::String::fromUTF8 ("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
