@@ -7,16 +7,64 @@ namespace sx
 {
 namespace
 {
+bool anyWindowAlwaysOnTop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isAlwaysOnTop())
+            return true;
+    return false;
+}
+
+float scaleAround (const juce::Component* centre)
+{
+    return centre != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centre) : 1.0f;
+}
+
 juce::DialogWindow* createDialogWindow (juce::DialogWindow::LaunchOptions& options)
 {
     options.dialogBackgroundColour = juce::Colour (palette::panelBody);
     options.useNativeTitleBar = false;
     options.escapeKeyTriggersCloseButton = true;
-    auto* window = options.create();
+    auto* window = new DialogFrame (options);
     window->setLookAndFeel (&sxDialogLookAndFeel());
     return window;
 }
 } // namespace
+
+DialogFrame::DialogFrame (juce::DialogWindow::LaunchOptions& options)
+    : juce::DialogWindow (options.dialogTitle, options.dialogBackgroundColour,
+                          options.escapeKeyTriggersCloseButton, true,
+                          scaleAround (options.componentToCentreAround))
+{
+    if (options.content.willDeleteObject())
+        setContentOwned (options.content.release(), true);
+    else
+        setContentNonOwned (options.content.release(), true);
+    centreAroundComponent (options.componentToCentreAround, getWidth(), getHeight());
+    setResizable (options.resizable, options.useBottomRightCornerResizer);
+    setUsingNativeTitleBar (options.useNativeTitleBar);
+    setAlwaysOnTop (anyWindowAlwaysOnTop());
+}
+
+void DialogFrame::passFocusTo (juce::Component& control)
+{
+    focusTarget = &control;
+}
+
+void DialogFrame::focusGained (FocusChangeType cause)
+{
+    juce::DialogWindow::focusGained (cause);
+    if (focusTarget != nullptr && hasKeyboardFocus (false) && focusTarget->isShowing() &&
+        focusTarget->getWantsKeyboardFocus() && focusTarget->isEnabled())
+        focusTarget->grabKeyboardFocus();
+}
+
+void DialogFrame::closeButtonPressed()
+{
+    // As the framework's own dialog window: hiding it ends its modal state.
+    setVisible (false);
+}
 
 juce::DialogWindow* launchDialogWindow (juce::DialogWindow::LaunchOptions& options)
 {
@@ -52,6 +100,8 @@ void FileNameBoxFocus::timerCallback()
 {
     if (box != nullptr && box->isShowing())
     {
+        if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
+            frame->passFocusTo (*box);
         box->grabKeyboardFocus();
         if (box->hasKeyboardFocus (false))
         {

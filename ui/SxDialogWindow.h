@@ -11,6 +11,25 @@
 
 namespace sx
 {
+// The window the kit's dialogs show in: the framework's dialog window, set up from the launch
+// options as the framework sets up its own, but for the keyboard focus the window itself receives.
+// The window system hands a new window the focus a while after it comes up (on a busy machine,
+// after the dialog has focused its first control), and the framework then gives it to the window,
+// where typed keys do nothing. This window passes it on to the control named with passFocusTo, and
+// so does it with the focus a click on its background would give it.
+class DialogFrame : public juce::DialogWindow
+{
+public:
+    explicit DialogFrame (juce::DialogWindow::LaunchOptions& options);
+
+    void passFocusTo (juce::Component& control);
+    void focusGained (FocusChangeType cause) override;
+    void closeButtonPressed() override;
+
+private:
+    juce::Component::SafePointer<juce::Component> focusTarget;
+};
+
 // Shows the options' content in a kit dialog window, modal, and returns at once; the window deletes
 // itself when its modal state ends.
 juce::DialogWindow* launchDialogWindow (juce::DialogWindow::LaunchOptions& options);
@@ -23,8 +42,9 @@ int runDialogWindow (juce::DialogWindow::LaunchOptions& options);
 juce::TextEditor* fileNameBox (juce::FileBrowserComponent& browser);
 
 // Gives a browser's file-name box the keyboard focus with its whole text selected, as soon as the
-// browser's window can take it (tried for two seconds while the window comes up). A member of the
-// dialog's content, so that it goes with it.
+// browser's window can take it (tried for two seconds while the window comes up), and makes it the
+// control a DialogFrame passes the focus on to. A member of the dialog's content, so that it goes
+// with it.
 class FileNameBoxFocus : private juce::Timer
 {
 public:
