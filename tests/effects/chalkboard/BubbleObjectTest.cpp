@@ -376,10 +376,12 @@ TEST_F (BubbleTest, ControlChangesAndACommittedTextPushUndo)
     EXPECT_EQ (host.areas.size(), 2u);
     EXPECT_FALSE (item.maskDirty) << "the bubble's strength slider does not mark its masks";
 
+    // A text no new bubble starts with: a new bubble's undo snapshot holds its drawn preset text,
+    // and committing that same text is rightly no step.
     juce::TextEditor editor;
-    editor.setText ("Out With Friends", false);
+    editor.setText ("Out Until Six", false);
     item.textCommitted (editor);
-    EXPECT_EQ (item.textEditorString, "Out With Friends");
+    EXPECT_EQ (item.textEditorString, "Out Until Six");
     ASSERT_TRUE (item.picture);
     EXPECT_EQ (host.areas.size(), 3u);
     EXPECT_EQ (host.areas.back(), quadBoundingBox (item));
