@@ -104,6 +104,13 @@ protected:
     {
         return findAnywhere<SxAlertComponent> ([] (SxAlertComponent& a) { return !a.dismissed; });
     }
+    // That sheet once it has dropped in: while it moves it takes no key or click (on a busy
+    // machine the drop takes longer than its 300 ms).
+    static bool alertAtRest()
+    {
+        auto* alert = shownAlert();
+        return alert != nullptr && !alert->animator.isAnimating (alert);
+    }
     static juce::String alertTitle (SxAlertComponent& alert)
     {
         auto* title = dynamic_cast<juce::Label*> (findShowingNamed (alert, "SxAlertLabel"));
@@ -351,10 +358,8 @@ TEST_F (KeysAfterDialogsEndToEnd, SaveOpenAndPrintDialogsGiveTheKeysBackAndTakeT
     ASSERT_TRUE (notAPhoto.replaceWithText ("these bytes are no picture"));
     const auto board = canvasPixels (*main);
     ASSERT_TRUE (typePathIntoOpenDialog ("Open", notAPhoto, [this] { key ("ctrl+o"); }));
-    ASSERT_TRUE (pumpUntil ([&] { return shownAlert() != nullptr; }))
-        << "no alert after a file that is no photo";
+    ASSERT_TRUE (pumpUntil (alertAtRest)) << "no alert after a file that is no photo";
     EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Photo");
-    pump (300);
     key ("Return");
     ASSERT_TRUE (pumpUntil ([&] { return findAnywhere<SxAlertComponent>() == nullptr; }))
         << "Return did not dismiss the alert";
@@ -642,10 +647,8 @@ TEST_F (KeysAfterDialogsEndToEnd, AnAlertRaisedFromAMenuAnswersEscapeAndReturn)
         SCOPED_TRACE (closing.toStdString());
         ASSERT_TRUE (chooseFromMenu ("Help", "Parlume Info"));
         moveTo (away, 200);
-        ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr; }))
-            << "no alert when no browser started";
+        ASSERT_TRUE (pumpUntil (alertAtRest)) << "no alert when no browser started";
         EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Web Page");
-        pump (400); // the sheet has dropped in
         screenshot ("web-page-alert-from-the-menu");
         key (closing);
         ASSERT_TRUE (pumpUntil ([] { return findAnywhere<SxAlertComponent>() == nullptr; }))
@@ -788,10 +791,9 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     const auto expectRefusedUnasked = [&] (const juce::String& what)
     {
         SCOPED_TRACE (what.toStdString());
-        ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr; })) << "no alert";
+        ASSERT_TRUE (pumpUntil (alertAtRest)) << "no alert";
         EXPECT_EQ (alertTitle (*shownAlert()), "Cannot Open Project");
         EXPECT_EQ (alertWindowNamed ("Save Project?"), nullptr) << "asked before refusing";
-        pump (300);
         key ("Return");
         ASSERT_TRUE (pumpUntil ([] { return findAnywhere<SxAlertComponent>() == nullptr; }));
         EXPECT_EQ (values->getValue ("ImagePath"), photoPath);
