@@ -2,6 +2,7 @@
 #include "support/TempFolder.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
@@ -129,16 +130,20 @@ TEST (ChalkResources, ArtworkDecodedAheadIsDecodedOnceAndHandedOutAsCopies)
 
 TEST (ChalkResources, ANewPhotoObjectsTextureIsDecodedBeforeTheFirstRenderAsksForIt)
 {
-    // Each draw of the photo object's random texture: the first of the group is left to the
-    // start-up's decoding, any other is decoded as soon as the photo is set, and the render's copy
-    // is then taken from it without decoding again.
-    int drawnOther = 0;
-    for (int attempt = 0; attempt < 8; ++attempt)
+    // Each draw of the photo object's random texture, one after the other: the first of the group
+    // is left to the start-up's decoding, any other is decoded as soon as the photo is set, and the
+    // render's copy is then taken from it without decoding again. (Drawn at random, all eight
+    // draws of an earlier form of this test once fell on the first.)
+    const std::vector<const char*> names{"first", "second", "third"};
+    for (size_t drawn = 0; drawn < names.size(); ++drawn)
     {
+        SCOPED_TRACE (names[drawn]);
+        const float draw = (static_cast<float> (drawn) + 0.5f) / static_cast<float> (names.size());
+        ScopedEffectRandom fixed ([draw] { return draw; });
         SlowPack pack; // nothing decoded yet
         pack.parallel = true;
-        for (const char* name : {"first.png", "second.png", "third.png"})
-            pack.addFlat (chalk::texturesGroup, name, 16, 8, 40);
+        for (const char* name : names)
+            pack.addFlat (chalk::texturesGroup, juce::String (name) + ".png", 16, 8, 40);
         pack.addFlat (chalk::smudgesGroup, "haze.jpg", 8, 4, 200);
 
         ChalkboardEffect effect;
@@ -148,13 +153,11 @@ TEST (ChalkResources, ANewPhotoObjectsTextureIsDecodedBeforeTheFirstRenderAsksFo
         effect.finishArtworkAhead();
         ASSERT_EQ (effect.getItems().size(), 1u);
         const auto name = dynamic_cast<SxChalkboardFunItem&> (*effect.getItems()[0]).shadingTextureFileName;
-        const bool other = name != "first";
-        drawnOther += other ? 1 : 0;
-        EXPECT_EQ (pack.decodes.load(), other ? 1 : 0) << name;
+        ASSERT_EQ (name, names[drawn]);
+        EXPECT_EQ (pack.decodes.load(), drawn == 0 ? 0 : 1);
         const auto copy = chalk::textureCopy (name);
         ASSERT_NE (copy, nullptr);
         EXPECT_EQ (copy->get (3, 3), 40);
-        EXPECT_EQ (pack.decodes.load(), 1) << name;
+        EXPECT_EQ (pack.decodes.load(), 1);
     }
-    EXPECT_GT (drawnOther, 0);
 }
