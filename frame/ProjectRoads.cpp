@@ -32,7 +32,8 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
     juce::Component::SafePointer<GenericAppComponent> safe (this);
     auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
     sxAskQuestion (
-        "Save Project?", "You have unsaved changes. Would you like to save?", {"Yes", "No", "Cancel"}, owner,
+        "Save Project?", "You have unsaved changes. Would you like to save?",
+        {{"Yes", false}, {"No", true}, {"Cancel", false}}, owner, // No throws the unsaved work away
         [safe, file, project] (int answer)
         {
             auto* self = safe.getComponent();

@@ -4,9 +4,8 @@
 
 namespace
 {
-// The question's window: it takes the keyboard as soon as it shows, trying for two seconds while
-// the window comes up (the keys of a window without the keyboard would go where the pointer is).
-class KitQuestionWindow : public juce::AlertWindow, private juce::Timer
+// The question's window in the kit's dialog look.
+class KitQuestionWindow : public juce::AlertWindow
 {
 public:
     KitQuestionWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
@@ -14,61 +13,182 @@ public:
         : juce::AlertWindow (title, message, icon, associatedComponent)
     {
         setLookAndFeel (&sxDialogLookAndFeel());
-        startTimer (20);
     }
     ~KitQuestionWindow() override { setLookAndFeel (nullptr); }
+};
+
+// The keys of a posed question. Listens to the keys that reach the alert window (those the focused
+// answer left unused, and all of them while the window itself has the keyboard), and gives the
+// keyboard to the default answer as the window comes up. Owned by the question's modal callback,
+// which outlives the window.
+class QuestionKeys : public juce::KeyListener, private juce::Timer
+{
+public:
+    QuestionKeys (juce::AlertWindow& window, const std::vector<SxQuestionAnswer>& answers) : alert (&window)
+    {
+        for (int i = 0; i < static_cast<int> (answers.size()); ++i)
+        {
+            // The window ends its modal state with the answer's index + 1 (0 when it is closed).
+            window.addButton (answers[size_t (i)].text, i + 1);
+            auto* button = buttonOf (window, answers[size_t (i)].text);
+            jassert (button != nullptr);
+            buttons.push_back (button);
+            if (answers[size_t (i)].discards)
+            {
+                button->setWantsKeyboardFocus (false);
+                discarding.push_back (true);
+                continue;
+            }
+            discarding.push_back (false);
+            if (defaultIndex < 0)
+                defaultIndex = i;
+            escapeIndex = i;
+            sxMarkAsQuestionAnswer (*button, defaultIndex == i);
+        }
+        jassert (defaultIndex >= 0); // a question needs an answer that keeps what the person has
+        for (int i = 0; i < static_cast<int> (answers.size()); ++i)
+            keysOf.push_back (keysFor (answers, i));
+        window.addKeyListener (this);
+        startTimer (20);
+    }
+
+    ~QuestionKeys() override
+    {
+        if (alert != nullptr)
+            alert->removeKeyListener (this);
+    }
+
+    // The answer a closed window gives (0 from the window itself).
+    int answerFor (int modalResult) const { return modalResult <= 0 ? escapeIndex : modalResult - 1; }
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        if (alert == nullptr || !alert->isCurrentlyModal())
+            return false;
+        if (key == juce::KeyPress (juce::KeyPress::escapeKey))
+            return press (escapeIndex);
+        if (key == juce::KeyPress (juce::KeyPress::returnKey))
+            return press (drawnChoice());
+        if (key.getKeyCode() == juce::KeyPress::tabKey && !key.getModifiers().isCommandDown() &&
+            !key.getModifiers().isAltDown())
+        {
+            moveFocus (key.getModifiers().isShiftDown() ? -1 : 1);
+            return true;
+        }
+        for (int i = 0; i < static_cast<int> (keysOf.size()); ++i)
+            for (const auto& k : keysOf[size_t (i)])
+                if (key == k)
+                    return press (i);
+        return false;
+    }
 
 private:
+    static juce::TextButton* buttonOf (juce::AlertWindow& window, const juce::String& text)
+    {
+        for (auto* child : window.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
+    // Alt and the first letter for every answer; the plain letter too for a safe one. Only a letter
+    // that no other answer starts with.
+    static std::vector<juce::KeyPress> keysFor (const std::vector<SxQuestionAnswer>& answers, int index)
+    {
+        const auto letter = juce::CharacterFunctions::toLowerCase (answers[size_t (index)].text[0]);
+        if (letter == 0)
+            return {};
+        for (int i = 0; i < static_cast<int> (answers.size()); ++i)
+            if (i != index && juce::CharacterFunctions::toLowerCase (answers[size_t (i)].text[0]) == letter)
+                return {};
+        std::vector<juce::KeyPress> keys{juce::KeyPress (static_cast<int> (letter), juce::ModifierKeys::altModifier, 0)};
+        if (!answers[size_t (index)].discards)
+            keys.emplace_back (static_cast<int> (letter));
+        return keys;
+    }
+
+    // The safe answer drawn as chosen, which Return presses.
+    int drawnChoice() const
+    {
+        for (int i = 0; i < static_cast<int> (buttons.size()); ++i)
+            if (!discarding[size_t (i)] && buttons[size_t (i)] != nullptr && sxDrawsAsReturnButton (*buttons[size_t (i)]))
+                return i;
+        return defaultIndex;
+    }
+
+    bool press (int index)
+    {
+        auto* button = buttons[size_t (index)].getComponent();
+        if (button == nullptr || !button->isEnabled())
+            return false;
+        button->triggerClick();
+        return true;
+    }
+
+    // Tab: the focus (and the drawn choice with it) to the next safe answer round the question.
+    void moveFocus (int step)
+    {
+        const int count = static_cast<int> (buttons.size());
+        int i = drawnChoice();
+        for (int n = 0; n < count; ++n)
+        {
+            i = (i + step + count) % count;
+            if (!discarding[size_t (i)])
+                break;
+        }
+        if (auto* button = buttons[size_t (i)].getComponent())
+            button->grabKeyboardFocus();
+    }
+
     void timerCallback() override
     {
-        if (isShowing() && !hasKeyboardFocus (true))
+        if (alert == nullptr || !alert->isCurrentlyModal())
         {
-            toFront (true);
-            grabKeyboardFocus();
+            stopTimer();
+            return;
         }
-        if (hasKeyboardFocus (true) || ++tries > 100)
+        if (alert->isShowing() && !alert->hasKeyboardFocus (true))
+        {
+            alert->toFront (true);
+            if (auto* button = buttons[size_t (defaultIndex)].getComponent())
+                button->grabKeyboardFocus();
+        }
+        if (alert->hasKeyboardFocus (true) || ++tries > 100)
             stopTimer();
     }
 
+    juce::Component::SafePointer<juce::AlertWindow> alert;
+    std::vector<juce::Component::SafePointer<juce::TextButton>> buttons;
+    std::vector<bool> discarding;
+    std::vector<std::vector<juce::KeyPress>> keysOf;
+    int defaultIndex = -1;
+    int escapeIndex = -1;
     int tries = 0;
 };
-
-// The first letter of a button's text as its key, when no other button's text starts with it.
-juce::KeyPress letterKeyOf (const juce::StringArray& buttons, int index)
-{
-    const auto letter = juce::CharacterFunctions::toLowerCase (buttons[index][0]);
-    if (letter == 0)
-        return {};
-    for (int i = 0; i < buttons.size(); ++i)
-        if (i != index && juce::CharacterFunctions::toLowerCase (buttons[i][0]) == letter)
-            return {};
-    return juce::KeyPress (static_cast<int> (letter));
-}
 } // namespace
 
-juce::AlertWindow* sxAskQuestion (const juce::String& title, const juce::String& message,
-                                  const juce::StringArray& buttons, juce::Component* associatedComponent,
-                                  std::function<void (int)> answer, juce::MessageBoxIconType icon)
+void sxPoseQuestion (juce::AlertWindow* alert, const std::vector<SxQuestionAnswer>& answers,
+                     std::function<void (int)> answered)
 {
-    jassert (!buttons.isEmpty());
-    auto* alert = new KitQuestionWindow (title, message, icon, associatedComponent);
-    const int last = buttons.size() - 1;
-    for (int i = 0; i <= last; ++i)
-    {
-        // The window ends its modal state with the button's index + 1; Escape without a button
-        // of its own would end it with 0.
-        const auto mainKey =
-            i == 0 ? juce::KeyPress (juce::KeyPress::returnKey)
-                   : (i == last ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
-        alert->addButton (buttons[i], i + 1, mainKey, letterKeyOf (buttons, i));
-    }
+    jassert (alert != nullptr && !answers.empty());
+    auto keys = std::make_shared<QuestionKeys> (*alert, answers);
     alert->enterModalState (true,
                             juce::ModalCallbackFunction::create (
-                                [answer = std::move (answer), last] (int result)
+                                [answered = std::move (answered), keys] (int result)
                                 {
-                                    if (answer)
-                                        answer (result <= 0 ? last : result - 1);
+                                    if (answered)
+                                        answered (keys->answerFor (result));
                                 }),
                             true);
+}
+
+juce::AlertWindow* sxAskQuestion (const juce::String& title, const juce::String& message,
+                                  const std::vector<SxQuestionAnswer>& answers,
+                                  juce::Component* associatedComponent, std::function<void (int)> answer,
+                                  juce::MessageBoxIconType icon)
+{
+    auto* alert = new KitQuestionWindow (title, message, icon, associatedComponent);
+    sxPoseQuestion (alert, answers, std::move (answer));
     return alert;
 }

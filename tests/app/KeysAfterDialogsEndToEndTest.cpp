@@ -812,7 +812,7 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     // nothing opens.
     const auto question = [&] { return alertWindowNamed ("Save Project?"); };
     main->openProjectWithPrompt (project);
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }))
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr && question()->hasKeyboardFocus (true); }))
         << "no question before unsaved work goes";
     pump (300);
     expectKitDialogLook (grabScreen ("save-project-question"), *question(), "Yes");
@@ -822,12 +822,12 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     EXPECT_EQ (values->getValue ("ImagePath"), photoPath);
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Save Project?\" question's Escape"));
 
-    // N answers No: the project opens, and stays unchanged until a change, so opening another
+    // Alt+N answers No: the project opens, and stays unchanged until a change, so opening another
     // right after asks nothing.
     main->openProjectWithPrompt (project);
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr && question()->hasKeyboardFocus (true); }));
     pump (300);
-    key ("n");
+    key ("alt+n");
     ASSERT_TRUE (
         pumpUntil ([&] { return values->getValue ("ImagePath") == project.getFullPathName(); }))
         << "No did not open the project";
@@ -846,7 +846,7 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.1f));
     const auto copyBefore = bytesOf (copy);
     main->openProjectWithPrompt (project);
-    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr && question()->hasKeyboardFocus (true); }));
     pump (300);
     key ("Return");
     ASSERT_TRUE (
@@ -855,6 +855,142 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     EXPECT_FALSE (bytesOf (copy) == copyBefore) << "the open project was not saved first";
     ASSERT_TRUE (waitForRender (*main));
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Save Project?\" question's Return"));
+}
+
+// "Save Project?" over unsaved work, with a project handed over as a later launch hands it: the
+// answer Return presses is always the one drawn as chosen (the blue pill follows Tab and Shift+Tab
+// round Yes and Cancel, so the moved focus shows), and No, which throws the work away, is taken
+// only by a click on it or by Alt+N: Tab then Return, and a plain "n" typed while the question
+// comes up, keep the work.
+TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByAClickOnNoOrAltN)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<sxtest::ProjectMenuApp>()));
+    auto* values = main->getUserSettings();
+    values->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
+    const auto project = folder.child ("Handed.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+    // Clear of the question, whose buttons a pointer above them would light up.
+    const auto away = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getBottomRight() -
+                      juce::Point<int> (5, 5);
+    ASSERT_FALSE (app->getMainWindow()->getScreenBounds().contains (away));
+    moveTo (away);
+
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a) { return a.getName() == "Save Project?"; });
+    };
+    // The answer drawn as the blue pill on the screen ("" for none, "+" joins several).
+    const auto drawnAnswer = [&]
+    {
+        const auto screen = grabScreen();
+        juce::StringArray blue;
+        if (auto* q = question())
+            for (const auto* text : {"Yes", "No", "Cancel"})
+                if (auto* button = buttonIn (*q, text))
+                {
+                    const auto bounds = button->getScreenBounds();
+                    if (colourNear (screen.getPixelAt (bounds.getX() + 6, bounds.getCentreY()),
+                                    sx::palette::alertButtonBlue, 20))
+                        blue.add (text);
+                }
+        return blue.joinIntoString ("+");
+    };
+
+    enum class Outcome
+    {
+        keeps,      // answers Cancel: nothing opens
+        savesFirst, // answers Yes: the save dialog asks where the work goes (Escaped here)
+        unanswered, // the question stays up (Escaped here)
+        discards    // answers No: the handed project replaces the work
+    };
+    const struct
+    {
+        const char* name;
+        const char* moves;  // keys before the answer, as xdotool names them
+        const char* drawn;  // the answer drawn as chosen after them
+        const char* answer; // the answering key; none: a click on No
+        Outcome outcome;
+    } rows[] = {
+        {"Return", "", "Yes", "Return", Outcome::savesFirst},
+        {"Tab, Return", "Tab", "Cancel", "Return", Outcome::keeps},
+        {"Tab, Tab, Return", "Tab Tab", "Yes", "Return", Outcome::savesFirst},
+        {"Shift+Tab, Return", "shift+Tab", "Cancel", "Return", Outcome::keeps},
+        {"n", "", "Yes", "n", Outcome::unanswered},
+        {"Tab, n", "Tab", "Cancel", "n", Outcome::unanswered},
+        {"Alt+N", "", "Yes", "alt+n", Outcome::discards},
+        {"a click on No", "", "Yes", nullptr, Outcome::discards},
+    };
+    float tint = 0.2f;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (changeTheBoard (tint = tint > 0.5f ? 0.2f : 0.9f));
+        ASSERT_FALSE (values->getBoolValue ("freshProject", true));
+        const auto workPath = values->getValue ("ImagePath");
+        const auto handed = folder.child (juce::String ("Handed ") + row.name + ".jhp");
+        ASSERT_TRUE (project.copyFileTo (handed));
+        app->anotherInstanceStarted (handed.getFullPathName().quoted());
+        ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr && question()->hasKeyboardFocus (true); }))
+            << "no question with the keyboard before unsaved work goes";
+        ASSERT_TRUE (pumpUntil ([&] { return drawnAnswer() == "Yes"; })) << "drawn: " << drawnAnswer();
+        if (&row == rows)
+            screenshot ("save-project-question");
+        if (*row.moves != 0)
+        {
+            key (row.moves);
+            EXPECT_TRUE (pumpUntil ([&] { return drawnAnswer() == row.drawn; }))
+                << "after " << row.moves << " the drawn answer is " << drawnAnswer() << ", not " << row.drawn;
+            screenshot (juce::String ("save-project-question-after-") + row.moves);
+        }
+        if (row.answer != nullptr)
+            key (row.answer);
+        else
+            ASSERT_TRUE (clickUntil ([&]() -> juce::Component* { return question() != nullptr ? buttonIn (*question(), "No") : nullptr; },
+                                     [&] { return question() == nullptr; }));
+
+        const auto workKept = [&]
+        {
+            EXPECT_EQ (values->getValue ("ImagePath"), workPath) << "the handed project replaced the work";
+            EXPECT_FALSE (values->getBoolValue ("freshProject", true)) << "the work is no longer unsaved";
+        };
+        switch (row.outcome)
+        {
+        case Outcome::keeps:
+            ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; })) << "not answered";
+            pump (500);
+            EXPECT_EQ (dialogNamed ("Save Project"), nullptr) << "answered Yes, drawn was Cancel";
+            workKept();
+            break;
+        case Outcome::savesFirst:
+            ASSERT_TRUE (pumpUntil ([&] { return dialogNamed ("Save Project") != nullptr || question() == nullptr && values->getValue ("ImagePath") != workPath; }));
+            ASSERT_NE (dialogNamed ("Save Project"), nullptr) << "not answered Yes";
+            pump (300);
+            key ("Escape");
+            ASSERT_TRUE (pumpUntil ([&] { return dialogNamed ("Save Project") == nullptr; }));
+            pump (300);
+            workKept();
+            break;
+        case Outcome::unanswered:
+            pump (500);
+            EXPECT_NE (question(), nullptr) << "a plain letter answered the question";
+            workKept();
+            if (question() != nullptr)
+            {
+                key ("Escape");
+                ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }));
+            }
+            break;
+        case Outcome::discards:
+            ASSERT_TRUE (pumpUntil ([&] { return values->getValue ("ImagePath") == handed.getFullPathName(); }))
+                << "No did not open the handed project";
+            ASSERT_TRUE (waitForRender (*main));
+            EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+            break;
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr && !main->isBusy(); }));
+    }
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Save Project?\" question"));
 }
 
 TEST_F (KeysAfterDialogsEndToEnd, TheMenusAreReachedFromTheKeyboard)

@@ -190,6 +190,11 @@ const juce::Identifier& returnButtonProperty()
     static const juce::Identifier name ("sxReturnButton");
     return name;
 }
+const juce::Identifier& questionAnswerProperty()
+{
+    static const juce::Identifier name ("sxQuestionAnswer"); // true for the default answer
+    return name;
+}
 } // namespace
 
 void sxMarkAsReturnButton (juce::Button& button)
@@ -197,8 +202,33 @@ void sxMarkAsReturnButton (juce::Button& button)
     button.getProperties().set (returnButtonProperty(), true);
 }
 
+void sxMarkAsQuestionAnswer (juce::Button& button, bool isDefault)
+{
+    button.getProperties().set (questionAnswerProperty(), isDefault);
+}
+
+bool sxIsQuestionAnswer (const juce::Button& button)
+{
+    return button.getProperties().contains (questionAnswerProperty());
+}
+
 bool sxDrawsAsReturnButton (const juce::Button& button)
 {
+    if (sxIsQuestionAnswer (button))
+    {
+        if (button.hasKeyboardFocus (false))
+            return true;
+        if (!static_cast<bool> (button.getProperties()[questionAnswerProperty()]))
+            return false;
+        // The default answer, unless the focus is on another answer of the question.
+        if (auto* question = button.getParentComponent())
+            for (auto* other : question->getChildren())
+                if (auto* answer = dynamic_cast<const juce::Button*> (other);
+                    answer != nullptr && answer != &button && sxIsQuestionAnswer (*answer) &&
+                    answer->hasKeyboardFocus (false))
+                    return false;
+        return true;
+    }
     return static_cast<bool> (button.getProperties()[returnButtonProperty()]) ||
            button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 }

@@ -38,6 +38,12 @@ SxDialogLookAndFeel& sxDialogLookAndFeel();
 // Marks a button as the one that Return presses in its window (a dialog's default button, which
 // presses itself rather than through a framework shortcut), so that the look draws it so.
 void sxMarkAsReturnButton (juce::Button&);
-// Whether the look draws the button as the one Return presses: marked so, or registered for Return
-// as a framework shortcut (the alerts' buttons).
+// Marks a button as a safe answer of a kit question (ui/SxQuestion.h): the look draws it as the one
+// Return presses while it has the keyboard focus, and the default one also while no other answer of
+// its window has it.
+void sxMarkAsQuestionAnswer (juce::Button&, bool isDefault);
+bool sxIsQuestionAnswer (const juce::Button&);
+// Whether the look draws the button as the one Return presses: a question's answer by the focus as
+// above; any other button marked so, or registered for Return as a framework shortcut (the
+// framework's own alerts).
 bool sxDrawsAsReturnButton (const juce::Button&);

@@ -3,9 +3,20 @@
 #include "platform/AlertSound.h"
 #include "ui/KitHost.h"
 #include "ui/looks/MenuDrawing.h"
+#include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
 SxMainLookAndFeel::~SxMainLookAndFeel() = default;
+
+void SxMainLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                              const juce::Colour& backgroundColour, bool isMouseOverButton,
+                                              bool isButtonDown)
+{
+    const bool chosenAnswer = sxIsQuestionAnswer (button) && sxDrawsAsReturnButton (button);
+    juce::LookAndFeel_V2::drawButtonBackground (
+        g, button, chosenAnswer ? juce::Colour (sx::palette::alertButtonBlue) : backgroundColour, isMouseOverButton,
+        isButtonDown);
+}
 
 void SxMainLookAndFeel::playAlertSound()
 {

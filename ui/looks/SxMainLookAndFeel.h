@@ -2,8 +2,8 @@
 // SxMainLookAndFeel: the look of the whole program. The main component sets it on itself and makes
 // it the default look, so every component, tooltip and pop-up menu without a look of its own draws
 // with it. It is the framework's V2 look with its standard colour table; it replaces the alert
-// sound (silent while a silent modal panel is up), the tooltip, and the drawing of pop-up menus and
-// the menu bar.
+// sound (silent while a silent modal panel is up), the tooltip, the drawing of pop-up menus and
+// the menu bar, and marks a question's chosen answer.
 //
 // SxNoDisableButton: the main look whose labels keep full opacity when disabled (the pop-over combo
 // box's heading entries). One process-wide instance, made on first use, never deleted.
@@ -42,6 +42,11 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     // A dark body with a white frame and white text from (4, 3).
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // The V2 glass button; a question's answer that Return presses (sxDrawsAsReturnButton) in the
+    // kit's alert blue, so that the chosen answer stands out from the others.
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool isMouseOverButton, bool isButtonDown) override;
 
     // The V2 alert box, with its icon wholly inside the box (alertIconArea) instead of hanging over
     // its top-left corner.
