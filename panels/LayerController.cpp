@@ -4,6 +4,7 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "ui/SxCallOutBox.h"
+#include "ui/SxDestructiveQuestion.h"
 #include "ui/SxImageButtons.h"
 #include "ui/SxLabel.h"
 #include "ui/SxScroller.h"
@@ -688,15 +689,15 @@ void LayerController::layerMenuChosen (int index)
             break;
         case 1:
         {
+            // The layers' settings are at stake: Return and Escape keep them, only Reset resets.
             juce::Component::SafePointer<LayerController> self (this);
-            juce::NativeMessageBox::showOkCancelBox (
-                juce::MessageBoxIconType::NoIcon, "Reset Layers?",
-                "This will clear your layers and set them to the defaults", this,
-                juce::ModalCallbackFunction::create ([self] (int result)
-                                                     {
-                                                         if (self != nullptr)
-                                                             self->resetLayersConfirmed (result);
-                                                     }));
+            sx::askBeforeDestroying ("Reset Layers?", "This will clear your layers and set them to the defaults",
+                                     "Reset", this,
+                                     [self] (bool reset)
+                                     {
+                                         if (self != nullptr)
+                                             self->resetLayersConfirmed (reset ? 1 : 0);
+                                     });
             break;
         }
         case 2:

@@ -110,7 +110,7 @@ public:
     virtual void rebuildLayerItems();
     // Builds the scroller, the row container and the buttons; once (updateComponent calls it).
     virtual void createContent();
-    // The "Reset Layers?" answer (non-zero: OK).
+    // The "Reset Layers?" answer (non-zero: Reset).
     virtual void resetLayersConfirmed (int result);
     // The layer menu's choices by index (0 duplicate, 1 reset, 2 save preset, 3 save defaults).
     virtual void layerMenuChosen (int index);

@@ -4,6 +4,7 @@
 #include "LayerPanelSupport.h"
 
 #include "panels/SelectSourceWizard.h"
+#include "support/WaitUntil.h"
 #include "ui/SxComboBox.h"
 #include "ui/SxSliderBase.h"
 
@@ -357,4 +358,50 @@ TEST (SourceWizardFit, FitsThePictureIntoTheWorkingImageCentred)
         EXPECT_FLOAT_EQ (fit.centreX, c.centreX) << c.w << " x " << c.h;
         EXPECT_FLOAT_EQ (fit.centreY, c.centreY) << c.w << " x " << c.h;
     }
+}
+
+// "Reset Layers?" throws the layers' settings away: only its Reset button (a click, or Alt+R)
+// resets; Return, Tab then Return and Escape keep the layers. Keys go in through the question's
+// peer, to the focused component, as the window system delivers them.
+TEST_F (LayerPanel, OnlyResetItselfResetsTheLayers)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    struct ResettingFrame : sxtest::CountingFrame
+    {
+        void setupLayersForNewImage (bool reset) override { resets += reset ? 1 : 0; }
+        int resets = 0;
+    } resettingFrame;
+    panel.delegate = &resettingFrame;
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey), tab (juce::KeyPress::tabKey),
+        escapeKey (juce::KeyPress::escapeKey), altR ('r', juce::ModifierKeys::altModifier, 0);
+    const struct
+    {
+        const char* name;
+        std::vector<juce::KeyPress> keys;
+        int resets;
+    } rows[] = {
+        {"Return", {returnKey}, 0},
+        {"Tab, Return", {tab, returnKey}, 0},
+        {"Escape", {escapeKey}, 0},
+        {"Alt+R", {altR}, 1},
+    };
+    const auto question = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        resettingFrame.resets = 0;
+        panel.layerMenuChosen (1);
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return question() != nullptr && question()->hasKeyboardFocus (true); }));
+        juce::Component::SafePointer<juce::AlertWindow> alert (question());
+        EXPECT_EQ (alert->getName(), "Reset Layers?");
+        for (const auto& key : row.keys)
+            alert->getPeer()->handleKeyPress (key);
+        // The window is deleted once its answer was given.
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return alert == nullptr; })) << "not answered";
+        EXPECT_EQ (resettingFrame.resets, row.resets);
+    }
+    panel.delegate = &frame;
 }
