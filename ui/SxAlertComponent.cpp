@@ -30,6 +30,9 @@ SxImageButton* addPillButton (SxAlertComponent& alert, const juce::String& name,
     const auto size = sxKitArtwork (art::alertButtonBlue).getBounds() / 2;
     const auto none = juce::Colours::transparentBlack;
     auto* button = new SxImageButton (name);
+    // The sheet keeps the keys (Return for its blue button, Escape): a button with the focus would
+    // take Return without looking chosen.
+    button->setWantsKeyboardFocus (false);
     button->setSize (size.getWidth(), size.getHeight());
     button->setImages (false, true, true, look, 0.9f, none, look, 1.0f, none, pressed, 1.0f, none);
     button->addListener (&alert);

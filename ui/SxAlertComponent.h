@@ -88,7 +88,8 @@ public:
 
     void timerCallback (int timerID) override;
     void buttonClicked (juce::Button*) override;
-    // Return clicks Apply, Escape Cancel.
+    // Return clicks Apply, Escape Cancel; the buttons take no keyboard focus, so no Tab moves Return
+    // elsewhere, and Quit is taken only by a click.
     bool keyPressed (const juce::KeyPress& key) override;
 
     juce::ImageButton* applyButton = nullptr;  // "pluginQuitAlertApplyButton"

@@ -176,3 +176,37 @@ TEST_F (PluginAlert, QuitAndCancelAreReportedAfterTheSlide)
         EXPECT_EQ (alert, nullptr);
     }
 }
+
+// The sheets keep the keys: Return presses the blue button, whatever Tab did before it, so that a
+// Tab never leaves Return on an unmarked button (Quit, which throws the host's edit away).
+TEST_F (PluginAlert, ReturnAfterTabsPressesTheBlueButton)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    host.root.addToDesktop (0);
+    host.root.setVisible (true);
+    host.root.toFront (true);
+    for (const int tabs : {1, 2, 3})
+    {
+        SCOPED_TRACE (juce::String (tabs) + " tabs");
+        if (alert == nullptr)
+        {
+            alert = new SxPluginAlertComponent ("quitAlert", "Quit or Apply?", "Apply the effect?", &owner);
+            run (alert->animator, 300);
+        }
+        owner.changed.clear();
+        ASSERT_TRUE (sxtest::waitUntil (
+            [&]
+            {
+                alert->grabKeyboardFocus();
+                return alert->hasKeyboardFocus (false);
+            }));
+        for (int i = 0; i < tabs; ++i)
+            host.root.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+        host.root.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        deliverMessages();
+        EXPECT_EQ (owner.changed, (std::vector<juce::Component*>{alert->applyButton}));
+        alert->timerCallback (SxAlertComponent::deleteTimer);
+        ASSERT_EQ (alert, nullptr);
+    }
+}
