@@ -192,12 +192,16 @@ public:
     virtual void openImage (const juce::File& file, bool fitAfterwards);
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
-    // that cannot be opened is refused before anything is asked), then asks "Save Project?" (Yes,
-    // No, Cancel in the kit's dialog look) when the document has unsaved changes; loadProject reads and
+    // that cannot be opened is refused before anything is asked), then asks "Save Project?"
+    // (askToSaveProjectFirst) when the document has unsaved changes; loadProject reads and
     // checks the whole file before it replaces the document (a bad file leaves everything as it was and says
     // so); saveProject writes the document (any thread: the save runs under an activity window) and says
     // whether it worked.
     void openProjectWithPrompt (const juce::File& file) override;
+    // "Save Project?" before unsaved work is replaced, in the kit's dialog look over the main window:
+    // Yes (0, the default), No (1: the work is thrown away, so only a click on No or Alt+N answers it)
+    // or Cancel (2, also Escape). Returns at once; answer is called on the message thread.
+    void askToSaveProjectFirst (std::function<void (int)> answer);
     virtual bool loadProject (const juce::File& file);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).

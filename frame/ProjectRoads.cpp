@@ -30,10 +30,7 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
     }
     auto project = std::make_shared<sx::project::ProjectDocument> (std::move (*read));
     juce::Component::SafePointer<GenericAppComponent> safe (this);
-    auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
-    sxAskQuestion (
-        "Save Project?", "You have unsaved changes. Would you like to save?",
-        {{"Yes", false}, {"No", true}, {"Cancel", false}}, owner, // No throws the unsaved work away
+    askToSaveProjectFirst (
         [safe, file, project] (int answer)
         {
             auto* self = safe.getComponent();
@@ -58,6 +55,13 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
             else if (answer == 1) // No
                 self->openCheckedProject (file, std::move (*project));
         });
+}
+
+void GenericAppComponent::askToSaveProjectFirst (std::function<void (int)> answer)
+{
+    auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
+    sxAskQuestion ("Save Project?", "You have unsaved changes. Would you like to save?",
+                   {{"Yes", false}, {"No", true}, {"Cancel", false}}, owner, std::move (answer));
 }
 
 bool GenericAppComponent::loadProject (const juce::File& file)

@@ -2,6 +2,8 @@
 
 #include "ui/looks/SxDialogLookAndFeel.h"
 
+#include <utility>
+
 namespace
 {
 // The question's window in the kit's dialog look.
@@ -49,6 +51,9 @@ public:
         for (int i = 0; i < static_cast<int> (answers.size()); ++i)
             keysOf.push_back (keysFor (answers, i));
         window.addKeyListener (this);
+        // Before a focused answer's own Return, which would answer as the key goes down.
+        for (auto& button : buttons)
+            button->addKeyListener (this);
         startTimer (20);
     }
 
@@ -56,6 +61,9 @@ public:
     {
         if (alert != nullptr)
             alert->removeKeyListener (this);
+        for (auto& button : buttons)
+            if (button != nullptr)
+                button->removeKeyListener (this);
     }
 
     // The answer a closed window gives (0 from the window itself).
@@ -65,10 +73,12 @@ public:
     {
         if (alert == nullptr || !alert->isCurrentlyModal())
             return false;
+        if (pendingAnswer >= 0)
+            return true; // answered; waiting for the keys to come up
         if (key == juce::KeyPress (juce::KeyPress::escapeKey))
-            return press (escapeIndex);
+            return answerOnRelease (escapeIndex, key);
         if (key == juce::KeyPress (juce::KeyPress::returnKey))
-            return press (drawnChoice());
+            return answerOnRelease (drawnChoice(), key);
         if (key.getKeyCode() == juce::KeyPress::tabKey && !key.getModifiers().isCommandDown() &&
             !key.getModifiers().isAltDown())
         {
@@ -78,7 +88,7 @@ public:
         for (int i = 0; i < static_cast<int> (keysOf.size()); ++i)
             for (const auto& k : keysOf[size_t (i)])
                 if (key == k)
-                    return press (i);
+                    return answerOnRelease (i, key);
         return false;
     }
 
@@ -117,13 +127,32 @@ private:
         return defaultIndex;
     }
 
-    bool press (int index)
+    // The answer is given once its key and the modifiers are up again, so that the window takes
+    // their release: the window system sends a release to the window that had the key's press, and
+    // the framework, which learns of modifiers from their presses and releases, would hold an Alt
+    // released over a window already gone as down, in the next window, until the pointer moved.
+    bool answerOnRelease (int index, const juce::KeyPress& key)
     {
         auto* button = buttons[size_t (index)].getComponent();
         if (button == nullptr || !button->isEnabled())
             return false;
-        button->triggerClick();
+        pendingAnswer = index;
+        const int code = key.getKeyCode();
+        pendingKeyCode = code < 256 ? static_cast<int> (juce::CharacterFunctions::toLowerCase (
+                                          static_cast<juce::juce_wchar> (code)))
+                                    : code;
+        startTimer (10);
         return true;
+    }
+
+    void answerIfReleased()
+    {
+        if (pendingAnswer < 0 || juce::KeyPress::isKeyCurrentlyDown (pendingKeyCode) ||
+            juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown())
+            return;
+        const int index = std::exchange (pendingAnswer, -1);
+        if (auto* button = buttons[size_t (index)].getComponent())
+            button->triggerClick();
     }
 
     // Tab: the focus (and the drawn choice with it) to the next safe answer round the question.
@@ -141,6 +170,8 @@ private:
             button->grabKeyboardFocus();
     }
 
+    // Gives the keyboard to the default answer while the window comes up (for two seconds), and
+    // answers once the answering keys are up.
     void timerCallback() override
     {
         if (alert == nullptr || !alert->isCurrentlyModal())
@@ -148,13 +179,18 @@ private:
             stopTimer();
             return;
         }
-        if (alert->isShowing() && !alert->hasKeyboardFocus (true))
+        answerIfReleased();
+        if (!focusTaken)
         {
-            alert->toFront (true);
-            if (auto* button = buttons[size_t (defaultIndex)].getComponent())
-                button->grabKeyboardFocus();
+            if (alert->isShowing() && !alert->hasKeyboardFocus (true))
+            {
+                alert->toFront (true);
+                if (auto* button = buttons[size_t (defaultIndex)].getComponent())
+                    button->grabKeyboardFocus();
+            }
+            focusTaken = alert->hasKeyboardFocus (true) || ++tries > 100;
         }
-        if (alert->hasKeyboardFocus (true) || ++tries > 100)
+        if (focusTaken && pendingAnswer < 0)
             stopTimer();
     }
 
@@ -165,6 +201,9 @@ private:
     int defaultIndex = -1;
     int escapeIndex = -1;
     int tries = 0;
+    bool focusTaken = false;
+    int pendingAnswer = -1; // given once pendingKeyCode and the modifiers are up
+    int pendingKeyCode = 0;
 };
 } // namespace
 

@@ -14,6 +14,8 @@
 // - Escape, and closing the window, answer with the last safe answer.
 // - A safe answer whose first letter no other answer's starts with is also taken by that letter,
 //   with or without Alt.
+// - A key answers once it is released, with the modifiers, while the question is still up, so that
+//   no release of it lands in the window below.
 //
 // The alert is modal to the whole program and deletes itself once answered. Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -902,7 +902,8 @@ TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByACl
         keeps,      // answers Cancel: nothing opens
         savesFirst, // answers Yes: the save dialog asks where the work goes (Escaped here)
         unanswered, // the question stays up (Escaped here)
-        discards    // answers No: the handed project replaces the work
+        discards,         // answers No: the handed project replaces the work
+        discardsOnRelease // the same once the keys, held down first, are released
     };
     const struct
     {
@@ -919,6 +920,7 @@ TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByACl
         {"n", "", "Yes", "n", Outcome::unanswered},
         {"Tab, n", "Tab", "Cancel", "n", Outcome::unanswered},
         {"Alt+N", "", "Yes", "alt+n", Outcome::discards},
+        {"Alt+N held", "", "Yes", "alt+n", Outcome::discardsOnRelease},
         {"a click on No", "", "Yes", nullptr, Outcome::discards},
     };
     float tint = 0.2f;
@@ -943,7 +945,16 @@ TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByACl
                 << "after " << row.moves << " the drawn answer is " << drawnAnswer() << ", not " << row.drawn;
             screenshot (juce::String ("save-project-question-after-") + row.moves);
         }
-        if (row.answer != nullptr)
+        if (row.outcome == Outcome::discardsOnRelease)
+        {
+            // While the keys are down the question stays, so that their release reaches it and
+            // the main window does not take Alt as still held.
+            xdo ({"keydown", row.answer});
+            pump (500);
+            EXPECT_NE (question(), nullptr) << "answered before the keys came up";
+            xdo ({"keyup", row.answer});
+        }
+        else if (row.answer != nullptr)
             key (row.answer);
         else
             ASSERT_TRUE (clickUntil ([&]() -> juce::Component* { return question() != nullptr ? buttonIn (*question(), "No") : nullptr; },
@@ -982,10 +993,14 @@ TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByACl
             }
             break;
         case Outcome::discards:
+        case Outcome::discardsOnRelease:
             ASSERT_TRUE (pumpUntil ([&] { return values->getValue ("ImagePath") == handed.getFullPathName(); }))
                 << "No did not open the handed project";
             ASSERT_TRUE (waitForRender (*main));
             EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+            // Ctrl+Z typed next is Ctrl+Z, not Ctrl+Alt+Z.
+            if (row.answer != nullptr)
+                ASSERT_NO_FATAL_FAILURE (expectKeysWork (row.name));
             break;
         }
         ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr && !main->isBusy(); }));
