@@ -19,10 +19,9 @@ public:
     ~KitQuestionWindow() override { setLookAndFeel (nullptr); }
 };
 
-// The keys of a posed question. Listens to the keys that reach the alert window (those the focused
-// answer left unused, and all of them while the window itself has the keyboard), and gives the
-// keyboard to the default answer as the window comes up. Owned by the question's modal callback,
-// which outlives the window.
+// The keys of a posed question. Listens to the keys that reach the alert window and its answers
+// (before a focused answer sees them), and gives the keyboard to the default answer as the window
+// comes up. Owned by the question's modal callback, which outlives the window.
 class QuestionKeys : public juce::KeyListener, private juce::Timer
 {
 public:
