@@ -171,6 +171,7 @@ void GenericAppComponent::stopWorkerThread()
 
 void GenericAppComponent::startUp()
 {
+    detectLaunchingHost();
     const auto appName = getApplicationName();
     sx::setHostNames ({appName, getResourcePackName()});
 

@@ -256,8 +256,14 @@ public:
     //----------------------------------------------------------------------------------------------
     // The plug-in hand-off (HostHandOff.cpp), for host codes 2, 9, 10 and 11: the host writes the
     // image into the shared hand-off folder and waits; Apply writes the result back in the host's
-    // layout and then the completion marker. The product never starts one by itself; the
-    // environment variable SX_TEST_HOST_CODE (2, 9, 10 or 11) forces one for tests.
+    // layout and then the completion marker. The product never starts one by itself (its plug-in
+    // launch switch is off); the environment variable SX_TEST_HOST_CODE (2, 9, 10 or 11) forces
+    // one for tests.
+    // Start-up's first step, only with the plug-in launch switch on: the host that launched this
+    // copy, told by the parent process's names and the command line (platform/LaunchingHost.h),
+    // sets the host code; a host marker at the start of the command line is taken off it and off
+    // the paths to open, so that it is never opened as a photo.
+    void detectLaunchingHost();
     // Starts a hand-off when this launch is one: the host code, the folder, the files checked
     // (ending the process with status 174 when the flag or the image file is missing).
     virtual void startHandOffIfLaunchedByHost();

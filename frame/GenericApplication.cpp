@@ -8,6 +8,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/PhotoSaveQueue.h"
+#include "platform/PathNames.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
 #include "ui/XEventQueueWatch.h"
@@ -123,6 +124,16 @@ void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> ins
         sx::startPhotoPrefetch (juce::File (paths.front()));
     launchState().paths = std::move (paths);
     launchState().refusedNames = std::move (refusedNames);
+}
+
+void GenericApplication::takeHostMarker (const juce::String& marker, const juce::String& rest)
+{
+    commandLine = rest;
+    // The process entry made each argument a path against the working folder.
+    auto& paths = launchState().paths;
+    const auto asPath = sx::fileFromPathName (marker, juce::File::getCurrentWorkingDirectory()).getFullPathName();
+    if (!paths.empty() && paths.front() == asPath)
+        paths.erase (paths.begin());
 }
 
 void GenericApplication::initialise (const juce::String& line)
