@@ -19,6 +19,19 @@ bool anyNameIsIgnoringCase (const std::vector<juce::String>& names, const char* 
             return true;
     return false;
 }
+
+// The host marker that starts the command line, or empty.
+juce::String hostMarkerStartingCommandLine (const juce::String& commandLine)
+{
+    const auto first = commandLine.upToFirstOccurrenceOf (" ", false, false);
+    if (first.isEmpty() || first.length() > kLongestHostMarker)
+        return {};
+    if (!first.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
+        return {};
+    if (!first.contains ("Photoshop") && !first.contains ("PHOTOS"))
+        return {};
+    return first;
+}
 } // namespace
 
 namespace sx
@@ -38,18 +51,6 @@ int hostCodeForName (const juce::String& name)
     return 0;
 }
 
-juce::String hostMarkerOf (const juce::String& commandLine)
-{
-    const auto first = commandLine.upToFirstOccurrenceOf (" ", false, false);
-    if (first.isEmpty() || first.length() > kLongestHostMarker)
-        return {};
-    if (!first.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
-        return {};
-    if (!first.contains ("Photoshop") && !first.contains ("PHOTOS"))
-        return {};
-    return first;
-}
-
 LaunchingHost detectLaunchingHost (const LaunchFacts& facts)
 {
     LaunchingHost host;
@@ -61,7 +62,7 @@ LaunchingHost detectLaunchingHost (const LaunchFacts& facts)
     else if (facts.handOffFilesPresent && anyNameIsIgnoringCase (facts.parentNames, "affinityphoto2"))
         host.name = "Affinity2";
 
-    host.marker = hostMarkerOf (facts.commandLine);
+    host.marker = hostMarkerStartingCommandLine (facts.commandLine);
     if (host.marker.isNotEmpty())
     {
         host.name = host.marker;

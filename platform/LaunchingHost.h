@@ -43,8 +43,5 @@ struct LaunchingHost
 // The host code a host name stands for (0 when none).
 int hostCodeForName (const juce::String& name);
 
-// The host marker that starts the command line, or empty.
-juce::String hostMarkerOf (const juce::String& commandLine);
-
 LaunchingHost detectLaunchingHost (const LaunchFacts& facts);
 } // namespace sx

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -91,9 +92,13 @@ juce::File fakeProcEntry (const sxtest::TempFolder& folder, const std::string& e
     entry.deleteRecursively();
     entry.createDirectory();
     if (!exeTarget.empty())
+    {
         EXPECT_EQ (::symlink (exeTarget.c_str(), entry.getChildFile ("exe").getFullPathName().toRawUTF8()), 0);
+    }
     if (comm != nullptr)
+    {
         EXPECT_TRUE (entry.getChildFile ("comm").replaceWithData (comm, commSize));
+    }
     return entry;
 }
 } // namespace
@@ -131,11 +136,18 @@ TEST (ProcessNames, AreReadFromTheExecutableLinkAndTheCommandName)
     }
 }
 
-TEST (ProcessNames, OfThisProcessAreItsExecutablesName)
+TEST (ProcessNames, OfThisProcessAndOfAChildsParentAreThisExecutablesName)
 {
-    const auto names = sx::processNames (::getpid());
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    const auto names = sx::processNames (::getpid());
     EXPECT_EQ (names.executable, self);
     EXPECT_EQ (names.command, self.substring (0, 15));
     EXPECT_EQ (sx::processNames (0).executable, "");
+    // A child of this process finds this process as its parent.
+    EXPECT_EXIT (
+        {
+            const auto parent = sx::parentProcessNames();
+            std::_Exit (parent.executable == self && parent.command == self.substring (0, 15) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
 }
