@@ -180,9 +180,9 @@ public:
     // Replaces the full-size photo and the working image (either may be null) and lets go of the
     // previous ones.
     void setPhotoImages (SxImageRef<SxImageRgbaBytes> original, SxImageRef<SxImageRgbaBytes> working);
-    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file. With
-    // useImageLocation on, "ImagePath" becomes the chosen path (empty when cancelled), unless the
-    // chosen file was refused.
+    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file (whose
+    // opening names it in "ImagePath"). With useImageLocation on, a cancelled panel empties
+    // "ImagePath".
     virtual void getPhoto();
     // The drop test: photos and projects by their endings; nothing in a host application.
     virtual bool isInterestedInFileDrag (const juce::StringArray& files);
