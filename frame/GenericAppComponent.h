@@ -180,9 +180,9 @@ public:
     // Replaces the full-size photo and the working image (either may be null) and lets go of the
     // previous ones.
     void setPhotoImages (SxImageRef<SxImageRgbaBytes> original, SxImageRef<SxImageRgbaBytes> working);
-    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file. With
-    // useImageLocation on, "ImagePath" becomes the chosen path (empty when cancelled), unless the
-    // chosen file was refused.
+    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file (whose
+    // opening names it in "ImagePath"). With useImageLocation on, a cancelled panel empties
+    // "ImagePath".
     virtual void getPhoto();
     // The drop test: photos and projects by their endings; nothing in a host application.
     virtual bool isInterestedInFileDrag (const juce::StringArray& files);
@@ -199,6 +199,11 @@ public:
     // whether it worked.
     void openProjectWithPrompt (const juce::File& file) override;
     virtual bool loadProject (const juce::File& file);
+    // Asks "Save Project?" before the file replaces a document with unsaved changes. Yes saves
+    // first (in place for an open project, after which replace runs once the save worked;
+    // otherwise in the save dialog, with the file waiting in "NeedsToLoadImagePath" until the
+    // project is written); No runs replace at once; Cancel does nothing.
+    void askToSaveBeforeReplacing (const juce::File& file, std::function<void (GenericAppComponent&)> replace);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
     void openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project);

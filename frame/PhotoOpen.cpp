@@ -42,10 +42,12 @@ void GenericAppComponent::getPhoto()
     const juce::String path = chooseImageFile();
     const juce::File file =
         path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    bool refused = false;
     if (file.existsAsFile())
-        refused = !openPhoto (file, false);
-    if (useImageLocation && !refused)
+    {
+        openImage (file, false);
+        return;
+    }
+    if (useImageLocation)
         if (auto* values = getUserSettings())
             values->setValue ("ImagePath", path);
 }

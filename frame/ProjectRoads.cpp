@@ -29,16 +29,23 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
         return;
     }
     auto project = std::make_shared<sx::project::ProjectDocument> (std::move (*read));
+    askToSaveBeforeReplacing (file, [file, project] (GenericAppComponent& self)
+                              { self.openCheckedProject (file, std::move (*project)); });
+}
+
+void GenericAppComponent::askToSaveBeforeReplacing (const juce::File& file,
+                                                    std::function<void (GenericAppComponent&)> replace)
+{
     juce::Component::SafePointer<GenericAppComponent> safe (this);
     auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
     sxAskQuestion (
         "Save Project?", "You have unsaved changes. Would you like to save?", {"Yes", "No", "Cancel"}, owner,
-        [safe, file, project] (int answer)
+        [safe, file, replace = std::move (replace)] (int answer)
         {
             auto* self = safe.getComponent();
             if (self == nullptr)
                 return;
-            if (answer == 0) // Yes: save first; the chosen project opens once the save is done
+            if (answer == 0) // Yes: save first; the chosen file opens once the save is done
             {
                 auto* settings = self->getUserSettings();
                 const auto current = settings != nullptr ? settings->getValue ("ImagePath") : juce::String();
@@ -49,13 +56,13 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                     sx::saveSettings (*settings);
                 }
                 self->saveProjectAs (! openIsProject);
-                // In place the save is done here; the other project opens only once it worked.
+                // In place the save is done here; the chosen file opens only once it worked.
                 auto* after = self->getUserSettings();
                 if (openIsProject && after != nullptr && after->getBoolValue ("freshProject", false))
-                    self->openCheckedProject (file, std::move (*project));
+                    replace (*self);
             }
-            else if (answer == 1) // No
-                self->openCheckedProject (file, std::move (*project));
+            else if (answer == 1) // No: the chosen file opens; only its opening marks the work as gone
+                replace (*self);
         });
 }
 
