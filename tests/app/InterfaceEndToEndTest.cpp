@@ -414,7 +414,9 @@ TEST_F (InterfaceEndToEnd, ASavePastTheFileSizeLimitIsToldAndTheProgramLivesOn)
     if (prlimit.isEmpty())
         GTEST_SKIP() << "prlimit is not installed";
     const auto photo = writeFixturePhoto();
-    const auto target = folder.child ("saved board.png"); // the board at 3001 wide: over a megabyte of PNG
+    // An earlier board saved under the name; the new one at 3001 wide is over a megabyte of PNG.
+    const auto target = folder.child ("saved board.png");
+    ASSERT_TRUE (target.replaceWithText ("the earlier board"));
     Launch program ({prlimit.toStdString(), "--fsize=640000", "--", binary.getFullPathName().toStdString(),
                      photo.getFullPathName().toStdString()},
                     log);
@@ -431,15 +433,19 @@ TEST_F (InterfaceEndToEnd, ASavePastTheFileSizeLimitIsToldAndTheProgramLivesOn)
     run ({"xdotool", "windowfocus", "--sync", window});
 
     ASSERT_NO_FATAL_FAILURE (saveThroughThePanel (target));
+    const auto question = findWindow ("^Replace File\\?$", sxtest::hangLimitMs);
+    ASSERT_TRUE (question.id.isNotEmpty()) << "no question before the earlier board is replaced";
+    ASSERT_TRUE (retryUntil ([&] { key ("alt+r"); }, [&] { return findWindow ("^Replace File\\?$", 0).id.isEmpty(); }))
+        << "Alt+R did not answer the question";
 
     const auto told = [&] { return log.loadFileAsString().contains ("File too large"); };
     ASSERT_TRUE (waitUntil ([&] { return told() || ended(); }))
         << "neither told nor ended:\n" << log.loadFileAsString() << "\nfiles: "
         << folder.get().findChildFiles (juce::File::findFiles, false, "*").size() << " "
-        << (target.exists() ? target.getSize() : -1);
+        << target.getSize();
     EXPECT_FALSE (ended()) << "the save ended the program:\n" << log.loadFileAsString();
     EXPECT_TRUE (told()) << log.loadFileAsString();
-    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (target.loadFileAsString(), "the earlier board");
     for (const auto& file : folder.get().findChildFiles (juce::File::findFiles, false, "*"))
         EXPECT_FALSE (file.getFileName().startsWith ("." + target.getFileName())) << file.getFileName() << " was left";
 
