@@ -147,6 +147,8 @@ void GenericAppComponent::stopTimers()
 void GenericAppComponent::releaseImages()
 {
     finishKeepingOriginal();
+    photoAsOpened.reset();
+    originalKeptInFile = false;
     const juce::ScopedLock replacing (photoImagesLock);
     originalImage.reset();
     workingImage.reset();

@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -829,6 +830,14 @@ private:
     void keepOriginalInTempFile();
     void finishKeepingOriginal();
     std::thread keepingOriginal;
+    // The photo as opened, what crops are made from: in memory (photoAsOpened) until the temporary
+    // file is known to hold it (originalKeptInFile, set by keepingOriginal once the file is
+    // written), then only there. A file that was not written for the open photo, such as one left
+    // by an earlier session that this one could not replace, is never read.
+    SxImageRef<SxImageRgbaBytes> photoAsOpened;
+    std::atomic<bool> originalKeptInFile{false};
+    // The photo as opened for a crop, or null (the user told) when it cannot be had.
+    SxImageRef<SxImageRgbaBytes> photoAsOpenedForCrop (const juce::String& whatIsLeft);
     // The decoding of getArtworkShownAtStart's pictures into the image cache; waited for when the
     // component goes.
     std::thread startArtworkAhead;

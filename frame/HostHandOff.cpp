@@ -154,6 +154,9 @@ bool GenericAppComponent::readHandOffImage (const juce::File& path, bool headerO
     stopWorkerThread();
     photoOrigin.path = {};
     setPhotoImages (std::move (image), workingImage);
+    // The host's picture is the photo as opened: kept in memory (no temporary file is written for it).
+    originalKeptInFile = false;
+    photoAsOpened = originalImage;
     path.deleteFile();
     startHandOffSession();
     return true;

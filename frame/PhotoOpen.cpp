@@ -125,15 +125,17 @@ void GenericAppComponent::tellOpenFailure (const juce::String& name, const juce:
 void GenericAppComponent::keepOriginalInTempFile()
 {
     finishKeepingOriginal();
+    originalKeptInFile = false;
+    photoAsOpened = originalImage;
     if (originalImage == nullptr)
         return;
     // The photo stays unchanged and referenced until finishKeepingOriginal has returned.
     const SxImageRgbaBytes* photo = originalImage.get();
     keepingOriginal = std::thread (
-        [photo]
+        [this, photo]
         {
-            if (!photo->saveToTempFile ("origBeforeEdit.tmp"))
-                juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+            // On failure the photo stays in memory for cropping (the writer logs why).
+            originalKeptInFile = photo->saveToTempFile ("origBeforeEdit.tmp");
             sx::launchMark ("open: temporary file written");
         });
 }
@@ -142,6 +144,9 @@ void GenericAppComponent::finishKeepingOriginal()
 {
     if (keepingOriginal.joinable())
         keepingOriginal.join();
+    // Once the file holds the photo as opened, the memory is let go of.
+    if (originalKeptInFile && photoAsOpened != nullptr)
+        photoAsOpened.reset();
 }
 
 void GenericAppComponent::setupEffectStack (const ImageRef& working, bool reset)
