@@ -161,3 +161,25 @@ TEST_F (OpenFailureAlert, HandOversWhileTheAlertShowsJoinItAndAGoodPhotoAmongThe
     screenshot ("open-failures-flood");
     EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
 }
+
+TEST_F (OpenFailureAlert, AVeryLongNameIsShortenedInTheMiddleSoTheReasonShows)
+{
+    ASSERT_NE (startApplication(), nullptr);
+    app->getMainWindow()->setSize (1024, 660);
+    const auto name = juce::String::repeatedString ("long", 1000) + ".png";
+    app->openPaths ({folder.child (name).getFullPathName()});
+    ASSERT_TRUE (pumpUntil ([this] { return !shownAlerts().empty(); }));
+    const auto alerts = shownAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    // The sheet at rest, for the screenshot.
+    juce::Component::SafePointer<SxAlertComponent> sheet (alerts[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return sheet == nullptr || !sheet->animator.isAnimating (sheet); }));
+    ASSERT_NE (sheet, nullptr);
+    const auto message = alerts[0]->getMessage();
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (message)) << message;
+    EXPECT_TRUE (message.startsWith ("The file \"longlong")) << message;
+    EXPECT_TRUE (message.contains (juce::String::fromUTF8 ("\xe2\x80\xa6"))) << message;
+    EXPECT_TRUE (message.endsWith ("long.png\" could not be read.")) << message;
+    screenshot ("open-failure-long-name");
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
+}
