@@ -120,7 +120,7 @@ int main (int argc, char** argv)
             message.write (&length, 4);
             message.write (path.data(), length);
         }
-        write (root.getChildFile ("hand_over"), "two-paths", message.getMemoryBlock());
+        write (root.getChildFile ("hand_over"), "paths-and-a-name-too-long", message.getMemoryBlock());
     }
 
     // The temporary photo file as the program writes it.
