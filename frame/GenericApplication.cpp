@@ -14,6 +14,7 @@
 #include "ui/XEventQueueWatch.h"
 #include "platform/SettingsFiles.h"
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -196,8 +197,16 @@ void InitializeCompleteMessage::messageCallback()
             sx::launchMark ("initialise-complete: OpenGL attached");
     app->getMainComponent()->tellSettingsProblems();
     tellUnopenableNames (*app, std::exchange (launchState().refusedNames, {}), kNotUtf8Name);
-    // Files named on this launch's command line (a desktop entry passes them) open now.
+    // Files named on this launch's command line (a desktop entry passes them) open now; a name too
+    // long to hand over names no file, and is told of as a later launch's would be.
     auto paths = std::exchange (launchState().paths, {});
+    std::vector<juce::String> overlong;
+    for (const auto& path : paths)
+        if (sx::SingleInstance::isTooLongToHandOver (path))
+            overlong.push_back (sx::SingleInstance::overlongNameShown (path));
+    tellUnopenableNames (*app, overlong, kOverlongName);
+    paths.erase (std::remove_if (paths.begin(), paths.end(), &sx::SingleInstance::isTooLongToHandOver),
+                 paths.end());
     if (!paths.empty())
         app->openPaths (paths);
     // Taken by the first photo opened, or of no use any more.

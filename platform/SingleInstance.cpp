@@ -106,14 +106,10 @@ bool transferFully (int fd, void* data, size_t size, juce::uint32 deadline, bool
     return true;
 }
 
-// The entry that stands for a name too long to send: the mark, then the last part of the name's
-// printable form (of a folder's name, the folder's last part), shortened.
+// The entry that stands for a name too long to send: the mark, then the name as it is told of.
 std::string overlongEntry (const juce::String& printable)
 {
-    auto lastPart = printable.trimCharactersAtEnd ("/").fromLastOccurrenceOf ("/", false, false);
-    if (lastPart.isEmpty())
-        lastPart = printable;
-    return kOverlongMark + shortenedInMiddle (lastPart, SingleInstance::kOverlongNameShown).toStdString();
+    return kOverlongMark + SingleInstance::overlongNameShown (printable).toStdString();
 }
 
 // One message of the entries [first, last): at most kMaxPaths of at most kMaxPathBytes bytes each.
@@ -338,6 +334,19 @@ bool handOver (const juce::File& socketFile, std::vector<std::string>::const_ite
 }
 } // namespace
 
+bool SingleInstance::isTooLongToHandOver (const juce::String& path)
+{
+    return path.getNumBytesAsUTF8() > kMaxPathBytes;
+}
+
+juce::String SingleInstance::overlongNameShown (const juce::String& printable)
+{
+    auto lastPart = printable.trimCharactersAtEnd ("/").fromLastOccurrenceOf ("/", false, false);
+    if (lastPart.isEmpty())
+        lastPart = printable;
+    return shortenedInMiddle (lastPart, kOverlongNameShown);
+}
+
 juce::File SingleInstance::runtimeFolder (const juce::String& appName, juce::String& errorMessage)
 {
     const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
@@ -381,8 +390,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::String& appNa
         for (const auto& path : paths)
         {
             const auto absolute = path.isEmpty() ? path : fileFromPathName (path, here).getFullPathName();
-            auto bytes = absolute.toStdString();
-            entries.push_back (bytes.size() <= kMaxPathBytes ? std::move (bytes) : overlongEntry (absolute));
+            entries.push_back (isTooLongToHandOver (absolute) ? overlongEntry (absolute)
+                                                              : absolute.toStdString());
         }
         for (const auto& name : unreadableNames)
             entries.push_back (name.size() <= kMaxPathBytes

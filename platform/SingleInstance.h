@@ -82,6 +82,13 @@ public:
     SingleInstance (const SingleInstance&) = delete;
     SingleInstance& operator= (const SingleInstance&) = delete;
 
+    // Whether a path is too long to hand over (longer than kMaxPathBytes in UTF-8): it names no
+    // file either, and is told of as such a name, in either copy.
+    static bool isTooLongToHandOver (const juce::String& path);
+    // How a name too long to hand over is told of: the last part of its printable form (of a
+    // folder's name, the folder's last part), cut in the middle to kOverlongNameShown characters.
+    static juce::String overlongNameShown (const juce::String& printable);
+
     // Starts the listener thread (once); later launches' paths go to the receiver.
     void startListening (Receiver receiver);
 
