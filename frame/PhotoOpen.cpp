@@ -119,7 +119,8 @@ void GenericAppComponent::tellOpenFailure (const juce::String& name, const juce:
     openFailures.clear();
     openFailures.add (name, title, message);
     // The sheet adds itself to this component and deletes itself when dismissed.
-    openFailureAlert = new SxAlertComponent ("errorAlert", title, message, nullptr);
+    openFailureAlert = new SxAlertComponent (
+        "errorAlert", title, openFailures.message (&SxAlertComponent::messageShowsWhole), nullptr);
 }
 
 void GenericAppComponent::keepOriginalInTempFile()
