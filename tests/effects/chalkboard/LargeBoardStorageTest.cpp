@@ -118,6 +118,9 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
     ASSERT_GT (static_cast<size_t> (settingsText.getNumBytesAsUTF8()), kOldNestedLimit)
         << "the board is too small to test what it should";
     ASSERT_EQ (effect->getItems().size(), static_cast<size_t> (kLargeBoardObjects + 1));
+    // The stack as a project and a preset of the stack keep it.
+    SxPropertySet stackBody;
+    manager.saveToPropertySet (stackBody, {});
 
     struct Road
     {
@@ -128,11 +131,9 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
         {"project",
          [&]
          {
-             SxPropertySet body;
-             manager.saveToPropertySet (body, {});
              const auto file = folder.child ("board.jhp");
              juce::String error;
-             ASSERT_TRUE (sx::project::writeProjectFile (file, body, *photo, 72.0f, 72.0f, nullptr, error)) << error;
+             ASSERT_TRUE (sx::project::writeProjectFile (file, stackBody, *photo, 72.0f, 72.0f, nullptr, error)) << error;
              auto project = sx::project::readProjectFile (file, error);
              ASSERT_TRUE (project.has_value()) << error;
              SxPropertySet stored;
@@ -155,9 +156,7 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
         {"preset of the stack",
          [&]
          {
-             SxPropertySet body;
-             manager.saveToPropertySet (body, {});
-             const auto contents = writtenAndReadAsPreset (body);
+             const auto contents = writtenAndReadAsPreset (stackBody);
              auto stack = emptyStack();
              ASSERT_TRUE (stack->loadFromPropertySet (contents.settings, &photos, {}, false));
              ASSERT_EQ (stack->getLayerCount(), 2);
