@@ -124,6 +124,16 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
             entry->setAttribute ("val", values.getAllValues()[i]);
     }
 
+    // What the reader would refuse (it moves such a file aside at the next start, and every value
+    // in it with the file) is not written: the file on the disk keeps what it held.
+    juce::MemoryOutputStream text;
+    document.writeTo (text);
+    if (const auto readable = checkSettingsData (text.getData(), text.getDataSize()); readable.failed())
+    {
+        error = "The settings cannot be saved, as the file would not read back (" + readable.getErrorMessage() + ").";
+        return false;
+    }
+
     const auto& file = settings.getFile();
     if (!file.getParentDirectory().createDirectory())
     {
@@ -136,11 +146,7 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
         {
             return writeFileContents (
                 temporary,
-                [&] (juce::OutputStream& out)
-                {
-                    document.writeTo (out);
-                    return true;
-                },
+                [&] (juce::OutputStream& out) { return out.write (text.getData(), text.getDataSize()); },
                 reason);
         },
         error);

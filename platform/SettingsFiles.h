@@ -49,6 +49,7 @@ juce::Result checkSettingsData (const void* data, size_t size);
 // Writes the values of an XML settings file over it when they changed since it was read or last
 // written, in the framework's layout but through writeFileReplacing: the framework's own save
 // does not count the bytes the disk takes and can leave a file cut short in place of the old one.
+// Values that would make a file the guard refuses (too large, too many) are not written either.
 // The framework then sees nothing left to save, on failure too (so that it never writes the file
 // itself; the file on the disk stays as it was). False with a sentence in error when the folder
 // or the disk refuses.

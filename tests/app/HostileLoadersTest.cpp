@@ -204,7 +204,7 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
     EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
 }
 
-TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
+TEST_F (HostileLoaders, AProjectCutShortOrChangedOrWithAnUnreadableBoardIsRefusedAndTheOpenPhotoStays)
 {
     // A project as the program writes it, cut in the middle of its photo record, and the same
     // project whole with one character of its photo's text changed to another of the alphabet.
@@ -226,6 +226,16 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
     middle = middle == 'Q' ? 'R' : 'Q';
     const auto changed = folder.child ("Changed Board.jhp");
     ASSERT_TRUE (changed.replaceWithData (bytes.getData(), bytes.getSize()));
+    // A whole project whose board's stored settings end early: the board cannot be read, and a
+    // fresh one in its place would lose it without a word.
+    SxPropertySet stack;
+    stack.setInt ("LayerCount", 1);
+    stack.setInt ("SelectedLayer", 1);
+    stack.setString ("ClassName1", "ChalkboardEffect");
+    stack.setString ("EffectDictionary1", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict><key>placementPointsSize</key>");
+    const auto brokenBoard = folder.child ("Broken Board.jhp");
+    ASSERT_TRUE (sx::project::writeProjectFile (brokenBoard, stack, board, 300.0f, 300.0f, &board, error)) << error;
+    const auto brokenBoardSize = brokenBoard.getSize();
 
     const auto photo = writePhoto ("photo.png", juce::Colours::orange);
     const auto log = folder.child ("stderr.txt");
@@ -235,7 +245,9 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
     for (const auto& [file, told] :
          {std::pair{cut, "Cannot Open Project: The project \"Cut Board.jhp\" is damaged: it ends early."},
           std::pair{changed, "Cannot Open Project: The project \"Changed Board.jhp\" is damaged: its photo "
-                             "cannot be read."}})
+                             "cannot be read."},
+          std::pair{brokenBoard, "Cannot Open Project: The project \"Broken Board.jhp\" is damaged: its board "
+                                 "cannot be read."}})
     {
         Launch later ({app, file.getFullPathName().toStdString()});
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
@@ -249,4 +261,5 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
     EXPECT_EQ (setting ("ImagePath"), photo.getFullPathName());
     EXPECT_EQ (cut.getSize(), static_cast<juce::int64> (bytes.getSize() / 2));
     EXPECT_EQ (changed.getSize(), static_cast<juce::int64> (bytes.getSize()));
+    EXPECT_EQ (brokenBoard.getSize(), brokenBoardSize);
 }
