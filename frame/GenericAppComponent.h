@@ -612,6 +612,9 @@ public:
     juce::StringArray getCategoryNames() override;
     // The preset file the last choice named (applied by timer 300).
     juce::File pendingPresetFile;
+    // The preset file last applied from the browser: the selection frame returns to it when a chosen
+    // preset is refused.
+    juce::File appliedPresetFile;
     // A preset just saved, shown as selected in the browser once it has been rebuilt.
     juce::File savedPresetToShow;
 
@@ -770,6 +773,9 @@ protected:
     void loadLayeredPreset();
     // The pending preset file could not be read (problem follows its name): the user is told.
     void tellUnreadablePreset (const juce::String& problem);
+    // Tells why the chosen preset changed nothing, and puts the browser's selection back on the
+    // preset that is applied.
+    void refusePreset (const juce::String& title, const juce::String& message);
     // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
     // empty set changes nothing).
     bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);
