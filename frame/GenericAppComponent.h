@@ -99,7 +99,8 @@ public:
     virtual void stopWorkerThread();
     virtual void startUp();
     virtual void initialiseComplete();
-    // Tells the user (once) of the damaged settings files start-up moved aside.
+    // Tells the user of the damaged settings files start-up moved aside; those set aside later are
+    // told as they are found.
     void tellSettingsProblems();
     virtual bool requestQuit();
     bool isHost (int kind) const override;
@@ -651,6 +652,9 @@ protected:
     std::unique_ptr<sx::SettingsAutoSave> defaultSettingsAutoSave;
     // Damaged settings files found at start-up, told once start-up is complete.
     juce::StringArray settingsProblems;
+    bool settingsProblemsTold = false; // start-up's have been told: later ones are told at once
+    // Takes a damaged settings file's sentence from any thread (installed at start-up).
+    void settingsFileSetAside (const juce::String& message);
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* document = nullptr;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
