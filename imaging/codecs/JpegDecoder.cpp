@@ -99,6 +99,17 @@ struct JpegRun
     bool corrupt = false; // libjpeg reported corrupt data (damaged, or skipped bytes)
 };
 
+// Reads the rest of a decoded file up to its end marker, where damage behind the last row shows:
+// coded data that a changed byte made end early or late leaves bytes before the marker, or runs
+// into it. The pixels are whole by then, so an error here only counts as corrupt data.
+void finishJpeg (jpeg_decompress_struct& cinfo, ErrorManager& err)
+{
+    if (setjmp (err.jump) == 0)
+        jpeg_finish_decompress (&cinfo);
+    else
+        err.corrupt = true;
+}
+
 bool runJpeg (JpegRun& run)
 {
     jpeg_decompress_struct cinfo;
@@ -170,7 +181,9 @@ bool runJpeg (JpegRun& run)
             break;
     }
     const bool complete = cinfo.output_scanline == cinfo.output_height;
-    run.damaged = err.damaged;
+    run.damaged = err.damaged; // what finishing finds leaves the pixels as they are
+    if (complete)
+        finishJpeg (cinfo, err);
     run.corrupt = err.corrupt;
     jpeg_destroy_decompress (&cinfo);
     return complete;

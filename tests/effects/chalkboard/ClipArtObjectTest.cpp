@@ -513,6 +513,9 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
             bytes[static_cast<size_t> (at)] = static_cast<char> (value);
         return bytes;
     };
+    auto withTail = intact;
+    const juce::MemoryBlock tail (64, true);
+    withTail.insert (tail.getData(), tail.getSize(), static_cast<size_t> (end));
     const auto byteAt = [&] (int at) { return static_cast<uint8_t> (intact[static_cast<size_t> (at)]); };
     const struct
     {
@@ -524,6 +527,8 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
         {"the first coded byte changed", changed ({{scanData, static_cast<uint8_t> (byteAt (scanData) ^ 0x81)}})},
         {"a marker in the coded data (premature end of data segment)",
          changed ({{scanData + 4, 0xff}, {scanData + 5, 0xd9}})},
+        {"bytes behind the coded data (seen only on reading on to the end marker)", withTail},
+        {"the end marker changed (premature end of the file)", changed ({{end + 1, 0x00}})},
         {"the header's length one short (extraneous bytes before a marker)",
          changed ({{app0 + 3, static_cast<uint8_t> (byteAt (app0 + 3) - 1)}})},
     };
