@@ -100,7 +100,8 @@ public:
     virtual void stopWorkerThread();
     virtual void startUp();
     virtual void initialiseComplete();
-    // Tells the user (once) of the damaged settings files start-up moved aside.
+    // Tells the user of the damaged settings files start-up moved aside; those set aside later are
+    // told as they are found.
     void tellSettingsProblems();
     virtual bool requestQuit();
     bool isHost (int kind) const override;
@@ -624,6 +625,9 @@ public:
     juce::StringArray getCategoryNames() override;
     // The preset file the last choice named (applied by timer 300).
     juce::File pendingPresetFile;
+    // The preset file last applied from the browser: the selection frame returns to it when a chosen
+    // preset is refused.
+    juce::File appliedPresetFile;
     // A preset just saved, shown as selected in the browser once it has been rebuilt.
     juce::File savedPresetToShow;
 
@@ -660,6 +664,9 @@ protected:
     std::unique_ptr<sx::SettingsAutoSave> defaultSettingsAutoSave;
     // Damaged settings files found at start-up, told once start-up is complete.
     juce::StringArray settingsProblems;
+    bool settingsProblemsTold = false; // start-up's have been told: later ones are told at once
+    // Takes a damaged settings file's sentence from any thread (installed at start-up).
+    void settingsFileSetAside (const juce::String& message);
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* document = nullptr;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
@@ -782,6 +789,9 @@ protected:
     void loadLayeredPreset();
     // The pending preset file could not be read (problem follows its name): the user is told.
     void tellUnreadablePreset (const juce::String& problem);
+    // Tells why the chosen preset changed nothing, and puts the browser's selection back on the
+    // preset that is applied.
+    void refusePreset (const juce::String& title, const juce::String& message);
     // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
     // empty set changes nothing).
     bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);

@@ -116,6 +116,25 @@ TEST_F (HostileLoaders, ADamagedColourHistoryIsKeptAsideAndTheUserToldOnce)
     }
 }
 
+// The remembered folders and choices are checked at start-up with the other settings files (they
+// used to be read first by the open panel, and their damage only logged).
+TEST_F (HostileLoaders, ADamagedUserDefaultsFileIsKeptAsideAndTheUserToldOnce)
+{
+    const auto defaults = settingsFile ("UserDefaults.xml");
+    defaults.getParentDirectory().createDirectory();
+    writeText (defaults, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                         "  <VALUE name=\"LastDirectory\" val=\"/home/\xe5omeone\"/>\n</PROPERTIES>\n");
+    const auto bytes = defaults.getSize();
+    const auto log = folder.child ("stderr.txt");
+    ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log));
+
+    EXPECT_EQ (defaults.getSiblingFile ("UserDefaults.xml.damaged").getSize(), bytes);
+    const auto told = log.loadFileAsString();
+    const juce::String message = "Settings Reset: The settings file \"UserDefaults.xml\"";
+    EXPECT_TRUE (told.contains (message)) << told;
+    EXPECT_EQ (told.indexOf (message), told.lastIndexOf (message)) << told;
+}
+
 TEST_F (HostileLoaders, HostilePresetsAndThumbnailsNeitherBlockNorCrashStartUp)
 {
     const auto presets = dataFile ("EffectPresets/Slatecraft");

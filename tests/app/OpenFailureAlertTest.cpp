@@ -51,16 +51,6 @@ protected:
         return sx::SingleInstance::claim ("SxOpenFailureAlertTest", paths, outcome, problem);
     }
 
-    // The alerts over the main component that have not been dismissed.
-    std::vector<SxAlertComponent*> shownAlerts() const
-    {
-        std::vector<SxAlertComponent*> alerts;
-        for (auto* child : app->getMainComponent()->getChildren())
-            if (auto* alert = dynamic_cast<SxAlertComponent*> (child); alert != nullptr && !alert->dismissed)
-                alerts.push_back (alert);
-        return alerts;
-    }
-
     juce::String shownTitles() const
     {
         juce::StringArray titles;
