@@ -5,11 +5,17 @@
 #include "platform/PathNames.h"
 #include "platform/SingleInstance.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 int main (int argc, char* argv[])
 {
+    // Under a file-size limit (ulimit -f) a write past it would end the process with SIGXFSZ, the
+    // drawing lost and a temporary file left behind. Ignored, the write fails with EFBIG ("File
+    // too large") instead, which every writer counts, cleans up after and tells.
+    std::signal (SIGXFSZ, SIG_IGN);
+
     // A file name is any bytes; only names that are valid UTF-8 become strings (the framework's
     // strings overrun their buffers on malformed UTF-8), and the framework gets only those.
     std::vector<juce::String> paths;

@@ -287,17 +287,30 @@ void GenericAppComponent::showOriginal (bool down)
 //--------------------------------------------------------------------------------------------------
 // Crop
 
+SxImageRef<SxImageRgbaBytes> GenericAppComponent::photoAsOpenedForCrop (const juce::String& whatIsLeft)
+{
+    finishKeepingOriginal();
+    SxImageRef<SxImageRgbaBytes> source = photoAsOpened;
+    if (source == nullptr && originalKeptInFile)
+    {
+        source.reset (new SxImageRgbaBytes());
+        if (!source->loadFromTempFile ("origBeforeEdit.tmp", false))
+            source.reset();
+    }
+    if (source == nullptr || source->pixelCount() == 0)
+    {
+        showErrorAlert ("Cannot Crop", "The photo as it was opened could not be read back. " + whatIsLeft);
+        return {};
+    }
+    return source;
+}
+
 void GenericAppComponent::openCropCallOut()
 {
     cropSource.reset();
-    finishKeepingOriginal();
-    SxImageRef<SxImageRgbaBytes> source (new SxImageRgbaBytes());
-    if (!source->loadFromTempFile ("origBeforeEdit.tmp", false) || source->pixelCount() == 0)
-    {
-        showErrorAlert ("Cannot Crop", "The photo as it was opened could not be read back. Open the photo again to "
-                                       "crop it.");
+    auto source = photoAsOpenedForCrop ("Open the photo again to crop it.");
+    if (source == nullptr)
         return;
-    }
     const auto* window = getMainWindow() != nullptr ? getMainWindow() : this;
     const int side = juce::jmin (static_cast<int> (static_cast<float> (window->getWidth()) / 1.5f),
                                  static_cast<int> (static_cast<float> (window->getHeight()) / 1.5f));
@@ -327,13 +340,9 @@ bool GenericAppComponent::applyCrop (SxBounds rect, int aspectPreset)
     SxImageRef<SxImageRgbaBytes> source = cropSource;
     if (source == nullptr)
     {
-        finishKeepingOriginal();
-        source.reset (new SxImageRgbaBytes());
-        if (!source->loadFromTempFile ("origBeforeEdit.tmp", false))
-        {
-            showErrorAlert ("Cannot Crop", "The photo as it was opened could not be read back. Nothing was changed.");
+        source = photoAsOpenedForCrop ("Nothing was changed.");
+        if (source == nullptr)
             return false;
-        }
     }
     rect.left = juce::jmax (0.0f, rect.left);
     rect.top = juce::jmax (0.0f, rect.top);

@@ -1,4 +1,5 @@
 #include "frame/GenericAppComponent.h"
+#include "platform/UserSettings.h"
 #include "platform/LaunchTrace.h"
 
 #include "ui/EaseComponentAnimator.h"
@@ -61,6 +62,8 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String(
 
 GenericAppComponent::~GenericAppComponent()
 {
+    sx::setSettingsDamageListener ({});
+    sx::setUserSettingsStore (nullptr);
     stopPreviewRender();
     stopWorkerThread();
     stopTimers();
@@ -147,6 +150,8 @@ void GenericAppComponent::stopTimers()
 void GenericAppComponent::releaseImages()
 {
     finishKeepingOriginal();
+    photoAsOpened.reset();
+    originalKeptInFile = false;
     const juce::ScopedLock replacing (photoImagesLock);
     originalImage.reset();
     workingImage.reset();
@@ -171,19 +176,33 @@ void GenericAppComponent::stopWorkerThread()
 
 void GenericAppComponent::startUp()
 {
+    detectLaunchingHost();
     const auto appName = getApplicationName();
     sx::setHostNames ({appName, getResourcePackName()});
 
-    // Both settings files pass the guard before the framework reads them; a damaged one is moved
-    // aside and the user hears of it once, when start-up is complete.
+    // The settings files pass the guard before the framework reads them; a damaged one is moved
+    // aside and the user hears of it once start-up is complete (of one found later, at once).
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    sx::setSettingsDamageListener (
+        [self] (const juce::String& message)
+        {
+            auto take = [self, message]
+            {
+                if (self != nullptr)
+                    self->settingsFileSetAside (message);
+            };
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                take();
+            else
+                juce::MessageManager::callAsync (take);
+        });
     const auto mainOptions = sx::settingsFileOptions (appName, appName);
     const auto defaultsOptions = sx::settingsFileOptions (appName + "_DefaultLayerSettings", appName);
     for (const auto& options : {mainOptions, defaultsOptions})
-    {
-        const auto file = options.getDefaultFile();
-        if (const auto check = sx::guardSettingsFile (file); check.wasDamaged())
-            settingsProblems.add (check.describe (file));
-    }
+        sx::guardSettingsFile (options.getDefaultFile());
+    // The remembered folders and choices, read now with the others rather than by the first open
+    // panel.
+    sx::setUserSettingsStore (std::make_shared<sx::PropertiesFileSettingsStore> (sx::userDefaultsFile()));
     if (settingsSaveNotice == nullptr)
         settingsSaveNotice = std::make_unique<SettingsSaveNotice> (
             [this] (const juce::String& title, const juce::String& message) { showErrorAlert (title, message); });
@@ -232,8 +251,7 @@ void GenericAppComponent::startUp()
     juce::RelativeRectangle ("30, 34, left+parent.width - 300, top+parent.height - 150")
         .applyToComponent (*document);
     colorHistory.setApplicationName (getApplicationName());
-    if (const auto check = colorHistory.load(); check.wasDamaged())
-        settingsProblems.add (check.describe (colorHistory.getSettingsFile()));
+    colorHistory.load(); // a damaged history is set aside and told
     sx::launchMark ("start-up: document made");
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
@@ -253,8 +271,16 @@ std::vector<const char*> GenericAppComponent::getArtworkShownAtStart() const
     return {sx::kitart::busyBackground};
 }
 
+void GenericAppComponent::settingsFileSetAside (const juce::String& message)
+{
+    settingsProblems.add (message);
+    if (settingsProblemsTold)
+        tellSettingsProblems();
+}
+
 void GenericAppComponent::tellSettingsProblems()
 {
+    settingsProblemsTold = true;
     for (const auto& problem : settingsProblems)
         showErrorAlert ("Settings Reset", problem);
     settingsProblems.clear();

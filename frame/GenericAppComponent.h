@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -99,7 +100,8 @@ public:
     virtual void stopWorkerThread();
     virtual void startUp();
     virtual void initialiseComplete();
-    // Tells the user (once) of the damaged settings files start-up moved aside.
+    // Tells the user of the damaged settings files start-up moved aside; those set aside later are
+    // told as they are found.
     void tellSettingsProblems();
     virtual bool requestQuit();
     bool isHost (int kind) const override;
@@ -180,9 +182,9 @@ public:
     // Replaces the full-size photo and the working image (either may be null) and lets go of the
     // previous ones.
     void setPhotoImages (SxImageRef<SxImageRgbaBytes> original, SxImageRef<SxImageRgbaBytes> working);
-    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file. With
-    // useImageLocation on, "ImagePath" becomes the chosen path (empty when cancelled), unless the
-    // chosen file was refused.
+    // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file (whose
+    // opening names it in "ImagePath"). With useImageLocation on, a cancelled panel empties
+    // "ImagePath".
     virtual void getPhoto();
     // The drop test: photos and projects by their endings; nothing in a host application.
     virtual bool isInterestedInFileDrag (const juce::StringArray& files);
@@ -193,16 +195,19 @@ public:
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
     // that cannot be opened is refused before anything is asked), then asks "Save Project?"
-    // (askToSaveProjectFirst) when the document has unsaved changes; loadProject reads and
+    // (askToSaveBeforeReplacing) when the document has unsaved changes; loadProject reads and
     // checks the whole file before it replaces the document (a bad file leaves everything as it was and says
     // so); saveProject writes the document (any thread: the save runs under an activity window) and says
     // whether it worked.
     void openProjectWithPrompt (const juce::File& file) override;
-    // "Save Project?" before unsaved work is replaced, in the kit's dialog look over the main window:
-    // Yes (0, the default), No (1: the work is thrown away, so only a click on No or Alt+N answers it)
-    // or Cancel (2, also Escape). Returns at once; answer is called on the message thread.
-    void askToSaveProjectFirst (std::function<void (int)> answer);
     virtual bool loadProject (const juce::File& file);
+    // Asks "Save Project?" before the file replaces a document with unsaved changes, in the kit's
+    // dialog look over the main window. Yes (the default) saves first (in place for an open project,
+    // after which replace runs once the save worked; otherwise in the save dialog, with the file
+    // waiting in "NeedsToLoadImagePath" until the project is written); No runs replace at once, and
+    // since it throws the work away only a click on it or Alt+N takes it; Cancel (also Escape) does
+    // nothing.
+    void askToSaveBeforeReplacing (const juce::File& file, std::function<void (GenericAppComponent&)> replace);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
     void openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project);
@@ -260,8 +265,14 @@ public:
     //----------------------------------------------------------------------------------------------
     // The plug-in hand-off (HostHandOff.cpp), for host codes 2, 9, 10 and 11: the host writes the
     // image into the shared hand-off folder and waits; Apply writes the result back in the host's
-    // layout and then the completion marker. The product never starts one by itself; the
-    // environment variable SX_TEST_HOST_CODE (2, 9, 10 or 11) forces one for tests.
+    // layout and then the completion marker. The product never starts one by itself (its plug-in
+    // launch switch is off); the environment variable SX_TEST_HOST_CODE (2, 9, 10 or 11) forces
+    // one for tests.
+    // Start-up's first step, only with the plug-in launch switch on: the host that launched this
+    // copy, told by the parent process's names and the command line (platform/LaunchingHost.h),
+    // sets the host code; a host marker at the start of the command line is taken off it and off
+    // the paths to open, so that it is never opened as a photo.
+    void detectLaunchingHost();
     // Starts a hand-off when this launch is one: the host code, the folder, the files checked
     // (ending the process with status 174 when the flag or the image file is missing).
     virtual void startHandOffIfLaunchedByHost();
@@ -616,6 +627,9 @@ public:
     juce::StringArray getCategoryNames() override;
     // The preset file the last choice named (applied by timer 300).
     juce::File pendingPresetFile;
+    // The preset file last applied from the browser: the selection frame returns to it when a chosen
+    // preset is refused.
+    juce::File appliedPresetFile;
     // A preset just saved, shown as selected in the browser once it has been rebuilt.
     juce::File savedPresetToShow;
 
@@ -652,6 +666,9 @@ protected:
     std::unique_ptr<sx::SettingsAutoSave> defaultSettingsAutoSave;
     // Damaged settings files found at start-up, told once start-up is complete.
     juce::StringArray settingsProblems;
+    bool settingsProblemsTold = false; // start-up's have been told: later ones are told at once
+    // Takes a damaged settings file's sentence from any thread (installed at start-up).
+    void settingsFileSetAside (const juce::String& message);
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* document = nullptr;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
@@ -774,6 +791,9 @@ protected:
     void loadLayeredPreset();
     // The pending preset file could not be read (problem follows its name): the user is told.
     void tellUnreadablePreset (const juce::String& problem);
+    // Tells why the chosen preset changed nothing, and puts the browser's selection back on the
+    // preset that is applied.
+    void refusePreset (const juce::String& title, const juce::String& message);
     // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
     // empty set changes nothing).
     bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);
@@ -822,6 +842,14 @@ private:
     void keepOriginalInTempFile();
     void finishKeepingOriginal();
     std::thread keepingOriginal;
+    // The photo as opened, what crops are made from: in memory (photoAsOpened) until the temporary
+    // file is known to hold it (originalKeptInFile, set by keepingOriginal once the file is
+    // written), then only there. A file that was not written for the open photo, such as one left
+    // by an earlier session that this one could not replace, is never read.
+    SxImageRef<SxImageRgbaBytes> photoAsOpened;
+    std::atomic<bool> originalKeptInFile{false};
+    // The photo as opened for a crop, or null (the user told) when it cannot be had.
+    SxImageRef<SxImageRgbaBytes> photoAsOpenedForCrop (const juce::String& whatIsLeft);
     // The decoding of getArtworkShownAtStart's pictures into the image cache; waited for when the
     // component goes.
     std::thread startArtworkAhead;

@@ -289,6 +289,20 @@ void GenericAppComponentLayers::checkNotifications()
         panel->checkForNotifications();
 }
 
+void GenericAppComponentLayers::openImage (const juce::File& file, bool fitAfterwards)
+{
+    auto* values = getUserSettings();
+    if (values == nullptr || values->getBoolValue ("freshProject", true) || !hasProjectToSave())
+    {
+        GenericAppComponent::openImage (file, fitAfterwards);
+        return;
+    }
+    // The photo replaces the work only through the frame's opener, which marks the work as gone
+    // once the photo opened: a refused photo leaves the work unsaved and still asked about.
+    askToSaveBeforeReplacing (file, [file] (GenericAppComponent& self)
+                              { self.GenericAppComponent::openImage (file, false); });
+}
+
 //--------------------------------------------------------------------------------------------------
 // Drops
 

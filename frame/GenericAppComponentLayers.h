@@ -35,6 +35,9 @@ public:
     bool isLayeredMode() const override { return false; }
     int getMaxLayers() override { return 10; }
     virtual bool hasProjectToSave() const { return false; }
+    // Opens a photo (the frame's openImage). A product with a project to save asks "Save Project?"
+    // first while the work has unsaved changes ("freshProject" false): see askToSaveBeforeReplacing.
+    void openImage (const juce::File& file, bool fitAfterwards) override;
 
     // Run by the main window right after the interface is built: the product's hook, then the top
     // bar's final tool-tips (the undo button keeps its own; inside a host the Apply button keeps

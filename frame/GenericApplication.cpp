@@ -8,11 +8,13 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/PhotoSaveQueue.h"
+#include "platform/PathNames.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
 #include "ui/XEventQueueWatch.h"
 #include "platform/SettingsFiles.h"
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -40,19 +42,22 @@ void onQuitSignal (int)
     quitSignal = 1;
 }
 
-// Names of this launch's or a later launch's command line that are not valid UTF-8 (in printable
-// form): each is told to the person, with the files of the launch that cannot be opened; no file
-// is opened for it.
-void tellUnreadableNames (GenericApplication& app, const std::vector<juce::String>& names)
+// Why a name of this launch's or a later launch's command line names no file to open.
+constexpr const char* kNotUtf8Name =
+    "is not valid UTF-8 text, so the file cannot be opened. Rename it and open it again.";
+constexpr const char* kOverlongName = "is too long for the name of a file, so it cannot be opened.";
+
+// Names of this launch's or a later launch's command line that name no file to open (in printable
+// form, or shortened where they were too long to hand over): each is told to the person, with the
+// files of the launch that cannot be opened, and why; no file is opened for it.
+void tellUnopenableNames (GenericApplication& app, const std::vector<juce::String>& names, const char* why)
 {
     auto* main = app.getMainComponent();
     if (main == nullptr)
         return;
     for (const auto& name : names)
         main->tellOpenFailure (name.fromLastOccurrenceOf ("/", false, false), "Cannot Open Photo",
-                               "The file name \"" + name +
-                                   "\" is not valid UTF-8 text, so the file cannot be opened. "
-                                   "Rename it and open it again.");
+                               "The file name \"" + name + "\" " + why);
 }
 } // namespace
 
@@ -125,6 +130,16 @@ void GenericApplication::setLaunchState (std::unique_ptr<sx::SingleInstance> ins
     launchState().refusedNames = std::move (refusedNames);
 }
 
+void GenericApplication::takeHostMarker (const juce::String& marker, const juce::String& rest)
+{
+    commandLine = rest;
+    // The process entry made each argument a path against the working folder.
+    auto& paths = launchState().paths;
+    const auto asPath = sx::fileFromPathName (marker, juce::File::getCurrentWorkingDirectory()).getFullPathName();
+    if (!paths.empty() && paths.front() == asPath)
+        paths.erase (paths.begin());
+}
+
 void GenericApplication::initialise (const juce::String& line)
 {
     sx::launchMark ("initialise");
@@ -143,10 +158,11 @@ void GenericApplication::initialise (const juce::String& line)
     // Later launches hand their files over; they reach the message thread like open requests.
     if (auto& instance = launchState().instance)
         instance->startListening (
-            [] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames)
+            [] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames,
+                const std::vector<juce::String>& overlongNames)
             {
                 juce::MessageManager::callAsync (
-                    [paths, unreadableNames]
+                    [paths, unreadableNames, overlongNames]
                     {
                         auto* app = getGenericApplication();
                         if (app == nullptr)
@@ -157,7 +173,8 @@ void GenericApplication::initialise (const juce::String& line)
                                 window->setMinimised (false);
                             window->toFront (true);
                         }
-                        tellUnreadableNames (*app, unreadableNames);
+                        tellUnopenableNames (*app, unreadableNames, kNotUtf8Name);
+                        tellUnopenableNames (*app, overlongNames, kOverlongName);
                         app->openPaths (paths);
                     });
             });
@@ -179,9 +196,17 @@ void InitializeCompleteMessage::messageCallback()
                                   sx::warmedUpOpenGLDriver()))
             sx::launchMark ("initialise-complete: OpenGL attached");
     app->getMainComponent()->tellSettingsProblems();
-    tellUnreadableNames (*app, std::exchange (launchState().refusedNames, {}));
-    // Files named on this launch's command line (a desktop entry passes them) open now.
+    tellUnopenableNames (*app, std::exchange (launchState().refusedNames, {}), kNotUtf8Name);
+    // Files named on this launch's command line (a desktop entry passes them) open now; a name too
+    // long to hand over names no file, and is told of as a later launch's would be.
     auto paths = std::exchange (launchState().paths, {});
+    std::vector<juce::String> overlong;
+    for (const auto& path : paths)
+        if (sx::SingleInstance::isTooLongToHandOver (path))
+            overlong.push_back (sx::SingleInstance::overlongNameShown (path));
+    tellUnopenableNames (*app, overlong, kOverlongName);
+    paths.erase (std::remove_if (paths.begin(), paths.end(), &sx::SingleInstance::isTooLongToHandOver),
+                 paths.end());
     if (!paths.empty())
         app->openPaths (paths);
     // Taken by the first photo opened, or of no use any more.

@@ -60,6 +60,9 @@ public:
     GenericAppComponent* getMainComponent() const { return mainComponent; }
     void setMainComponent (GenericAppComponent* component) { mainComponent = component; }
     const juce::String& getCommandLine() const { return commandLine; }
+    // A host's marker was found at the start of this launch's command line: the command line
+    // becomes the rest, and the marker (the first argument) leaves the paths to open.
+    void takeHostMarker (const juce::String& marker, const juce::String& rest);
 
     // Set by the process entry before the framework runs: the hand-over listener of this copy
     // (started once the message loop exists), the paths named on its command line and the names it

@@ -4,6 +4,7 @@
 #include "frame/HostHandOff.h"
 
 #include "frame/GenericAppComponent.h"
+#include "frame/GenericApplication.h"
 #include "imaging/HostPixelLayouts.h"
 #include "imaging/Resampling.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -11,6 +12,8 @@
 #include "model/LayerManager.h"
 #include "imaging/SxBounds.h"
 #include "platform/AppPaths.h"
+#include "platform/LaunchingHost.h"
+#include "platform/ProcessNames.h"
 #include "imaging/codecs/ColorManagement.h"
 #include "platform/ProcessExit.h"
 
@@ -38,6 +41,27 @@ std::unique_ptr<SxImageAlphaByte> resizedSelection (const SxImageAlphaByte& sele
 }
 } // namespace
 
+void GenericAppComponent::detectLaunchingHost()
+{
+    if (!isPluginLaunchEnabled())
+        return;
+    auto* application = getGenericApplication();
+    const auto parent = sx::parentProcessNames();
+    const auto folder = handOffFolder();
+    sx::LaunchFacts facts;
+    facts.parentNames = {parent.executable, parent.command};
+    facts.commandLine = application != nullptr ? application->getCommandLine() : juce::String();
+    facts.handOffFilesPresent = folder.getChildFile (kHandOffImageName).existsAsFile() &&
+                                folder.getChildFile (kHandOffFlagName).existsAsFile();
+    const auto host = sx::detectLaunchingHost (facts);
+    if (host.marker.isNotEmpty() && application != nullptr)
+        application->takeHostMarker (host.marker, host.commandLine);
+    if (host.code == 0)
+        return;
+    hostCode = host.code;
+    juce::Logger::writeToLog ("Working for the host \"" + host.name + "\" (host code " + juce::String (hostCode) + ")");
+}
+
 void GenericAppComponent::startHandOffIfLaunchedByHost()
 {
     const int forced = juce::SystemStats::getEnvironmentVariable ("SX_TEST_HOST_CODE", {}).getIntValue();
@@ -55,8 +79,8 @@ void GenericAppComponent::resolveHandOffFolder()
     if (!isHost (kAnyHost) || handOff == nullptr)
         return;
     const auto folder = handOffFolder();
-    handOff->imageFile = folder.getChildFile (".OrvixImg.dat");
-    handOff->flagFile = folder.getChildFile (".OrvixFlag.dat");
+    handOff->imageFile = folder.getChildFile (kHandOffImageName);
+    handOff->flagFile = folder.getChildFile (kHandOffFlagName);
     handOff->dataFile = folder.getChildFile (".OrvixData.dat");
     handOff->actionDataFile = folder.getChildFile (".OrvixActionData.dat");
 }
@@ -130,6 +154,9 @@ bool GenericAppComponent::readHandOffImage (const juce::File& path, bool headerO
     stopWorkerThread();
     photoOrigin.path = {};
     setPhotoImages (std::move (image), workingImage);
+    // The host's picture is the photo as opened: kept in memory (no temporary file is written for it).
+    originalKeptInFile = false;
+    photoAsOpened = originalImage;
     path.deleteFile();
     startHandOffSession();
     return true;

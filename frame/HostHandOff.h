@@ -25,6 +25,9 @@ struct HostHandOffState
 
 // The shared folder of the hand-off files: "ParlumeCommon" in the user's data folder.
 juce::File handOffFolder();
+// The image file and the flag file a host leaves there before it starts the program.
+inline constexpr const char* kHandOffImageName = ".OrvixImg.dat";
+inline constexpr const char* kHandOffFlagName = ".OrvixFlag.dat";
 
 // The exit status that tells the host the hand-off files were missing.
 inline constexpr int kHandOffMissingStatus = 174;

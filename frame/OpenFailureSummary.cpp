@@ -1,18 +1,12 @@
 #include "frame/OpenFailureSummary.h"
+#include "platform/ShortenedText.h"
 
 namespace
 {
 // The name as an alert of several failures lists it: quoted, a long one cut in the middle.
 juce::String listedName (const juce::String& name)
 {
-    const int longest = OpenFailureSummary::kLongestNameShown;
-    if (name.length() <= longest)
-        return name.quoted();
-    const int tail = longest / 3;
-    const int head = longest - tail - 1;
-    return (name.substring (0, head) + juce::String::charToString (0x2026) +
-            name.substring (name.length() - tail))
-        .quoted();
+    return sx::shortenedInMiddle (name, OpenFailureSummary::kLongestNameShown).quoted();
 }
 } // namespace
 
@@ -23,6 +17,7 @@ void OpenFailureSummary::add (const juce::String& name, const juce::String& titl
     {
         firstTitle = title;
         firstMessage = message;
+        firstName = name;
     }
     ++total;
     if (firstNames.size() < kNamesShown)
@@ -34,6 +29,7 @@ void OpenFailureSummary::clear()
     total = 0;
     firstTitle.clear();
     firstMessage.clear();
+    firstName.clear();
     firstNames.clear();
 }
 
@@ -45,7 +41,7 @@ juce::String OpenFailureSummary::title() const
 juce::String OpenFailureSummary::message (const MessageFits& fits) const
 {
     if (total <= 1)
-        return firstMessage;
+        return fits ? singleMessage (fits) : firstMessage;
     int listed = firstNames.size();
     while (listed > 1 && fits && !fits (messageListing (listed)))
         --listed;
@@ -63,4 +59,23 @@ juce::String OpenFailureSummary::messageListing (int listed) const
     const auto last = names[listed - 1];
     names.remove (listed - 1);
     return text + names.joinIntoString (", ") + " and " + last + ".";
+}
+
+juce::String OpenFailureSummary::singleMessage (const MessageFits& fits) const
+{
+    if (fits (firstMessage) || firstName.length() <= kLongestNameShown || !firstMessage.contains (firstName))
+        return firstMessage;
+    // The longest cut of the name with which the message fits; the listing's cut when none does.
+    auto withNameCut = [this] (int longest)
+    { return firstMessage.replace (firstName, sx::shortenedInMiddle (firstName, longest)); };
+    int fitting = kLongestNameShown, tooLong = firstName.length();
+    while (tooLong - fitting > 1)
+    {
+        const int middle = fitting + (tooLong - fitting) / 2;
+        if (fits (withNameCut (middle)))
+            fitting = middle;
+        else
+            tooLong = middle;
+    }
+    return withNameCut (fitting);
 }

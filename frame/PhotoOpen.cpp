@@ -42,10 +42,12 @@ void GenericAppComponent::getPhoto()
     const juce::String path = chooseImageFile();
     const juce::File file =
         path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    bool refused = false;
     if (file.existsAsFile())
-        refused = !openPhoto (file, false);
-    if (useImageLocation && !refused)
+    {
+        openImage (file, false);
+        return;
+    }
+    if (useImageLocation)
         if (auto* values = getUserSettings())
             values->setValue ("ImagePath", path);
 }
@@ -117,21 +119,24 @@ void GenericAppComponent::tellOpenFailure (const juce::String& name, const juce:
     openFailures.clear();
     openFailures.add (name, title, message);
     // The sheet adds itself to this component and deletes itself when dismissed.
-    openFailureAlert = new SxAlertComponent ("errorAlert", title, message, nullptr);
+    openFailureAlert = new SxAlertComponent (
+        "errorAlert", title, openFailures.message (&SxAlertComponent::messageShowsWhole), nullptr);
 }
 
 void GenericAppComponent::keepOriginalInTempFile()
 {
     finishKeepingOriginal();
+    originalKeptInFile = false;
+    photoAsOpened = originalImage;
     if (originalImage == nullptr)
         return;
     // The photo stays unchanged and referenced until finishKeepingOriginal has returned.
     const SxImageRgbaBytes* photo = originalImage.get();
     keepingOriginal = std::thread (
-        [photo]
+        [this, photo]
         {
-            if (!photo->saveToTempFile ("origBeforeEdit.tmp"))
-                juce::Logger::writeToLog ("The photo could not be kept in the temporary file for cropping");
+            // On failure the photo stays in memory for cropping (the writer logs why).
+            originalKeptInFile = photo->saveToTempFile ("origBeforeEdit.tmp");
             sx::launchMark ("open: temporary file written");
         });
 }
@@ -140,6 +145,9 @@ void GenericAppComponent::finishKeepingOriginal()
 {
     if (keepingOriginal.joinable())
         keepingOriginal.join();
+    // Once the file holds the photo as opened, the memory is let go of.
+    if (originalKeptInFile && photoAsOpened != nullptr)
+        photoAsOpened.reset();
 }
 
 void GenericAppComponent::setupEffectStack (const ImageRef& working, bool reset)

@@ -56,6 +56,12 @@ bool writeAdjustmentData (const juce::File& file, const SxPropertySet& settings,
     juce::MemoryOutputStream out;
     out.write (kAdjustmentDataMagic, 4);
     settings.writeToStream (out);
+    if (static_cast<juce::int64> (out.getDataSize()) > kMaxAdjustmentDataBytes)
+    {
+        error = "The record would be larger than " + juce::File::descriptionOfSizeInBytes (kMaxAdjustmentDataBytes) +
+                ", more than can be read back.";
+        return false;
+    }
     return sx::writeFileReplacing (file, out.getData(), out.getDataSize(), error);
 }
 

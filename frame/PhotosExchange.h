@@ -2,6 +2,7 @@
 // The file side of the Photos editing exchange, apart from any window: which hand-overs come from
 // the Photos extension, the adjustment-data file (".photosData": "VER2" and the effect's settings
 // as a key/value stream) and the format a photo is written back in.
+#include "imaging/ProjectFile.h"
 #include "imaging/SxPropertySet.h"
 #include "imaging/codecs/PhotoEncoders.h"
 
@@ -13,8 +14,9 @@ namespace sx::photos
 {
 inline constexpr const char* kAdjustmentDataExtension = ".photosData";
 inline constexpr const char* kAdjustmentDataMagic = "VER2";
-// Adjustment data is a few kilobytes of settings; anything far larger is not ours.
-inline constexpr juce::int64 kMaxAdjustmentDataBytes = 16 * 1024 * 1024;
+// Adjustment data holds the look's settings, the pictures of a board's placed photos among them,
+// so it grows as large as a project's settings may; the writer refuses anything larger.
+inline constexpr juce::int64 kMaxAdjustmentDataBytes = sx::project::maxProjectBytes;
 
 // A path as handed over, without the double quotes a path holding a space arrives in.
 juce::String unquoted (const juce::String& path);

@@ -356,11 +356,18 @@ void GenericAppComponent::presetSelected (const juce::String& path)
     startTimer (kTimerPresetLoad, 100);
 }
 
-void GenericAppComponent::tellUnreadablePreset (const juce::String& problem)
+void GenericAppComponent::refusePreset (const juce::String& title, const juce::String& message)
 {
     hideStatusSpinner();
-    showErrorAlert ("Cannot Apply Preset", "The preset " + pendingPresetFile.getFileName().quoted() + " " +
-                                               problem + ". Nothing was changed.");
+    if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
+        presetBrowser->imageList->returnSelectionTo (appliedPresetFile);
+    showErrorAlert (title, message);
+}
+
+void GenericAppComponent::tellUnreadablePreset (const juce::String& problem)
+{
+    refusePreset ("Cannot Apply Preset",
+                  "The preset " + pendingPresetFile.getFileName().quoted() + " " + problem + ". Nothing was changed.");
 }
 
 void GenericAppComponent::loadPendingPreset()
@@ -387,6 +394,7 @@ void GenericAppComponent::loadPendingPreset()
         // Carries no settings: the effect renders again, and the document stays unchanged.
         effect->markDirty();
         effect->invalidate (true);
+        appliedPresetFile = pendingPresetFile;
         rerender();
         return;
     }
@@ -397,6 +405,7 @@ void GenericAppComponent::loadPendingPreset()
     }
     effect->loadSettings (contents.settings, {});
     effect->invalidate (true);
+    appliedPresetFile = pendingPresetFile;
     pushUndoState();
     rerender();
 }
@@ -424,26 +433,21 @@ void GenericAppComponent::loadLayeredPreset()
         // A layer preset adds its layers on top; a damaged one or one over the limit changes nothing.
         if (const auto problem = layerPresetProblem (contents); problem.isNotEmpty())
         {
-            hideStatusSpinner();
-            showErrorAlert ("Cannot Apply Preset", "The layer preset \"" +
-                                                       pendingPresetFile.getFileNameWithoutExtension() +
-                                                       "\" cannot be used. " + problem);
+            refusePreset ("Cannot Apply Preset", "The layer preset \"" + pendingPresetFile.getFileNameWithoutExtension() +
+                                                     "\" cannot be used. " + problem);
             return;
         }
         const int limit = getMaxLayers();
         if (limit != -1 && layerManager->getLayerCount() - 1 + contents.settings.getIntValue ("LayerCount") > limit)
         {
-            hideStatusSpinner();
-            showErrorAlert ("Too Many Layers", "Cannot add this as it will exceed the maximum number of layers.");
+            refusePreset ("Too Many Layers", "Cannot add this as it will exceed the maximum number of layers.");
             return;
         }
         removeControlsAbovePhoto();
         if (!layerManager->addLayersFromPreset (contents.settings, this))
         {
-            hideStatusSpinner();
-            showErrorAlert ("Cannot Apply Preset", "The layer preset \"" +
-                                                       pendingPresetFile.getFileNameWithoutExtension() +
-                                                       "\" cannot be used.");
+            refusePreset ("Cannot Apply Preset",
+                          "The layer preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
             return;
         }
     }
@@ -457,12 +461,12 @@ void GenericAppComponent::loadLayeredPreset()
         }
         if (!applyStackPreset (contents.settings, false))
         {
-            hideStatusSpinner();
-            showErrorAlert ("Cannot Apply Preset", "The preset \"" + pendingPresetFile.getFileNameWithoutExtension() +
-                                                       "\" cannot be used.");
+            refusePreset ("Cannot Apply Preset",
+                          "The preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
             return;
         }
     }
+    appliedPresetFile = pendingPresetFile;
     showChangedStack();
 }
 

@@ -29,14 +29,24 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
         return;
     }
     auto project = std::make_shared<sx::project::ProjectDocument> (std::move (*read));
+    askToSaveBeforeReplacing (file, [file, project] (GenericAppComponent& self)
+                              { self.openCheckedProject (file, std::move (*project)); });
+}
+
+void GenericAppComponent::askToSaveBeforeReplacing (const juce::File& file,
+                                                    std::function<void (GenericAppComponent&)> replace)
+{
     juce::Component::SafePointer<GenericAppComponent> safe (this);
-    askToSaveProjectFirst (
-        [safe, file, project] (int answer)
+    auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
+    sxAskQuestion (
+        "Save Project?", "You have unsaved changes. Would you like to save?",
+        {{"Yes", false}, {"No", true}, {"Cancel", false}}, owner, // No throws the unsaved work away
+        [safe, file, replace = std::move (replace)] (int answer)
         {
             auto* self = safe.getComponent();
             if (self == nullptr)
                 return;
-            if (answer == 0) // Yes: save first; the chosen project opens once the save is done
+            if (answer == 0) // Yes: save first; the chosen file opens once the save is done
             {
                 auto* settings = self->getUserSettings();
                 const auto current = settings != nullptr ? settings->getValue ("ImagePath") : juce::String();
@@ -47,21 +57,14 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                     sx::saveSettings (*settings);
                 }
                 self->saveProjectAs (! openIsProject);
-                // In place the save is done here; the other project opens only once it worked.
+                // In place the save is done here; the chosen file opens only once it worked.
                 auto* after = self->getUserSettings();
                 if (openIsProject && after != nullptr && after->getBoolValue ("freshProject", false))
-                    self->openCheckedProject (file, std::move (*project));
+                    replace (*self);
             }
-            else if (answer == 1) // No
-                self->openCheckedProject (file, std::move (*project));
+            else if (answer == 1) // No: the chosen file opens; only its opening marks the work as gone
+                replace (*self);
         });
-}
-
-void GenericAppComponent::askToSaveProjectFirst (std::function<void (int)> answer)
-{
-    auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
-    sxAskQuestion ("Save Project?", "You have unsaved changes. Would you like to save?",
-                   {{"Yes", false}, {"No", true}, {"Cancel", false}}, owner, std::move (answer));
 }
 
 bool GenericAppComponent::loadProject (const juce::File& file)

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > 0)
         [[maybe_unused]] const auto sent = ::send (ends[0], data, size, MSG_NOSIGNAL);
     ::shutdown (ends[0], SHUT_WR); // the end of the data ends the message
-    std::vector<juce::String> paths, unreadableNames;
+    std::vector<juce::String> paths, unreadableNames, overlongNames;
     sx::SingleInstance::readHandOver (ends[1], paths, juce::Time::getMillisecondCounter() + 1000, -1,
-                                      &unreadableNames);
+                                      &unreadableNames, &overlongNames);
     ::close (ends[0]);
     ::close (ends[1]);
     return 0;

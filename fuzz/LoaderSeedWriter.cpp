@@ -106,19 +106,21 @@ int main (int argc, char** argv)
         write (root.getChildFile ("resource_pack"), "pack.bin", pack.getMemoryBlock());
     }
 
-    // A hand-over message of two paths.
+    // A hand-over message of two paths and the mark of a name too long to send.
     {
         juce::MemoryOutputStream message;
         message.write ("SXH1", 4);
-        const uint32_t count = 2;
+        const uint32_t count = 3;
         message.write (&count, 4);
-        for (const char* path : {"/home/someone/a b.jpg", "/tmp/caf\xc3\xa9.png"})
+        const char overlong[] = "\0long\xe2\x80\xa6name.jpg";
+        for (const auto& path : {std::string ("/home/someone/a b.jpg"), std::string ("/tmp/caf\xc3\xa9.png"),
+                                 std::string (overlong, sizeof (overlong) - 1)})
         {
-            const auto length = static_cast<uint32_t> (std::strlen (path));
+            const auto length = static_cast<uint32_t> (path.size());
             message.write (&length, 4);
-            message.write (path, length);
+            message.write (path.data(), length);
         }
-        write (root.getChildFile ("hand_over"), "two-paths", message.getMemoryBlock());
+        write (root.getChildFile ("hand_over"), "paths-and-a-name-too-long", message.getMemoryBlock());
     }
 
     // The temporary photo file as the program writes it.

@@ -6,6 +6,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/KeptPixelBlocks.h"
 #include "platform/AppPaths.h"
+#include "platform/SafeFileWrite.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,7 +15,6 @@
 namespace
 {
 constexpr int kHeaderBytes = 8;
-constexpr int kWriteBufferBytes = 16384;
 } // namespace
 
 juce::File SxImageRgbaBytes::tempFile (const juce::String& fileName)
@@ -28,24 +28,27 @@ juce::File SxImageRgbaBytes::tempFile (const juce::String& fileName)
 bool SxImageRgbaBytes::saveToTempFile (const juce::String& fileName) const
 {
     const auto file = tempFile (fileName);
-    if (file == juce::File() || (file.exists() && !file.deleteFile()))
+    if (file == juce::File() || width < 0 || height < 0 || (pixelCount() > 0 && pixels == nullptr))
         return false;
-
-    bool ok = false;
-    {
-        juce::FileOutputStream out (file, kWriteBufferBytes);
-        if (out.openedOk() && width >= 0 && height >= 0)
+    // Written beside the file and renamed over it: a write that fails leaves nothing partial, and
+    // every byte is counted (a full disk or a file-size limit is a failure, not a shorter file).
+    juce::String error;
+    const bool ok = sx::writeFileReplacing (
+        file,
+        [this] (const juce::File& temporary, juce::String& message)
         {
-            ok = out.writeInt (width) && out.writeInt (height);
-            const auto bytes = pixelCount() * sizeof (SxPackedColor);
-            if (ok && bytes > 0)
-                ok = pixels != nullptr && out.write (pixels, bytes);
-            out.flush();
-            ok = ok && out.getStatus().wasOk();
-        }
-    }
+            return sx::writeFileContents (
+                temporary,
+                [this] (juce::OutputStream& out)
+                {
+                    const auto bytes = pixelCount() * sizeof (SxPackedColor);
+                    return out.writeInt (width) && out.writeInt (height) && (bytes == 0 || out.write (pixels, bytes));
+                },
+                message);
+        },
+        error);
     if (!ok)
-        file.deleteFile(); // a partial file is never left to be read back
+        juce::Logger::writeToLog ("The temporary photo file \"" + fileName + "\" could not be written: " + error);
     return ok;
 }
 

@@ -48,6 +48,9 @@ juce::Image decodeThumbnail (const void* data, size_t size, bool onlyJpeg)
     return image;
 }
 
+// Follows a preset's name in a message.
+const char* const kUnreadablePreset = "cannot be read";
+
 // The framework's XML reader loops for ever on a processing instruction or a comment followed by
 // text inside an element. Property lists have neither beyond the prolog, so such text is refused.
 bool isParsableXml (const juce::String& text)
@@ -222,18 +225,30 @@ PresetContents readPresetData (const void* data, size_t size)
     }
     // A property list is outside text: strict UTF-8 (the framework's strings overrun their buffer
     // on an overlong sequence), then the XML guard (depth, size, well-formed) before the
-    // framework's parser. Text that fails either carries no settings.
+    // framework's parser. Bytes that are no UTF-8 text, and XML that fails the guard or the parser
+    // (a property list with a changed byte), cannot be read: the person is told rather than the
+    // preset quietly applying nothing.
     const auto* bytes = static_cast<const char*> (data);
     const bool bom = size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0;
     const auto text = static_cast<juce::int64> (size) <= kMaxPresetBytes
                           ? stringFromOutsideUtf8 (bytes + (bom ? 3 : 0), size - (bom ? 3 : 0))
                           : std::nullopt;
+    if (!text)
+    {
+        contents.problem = kUnreadablePreset;
+        return contents;
+    }
     XmlLimits limits;
     limits.maxBytes = static_cast<size_t> (kMaxPresetBytes);
-    if (auto xml = text && isParsableXml (*text) ? parseCheckedXml (*text, limits) : nullptr)
+    if (auto xml = isParsableXml (*text) ? parseCheckedXml (*text, limits) : nullptr)
     {
         contents.layout = PresetLayout::propertyList;
         contents.settings.restoreFromXml (*xml);
+        return contents;
+    }
+    if (text->trimStart().startsWithChar ('<'))
+    {
+        contents.problem = kUnreadablePreset;
         return contents;
     }
     contents.layout = PresetLayout::textLines;

@@ -79,7 +79,7 @@ enum class PresetLayout
     container,      // "VER3"
     shortContainer, // "VER2"
     propertyList,   // XML property list
-    textLines       // anything else: carries no settings
+    textLines       // other UTF-8 text that is no XML: carries no settings
 };
 
 struct PresetContents
@@ -94,7 +94,9 @@ struct PresetContents
 };
 
 // Reads a preset held in memory (a file's bytes or a resource-pack item) in the first layout that
-// fits. A body that ends early gives the pairs read so far (and endsEarly).
+// fits. A body that ends early gives the pairs read so far (and endsEarly). Bytes that are no UTF-8
+// text, or XML that does not parse within the limits, are "empty" with the problem
+// "cannot be read".
 PresetContents readPresetData (const void* data, size_t size);
 // The same for a file, read only when it is a regular file of at most kMaxPresetBytes; a file
 // that cannot be read is "empty" with its problem.

@@ -31,6 +31,41 @@ juce::String photoProblem (const SxImageRgbaBytes* photo, const juce::String& im
     return noPhoto;
 }
 
+// Whether every layer's stored settings in a body read back. A layer's settings, and its
+// sub-layers', are property lists kept as text under these keys; one that no longer reads would
+// open as a fresh board in place of the user's. A key without text is a layer stored without
+// settings, which keeps those it is made with.
+bool layerSettingsReadable (SxPropertySet& body)
+{
+    const auto& pairs = body.getAllProperties();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        const auto& key = pairs.getAllKeys()[i];
+        const auto& value = pairs.getAllValues()[i];
+        if ((key.startsWith ("EffectDictionary") || key.startsWith ("SubLayerEffectDictionary")) &&
+            value.isNotEmpty() && sx::checkStoredSetXml (value).failed())
+            return false;
+    }
+    return true;
+}
+
+// The document when its photo and its layers' settings are usable; else nothing, and why.
+std::optional<ProjectDocument> checkedDocument (ProjectDocument&& document, const juce::String& imageError,
+                                                juce::String& error, const juce::String& fileName)
+{
+    if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
+    {
+        error = photoProblem (document.photo.get(), imageError, fileName);
+        return {};
+    }
+    if (!layerSettingsReadable (document.body))
+    {
+        error = damagedProject (fileName, "its board cannot be read");
+        return {};
+    }
+    return std::move (document);
+}
+
 // The oldest layout: int32, XML text up to a NUL byte, then the photo's "IMAG" chunk.
 std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce::String& error,
                                            const juce::String& fileName)
@@ -69,12 +104,7 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
     juce::String imageError;
     if (chunk.getTotalLength() > 0)
         document.photo.reset (SxImageRgbaBytes::readFromStream (chunk, &imageError));
-    if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
-    {
-        error = photoProblem (document.photo.get(), imageError, fileName);
-        return {};
-    }
-    return document;
+    return checkedDocument (std::move (document), imageError, error, fileName);
 }
 } // namespace
 
@@ -109,20 +139,18 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     document.body = contents.settings;
     juce::String imageError;
     document.photo.reset (SxImageRgbaBytes::createFromPropertySet (document.body, photoKeyPrefix, false, &imageError));
-    if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
-    {
-        error = photoProblem (document.photo.get(), imageError, fileName);
-        return {};
-    }
     // The photo's text is large: the body keeps only the stack and the colours.
     document.body.removeValue (juce::String (photoKeyPrefix) + "_data");
+    auto checked = checkedDocument (std::move (document), imageError, error, fileName);
+    if (!checked)
+        return {};
     auto dpi = [&] (const char* key) {
-        const float value = document.body.getFloatValue (key, 72.0f);
+        const float value = checked->body.getFloatValue (key, 72.0f);
         return std::isfinite (value) && value > 0.0f && value < 1.0e6f ? value : 72.0f;
     };
-    document.dpiX = dpi (widthDpiKey);
-    document.dpiY = dpi (heightDpiKey);
-    return document;
+    checked->dpiX = dpi (widthDpiKey);
+    checked->dpiY = dpi (heightDpiKey);
+    return checked;
 }
 
 std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error)

@@ -115,7 +115,8 @@ public:
 
     // The temporary photo file (private to the running program): int32 width, int32 height, then the
     // pixels, in the application's data folder under fileName (a plain file name).
-    // saveToTempFile replaces an older file; false (and no file left behind) when a write fails.
+    // saveToTempFile replaces an older file in one step; false when a write fails, and the older
+    // file (when there was one) is then left as it was: it does not hold this image.
     bool saveToTempFile (const juce::String& fileName) const;
     // Replaces this image's pixels with the file's and clears the identifier and swapFile; deletes
     // the file afterwards when asked. A missing, empty, truncated or inconsistent file returns false

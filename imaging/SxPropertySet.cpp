@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -246,14 +247,45 @@ void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
                             : juce::var (xml->toString (juce::XmlElement::TextFormat().singleLine())));
 }
 
+namespace
+{
+// The guard's limits for the text of a stored set held as a value. The value came in with the set
+// or file around it, whose reader already capped its size, so the text's own length is no further
+// limit: anything the writer put there must read back, however large a board grows. Each stored
+// set is a document of its own (a list nested in a list is text, not elements), so depth stays
+// small whatever the nesting. The count follows the size: createXml spends at least 11 bytes on
+// an element ("<key></key>", "<string></string>"), so more than one element in 11 bytes is no
+// stored set, and the parsed tree stays in proportion to the text.
+sx::XmlLimits storedSetXmlLimits (size_t textBytes)
+{
+    sx::XmlLimits limits;
+    limits.maxBytes = std::numeric_limits<size_t>::max();
+    limits.maxDepth = 32;
+    limits.maxElements = std::max (limits.maxElements, static_cast<int> (std::min<size_t> (
+                                                           textBytes / 11, std::numeric_limits<int>::max())));
+    return limits;
+}
+} // namespace
+
+juce::Result sx::checkStoredSetXml (const juce::String& text)
+{
+    if (!text.trimStart().startsWithChar ('<'))
+        return juce::Result::fail ("not a stored set");
+    const auto* utf8 = text.toRawUTF8();
+    const auto bytes = std::strlen (utf8);
+    return sx::checkXmlText (utf8, bytes, storedSetXmlLimits (bytes));
+}
+
+std::unique_ptr<juce::XmlElement> sx::parseStoredSetXml (const juce::String& text)
+{
+    if (!text.trimStart().startsWithChar ('<'))
+        return nullptr;
+    return sx::parseCheckedXml (text, storedSetXmlLimits (text.getNumBytesAsUTF8()));
+}
+
 std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
 {
-    // Stored sets nest a few levels (a list inside a list inside an object's list); anything deeper
-    // is damage.
-    sx::XmlLimits limits;
-    limits.maxDepth = 32;
-    const auto text = getValue (key, {});
-    return text.trimStart().startsWithChar ('<') ? sx::parseCheckedXml (text, limits) : nullptr;
+    return sx::parseStoredSetXml (getValue (key, {}));
 }
 
 float SxPropertySet::getFloatValue (juce::StringRef key, float defaultValue) const noexcept
@@ -310,10 +342,16 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml() const
     auto* dict = plist->createNewChildElement ("dict");
     const auto& keys = copy.getAllProperties().getAllKeys();
     const auto& values = copy.getAllProperties().getAllValues();
-    for (int i = 0; i < keys.size(); ++i)
+    // Built from the last pair to the first: the framework appends a child by walking all the
+    // children before it, which made a set of many values quadratic to write.
+    for (int i = keys.size(); --i >= 0;)
     {
-        dict->createNewChildElement ("key")->addTextElement (keys[i]);
-        dict->createNewChildElement ("string")->addTextElement (values[i]);
+        auto* value = new juce::XmlElement ("string");
+        value->addTextElement (values[i]);
+        dict->prependChildElement (value);
+        auto* key = new juce::XmlElement ("key");
+        key->addTextElement (keys[i]);
+        dict->prependChildElement (key);
     }
     return plist;
 }

@@ -94,6 +94,17 @@ private:
     void restoreImagesFromValues();
 };
 
+namespace sx
+{
+// The XML text of a stored set (a property list kept as a value, as setValue writes it), through
+// the XML guard with limits that follow what the set's writer can produce rather than fixed ones:
+// a size past any file's cap (the reader of the file around it capped that), elements in
+// proportion to the text, and the guard's depth and UTF-8 checks. getXmlValue reads values this
+// way; checkStoredSetXml says whether such text reads (and why not) without building the tree.
+std::unique_ptr<juce::XmlElement> parseStoredSetXml (const juce::String& text);
+juce::Result checkStoredSetXml (const juce::String& text);
+} // namespace sx
+
 // The float getter for any framework property set (the user settings included).
 float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue = 0.0f) noexcept;
 

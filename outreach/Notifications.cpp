@@ -6,6 +6,7 @@
 #include "platform/FolderWalk.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/SettingsFiles.h"
 #include "platform/SettingsSaveFailures.h"
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
@@ -432,7 +433,15 @@ std::optional<SxPropertySet> SxAdvertisementClass::readSeenList (const void* dat
 
 std::optional<SxPropertySet> SxAdvertisementClass::loadSeenList() const
 {
-    if (const auto bytes = readOutsideFile (seenListFile(), maxFeedBytes))
+    // A damaged list is set aside and told, as the settings files are.
+    const auto file = seenListFile();
+    sx::guardSettingsFile (file, (juce::int64)maxFeedBytes,
+                           [] (const void* data, size_t size)
+                           {
+                               return readSeenList (data, size) ? juce::Result::ok()
+                                                                : juce::Result::fail ("not a list of notifications");
+                           });
+    if (const auto bytes = readOutsideFile (file, maxFeedBytes))
         return readSeenList (bytes->getData(), bytes->getSize());
     return std::nullopt;
 }
@@ -454,7 +463,7 @@ void SxAdvertisementClass::markNotificationSeen (const SxOrvixNotification& noti
     folder.getChildFile (notification.notificationID + ".orvixNotification").deleteFile();
 
     // A list that is not a readable regular file (damaged, too large, a FIFO or a device in its
-    // place) starts afresh: the new list replaces the name, never writes through it.
+    // place) has been set aside; the new list replaces the name, never writes through it.
     auto seen = loadSeenList().value_or (SxPropertySet());
     const auto file = seenListFile();
     seen.setBool (notification.notificationID, true);

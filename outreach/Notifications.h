@@ -141,8 +141,8 @@ public:
     void controlChanged (juce::Component* control) override; // the call-out's dismissal
     // Whether the seen list names the identifier; never for one without an identifier.
     virtual bool isNotificationSeen (const SxOrvixNotification& notification) const;
-    // Adds the identifier to the seen list (rewritten through a temporary file; a damaged list
-    // starts afresh) and deletes its reminder files.
+    // Adds the identifier to the seen list (rewritten through a temporary file; a damaged list,
+    // set aside, starts afresh) and deletes its reminder files.
     virtual void markNotificationSeen (const SxOrvixNotification& notification);
     // The web service's announcement address.
     virtual juce::String getNotificationURL() const;
@@ -169,7 +169,8 @@ public:
     juce::String anchorComponentName = "productsButton";
 
 private:
-    // The seen list as stored; nothing when it is missing, damaged or no regular file.
+    // The seen list as stored; nothing when it is missing, damaged or no regular file (a damaged
+    // one, or another file in its place, is set aside and told as a damaged settings file is).
     std::optional<SxPropertySet> loadSeenList() const;
 
     juce::String applicationName;

@@ -511,6 +511,21 @@ bool PresetImageList::showPresetAsSelected (const juce::File& preset)
     return true;
 }
 
+void PresetImageList::returnSelectionTo (const juce::File& preset)
+{
+    if (selectionFrame == nullptr)
+        return;
+    for (auto* button : presetButtons)
+        if (juce::File (button->presetPath) == preset)
+        {
+            // Replaces the move the click started.
+            animator.animateComponent (selectionFrame, selectionFrame->getBounds().withPosition (button->getPosition()),
+                                       1.0f, 150, false, 0, 1.0, 1.0);
+            return;
+        }
+    animator.animateComponent (selectionFrame, selectionFrame->getBounds(), 0.0f, 150, false, 0, 1.0, 1.0);
+}
+
 void PresetImageList::toggleDeleteMode()
 {
     if (deleteButtons.isEmpty())

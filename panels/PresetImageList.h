@@ -123,6 +123,9 @@ public:
     // scrolls the list so the whole thumbnail is in view; nothing is applied. False when the list
     // shows no such preset.
     bool showPresetAsSelected (const juce::File& preset);
+    // Puts the selection frame back on the preset of that file without scrolling (after a chosen
+    // preset could not be applied), or fades it out when the list shows no such preset.
+    void returnSelectionTo (const juce::File& preset);
     // Whether the delete buttons are showing (fading in counts).
     bool isInDeleteMode() const;
     // The thumbnail a preset shows (rendered preview, same-named ".jpg", embedded JPEG, or none).

@@ -1,6 +1,7 @@
 #include "platform/SettingsFiles.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ListenerSlot.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/SettingsSaveFailures.h"
@@ -28,7 +29,7 @@ juce::PropertiesFile::Options settingsFileOptions (const juce::String& fileName,
 juce::String SettingsFileCheck::describe (const juce::File& file) const
 {
     auto text = "The settings file \"" + file.getFileName() + "\" could not be read (" + problem +
-                "), so the program started with its default settings.";
+                "), so what it kept starts again from the defaults.";
     if (keptAs != juce::File())
         text << " The damaged file was kept as \"" << keptAs.getFileName() << "\".";
     return text;
@@ -55,9 +56,21 @@ juce::File backupFor (const juce::File& file)
         candidate = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
     return candidate;
 }
+
+ListenerSlot<SettingsDamageListener>& settingsDamageListener()
+{
+    static ListenerSlot<SettingsDamageListener> slot;
+    return slot;
+}
 } // namespace
 
 SettingsFileCheck guardSettingsFile (const juce::File& file)
+{
+    return guardSettingsFile (file, kMaxSettingsFileBytes, checkSettingsData);
+}
+
+SettingsFileCheck guardSettingsFile (const juce::File& file, juce::int64 maxBytes,
+                                     const std::function<juce::Result (const void*, size_t)>& checkContents)
 {
     SettingsFileCheck check;
     struct stat info{};
@@ -65,17 +78,17 @@ SettingsFileCheck guardSettingsFile (const juce::File& file)
         return check; // absent: the framework starts empty
 
     juce::MemoryBlock data;
-    switch (readRegularFile (file, kMaxSettingsFileBytes, data))
+    switch (readRegularFile (file, maxBytes, data))
     {
     case FileReadStatus::ok:
-        if (auto result = checkSettingsData (data.getData(), data.getSize()); result.failed())
+        if (auto result = checkContents (data.getData(), data.getSize()); result.failed())
             check.problem = result.getErrorMessage();
         break;
     case FileReadStatus::missing:
     case FileReadStatus::linkLoop: // names no file: the framework starts empty, as before
         return check;
     case FileReadStatus::tooLarge:
-        check.problem = "larger than " + juce::File::descriptionOfSizeInBytes (kMaxSettingsFileBytes);
+        check.problem = "larger than " + juce::File::descriptionOfSizeInBytes (maxBytes);
         break;
     case FileReadStatus::folder:
     case FileReadStatus::notRegular:
@@ -87,7 +100,18 @@ SettingsFileCheck guardSettingsFile (const juce::File& file)
     }
     if (!check.wasDamaged())
         return check;
+    return setSettingsFileAside (file, check.problem);
+}
 
+void setSettingsDamageListener (SettingsDamageListener listener)
+{
+    settingsDamageListener().set (std::move (listener));
+}
+
+SettingsFileCheck setSettingsFileAside (const juce::File& file, const juce::String& problem)
+{
+    SettingsFileCheck check;
+    check.problem = problem;
     const auto backup = backupFor (file);
     if (::rename (file.getFullPathName().toRawUTF8(), backup.getFullPathName().toRawUTF8()) == 0)
     {
@@ -100,7 +124,9 @@ SettingsFileCheck guardSettingsFile (const juce::File& file)
         const char empty[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES/>\n";
         writeFileReplacing (file, empty, sizeof (empty) - 1, error);
     }
-    juce::Logger::writeToLog (check.describe (file));
+    const auto message = check.describe (file);
+    juce::Logger::writeToLog (message);
+    settingsDamageListener().call (message);
     return check;
 }
 
@@ -124,6 +150,16 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
             entry->setAttribute ("val", values.getAllValues()[i]);
     }
 
+    // What the reader would refuse (it moves such a file aside at the next start, and every value
+    // in it with the file) is not written: the file on the disk keeps what it held.
+    juce::MemoryOutputStream text;
+    document.writeTo (text);
+    if (const auto readable = checkSettingsData (text.getData(), text.getDataSize()); readable.failed())
+    {
+        error = "The settings cannot be saved, as the file would not read back (" + readable.getErrorMessage() + ").";
+        return false;
+    }
+
     const auto& file = settings.getFile();
     if (!file.getParentDirectory().createDirectory())
     {
@@ -136,11 +172,7 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
         {
             return writeFileContents (
                 temporary,
-                [&] (juce::OutputStream& out)
-                {
-                    document.writeTo (out);
-                    return true;
-                },
+                [&] (juce::OutputStream& out) { return out.write (text.getData(), text.getDataSize()); },
                 reason);
         },
         error);

@@ -9,6 +9,8 @@
 // time), so every settings file passes guardSettingsFile before the framework opens it.
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+
 namespace sx
 {
 // Options for the settings file "<fileName>.plist" in the settings folder of folderAppName, kept
@@ -40,8 +42,23 @@ inline constexpr int kMaxSettingsDepth = 32;
 // Checks the file the framework is about to read: a regular file of at most
 // kMaxSettingsFileBytes, well-formed XML (the binary forms are refused) with the root
 // "PROPERTIES", at most kMaxSettingsValues entries and kMaxSettingsDepth levels. A file that
-// fails is moved aside so that the program starts with defaults.
+// fails is set aside (setSettingsFileAside) so that the program starts with defaults.
 SettingsFileCheck guardSettingsFile (const juce::File& file);
+// The same guard for a list of the program's own in another layout: a regular file of at most
+// maxBytes whose bytes checkContents accepts.
+SettingsFileCheck guardSettingsFile (const juce::File& file, juce::int64 maxBytes,
+                                     const std::function<juce::Result (const void*, size_t)>& checkContents);
+
+// Moves a damaged settings file aside as guardSettingsFile does (emptied in place when it cannot be
+// moved), logs it and tells the listener; problem says what was wrong with it.
+SettingsFileCheck setSettingsFileAside (const juce::File& file, const juce::String& problem);
+
+// Damaged settings files set aside (by guardSettingsFile or setSettingsFileAside) are told to
+// whoever shows such things to the person: the frame installs a listener, which receives
+// SettingsFileCheck::describe's sentence on the thread that found the damage.
+using SettingsDamageListener = std::function<void (const juce::String& message)>;
+// Installs the listener; an empty one removes it. Returns once no call to the one before runs.
+void setSettingsDamageListener (SettingsDamageListener listener);
 
 // The same check without touching the file: ok or what is wrong.
 juce::Result checkSettingsData (const void* data, size_t size);
@@ -49,6 +66,7 @@ juce::Result checkSettingsData (const void* data, size_t size);
 // Writes the values of an XML settings file over it when they changed since it was read or last
 // written, in the framework's layout but through writeFileReplacing: the framework's own save
 // does not count the bytes the disk takes and can leave a file cut short in place of the old one.
+// Values that would make a file the guard refuses (too large, too many) are not written either.
 // The framework then sees nothing left to save, on failure too (so that it never writes the file
 // itself; the file on the disk stays as it was). False with a sentence in error when the folder
 // or the disk refuses.

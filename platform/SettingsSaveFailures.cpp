@@ -1,37 +1,27 @@
 #include "platform/SettingsSaveFailures.h"
 
-#include <mutex>
+#include "platform/ListenerSlot.h"
 
 namespace sx
 {
 namespace
 {
-// Held while the listener runs, so that removing it waits for a call in progress.
-std::mutex& settingsFailureListenerLock()
+ListenerSlot<SettingsSaveFailureListener>& settingsFailureListener()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-SettingsSaveFailureListener& installedSettingsFailureListener()
-{
-    static SettingsSaveFailureListener listener;
-    return listener;
+    static ListenerSlot<SettingsSaveFailureListener> slot;
+    return slot;
 }
 } // namespace
 
 void setSettingsSaveFailureListener (SettingsSaveFailureListener listener)
 {
-    const std::lock_guard<std::mutex> guard (settingsFailureListenerLock());
-    installedSettingsFailureListener() = std::move (listener);
+    settingsFailureListener().set (std::move (listener));
 }
 
 void reportSettingsSaveFailure (const SettingsSaveFailure& failure)
 {
     juce::Logger::writeToLog ("The settings file " + failure.file.getFileName().quoted() +
                               " could not be saved: " + failure.reason);
-    const std::lock_guard<std::mutex> guard (settingsFailureListenerLock());
-    if (const auto& listener = installedSettingsFailureListener())
-        listener (failure);
+    settingsFailureListener().call (failure);
 }
 } // namespace sx

@@ -2,6 +2,7 @@
 
 #include "platform/OutsideText.h"
 #include "platform/PathNames.h"
+#include "platform/ShortenedText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,8 @@ namespace
 {
 constexpr char kMagic[4] = {'S', 'X', 'H', '1'};
 constexpr char kAck = 'K';
+// The first byte of the mark of a name too long to send.
+constexpr char kOverlongMark = '\0';
 // A later launch's pause between tries.
 constexpr int kRetryPauseMs = 100;
 
@@ -103,24 +106,28 @@ bool transferFully (int fd, void* data, size_t size, juce::uint32 deadline, bool
     return true;
 }
 
-bool sendPaths (int fd, const std::vector<juce::String>& paths,
-                const std::vector<std::string>& unreadableNames, juce::uint32 deadline)
+// The entry that stands for a name too long to send: the mark, then the name as it is told of.
+std::string overlongEntry (const juce::String& printable)
+{
+    return kOverlongMark + SingleInstance::overlongNameShown (printable).toStdString();
+}
+
+// One message of the entries [first, last): at most kMaxPaths of at most kMaxPathBytes bytes each.
+bool sendEntries (int fd, std::vector<std::string>::const_iterator first,
+                  std::vector<std::string>::const_iterator last, juce::uint32 deadline)
 {
     juce::MemoryOutputStream message;
     message.write (kMagic, sizeof (kMagic));
-    const auto count = static_cast<uint32_t> (paths.size() + unreadableNames.size());
+    const auto count = static_cast<uint32_t> (last - first);
+    jassert (count <= SingleInstance::kMaxPaths);
     message.write (&count, sizeof (count));
-    auto add = [&] (const char* bytes, size_t size)
+    for (auto entry = first; entry != last; ++entry)
     {
-        const auto length = static_cast<uint32_t> (size);
+        const auto length = static_cast<uint32_t> (entry->size());
+        jassert (length <= SingleInstance::kMaxPathBytes);
         message.write (&length, sizeof (length));
-        message.write (bytes, length);
-    };
-    for (const auto& path : paths)
-        add (path.toRawUTF8(), std::strlen (path.toRawUTF8()));
-    // The receiver finds these are not UTF-8 and tells the person.
-    for (const auto& name : unreadableNames)
-        add (name.data(), name.size());
+        message.write (entry->data(), length);
+    }
     return transferFully (fd, const_cast<void*> (message.getData()), message.getDataSize(), deadline, false);
 }
 
@@ -153,6 +160,7 @@ public:
     State current() const { return state; }
     std::vector<juce::String> paths;
     std::vector<juce::String> unreadableNames; // printable forms
+    std::vector<juce::String> overlongNames;   // as the sender shortened them
 
 private:
     enum class Stage
@@ -208,9 +216,15 @@ private:
             break;
         }
         case Stage::path:
-            // A name that is not UTF-8 cannot become a path; the person is told of it.
+            // A name that is not UTF-8 cannot become a path; the person is told of it, as of a
+            // name that was too long to send.
             if (auto path = stringFromOutsideUtf8 (pending.data(), pending.size()))
                 paths.push_back (std::move (*path));
+            else if (auto overlong = pending[0] == kOverlongMark
+                                         ? stringFromOutsideUtf8 (pending.data() + 1, pending.size() - 1)
+                                         : std::nullopt;
+                     overlong && overlong->isNotEmpty())
+                overlongNames.push_back (std::move (*overlong));
             else
                 unreadableNames.push_back (printableBytes (pending.data(), pending.size()));
             nextPath();
@@ -229,7 +243,8 @@ constexpr size_t kReadChunk = 65536;
 } // namespace
 
 bool SingleInstance::readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline,
-                                   int wakeFd, std::vector<juce::String>* unreadableNames)
+                                   int wakeFd, std::vector<juce::String>* unreadableNames,
+                                   std::vector<juce::String>* overlongNames)
 {
     HandOverParser parser;
     std::vector<char> chunk (kReadChunk);
@@ -254,16 +269,19 @@ bool SingleInstance::readHandOver (int fd, std::vector<juce::String>& paths, juc
     if (unreadableNames != nullptr)
         unreadableNames->insert (unreadableNames->end(), parser.unreadableNames.begin(),
                                  parser.unreadableNames.end());
+    if (overlongNames != nullptr)
+        overlongNames->insert (overlongNames->end(), parser.overlongNames.begin(),
+                               parser.overlongNames.end());
     return true;
 }
 
 namespace
 {
-// Connects to the running copy (which may still be setting its socket up) and hands the paths
-// over; a refused connect, or a connection closed before the acknowledgement (the running copy
-// was busy with other clients), is tried again until the deadline.
-bool handOver (const juce::File& socketFile, const std::vector<juce::String>& paths,
-               const std::vector<std::string>& unreadableNames, juce::String& errorMessage)
+// Connects to the running copy (which may still be setting its socket up) and hands the entries
+// [first, last) over in one message; a refused connect, or a connection closed before the
+// acknowledgement (the running copy was busy with other clients), is tried again until the deadline.
+bool handOver (const juce::File& socketFile, std::vector<std::string>::const_iterator first,
+               std::vector<std::string>::const_iterator last, juce::String& errorMessage)
 {
     sockaddr_un address{};
     if (!makeSocketAddress (socketFile, address))
@@ -292,7 +310,7 @@ bool handOver (const juce::File& socketFile, const std::vector<juce::String>& pa
                 return false;
             }
             char reply = 0;
-            const bool acknowledged = sendPaths (fd, paths, unreadableNames, deadline) &&
+            const bool acknowledged = sendEntries (fd, first, last, deadline) &&
                                       transferFully (fd, &reply, 1, deadline, true) && reply == kAck;
             ::close (fd);
             if (acknowledged)
@@ -315,6 +333,19 @@ bool handOver (const juce::File& socketFile, const std::vector<juce::String>& pa
     }
 }
 } // namespace
+
+bool SingleInstance::isTooLongToHandOver (const juce::String& path)
+{
+    return path.getNumBytesAsUTF8() > kMaxPathBytes;
+}
+
+juce::String SingleInstance::overlongNameShown (const juce::String& printable)
+{
+    auto lastPart = printable.trimCharactersAtEnd ("/").fromLastOccurrenceOf ("/", false, false);
+    if (lastPart.isEmpty())
+        lastPart = printable;
+    return shortenedInMiddle (lastPart, kOverlongNameShown);
+}
 
 juce::File SingleInstance::runtimeFolder (const juce::String& appName, juce::String& errorMessage)
 {
@@ -352,12 +383,33 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::String& appNa
     if (::flock (lockFd, LOCK_EX | LOCK_NB) != 0)
     {
         ::close (lockFd);
-        std::vector<juce::String> absolute;
+        // The paths, then the names that are not UTF-8: the receiver finds these are not and
+        // tells the person.
+        std::vector<std::string> entries;
         const auto here = juce::File::getCurrentWorkingDirectory();
         for (const auto& path : paths)
-            absolute.push_back (path.isEmpty() ? path : fileFromPathName (path, here).getFullPathName());
-        outcome = handOver (socketFile, absolute, unreadableNames, errorMessage) ? Outcome::handedOver
-                                                                                 : Outcome::failed;
+        {
+            const auto absolute = path.isEmpty() ? path : fileFromPathName (path, here).getFullPathName();
+            entries.push_back (isTooLongToHandOver (absolute) ? overlongEntry (absolute)
+                                                              : absolute.toStdString());
+        }
+        for (const auto& name : unreadableNames)
+            entries.push_back (name.size() <= kMaxPathBytes
+                                   ? name
+                                   : overlongEntry (printableBytes (name.data(), name.size(), name.size())));
+        // At least one message, so that a launch without names still brings the running copy forward.
+        outcome = Outcome::handedOver;
+        auto first = entries.cbegin();
+        do
+        {
+            const auto last = first + std::min<std::ptrdiff_t> (kMaxPaths, entries.cend() - first);
+            if (!handOver (socketFile, first, last, errorMessage))
+            {
+                outcome = Outcome::failed;
+                break;
+            }
+            first = last;
+        } while (first != entries.cend());
         return nullptr;
     }
 
@@ -518,7 +570,7 @@ bool SingleInstance::serve (Connection& c)
         break;
     }
     if (receiver)
-        receiver (c.parser.paths, c.parser.unreadableNames);
+        receiver (c.parser.paths, c.parser.unreadableNames, c.parser.overlongNames);
     // One byte into an empty socket buffer: it never waits.
     [[maybe_unused]] const auto sent = ::send (c.fd, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     return true;

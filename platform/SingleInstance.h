@@ -8,10 +8,14 @@
 // taken, connects, sends its paths and waits for the first copy's acknowledgement; it then ends.
 //
 // Both ends check the peer's user id (SO_PEERCRED) and drop a peer of another user. The message
-// is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each. A name on the later
-// launch's command line that is not valid UTF-8 cannot become a path; it travels as its bytes, and
-// the running copy, which judges every name it receives, hands it to the receiver as an unreadable
-// name (in printable form) so that the person is told there, as a first launch tells of one.
+// is bounded: at most kMaxPaths paths of at most kMaxPathBytes bytes each, and the listener refuses
+// a message beyond those bounds whole. So the later launch never sends one: more names go in
+// several messages, and a name longer than kMaxPathBytes (no file has such a path) travels as a
+// mark that it was too long, with its last part shortened, for the running copy to tell of it. A
+// name on the later launch's command line that is not valid UTF-8 cannot become a path; it travels
+// as its bytes, and the running copy, which judges every name it receives, hands it to the receiver
+// as an unreadable name (in printable form) so that the person is told there, as a first launch
+// tells of one.
 //
 // One listener thread serves every connection side by side from one poll loop: up to
 // kMaxConnections at once, each closed at its deadline (kConnectionDeadlineMs after it was
@@ -23,7 +27,9 @@
 //
 // Wire format (native byte order, the same machine on both ends): the four bytes "SXH1", a
 // uint32 count, then per name a uint32 byte length and its bytes (UTF-8 for every path); the reply
-// is the one byte 'K' once every name has been read.
+// is the one byte 'K' once every name has been read. A name whose first byte is NUL (which no path
+// and no command-line argument holds) stands for a name too long to send: the UTF-8 after the NUL
+// is that name's last part, at most kOverlongNameShown characters, shortened in the middle.
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -44,11 +50,15 @@ public:
     // Shorter than a client's wait, so a stalled client never outlasts the next one's patience.
     static constexpr int kConnectionDeadlineMs = 2000;
     static constexpr int kHandOverDeadlineMs = 5000;
+    // The longest part of a name too long to send that is sent to be told of, in characters.
+    static constexpr int kOverlongNameShown = 255;
 
-    // Called on the listener thread with the paths of one hand-over and the names in it that are
-    // not valid UTF-8 (in printable form, see printableBytes).
+    // Called on the listener thread with the paths of one hand-over, the names in it that are
+    // not valid UTF-8 (in printable form, see printableBytes) and the shortened last parts of the
+    // names that were too long to send.
     using Receiver = std::function<void (const std::vector<juce::String>& paths,
-                                         const std::vector<juce::String>& unreadableNames)>;
+                                         const std::vector<juce::String>& unreadableNames,
+                                         const std::vector<juce::String>& overlongNames)>;
 
     enum class Outcome
     {
@@ -59,8 +69,10 @@ public:
 
     // Tries to become the running copy of the named application; when another copy runs, sends
     // it the paths (made absolute against the current folder by fileFromPathName) and, after them,
-    // the bytes of the names that are not valid UTF-8 instead. A folder or socket that cannot be
-    // set up makes this copy run on its own as the primary, without a listener.
+    // the bytes of the names that are not valid UTF-8 instead, kMaxPaths names a message; a name
+    // longer than kMaxPathBytes goes as the mark of one too long. The outcome is handedOver once
+    // every message is acknowledged. A folder or socket that cannot be set up makes this copy run
+    // on its own as the primary, without a listener.
     static std::unique_ptr<SingleInstance> claim (const juce::String& appName,
                                                   const std::vector<juce::String>& paths, Outcome& outcome,
                                                   juce::String& errorMessage,
@@ -69,6 +81,13 @@ public:
     ~SingleInstance();
     SingleInstance (const SingleInstance&) = delete;
     SingleInstance& operator= (const SingleInstance&) = delete;
+
+    // Whether a path is too long to hand over (longer than kMaxPathBytes in UTF-8): it names no
+    // file either, and is told of as such a name, in either copy.
+    static bool isTooLongToHandOver (const juce::String& path);
+    // How a name too long to hand over is told of: the last part of its printable form (of a
+    // folder's name, the folder's last part), cut in the middle to kOverlongNameShown characters.
+    static juce::String overlongNameShown (const juce::String& printable);
 
     // Starts the listener thread (once); later launches' paths go to the receiver.
     void startListening (Receiver receiver);
@@ -83,9 +102,11 @@ public:
     // Reads one hand-over message from a connected socket (the listener's side of the wire
     // format) before the deadline (milliseconds counter); false when it is malformed, too large,
     // cut short or late, or when wakeFd (if not -1) becomes readable. Names that are not valid
-    // UTF-8 go, in printable form, to unreadableNames when given.
+    // UTF-8 go, in printable form, to unreadableNames, and the marks of names too long to send to
+    // overlongNames, when given.
     static bool readHandOver (int fd, std::vector<juce::String>& paths, juce::uint32 deadline,
-                              int wakeFd = -1, std::vector<juce::String>* unreadableNames = nullptr);
+                              int wakeFd = -1, std::vector<juce::String>* unreadableNames = nullptr,
+                              std::vector<juce::String>* overlongNames = nullptr);
 
 private:
     struct Connection;

@@ -33,7 +33,7 @@ PropertiesFileSettingsStore::PropertiesFileSettingsStore (const juce::File& file
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = -1; // written by flush
     options.commonToAllUsers = false;
-    guardSettingsFile (file);
+    guardSettingsFile (file); // a damaged file is set aside and told
     properties = std::make_unique<juce::PropertiesFile> (file, options);
 }
 
@@ -65,14 +65,18 @@ void PropertiesFileSettingsStore::flush()
         reportSettingsSaveFailure ({"the remembered folders and choices", properties->getFile(), error});
 }
 
+juce::File userDefaultsFile()
+{
+    return paths::settingsFolder (hostNames().applicationFolderName).getChildFile ("UserDefaults.xml");
+}
+
 std::shared_ptr<UserSettingsStore> userSettings()
 {
     std::lock_guard<std::mutex> guard (storeLock);
     if (installed != nullptr)
         return installed;
     if (fallback == nullptr)
-        fallback = std::make_shared<PropertiesFileSettingsStore> (
-            paths::settingsFolder (hostNames().applicationFolderName).getChildFile ("UserDefaults.xml"));
+        fallback = std::make_shared<PropertiesFileSettingsStore> (userDefaultsFile());
     return fallback;
 }
 

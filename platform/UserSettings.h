@@ -2,8 +2,9 @@
 // The small store of values the program remembers for the user outside its documents, such as
 // the folder of the last open panel ("LastDirectory"), in place of the system's user defaults.
 //
-// The application installs the store it wants (the frame hands in its settings file); until then
-// a file of the framework's properties format in the settings folder is used. Values are plain
+// The application installs the store it wants (the frame hands in a store over
+// userDefaultsFile(), read with its other settings files at start-up); until then the same file
+// is opened when first needed. Values are plain
 // strings; an absent key reads as the empty string. Message thread only.
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -49,7 +50,10 @@ private:
     bool unsaved = false; // changed since the last write that succeeded
 };
 
-// The installed store, or the default file "UserDefaults.xml" in the application's settings folder.
+// The file "UserDefaults.xml" in the application's settings folder.
+juce::File userDefaultsFile();
+
+// The installed store, or a store over userDefaultsFile().
 std::shared_ptr<UserSettingsStore> userSettings();
 
 // Installs a store (null goes back to the default).

@@ -1,5 +1,6 @@
 #include "ui/SxDialogWindow.h"
 
+#include "platform/PathNames.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -133,6 +134,14 @@ juce::File fileForTypedText (const juce::File& folder, const juce::String& typed
     const auto text = typed.trim();
     if (text.isEmpty())
         return {};
-    return folder.getChildFile (text);
+    // "~" or "~name" before the first "/" is a home folder; the rest is resolved as the system
+    // resolves it, as names given on the command line are.
+    if (text.startsWithChar ('~'))
+    {
+        const auto home = juce::File (text.upToFirstOccurrenceOf ("/", false, false));
+        const auto rest = text.fromFirstOccurrenceOf ("/", false, false);
+        return rest.isEmpty() ? home : fileFromLiteralPathName (rest, home);
+    }
+    return fileFromPathName (text, folder);
 }
 } // namespace sx

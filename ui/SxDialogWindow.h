@@ -63,7 +63,9 @@ void layOutFileDialog (juce::Rectangle<int> bounds, juce::FileBrowserComponent& 
                        juce::Button& cancel, juce::Button& confirm);
 
 // The file that text typed into the file-name box names while the browser shows folder: an
-// absolute path, or one that starts with "~", as it is; a relative one (".." included) below the
-// folder. Surrounding spaces are dropped; empty text names nothing (a default File).
+// absolute path, one that starts with "~" (a home folder), or a relative one taken against the
+// folder. "." and ".." are resolved as the system resolves them (".." after a symbolic link to a
+// folder leads to the parent of the folder the link names), as names on the command line are.
+// Surrounding spaces are dropped; empty text names nothing (a default File).
 juce::File fileForTypedText (const juce::File& folder, const juce::String& typed);
 } // namespace sx

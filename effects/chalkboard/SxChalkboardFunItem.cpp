@@ -56,7 +56,7 @@ juce::Image decodeImage (const juce::String& text)
     juce::MemoryBlock bytes;
     if (!SxImageBlob::decodeBase64 (text, bytes))
         return {};
-    return sx::loadImageFromMemory (bytes.getData(), bytes.getSize());
+    return sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize());
 }
 
 // The colour image an undo snapshot holds under key, or null.

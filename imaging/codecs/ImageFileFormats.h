@@ -69,6 +69,13 @@ juce::Image loadImageFromStream (juce::InputStream& input);
 // The same over bytes in memory; the null image for null data or fewer than 5 bytes.
 juce::Image loadImageFromMemory (const void* data, size_t numBytes);
 
+// An image this program stored itself (a placed object's pictures in a preset or project): as
+// loadImageFromMemory, but a picture whose decoder reports corrupt data gives the null image, as a
+// damaged PNG does through its checksums. JPEG holds no checksum, and a changed byte mostly
+// decodes to a wrong picture; the decoder's reports of corrupt data are the only sign. (The photo
+// road opens such a JPEG with a notice instead: a camera's stray bytes are no damage there.)
+juce::Image loadOwnImageFromMemory (const void* data, size_t numBytes);
+
 struct DecodeLimits;
 // A picture of outside origin (a notification's picture, an application's icon): PNG, JPEG or GIF
 // only, by the photo decoders within the caller's pixel caps, as a premultiplied ARGB image; the

@@ -29,6 +29,7 @@ struct ErrorManager
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     bool damaged;
+    bool corrupt;
 };
 
 void onFatalError (j_common_ptr cinfo)
@@ -56,10 +57,20 @@ bool isLossWarning (int code)
     }
 }
 
+// The "Corrupt JPEG data" warnings: the losses above, and bytes skipped before a marker, which a
+// camera's stray padding also causes but a file written by a codec never does.
+bool isCorruptDataWarning (int code)
+{
+    return isLossWarning (code) || code == JWRN_EXTRANEOUS_DATA;
+}
+
 void onMessage (j_common_ptr cinfo, int level)
 {
-    if (level < 0 && isLossWarning (cinfo->err->msg_code))
-        reinterpret_cast<ErrorManager*> (cinfo->err)->damaged = true;
+    if (level >= 0)
+        return;
+    auto* err = reinterpret_cast<ErrorManager*> (cinfo->err);
+    err->damaged = err->damaged || isLossWarning (cinfo->err->msg_code);
+    err->corrupt = err->corrupt || isCorruptDataWarning (cinfo->err->msg_code);
 }
 void onOutput (j_common_ptr) {}
 
@@ -85,7 +96,19 @@ struct JpegRun
     bool cmyk = false;
     bool adobeInverted = false;
     bool damaged = false; // libjpeg filled in pixels the file did not hold
+    bool corrupt = false; // libjpeg reported corrupt data (damaged, or skipped bytes)
 };
+
+// Reads the rest of a decoded file up to its end marker, where damage behind the last row shows:
+// coded data that a changed byte made end early or late leaves bytes before the marker, or runs
+// into it. The pixels are whole by then, so an error here only counts as corrupt data.
+void finishJpeg (jpeg_decompress_struct& cinfo, ErrorManager& err)
+{
+    if (setjmp (err.jump) == 0)
+        jpeg_finish_decompress (&cinfo);
+    else
+        err.corrupt = true;
+}
 
 bool runJpeg (JpegRun& run)
 {
@@ -98,6 +121,7 @@ bool runJpeg (JpegRun& run)
     err.pub.emit_message = onMessage;
     err.pub.output_message = onOutput;
     err.damaged = false;
+    err.corrupt = false;
 
     if (setjmp (err.jump) != 0)
     {
@@ -157,7 +181,10 @@ bool runJpeg (JpegRun& run)
             break;
     }
     const bool complete = cinfo.output_scanline == cinfo.output_height;
-    run.damaged = err.damaged;
+    run.damaged = err.damaged; // what finishing finds leaves the pixels as they are
+    if (complete)
+        finishJpeg (cinfo, err);
+    run.corrupt = err.corrupt;
     jpeg_destroy_decompress (&cinfo);
     return complete;
 }
@@ -186,6 +213,7 @@ DecodedPicture decodeJpegPicture (const uint8_t* data, size_t size, const Decode
     result.bitmap.height = run.height;
     result.bitmap.pixels = std::move (pixels);
     result.bitmap.damaged = run.damaged;
+    result.bitmap.corruptData = run.corrupt;
 
     if (run.cmyk)
     {

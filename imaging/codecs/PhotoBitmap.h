@@ -21,6 +21,9 @@ struct PhotoBitmap
     // The decoder found the file damaged or cut short and filled in what it could not read: the
     // picture is whole in size but part of it may be blank or wrong.
     bool damaged = false;
+    // The decoder reported corrupt data: damaged, or bytes it had to skip between the parts of the
+    // file. A file of this program's own (where no camera adds stray bytes) has been changed.
+    bool corruptData = false;
 
     bool isEmpty() const { return pixels == nullptr || width <= 0 || height <= 0; }
     size_t pixelCount() const

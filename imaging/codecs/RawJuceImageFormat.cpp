@@ -149,7 +149,11 @@ juce::Image loadImageFromStream (juce::InputStream& input)
     return loadImageFromMemory (bytes.getData(), bytes.getSize());
 }
 
-juce::Image loadImageFromMemory (const void* data, size_t numBytes)
+namespace
+{
+// Stored images: JRA by its own reader, the rest by the photo decoders; with refuseCorrupt, a
+// picture whose decoder reported corrupt data gives the null image.
+juce::Image loadStoredImage (const void* data, size_t numBytes, bool refuseCorrupt)
 {
     if (data == nullptr || numBytes < 5)
         return {};
@@ -161,7 +165,29 @@ juce::Image loadImageFromMemory (const void* data, size_t numBytes)
         return jra.decodeImage (stream);
     }
     // The photo road's decoders, which check every size against the data and survive damage.
-    return loadOutsidePicture (data, numBytes, DecodeLimits {});
+    switch (sniffPhotoFormat (data, numBytes))
+    {
+    case PhotoFormat::png:
+    case PhotoFormat::jpeg:
+    case PhotoFormat::gif:
+    {
+        const auto bitmap = decodePhotoData (data, numBytes, DecodeLimits {});
+        return refuseCorrupt && bitmap.corruptData ? juce::Image() : toFrameworkImage (bitmap);
+    }
+    default:
+        return {};
+    }
+}
+} // namespace
+
+juce::Image loadImageFromMemory (const void* data, size_t numBytes)
+{
+    return loadStoredImage (data, numBytes, false);
+}
+
+juce::Image loadOwnImageFromMemory (const void* data, size_t numBytes)
+{
+    return loadStoredImage (data, numBytes, true);
 }
 
 juce::Image loadOutsidePicture (const void* data, size_t numBytes, const DecodeLimits& limits)

@@ -65,6 +65,34 @@ TEST_F (ApplicationLaunch, ALaterLaunchsNamesAreJudgedInTheRunningCopyAsAFirstLa
         EXPECT_TRUE (told.contains (message)) << message << "\n" << told;
 }
 
+// A name far longer than any path, beside a good photo, in a later launch: the launch hands over
+// what it can and ends at once, the photo opens and the running copy tells of the name, in the
+// words it uses for such a name on its own command line.
+TEST_F (ApplicationLaunch, ALaterLaunchsNameTooLongToHandOverSinksNothingElse)
+{
+    const auto first = writePhoto ("first.png", juce::Colours::green);
+    const auto good = writePhoto ("good.jpg", juce::Colours::blue);
+    const auto tooLong = [this] (char letter, const char* ending)
+    { return folder.get().getFullPathName().toStdString() + "/" + std::string (20000, letter) + ending; };
+    const std::string app = binary.getFullPathName().toStdString();
+    const auto log = folder.child ("stderr.txt");
+    Launch running ({app, tooLong ('m', ".png"), first.getFullPathName().toStdString()}, log);
+    ASSERT_TRUE (running.started());
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == first.getFullPathName(); }, 90000));
+
+    Launch later ({app, good.getFullPathName().toStdString(), tooLong ('n', ".jpg")});
+    EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == good.getFullPathName(); }));
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
+    const auto told = log.loadFileAsString();
+    for (const juce::String name : {"mmmm.png", "nnnn.jpg"})
+        EXPECT_TRUE (told.contains ("Cannot Open Photo: The file name \"" + name.substring (0, 4)) &&
+                     told.contains (name + "\" is too long for the name of a file, so it cannot be opened."))
+            << name << "\n"
+            << told.substring (0, 2000);
+}
+
 TEST_F (ApplicationLaunch, SpecialFilesNeitherHangNorCrashAndPathsAreTakenAsGiven)
 {
     const auto pipe = folder.child ("pipe.jpg");

@@ -116,6 +116,25 @@ TEST_F (HostileLoaders, ADamagedColourHistoryIsKeptAsideAndTheUserToldOnce)
     }
 }
 
+// The remembered folders and choices are checked at start-up with the other settings files (they
+// used to be read first by the open panel, and their damage only logged).
+TEST_F (HostileLoaders, ADamagedUserDefaultsFileIsKeptAsideAndTheUserToldOnce)
+{
+    const auto defaults = settingsFile ("UserDefaults.xml");
+    defaults.getParentDirectory().createDirectory();
+    writeText (defaults, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                         "  <VALUE name=\"LastDirectory\" val=\"/home/\xe5omeone\"/>\n</PROPERTIES>\n");
+    const auto bytes = defaults.getSize();
+    const auto log = folder.child ("stderr.txt");
+    ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log));
+
+    EXPECT_EQ (defaults.getSiblingFile ("UserDefaults.xml.damaged").getSize(), bytes);
+    const auto told = log.loadFileAsString();
+    const juce::String message = "Settings Reset: The settings file \"UserDefaults.xml\"";
+    EXPECT_TRUE (told.contains (message)) << told;
+    EXPECT_EQ (told.indexOf (message), told.lastIndexOf (message)) << told;
+}
+
 TEST_F (HostileLoaders, HostilePresetsAndThumbnailsNeitherBlockNorCrashStartUp)
 {
     const auto presets = dataFile ("EffectPresets/Slatecraft");
@@ -204,7 +223,7 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
     EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
 }
 
-TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
+TEST_F (HostileLoaders, AProjectCutShortOrChangedOrWithAnUnreadableBoardIsRefusedAndTheOpenPhotoStays)
 {
     // A project as the program writes it, cut in the middle of its photo record, and the same
     // project whole with one character of its photo's text changed to another of the alphabet.
@@ -226,6 +245,16 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
     middle = middle == 'Q' ? 'R' : 'Q';
     const auto changed = folder.child ("Changed Board.jhp");
     ASSERT_TRUE (changed.replaceWithData (bytes.getData(), bytes.getSize()));
+    // A whole project whose board's stored settings end early: the board cannot be read, and a
+    // fresh one in its place would lose it without a word.
+    SxPropertySet stack;
+    stack.setInt ("LayerCount", 1);
+    stack.setInt ("SelectedLayer", 1);
+    stack.setString ("ClassName1", "ChalkboardEffect");
+    stack.setString ("EffectDictionary1", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict><key>placementPointsSize</key>");
+    const auto brokenBoard = folder.child ("Broken Board.jhp");
+    ASSERT_TRUE (sx::project::writeProjectFile (brokenBoard, stack, board, 300.0f, 300.0f, &board, error)) << error;
+    const auto brokenBoardSize = brokenBoard.getSize();
 
     const auto photo = writePhoto ("photo.png", juce::Colours::orange);
     const auto log = folder.child ("stderr.txt");
@@ -235,7 +264,9 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
     for (const auto& [file, told] :
          {std::pair{cut, "Cannot Open Project: The project \"Cut Board.jhp\" is damaged: it ends early."},
           std::pair{changed, "Cannot Open Project: The project \"Changed Board.jhp\" is damaged: its photo "
-                             "cannot be read."}})
+                             "cannot be read."},
+          std::pair{brokenBoard, "Cannot Open Project: The project \"Broken Board.jhp\" is damaged: its board "
+                                 "cannot be read."}})
     {
         Launch later ({app, file.getFullPathName().toStdString()});
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
@@ -249,4 +280,5 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedIsRefusedAndTheOpenPhotoStays)
     EXPECT_EQ (setting ("ImagePath"), photo.getFullPathName());
     EXPECT_EQ (cut.getSize(), static_cast<juce::int64> (bytes.getSize() / 2));
     EXPECT_EQ (changed.getSize(), static_cast<juce::int64> (bytes.getSize()));
+    EXPECT_EQ (brokenBoard.getSize(), brokenBoardSize);
 }

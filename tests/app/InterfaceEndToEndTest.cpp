@@ -238,6 +238,19 @@ protected:
         return waitUntil (showsText, 2000) || retryUntil (typeOver, showsText, 4000);
     }
 
+    // Ctrl+S, the target's path typed into the save panel's file field, then Return, which saves
+    // to the typed path at once.
+    void saveThroughThePanel (const juce::File& target)
+    {
+        key ("ctrl+s");
+        const auto savePanel = findWindow ("^Save Image$", sxtest::hangLimitMs);
+        ASSERT_TRUE (savePanel.id.isNotEmpty()) << "the save panel did not open";
+        const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
+        ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
+        ASSERT_TRUE (typeIntoField (savePanel, nameField, target.getFullPathName())) << "the name field took no text";
+        key ("Return");
+    }
+
     juce::File log{folder.child ("app.log")};
     std::unique_ptr<Launch> xvfb;
     juce::String privateDisplay, savedDisplay;
@@ -362,13 +375,7 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
 
     // Ctrl+S: the save panel, the path typed into its file field, the file written.
     const auto target = folder.child ("saved board.jpg");
-    key ("ctrl+s");
-    const auto savePanel = findWindow ("^Save Image$", sxtest::hangLimitMs);
-    ASSERT_TRUE (savePanel.id.isNotEmpty()) << "the save panel did not open";
-    const juce::Point<int> nameField (savePanel.bounds.getWidth() / 2 + 24, savePanel.bounds.getHeight() - 153);
-    ASSERT_TRUE (waitUntilDrawn (savePanel, nameField)) << "the save panel's file field did not show";
-    ASSERT_TRUE (typeIntoField (savePanel, nameField, target.getFullPathName())) << "the name field took no text";
-    key ("Return"); // saved to the typed path at once
+    ASSERT_NO_FATAL_FAILURE (saveThroughThePanel (target));
     juce::Image saved;
     ASSERT_TRUE (waitUntil (
         [&]
@@ -393,6 +400,54 @@ TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
     EXPECT_TRUE (again.id.isNotEmpty()) << "Get Photo did not open the chooser again";
     if (again.id.isNotEmpty())
         key ("Escape");
+
+    program.interrupt();
+    EXPECT_EQ (program.waitFor (sxtest::hangLimitMs), 0);
+}
+
+// Started under a file-size limit (as "ulimit -f 625" sets it), a save that would pass it fails
+// with the system's reason: the program tells it, removes its temporary file, leaves the target
+// unwritten and goes on, where the signal for a file grown past the limit would have ended it.
+TEST_F (InterfaceEndToEnd, ASavePastTheFileSizeLimitIsToldAndTheProgramLivesOn)
+{
+    const auto prlimit = run ({"sh", "-c", "command -v prlimit"}).trim();
+    if (prlimit.isEmpty())
+        GTEST_SKIP() << "prlimit is not installed";
+    const auto photo = writeFixturePhoto();
+    // An earlier board saved under the name; the new one at 3001 wide is over a megabyte of PNG.
+    const auto target = folder.child ("saved board.png");
+    ASSERT_TRUE (target.replaceWithText ("the earlier board"));
+    Launch program ({prlimit.toStdString(), "--fsize=640000", "--", binary.getFullPathName().toStdString(),
+                     photo.getFullPathName().toStdString()},
+                    log);
+    ASSERT_TRUE (program.started());
+    const auto ended = [&]
+    {
+        const auto stat = juce::File ("/proc/" + juce::String (program.processId()) + "/stat").loadFileAsString();
+        return stat.isEmpty() || stat.fromLastOccurrenceOf (")", false, false).trim().startsWithChar ('Z');
+    };
+    ASSERT_TRUE (waitUntil ([&] { return countRenders() >= 1 || ended(); })) << "no render after the launch";
+    ASSERT_FALSE (ended()) << "the program ended before the save:\n" << log.loadFileAsString();
+    const auto window = windowOf (program);
+    ASSERT_FALSE (window.empty());
+    run ({"xdotool", "windowfocus", "--sync", window});
+
+    ASSERT_NO_FATAL_FAILURE (saveThroughThePanel (target));
+    const auto question = findWindow ("^Replace File\\?$", sxtest::hangLimitMs);
+    ASSERT_TRUE (question.id.isNotEmpty()) << "no question before the earlier board is replaced";
+    ASSERT_TRUE (retryUntil ([&] { key ("alt+r"); }, [&] { return findWindow ("^Replace File\\?$", 0).id.isEmpty(); }))
+        << "Alt+R did not answer the question";
+
+    const auto told = [&] { return log.loadFileAsString().contains ("File too large"); };
+    ASSERT_TRUE (waitUntil ([&] { return told() || ended(); }))
+        << "neither told nor ended:\n" << log.loadFileAsString() << "\nfiles: "
+        << folder.get().findChildFiles (juce::File::findFiles, false, "*").size() << " "
+        << target.getSize();
+    EXPECT_FALSE (ended()) << "the save ended the program:\n" << log.loadFileAsString();
+    EXPECT_TRUE (told()) << log.loadFileAsString();
+    EXPECT_EQ (target.loadFileAsString(), "the earlier board");
+    for (const auto& file : folder.get().findChildFiles (juce::File::findFiles, false, "*"))
+        EXPECT_FALSE (file.getFileName().startsWith ("." + target.getFileName())) << file.getFileName() << " was left";
 
     program.interrupt();
     EXPECT_EQ (program.waitFor (sxtest::hangLimitMs), 0);

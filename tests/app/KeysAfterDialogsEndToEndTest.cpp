@@ -59,12 +59,7 @@ protected:
         ASSERT_TRUE (openPhoto (*main, photo)); // the real open dialog from then on
         effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
         ASSERT_NE (effect, nullptr);
-        if (juce::Component::getCurrentlyModalComponent() != nullptr)
-        {
-            pump (700);
-            ASSERT_TRUE (clickUntil ([] { return juce::Component::getCurrentlyModalComponent(); },
-                                     [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
-        }
+        ASSERT_TRUE (dismissTips());
         // Where the test starts: the person clicks the board once.
         ASSERT_TRUE (clickUntil ([this] { return main->getDocument(); }, [this] { return keyboardInMainWindow(); }));
     }

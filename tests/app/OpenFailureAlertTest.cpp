@@ -51,16 +51,6 @@ protected:
         return sx::SingleInstance::claim ("SxOpenFailureAlertTest", paths, outcome, problem);
     }
 
-    // The alerts over the main component that have not been dismissed.
-    std::vector<SxAlertComponent*> shownAlerts() const
-    {
-        std::vector<SxAlertComponent*> alerts;
-        for (auto* child : app->getMainComponent()->getChildren())
-            if (auto* alert = dynamic_cast<SxAlertComponent*> (child); alert != nullptr && !alert->dismissed)
-                alerts.push_back (alert);
-        return alerts;
-    }
-
     juce::String shownTitles() const
     {
         juce::StringArray titles;
@@ -88,6 +78,14 @@ protected:
                         button->triggerClick();
             },
             [this] { return shownAlerts().empty(); });
+    }
+
+    // Waits until the sheet has dropped in and rests (for a screenshot); false when it went.
+    bool waitUntilAtRest (SxAlertComponent* alert)
+    {
+        juce::Component::SafePointer<SxAlertComponent> sheet (alert);
+        return pumpUntil ([&] { return sheet == nullptr || !sheet->animator.isAnimating (sheet); }) &&
+               sheet != nullptr;
     }
 
     juce::String previousRuntime;
@@ -159,5 +157,55 @@ TEST_F (OpenFailureAlert, HandOversWhileTheAlertShowsJoinItAndAGoodPhotoAmongThe
                "2053 files could not be opened:\n\"first-0000.png\", \"first-0001.png\", \"first-0002.png\", "
                "\"later0-0000.png\", \"later0-0001.png\" and 2048 more.");
     screenshot ("open-failures-flood");
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
+}
+
+TEST_F (OpenFailureAlert, AGoodPhotoBesideANameTooLongToHandOverOpensAndTheNameIsTold)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome);
+    ASSERT_EQ (outcome, sx::SingleInstance::Outcome::primary);
+    GenericApplication::setLaunchState (std::move (primary), {});
+    auto* main = startApplication();
+    ASSERT_NE (main, nullptr);
+
+    const auto photo = folder.child ("good.jpg");
+    sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (320, 240, 10, 200, 30)));
+    const auto longName = juce::String::repeatedString ("n", 20000) + ".jpg";
+    claim ({photo.getFullPathName(), folder.child (longName).getFullPathName()}, outcome);
+    ASSERT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr && !shownAlerts().empty(); }));
+    EXPECT_EQ (main->getOriginalImage()->width, 320);
+    EXPECT_EQ (main->getUserSettings()->getValue ("ImagePath"), photo.getFullPathName());
+
+    const auto alerts = shownAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0]->getTitle(), "Cannot Open Photo");
+    const auto message = alerts[0]->getMessage();
+    EXPECT_TRUE (message.startsWith ("The file name \"nnnn")) << message;
+    EXPECT_TRUE (message.contains (juce::String::fromUTF8 ("nnn\xe2\x80\xa6nnn"))) << message;
+    EXPECT_TRUE (message.contains ("n.jpg\" is too long")) << message;
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (message)) << message;
+    ASSERT_TRUE (waitUntilAtRest (alerts[0]));
+    screenshot ("open-failure-overlong-hand-over");
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
+}
+
+TEST_F (OpenFailureAlert, AVeryLongNameIsShortenedInTheMiddleSoTheReasonShows)
+{
+    ASSERT_NE (startApplication(), nullptr);
+    app->getMainWindow()->setSize (1024, 660);
+    const auto name = juce::String::repeatedString ("long", 1000) + ".png";
+    app->openPaths ({folder.child (name).getFullPathName()});
+    ASSERT_TRUE (pumpUntil ([this] { return !shownAlerts().empty(); }));
+    const auto alerts = shownAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    ASSERT_TRUE (waitUntilAtRest (alerts[0]));
+    const auto message = alerts[0]->getMessage();
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (message)) << message;
+    EXPECT_TRUE (message.startsWith ("The file \"longlong")) << message;
+    EXPECT_TRUE (message.contains (juce::String::fromUTF8 ("\xe2\x80\xa6"))) << message;
+    EXPECT_TRUE (message.endsWith ("long.png\" could not be read.")) << message;
+    screenshot ("open-failure-long-name");
     EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
 }

@@ -14,6 +14,7 @@
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
 #include "support/TestTimeouts.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxNamingDialog.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,60 @@ TEST_F (PresetBrowserEndToEnd, ApplySaveFavourAndDeleteByHand)
     EXPECT_EQ (values->getValue ("presetFavString"), "");
     EXPECT_EQ (list.presetButtons.size(), 27);
     screenshot ("6-deleted");
+}
+
+TEST_F (PresetBrowserEndToEnd, ADamagedPresetSaysSoWhenChosenAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE (launchWithPhoto (std::make_unique<ChalkboardApp>()));
+    auto* main = app->getMainComponent();
+    auto& list = *main->getPresetBrowser()->imageList;
+    ASSERT_NE (list.selectionFrame, nullptr);
+    const auto frameRestsOn = [&] (const juce::String& name)
+    {
+        auto* button = buttonFor (list, name);
+        return button != nullptr && !list.animator.isAnimating (list.selectionFrame) &&
+               list.selectionFrame->isVisible() && list.selectionFrame->getAlpha() == 1.0f &&
+               list.selectionFrame->getPosition() == button->getPosition();
+    };
+
+    // A look applied first: its preset carries the selection frame.
+    ASSERT_TRUE (
+        clickUntil ([&] { return buttonFor (list, "Chalk 06"); },
+                    [&] { return main->pendingPresetFile.getFileNameWithoutExtension() == "Chalk 06"; }));
+    ASSERT_TRUE (waitForRender (*main));
+    ASSERT_TRUE (pumpUntil ([&] { return frameRestsOn ("Chalk 06"); }));
+    const auto applied = canvasDigest (*main);
+    const int undoIndex = main->getUndoRing().getCurrentIndex();
+
+    // One bit changed in another preset: its text is no longer UTF-8. Its thumbnail still shows.
+    const auto damaged = main->getPresetFolder().getChildFile ("Chalk 01.pre");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (damaged.loadFileAsData (bytes));
+    ASSERT_GT (bytes.getSize(), 737u);
+    bytes[737] = static_cast<char> (bytes[737] ^ 0x80);
+    ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    ASSERT_TRUE (clickUntil ([&] { return buttonFor (list, "Chalk 01"); }, [&] { return !shownAlerts().empty(); }));
+    const auto alerts = shownAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0]->getTitle(), "Cannot Apply Preset");
+    EXPECT_EQ (alerts[0]->getMessage(), "The preset \"Chalk 01.pre\" cannot be read. Nothing was changed.");
+    // The look, the undo history and the selection stay with the preset applied before.
+    EXPECT_TRUE (pumpUntil ([&] { return frameRestsOn ("Chalk 06"); }));
+    ASSERT_TRUE (waitForRender (*main));
+    EXPECT_EQ (canvasDigest (*main), applied);
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), undoIndex);
+    screenshot ("damaged-preset");
+
+    // The alert goes with a click on its button.
+    EXPECT_TRUE (clickUntil (
+        [&]() -> juce::Component*
+        {
+            const auto shown = shownAlerts();
+            return shown.empty() ? nullptr : findShowingNamed (*shown.back(), "sxAlertDoneButton");
+        },
+        [&] { return shownAlerts().empty(); }));
+    EXPECT_TRUE (frameRestsOn ("Chalk 06"));
 }
 
 namespace

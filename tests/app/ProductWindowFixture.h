@@ -11,6 +11,7 @@
 #include "platform/PhotoOpenPanel.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
+#include "ui/SxAlertComponent.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -95,6 +96,16 @@ protected:
         main.getPhoto();
         sx::setOpenPanelRunner (nullptr);
         return waitForRender (main);
+    }
+
+    // The alerts over the main component that have not been dismissed.
+    std::vector<SxAlertComponent*> shownAlerts() const
+    {
+        std::vector<SxAlertComponent*> alerts;
+        for (auto* child : app->getMainComponent()->getChildren())
+            if (auto* alert = dynamic_cast<SxAlertComponent*> (child); alert != nullptr && !alert->dismissed)
+                alerts.push_back (alert);
+        return alerts;
     }
 
     // Waits until the canvas shows a finished render.

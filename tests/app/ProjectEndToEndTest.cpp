@@ -71,18 +71,8 @@ protected:
         if (main == nullptr)
             return nullptr;
         pump (300);
-        dismissTips();
+        EXPECT_TRUE (dismissTips());
         return main;
-    }
-
-    // The tips, had they come anyway, go with a click as they say.
-    void dismissTips()
-    {
-        if (juce::Component::getCurrentlyModalComponent() == nullptr)
-            return;
-        pump (700);
-        EXPECT_TRUE (clickUntil ([] { return juce::Component::getCurrentlyModalComponent(); },
-                                 [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     }
 
     // Quits as the quit road does up to ending the process: settings kept, work stopped, window

@@ -205,6 +205,17 @@ protected:
             condition);
     }
 
+    // The first launch's tips, had they come anyway, go with a click as they say, once they have
+    // finished appearing; false when they stayed.
+    static bool dismissTips()
+    {
+        if (juce::Component::getCurrentlyModalComponent() == nullptr)
+            return true;
+        pump (700);
+        return clickUntil ([] { return juce::Component::getCurrentlyModalComponent(); },
+                           [] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+    }
+
     // The first component of type T in any window of this process (call-outs and dialogs are
     // windows of their own or children of the main one).
     template <typename T>

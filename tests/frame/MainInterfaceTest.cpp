@@ -7,6 +7,7 @@
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
 #include "platform/SystemName.h"
+#include "support/PhotoFixtures.h"
 #include "ui/KitArtwork.h"
 #include "ui/SxCaptionButtons.h"
 #include "ui/SxMainTabController.h"
@@ -417,30 +418,51 @@ TEST_F (MainInterface, CropWorksOnThePhotoAsOpenedAndRefusesWhatWouldLoseIt)
     const int undoIndex = main->getUndoRing().getCurrentIndex();
     auto* before = main->getOriginalImage();
 
-    // No photo as opened on disk: nothing changes, the user is told.
+    // No photo as opened kept (the images were put in place, not opened): nothing changes, the user
+    // is told; a temporary file that was not kept for the open photo is not read.
     probe().calls.clear();
     EXPECT_FALSE (main->applyCrop ({0.0f, 0.0f, 0.5f, 0.5f}, 0));
     main->controlChanged (&child ("cropButton"));
     EXPECT_EQ (probe().getCropCallOut(), nullptr);
     EXPECT_EQ (probe().calls, (std::vector<juce::String>{"alert:Cannot Crop", "alert:Cannot Crop"}));
     EXPECT_EQ (main->getOriginalImage(), before);
+    SxImageRgbaBytes other (100, 80);
+    ASSERT_TRUE (other.saveToTempFile ("origBeforeEdit.tmp"));
+    EXPECT_FALSE (main->applyCrop ({0.0f, 0.0f, 0.5f, 0.5f}, 0));
+    EXPECT_EQ (main->getOriginalImage(), before);
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), undoIndex);
 
-    // A file cut short is refused the same way.
+    // The photo as opened: 100 x 80, each pixel telling its place, opened as photos are (which keeps
+    // it in the temporary file once its first render is done).
+    SxImageRgbaBytes opened (100, 80);
+    sxtest::Picture placed{100, 80, {}};
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+        {
+            opened.pixels[y * 100 + x] = sxPackColor (static_cast<juce::uint8> (x), static_cast<juce::uint8> (y), 7, 255);
+            placed.rgba.insert (placed.rgba.end(), {static_cast<uint8_t> (x), static_cast<uint8_t> (y), 7, 255});
+        }
+    const auto placedFile = folder.child ("placed.png");
+    sxtest::writeBytes (placedFile, sxtest::makePng (placed));
+    main->openImage (placedFile, false);
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
+    ASSERT_NE (main->getOriginalImage(), nullptr);
+    ASSERT_EQ (main->getOriginalImage()->pixelCount(), opened.pixelCount());
+    ASSERT_EQ (std::memcmp (main->getOriginalImage()->pixels, opened.pixels, opened.pixelCount() * sizeof (SxPackedColor)), 0);
+    main->pushUndoState();
+    const int openedUndoIndex = main->getUndoRing().getCurrentIndex();
+    before = main->getOriginalImage();
+
+    // The kept file cut short afterwards is refused the same way.
     SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp").replaceWithText ("short");
     EXPECT_FALSE (main->applyCrop ({0.0f, 0.0f, 0.5f, 0.5f}, 0));
     EXPECT_EQ (main->getOriginalImage(), before);
-
-    // The photo as opened: 100 x 80, each pixel telling its place.
-    SxImageRgbaBytes opened (100, 80);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 100; ++x)
-            opened.pixels[y * 100 + x] = sxPackColor (static_cast<juce::uint8> (x), static_cast<juce::uint8> (y), 7, 255);
     ASSERT_TRUE (opened.saveToTempFile ("origBeforeEdit.tmp"));
 
     // A rectangle that leaves no pixel changes nothing.
     EXPECT_FALSE (main->applyCrop ({0.5f, 0.2f, 0.5f, 0.9f}, 0));
     EXPECT_EQ (main->getOriginalImage(), before);
-    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), undoIndex);
+    EXPECT_EQ (main->getUndoRing().getCurrentIndex(), openedUndoIndex);
 
     struct Case
     {

@@ -45,9 +45,19 @@ TEST (OpenFailureSummary, LongNamesAreCutAndOnlyThoseThatFitAreListed)
     const juce::String longName = "A very long holiday photo name, taken 2024-07-01.jpeg";
     const juce::String refusal = "The file name \"" + longName + "\" is not valid UTF-8 text.";
     summary.add (longName, "Cannot Open Photo", refusal);
-    // Alone, the failure keeps its own words, the whole name in them, fitting or not.
+    // Alone, the failure keeps its own words; the name in them stays whole where they fit, and is
+    // otherwise cut in the middle, keeping as much of it as fits, so that the reason always shows.
     const auto fitsInEightyCharacters = [] (const juce::String& message) { return message.length() <= 80; };
-    EXPECT_EQ (summary.message (fitsInEightyCharacters), refusal);
+    EXPECT_EQ (summary.message(), refusal);
+    EXPECT_EQ (summary.message ([] (const juce::String&) { return true; }), refusal);
+    const auto alone = summary.message (fitsInEightyCharacters);
+    EXPECT_EQ (alone.length(), 80) << alone;
+    EXPECT_TRUE (alone.startsWith ("The file name \"A very long holiday")) << alone;
+    EXPECT_TRUE (alone.contains (juce::String::fromUTF8 ("\xe2\x80\xa6"))) << alone;
+    EXPECT_TRUE (alone.endsWith ("-01.jpeg\" is not valid UTF-8 text.")) << alone;
+    EXPECT_EQ (summary.message ([] (const juce::String&) { return false; }),
+               juce::String::fromUTF8 (
+                   "The file name \"A very long holid\xe2\x80\xa6-01.jpeg\" is not valid UTF-8 text."));
     summary.add ("b.jhp", "Cannot Open Project", "The project \"b.jhp\" does not exist.");
     for (int i = 0; i < 3; ++i)
         summary.add (longName, "Cannot Open Photo", refusal);

@@ -16,6 +16,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using sxtest::FrameFixture;
 
@@ -349,6 +353,150 @@ TEST_F (PhotoDocument, TheTemporaryPhotoFileHoldsThePhotoShownWhateverFollowsThe
     EXPECT_FALSE (SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp").exists());
     ASSERT_TRUE (waitForRender());
     EXPECT_FALSE (SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp").exists());
+}
+
+namespace
+{
+// A picture's size and pixels, as a copy.
+struct PixelCopy
+{
+    int width = 0, height = 0;
+    std::vector<SxPackedColor> pixels;
+
+    static PixelCopy of (const SxImageRgbaBytes* image)
+    {
+        PixelCopy copy;
+        if (image == nullptr)
+            return copy;
+        copy.width = image->width;
+        copy.height = image->height;
+        copy.pixels.assign (image->pixels, image->pixels + image->pixelCount());
+        return copy;
+    }
+    bool operator== (const PixelCopy& other) const
+    {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+};
+
+// A main component that keeps what each crop panel was made to show, and makes no panel.
+class CropShowingComponent : public GenericAppComponent
+{
+public:
+    juce::Component* createCropPanel (SxImageRgbaBytes& source, int) override
+    {
+        shown.push_back (PixelCopy::of (&source));
+        return nullptr;
+    }
+    std::vector<PixelCopy> shown;
+};
+
+// A folder that no one, root included, may add files to or remove them from, while the object
+// lives (the file system's immutable flag; false from isSet where it cannot be set).
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder (const juce::File& folder) : path (folder.getFullPathName()) { ok = change (true); }
+    ~ImmutableFolder()
+    {
+        if (ok)
+            change (false);
+    }
+    bool isSet() const { return ok; }
+
+private:
+    bool change (bool on) const
+    {
+        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close (fd);
+        return done;
+    }
+    juce::String path;
+    bool ok = false;
+};
+
+class PhotoDocumentCrop : public PhotoDocument
+{
+protected:
+    GenericAppComponent* createComponent() override { return new CropShowingComponent(); }
+    CropShowingComponent& cropping() { return *dynamic_cast<CropShowingComponent*> (main.get()); }
+
+    int cropRefusals()
+    {
+        int n = 0;
+        for (auto* child : main->getChildren())
+            if (dynamic_cast<SxAlertComponent*> (child) != nullptr)
+                n += sxtest::alertText (*child).startsWith ("Cannot Crop") ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+// The temporary file of the photo as opened is left by an earlier session (killed, so it never
+// removed it) and this session cannot replace it. Crop then works on the photo that is open, never
+// on that earlier one: the panel shows it and Apply crops it.
+TEST_F (PhotoDocumentCrop, ACropShowsAndAppliesTheOpenPhotoWhenItsTemporaryFileCannotBeWritten)
+{
+    const auto tempFile = SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp");
+    ASSERT_TRUE (tempFile.getParentDirectory().createDirectory());
+    const auto open = writePhoto ("open.jpg");
+    // The earlier session's photo: another size, one flat colour.
+    SxImageRgbaBytes earlier (30, 20);
+    for (size_t i = 0; i < earlier.pixelCount(); ++i)
+        earlier.pixels[i] = sxPackColor (250, 10, 200, 255);
+
+    const struct
+    {
+        const char* name;
+        std::function<std::shared_ptr<void>()> makeUnwritable; // null: this way is not available here
+    } ways[] = {
+        {"a data folder no one may change",
+         [&]() -> std::shared_ptr<void>
+         {
+             auto folder = std::make_shared<ImmutableFolder> (tempFile.getParentDirectory());
+             return folder->isSet() ? folder : nullptr;
+         }},
+        {"a disk that takes no more bytes",
+         []() -> std::shared_ptr<void> { return std::make_shared<sxtest::FileSizeLimit> (16); }},
+    };
+    int tried = 0;
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        ASSERT_TRUE (earlier.saveToTempFile ("origBeforeEdit.tmp"));
+        cropping().shown.clear();
+        {
+            const auto unwritable = way.makeUnwritable();
+            if (unwritable == nullptr)
+                continue;
+            ++tried;
+            main->openImage (open, false);
+            ASSERT_TRUE (waitForRender());
+            const auto opened = PixelCopy::of (main->getOriginalImage());
+            ASSERT_EQ (opened.width, 40);
+
+            main->openCropCallOut();
+            ASSERT_EQ (cropping().shown.size(), 1u) << "no crop panel";
+            EXPECT_TRUE (cropping().shown[0] == opened) << "the panel shows a " << cropping().shown[0].width << " x "
+                                                        << cropping().shown[0].height << " photo";
+            main->closeCropCallOut();
+
+            EXPECT_TRUE (main->applyCrop ({0.0f, 0.0f, 1.0f, 1.0f}, 0));
+            EXPECT_TRUE (PixelCopy::of (main->getOriginalImage()) == opened)
+                << "the crop made a " << main->getOriginalImage()->width << " x " << main->getOriginalImage()->height
+                << " photo";
+            EXPECT_EQ (cropRefusals(), 0);
+            ASSERT_TRUE (waitForRender());
+        }
+        tempFile.deleteFile();
+    }
+    EXPECT_GT (tried, 0);
 }
 
 TEST_F (PhotoDocument, DragsAreRefusedInAHostApplication)

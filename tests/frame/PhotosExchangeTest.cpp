@@ -92,3 +92,23 @@ TEST (PhotosExchange, PhotosAreWrittenBackInTheFormatTheirNameSays)
     for (const auto& [name, expected] : cases)
         EXPECT_EQ (sx::photos::writeBackFormat (juce::File ("/tmp").getChildFile (name)), expected) << name;
 }
+
+TEST (PhotosExchange, TheRecordOfALargeBoardReadsBack)
+{
+    // The record holds the look's settings, each placed photo's picture among them: a board of
+    // many photos passes 16 MiB, and what was written for the next edit must read back.
+    sxtest::TempFolder folder;
+    SxPropertySet settings;
+    settings.setInt ("placementPointsSize", 2);
+    const auto picture = juce::String::repeatedString ("Qz09", 9 << 18); // 9 MiB each
+    settings.setString ("FunItemPreset_0", picture);
+    settings.setString ("FunItemPreset_1", picture + "1");
+    const auto file = folder.child ("Adjustments.photosData");
+    juce::String error;
+    ASSERT_TRUE (sx::photos::writeAdjustmentData (file, settings, error)) << error;
+    ASSERT_GT (file.getSize(), juce::int64 (16) << 20);
+    const auto back = sx::photos::readAdjustmentData (file);
+    ASSERT_TRUE (back.has_value());
+    EXPECT_EQ (back->getValue ("FunItemPreset_1", {}), picture + "1");
+    EXPECT_EQ (back->getIntValue ("placementPointsSize", 0), 2);
+}

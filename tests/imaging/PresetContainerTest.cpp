@@ -121,10 +121,11 @@ TEST (PresetContainer, DamagedFilesReadWhatTheyHoldAndNothingMore)
     ASSERT_TRUE (juce::Base64::convertFromBase64 (damaged, damagedJpegContainer));
     EXPECT_FALSE (sx::readContainerThumbnail (damaged.getData(), damaged.getDataSize()).isValid());
 
-    // Text the framework's XML reader would loop on for ever: read as text lines instead.
+    // Text the framework's XML reader would loop on for ever: never parsed, and told as unreadable.
     const juce::String hang = "<?xml version=\"1.0\"?><plist><dict><key>a</key><?pi?>text</dict></plist>";
-    EXPECT_EQ (sx::readPresetData (hang.toRawUTF8(), hang.getNumBytesAsUTF8()).layout,
-               sx::PresetLayout::textLines);
+    const auto hung = sx::readPresetData (hang.toRawUTF8(), hang.getNumBytesAsUTF8());
+    EXPECT_EQ (hung.layout, sx::PresetLayout::empty);
+    EXPECT_EQ (hung.problem, "cannot be read");
 }
 
 TEST (PresetContainer, ThumbnailCoversTheSquareOverGrey)
@@ -200,10 +201,16 @@ TEST (PresetContainer, ThumbnailFilesGoThroughTheBoundedDecodersAndOnlyRegularFi
     EXPECT_FALSE (sx::readContainerThumbnail (zero).isValid());
 }
 
-TEST (PresetContainer, HostilePropertyListsCarryNoSettingsAndSpecialFilesAreNotRead)
+TEST (PresetContainer, HostileOrDamagedPropertyListsAreRefusedAndSpecialFilesAreNotRead)
 {
     sxtest::TempFolder folder;
     const auto list = sampleSettings().createXml()->toString().toStdString();
+    // One bit changed: the top bit of a letter of a key, so that the text is no longer UTF-8.
+    auto flipped = list;
+    flipped[flipped.find ("smudgeFileName") + 3] ^= static_cast<char> (0x80);
+    // One bit changed in a tag, which no longer closes the element it opened.
+    auto mismatched = list;
+    mismatched[mismatched.find ("</key>") + 3] ^= 0x01;
     // An overlong NUL (C0 80) in a key: the framework's string overran its buffer on it.
     auto overlong = list;
     overlong.replace (overlong.find ("smudgeFileName"), 14,
@@ -221,8 +228,12 @@ TEST (PresetContainer, HostilePropertyListsCarryNoSettingsAndSpecialFilesAreNotR
     } cases[] = {
         {"property list", list, sx::PresetLayout::propertyList},
         {"with a byte order mark", "\xef\xbb\xbf" + list, sx::PresetLayout::propertyList},
-        {"overlong UTF-8 in a key", overlong, sx::PresetLayout::textLines},
-        {"50000 levels of nesting", deep, sx::PresetLayout::textLines},
+        {"overlong UTF-8 in a key", overlong, sx::PresetLayout::empty},
+        {"50000 levels of nesting", deep, sx::PresetLayout::empty},
+        {"a top bit set in a key", flipped, sx::PresetLayout::empty},
+        {"a tag changed", mismatched, sx::PresetLayout::empty},
+        {"text that is no property list", "Chalk\nsmudge 1\n", sx::PresetLayout::textLines},
+        {"Latin-1 text", "Tafel gr\xfcn\n", sx::PresetLayout::empty},
     };
     for (const auto& c : cases)
     {
@@ -231,6 +242,10 @@ TEST (PresetContainer, HostilePropertyListsCarryNoSettingsAndSpecialFilesAreNotR
         EXPECT_EQ (read.layout, c.layout);
         EXPECT_EQ (read.settings.getValue ("smudgeFileName", {}),
                    c.layout == sx::PresetLayout::propertyList ? "smudge 1" : "");
+        EXPECT_EQ (read.problem, c.layout == sx::PresetLayout::empty ? "cannot be read" : "");
+        const auto file = folder.child ("preset.pre");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ (sx::readPresetFile (file).problem, read.problem);
     }
 
     const auto good = folder.child ("good.pre");

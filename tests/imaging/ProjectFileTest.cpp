@@ -322,17 +322,27 @@ TEST_F (ProjectFilesTest, OneChangedByteIsRefusedOrLeavesThePhotoAsItWas)
     const std::string_view oldestText (static_cast<const char*> (oldest.getData()), oldest.getSize());
     const size_t chunk = oldestText.find ("IMAG"), xmlValue = oldestText.find (">200<") + 1;
     ASSERT_NE (chunk, std::string_view::npos);
+    // The board's settings: their first character and the name of their list's first element.
+    const size_t board = valueStart (container, "EffectDictionary1");
+    const size_t boardList =
+        std::string_view (static_cast<const char*> (container.getData()), container.getSize()).find ("<plist>", board) + 1;
+    const size_t oldestBoardList = oldestText.find ("&lt;plist&gt;") + 4;
+    ASSERT_GT (board, size_t (0));
+    ASSERT_LT (boardList, dpi);
+    ASSERT_NE (oldestBoardList, std::string_view::npos + 4);
 
     enum class Outcome
     {
         refusedAsDamaged,     // the photo's record fails its check
         refusedAsEndingEarly, // the header or the body says there is more than there is
         refusedAsUnreadable,  // no project layout
+        refusedAsBoardDamaged, // the board's stored settings no longer read
         samePhoto,            // nothing that is checked changed: the photo is the one written
     };
     const juce::String damaged = "The project \"Changed Board.jhp\" is damaged: its photo cannot be read.";
     const juce::String endsEarly = "The project \"Changed Board.jhp\" is damaged: it ends early.";
     const juce::String unreadable = "The project file cannot be read. It may be damaged or not a project.";
+    const juce::String boardDamaged = "The project \"Changed Board.jhp\" is damaged: its board cannot be read.";
     const struct
     {
         const char* where;
@@ -355,18 +365,23 @@ TEST_F (ProjectFilesTest, OneChangedByteIsRefusedOrLeavesThePhotoAsItWas)
         {"VER3: the middle of the photo, ' ' (outside the alphabet)", container, (photoText + dpi) / 2, 0,
          Outcome::refusedAsDamaged, ' '},
         {"VER3: the photo's checksum", container, dpi - 15, 0x01, Outcome::refusedAsDamaged},
+        {"VER3: the board's first character", container, board, 0x01, Outcome::refusedAsBoardDamaged},
+        {"VER3: an element name in the board", container, boardList, 0x01, Outcome::refusedAsBoardDamaged},
         {"VER3: the resolution", container, dpi, 0x01, Outcome::samePhoto},
         {"VER3: the thumbnail", container, thumbnail + 200, 0x01, Outcome::samePhoto},
         {"VER3: the last byte", container, container.getSize() - 1, 0x01, Outcome::samePhoto},
         {"VER2: the magic", shortForm, 0, 0x01, Outcome::refusedAsUnreadable},
         {"VER2: the middle of the photo", shortForm, (photoText + dpi) / 2 - shortShift, 0x02,
          Outcome::refusedAsDamaged},
+        {"VER2: an element name in the board", shortForm, boardList - shortShift, 0x01,
+         Outcome::refusedAsBoardDamaged},
         {"VER2: the photo's checksum", shortForm, dpi - 15 - shortShift, 0x04, Outcome::refusedAsDamaged},
         {"VER2: the last terminator", shortForm, shortForm.getSize() - 1, 0x20,
          Outcome::refusedAsEndingEarly},
         {"oldest: the int32 before the text", oldest, 0, 0x01, Outcome::samePhoto},
         {"oldest: the text's first element", oldest, 4, 0x40, Outcome::refusedAsUnreadable},
         {"oldest: a setting in the text", oldest, xmlValue, 0x01, Outcome::samePhoto},
+        {"oldest: an element name in the board", oldest, oldestBoardList, 0x01, Outcome::refusedAsBoardDamaged},
         {"oldest: the chunk's tag", oldest, chunk, 0x01, Outcome::refusedAsDamaged},
         {"oldest: the chunk's length, one less", oldest, chunk + 4, 0x01, Outcome::refusedAsDamaged},
         {"oldest: the chunk's length, far more", oldest, chunk + 6, 0x01, Outcome::refusedAsDamaged},
@@ -399,6 +414,10 @@ TEST_F (ProjectFilesTest, OneChangedByteIsRefusedOrLeavesThePhotoAsItWas)
             EXPECT_FALSE (back.has_value());
             EXPECT_EQ (error, unreadable);
             break;
+        case Outcome::refusedAsBoardDamaged:
+            EXPECT_FALSE (back.has_value());
+            EXPECT_EQ (error, boardDamaged);
+            break;
         case Outcome::samePhoto:
             ASSERT_TRUE (back.has_value()) << error;
             EXPECT_TRUE (samePixels (*photo, *back->photo));
@@ -412,6 +431,44 @@ TEST_F (ProjectFilesTest, OneChangedByteIsRefusedOrLeavesThePhotoAsItWas)
         auto back = readProjectData (whole->getData(), whole->getSize(), error);
         ASSERT_TRUE (back.has_value()) << error;
         EXPECT_TRUE (samePixels (*photo, *back->photo));
+    }
+}
+
+TEST_F (ProjectFilesTest, AStoredLayerSettingThatCannotBeReadRefusesTheProject)
+{
+    // Only the layers' stored settings are checked: a user's text that starts like XML is no
+    // stored set, and a layer stored without settings keeps those it is made with.
+    const juce::String list = stackBody().getValue ("EffectDictionary1");
+    const struct
+    {
+        const char* what;
+        const char* key;
+        juce::String value;
+        bool opens;
+    } cases[] = {
+        {"the board's list cut short", "EffectDictionary1", list.dropLastCharacters (9), false},
+        {"the board's list gone after its header", "EffectDictionary1", list.upToFirstOccurrenceOf ("?>", true, false), false},
+        {"a sub-layer's list is not XML", "SubLayerEffectDictionary1Sub0", "plist", false},
+        {"a second layer's list nests past the depth limit", "EffectDictionary2",
+         "<plist>" + juce::String::repeatedString ("<dict>", 40) + juce::String::repeatedString ("</dict>", 40) + "</plist>",
+         false},
+        {"a layer stored without settings", "EffectDictionary1", "", true},
+        {"a value outside the stack that starts like XML", "ColorName0", "<3 not a list", true},
+    };
+    auto photo = patterned (16, 12);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto body = stackBody();
+        body.setString (c.key, c.value);
+        juce::String error;
+        ASSERT_TRUE (writeProjectFile (file, body, *photo, 72.0f, 72.0f, nullptr, error)) << error;
+        const auto back = readProjectFile (file, error);
+        EXPECT_EQ (back.has_value(), c.opens) << error;
+        if (!c.opens)
+        {
+            EXPECT_EQ (error, juce::String ("The project \"Board.jhp\" is damaged: its board cannot be read."));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxPropertySet.h"
 #include "platform/AppPaths.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,37 @@ TEST_F (TempPhotoFile, RoundTripKeepsOrDeletesTheFile)
     SxImageRgbaBytes::deleteTempFile ("other.tmp");
     EXPECT_FALSE (file ("other.tmp").exists());
     SxImageRgbaBytes::deleteTempFile ("other.tmp"); // absent: nothing happens
+}
+
+// A disk that takes only part of the file: the save fails, the file keeps the photo written
+// before (it does not hold this one), and nothing else is left in the folder.
+TEST_F (TempPhotoFile, AWriteTheDiskCutsShortFailsAndLeavesTheEarlierFileWhole)
+{
+    auto earlier = storedPatterned (3, 2);
+    ASSERT_TRUE (earlier->saveToTempFile ("origBeforeEdit.tmp"));
+    const auto photo = storedPatterned (40, 30);
+    const int64_t size = 8 + 40 * 30 * 4;
+    for (const auto level : sxtest::fillLevels (size, 64, 8))
+    {
+        bool saved = false;
+        {
+            sxtest::FileSizeLimit limit (level);
+            ASSERT_TRUE (limit.isSet());
+            saved = photo->saveToTempFile ("origBeforeEdit.tmp");
+        }
+        SxImageRgbaBytes back;
+        ASSERT_TRUE (back.loadFromTempFile ("origBeforeEdit.tmp", false)) << level;
+        EXPECT_EQ (saved, level >= size) << level;
+        EXPECT_TRUE (storedSamePixels (saved ? *photo : *earlier, back)) << level;
+        EXPECT_EQ (file ("origBeforeEdit.tmp").getParentDirectory().getNumberOfChildFiles (
+                       juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+                   1)
+            << level;
+        EXPECT_EQ (file ("origBeforeEdit.tmp").getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0)
+            << "a temporary file was left at " << level;
+        if (saved)
+            ASSERT_TRUE (earlier->saveToTempFile ("origBeforeEdit.tmp"));
+    }
 }
 
 TEST_F (TempPhotoFile, BadFilesFailAndKeepTheCurrentImage)

@@ -194,6 +194,68 @@ TEST (SxPropertySetXml, DocumentTextIsThePropertyListLayout)
     }
 }
 
+TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
+{
+    // What createXml can write past the guard's defaults: text beyond 16 MiB (a board of many
+    // photo objects), more elements than the default count (a set of many small values), and
+    // sets nested in sets. Each must read back whole.
+    auto nestOnce = [] (const SxPropertySet& inner)
+    {
+        SxPropertySet outer;
+        outer.setValue ("child", inner.createXml().get());
+        return outer;
+    };
+    SxPropertySet bigValue;
+    bigValue.setString ("placementImage", juce::String::repeatedString ("Qz09", (17 << 20) / 4));
+    bigValue.setInt ("after", 7);
+    // (Built through the stream reader: the framework's own setter is quadratic in the count.)
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < 60000; ++i)
+        pairs.emplace_back ("k" + std::to_string (i), "");
+    SxPropertySet manyValues = readStream (streamBytes (60000, pairs));
+    SxPropertySet bigThreeDeep = nestOnce (nestOnce (bigValue));
+
+    const struct
+    {
+        const char* what;
+        SxPropertySet& set;
+    } cases[] = {{"a value past 16 MiB", bigValue},
+                 {"60000 values (120002 elements)", manyValues},
+                 {"a large set nested in a set nested in a set", bigThreeDeep}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto outer = nestOnce (c.set);
+        const auto xml = outer.getXmlValue ("child");
+        ASSERT_NE (xml, nullptr);
+        // Every pair is there, the last one last (restoring 60000 values would take the
+        // framework's setter, which is quadratic in the count).
+        const auto* dict = xml->getChildByName ("dict");
+        ASSERT_NE (dict, nullptr);
+        const auto keys = keysOf (c.set);
+        ASSERT_EQ (dict->getNumChildElements(), 2 * keys.size());
+        EXPECT_EQ (dict->getChildElement (2 * keys.size() - 2)->getAllSubText(), keys[keys.size() - 1]);
+        EXPECT_EQ (dict->getChildElement (2 * keys.size() - 1)->getAllSubText(), c.set.getValue (keys[keys.size() - 1]));
+    }
+    // Each level of the nesting opens in turn down to the large set.
+    SxPropertySet level = bigThreeDeep;
+    for (int depth = 0; depth < 2; ++depth)
+    {
+        const auto xml = level.getXmlValue ("child");
+        ASSERT_NE (xml, nullptr) << depth;
+        SxPropertySet next;
+        next.restoreFromXml (*xml);
+        level = next;
+    }
+    EXPECT_EQ (level.getAllProperties(), bigValue.getAllProperties());
+
+    // The count still refuses text that no writer of stored sets makes: more elements than its
+    // bytes could hold.
+    SxPropertySet outer;
+    outer.setString ("child", "<plist><dict>" + juce::String::repeatedString ("<a/>", 200000) + "</dict></plist>");
+    EXPECT_EQ (outer.getXmlValue ("child"), nullptr);
+}
+
 TEST (SxPropertySetXml, ReaderPairsElementsByPosition)
 {
     struct Case

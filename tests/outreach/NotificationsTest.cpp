@@ -4,6 +4,7 @@
 #include "platform/HttpClient.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SettingsDamageRecorder.h"
 #include "support/TempFolder.h"
 #include "ui/SxImageButtons.h"
 
@@ -140,6 +141,40 @@ TEST_F (NotificationsTest, ASeenListThatCannotBeWrittenIsTold)
     EXPECT_FALSE (panel->isShowing());
     EXPECT_TRUE (log.mentions ("\"notification.plist\" could not be saved: The folder"));
     EXPECT_EQ (listFolder.loadFileAsString(), "in the way");
+}
+
+// A damaged seen list is kept aside under the settings files' set-aside name and told as they are;
+// the announcement it can no longer vouch for shows, and the new list holds what is seen from now.
+TEST_F (NotificationsTest, ADamagedSeenListIsKeptAsideAndTold)
+{
+    const auto seenBefore = plist ({{"launch-0", "1"}}).replace ("<string>1</string>", "<true/>");
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", seenBefore.substring (0, 60).toStdString()},
+        {"a byte that is no UTF-8", seenBefore.replace ("launch-0", "launch\xb0").toStdString()},
+        {"a tag changed", seenBefore.replace ("</key>", "</kez>").toStdString()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        root.child ("data").deleteRecursively();
+        const auto list = panel->seenListFile();
+        ASSERT_TRUE (list.getParentDirectory().createDirectory());
+        ASSERT_TRUE (list.replaceWithData (c.bytes.data(), c.bytes.size()));
+        sxtest::SettingsDamageRecorder told;
+        serveAnnouncement ("launch-1");
+        panel->checkForNotifications();
+        settle();
+        EXPECT_TRUE (panel->isShowing());
+        panel->close();
+        told.expectKeptAsideAndTold (list, c.bytes);
+        const auto seen = list.loadFileAsString();
+        EXPECT_TRUE (seen.contains ("<key>launch-1</key>")) << seen;
+        EXPECT_FALSE (seen.contains ("launch-0")) << seen;
+    }
 }
 
 TEST_F (NotificationsTest, AnAnnouncementIsShownOnceAndAClickMarksItSeen)

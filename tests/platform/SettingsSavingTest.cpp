@@ -166,3 +166,42 @@ TEST_F (SettingsSaving, TheDelayedSaveWaitsForTheLastOfTheChanges)
     EXPECT_EQ (onDisk.getValue ("LastDirectory"), "/second");
     EXPECT_FALSE (settings->needsToBeSaved());
 }
+
+TEST_F (SettingsSaving, AFileTheReaderWouldRefuseIsNeverWrittenAndOneAtItsLimitReadsBack)
+{
+    // A value that brings the file to just under the size the reader takes is written and read
+    // back whole; one byte-count past it is refused at the save (the reader would move the whole
+    // file aside as damaged at the next start), with the old file kept and the values waiting.
+    const struct
+    {
+        const char* what;
+        size_t valueBytes;
+        bool fits;
+    } cases[] = {
+        {"at the limit", static_cast<size_t> (sx::kMaxSettingsFileBytes) - 4096, true},
+        {"past the limit", static_cast<size_t> (sx::kMaxSettingsFileBytes) + 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        restoreOldFile();
+        reopen();
+        const auto big = juce::String::repeatedString ("a", static_cast<int> (c.valueBytes));
+        settings->setValue ("startupLayerSettings", big);
+        sxtest::LogCapture log;
+        const auto saved = sx::saveSettings (*settings);
+        EXPECT_EQ (saved.wasOk(), c.fits) << saved.getErrorMessage();
+        EXPECT_FALSE (sx::guardSettingsFile (file()).wasDamaged());
+        if (c.fits)
+        {
+            reopen();
+            EXPECT_EQ (settings->getValue ("startupLayerSettings"), big);
+            EXPECT_EQ (settings->getValue ("LastDirectory"), "/old");
+            continue;
+        }
+        EXPECT_EQ (saved.getErrorMessage(), "The settings cannot be saved, as the file would not read back (larger than " +
+                                                juce::File::descriptionOfSizeInBytes (sx::kMaxSettingsFileBytes) + ").");
+        EXPECT_TRUE (log.mentions ("The settings file \"Board.plist\" could not be saved: "));
+        expectOldFileKeptAndValuesWaiting();
+    }
+}

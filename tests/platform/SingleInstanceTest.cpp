@@ -49,11 +49,13 @@ protected:
     void listen (sx::SingleInstance& primary)
     {
         primary.startListening (
-            [this] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames)
+            [this] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames,
+                    const std::vector<juce::String>& overlongNames)
             {
                 std::lock_guard<std::mutex> guard (lock);
                 received.push_back (paths);
                 receivedUnreadable.push_back (unreadableNames);
+                receivedOverlong.push_back (overlongNames);
                 arrived.notify_all();
             });
     }
@@ -83,6 +85,7 @@ protected:
     std::condition_variable arrived;
     std::vector<std::vector<juce::String>> received;
     std::vector<std::vector<juce::String>> receivedUnreadable;
+    std::vector<std::vector<juce::String>> receivedOverlong;
 };
 } // namespace
 
@@ -126,6 +129,59 @@ TEST_F (SingleInstanceTest, NamesThatAreNotUtf8ReachTheRunningCopyToBeToldOf)
     ASSERT_EQ (received.size(), 1u);
     EXPECT_EQ (received[0], (std::vector<juce::String>{"/dev/zero", "/x.png"}));
     EXPECT_EQ (receivedUnreadable[0], (std::vector<juce::String>{"/photos/ov\\xc0\\x80.jpg", "rel\\xff"}));
+}
+
+// A launch's names that one message cannot carry (too long, or too many) do not sink the others:
+// every name the running copy can take arrives, and the launch ends as handed over.
+TEST_F (SingleInstanceTest, NamesBeyondTheMessageLimitsDoNotSinkTheOthers)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome);
+    listen (*primary);
+
+    const auto limit = static_cast<int> (sx::SingleInstance::kMaxPathBytes);
+    const juce::String atTheLimit = "/" + juce::String::repeatedString ("b", limit - 1);
+    const juce::String tooLong = "/photos/" + juce::String::repeatedString ("a", 20000) + ".jpg";
+    auto second =
+        claim ({"/good.jpg", tooLong, atTheLimit}, outcome,
+               {"/photos/" + std::string (20000, '\xff') + ".jpg", "/" + std::string (20000, '\xfe') + "/"});
+    EXPECT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        ASSERT_EQ (received.size(), 1u);
+        EXPECT_EQ (received[0], (std::vector<juce::String>{"/good.jpg", atTheLimit}));
+        EXPECT_TRUE (receivedUnreadable[0].empty());
+        // The names too long to send are told by their last parts, cut in the middle.
+        const struct
+        {
+            const char* start;
+            const char* end;
+        } told[] = {
+            {"aaaaaaaa", "aaaaaaa.jpg"}, {"\\xff\\xff\\xff", "\\xff\\xff.jpg"}, {"\\xfe\\xfe", "\\xfe\\xfe"}};
+        ASSERT_EQ (receivedOverlong[0].size(), std::size (told));
+        for (size_t i = 0; i < std::size (told); ++i)
+        {
+            const auto& name = receivedOverlong[0][i];
+            EXPECT_EQ (name.length(), sx::SingleInstance::kOverlongNameShown) << name;
+            EXPECT_TRUE (name.startsWith (told[i].start) && name.endsWith (told[i].end)) << name;
+            EXPECT_TRUE (name.contains (juce::String::charToString (0x2026))) << name;
+        }
+    }
+
+    // More names than one message may hold arrive in several, in their order.
+    std::vector<juce::String> many;
+    for (uint32_t i = 0; i < 2 * sx::SingleInstance::kMaxPaths + 5; ++i)
+        many.push_back ("/many/" + juce::String (i) + ".png");
+    claim (many, outcome);
+    EXPECT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
+    std::lock_guard<std::mutex> guard (lock);
+    std::vector<juce::String> arrivedPaths;
+    for (size_t i = 1; i < received.size(); ++i)
+    {
+        EXPECT_LE (received[i].size(), sx::SingleInstance::kMaxPaths);
+        arrivedPaths.insert (arrivedPaths.end(), received[i].begin(), received[i].end());
+    }
+    EXPECT_EQ (arrivedPaths, many);
 }
 
 TEST_F (SingleInstanceTest, MalformedOrStalledClientsDoNotStopTheListener)

@@ -1,4 +1,5 @@
 #include "platform/UserSettings.h"
+#include "support/SettingsDamageRecorder.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -66,5 +67,37 @@ TEST (UserSettings, ADiskThatFillsUpKeepsTheOldFileAndTheNextFlushWritesIt)
         }
         EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles, "*"), 2)
             << "no temporary file left";
+    }
+}
+
+TEST (UserSettings, ADamagedFileIsKeptAsideAndTold)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"LastDir"},
+        {"a changed byte that is no UTF-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"LastDirectory\" "
+         "val=\"/home/\xe5omeone\"/>\n</PROPERTIES>\n"},
+        {"the framework's binary form", std::string ("PROP\x01\x00\x00\x00", 8)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        sxtest::TempFolder folder;
+        const auto file = folder.child ("UserDefaults.xml");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        sxtest::SettingsDamageRecorder told;
+        {
+            sx::PropertiesFileSettingsStore store (file);
+            EXPECT_EQ (store.getValue ("LastDirectory"), "");
+            store.setValue ("LastDirectory", "/home/someone/Pictures");
+            store.flush();
+        }
+        // Kept byte for byte under the set-aside name, told once, and the store starts afresh.
+        told.expectKeptAsideAndTold (file, c.bytes);
+        EXPECT_EQ (sx::PropertiesFileSettingsStore (file).getValue ("LastDirectory"), "/home/someone/Pictures");
     }
 }

@@ -44,8 +44,18 @@ ProcessLaunch::ProcessLaunch (const std::vector<std::string>& arguments, const O
                                           0644);
         posix_spawn_file_actions_adddup2 (&actions, 1, 2);
     }
-    if (::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+    // The child starts with the default action for a file grown past the process's limit (a
+    // test that ignores it meanwhile must not hand that on: the program has to ignore it itself).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults;
+    sigemptyset (&defaults);
+    sigaddset (&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (::posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
         pid = -1;
+    posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
 }
 

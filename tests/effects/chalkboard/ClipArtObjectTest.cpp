@@ -477,6 +477,92 @@ TEST_F (ObjectTest, ATextureChoiceRendersWithoutUndo)
     EXPECT_FALSE (item.maskDirty);
 }
 
+// Where a JPEG segment of that marker starts (its 0xFF), or -1.
+int jpegMarkerAt (const juce::MemoryBlock& jpeg, uint8_t marker)
+{
+    const auto* bytes = static_cast<const uint8_t*> (jpeg.getData());
+    for (size_t i = 2; i + 1 < jpeg.getSize(); ++i)
+        if (bytes[i] == 0xff && bytes[i + 1] == marker)
+            return static_cast<int> (i);
+    return -1;
+}
+
+TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnIntactOneKept)
+{
+    // JPEG holds no checksum: a changed byte mostly decodes to a wrong picture, and only the
+    // decoder's own reports of corrupt data show it. Such a picture goes as a damaged PNG goes.
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    fillImages (item);
+    item.picture.reset (coordinatePicture (40, 26));
+    SxPropertySet set;
+    item.saveToPropertySet (set, {});
+    const auto intact = storedBytes (set, "placementImage");
+    const int app0 = jpegMarkerAt (intact, 0xe0);
+    const int scan = jpegMarkerAt (intact, 0xda);
+    const int end = static_cast<int> (intact.getSize()) - 2; // the end-of-image marker
+    ASSERT_GT (app0, 0);
+    ASSERT_GT (scan, app0);
+    const int scanData = scan + 2 + (static_cast<uint8_t> (intact[scan + 2]) << 8 | static_cast<uint8_t> (intact[scan + 3]));
+    ASSERT_LT (scanData + 8, end);
+
+    const auto changed = [&] (std::initializer_list<std::pair<int, uint8_t>> edits)
+    {
+        auto bytes = intact;
+        for (const auto& [at, value] : edits)
+            bytes[static_cast<size_t> (at)] = static_cast<char> (value);
+        return bytes;
+    };
+    auto withTail = intact;
+    const juce::MemoryBlock tail (64, true);
+    withTail.insert (tail.getData(), tail.getSize(), static_cast<size_t> (end));
+    const auto byteAt = [&] (int at) { return static_cast<uint8_t> (intact[static_cast<size_t> (at)]); };
+    const struct
+    {
+        const char* what; // and what the decoder says
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        {"a coded byte in the middle changed (bad Huffman code)",
+         changed ({{(scanData + end) / 2, static_cast<uint8_t> (byteAt ((scanData + end) / 2) ^ 0x5a)}})},
+        {"the first coded byte changed", changed ({{scanData, static_cast<uint8_t> (byteAt (scanData) ^ 0x81)}})},
+        {"a marker in the coded data (premature end of data segment)",
+         changed ({{scanData + 4, 0xff}, {scanData + 5, 0xd9}})},
+        {"bytes behind the coded data (seen only on reading on to the end marker)", withTail},
+        {"the end marker changed (premature end of the file)", changed ({{end + 1, 0x00}})},
+        {"the header's length one short (extraneous bytes before a marker)",
+         changed ({{app0 + 3, static_cast<uint8_t> (byteAt (app0 + 3) - 1)}})},
+    };
+
+    const auto load = [&] (const juce::MemoryBlock& bytes)
+    {
+        SxPropertySet stored (set);
+        stored.setString ("placementImage", bytes.toBase64Encoding());
+        auto loaded = std::make_unique<SxChalkboardFunItem>();
+        place (*loaded, {}, {1.0f, 1.0f});
+        loaded->loadFromPropertySet (stored, {});
+        return loaded;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_NE (c.bytes, intact);
+        const auto loaded = load (c.bytes);
+        EXPECT_FALSE (loaded->picture);
+        // The other pictures are not touched.
+        ASSERT_NE (loaded->colorBrushImage, nullptr);
+        EXPECT_TRUE (samePixels (*loaded->colorBrushImage, *item.colorBrushImage));
+        ASSERT_NE (loaded->chalkEraseImage, nullptr);
+    }
+
+    // The intact picture loads as it was stored (JPEG's loss aside).
+    const auto kept = load (intact);
+    ASSERT_TRUE (kept->picture);
+    EXPECT_EQ (kept->picture->width, 40);
+    EXPECT_EQ (kept->picture->height, 26);
+    EXPECT_NEAR (sxRed (kept->picture->getPixel (30, 20)), 30, 8);
+    EXPECT_NEAR (sxGreen (kept->picture->getPixel (30, 20)), 20, 8);
+}
+
 TEST_F (ObjectTest, ClipArtPicturesThatAreDamagedOrClaimHugeSizesGiveNone)
 {
     SxChalkboardFunItem item;

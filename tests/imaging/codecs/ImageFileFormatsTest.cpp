@@ -1,6 +1,8 @@
 // The JPEG and PNG writers, checked by parsing their output with libjpeg and libpng, and the raw
 // "JRA" format.
 #include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/PhotoLoading.h"
+#include "imaging/SxImageRgbaBytes.h"
 #include "support/PhotoFixtures.h"
 
 #include <gtest/gtest.h>
@@ -442,5 +444,55 @@ TEST (ImageDecoding, StoredImagesGoThroughThePhotoDecodersAndSurviveDamage)
                 if (image.isValid())
                     EXPECT_LE (static_cast<juce::int64> (image.getWidth()) * image.getHeight(), 1 << 22);
             }
+    }
+}
+
+TEST (ImageDecoding, CorruptJpegDataRefusesAStoredImageOfOursButNotAPhoto)
+{
+    using namespace sxtest;
+    const auto intact = makeJpeg (gradientPicture (48, 32), {.quality = 90, .densityUnit = 1});
+    const auto markerAt = [&] (uint8_t marker)
+    {
+        for (size_t i = 2; i + 1 < intact.size(); ++i)
+            if (intact[i] == 0xff && intact[i + 1] == marker)
+                return i;
+        return size_t{0};
+    };
+    const size_t tables = markerAt (0xdb);
+    const size_t scan = markerAt (0xda);
+    ASSERT_GT (tables, 0u);
+    ASSERT_GT (scan, tables);
+    // Stray bytes between two segments, as some cameras leave them: libjpeg says "Corrupt JPEG
+    // data: 2 extraneous bytes before marker 0xdb" and decodes every pixel.
+    auto stray = intact;
+    stray.insert (stray.begin() + static_cast<std::ptrdiff_t> (tables), {0x00, 0x00});
+    // Two changed bytes in the middle of the coded data that read as an end marker: "premature end
+    // of data segment", the rest of the pixels made up.
+    auto changed = intact;
+    changed[(scan + intact.size()) / 2] = 0xff;
+    changed[(scan + intact.size()) / 2 + 1] = 0xd9;
+
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+        bool photoNotice; // the photo opens with the damaged-photo notice
+        bool storedKept;  // a picture this program stored loads
+    } cases[] = {
+        {"intact", intact, false, true},
+        {"stray bytes between segments", stray, false, false},
+        {"an end marker in the coded data", changed, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::MemoryBlock data (c.bytes.data(), c.bytes.size());
+        bool damaged = true;
+        const std::unique_ptr<SxImageRgbaBytes> photo (decodePhotoBytes (data, "photo.jpg", &damaged));
+        ASSERT_NE (photo, nullptr);
+        EXPECT_EQ (photo->width, 48) << "every case opens as a photo";
+        EXPECT_EQ (damaged, c.photoNotice);
+        EXPECT_TRUE (sx::loadImageFromMemory (data.getData(), data.getSize()).isValid());
+        EXPECT_EQ (sx::loadOwnImageFromMemory (data.getData(), data.getSize()).isValid(), c.storedKept);
     }
 }

@@ -1,0 +1,187 @@
+// A board whose stored settings are large (many photo objects whose pictures hardly compress)
+// through every file that keeps a board: a project, a preset of the effect, a preset of the whole
+// stack and a layer preset. Each reopens with all of its objects and their pictures.
+#include "SyntheticPack.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "helpers/NoisePhoto.h"
+#include "imaging/PresetContainer.h"
+#include "imaging/ProjectFile.h"
+#include "imaging/SxPropertySet.h"
+#include "model/LayerManager.h"
+#include "model/LayerRegistry.h"
+#include "model/SubLayerStorage.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+// The photo layer at the bottom of a stack.
+struct BoardPhotoLayer : Layer
+{
+    SxImageRgbaBytes* photo = nullptr;
+    SxImageRgbaBytes* applyEffect (LayerRenderContext&) override { return photo; }
+};
+
+constexpr int kLargeBoardObjects = 44;
+constexpr size_t kOldNestedLimit = size_t{16} << 20;
+
+bool sameBoardPixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height &&
+           std::memcmp (a.pixels, b.pixels, sizeof (SxPackedColor) * a.pixelCount()) == 0;
+}
+
+struct LargeBoardStorage : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::unique_ptr<SyntheticPack> pack = SyntheticPack::standard();
+    sxtest::TempFolder folder;
+    SxImageRef<SxImageRgbaBytes> photo = sxtest::noisePhoto (64, 48, 1);
+    PhotoCallback photos;
+    LayerManager manager;
+    ChalkboardEffect* effect = new ChalkboardEffect();
+    // The picture the object at kProbe (after the photo object) shows once it has been through
+    // its stored form (JPEG).
+    static constexpr size_t kProbe = 28;
+    SxImageRef<SxImageRgbaBytes> probePicture;
+
+    LargeBoardStorage()
+    {
+        registerLayerPrototype (new ChalkboardEffect());
+        photos.working = photos.original = photo.get();
+        auto* bottom = new BoardPhotoLayer();
+        bottom->photo = photo.get();
+        manager.appendLayer (bottom);
+        manager.appendLayer (effect);
+        effect->setCallback (&photos);
+        effect->setSourceImage (photo.get(), false); // the photo object
+        for (int i = 0; i < kLargeBoardObjects; ++i)
+        {
+            auto* image = new SxChalkboardImageItem();
+            image->picture = sxtest::noisePhoto (800, 600, static_cast<juce::uint32> (100 + i));
+            image->savePlacementImageToPreset = true;
+            image->center = {static_cast<float> (i), 20.0f};
+            image->scale = {40.0f, 30.0f};
+            effect->addItem (image);
+        }
+        SxPropertySet stored;
+        effect->getItems()[kProbe]->saveToPropertySet (stored, {});
+        SxChalkboardImageItem reference;
+        reference.loadFromPropertySet (stored, {});
+        probePicture = reference.picture;
+    }
+
+    ~LargeBoardStorage() override { clearLayerPrototypes(); }
+
+    // A stack like the one built above, without objects, to load into.
+    std::unique_ptr<LayerManager> emptyStack()
+    {
+        auto stack = std::make_unique<LayerManager>();
+        auto* bottom = new BoardPhotoLayer();
+        bottom->photo = photo.get();
+        stack->appendLayer (bottom);
+        return stack;
+    }
+
+    sx::PresetContents writtenAndReadAsPreset (const SxPropertySet& body)
+    {
+        const auto file = folder.child ("board.preset");
+        file.deleteFile(); // the stream would write after what an earlier road left
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk() && sx::writePresetContainer (out, body, {}));
+        out.flush();
+        return sx::readPresetFile (file);
+    }
+
+    void expectWholeBoard (ChalkboardEffect& loaded)
+    {
+        // The photo object, then the placed ones.
+        const auto& items = loaded.getItems();
+        ASSERT_EQ (items.size(), static_cast<size_t> (kLargeBoardObjects + 1));
+        const auto* probe = dynamic_cast<SxChalkboardImageItem*> (items[kProbe]);
+        ASSERT_NE (probe, nullptr);
+        ASSERT_NE (probe->picture.get(), nullptr);
+        EXPECT_TRUE (sameBoardPixels (*probe->picture, *probePicture));
+    }
+};
+} // namespace
+
+TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPictures)
+{
+    SxPropertySet settings;
+    effect->saveSettings (settings, {});
+    const auto settingsText = settings.createXml()->toString (juce::XmlElement::TextFormat().singleLine());
+    ASSERT_GT (static_cast<size_t> (settingsText.getNumBytesAsUTF8()), kOldNestedLimit)
+        << "the board is too small to test what it should";
+    ASSERT_EQ (effect->getItems().size(), static_cast<size_t> (kLargeBoardObjects + 1));
+    // The stack as a project and a preset of the stack keep it.
+    SxPropertySet stackBody;
+    manager.saveToPropertySet (stackBody, {});
+
+    struct Road
+    {
+        const char* name;
+        std::function<void()> reopen;
+    };
+    const Road roads[] = {
+        {"project",
+         [&]
+         {
+             const auto file = folder.child ("board.jhp");
+             juce::String error;
+             ASSERT_TRUE (sx::project::writeProjectFile (file, stackBody, *photo, 72.0f, 72.0f, nullptr, error)) << error;
+             auto project = sx::project::readProjectFile (file, error);
+             ASSERT_TRUE (project.has_value()) << error;
+             SxPropertySet stored;
+             ASSERT_TRUE (readSettingsFromText (project->body, "EffectDictionary1", stored));
+             ChalkboardEffect loaded;
+             loaded.setCallback (&photos);
+             loaded.loadSettings (stored, {});
+             expectWholeBoard (loaded);
+         }},
+        {"preset of the effect",
+         [&]
+         {
+             const auto contents = writtenAndReadAsPreset (settings);
+             ASSERT_EQ (contents.layout, sx::PresetLayout::container);
+             ChalkboardEffect loaded;
+             loaded.setCallback (&photos);
+             loaded.loadSettings (contents.settings, {});
+             expectWholeBoard (loaded);
+         }},
+        {"preset of the stack",
+         [&]
+         {
+             const auto contents = writtenAndReadAsPreset (stackBody);
+             auto stack = emptyStack();
+             ASSERT_TRUE (stack->loadFromPropertySet (contents.settings, &photos, {}, false));
+             ASSERT_EQ (stack->getLayerCount(), 2);
+             auto* loaded = dynamic_cast<ChalkboardEffect*> (stack->getLayer (1));
+             ASSERT_NE (loaded, nullptr);
+             expectWholeBoard (*loaded);
+         }},
+        {"layer preset",
+         [&]
+         {
+             effect->setSelected (true);
+             SxPropertySet body;
+             manager.saveLayerPreset (body);
+             const auto contents = writtenAndReadAsPreset (body);
+             auto stack = emptyStack();
+             ASSERT_TRUE (stack->addLayersFromPreset (contents.settings, &photos));
+             ASSERT_EQ (stack->getLayerCount(), 2);
+             auto* loaded = dynamic_cast<ChalkboardEffect*> (stack->getLayer (1));
+             ASSERT_NE (loaded, nullptr);
+             expectWholeBoard (*loaded);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        road.reopen();
+    }
+}
