@@ -347,4 +347,5 @@ TEST_F (BubbleUndoEndToEnd, KeysReachTheEditorClickedOnceAfterAFontIsChosenWithT
     typeText ("Keys Landed");
     EXPECT_TRUE (pumpUntil ([&] { return bubble->textEditorString == "Keys Landed"; }))
         << "the editor holds \"" << bubble->textEditorString << "\"" << state (*main);
+    screenshot ("bubble-keys-after-font-click.png");
 }
