@@ -1,6 +1,7 @@
 #include "ui/SxFocusReturn.h"
 
 #include "ui/KitHost.h"
+#include "ui/SystemKeyboardFocus.h"
 
 #include <memory>
 
@@ -64,6 +65,23 @@ void SxFocusReturn::globalFocusChanged (juce::Component* focused)
     triggerAsyncUpdate();
 }
 
+namespace
+{
+// Asks the watcher for a check once a modal component's modal state has ended.
+struct FocusReturnAfterModal : juce::ModalComponentManager::Callback
+{
+    void modalStateFinished (int) override { sxModalPanelEnded(); }
+};
+} // namespace
+
+void SxFocusReturn::checkWhenModalEnds (juce::Component& modal)
+{
+    if (watchedModal == &modal)
+        return;
+    watchedModal = &modal;
+    juce::ModalComponentManager::getInstance()->attachCallback (&modal, new FocusReturnAfterModal());
+}
+
 void SxFocusReturn::returnFocusIfLost()
 {
     auto& main = host.asComponent();
@@ -73,14 +91,22 @@ void SxFocusReturn::returnFocusIfLost()
         return;
     if (auto* modal = juce::Component::getCurrentlyModalComponent())
         if (modal->getTopLevelComponent() != mainWindow)
+        {
+            checkWhenModalEnds (*modal);
             return;
+        }
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && focused != mainWindow)
         return; // inside the main window, or in another window of the program that is still up
 
     const bool otherWindowWent = otherWindowHadFocus && (otherWindow == nullptr || !otherWindow->isShowing());
     if (!peer->isFocused())
     {
-        if (!otherWindowWent)
+        // The framework activates every window of its own that is clicked, a pop-up menu's too,
+        // whose window never holds a component's keys, and nothing activates the main window when
+        // the menu goes: the display's focus falls back to no window at all. Left there, the next
+        // click activates the main window late, and the framework then hands the keys back to what
+        // had them before the menu, away from the component clicked.
+        if (!otherWindowWent && !sxSystemFocusOnNoWindow())
             return; // another program has the focus
         peer->toFront (true);
     }

@@ -9,13 +9,16 @@
 // Whenever that happens the main window is made active again and the canvas (the main component
 // while the canvas is not showing) takes the focus. A check runs, after the going component is
 // gone:
-//   - when the last modal panel of the kit's protocol ends (SxKitHost::closeModalPanel), and
-//   - when the focus moves to nothing or onto the main window itself.
+//   - when the last modal panel of the kit's protocol ends (SxKitHost::closeModalPanel),
+//   - when the focus moves to nothing or onto the main window itself, and
+//   - when a modal component in a window of its own (a pop-up menu, a dialog window) that was up
+//     at an earlier check ends.
 // It leaves the focus alone while it is inside the main window, while a modal component in a window
 // of its own is up (that window keeps it), and when another program took it: the main window is
-// only activated when the main window still had the system's focus or when a window of this
-// program that held the focus has gone. Keys reach a kit overlay that is modal inside the main
-// window through the framework's modal redirection. Message thread only.
+// only activated when the main window still had the system's focus, when a window of this
+// program that held the focus has gone, or when the system's focus is on no window at all (where
+// it falls back when a pop-up menu the person clicked goes). Keys reach a kit overlay that is
+// modal inside the main window through the framework's modal redirection. Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SxKitHost;
@@ -52,10 +55,15 @@ public:
 
 private:
     void globalFocusChanged (juce::Component* focused) override;
+    // A modal component in a window of its own is up: the check runs again when its modal state
+    // ends.
+    void checkWhenModalEnds (juce::Component& modal);
     void handleAsyncUpdate() override { returnFocusIfLost(); }
 
     SxKitHost& host;
     // The window other than the main one that held the focus last, while it exists.
     juce::Component::SafePointer<juce::Component> otherWindow;
     bool otherWindowHadFocus = false;
+    // The modal component whose end is awaited, while it exists.
+    juce::Component::SafePointer<juce::Component> watchedModal;
 };

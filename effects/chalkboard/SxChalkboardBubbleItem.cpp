@@ -62,9 +62,14 @@ SxChalkboardBubbleItem::SxChalkboardBubbleItem()
 SxChalkboardBubbleItem::~SxChalkboardBubbleItem()
 {
     stopTimer();
-    // The controls go before the looks they use; they report nothing on the way out.
+    // The controls go before the looks they use; they report nothing on the way out (taking the
+    // panel down moves the focus away from the editor, which commits no text then).
     if (textEditor != nullptr)
+    {
         textEditor->removeListener (this);
+        if (auto* editor = dynamic_cast<SxBubbleTextEditor*> (textEditor.getComponent()))
+            editor->onFocusLeaving = nullptr;
+    }
     if (fontBox != nullptr)
         fontBox->removeListener (this);
     delete popoverPanel.getComponent();
@@ -207,7 +212,7 @@ void SxChalkboardBubbleItem::textCommitted (juce::TextEditor& editor)
     stopTimer();
     {
         auto guard = lockAgainstRendering();
-        textEditorString = editor.getText();
+        textEditorString = withoutLineBreaks (editor.getText());
     }
     giveTextAFontThatWritesIt();
     rerender (quadBoundingBox (*this));

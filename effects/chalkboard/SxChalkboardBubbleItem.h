@@ -10,10 +10,25 @@
 // apart by class name.
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 
+#include <functional>
 #include <memory>
 
 class SxBubbleLookAndFeel;
 class SxScrollerLookAndFeel;
+
+// The bubble's text editor. It hands its text over (onFocusLeaving) the moment it loses the
+// keyboard focus: a click on another of the bubble's controls takes the focus before that control
+// changes anything, so the typed text is committed, and becomes a step of undo of its own, ahead
+// of the control's change. The framework tells its listeners of the focus loss by a message only,
+// which arrives after the clicked control has made its change.
+class SxBubbleTextEditor : public juce::TextEditor
+{
+public:
+    using juce::TextEditor::TextEditor;
+    void focusLost (FocusChangeType cause) override;
+
+    std::function<void()> onFocusLeaving;
+};
 
 class SxChalkboardBubbleItem : public SxChalkboardImageItem,
                                public juce::ComboBox::Listener,
@@ -75,7 +90,9 @@ public:
     // (without notification) and becomes the bubble's text. The board follows as the person types:
     // the bubble is rendered kTypingRenderDelayMs later, once for all the changes made meanwhile.
     virtual void textChanged (juce::TextEditor& editor);
-    // Return key or focus loss: the editor's text becomes the bubble's text and is rendered at once.
+    // Return key or focus loss (at once, through SxBubbleTextEditor, and again when the framework's
+    // message of it arrives): the editor's text without its line breaks becomes the bubble's text
+    // and is rendered at once.
     // A new text the font cannot write (fontShowsText) takes a font drawn among every installed
     // font that writes it, shown in the font box and the editor; when none does, the font stays.
     // Then, when that text is not the one the last undo snapshot holds, one undo snapshot.

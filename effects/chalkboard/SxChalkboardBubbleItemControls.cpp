@@ -65,7 +65,13 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
     const int w = popoverPanel->getWidth();
 
     editorLookAndFeel = std::make_unique<SxScrollerLookAndFeel>();
-    textEditor = new juce::TextEditor ("SxChalkboardBubbleItemTextEditor");
+    auto* editor = new SxBubbleTextEditor ("SxChalkboardBubbleItemTextEditor");
+    editor->onFocusLeaving = [this]
+    {
+        if (textEditor != nullptr)
+            textCommitted (*textEditor);
+    };
+    textEditor = editor;
     textEditor->setBounds (0, 38, w - 1, 86);
     textEditor->setPasswordCharacter (0);
     textEditor->setTextToShowWhenEmpty ("Bubble Text....", juce::Colour (105, 105, 105));
@@ -114,6 +120,13 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
 
     showFontInEditor();
     updateControls();
+}
+
+void SxBubbleTextEditor::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+    if (onFocusLeaving)
+        onFocusLeaving();
 }
 
 void SxChalkboardBubbleItem::updateControls()

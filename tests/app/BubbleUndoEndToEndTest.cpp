@@ -1,7 +1,10 @@
 // A text bubble's typed text as a step of undo, in the product's own window by real key and pointer
 // input (xdotool): add a bubble, type its text and press Return, click the board; Ctrl+Z brings
 // back the bubble's first text (the bubble stays), Ctrl+Shift+Z the typed one; a brush stroke over
-// the bubble then is undone on its own, the text staying.
+// the bubble then is undone on its own, the text staying. A letter typed and then an edit made by
+// clicking another of the bubble's controls are two steps, the text first. And keys typed after a
+// font was chosen in the font box's list with the mouse and the editor clicked once reach the
+// editor.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
@@ -12,6 +15,9 @@
 #include "model/SxTransform.h"
 #include "support/CameraPhoto.h"
 #include "tools/SxToolLayoutController.h"
+#include "effects/chalkboard/InstalledFonts.h"
+#include "ui/SegmentController.h"
+#include "ui/SxChipSliders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +26,8 @@ namespace
 class BubbleUndoEndToEnd : public sxtest::RealInputFixture
 {
 protected:
+    static constexpr const char* editorName = "SxChalkboardBubbleItemTextEditor";
+
     // The effect's text bubble (an undo step makes the effect's objects anew); null without one.
     static SxChalkboardBubbleItem* bubbleOf (ChalkboardEffect& effect)
     {
@@ -48,45 +56,79 @@ protected:
         const SxPoint c = canvas.toScreenPoint ({x, y});
         return canvas.localPointToGlobal (juce::Point<float> (c.x, c.y)).roundToInt();
     }
+
+    // The product on a rendered photo with a text bubble added by its button, the bubble's edit
+    // controls showing; the board's effect, or null (the failure reported) when a step fails.
+    ChalkboardEffect* startWithABubble (GenericAppComponent*& main)
+    {
+        const auto photo =
+            sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+        main = startApplication();
+        if (main == nullptr || !openPhoto (*main, photo))
+        {
+            ADD_FAILURE() << "the photo did not open";
+            return nullptr;
+        }
+        auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        if (effect == nullptr)
+        {
+            ADD_FAILURE() << "the board's effect is not the chalkboard";
+            return nullptr;
+        }
+        raise (*app->getMainWindow());
+        if (!clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
+                         [&] { return bubbleOf (*effect) != nullptr; }) ||
+            !waitForRender (*main))
+        {
+            ADD_FAILURE() << "no bubble was added";
+            return nullptr;
+        }
+        return effect;
+    }
+
+    // The bubble's text editor once it shows, scrolled into view (null when it never shows).
+    juce::Component::SafePointer<juce::TextEditor> shownEditor()
+    {
+        auto editor = shownNamed<juce::TextEditor> (editorName);
+        if (editor != nullptr)
+            scrollIntoView (*editor);
+        return editor;
+    }
+
+    // The bubble's controls shown again after a step of undo made the bubble anew (it comes back
+    // marked selected, without its controls): a click on the board beside it selects nothing, one
+    // on its middle selects it, until they show (false when they never do).
+    bool reselectBubble (GenericAppComponent& main, ChalkboardEffect& effect)
+    {
+        auto& canvas = *main.getDocument();
+        return tryUntil (
+            [&]
+            {
+                const auto view = canvas.getScreenBounds();
+                clickAt ({view.getX() + 20, view.getCentreY()});
+                if (auto* bubble = bubbleOf (effect))
+                {
+                    const SxBounds box = quadBoundingBox (*bubble);
+                    clickAt (onScreen (canvas, (box.left + box.right) / 2.0f, (box.top + box.bottom) / 2.0f));
+                }
+            },
+            [&] { return findShowingNamed (*app->getMainWindow(), editorName) != nullptr; });
+    }
 };
 } // namespace
 
 TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
 {
-    const auto photo =
-        sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-    auto* main = startApplication();
-    ASSERT_NE (main, nullptr);
-    ASSERT_TRUE (openPhoto (*main, photo));
-    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    GenericAppComponent* main = nullptr;
+    auto* effect = startWithABubble (main);
     ASSERT_NE (effect, nullptr);
-    auto& window = *app->getMainWindow();
     auto& canvas = *main->getDocument();
-    raise (window);
-
-    auto* addBubble = effect->addFunBubbleButton.getComponent();
-    ASSERT_NE (addBubble, nullptr);
-    ASSERT_TRUE (clickUntil ([&] { return addBubble; }, [&] { return bubbleOf (*effect) != nullptr; }));
-    ASSERT_TRUE (waitForRender (*main));
     const juce::String firstText = bubbleText (*effect);
     const int added = main->getUndoRing().getCurrentIndex();
 
     // Its text typed into its editor, below the Adjust controls, and Return.
-    juce::Component::SafePointer<juce::TextEditor> editor;
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        {
-            editor = dynamic_cast<juce::TextEditor*> (
-                findShowingNamed (window, "SxChalkboardBubbleItemTextEditor"));
-            return editor != nullptr;
-        },
-        5000));
-    if (auto* viewport = editor->findParentComponentOfClass<juce::Viewport>())
-    {
-        const auto inView = viewport->getViewedComponent()->getLocalArea (editor, editor->getLocalBounds());
-        viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
-        pump (100);
-    }
+    const auto editor = shownEditor();
+    ASSERT_NE (editor, nullptr);
     ASSERT_TRUE (
         clickUntil ([&] { return editor.getComponent(); }, [&] { return editor->hasKeyboardFocus (false); }));
     key ("ctrl+a");
@@ -145,4 +187,165 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
     ASSERT_TRUE (pumpUntil ([&] { return main->getUndoRing().getCurrentIndex() == afterStroke - 1; }));
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (bubbleText (*effect), "Gone Fishing");
+}
+
+// A letter typed into the editor, then a click on another of the bubble's controls that changes
+// its setting: the typed text is one step and the setting the next, so Ctrl+Z takes back only the
+// setting (the letter stays) and Ctrl+Shift+Z brings the setting back. Clicking the control takes
+// the keys from the editor, whose commit of the text comes before the control's change.
+TEST_F (BubbleUndoEndToEnd, TypedTextIsItsOwnStepBeforeAnEditClickedInAnotherControl)
+{
+    GenericAppComponent* main = nullptr;
+    auto* effect = startWithABubble (main);
+    ASSERT_NE (effect, nullptr);
+    const int sans = findInstalledFont ("DejaVu Sans"), serif = findInstalledFont ("DejaVu Serif");
+    ASSERT_TRUE (sans > 0 && serif > 0) << "the test needs the DejaVu fonts";
+
+    // The bubble shown now (an undo step makes it anew) and its controls.
+    const auto shown = [&]() -> SxChalkboardBubbleItem& { return *bubbleOf (*effect); };
+    // Clicks at the point (found again for every try) until the setting differs from before.
+    const auto clickUntilChanged = [&] (const std::function<juce::Point<int>()>& where,
+                                        const std::function<bool()>& changed)
+    { return tryUntil ([&] { clickAt (where()); }, changed); };
+    const auto otherSegment = [&] (SegmentController* bar)
+    {
+        const auto n = bar->buttons.size();
+        return screenCentre (*bar->buttons[(static_cast<size_t> (bar->getSelectedSegment()) + 1) % n]);
+    };
+
+    const struct
+    {
+        const char* control;
+        std::function<juce::String (SxChalkboardBubbleItem&)> setting;
+        // Clicks the control until the setting is not before's.
+        std::function<bool (const juce::String& before)> change;
+    } cases[] = {
+        {"alignment bar", [] (auto& b) { return juce::String (b.alignmentMode); },
+         [&] (const juce::String& before)
+         {
+             return clickUntilChanged ([&] { return otherSegment (shown().alignmentControl); },
+                                       [&] { return juce::String (shown().alignmentMode) != before; });
+         }},
+        {"line-style bar", [] (auto& b) { return juce::String (b.currentSelectedEditorStyle); },
+         [&] (const juce::String& before)
+         {
+             return clickUntilChanged ([&] { return otherSegment (shown().lineStyleControl); },
+                                       [&] { return juce::String (shown().currentSelectedEditorStyle) != before; });
+         }},
+        {"chalk strength slider", [] (auto& b) { return juce::String (b.chalkColorStrength, 2); },
+         [&] (const juce::String& before)
+         {
+             // Its thumb dragged to the other end of the track.
+             return tryUntil (
+                 [&]
+                 {
+                     auto& slider = *shown().chalkControl->slider;
+                     scrollIntoView (slider);
+                     const auto at = [&] (double value)
+                     {
+                         return slider.localPointToGlobal (juce::Point<int> (
+                             juce::roundToInt (slider.getPositionOfValue (value)), slider.getHeight() / 2));
+                     };
+                     dragAt (at (slider.getValue()), at (slider.getValue() > 0.5 ? 0.15 : 0.85));
+                 },
+                 [&] { return juce::String (shown().chalkColorStrength, 2) != before; });
+         }},
+        {"font list", [] (auto& b) { return juce::String (b.currentFont); },
+         [&] (const juce::String& before)
+         {
+             auto* box = shown().fontBox.getComponent();
+             if (box == nullptr || !clickUntil ([&] { return shown().fontBox.getComponent(); },
+                                                [&] { return openListOf (*box) != nullptr; }))
+                 return false;
+             const int font = before.getIntValue() == sans ? serif : sans;
+             return clickUntil (
+                 [&]
+                 {
+                     auto* list = openListOf (*box);
+                     return list != nullptr ? list->getChildComponent (font - 1) : nullptr;
+                 },
+                 [&] { return shown().currentFont == font; });
+         }},
+    };
+    const char* letters = "wxyz";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.control);
+        const juce::String before = c.setting (shown());
+        const auto editor = shownEditor();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
+                                 [&] { return editor != nullptr && editor->hasKeyboardFocus (false); }));
+        const juce::String untyped = bubbleText (*effect);
+        const juce::String typed = untyped + juce::String::charToString (*letters);
+        key ("End");
+        typeText (juce::String::charToString (*letters++));
+        ASSERT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == typed; })) << bubbleText (*effect);
+
+        ASSERT_TRUE (c.change (before)) << "the click changed nothing" << state (*main);
+        const juce::String after = c.setting (shown());
+        ASSERT_TRUE (waitForRender (*main));
+
+        // Two steps back: the setting, then the letter; two forward: the letter, then the setting.
+        ASSERT_TRUE (key ("ctrl+z"));
+        EXPECT_TRUE (pumpUntil ([&] { return c.setting (shown()) == before; }))
+            << "undo gives " << c.setting (shown()) << state (*main);
+        EXPECT_EQ (bubbleText (*effect), typed) << "undo takes the typed letter too";
+        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_TRUE (key ("ctrl+z"));
+        EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == untyped; }))
+            << "a second undo gives " << bubbleText (*effect) << state (*main);
+        EXPECT_EQ (c.setting (shown()), before);
+        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_TRUE (key ("ctrl+shift+z"));
+        EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == typed; }))
+            << "redo gives " << bubbleText (*effect) << state (*main);
+        EXPECT_EQ (c.setting (shown()), before) << "redo of the text brings the setting too";
+        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_TRUE (key ("ctrl+shift+z"));
+        EXPECT_TRUE (pumpUntil ([&] { return c.setting (shown()) == after; }))
+            << "a second redo gives " << c.setting (shown()) << state (*main);
+        EXPECT_EQ (bubbleText (*effect), typed);
+        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_TRUE (reselectBubble (*main, *effect));
+    }
+}
+
+// A font chosen in the font box's list with a click, then one click into the editor: the keys
+// typed next reach the editor (as they do after a font chosen with Down and Return).
+TEST_F (BubbleUndoEndToEnd, KeysReachTheEditorClickedOnceAfterAFontIsChosenWithTheMouse)
+{
+    GenericAppComponent* main = nullptr;
+    auto* effect = startWithABubble (main);
+    ASSERT_NE (effect, nullptr);
+    const auto editor = shownEditor();
+    ASSERT_NE (editor, nullptr);
+    auto* bubble = bubbleOf (*effect);
+    juce::ComboBox* box = bubble->fontBox.getComponent();
+    ASSERT_NE (box, nullptr);
+    int font = findInstalledFont ("DejaVu Serif");
+    if (font == bubble->currentFont)
+        font = findInstalledFont ("DejaVu Sans");
+    ASSERT_GT (font, 0) << "the test needs the DejaVu fonts";
+
+    ASSERT_TRUE (clickUntil ([&] { return box; }, [&] { return openListOf (*box) != nullptr; }));
+    // The row clicked where it is, its window as it came up (not raised by the test).
+    ASSERT_TRUE (tryUntil (
+        [&]
+        {
+            if (auto* list = openListOf (*box); list != nullptr && list->getChildComponent (font - 1) != nullptr)
+                clickAt (screenCentre (*list->getChildComponent (font - 1)));
+        },
+        [&] { return bubble->currentFont == font; }));
+    ASSERT_TRUE (pumpUntil ([&] { return openListOf (*box) == nullptr; }));
+    ASSERT_TRUE (waitForRender (*main));
+    // One click into the editor, its window left as the list's closing left it.
+    clickAt (screenCentre (*editor));
+    ASSERT_TRUE (pumpUntil ([&] { return editor != nullptr && editor->hasKeyboardFocus (false); }))
+        << state (*main);
+    key ("ctrl+a");
+    typeText ("Keys Landed");
+    EXPECT_TRUE (pumpUntil ([&] { return bubble->textEditorString == "Keys Landed"; }))
+        << "the editor holds \"" << bubble->textEditorString << "\"" << state (*main);
+    screenshot ("bubble-keys-after-font-click.png");
 }

@@ -116,30 +116,11 @@ protected:
         });
     }
 
-    // Scrolls the viewport around c (when there is one) until c's bottom edge is in view.
-    static void scrollIntoView (juce::Component& c)
-    {
-        if (auto* viewport = c.findParentComponentOfClass<juce::Viewport>())
-        {
-            const auto inView = viewport->getViewedComponent()->getLocalArea (&c, c.getLocalBounds());
-            viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
-            pump (100);
-        }
-    }
-
     // The bubble's text editor once it shows (null when it never does), held so that an editor
     // deleted while messages are pumped reads as null rather than as freed memory.
     juce::Component::SafePointer<juce::TextEditor> shownBubbleEditor()
     {
-        juce::Component::SafePointer<juce::TextEditor> editor;
-        pumpUntil (
-            [&]
-            {
-                editor = dynamic_cast<juce::TextEditor*> (
-                    findShowingNamed (*app->getMainWindow(), "SxChalkboardBubbleItemTextEditor"));
-                return editor != nullptr;
-            });
-        return editor;
+        return shownNamed<juce::TextEditor> ("SxChalkboardBubbleItemTextEditor");
     }
 
     // The bubble's editor, scrolled into view and clicked until it has the keys (null when it
@@ -154,17 +135,6 @@ protected:
                          [&] { return editor != nullptr && editor->hasKeyboardFocus (true); }))
             return {};
         return editor;
-    }
-
-    // The font box's open list: the window whose rows are the box's fonts.
-    static juce::Component* fontListOf (const juce::ComboBox& box)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i);
-                c->isShowing() && c->getNumChildComponents() == box.getNumItems())
-                return c;
-        return nullptr;
     }
 
     // Starts the product (start) with a photo opened and rendered; the board's chalkboard effect,
@@ -486,7 +456,7 @@ TEST_F (FeedbackEndToEnd, ABubbleFollowsTypingInAFontWithItsLetters)
     juce::ComboBox* fontBox = bubble->fontBox.getComponent();
     ASSERT_NE (fontBox, nullptr);
     scrollIntoView (*fontBox);
-    const auto fontList = [&] { return fontListOf (*fontBox); };
+    const auto fontList = [&] { return openListOf (*fontBox); };
     ASSERT_TRUE (
         clickUntil ([&]() -> juce::Component* { return fontBox; }, [&] { return fontList() != nullptr; }));
     pump (300);
@@ -598,13 +568,13 @@ TEST_F (FeedbackEndToEnd, NewBubblesLeaveOutTheMathAndSymbolFontsWhichTheFontBox
     ASSERT_NE (fontBox, nullptr);
     scrollIntoView (*fontBox);
     ASSERT_TRUE (clickUntil ([&]() -> juce::Component* { return fontBox; },
-                             [&] { return fontListOf (*fontBox) != nullptr; }));
+                             [&] { return openListOf (*fontBox) != nullptr; }));
     pump (300);
     const auto screen = grabScreen ("feedback-8-math-fonts");
     for (size_t i = 0; i < lyxSymbols.size(); ++i)
     {
         const juce::String name = sxtest::lyxSymbolFamilies[i];
-        auto* row = fontListOf (*fontBox)->getChildComponent (lyxSymbols[i] - 1);
+        auto* row = openListOf (*fontBox)->getChildComponent (lyxSymbols[i] - 1);
         ASSERT_NE (row, nullptr);
         const auto drawn = row->createComponentSnapshot (row->getLocalBounds());
         // The pointer may rest on a row: it is drawn highlighted then.
@@ -620,5 +590,5 @@ TEST_F (FeedbackEndToEnd, NewBubblesLeaveOutTheMathAndSymbolFontsWhichTheFontBox
         EXPECT_GT (ink.grey, 30) << name << "'s row is not grey";
     }
     key ("Escape");
-    EXPECT_TRUE (pumpUntil ([&] { return fontListOf (*fontBox) == nullptr; }));
+    EXPECT_TRUE (pumpUntil ([&] { return openListOf (*fontBox) == nullptr; }));
 }

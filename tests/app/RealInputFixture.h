@@ -6,6 +6,7 @@
 // that display share: the fixture holds a lock across processes while it runs. Under CTest every
 // test has a display of its own. Skipped without xdotool.
 #include "ProductWindowFixture.h"
+#include "frame/OrvixMainWindow.h"
 #include "support/DisplayLock.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/looks/SxKitPalette.h"
@@ -245,6 +246,43 @@ protected:
         for (auto* child : root.getChildren())
             if (auto* found = findShowingNamed (*child, name))
                 return found;
+        return nullptr;
+    }
+
+    // Scrolls the viewport around c (when there is one) until c's bottom edge is in view.
+    static void scrollIntoView (juce::Component& c)
+    {
+        if (auto* viewport = c.findParentComponentOfClass<juce::Viewport>())
+        {
+            const auto inView = viewport->getViewedComponent()->getLocalArea (&c, c.getLocalBounds());
+            viewport->setViewPosition (0, std::max (0, inView.getBottom() - viewport->getHeight() + 10));
+            pump (100);
+        }
+    }
+
+    // The component of type T and that name once it shows in the main window (null when it never
+    // does), held so that one deleted while messages are pumped reads as null rather than as freed
+    // memory.
+    template <typename T> juce::Component::SafePointer<T> shownNamed (const juce::String& name)
+    {
+        juce::Component::SafePointer<T> found;
+        pumpUntil (
+            [&]
+            {
+                found = dynamic_cast<T*> (findShowingNamed (*app->getMainWindow(), name));
+                return found != nullptr;
+            });
+        return found;
+    }
+
+    // A combo box's open list: the window whose rows are the box's items (null while closed).
+    static juce::Component* openListOf (const juce::ComboBox& box)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i);
+                c->isShowing() && c->getNumChildComponents() == box.getNumItems())
+                return c;
         return nullptr;
     }
 
