@@ -20,7 +20,10 @@ class SxScrollerLookAndFeel;
 // keyboard focus: a click on another of the bubble's controls takes the focus before that control
 // changes anything, so the typed text is committed, and becomes a step of undo of its own, ahead
 // of the control's change. The framework tells its listeners of the focus loss by a message only,
-// which arrives after the clicked control has made its change.
+// which arrives after the clicked control has made its change. An editor that loses the focus
+// because it is being taken off the screen (its panel removed, the window closing, the program
+// quitting) hands nothing over then: what it belongs to may already be going, and the framework's
+// message still commits the text if the editor is kept.
 class SxBubbleTextEditor : public juce::TextEditor
 {
 public:

@@ -125,7 +125,7 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
 void SxBubbleTextEditor::focusLost (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
-    if (onFocusLeaving)
+    if (onFocusLeaving && isShowing())
         onFocusLeaving();
 }
 
