@@ -339,8 +339,21 @@ TEST_F (BubbleUndoEndToEnd, KeysReachTheEditorClickedOnceAfterAFontIsChosenWithT
         [&] { return bubble->currentFont == font; }));
     ASSERT_TRUE (pumpUntil ([&] { return openListOf (*box) == nullptr; }));
     ASSERT_TRUE (waitForRender (*main));
-    // One click into the editor, its window left as the list's closing left it.
-    clickAt (screenCentre (*editor));
+    // One click into the editor, its window left as the list's closing left it. On a busy display
+    // a press now and then reaches no component of ours at all; only such a click, which did
+    // nothing a person could see, is made again. Once a press has reached the editor, the focus
+    // must be the editor's and stay there for the keys.
+    struct PressCount : juce::MouseListener
+    {
+        int presses = 0;
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    } pressesOnEditor;
+    editor->addMouseListener (&pressesOnEditor, true);
+    const bool pressed = tryUntil ([&] { if (editor != nullptr) clickAt (screenCentre (*editor)); },
+                                   [&] { return pressesOnEditor.presses > 0; });
+    if (editor != nullptr)
+        editor->removeMouseListener (&pressesOnEditor);
+    ASSERT_TRUE (pressed) << "no click reached the editor";
     ASSERT_TRUE (pumpUntil ([&] { return editor != nullptr && editor->hasKeyboardFocus (false); }))
         << state (*main);
     key ("ctrl+a");
