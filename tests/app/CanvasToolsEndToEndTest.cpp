@@ -56,6 +56,27 @@ protected:
         return total > 0 ? static_cast<double> (differing) / total : -1.0;
     }
 
+    // The share of the area's pixels that turned redder from a to b: red rose over green by more
+    // than a little. The brush's paint (red, at half strength) lies faintly over the object's
+    // chalk lines, and less so where the board beneath shows dark, so a change of colour finds
+    // it where a change of brightness in a few pixels would not.
+    static double reddenedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        if (!a.isValid() || !b.isValid())
+            return -1.0;
+        area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+        int reddened = 0, total = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const int rise = (q.getRed() - q.getGreen()) - (p.getRed() - p.getGreen());
+                reddened += rise > 8 ? 1 : 0;
+                ++total;
+            }
+        return total > 0 ? static_cast<double> (reddened) / total : -1.0;
+    }
+
     // The screen once the render has finished and the area holds still (two pictures a moment
     // apart agree).
     juce::Image settledScreen (GenericAppComponent& main, juce::Rectangle<int> area, const juce::String& name = {})
@@ -499,7 +520,7 @@ TEST_F (CanvasToolsEndToEnd, BrushPaintsOnClipArtTheEraserRubsItOffAndUndoBrings
     // A stroke of paint over the object shows on it.
     ASSERT_TRUE (dragAlong (from, backAndForth));
     const auto painted = settledScreen (main, inner, "brush-2-painted");
-    EXPECT_GT (differingShare (before, painted, band), 0.05) << "the stroke left no paint on the object";
+    EXPECT_GT (reddenedShare (before, painted, band), 0.15) << "the stroke left no paint on the object";
 
     // The eraser, chosen from the palette, rubs it off along the same way.
     ASSERT_TRUE (clickUntil (palette->getToolButton (2)->getScreenBounds().getCentre(),
