@@ -62,6 +62,10 @@ fi
 stage ""
 read -r passed failed < <(sx_ctest_totals "${LOGS[@]}")
 [ "$failed" -eq 0 ] || status=1
+# What the failed tests said (their first failures), where the end of the log shows it.
+for log in "${LOGS[@]}"; do
+  grep -E -A3 ': (Failure|error)$|^(==[0-9]+==ERROR|SUMMARY: )' "$log" 2>/dev/null | head -30 || true
+done
 # The failed tests again, by pass, where the end of a long log shows them.
 for log in "${LOGS[@]}"; do
   sed -n '/^The following tests FAILED:/,$p' "$log" 2>/dev/null | grep -E '^[[:space:]]+[0-9]+ - ' |
