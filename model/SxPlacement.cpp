@@ -33,6 +33,12 @@ float usableSize (float v, bool& sound)
 }
 } // namespace
 
+bool samePlacement (const SxPlacement& a, const SxPlacement& b)
+{
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.scale.x == b.scale.x &&
+           a.scale.y == b.scale.y && a.orientation == b.orientation;
+}
+
 SxPlacement::SxPlacement()
 {
     center = {0.0f, 0.0f};

@@ -39,3 +39,6 @@ public:
 
     bool isSelected = false;
 };
+
+// Whether two placements put an object in the same place: the same centre, size and orientation.
+bool samePlacement (const SxPlacement& a, const SxPlacement& b);

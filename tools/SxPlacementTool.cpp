@@ -32,12 +32,6 @@ bool inside (const SxPlacement& p, const SxPenPoint& q)
     return p.hitTest (q) >= 1.0f;
 }
 
-bool samePlacement (const SxPlacement& a, const SxPlacement& b)
-{
-    return a.center.x == b.center.x && a.center.y == b.center.y && a.scale.x == b.scale.x &&
-           a.scale.y == b.scale.y && a.orientation == b.orientation;
-}
-
 int indexIn (const std::vector<SxPlacement*>& list, const SxPlacement* p)
 {
     const auto it = std::find (list.begin(), list.end(), p);

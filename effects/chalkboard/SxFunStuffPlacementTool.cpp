@@ -426,15 +426,17 @@ void SxFunStuffPlacementTool::canvasMouseUp (const juce::MouseEvent& e)
                 repaintCanvas();
             }
             break;
+        // A step of undo only for a placement that changed: a press held still and let go (slow
+        // enough not to count as a click) leaves the object where it was and is no step.
         case Press::rotateAndScale:
-            if (funStuffCallback != nullptr)
+            if (funStuffCallback != nullptr && !samePlacement (item, pressPlacement))
                 funStuffCallback->placementChanged (this, &item, pressPlacement, quadBoundingBox (item), true);
             renderWhole (false);
             break;
         case Press::move:
             if (pointDistance (item.center, pressPlacement.center) < 10.0f && click)
                 item.itemClicked (e);
-            else if (funStuffCallback != nullptr)
+            else if (funStuffCallback != nullptr && !samePlacement (item, pressPlacement))
                 funStuffCallback->placementChanged (this, &item, pressPlacement, quadBoundingBox (item), true);
             renderWhole (false);
             break;

@@ -135,6 +135,9 @@ struct OnePointer
         canvas.setPointers ({e});
         tool.canvasMouseDrag (e);
     }
+    // The press held past the click time: the framework then counts its release as the end of
+    // a drag, not a click, even where the pointer never moved.
+    void hold() { dragged = true; }
     void release (float x, float y, float pressure = 1.0f, int clicks = 1)
     {
         auto e = pointerEvent (canvas, {x, y}, downAt, pressure, clicks, mods, dragged);

@@ -122,6 +122,42 @@ TEST_F (FunStuffTool, SelectFirstThenDrag)
     EXPECT_EQ (objects.selections.back(), nullptr);
 }
 
+// A press on the selected object or one of its corners, held still and let go, leaves it where it
+// was and is no step of undo; the same press moved is one.
+TEST_F (FunStuffTool, APressHeldStillIsNoStep)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 100);
+    tool.selectItem (a);
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        SxFunStuffPlacementTool::Press press;
+    };
+    for (const Case& c : {Case{"middle", 300.0f, 310.0f, SxFunStuffPlacementTool::Press::move},
+                          Case{"corner", 400.0f, 350.0f, SxFunStuffPlacementTool::Press::rotateAndScale}})
+    {
+        SCOPED_TRACE (c.what);
+        objects.changes.clear();
+        pointer.press (c.x, c.y);
+        EXPECT_EQ (tool.getPress(), c.press);
+        pointer.hold();
+        pointer.release (c.x, c.y);
+        EXPECT_EQ (objects.committed(), 0);
+        EXPECT_EQ (a->center, SxPoint (300, 300));
+        EXPECT_EQ (a->scale, SxPoint (200, 100));
+
+        pointer.press (c.x, c.y);
+        pointer.drag (c.x - 20.0f, c.y - 10.0f);
+        pointer.release (c.x - 20.0f, c.y - 10.0f);
+        EXPECT_EQ (objects.committed(), 1);
+        a->center = {300, 300};
+        a->scale = {200, 100};
+        a->orientation = 0.0;
+        a->update();
+    }
+}
+
 // Under the pointer, the topmost unlocked object wins over a locked one above it (press and hover).
 TEST_F (FunStuffTool, UnlockedObjectsWinOverLockedOnesAbove)
 {
