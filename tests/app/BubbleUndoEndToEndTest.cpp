@@ -57,6 +57,17 @@ protected:
         return canvas.localPointToGlobal (juce::Point<float> (c.x, c.y)).roundToInt();
     }
 
+    // The part of the bubble that the canvas shows, on the screen. The view keeps its zoom when
+    // the canvas shrinks (the side panel and the preset strip come after the first fit), so the
+    // picture may overflow it and the bubble's middle lie out of view.
+    static juce::Rectangle<int> bubbleInView (GenericAppDocument& canvas, SxChalkboardBubbleItem& bubble)
+    {
+        const SxBounds box = quadBoundingBox (bubble);
+        const auto topLeft = onScreen (canvas, box.left, box.top);
+        const auto bottomRight = onScreen (canvas, box.right, box.bottom);
+        return juce::Rectangle<int> (topLeft, bottomRight).getIntersection (canvas.getScreenBounds().reduced (4));
+    }
+
     // The product on a rendered photo with a text bubble added by its button, the bubble's edit
     // controls showing; the board's effect, or null (the failure reported) when a step fails.
     ChalkboardEffect* startWithABubble (GenericAppComponent*& main)
@@ -107,10 +118,7 @@ protected:
                 const auto view = canvas.getScreenBounds();
                 clickAt ({view.getX() + 20, view.getCentreY()});
                 if (auto* bubble = bubbleOf (effect))
-                {
-                    const SxBounds box = quadBoundingBox (*bubble);
-                    clickAt (onScreen (canvas, (box.left + box.right) / 2.0f, (box.top + box.bottom) / 2.0f));
-                }
+                    clickAt (bubbleInView (canvas, *bubble).getCentre());
             },
             [&] { return findShowingNamed (*app->getMainWindow(), editorName) != nullptr; });
     }
@@ -166,8 +174,10 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
                              [&] { return main->getActiveTool() == effect->brushOnTool.getComponent(); }));
     auto* bubble = bubbleOf (*effect);
     ASSERT_NE (bubble, nullptr);
-    const SxBounds box = quadBoundingBox (*bubble);
-    const float y = (box.top + box.bottom) / 2.0f, inset = (box.right - box.left) / 4.0f;
+    const auto inView = bubbleInView (canvas, *bubble);
+    ASSERT_GT (inView.getWidth(), 40) << "the bubble is out of view";
+    ASSERT_GT (inView.getHeight(), 20) << "the bubble is out of view";
+    const int inset = inView.getWidth() / 4;
     const int beforeStroke = main->getUndoRing().getCurrentIndex();
     // Dragged again, as a person would, when a busy machine lost the stroke; tips that came up late
     // (modal) are closed first.
@@ -176,7 +186,7 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsOneStepOfUndoAndAStrokeAfterItIsAnother)
         {
             if (auto* modal = juce::Component::getCurrentlyModalComponent())
                 modal->exitModalState (0);
-            dragAt (onScreen (canvas, box.left + inset, y), onScreen (canvas, box.right - inset, y));
+            dragAt ({inView.getX() + inset, inView.getCentreY()}, {inView.getRight() - inset, inView.getCentreY()});
         },
         [&] { return main->getUndoRing().getCurrentIndex() > beforeStroke; }))
         << "the stroke is no step";
