@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -36,24 +37,34 @@ protected:
         RealInputFixture::TearDown();
     }
 
-    // The share of the area's pixels that differ between two screens by more than a small
-    // tolerance in some channel.
-    static double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    // The share of the area's pixels (of both screens) for which the test holds between a's pixel
+    // and b's; -1 when a screen is missing or the area is empty.
+    static double shareWhere (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                              const std::function<bool (juce::Colour, juce::Colour)>& holds)
     {
         if (!a.isValid() || !b.isValid())
             return -1.0;
         area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
-        int differing = 0, total = 0;
+        int matching = 0, total = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const int d = std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                         std::abs (p.getBlue() - q.getBlue())});
-                differing += d > 24 ? 1 : 0;
+                matching += holds (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 1 : 0;
                 ++total;
             }
-        return total > 0 ? static_cast<double> (differing) / total : -1.0;
+        return total > 0 ? static_cast<double> (matching) / total : -1.0;
+    }
+
+    // The share of the area's pixels that differ between two screens by more than a small
+    // tolerance in some channel.
+    static double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        return shareWhere (a, b, area,
+                           [] (juce::Colour p, juce::Colour q)
+                           {
+                               return std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                                 std::abs (p.getBlue() - q.getBlue())}) > 24;
+                           });
     }
 
     // The share of the area's pixels that turned redder from a to b: red rose over green by more
@@ -62,19 +73,9 @@ protected:
     // it where a change of brightness in a few pixels would not.
     static double reddenedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
-        if (!a.isValid() || !b.isValid())
-            return -1.0;
-        area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
-        int reddened = 0, total = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const int rise = (q.getRed() - q.getGreen()) - (p.getRed() - p.getGreen());
-                reddened += rise > 8 ? 1 : 0;
-                ++total;
-            }
-        return total > 0 ? static_cast<double> (reddened) / total : -1.0;
+        return shareWhere (a, b, area,
+                           [] (juce::Colour p, juce::Colour q)
+                           { return (q.getRed() - q.getGreen()) - (p.getRed() - p.getGreen()) > 8; });
     }
 
     // The screen once the render has finished and the area holds still (two pictures a moment
