@@ -1,12 +1,14 @@
 // The process entry: hands the files of this launch to a copy that already runs (and ends), or
-// becomes the running copy and starts the application.
+// becomes the running copy and starts the application; without a display it says so and ends.
 #include "app/ChalkboardApp.h"
 #include "platform/OutsideText.h"
 #include "platform/PathNames.h"
 #include "platform/SingleInstance.h"
+#include "platform/XDisplayConnection.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main (int argc, char* argv[])
@@ -41,6 +43,13 @@ int main (int argc, char* argv[])
             paths.push_back (sx::fileFromPathName (*argument, here).getFullPathName());
     }
 
+    // The framework's window system goes on without a display and crashes at the first window, so
+    // the display is opened first (and held while the framework runs, see XDisplayConnection):
+    // before the claim, which a launch without one then holds only as long as it takes to let it
+    // go again. Such a launch still hands its files to a copy running on a display (from a remote
+    // terminal, say), which shows them.
+    const sx::XDisplayConnection display (std::getenv ("DISPLAY"));
+
     sx::SingleInstance::Outcome outcome;
     juce::String problem;
     auto instance =
@@ -51,6 +60,12 @@ int main (int argc, char* argv[])
     {
         std::fprintf (stderr, "%s: could not hand the files to the running copy: %s\n",
                       ChalkboardApp::kProductName, problem.toRawUTF8());
+        return 1;
+    }
+    if (!display.isOpen())
+    {
+        // Nothing is written yet; the claim goes with `instance` (its socket removed, its lock freed).
+        std::fprintf (stderr, "%s: %s\n", ChalkboardApp::kProductName, display.problem().toRawUTF8());
         return 1;
     }
     if (problem.isNotEmpty())

@@ -9,3 +9,10 @@ if(NOT TARGET PkgConfig::SXFONTCONFIG)
 endif()
 target_link_libraries(${target} PUBLIC PkgConfig::SXEXPAT)
 target_link_libraries(${target} PRIVATE PkgConfig::SXFONTCONFIG)
+# libX11 tells before the framework starts whether the display opens (platform/XDisplayConnection;
+# Xlib's macros keep that source out of the unity batches).
+if(NOT TARGET PkgConfig::SXX11)
+  pkg_check_modules(SXX11 REQUIRED IMPORTED_TARGET GLOBAL x11)
+endif()
+target_link_libraries(${target} PRIVATE PkgConfig::SXX11)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/XDisplayConnection.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,0 +1,27 @@
+#include "platform/XDisplayConnection.h"
+#include "platform/OutsideText.h"
+
+#include <cstring>
+
+// After the framework's headers: Xlib's macros (None, Bool, Status) would break them. So this
+// source is compiled on its own, outside the library's unity batches (platform/extra.cmake).
+#include <X11/Xlib.h>
+
+namespace sx
+{
+XDisplayConnection::XDisplayConnection (const char* display)
+{
+    if (display == nullptr)
+        whyNotOpen = "cannot open a display: DISPLAY is not set";
+    else if (*display == '\0')
+        whyNotOpen = "cannot open a display: DISPLAY is empty";
+    else if ((connection = XOpenDisplay (display)) == nullptr)
+        whyNotOpen = "cannot open the display \"" + printableBytes (display, std::strlen (display)) + "\"";
+}
+
+XDisplayConnection::~XDisplayConnection()
+{
+    if (connection != nullptr)
+        XCloseDisplay (connection);
+}
+} // namespace sx

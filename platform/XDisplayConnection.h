@@ -1,0 +1,35 @@
+#pragma once
+// A connection to the X display that DISPLAY names, opened before the framework starts to learn
+// whether a display opens at all: the framework's window system goes on without one and crashes
+// at its first window. Unset or empty, DISPLAY names none (as Xlib's XOpenDisplay finds none; the
+// framework would try ":0.0", which may be another session's display).
+//
+// Keep the connection until the framework holds its own. A server that resets when its last
+// client leaves (a bare Xvfb, xvfb-run) can refuse a client that connects while it resets, and
+// the framework, connecting just after a check that closed at once, would be that client.
+#include <juce_core/juce_core.h>
+
+struct _XDisplay; // Xlib's Display, without Xlib's macros in every source that includes this
+
+namespace sx
+{
+class XDisplayConnection
+{
+public:
+    // Opens the display of this value of DISPLAY (null: the variable is unset).
+    explicit XDisplayConnection (const char* display);
+    ~XDisplayConnection(); // closes it
+    XDisplayConnection (const XDisplayConnection&) = delete;
+    XDisplayConnection& operator= (const XDisplayConnection&) = delete;
+
+    bool isOpen() const { return connection != nullptr; }
+    // Why it did not open, as one line without an ending: "cannot open a display: DISPLAY is not
+    // set", "... DISPLAY is empty" or "cannot open the display \":97\"" (the name in printable
+    // form, see printableBytes). Empty when it is open.
+    const juce::String& problem() const { return whyNotOpen; }
+
+private:
+    _XDisplay* connection = nullptr;
+    juce::String whyNotOpen;
+};
+} // namespace sx

@@ -1,0 +1,132 @@
+// The application started where it has no display: DISPLAY unset, empty, or naming a display that
+// no server serves. It says so in one line and ends with status 1 before it writes a setting, a
+// preset, a temporary file or its hand-over socket; a plug-in host's hand-off files stay as they
+// were. Such a launch still hands its files to a copy running on a display.
+#include "AppLaunchFixture.h"
+#include "frame/HostHandOff.h"
+#include "support/HandOffFixtures.h"
+
+#include <optional>
+
+using namespace sxtest;
+
+namespace
+{
+// A display number that no server holds now: neither its lock file nor its socket exists.
+juce::String displayWithoutServer()
+{
+    for (int number = 917;; ++number)
+        if (!juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists() &&
+            !juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+            return ":" + juce::String (number);
+}
+
+enum class StartedBy
+{
+    person,
+    hostsPlugin // with the host's hand-off files waiting
+};
+
+struct DisplaylessLaunch
+{
+    const char* name;
+    std::optional<std::string> display; // nothing: DISPLAY unset
+    juce::String told;
+    StartedBy startedBy = StartedBy::person;
+};
+} // namespace
+
+TEST_F (ApplicationLaunch, WithoutADisplayTheProgramSaysSoAndEndsBeforeTouchingAnything)
+{
+    const auto noServer = displayWithoutServer();
+    const DisplaylessLaunch cases[] = {
+        {"DISPLAY unset", std::nullopt, "Slatecraft: cannot open a display: DISPLAY is not set"},
+        {"DISPLAY empty", "", "Slatecraft: cannot open a display: DISPLAY is empty"},
+        {"no server", noServer.toStdString(), "Slatecraft: cannot open the display \"" + noServer + "\""},
+        // Told in printable form (the framework's strings overrun their buffers on malformed UTF-8).
+        {"a name that is not UTF-8", noServer.toStdString() + "\xff",
+         "Slatecraft: cannot open the display \"" + noServer + "\\xff\""},
+        {"a host's editor", std::nullopt, "Slatecraft: cannot open a display: DISPLAY is not set",
+         StartedBy::hostsPlugin},
+    };
+    const auto photo = writePhoto ("photo.png", juce::Colours::orange);
+    const auto handOff = folder.child ("data").getChildFile ("ParlumeCommon");
+    HandOffImage hostImage;
+    hostImage.pixels.assign (static_cast<size_t> (hostImage.bottom * hostImage.rowBytes), 200);
+    const auto hostBytes = handOffImageBytes (hostImage);
+    // Where the program keeps what it writes, and the home and temporary folders it could fall
+    // back to: all left as they were.
+    const auto home = folder.child ("home");
+    const auto temporary = folder.child ("tmp");
+    const auto socket = folder.child ("runtime").getChildFile ("Slatecraft").getChildFile ("instance.sock");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (home.createDirectory() && temporary.createDirectory());
+        if (c.startedBy == StartedBy::hostsPlugin)
+        {
+            ASSERT_TRUE (handOff.createDirectory());
+            ASSERT_TRUE (handOff.getChildFile (kHandOffImageName)
+                             .replaceWithData (hostBytes.getData(), hostBytes.getSize()));
+            ASSERT_TRUE (handOff.getChildFile (kHandOffFlagName).replaceWithText ("1"));
+        }
+        ProcessLaunch::Options options;
+        options.environment["DISPLAY"] = c.display;
+        options.environment["HOME"] = home.getFullPathName().toStdString();
+        options.environment["TMPDIR"] = temporary.getFullPathName().toStdString();
+        if (c.startedBy == StartedBy::hostsPlugin)
+            options.environment["SX_TEST_HOST_CODE"] = "2";
+        options.outputFile = folder.child ("output.txt");
+        Launch launch ({binary.getFullPathName().toStdString(), photo.getFullPathName().toStdString()},
+                       options);
+        ASSERT_TRUE (launch.started());
+
+        EXPECT_EQ (launch.waitFor (sxtest::hangLimitMs), 1); // -1: ended by a signal
+        EXPECT_EQ (options.outputFile.loadFileAsString(), c.told + "\n");
+        EXPECT_FALSE (settingsFile().getParentDirectory().exists());
+        EXPECT_FALSE (folder.child ("data").getChildFile ("Slatecraft").exists());
+        for (const auto& empty : {home, temporary})
+            EXPECT_EQ (empty.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0)
+                << empty.getFileName();
+        EXPECT_FALSE (socket.exists());
+        if (c.startedBy == StartedBy::hostsPlugin)
+        {
+            juce::MemoryBlock bytes;
+            EXPECT_TRUE (handOff.getChildFile (kHandOffImageName).loadFileAsData (bytes) &&
+                         bytes == hostBytes);
+            EXPECT_EQ (handOff.getChildFile (kHandOffFlagName).loadFileAsString(), "1");
+        }
+        folder.child ("config").deleteRecursively();
+        folder.child ("data").deleteRecursively();
+        home.deleteRecursively();
+        temporary.deleteRecursively();
+    }
+}
+
+// A launch from where there is no display (a terminal of a remote session, a script) hands its
+// file to the copy running on one, which opens it, as a launch with a display does.
+TEST_F (ApplicationLaunch, ALaunchWithoutADisplayHandsItsFileToTheCopyRunningOnOne)
+{
+    const std::string app = binary.getFullPathName().toStdString();
+    const auto first = writePhoto ("first.png", juce::Colours::green);
+    Launch running ({app, first.getFullPathName().toStdString()});
+    ASSERT_TRUE (running.started());
+    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == first.getFullPathName(); }, 90000));
+
+    const std::pair<const char*, std::optional<std::string>> displays[] = {
+        {"unset", std::nullopt}, {"empty", ""}, {"no server", displayWithoutServer().toStdString()}};
+    for (const auto& [name, display] : displays)
+    {
+        SCOPED_TRACE (name);
+        const auto photo = writePhoto (juce::String (name) + ".png", juce::Colours::navy);
+        ProcessLaunch::Options options;
+        options.environment["DISPLAY"] = display;
+        options.outputFile = folder.child ("later.txt");
+        Launch later ({app, photo.getFullPathName().toStdString()}, options);
+        EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
+        EXPECT_EQ (options.outputFile.loadFileAsString(), "");
+        EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }));
+    }
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
+}
