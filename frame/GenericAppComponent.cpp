@@ -255,14 +255,16 @@ void GenericAppComponent::startUp()
     sx::launchMark ("start-up: document made");
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
-    // effects that have presets are rewritten only when the defaults version says so.
+    // effects that have presets are rewritten only when the defaults version says so, and
+    // otherwise get only those an earlier launch could not write.
     const int defaultsVersion = getDefaultPresetsVersion();
     const bool rewriteAll =
         defaultsVersion != -1 && lastVersionNumber < defaultsVersion && lastVersionNumber < kVersionNumber;
     for (auto& category : categories)
         for (Layer* effect : category.effects)
-            if (!effect->hasPresets() || rewriteAll)
-                effect->rebuildDefaultPresets();
+            effect->writeDefaultPresets (!effect->hasPresets() || rewriteAll
+                                             ? BuiltInPresetWrite::replacingOurs
+                                             : BuiltInPresetWrite::missingOnly);
     sx::launchMark ("start-up: built-in presets written");
 }
 
@@ -427,7 +429,7 @@ void GenericAppComponent::rebuildDefaultPresets()
 {
     for (auto& category : categories)
         for (Layer* effect : category.effects)
-            effect->rebuildDefaultPresets();
+            effect->writeDefaultPresets (BuiltInPresetWrite::replacingOurs);
     rebuildPresetBrowser();
 }
 
