@@ -1,7 +1,7 @@
 // What a first launch spends on the built-in presets: copying the 54 files (27 thumbnails and 27
 // settings files) that the build put into the resource pack, against rendering them as a first
 // launch used to. Each iteration writes every file into a fresh preset folder, as
-// ChalkboardEffect::rebuildDefaultPresets does. Needs the application's resource pack
+// ChalkboardEffect::writeDefaultPresets does. Needs the application's resource pack
 // (SX_RESOURCE_PACK or build/resources).
 #include "effects/chalkboard/BuiltInPresets.h"
 #include "effects/chalkboard/ChalkboardEffect.h"

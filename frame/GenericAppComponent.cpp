@@ -5,8 +5,10 @@
 #include "ui/EaseComponentAnimator.h"
 #include "ui/KitArtwork.h"
 #include "ui/SxActivityContainer.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxFocusReturn.h"
 #include "ui/SxMainTabController.h"
+#include "frame/BuiltInPresetsNotice.h"
 #include "frame/FramePanelFactory.h"
 #include "frame/LayerPanelLink.h"
 #include "panels/LayerController.h"
@@ -255,15 +257,28 @@ void GenericAppComponent::startUp()
     sx::launchMark ("start-up: document made");
 
     // Built-in presets: effects without a preset folder of more than one file get theirs written;
-    // effects that have presets are rewritten only when the defaults version says so.
+    // effects that have presets are rewritten only when the defaults version says so, and
+    // otherwise get only those an earlier launch could not write. Failures are told once start-up
+    // is complete.
     const int defaultsVersion = getDefaultPresetsVersion();
     const bool rewriteAll =
         defaultsVersion != -1 && lastVersionNumber < defaultsVersion && lastVersionNumber < kVersionNumber;
+    tellBuiltInPresetFailures (writeBuiltInPresets (rewriteAll));
+    sx::launchMark ("start-up: built-in presets written");
+}
+
+std::vector<PresetFileFailure> GenericAppComponent::writeBuiltInPresets (bool rewriteAll)
+{
+    std::vector<PresetFileFailure> failures;
     for (auto& category : categories)
         for (Layer* effect : category.effects)
-            if (!effect->hasPresets() || rewriteAll)
-                effect->rebuildDefaultPresets();
-    sx::launchMark ("start-up: built-in presets written");
+        {
+            const auto failed = effect->writeDefaultPresets (!effect->hasPresets() || rewriteAll
+                                                                 ? BuiltInPresetWrite::replacingOurs
+                                                                 : BuiltInPresetWrite::missingOnly);
+            failures.insert (failures.end(), failed.begin(), failed.end());
+        }
+    return failures;
 }
 
 std::vector<const char*> GenericAppComponent::getArtworkShownAtStart() const
@@ -273,17 +288,30 @@ std::vector<const char*> GenericAppComponent::getArtworkShownAtStart() const
 
 void GenericAppComponent::settingsFileSetAside (const juce::String& message)
 {
-    settingsProblems.add (message);
-    if (settingsProblemsTold)
-        tellSettingsProblems();
+    tellAfterStartUp ("Settings Reset", message);
 }
 
-void GenericAppComponent::tellSettingsProblems()
+void GenericAppComponent::tellBuiltInPresetFailures (const std::vector<PresetFileFailure>& failures)
 {
-    settingsProblemsTold = true;
-    for (const auto& problem : settingsProblems)
-        showErrorAlert ("Settings Reset", problem);
-    settingsProblems.clear();
+    if (failures.empty())
+        return;
+    juce::Logger::writeToLog (builtInPresetsNotWrittenLog (failures));
+    tellAfterStartUp (kBuiltInPresetsNotWrittenTitle,
+                      builtInPresetsNotWrittenMessage (failures, &SxAlertComponent::messageShowsWhole));
+}
+
+void GenericAppComponent::tellAfterStartUp (const juce::String& title, const juce::String& message)
+{
+    startUpProblems.emplace_back (title, message);
+    if (startUpProblemsTold)
+        tellStartUpProblems();
+}
+
+void GenericAppComponent::tellStartUpProblems()
+{
+    startUpProblemsTold = true;
+    for (const auto& [title, message] : std::exchange (startUpProblems, {}))
+        showErrorAlert (title, message);
 }
 
 void GenericAppComponent::initialiseComplete()
@@ -425,10 +453,9 @@ void GenericAppComponent::disableToolTips()
 
 void GenericAppComponent::rebuildDefaultPresets()
 {
-    for (auto& category : categories)
-        for (Layer* effect : category.effects)
-            effect->rebuildDefaultPresets();
+    const auto failures = writeBuiltInPresets (true);
     rebuildPresetBrowser();
+    tellBuiltInPresetFailures (failures);
 }
 
 void GenericAppComponent::setActiveTool (LayerTool* layerTool)

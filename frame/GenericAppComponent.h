@@ -16,6 +16,7 @@
 #include "frame/SettingsSaveNotice.h"
 #include "frame/SxUndo.h"
 #include "panels/ColorHistoryAddon.h"
+#include "model/BuiltInPresetFiles.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
@@ -100,9 +101,9 @@ public:
     virtual void stopWorkerThread();
     virtual void startUp();
     virtual void initialiseComplete();
-    // Tells the user of the damaged settings files start-up moved aside; those set aside later are
-    // told as they are found.
-    void tellSettingsProblems();
+    // Tells the user of what start-up found wrong: the damaged settings files it moved aside, the
+    // built-in presets it could not write. Those found later are told as they are found.
+    void tellStartUpProblems();
     virtual bool requestQuit();
     bool isHost (int kind) const override;
     virtual void createEffectLayers() {}
@@ -664,11 +665,19 @@ protected:
     // The delayed saves of the two, and their last saves when the component goes (before them).
     std::unique_ptr<sx::SettingsAutoSave> settingsAutoSave;
     std::unique_ptr<sx::SettingsAutoSave> defaultSettingsAutoSave;
-    // Damaged settings files found at start-up, told once start-up is complete.
-    juce::StringArray settingsProblems;
-    bool settingsProblemsTold = false; // start-up's have been told: later ones are told at once
+    // Problems found at start-up (an alert's title and message each), told once it is complete.
+    std::vector<std::pair<juce::String, juce::String>> startUpProblems;
+    bool startUpProblemsTold = false; // start-up's have been told: later ones are told at once
+    // Tells a problem once start-up's are told, at once after that.
+    void tellAfterStartUp (const juce::String& title, const juce::String& message);
     // Takes a damaged settings file's sentence from any thread (installed at start-up).
     void settingsFileSetAside (const juce::String& message);
+    // Writes every effect's built-in presets: all of them with rewriteAll or where the effect has
+    // no presets yet, otherwise only those an earlier launch could not write. The files that could
+    // not be written.
+    std::vector<PresetFileFailure> writeBuiltInPresets (bool rewriteAll);
+    // Tells built-in presets that could not be written, in one alert, and logs each file.
+    void tellBuiltInPresetFailures (const std::vector<PresetFileFailure>& failures);
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* document = nullptr;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;

@@ -195,7 +195,7 @@ void InitializeCompleteMessage::messageCallback()
         if (sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings(),
                                   sx::warmedUpOpenGLDriver()))
             sx::launchMark ("initialise-complete: OpenGL attached");
-    app->getMainComponent()->tellSettingsProblems();
+    app->getMainComponent()->tellStartUpProblems();
     tellUnopenableNames (*app, std::exchange (launchState().refusedNames, {}), kNotUtf8Name);
     // Files named on this launch's command line (a desktop entry passes them) open now; a name too
     // long to hand over names no file, and is told of as a later launch's would be.

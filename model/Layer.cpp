@@ -2,15 +2,10 @@
 #include "model/LayerHost.h"
 #include "model/LayerManager.h"
 #include "imaging/SxImageRgbaBytes.h"
-#include "imaging/PresetContainer.h"
 #include "platform/AppPaths.h"
-#include "platform/OutsideText.h"
-#include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -316,6 +311,11 @@ juce::File getLayerPresetFolder (const Layer& layer)
     return presetRoot().getChildFile (layer.getEffectName());
 }
 
+juce::File getLayerPresetFile (const Layer& layer, const juce::String& fileName)
+{
+    return isPlainFileName (fileName) ? getLayerPresetFolder (layer).getChildFile (fileName) : juce::File();
+}
+
 namespace
 {
 juce::File presetFileFor (const Layer& layer, const juce::String& fileName, const juce::String& subFolder)
@@ -325,30 +325,6 @@ juce::File presetFileFor (const Layer& layer, const juce::String& fileName, cons
     const juce::File folder =
         subFolder.isEmpty() ? getLayerPresetFolder (layer) : presetRoot().getChildFile (subFolder);
     return folder.getChildFile (fileName);
-}
-
-// The record of the built-in files written into a preset folder, one "<name>\t<fingerprint>" line
-// each: a file still matching its fingerprint is the program's own and may be rewritten.
-constexpr const char* kBuiltInRecord = ".builtin-presets";
-constexpr juce::int64 kMaxBuiltInRecordBytes = juce::int64{1} << 20;
-
-juce::String fingerprint (const void* data, size_t size)
-{
-    // 64-bit FNV-1a: enough to tell the program's own bytes from a user's edit.
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ static_cast<const uint8_t*> (data)[i]) * 1099511628211ull;
-    return juce::String::toHexString (static_cast<juce::int64> (h));
-}
-
-// A preset folder is the user's: a FIFO or a device by a built-in preset's name has no
-// fingerprint (and so is never replaced), instead of blocking start-up.
-juce::String fingerprintOfFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    return sx::readRegularFile (file, sx::kMaxPresetBytes, bytes) == sx::FileReadStatus::ok
-               ? fingerprint (bytes.getData(), bytes.getSize())
-               : juce::String();
 }
 } // namespace
 
@@ -362,91 +338,4 @@ bool writePresetFile (const Layer& layer, const juce::String& fileName, const vo
         return false;
     juce::String error;
     return sx::writeFileReplacing (file, data, static_cast<size_t> (size), error);
-}
-
-bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size)
-{
-    return writeBuiltInPresetFiles (layer, {{fileName, data, size}}).front();
-}
-
-std::vector<bool> writeBuiltInPresetFiles (const Layer& layer, const std::vector<PresetFileBytes>& files)
-{
-    std::vector<bool> done (files.size(), false);
-    const juce::File folder = getLayerPresetFolder (layer);
-    const auto record = folder.getChildFile (kBuiltInRecord);
-    juce::StringPairArray written;
-    juce::StringArray lines;
-    if (juce::MemoryBlock bytes;
-        sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) == sx::FileReadStatus::ok)
-        lines.addLines (
-            sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()));
-    for (const auto& line : lines)
-        if (line.containsChar ('\t'))
-            written.set (line.upToFirstOccurrenceOf ("\t", false, false),
-                         line.fromFirstOccurrenceOf ("\t", false, false));
-
-    // The files to write: a file the user has (or one of ours that the user changed) is never
-    // replaced. A name given twice is written once, with its last bytes, as writing one after the
-    // other would leave it.
-    std::vector<size_t> chosen;
-    std::vector<juce::File> targets (files.size());
-    for (size_t i = 0; i < files.size(); ++i)
-    {
-        const auto& f = files[i];
-        targets[i] = presetFileFor (layer, f.fileName, {});
-        if (targets[i] == juce::File() || f.size < 0 || (f.data == nullptr && f.size > 0))
-            continue;
-        if (targets[i].exists() &&
-            (!written.containsKey (f.fileName) || fingerprintOfFile (targets[i]) != written[f.fileName]))
-            continue;
-        chosen.erase (std::remove_if (chosen.begin(), chosen.end(),
-                                      [&] (size_t c) { return files[c].fileName == f.fileName; }),
-                      chosen.end());
-        chosen.push_back (i);
-    }
-    if (chosen.empty() || !folder.createDirectory())
-        return done;
-
-    // Each file goes through its own temporary file and waits for the disk; the waits overlap when
-    // the files are written side by side.
-    std::vector<char> ok (chosen.size(), 0);
-    std::atomic<size_t> next{0};
-    auto writeSome = [&]
-    {
-        for (size_t k = next++; k < chosen.size(); k = next++)
-        {
-            const auto& f = files[chosen[k]];
-            juce::String error;
-            ok[k] = sx::writeFileReplacing (targets[chosen[k]], f.data, static_cast<size_t> (f.size), error) ? 1 : 0;
-        }
-    };
-    std::vector<std::thread> writers;
-    const size_t threadCount = std::min<size_t> (chosen.size(), 8) - 1;
-    for (size_t t = 0; t < threadCount; ++t)
-        writers.emplace_back (writeSome);
-    writeSome();
-    for (auto& w : writers)
-        w.join();
-
-    // The record lists the files in the order they were given, once, after they are on disk.
-    std::sort (chosen.begin(), chosen.end());
-    bool any = false;
-    for (size_t i = 0; i < files.size(); ++i)
-    {
-        const auto at = std::find (chosen.begin(), chosen.end(), i);
-        if (at != chosen.end() && ok[static_cast<size_t> (at - chosen.begin())] != 0)
-        {
-            written.set (files[i].fileName, fingerprint (files[i].data, static_cast<size_t> (files[i].size)));
-            done[i] = any = true;
-        }
-    }
-    if (any)
-    {
-        juce::String text;
-        for (int i = 0; i < written.size(); ++i)
-            text << written.getAllKeys()[i] << "\t" << written.getAllValues()[i] << "\n";
-        juce::String error;
-        sx::writeFileReplacing (record, text.toRawUTF8(), text.getNumBytesAsUTF8(), error);
-    }
-    return done;
 }

@@ -11,6 +11,7 @@
 // Threads: applyEffect, renderEffect and the cache operations run on whichever thread runs the
 // render pass; everything else is message-thread only. The dirty flag is atomic: a change made
 // while a render runs marks the layer again, and that mark survives the render.
+#include "model/BuiltInPresetFiles.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerRenderContext.h"
 #include "model/LayerUiInterfaces.h"
@@ -95,7 +96,10 @@ public:
     virtual std::vector<juce::Component*> getTabPages() const { return tabPages; }
     virtual LayerTool* getPlacementTool();
     virtual bool hasPresets() const;
-    virtual void rebuildDefaultPresets() {}
+    // Writes the layer's built-in presets into its preset folder as `how` says (see
+    // BuiltInPresetFiles.h); the files that could not be written, with the reasons. Nothing by
+    // default.
+    virtual std::vector<PresetFileFailure> writeDefaultPresets (BuiltInPresetWrite) { return {}; }
     // Starts decoding, on threads of its own, the artwork the layer's first render will need, so
     // that it is ready when the first photo comes. Nothing by default.
     virtual void decodeArtworkAhead() {}
@@ -213,23 +217,8 @@ protected:
 bool writePresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size,
                       const juce::String& subFolder);
 
-// Writes one of the program's built-in presets into the layer's preset folder, unless a file of
-// that name is there that the program did not write or that was changed since: a user's file is
-// never replaced. The folder keeps a hidden record of the built-in files written. False when the
-// file was left alone or could not be written.
-bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size);
-
-// The bytes of one preset file to write.
-struct PresetFileBytes
-{
-    juce::String fileName;
-    const void* data = nullptr;
-    int size = 0;
-};
-// Writes several built-in presets as writeBuiltInPresetFile does and leaves the folder as writing
-// them one after the other would (a name given twice ends with its last bytes), but writes the
-// files side by side and the record once. For each file, true when its bytes were written.
-std::vector<bool> writeBuiltInPresetFiles (const Layer& layer, const std::vector<PresetFileBytes>& files);
-
 // The folder of a layer's presets: "EffectPresets/<effect name>" in the application's data folder.
 juce::File getLayerPresetFolder (const Layer& layer);
+// The file of that name in the layer's preset folder; none for a name that is empty or holds path
+// separators or "..".
+juce::File getLayerPresetFile (const Layer& layer, const juce::String& fileName);

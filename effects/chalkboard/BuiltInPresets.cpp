@@ -250,9 +250,17 @@ std::vector<BuiltInPresetFile> renderBuiltInPresetFiles()
 
 std::vector<BuiltInPresetFile> packedBuiltInPresetFiles()
 {
+    juce::StringArray names;
+    for (const auto& name : sx::resourcePack().getGroupNames (builtInPresetsGroup, true))
+        names.add (name);
+    return packedBuiltInPresetFiles (names);
+}
+
+std::vector<BuiltInPresetFile> packedBuiltInPresetFiles (const juce::StringArray& names)
+{
     std::vector<BuiltInPresetFile> files;
     const auto& pack = sx::resourcePack();
-    for (const auto& name : pack.getGroupNames (builtInPresetsGroup, true))
+    for (const auto& name : names)
     {
         BuiltInPresetFile file{name, {}};
         if (!pack.readItem (builtInPresetsGroup, name, file.bytes))
@@ -260,4 +268,15 @@ std::vector<BuiltInPresetFile> packedBuiltInPresetFiles()
         files.push_back (std::move (file));
     }
     return files;
+}
+
+juce::StringArray builtInPresetFileNames()
+{
+    juce::StringArray names;
+    for (const auto& name : sx::resourcePack().getGroupNames (builtInPresetsGroup, true))
+        names.add (name);
+    if (names.isEmpty())
+        for (const auto& preset : makeBuiltInPresets())
+            names.addArray ({preset.name + ".jpg", preset.name + ".pre"});
+    return names;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The effect's built-in presets: 27 looks, each an effect setting with its placed objects, made
 // here in code (the same every time) and written with a rendered thumbnail by
-// ChalkboardEffect::rebuildDefaultPresets.
+// ChalkboardEffect::writeDefaultPresets.
 #include "imaging/SxPropertySet.h"
 
 #include <vector>
@@ -36,6 +36,11 @@ struct BuiltInPresetFile
 std::vector<BuiltInPresetFile> renderBuiltInPresetFiles();
 // The same files as the build put them into the resource pack; empty when the pack has none.
 std::vector<BuiltInPresetFile> packedBuiltInPresetFiles();
+// Those of the pack's files that are named, in the order named; empty when one is missing.
+std::vector<BuiltInPresetFile> packedBuiltInPresetFiles (const juce::StringArray& names);
+// The names of the files, as the pack lists them, or as they would be rendered where it has none:
+// read without reading the files.
+juce::StringArray builtInPresetFileNames();
 inline constexpr const char* builtInPresetsGroup = "Chalkboard-Built-in Presets";
 
 // The preset applied to the photo by a new effect of its own, flattened onto opaque black; the

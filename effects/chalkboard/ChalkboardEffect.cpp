@@ -241,16 +241,25 @@ void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOpti
     }
 }
 
-void ChalkboardEffect::rebuildDefaultPresets()
+std::vector<PresetFileFailure> ChalkboardEffect::writeDefaultPresets (BuiltInPresetWrite how)
 {
-    // The build renders the files into the resource pack, so that a first launch only copies them.
-    auto files = packedBuiltInPresetFiles();
+    // The build renders the files into the resource pack, so that a launch only copies them.
+    std::vector<BuiltInPresetFile> files;
+    if (how == BuiltInPresetWrite::missingOnly)
+    {
+        const auto neverWritten = builtInPresetFilesNeverWritten (*this, builtInPresetFileNames());
+        if (neverWritten.isEmpty())
+            return {};
+        files = packedBuiltInPresetFiles (neverWritten);
+    }
+    else
+        files = packedBuiltInPresetFiles();
     if (files.empty())
         files = renderBuiltInPresetFiles();
     std::vector<PresetFileBytes> bytes;
     for (const auto& file : files)
         bytes.push_back ({file.fileName, file.bytes.getData(), static_cast<int> (file.bytes.getSize())});
-    writeBuiltInPresetFiles (*this, bytes);
+    return writeBuiltInPresetFiles (*this, bytes, how).failures;
 }
 
 SxFunItem* ChalkboardEffect::createItem (const juce::String& className)

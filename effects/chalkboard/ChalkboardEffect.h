@@ -111,7 +111,8 @@ public:
     void openLibraryCallOut();
     // Writes the built-in presets into the effect's preset folder: for each, in order, a ".jpg"
     // thumbnail (the preset on a made-up photo) and the ".pre" property list (BuiltInPresets.h).
-    void rebuildDefaultPresets() override;
+    // Writing only the missing ones reads no preset from the resource pack when none is missing.
+    std::vector<PresetFileFailure> writeDefaultPresets (BuiltInPresetWrite how) override;
     void decodeArtworkAhead() override;
     void finishArtworkAhead() override;
     // The Layer keys, then the effect's in a fixed order ("smudgeFileName" only when not empty),

@@ -50,7 +50,7 @@ TEST_F (SettingsDamage, StartUpsFindsAreToldOnceItIsCompleteAndLaterOnesAtOnce)
     const auto defaults = mainFile.getSiblingFile ("UserDefaults.xml");
     EXPECT_TRUE (settingsDamageAlerts (*main).isEmpty()) << "start-up tells nothing until it is complete";
 
-    main->tellSettingsProblems();
+    main->tellStartUpProblems();
     ASSERT_TRUE (pumpUntil ([&] { return settingsDamageAlerts (*main).size() >= 2; }));
     auto shown = settingsDamageAlerts (*main);
     ASSERT_EQ (shown.size(), 2) << shown.joinIntoString ("\n");

@@ -3,8 +3,11 @@
 #include "TestLayers.h"
 #include "model/LayerHost.h"
 #include "platform/AppPaths.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -396,7 +399,8 @@ TEST (LayerPresetFolder, SpecialFilesInThePresetFolderAreLeftAloneWithoutBlockin
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
     EXPECT_EQ (writeBuiltInPresetFiles (
-                   layer, {{"Pipe.pre", "new", 3}, {"Zero.pre", "new", 3}, {"Plain.pre", "new", 3}}),
+                   layer, {{"Pipe.pre", "new", 3}, {"Zero.pre", "new", 3}, {"Plain.pre", "new", 3}})
+                   .written,
                (std::vector<bool>{false, false, true}));
     struct stat info
     {
@@ -409,7 +413,8 @@ TEST (LayerPresetFolder, SpecialFilesInThePresetFolderAreLeftAloneWithoutBlockin
     const auto record = folder.getChildFile (".builtin-presets");
     ASSERT_TRUE (record.deleteFile());
     ASSERT_EQ (::mkfifo (record.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_EQ (writeBuiltInPresetFiles (layer, {{"Plain.pre", "newer", 5}}), (std::vector<bool>{false}));
+    EXPECT_EQ (writeBuiltInPresetFiles (layer, {{"Plain.pre", "newer", 5}}).written,
+               (std::vector<bool>{false}));
 }
 
 TEST (LayerPresetFolder, BuiltInPresetsWrittenTogetherEndAsWrittenOneByOne)
@@ -454,7 +459,7 @@ TEST (LayerPresetFolder, BuiltInPresetsWrittenTogetherEndAsWrittenOneByOne)
     {
         sx::paths::setOverrideRoots (many.child ("config"), many.child ("data"));
         const auto folder = prepare (layer);
-        together = writeBuiltInPresetFiles (layer, files);
+        together = writeBuiltInPresetFiles (layer, files).written;
         sideBySide = contents (folder);
     }
     sx::paths::clearOverrideRoots();
@@ -464,5 +469,124 @@ TEST (LayerPresetFolder, BuiltInPresetsWrittenTogetherEndAsWrittenOneByOne)
     EXPECT_EQ (sideBySide, oneByOne);
     EXPECT_TRUE (sideBySide.contains ("b.jpg=built-in v3")) << sideBySide;
     EXPECT_TRUE (sideBySide.contains ("mine.pre=mine")) << sideBySide;
-    EXPECT_TRUE (writeBuiltInPresetFiles (layer, {}).empty());
+    EXPECT_TRUE (writeBuiltInPresetFiles (layer, {}).written.empty());
+}
+
+namespace
+{
+// A file's inode: a file that was written again (through a temporary file and a rename) has
+// another.
+ino_t inodeOf (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The folder's files as "name=contents", sorted, hidden ones (the record, temporary files) too.
+juce::String folderContents (const juce::File& folder)
+{
+    juce::StringArray all;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        all.add (entry.getFile().getFileName() + "=" +
+                 (entry.getFile().getFileName() == ".builtin-presets" ? "record"
+                                                                      : entry.getFile().loadFileAsString()));
+    all.sort (false);
+    return all.joinIntoString ("|");
+}
+} // namespace
+
+// A first write under a file-size limit leaves the larger files out; it names each with the
+// system's reason and leaves no partial or temporary file. A later write of only the missing files
+// completes the presets the person left as they were written, and touches neither the whole files
+// (not even rewritten) nor a preset the person removed or made their own, in any letter case; with
+// the record lost, the files still whole are known as ours and listed again.
+TEST (LayerPresetFolder, ALaterWriteAddsOnlyWhatAFailedWriteLeftOut)
+{
+    const std::string big (4000, 'b');
+    const std::vector<PresetFileBytes> files{
+        {"Whole.jpg", "wj", 2},         {"Whole.pre", "wp", 2},
+        {"Cut.jpg", "cj", 2},           {"Cut.pre", big.data(), 4000},
+        {"Gone.jpg", big.data(), 4000}, {"Gone.pre", big.data(), 4000},
+        {"Deleted.jpg", "dj", 2},       {"Deleted.pre", "dp", 2},
+        {"Replaced.jpg", "rj", 2},      {"Replaced.pre", big.data(), 4000},
+        {"Mine.jpg", big.data(), 4000}, {"Mine.pre", big.data(), 4000}};
+    for (const bool recordLost : {false, true})
+    {
+        SCOPED_TRACE (recordLost ? "record lost" : "record kept");
+        PresetFolderUnderTest under;
+        const auto folder = getLayerPresetFolder (under.layer);
+        BuiltInPresetFilesWritten first;
+        {
+            sxtest::FileSizeLimit limit (1000);
+            ASSERT_TRUE (limit.isSet());
+            first = writeBuiltInPresetFiles (under.layer, files);
+        }
+        juce::StringArray failed;
+        for (const auto& failure : first.failures)
+        {
+            failed.add (failure.file.getFileName());
+            EXPECT_EQ (failure.file.getParentDirectory(), folder);
+            EXPECT_TRUE (failure.reason.endsWith (std::strerror (EFBIG))) << failure.reason;
+        }
+        EXPECT_EQ (failed.joinIntoString (" "), "Cut.pre Gone.jpg Gone.pre Replaced.pre Mine.jpg Mine.pre");
+        EXPECT_EQ (folderContents (folder),
+                   ".builtin-presets=record|Cut.jpg=cj|Deleted.jpg=dj|Deleted.pre=dp|"
+                   "Replaced.jpg=rj|Whole.jpg=wj|Whole.pre=wp");
+
+        // What the person did meanwhile: deleted a preset; saved one of their own under a
+        // built-in's name, which replaced that preset's files; saved one under another's name in
+        // other letters.
+        ASSERT_TRUE (folder.getChildFile ("Deleted.jpg").deleteFile() &&
+                     folder.getChildFile ("Deleted.pre").deleteFile());
+        ASSERT_TRUE (folder.getChildFile ("Replaced.jpg").deleteFile());
+        ASSERT_TRUE (folder.getChildFile ("Replaced.pre").replaceWithText ("the person's"));
+        ASSERT_TRUE (folder.getChildFile ("mine.pre").replaceWithText ("the person's"));
+        if (recordLost)
+        {
+            ASSERT_TRUE (folder.getChildFile (".builtin-presets").deleteFile());
+        }
+        const auto wholeInode = inodeOf (folder.getChildFile ("Whole.pre"));
+        const auto cutInode = inodeOf (folder.getChildFile ("Cut.jpg"));
+
+        const auto later = writeBuiltInPresetFiles (under.layer, files, BuiltInPresetWrite::missingOnly);
+        EXPECT_TRUE (later.failures.empty());
+        const std::vector<bool> missingWritten{false,      false,      false, true,  true,  true,
+                                               recordLost, recordLost, false, false, false, false};
+        EXPECT_EQ (later.written, missingWritten);
+        EXPECT_EQ (inodeOf (folder.getChildFile ("Whole.pre")), wholeInode);
+        EXPECT_EQ (inodeOf (folder.getChildFile ("Cut.jpg")), cutInode);
+        const juce::String deleted = recordLost ? "Deleted.jpg=dj|Deleted.pre=dp|" : "";
+        const juce::String bigText (big);
+        EXPECT_EQ (folderContents (folder), ".builtin-presets=record|Cut.jpg=cj|Cut.pre=" + bigText + "|" +
+                                                deleted + "Gone.jpg=" + bigText + "|Gone.pre=" + bigText +
+                                                "|Replaced.pre=the person's|Whole.jpg=wj|Whole.pre=wp|"
+                                                "mine.pre=the person's");
+
+        // Nothing is left to write: the record lists every file written, the whole ones again.
+        EXPECT_EQ (builtInPresetFilesNeverWritten (under.layer, {"Whole.jpg", "Whole.pre", "Cut.pre",
+                                                                 "Gone.jpg", "Replaced.jpg", "Mine.pre"})
+                       .joinIntoString (" "),
+                   recordLost ? "Replaced.jpg Mine.pre" : "Mine.pre");
+        EXPECT_EQ (writeBuiltInPresetFiles (under.layer, files, BuiltInPresetWrite::missingOnly).written,
+                   std::vector<bool> (files.size(), false));
+    }
+}
+
+TEST (LayerPresetFolder, AFolderThatCannotBeMadeFailsEveryFileWithTheReason)
+{
+    PresetFolderUnderTest under;
+    const auto folder = getLayerPresetFolder (under.layer);
+    // A file where the folder of the effect's presets would go.
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (folder.replaceWithText ("not a folder"));
+    const auto result = writeBuiltInPresetFiles (under.layer, {{"a.jpg", "a", 1}, {"a.pre", "a", 1}});
+    EXPECT_EQ (result.written, (std::vector<bool>{false, false}));
+    ASSERT_EQ (result.failures.size(), 2u);
+    EXPECT_EQ (result.failures[1].file, folder.getChildFile ("a.pre"));
+    EXPECT_TRUE (result.failures[1].reason.startsWith ("The folder " + folder.getFullPathName().quoted() +
+                                                       " could not be made: "))
+        << result.failures[1].reason;
+    EXPECT_EQ (folder.loadFileAsString(), "not a folder");
 }

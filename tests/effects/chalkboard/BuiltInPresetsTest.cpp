@@ -70,7 +70,7 @@ TEST (BuiltInPresets, RebuildWritesAThumbnailAndAPresetForEach)
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (folder.getChildFile ("Chalk 02.pre").replaceWithText ("the user's own"));
     EXPECT_FALSE (effect.hasPresets());
-    effect.rebuildDefaultPresets();
+    effect.writeDefaultPresets (BuiltInPresetWrite::replacingOurs);
     EXPECT_TRUE (effect.hasPresets());
     EXPECT_EQ (folder.getChildFile ("Chalk 02.pre").loadFileAsString(), "the user's own");
     EXPECT_EQ (folder.getFileName(), "Slatecraft");

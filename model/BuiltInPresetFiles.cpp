@@ -1,0 +1,230 @@
+#include "model/BuiltInPresetFiles.h"
+#include "model/Layer.h"
+#include "imaging/PresetContainer.h"
+#include "platform/OutsideText.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace
+{
+// The record of the built-in files written into a preset folder, one "<name>\t<fingerprint>" line
+// each.
+constexpr const char* kBuiltInRecord = ".builtin-presets";
+constexpr juce::int64 kMaxBuiltInRecordBytes = juce::int64{1} << 20;
+
+juce::String fingerprint (const void* data, size_t size)
+{
+    // 64-bit FNV-1a: enough to tell the program's own bytes from a user's edit.
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ static_cast<const uint8_t*> (data)[i]) * 1099511628211ull;
+    return juce::String::toHexString (static_cast<juce::int64> (h));
+}
+
+// A preset folder is the user's: a FIFO or a device by a built-in preset's name has no
+// fingerprint (and so is never replaced), instead of blocking start-up.
+juce::String fingerprintOfFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    return sx::readRegularFile (file, sx::kMaxPresetBytes, bytes) == sx::FileReadStatus::ok
+               ? fingerprint (bytes.getData(), bytes.getSize())
+               : juce::String();
+}
+
+// Whether anything has the name: a file, a folder, a device, or a symbolic link, dangling or not.
+bool nameIsTaken (const juce::File& file)
+{
+    struct stat entry
+    {
+    };
+    return ::lstat (file.getFullPathName().toRawUTF8(), &entry) == 0;
+}
+
+// The record's names and fingerprints (empty when there is none, or it cannot be read).
+juce::StringPairArray readRecord (const juce::File& record)
+{
+    juce::StringPairArray written;
+    juce::StringArray lines;
+    if (juce::MemoryBlock bytes;
+        sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) == sx::FileReadStatus::ok)
+        lines.addLines (
+            sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()));
+    for (const auto& line : lines)
+        if (line.containsChar ('\t'))
+            written.set (line.upToFirstOccurrenceOf ("\t", false, false),
+                         line.fromFirstOccurrenceOf ("\t", false, false));
+    return written;
+}
+
+// The preset a file belongs to: its name without the extension.
+juce::String presetOf (const juce::String& fileName)
+{
+    return fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
+}
+
+// Whether the preset's files in the folder are all the program's and whole, and none that was
+// written is gone: every recorded file of the preset is there with its fingerprint, and nothing
+// else in the folder bears the preset's name in any letter case.
+bool presetIsOursAndWhole (const juce::File& folder, const juce::String& preset,
+                           const juce::StringPairArray& written)
+{
+    for (int i = 0; i < written.size(); ++i)
+    {
+        const auto name = written.getAllKeys()[i];
+        if (presetOf (name) == preset &&
+            fingerprintOfFile (folder.getChildFile (name)) != written.getAllValues()[i])
+            return false;
+    }
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (presetOf (name).equalsIgnoreCase (preset) && !written.containsKey (name))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool writeBuiltInPresetFile (const Layer& layer, const juce::String& fileName, const void* data, int size)
+{
+    return writeBuiltInPresetFiles (layer, {{fileName, data, size}}).written.front();
+}
+
+juce::StringArray builtInPresetFilesNeverWritten (const Layer& layer, const juce::StringArray& fileNames)
+{
+    const auto written = readRecord (getLayerPresetFolder (layer).getChildFile (kBuiltInRecord));
+    juce::StringArray missing;
+    for (const auto& name : fileNames)
+        if (!written.containsKey (name))
+            missing.add (name);
+    return missing;
+}
+
+BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
+                                                   const std::vector<PresetFileBytes>& files,
+                                                   BuiltInPresetWrite how)
+{
+    BuiltInPresetFilesWritten result;
+    result.written.assign (files.size(), false);
+    const juce::File folder = getLayerPresetFolder (layer);
+    const auto record = folder.getChildFile (kBuiltInRecord);
+    juce::StringPairArray written = readRecord (record);
+    bool recordChanged = false;
+
+    // The files to write: a file the user has (or one of ours that the user changed) is never
+    // replaced. A name given twice is written once, with its last bytes, as writing one after the
+    // other would leave it.
+    std::vector<size_t> chosen;
+    std::vector<juce::File> targets (files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const auto& f = files[i];
+        targets[i] = getLayerPresetFile (layer, f.fileName);
+        if (targets[i] == juce::File() || f.size < 0 || (f.data == nullptr && f.size > 0))
+            continue;
+        if (how == BuiltInPresetWrite::missingOnly)
+        {
+            if (written.containsKey (f.fileName))
+                continue;
+            if (nameIsTaken (targets[i]))
+            {
+                // Ours, whole, where the record's write failed: listed again. Otherwise the user's.
+                if (const auto bytes = fingerprint (f.data, static_cast<size_t> (f.size));
+                    fingerprintOfFile (targets[i]) == bytes)
+                {
+                    written.set (f.fileName, bytes);
+                    recordChanged = true;
+                }
+                continue;
+            }
+        }
+        else if (targets[i].exists() &&
+                 (!written.containsKey (f.fileName) || fingerprintOfFile (targets[i]) != written[f.fileName]))
+            continue;
+        chosen.erase (std::remove_if (chosen.begin(), chosen.end(),
+                                      [&] (size_t c) { return files[c].fileName == f.fileName; }),
+                      chosen.end());
+        chosen.push_back (i);
+    }
+    // A missing file completes its preset only while the person has left the preset as the
+    // program wrote it.
+    if (how == BuiltInPresetWrite::missingOnly && !chosen.empty())
+    {
+        std::set<juce::String> untouched, touched;
+        for (size_t i : chosen)
+        {
+            const auto preset = presetOf (files[i].fileName);
+            if (untouched.count (preset) == 0 && touched.count (preset) == 0)
+                (presetIsOursAndWhole (folder, preset, written) ? untouched : touched).insert (preset);
+        }
+        chosen.erase (std::remove_if (chosen.begin(), chosen.end(),
+                                      [&] (size_t c)
+                                      { return touched.count (presetOf (files[c].fileName)) > 0; }),
+                      chosen.end());
+    }
+
+    // In the order given, as the record lists them.
+    std::sort (chosen.begin(), chosen.end());
+    std::vector<juce::String> errors (chosen.size());
+    std::vector<char> ok (chosen.size(), 0);
+    if (const auto made = chosen.empty() ? juce::Result::ok() : folder.createDirectory(); made.failed())
+    {
+        for (auto& error : errors)
+            error = "The folder " + folder.getFullPathName().quoted() +
+                    " could not be made: " + made.getErrorMessage() + ".";
+    }
+    else
+    {
+        // Each file goes through its own temporary file and waits for the disk; the waits overlap
+        // when the files are written side by side.
+        std::atomic<size_t> next{0};
+        auto writeSome = [&]
+        {
+            for (size_t k = next++; k < chosen.size(); k = next++)
+            {
+                const auto& f = files[chosen[k]];
+                ok[k] = sx::writeFileReplacing (targets[chosen[k]], f.data, static_cast<size_t> (f.size),
+                                                errors[k])
+                            ? 1
+                            : 0;
+            }
+        };
+        std::vector<std::thread> writers;
+        const size_t threadCount = chosen.empty() ? 0 : std::min<size_t> (chosen.size(), 8) - 1;
+        for (size_t t = 0; t < threadCount; ++t)
+            writers.emplace_back (writeSome);
+        writeSome();
+        for (auto& w : writers)
+            w.join();
+    }
+
+    // The record lists the files once, after they are on disk.
+    for (size_t k = 0; k < chosen.size(); ++k)
+    {
+        const auto& f = files[chosen[k]];
+        if (ok[k] == 0)
+        {
+            result.failures.push_back ({targets[chosen[k]], errors[k]});
+            continue;
+        }
+        written.set (f.fileName, fingerprint (f.data, static_cast<size_t> (f.size)));
+        result.written[chosen[k]] = recordChanged = true;
+    }
+    if (recordChanged)
+    {
+        juce::String text;
+        for (int i = 0; i < written.size(); ++i)
+            text << written.getAllKeys()[i] << "\t" << written.getAllValues()[i] << "\n";
+        juce::String error;
+        sx::writeFileReplacing (record, text.toRawUTF8(), text.getNumBytesAsUTF8(), error);
+    }
+    return result;
+}
