@@ -30,7 +30,7 @@ juce::String messageListing (const juce::StringArray& presets, int listed, const
     }
     for (const auto& reason : reasons)
         text << " " << reason;
-    return text + " The program tries again when it next starts.";
+    return text + " Those missing are written when the program next starts.";
 }
 } // namespace
 

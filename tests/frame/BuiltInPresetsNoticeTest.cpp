@@ -18,7 +18,7 @@ PresetFileFailure failureOf (const juce::String& fileName, const juce::String& r
 
 TEST (BuiltInPresetsNotice, NamesEachPresetAndReasonOnceAndFitsTheAlert)
 {
-    const juce::String again = " The program tries again when it next starts.";
+    const juce::String again = " Those missing are written when the program next starts.";
     struct Case
     {
         std::vector<PresetFileFailure> failures;
