@@ -14,7 +14,7 @@ target_link_libraries(sx_kitartgen PRIVATE juce_mods)
 
 add_custom_command(
   OUTPUT ${SX_KIT_ARTWORK_SOURCE}
-  COMMAND sx_kitartgen --source ${SX_KIT_ARTWORK_SOURCE}
+  COMMAND ${SX_WITH_BUILD_FONTS} $<TARGET_FILE:sx_kitartgen> --source ${SX_KIT_ARTWORK_SOURCE}
   DEPENDS sx_kitartgen
   COMMENT "Drawing the interface artwork"
   VERBATIM)
@@ -26,6 +26,7 @@ set_source_files_properties(${SX_KIT_ARTWORK_SOURCE} DIRECTORY ${PROJECT_SOURCE_
 add_dependencies(sx_ui sx_kit_artwork)
 
 add_custom_target(sx_kit_art_pictures
-  COMMAND sx_kitartgen --source ${SX_KIT_ARTWORK_SOURCE} --pictures ${PROJECT_BINARY_DIR}/assetgen/ui_artwork
+  COMMAND ${SX_WITH_BUILD_FONTS} $<TARGET_FILE:sx_kitartgen> --source ${SX_KIT_ARTWORK_SOURCE}
+          --pictures ${PROJECT_BINARY_DIR}/assetgen/ui_artwork
   DEPENDS sx_kitartgen
   VERBATIM)

@@ -3,11 +3,18 @@
 // Setting createInstance makes JUCE treat the process as a standalone app, which installs its
 // tolerant X error handlers: without them a test that opens a real window under Xvfb (which has no
 // window manager) is killed by Xlib's default handler.
+//
+// The tests see the fonts of SX_FONT_FOLDER only, the ones the build rendered the built-in presets
+// and the interface artwork with, however the program is started (ctest, or by hand): the framework
+// lists its fonts on first use, from JUCE_FONT_PATH.
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
+    setenv ("JUCE_FONT_PATH", SX_FONT_FOLDER, 1);
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     ::testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();
