@@ -35,7 +35,7 @@ TEST (BuiltInPresetsNotice, NamesEachPresetAndReasonOnceAndFitsTheAlert)
          "3 built-in presets could not be written: \"Chalk 03\", \"Flourish 01\" and \"Flourish 02\". " +
              tooLarge + ". The file cannot be created in \"/data\": Permission denied." + again},
         {{failureOf ("Chalk 03.pre"), failureOf ("Flourish 01.pre"), failureOf ("Flourish 02.pre")},
-         165,
+         175,
          "3 built-in presets could not be written: \"Chalk 03\", \"Flourish 01\" and 1 more. " + tooLarge +
              "." + again},
         // One name at least, whatever the room.
