@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 struct TypedText
@@ -44,10 +46,10 @@ std::vector<TypedText> textsAPersonCanType()
     texts.push_back ({"references", "&amp; &#1; &#x41; ]]>"});
     texts.push_back ({"spaces", "  padded  "});
     texts.push_back ({"empty", ""});
-    juce::String longText;
-    for (int i = 0; i < 20000; ++i)
-        longText << charText (static_cast<juce::juce_wchar> (1 + i % 0x1f)) << "x" << charText (0x4e00 + i % 500);
-    texts.push_back ({"long", longText});
+    juce::String pattern;
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        pattern << charText (c) << "x" << charText (0x4e00 + c);
+    texts.push_back ({"long", juce::String::repeatedString (pattern, 700)});
     return texts;
 }
 
@@ -216,4 +218,50 @@ TEST_F (SettingsText, FilesWrittenBeforeReadAsTheFrameworkReadsThem)
     EXPECT_EQ (ours.getAllProperties(), byFramework.getAllProperties());
     for (int i = 0; i < values.size(); ++i)
         EXPECT_EQ (ours.getValue ("key" + juce::String (i)), byFramework.getValue ("key" + juce::String (i))) << values[i];
+}
+
+// As many values as the reader takes, each of text XML cannot carry, in a file within a few
+// kilobytes of the largest the reader takes: written and read back whole. One value more is
+// refused at the save.
+TEST_F (SettingsText, TheLargestFileTheWriterMakesReadsBack)
+{
+    const auto file = sx::paths::settingsFolder ("Board").getChildFile ("Board.plist");
+    const auto options = sx::settingsFileOptions ("Board", "Board");
+    // Six bytes of UTF-8, eight of base64.
+    const auto unit = charText (1) + charText (0x5199) + "\r\n";
+    std::map<juce::String, juce::String> expected;
+    {
+        sx::SettingsFile settings (options);
+        const auto perValue = (sx::kMaxSettingsFileBytes - 8192) / sx::kMaxSettingsValues;
+        const auto units = static_cast<int> ((perValue - 48) / 8);
+        // In one insert: setting them one by one walks every key each time.
+        std::map<juce::String, juce::String> values;
+        for (int i = 0; i < sx::kMaxSettingsValues; ++i)
+            values["key" + juce::String (i).paddedLeft ('0', 5)] = juce::String::repeatedString (unit, units) + juce::String (i);
+        settings.getAllProperties().addMap (values);
+        settings.setNeedsToBeSaved (true);
+        ASSERT_TRUE (sx::saveSettings (settings).wasOk());
+        // The last value takes what room is left.
+        const auto room = sx::kMaxSettingsFileBytes - file.getSize() - 4096;
+        const auto last = "key" + juce::String (sx::kMaxSettingsValues - 1).paddedLeft ('0', 5);
+        settings.setValue (last, settings.getValue (last) + juce::String::repeatedString (unit, static_cast<int> (room / 8)));
+        const auto saved = sx::saveSettings (settings);
+        ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+        EXPECT_GT (file.getSize(), sx::kMaxSettingsFileBytes - 8192);
+        for (int i = 0; i < settings.getAllProperties().size(); ++i)
+            expected[settings.getAllProperties().getAllKeys()[i]] = settings.getAllProperties().getAllValues()[i];
+
+        settings.setValue ("one more", "x");
+        const auto refused = sx::saveSettings (settings, sx::SettingsFailureTelling::toldByCaller);
+        EXPECT_EQ (refused.getErrorMessage(), "The settings cannot be saved, as the file would not read back (more than " +
+                                                  juce::String (sx::kMaxSettingsValues) + " entries).");
+    }
+    sx::SettingsFile again (options);
+    EXPECT_FALSE (again.getCheck().wasDamaged()) << again.getCheck().problem;
+    const auto& read = again.getAllProperties();
+    ASSERT_EQ (read.size(), sx::kMaxSettingsValues);
+    std::map<juce::String, juce::String> readBack;
+    for (int i = 0; i < read.size(); ++i)
+        readBack[read.getAllKeys()[i]] = read.getAllValues()[i];
+    EXPECT_TRUE (readBack == expected);
 }
