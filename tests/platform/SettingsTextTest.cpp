@@ -193,10 +193,11 @@ TEST_F (SettingsText, FilesWrittenBeforeReadAsTheFrameworkReadsThem)
         "<a>  <b/>\n  <c> x </c></a>",
         "<a><![CDATA[<raw> & ]]> after</a>",
         "<a><!-- a comment --><b/></a>",
+        juce::String::fromUTF8 ("<a t=\"tab\tand\nline\">line one\nline\ttwo\r\nthree\rfour caf\xc3\xa9 \xf0\x9f\x98\x80</a>"),
     };
     // As many attributes on an element, and attribute names in the file, as the reader takes: the
-    // values above use five names ("name", "val", "version", "b" and "c").
-    for (int first = 0, left = sx::kMaxSettingsAttributeNames - 5; left > 0; first += sx::kMaxSettingsAttributes)
+    // values above use six names ("name", "val", "version", "b", "c" and "t").
+    for (int first = 0, left = sx::kMaxSettingsAttributeNames - 6; left > 0; first += sx::kMaxSettingsAttributes)
     {
         const int count = std::min (left, sx::kMaxSettingsAttributes);
         values.add ("<x" + juce::String (emptyAttributes ("a", first, count)) + "/>");
