@@ -2,8 +2,9 @@
 // values and the default look's property list beside them) and the shapes that made the
 // framework's loader quadratic (one value of entity references, as many keys as the guard lets
 // through, many attribute names, non-ASCII text, which is stored as character references).
-// "Framework" is the guard followed by the framework's own PropertiesFile loading, kept for
-// comparison at the sizes it finishes; the other rows are the program's reader.
+// "framework" is the road before the program's reader (the guard's expat check within the old
+// limits, then the framework's own PropertiesFile loading), kept for comparison at the sizes it
+// finishes; "program" is SettingsFile. The ms/MB column is milliseconds per megabyte of file.
 #include "imaging/SxPropertySet.h"
 #include "platform/SettingsFiles.h"
 #include "platform/XmlGuard.h"
