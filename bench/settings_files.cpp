@@ -44,10 +44,10 @@ std::string oneValue (const char* unit, size_t bytes)
 // The default look's settings as the program keeps them: a property list with many values and a
 // picture as base64, beside the usual main values, written by the program's own writer (or, as
 // before, by the framework's).
-template <typename Settings>
-std::string realSettings (size_t bytes)
+template <typename Settings> std::string realSettings (size_t bytes)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sx-bench-real.plist");
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sx-bench-real.plist");
     file.deleteFile();
     juce::PropertiesFile::Options options;
     options.millisecondsBeforeSaving = -1;
@@ -55,7 +55,9 @@ std::string realSettings (size_t bytes)
         Settings settings (file, options);
         settings.setValue ("windowSavedState", "120 90 1100 720");
         settings.setValue ("lastVersionNumber", 69120);
-        settings.setValue ("ImagePath", juce::String::fromUTF8 ("/home/someone/Pictures/caf\xc3\xa9 \xe5\x86\x99\xe7\x9c\x9f.jpg"));
+        settings.setValue (
+            "ImagePath",
+            juce::String::fromUTF8 ("/home/someone/Pictures/caf\xc3\xa9 \xe5\x86\x99\xe7\x9c\x9f.jpg"));
         settings.setValue ("LastDirectory", "/home/someone/Pictures");
         settings.setValue ("showToolTips", true);
         SxPropertySet look;
@@ -120,21 +122,22 @@ const QuietLog quietLog;
 
 juce::File benchFile()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sx-bench-settings.plist");
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile ("sx-bench-settings.plist");
 }
 
 void setPerMegabyte (benchmark::State& state, size_t bytes)
 {
     state.SetBytesProcessed (static_cast<int64_t> (bytes) * state.iterations());
     // Milliseconds per megabyte of file.
-    state.counters["ms/MB"] = benchmark::Counter (static_cast<double> (bytes) / 1e9 * static_cast<double> (state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms/MB"] =
+        benchmark::Counter (static_cast<double> (bytes) / 1e9 * static_cast<double> (state.iterations()),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Times reads of the shape's file by readSettings. The file is written again (untimed) when a read
 // has set it aside as damaged, and for every run of the attribute names, which must be new.
-template <typename Read>
-void timeReads (benchmark::State& state, Shape shape, Read&& readSettings)
+template <typename Read> void timeReads (benchmark::State& state, Shape shape, Read&& readSettings)
 {
     const auto file = benchFile();
     const auto bytes = static_cast<size_t> (state.range (0)) << 10;
@@ -182,8 +185,14 @@ int readByProgram (const juce::File& file)
     return settings.getAllProperties().size();
 }
 
-void framework (benchmark::State& state, Shape shape) { timeReads (state, shape, readByFramework); }
-void program (benchmark::State& state, Shape shape) { timeReads (state, shape, readByProgram); }
+void framework (benchmark::State& state, Shape shape)
+{
+    timeReads (state, shape, readByFramework);
+}
+void program (benchmark::State& state, Shape shape)
+{
+    timeReads (state, shape, readByProgram);
+}
 
 // Kilobytes: from a small file to the largest the guard takes.
 void allSizes (benchmark::internal::Benchmark* b)

@@ -59,7 +59,8 @@ ListenerSlot<SettingsDamageListener>& settingsDamageListener()
 
 SettingsFileCheck readSettingsFile (const juce::File& file, SettingsValues& values)
 {
-    const auto check = guardSettingsFile (file, kMaxSettingsFileBytes, [&values] (const void* data, size_t size)
+    const auto check = guardSettingsFile (file, kMaxSettingsFileBytes,
+                                          [&values] (const void* data, size_t size)
                                           { return readSettingsText (data, size, &values); });
     if (check.wasDamaged())
         values.clear();
@@ -81,7 +82,10 @@ SettingsFile::SettingsFile (const juce::File& file, const juce::PropertiesFile::
     getAllProperties().addMap (values);
 }
 
-SettingsFile::SettingsFile (const juce::PropertiesFile::Options& options) : SettingsFile (options.getDefaultFile(), options) {}
+SettingsFile::SettingsFile (const juce::PropertiesFile::Options& options)
+    : SettingsFile (options.getDefaultFile(), options)
+{
+}
 
 SettingsFileCheck guardSettingsFile (const juce::File& file, juce::int64 maxBytes,
                                      const std::function<juce::Result (const void*, size_t)>& checkContents)

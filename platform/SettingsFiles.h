@@ -100,11 +100,11 @@ public:
 
     // Whether values changed since the file was read or last written, and the change messages
     // (sent on the message thread after each change) that a SettingsAutoSave listens to.
-    using juce::PropertiesFile::needsToBeSaved;
-    using juce::PropertiesFile::setNeedsToBeSaved;
     using juce::PropertiesFile::addChangeListener;
-    using juce::PropertiesFile::removeChangeListener;
     using juce::PropertiesFile::dispatchPendingMessages;
+    using juce::PropertiesFile::needsToBeSaved;
+    using juce::PropertiesFile::removeChangeListener;
+    using juce::PropertiesFile::setNeedsToBeSaved;
 
 private:
     juce::File location;
@@ -131,5 +131,6 @@ enum class SettingsFailureTelling
     reported,     // through reportSettingsSaveFailure
     toldByCaller, // the caller tells the person (and the log) itself
 };
-juce::Result saveSettings (SettingsFile& settings, SettingsFailureTelling telling = SettingsFailureTelling::reported);
+juce::Result saveSettings (SettingsFile& settings,
+                           SettingsFailureTelling telling = SettingsFailureTelling::reported);
 } // namespace sx

@@ -41,7 +41,8 @@ void setStoredText (juce::XmlElement& entry, const char* attribute, const char* 
     if (xmlCanCarry (text))
         entry.setAttribute (attribute, text);
     else
-        entry.setAttribute (base64Attribute, juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        entry.setAttribute (base64Attribute,
+                            juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
 // The text whose UTF-8 the attribute holds as base64; false when it holds none (not base64, not
@@ -53,7 +54,8 @@ bool decodeStoredText (const char* base64, juce::String& text)
         return false;
     const auto* data = static_cast<const char*> (bytes.getData());
     const auto size = bytes.getDataSize();
-    if (std::memchr (data, 0, size) != nullptr || !juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
+    if (std::memchr (data, 0, size) != nullptr ||
+        !juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
         return false;
     text = juce::String::fromUTF8 (data, static_cast<int> (size));
     return true;
@@ -124,7 +126,8 @@ public:
             addText();
             OpenSettingsElement open{std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name)), {}};
             for (auto** a = attributes; *a != nullptr; a += 2)
-                open.element->setAttribute (juce::Identifier (juce::String::fromUTF8 (a[0])), juce::String::fromUTF8 (a[1]));
+                open.element->setAttribute (juce::Identifier (juce::String::fromUTF8 (a[0])),
+                                            juce::String::fromUTF8 (a[1]));
             openElements.push_back (std::move (open));
         }
     }
@@ -174,8 +177,8 @@ public:
         if (problem.isNotEmpty() || !inEntry || values == nullptr)
             return;
         inCdata = false;
-        openElements.back().children.emplace_back (
-            juce::XmlElement::createTextElement (juce::String::fromUTF8 (cdata.data(), static_cast<int> (cdata.size()))));
+        openElements.back().children.emplace_back (juce::XmlElement::createTextElement (
+            juce::String::fromUTF8 (cdata.data(), static_cast<int> (cdata.size()))));
         cdata.clear();
     }
 
@@ -224,7 +227,8 @@ private:
                 attributeNames.emplace (a[0]);
                 if (static_cast<int> (attributeNames.size()) > kMaxSettingsAttributeNames)
                 {
-                    fail ("more than " + juce::String (kMaxSettingsAttributeNames) + " different attribute names");
+                    fail ("more than " + juce::String (kMaxSettingsAttributeNames) +
+                          " different attribute names");
                     return false;
                 }
             }
@@ -277,7 +281,8 @@ private:
     // bytes as the entry took in the file (the framework's stream grows a megabyte at a time).
     juce::String oneLine (const juce::XmlElement& element) const
     {
-        const auto entryBytes = XML_GetCurrentByteIndex (parser) + XML_GetCurrentByteCount (parser) - entryStart;
+        const auto entryBytes =
+            XML_GetCurrentByteIndex (parser) + XML_GetCurrentByteCount (parser) - entryStart;
         juce::MemoryOutputStream text (static_cast<size_t> (juce::jmax (XML_Index{0}, entryBytes)) + 64);
         element.writeTo (text, juce::XmlElement::TextFormat().singleLine().withoutHeader());
         return text.toUTF8();
@@ -294,7 +299,8 @@ private:
     }
 
     // Each added at the front, last first: appending would walk the list every time.
-    static void adoptChildren (juce::XmlElement& parent, std::vector<std::unique_ptr<juce::XmlElement>>& children)
+    static void adoptChildren (juce::XmlElement& parent,
+                               std::vector<std::unique_ptr<juce::XmlElement>>& children)
     {
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             parent.prependChildElement (it->release());
@@ -337,7 +343,8 @@ void writeSettingsText (const juce::StringPairArray& values, juce::OutputStream&
 juce::Result readSettingsText (const void* data, size_t size, SettingsValues* values)
 {
     if (size > static_cast<size_t> (kMaxSettingsFileBytes))
-        return juce::Result::fail ("larger than " + juce::File::descriptionOfSizeInBytes (kMaxSettingsFileBytes));
+        return juce::Result::fail ("larger than " +
+                                   juce::File::descriptionOfSizeInBytes (kMaxSettingsFileBytes));
     // The declared encoding is overridden: the file is UTF-8, as the framework read it.
     const XML_Parser parser = XML_ParserCreate ("UTF-8");
     if (parser == nullptr)
@@ -350,7 +357,8 @@ juce::Result readSettingsText (const void* data, size_t size, SettingsValues* va
     XML_SetCdataSectionHandler (parser, SettingsReader::onCdataStart, SettingsReader::onCdataEnd);
     XML_SetStartDoctypeDeclHandler (parser, SettingsReader::onDoctype);
     XML_SetProcessingInstructionHandler (parser, SettingsReader::onInstruction);
-    const auto status = XML_Parse (parser, static_cast<const char*> (data), static_cast<int> (size), XML_TRUE);
+    const auto status =
+        XML_Parse (parser, static_cast<const char*> (data), static_cast<int> (size), XML_TRUE);
     auto problem = reader.problem;
     if (problem.isEmpty() && status != XML_STATUS_OK)
         problem = juce::String (XML_ErrorString (XML_GetErrorCode (parser))) + " at line " +

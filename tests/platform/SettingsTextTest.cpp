@@ -140,10 +140,13 @@ TEST_F (SettingsText, ShapesNoWriterMakesAreSetAsideAndTold)
     constexpr int kPerEntry = sx::kMaxSettingsAttributes - 2; // beside "name" and "val"
     std::string manyNames = "<PROPERTIES>";
     for (int i = 0; 2 + i * kPerEntry <= sx::kMaxSettingsAttributeNames; ++i)
-        manyNames += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"\"" + emptyAttributes ("n", i * kPerEntry, kPerEntry) + "/>";
+        manyNames += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"\"" +
+                     emptyAttributes ("n", i * kPerEntry, kPerEntry) + "/>";
     manyNames += "</PROPERTIES>";
-    const juce::String tooMany = "more than " + juce::String (sx::kMaxSettingsAttributes) + " attributes on one element";
-    const juce::String tooManyNames = "more than " + juce::String (sx::kMaxSettingsAttributeNames) + " different attribute names";
+    const juce::String tooMany =
+        "more than " + juce::String (sx::kMaxSettingsAttributes) + " attributes on one element";
+    const juce::String tooManyNames =
+        "more than " + juce::String (sx::kMaxSettingsAttributeNames) + " different attribute names";
     const juce::String notText = "a key or value in base64 that holds no text";
     const struct
     {
@@ -152,16 +155,22 @@ TEST_F (SettingsText, ShapesNoWriterMakesAreSetAsideAndTold)
         juce::String problem;
     } cases[] = {
         {"one attribute too many on an entry",
-         "<PROPERTIES><VALUE name=\"k\" val=\"v\"" + emptyAttributes ("a", 0, sx::kMaxSettingsAttributes - 1) + "/></PROPERTIES>",
+         "<PROPERTIES><VALUE name=\"k\" val=\"v\"" +
+             emptyAttributes ("a", 0, sx::kMaxSettingsAttributes - 1) + "/></PROPERTIES>",
          tooMany},
         {"one attribute too many on an element inside a value",
-         "<PROPERTIES><VALUE name=\"k\"><x" + emptyAttributes ("a", 0, sx::kMaxSettingsAttributes + 1) + "/></VALUE></PROPERTIES>",
+         "<PROPERTIES><VALUE name=\"k\"><x" + emptyAttributes ("a", 0, sx::kMaxSettingsAttributes + 1) +
+             "/></VALUE></PROPERTIES>",
          tooMany},
         {"more attribute names than the limit", manyNames, tooManyNames},
-        {"a value that is not base64", "<PROPERTIES><VALUE name=\"k\" valBase64=\"YWJj!\"/></PROPERTIES>", notText},
-        {"a key whose base64 is cut short", "<PROPERTIES><VALUE nameBase64=\"YWJ\" val=\"v\"/></PROPERTIES>", notText},
-        {"a value whose base64 holds a NUL", "<PROPERTIES><VALUE name=\"k\" valBase64=\"YQBi\"/></PROPERTIES>", notText},
-        {"a value whose base64 holds no UTF-8", "<PROPERTIES><VALUE name=\"k\" valBase64=\"/w==\"/></PROPERTIES>", notText},
+        {"a value that is not base64", "<PROPERTIES><VALUE name=\"k\" valBase64=\"YWJj!\"/></PROPERTIES>",
+         notText},
+        {"a key whose base64 is cut short", "<PROPERTIES><VALUE nameBase64=\"YWJ\" val=\"v\"/></PROPERTIES>",
+         notText},
+        {"a value whose base64 holds a NUL",
+         "<PROPERTIES><VALUE name=\"k\" valBase64=\"YQBi\"/></PROPERTIES>", notText},
+        {"a value whose base64 holds no UTF-8",
+         "<PROPERTIES><VALUE name=\"k\" valBase64=\"/w==\"/></PROPERTIES>", notText},
     };
     for (const auto& c : cases)
     {
@@ -193,11 +202,13 @@ TEST_F (SettingsText, FilesWrittenBeforeReadAsTheFrameworkReadsThem)
         "<a>  <b/>\n  <c> x </c></a>",
         "<a><![CDATA[<raw> & ]]> after</a>",
         "<a><!-- a comment --><b/></a>",
-        juce::String::fromUTF8 ("<a t=\"tab\tand\nline\">line one\nline\ttwo\r\nthree\rfour caf\xc3\xa9 \xf0\x9f\x98\x80</a>"),
+        juce::String::fromUTF8 (
+            "<a t=\"tab\tand\nline\">line one\nline\ttwo\r\nthree\rfour caf\xc3\xa9 \xf0\x9f\x98\x80</a>"),
     };
     // As many attributes on an element, and attribute names in the file, as the reader takes: the
     // values above use six names ("name", "val", "version", "b", "c" and "t").
-    for (int first = 0, left = sx::kMaxSettingsAttributeNames - 6; left > 0; first += sx::kMaxSettingsAttributes)
+    for (int first = 0, left = sx::kMaxSettingsAttributeNames - 6; left > 0;
+         first += sx::kMaxSettingsAttributes)
     {
         const int count = std::min (left, sx::kMaxSettingsAttributes);
         values.add ("<x" + juce::String (emptyAttributes ("a", first, count)) + "/>");
@@ -218,7 +229,8 @@ TEST_F (SettingsText, FilesWrittenBeforeReadAsTheFrameworkReadsThem)
     ASSERT_EQ (byFramework.getAllProperties().size(), values.size());
     EXPECT_EQ (ours.getAllProperties(), byFramework.getAllProperties());
     for (int i = 0; i < values.size(); ++i)
-        EXPECT_EQ (ours.getValue ("key" + juce::String (i)), byFramework.getValue ("key" + juce::String (i))) << values[i];
+        EXPECT_EQ (ours.getValue ("key" + juce::String (i)), byFramework.getValue ("key" + juce::String (i)))
+            << values[i];
 }
 
 // As many values as the reader takes, each of text XML cannot carry, in a file within a few
@@ -238,24 +250,28 @@ TEST_F (SettingsText, TheLargestFileTheWriterMakesReadsBack)
         // In one insert: setting them one by one walks every key each time.
         std::map<juce::String, juce::String> values;
         for (int i = 0; i < sx::kMaxSettingsValues; ++i)
-            values["key" + juce::String (i).paddedLeft ('0', 5)] = juce::String::repeatedString (unit, units) + juce::String (i);
+            values["key" + juce::String (i).paddedLeft ('0', 5)] =
+                juce::String::repeatedString (unit, units) + juce::String (i);
         settings.getAllProperties().addMap (values);
         settings.setNeedsToBeSaved (true);
         ASSERT_TRUE (sx::saveSettings (settings).wasOk());
         // The last value takes what room is left.
         const auto room = sx::kMaxSettingsFileBytes - file.getSize() - 4096;
         const auto last = "key" + juce::String (sx::kMaxSettingsValues - 1).paddedLeft ('0', 5);
-        settings.setValue (last, settings.getValue (last) + juce::String::repeatedString (unit, static_cast<int> (room / 8)));
+        settings.setValue (last, settings.getValue (last) +
+                                     juce::String::repeatedString (unit, static_cast<int> (room / 8)));
         const auto saved = sx::saveSettings (settings);
         ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
         EXPECT_GT (file.getSize(), sx::kMaxSettingsFileBytes - 8192);
         for (int i = 0; i < settings.getAllProperties().size(); ++i)
-            expected[settings.getAllProperties().getAllKeys()[i]] = settings.getAllProperties().getAllValues()[i];
+            expected[settings.getAllProperties().getAllKeys()[i]] =
+                settings.getAllProperties().getAllValues()[i];
 
         settings.setValue ("one more", "x");
         const auto refused = sx::saveSettings (settings, sx::SettingsFailureTelling::toldByCaller);
-        EXPECT_EQ (refused.getErrorMessage(), "The settings cannot be saved, as the file would not read back (more than " +
-                                                  juce::String (sx::kMaxSettingsValues) + " entries).");
+        EXPECT_EQ (refused.getErrorMessage(),
+                   "The settings cannot be saved, as the file would not read back (more than " +
+                       juce::String (sx::kMaxSettingsValues) + " entries).");
     }
     sx::SettingsFile again (options);
     EXPECT_FALSE (again.getCheck().wasDamaged()) << again.getCheck().problem;
