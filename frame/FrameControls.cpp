@@ -44,7 +44,7 @@ private:
     juce::Component::SafePointer<juce::Component> component;
 };
 
-void saveSetting (juce::ApplicationProperties* settings, const char* key, bool value)
+void saveSetting (sx::ApplicationSettings* settings, const char* key, bool value)
 {
     if (settings == nullptr || settings->getUserSettings() == nullptr)
         return;

@@ -40,7 +40,7 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String(
 {
     mainComponent = this;
     setMainComponent (this);
-    settings = std::make_unique<juce::ApplicationProperties>();
+    settings = std::make_unique<sx::ApplicationSettings>();
     setLayerHost (this);
     if (getLayerUiFactory() == nullptr)
         setLayerUiFactory (&panelFactory);
@@ -161,7 +161,7 @@ void GenericAppComponent::releaseImages()
     hiResResult.reset();
 }
 
-juce::PropertiesFile* GenericAppComponent::getUserSettings() const
+sx::SettingsFile* GenericAppComponent::getUserSettings() const
 {
     return settings != nullptr ? settings->getUserSettings() : nullptr;
 }
@@ -182,8 +182,8 @@ void GenericAppComponent::startUp()
     const auto appName = getApplicationName();
     sx::setHostNames ({appName, getResourcePackName()});
 
-    // The settings files pass the guard before the framework reads them; a damaged one is moved
-    // aside and the user hears of it once start-up is complete (of one found later, at once).
+    // The settings files are read through the guard; a damaged one is moved aside and the user
+    // hears of it once start-up is complete (of one found later, at once).
     juce::Component::SafePointer<GenericAppComponent> self (this);
     sx::setSettingsDamageListener (
         [self] (const juce::String& message)
@@ -200,11 +200,6 @@ void GenericAppComponent::startUp()
         });
     const auto mainOptions = sx::settingsFileOptions (appName, appName);
     const auto defaultsOptions = sx::settingsFileOptions (appName + "_DefaultLayerSettings", appName);
-    for (const auto& options : {mainOptions, defaultsOptions})
-        sx::guardSettingsFile (options.getDefaultFile());
-    // The remembered folders and choices, read now with the others rather than by the first open
-    // panel.
-    sx::setUserSettingsStore (std::make_shared<sx::PropertiesFileSettingsStore> (sx::userDefaultsFile()));
     if (settingsSaveNotice == nullptr)
         settingsSaveNotice = std::make_unique<SettingsSaveNotice> (
             [this] (const juce::String& title, const juce::String& message) { showErrorAlert (title, message); });
@@ -212,20 +207,18 @@ void GenericAppComponent::startUp()
     settingsAutoSave.reset();
     defaultSettingsAutoSave.reset();
     settings->setStorageParameters (mainOptions);
-    // The framework reads a second, "common" file as the fallback of the user's, and on this
-    // system both are the one file: a key removed later (the undo count a newly opened document
-    // clears) would read back the value it had at start-up. Every key lives in the user's file.
-    getUserSettings()->setFallbackPropertySet (nullptr);
     auto* values = getUserSettings();
     settingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*values);
     useImageLocation = values->getBoolValue ("useImageLocation", true);
     lastVersionNumber = values->getIntValue ("lastVersionNumber", 0);
     values->setValue ("lastVersionNumber", kVersionNumber);
 
-    defaultSettings = std::make_unique<juce::ApplicationProperties>();
+    defaultSettings = std::make_unique<sx::ApplicationSettings>();
     defaultSettings->setStorageParameters (defaultsOptions);
-    defaultSettings->getUserSettings()->setFallbackPropertySet (nullptr);
     defaultSettingsAutoSave = std::make_unique<sx::SettingsAutoSave> (*defaultSettings->getUserSettings());
+    // The remembered folders and choices, read now with the others rather than by the first open
+    // panel.
+    sx::setUserSettingsStore (std::make_shared<sx::PropertiesFileSettingsStore> (sx::userDefaultsFile()));
 
     layerManager = std::make_unique<LayerManager>();
     layerManager->setCallback (this);
@@ -244,7 +237,7 @@ void GenericAppComponent::startUp()
     // A window that will draw through OpenGL has its driver loaded beside the building. Loading
     // holds the C library's loader lock, which every new thread waits for: the artwork's threads
     // above start first.
-    if (mainWindow != nullptr && sx::isOpenGLViewEnabled (values))
+    if (mainWindow != nullptr && sx::isOpenGLViewEnabled (&values->propertySet()))
         sx::startOpenGLWarmUp();
     sx::launchMark ("start-up: effect made");
 

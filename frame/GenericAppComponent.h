@@ -400,7 +400,7 @@ public:
 
     // The kit's view of the frame.
     juce::Component& asComponent() override { return *this; }
-    juce::ApplicationProperties& getApplicationProperties() override { return *settings; }
+    sx::ApplicationSettings& getApplicationProperties() override { return *settings; }
     SxKitCanvas* getCanvas() override;
     juce::Component* getMainWindow() override { return mainWindow; }
     juce::Component* getEffectControlComponent() override { return effectControlComponent; }
@@ -636,10 +636,10 @@ public:
 
     //----------------------------------------------------------------------------------------------
     // Members other Parts read.
-    juce::ApplicationProperties* getSettings() const { return settings.get(); }
-    juce::ApplicationProperties* getDefaultSettings() const { return defaultSettings.get(); }
+    sx::ApplicationSettings* getSettings() const { return settings.get(); }
+    sx::ApplicationSettings* getDefaultSettings() const { return defaultSettings.get(); }
     // The main settings file's values (null before startUp).
-    juce::PropertiesFile* getUserSettings() const;
+    sx::SettingsFile* getUserSettings() const;
     LayerManager* getLayerManager() const { return layerManager.get(); }
     GenericAppDocument* getDocument() const { return document; }
     bool areControlsEnabled() const { return controlsEnabled; }
@@ -657,9 +657,9 @@ protected:
     void restoreFrameControls() override;
     void refreshCommandStates() override;
 
-    // Both written only through sx::saveSettings (their options bar the framework's own writer).
-    std::unique_ptr<juce::ApplicationProperties> settings;
-    std::unique_ptr<juce::ApplicationProperties> defaultSettings;
+    // Both read through sx::SettingsFile and written only through sx::saveSettings.
+    std::unique_ptr<sx::ApplicationSettings> settings;
+    std::unique_ptr<sx::ApplicationSettings> defaultSettings;
     // Tells the person once in a session when settings cannot be kept.
     std::unique_ptr<SettingsSaveNotice> settingsSaveNotice;
     // The delayed saves of the two, and their last saves when the component goes (before them).

@@ -191,8 +191,9 @@ void InitializeCompleteMessage::messageCallback()
     sx::launchMark ("initialise-complete message");
     app->getMainComponent()->initialiseComplete();
     sx::waitForOpenGLWarmUp();
+    auto* settings = app->getMainComponent()->getUserSettings();
     if (auto* window = app->getMainWindow())
-        if (sx::attachOpenGLView (getMainOpenGLContext(), *window, app->getMainComponent()->getUserSettings(),
+        if (sx::attachOpenGLView (getMainOpenGLContext(), *window, settings != nullptr ? &settings->propertySet() : nullptr,
                                   sx::warmedUpOpenGLDriver()))
             sx::launchMark ("initialise-complete: OpenGL attached");
     app->getMainComponent()->tellStartUpProblems();

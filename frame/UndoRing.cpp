@@ -13,7 +13,7 @@ void GenericAppComponent::pushUndoState()
         return;
     undoRing.push (makeUndoSnapshot (*layerManager, isLayeredMode()));
     if (auto* values = getUserSettings())
-        countUndoPush (*values);
+        countUndoPush (values->propertySet());
 }
 
 void GenericAppComponent::noteDocumentOpened (const juce::File& file)

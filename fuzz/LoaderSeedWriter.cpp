@@ -5,12 +5,14 @@
 #include "imaging/SxImageBlob.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxPropertySet.h"
+#include "platform/SettingsText.h"
 #include "support/PhotoFixtures.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -58,6 +60,41 @@ int main (int argc, char** argv)
         scratch.loadFileAsData (bytes);
         write (root.getChildFile ("settings_file"), name, bytes);
         scratch.deleteFile();
+    }
+    // The program's own writer: text XML cannot carry (kept in base64), line ends, past U+FFFF, text
+    // that reads as XML; a value kept as an element with CDATA and a comment, as earlier versions
+    // could have it; and the shapes that made the framework's loader slow, small here: references,
+    // many keys, many attribute names (past the reader's limit), one element with too many.
+    {
+        juce::StringPairArray values;
+        values.set ("ImagePath", juce::String ("/home/someone/trip") + juce::String::charToString (1) + "/beach.jpg");
+        values.set ("lines", "one\r\ntwo\rthree\n\tfour");
+        values.set ("faces", juce::String::charToString (0x1f600) + juce::String::charToString (0xffff));
+        values.set (juce::String::charToString (0x1b) + "key", "<b  a='1'>x &amp; y</b>");
+        juce::MemoryOutputStream text;
+        sx::writeSettingsText (values, text);
+        write (root.getChildFile ("settings_file"), "program.plist", text.getData(), text.getDataSize());
+    }
+    const auto writeText = [&] (const char* name, const std::string& text)
+    { write (root.getChildFile ("settings_file"), name, text.data(), text.size()); };
+    writeText ("element.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"look\">\n"
+                                "    <plist version=\"1.0\"><dict><key>a</key><string>x<![CDATA[<&>]]><!-- c -->y</string></dict></plist>\n"
+                                "  </VALUE>\n  <VALUE name=\"space\"> <![CDATA[ ]]> </VALUE>\n</PROPERTIES>\n");
+    {
+        std::string references = "<PROPERTIES><VALUE name=\"r\" val=\"", keys = "<PROPERTIES>", names = "<PROPERTIES>";
+        for (int i = 0; i < 200; ++i)
+        {
+            references += "&amp;&#1073;&#x1F600;";
+            keys += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>";
+            names += "<VALUE name=\"n" + std::to_string (i) + "\" a" + std::to_string (i) + "=\"\"/>";
+        }
+        writeText ("references.plist", references + "\"/></PROPERTIES>");
+        writeText ("keys.plist", keys + "</PROPERTIES>");
+        writeText ("names.plist", names + "</PROPERTIES>");
+        std::string wide = "<PROPERTIES><VALUE name=\"w\"";
+        for (int i = 0; i < 20; ++i)
+            wide += " a" + std::to_string (i) + "=\"\"";
+        writeText ("wide.plist", wide + "/></PROPERTIES>");
     }
 
     // Property sets: the XML list (with an image) and the key/value stream, behind the selector byte.

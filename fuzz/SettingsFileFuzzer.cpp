@@ -1,20 +1,37 @@
-// libFuzzer entry over the settings file guard: what passes the check goes on to the framework's
-// XML parser and to the framework's properties reader, as start-up would give it.
+// libFuzzer entry over the settings file reader: each input is read as start-up reads a settings
+// file (the guard, then the program's reader into the values); what it takes is written again by
+// the program's writer and must read back to the same values.
 #include "platform/SettingsFiles.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (sx::checkSettingsData (data, size).failed())
-        return 0;
     static const juce::File file =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sx-fuzz-settings.plist");
     file.replaceWithData (data, size);
     juce::PropertiesFile::Options options;
     options.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile properties (file, options);
-    volatile int sink = properties.getAllProperties().size();
-    (void) sink;
+    sx::SettingsFile settings (file, options);
+    // The guard keeps a damaged file beside it; the next input starts from a clean folder.
+    if (settings.getCheck().keptAs != juce::File())
+        settings.getCheck().keptAs.deleteFile();
+    if (settings.getCheck().wasDamaged())
+        return 0;
+
+    juce::MemoryOutputStream written;
+    sx::writeSettingsText (settings.getAllProperties(), written);
+    sx::SettingsValues again;
+    if (sx::readSettingsText (written.getData(), written.getDataSize(), &again).failed())
+        __builtin_trap(); // the writer made what the reader refuses
+    const auto& values = settings.getAllProperties();
+    if (static_cast<int> (again.size()) != values.size())
+        __builtin_trap();
+    for (int i = 0; i < values.size(); ++i)
+    {
+        const auto found = again.find (values.getAllKeys()[i]);
+        if (found == again.end() || found->second != values.getAllValues()[i])
+            __builtin_trap(); // a value that does not read back as it was
+    }
     return 0;
 }

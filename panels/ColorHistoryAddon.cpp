@@ -24,34 +24,29 @@ juce::File ColorHistoryAddon::getSettingsFile() const
     return sx::paths::dataFolder (appName).getChildFile ("Color History.plist");
 }
 
-std::unique_ptr<juce::PropertiesFile> ColorHistoryAddon::openSettings (sx::SettingsFileCheck* check) const
+std::unique_ptr<sx::SettingsFile> ColorHistoryAddon::openSettings() const
 {
-    // The framework's reader has no limits of its own: the file passes the settings guard first,
-    // and a damaged one is kept aside so that the history starts empty.
-    const auto guarded = sx::guardSettingsFile (getSettingsFile());
-    if (check != nullptr)
-        *check = guarded;
+    // A damaged file is kept aside, so that the history starts empty.
     juce::PropertiesFile::Options options;
     options.applicationName = "Color History";
     options.filenameSuffix = "plist";
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = -1;
-    return std::make_unique<juce::PropertiesFile> (getSettingsFile(), options);
+    return std::make_unique<sx::SettingsFile> (getSettingsFile(), options);
 }
 
 sx::SettingsFileCheck ColorHistoryAddon::load()
 {
     colours.clear();
     // A missing file reads as one without keys, and nothing is written back.
-    sx::SettingsFileCheck check;
-    auto file = openSettings (&check);
+    auto file = openSettings();
     for (int i = 0; i < capacity; ++i)
         colours.push_back (sx::joinColorChannels (file->getIntValue (slotKey ("red", i)),
                                                   file->getIntValue (slotKey ("green", i)),
                                                   file->getIntValue (slotKey ("blue", i)),
                                                   file->getIntValue (slotKey ("alpha", i))));
-    return check;
+    return file->getCheck();
 }
 
 void ColorHistoryAddon::save()

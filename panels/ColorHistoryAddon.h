@@ -49,7 +49,7 @@ public:
     juce::File getSettingsFile() const;
 
 private:
-    std::unique_ptr<juce::PropertiesFile> openSettings (sx::SettingsFileCheck* check = nullptr) const;
+    std::unique_ptr<sx::SettingsFile> openSettings() const;
 
     juce::String appName;
     std::vector<SxPackedColor> colours;

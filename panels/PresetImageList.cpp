@@ -17,7 +17,7 @@ juce::Component::SafePointer<SxCallOutBox> currentHoverBox;
 
 namespace
 {
-juce::PropertiesFile* userSettings()
+sx::SettingsFile* userSettings()
 {
     auto* host = getMainComponent();
     return host != nullptr ? host->getApplicationProperties().getUserSettings() : nullptr;

@@ -35,7 +35,7 @@ std::vector<Category> readCategories (bool projectMode)
     return categories;
 }
 
-juce::PropertiesFile* categoryUserSettings()
+sx::SettingsFile* categoryUserSettings()
 {
     auto* host = getMainComponent();
     return host != nullptr ? host->getApplicationProperties().getUserSettings() : nullptr;

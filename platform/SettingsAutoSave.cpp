@@ -4,7 +4,7 @@
 
 namespace sx
 {
-SettingsAutoSave::SettingsAutoSave (juce::PropertiesFile& file, int delay) : settings (file), delayMs (delay)
+SettingsAutoSave::SettingsAutoSave (SettingsFile& file, int delay) : settings (file), delayMs (delay)
 {
     jassert (delayMs > 0);
     settings.addChangeListener (this);

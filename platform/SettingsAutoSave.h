@@ -4,7 +4,7 @@
 // still waits when the SettingsAutoSave goes (at quit) is written then. A save the disk refuses
 // leaves the file as it was and the values waiting; the next change, explicit save or the last
 // save tries again. Message thread only; the settings file must outlive it.
-#include <juce_data_structures/juce_data_structures.h>
+#include "platform/SettingsFiles.h"
 
 namespace sx
 {
@@ -14,7 +14,7 @@ public:
     // As long as the framework waited before saving.
     static constexpr int kDefaultDelayMs = 3000;
 
-    explicit SettingsAutoSave (juce::PropertiesFile& settings, int delayMs = kDefaultDelayMs);
+    explicit SettingsAutoSave (SettingsFile& settings, int delayMs = kDefaultDelayMs);
     ~SettingsAutoSave() override;
 
     SettingsAutoSave (const SettingsAutoSave&) = delete;
@@ -27,7 +27,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
 
-    juce::PropertiesFile& settings;
+    SettingsFile& settings;
     const int delayMs;
 };
 } // namespace sx

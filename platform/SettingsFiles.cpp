@@ -5,7 +5,6 @@
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/SettingsSaveFailures.h"
-#include "platform/XmlGuard.h"
 
 #include <sys/stat.h>
 
@@ -37,13 +36,7 @@ juce::String SettingsFileCheck::describe (const juce::File& file) const
 
 juce::Result checkSettingsData (const void* data, size_t size)
 {
-    XmlLimits limits;
-    limits.maxBytes = static_cast<size_t> (kMaxSettingsFileBytes);
-    limits.maxDepth = kMaxSettingsDepth;
-    limits.maxElements = 4 * kMaxSettingsValues;
-    limits.maxRootChildren = kMaxSettingsValues;
-    limits.rootName = "PROPERTIES";
-    return checkXmlText (data, size, limits);
+    return readSettingsText (data, size, nullptr);
 }
 
 namespace
@@ -64,9 +57,34 @@ ListenerSlot<SettingsDamageListener>& settingsDamageListener()
 }
 } // namespace
 
+SettingsFileCheck readSettingsFile (const juce::File& file, SettingsValues& values)
+{
+    const auto check = guardSettingsFile (file, kMaxSettingsFileBytes,
+                                          [&values] (const void* data, size_t size)
+                                          { return readSettingsText (data, size, &values); });
+    if (check.wasDamaged())
+        values.clear();
+    return check;
+}
+
 SettingsFileCheck guardSettingsFile (const juce::File& file)
 {
     return guardSettingsFile (file, kMaxSettingsFileBytes, checkSettingsData);
+}
+
+SettingsFile::SettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options)
+    : juce::PropertiesFile (juce::File(), options), location (file)
+{
+    SettingsValues values;
+    check = readSettingsFile (location, values);
+    // One insert for them all: the framework's set() walks every key for each value.
+    const juce::ScopedLock lock (getLock());
+    getAllProperties().addMap (values);
+}
+
+SettingsFile::SettingsFile (const juce::PropertiesFile::Options& options)
+    : SettingsFile (options.getDefaultFile(), options)
+{
 }
 
 SettingsFileCheck guardSettingsFile (const juce::File& file, juce::int64 maxBytes,
@@ -130,30 +148,17 @@ SettingsFileCheck setSettingsFileAside (const juce::File& file, const juce::Stri
     return check;
 }
 
-bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
+bool saveSettingsFile (SettingsFile& settings, juce::String& error)
 {
     const juce::ScopedLock lock (settings.getLock());
     if (!settings.needsToBeSaved())
         return true;
     settings.setNeedsToBeSaved (false);
 
-    // The framework's layout: a value that reads as XML is kept as an element of its own.
-    juce::XmlElement document ("PROPERTIES");
-    const auto& values = settings.getAllProperties();
-    for (int i = 0; i < values.size(); ++i)
-    {
-        auto* entry = document.createNewChildElement ("VALUE");
-        entry->setAttribute ("name", values.getAllKeys()[i]);
-        if (auto element = juce::parseXML (values.getAllValues()[i]))
-            entry->addChildElement (element.release());
-        else
-            entry->setAttribute ("val", values.getAllValues()[i]);
-    }
-
     // What the reader would refuse (it moves such a file aside at the next start, and every value
     // in it with the file) is not written: the file on the disk keeps what it held.
     juce::MemoryOutputStream text;
-    document.writeTo (text);
+    writeSettingsText (settings.getAllProperties(), text);
     if (const auto readable = checkSettingsData (text.getData(), text.getDataSize()); readable.failed())
     {
         error = "The settings cannot be saved, as the file would not read back (" + readable.getErrorMessage() + ").";
@@ -178,7 +183,7 @@ bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error)
         error);
 }
 
-juce::Result saveSettings (juce::PropertiesFile& settings, SettingsFailureTelling telling)
+juce::Result saveSettings (SettingsFile& settings, SettingsFailureTelling telling)
 {
     const juce::ScopedLock lock (settings.getLock());
     juce::String error;
@@ -188,11 +193,5 @@ juce::Result saveSettings (juce::PropertiesFile& settings, SettingsFailureTellin
     if (telling == SettingsFailureTelling::reported)
         reportSettingsSaveFailure ({"the settings", settings.getFile(), error});
     return juce::Result::fail (error);
-}
-
-juce::Result saveSettings (juce::ApplicationProperties& settings)
-{
-    auto* values = settings.getUserSettings();
-    return values != nullptr ? saveSettings (*values) : juce::Result::ok();
 }
 } // namespace sx

@@ -1,22 +1,27 @@
 #pragma once
 // The application's settings files: framework properties files in the framework's XML layout
-// (root "PROPERTIES", one "VALUE" element per key with "name" and "val"), named "<name>.plist" in
-// the application's settings folder (sx::paths::settingsFolder), which stands in for the
-// product's folder under the user's Application Support folder.
+// (root "PROPERTIES", one "VALUE" element per key with "name" and "val"; see SettingsText for what
+// the program adds), named "<name>.plist" in the application's settings folder
+// (sx::paths::settingsFolder), which stands in for the product's folder under the user's
+// Application Support folder.
 //
 // The framework's reader has no limits of its own (it recurses per nested element, loops on some
-// malformed text, inflates its compressed binary form without bound, and adds values in quadratic
-// time), so every settings file passes guardSettingsFile before the framework opens it.
+// malformed text, inflates its compressed binary form without bound, and takes time that grows
+// with the square of the file), and its writer makes files it cannot read back. Every settings
+// file is read by SettingsFile, through guardSettingsFile's checks and the program's own reader,
+// and written by saveSettingsFile; the framework's PropertiesFile only holds the values.
+#include "platform/SettingsText.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 
 namespace sx
 {
-// Options for the settings file "<fileName>.plist" in the settings folder of folderAppName, kept
-// in the framework's XML layout. The framework never writes such a file itself (its save() and
-// saveIfNeeded() return false, and neither its timer nor its destructor writes): saveSettings
-// does, and a SettingsAutoSave makes the save after a change.
+// Options for a SettingsFile over "<fileName>.plist" in the settings folder of folderAppName. The
+// framework never writes such a file itself (its save() and saveIfNeeded() return false, and
+// neither its timer nor its destructor writes): saveSettings does, and a SettingsAutoSave makes
+// the save after a change.
 juce::PropertiesFile::Options settingsFileOptions (const juce::String& fileName,
                                                    const juce::String& folderAppName);
 
@@ -34,15 +39,13 @@ struct SettingsFileCheck
     juce::String describe (const juce::File& file) const;
 };
 
-// Limits of a settings file the program accepts.
-inline constexpr juce::int64 kMaxSettingsFileBytes = juce::int64{8} << 20;
-inline constexpr int kMaxSettingsValues = 20000;
-inline constexpr int kMaxSettingsDepth = 32;
-
-// Checks the file the framework is about to read: a regular file of at most
-// kMaxSettingsFileBytes, well-formed XML (the binary forms are refused) with the root
-// "PROPERTIES", at most kMaxSettingsValues entries and kMaxSettingsDepth levels. A file that
-// fails is set aside (setSettingsFileAside) so that the program starts with defaults.
+// Reads a settings file into values: a regular file of at most kMaxSettingsFileBytes whose text
+// readSettingsText takes (well-formed XML, the binary forms refused, with the root "PROPERTIES"
+// and within the limits of SettingsText.h). A file that fails is set aside
+// (setSettingsFileAside), so that the program starts with defaults, and values holds nothing; an
+// absent file reads as one without values.
+SettingsFileCheck readSettingsFile (const juce::File& file, SettingsValues& values);
+// The same, for the check alone.
 SettingsFileCheck guardSettingsFile (const juce::File& file);
 // The same guard for a list of the program's own in another layout: a regular file of at most
 // maxBytes whose bytes checkContents accepts.
@@ -63,14 +66,60 @@ void setSettingsDamageListener (SettingsDamageListener listener);
 // The same check without touching the file: ok or what is wrong.
 juce::Result checkSettingsData (const void* data, size_t size);
 
-// Writes the values of an XML settings file over it when they changed since it was read or last
-// written, in the framework's layout but through writeFileReplacing: the framework's own save
-// does not count the bytes the disk takes and can leave a file cut short in place of the old one.
-// Values that would make a file the guard refuses (too large, too many) are not written either.
+// The values of a settings file, read by readSettingsFile when it is made (a damaged file is set
+// aside and told, and reads as empty) and written by saveSettingsFile. The framework's
+// PropertiesFile beneath holds the values (its getters and setters, lock and change messages are
+// this class's), but is made over no file at all and kept out of sight, so that its own loader
+// reads nothing and its own writer writes nothing.
+class SettingsFile : private juce::PropertiesFile
+{
+public:
+    SettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options);
+    // The file the options name.
+    explicit SettingsFile (const juce::PropertiesFile::Options& options);
+
+    // The settings file on the disk.
+    const juce::File& getFile() const noexcept { return location; }
+    // What the guard found when the file was read.
+    const SettingsFileCheck& getCheck() const noexcept { return check; }
+
+    // The values as a property set, for code that reads any set.
+    juce::PropertySet& propertySet() noexcept { return *this; }
+    const juce::PropertySet& propertySet() const noexcept { return *this; }
+
+    using juce::PropertiesFile::containsKey;
+    using juce::PropertiesFile::getAllProperties;
+    using juce::PropertiesFile::getBoolValue;
+    using juce::PropertiesFile::getDoubleValue;
+    using juce::PropertiesFile::getIntValue;
+    using juce::PropertiesFile::getLock;
+    using juce::PropertiesFile::getValue;
+    using juce::PropertiesFile::getXmlValue;
+    using juce::PropertiesFile::removeValue;
+    using juce::PropertiesFile::setValue;
+
+    // Whether values changed since the file was read or last written, and the change messages
+    // (sent on the message thread after each change) that a SettingsAutoSave listens to.
+    using juce::PropertiesFile::addChangeListener;
+    using juce::PropertiesFile::dispatchPendingMessages;
+    using juce::PropertiesFile::needsToBeSaved;
+    using juce::PropertiesFile::removeChangeListener;
+    using juce::PropertiesFile::setNeedsToBeSaved;
+
+private:
+    juce::File location;
+    SettingsFileCheck check;
+};
+
+// Writes the values of a settings file over it when they changed since it was read or last
+// written (writeSettingsText), through writeFileReplacing: the framework's own save does not
+// count the bytes the disk takes and can leave a file cut short in place of the old one, and
+// writes text it cannot read back. Values that would make a file the guard refuses (too large,
+// too many) are not written either.
 // The framework then sees nothing left to save, on failure too (so that it never writes the file
 // itself; the file on the disk stays as it was). False with a sentence in error when the folder
 // or the disk refuses.
-bool saveSettingsFile (juce::PropertiesFile& settings, juce::String& error);
+bool saveSettingsFile (SettingsFile& settings, juce::String& error);
 
 // Writes the values of a settings file opened with settingsFileOptions through saveSettingsFile
 // when they changed. On failure the file on the disk stays as it was, the values stay waiting for
@@ -82,9 +131,6 @@ enum class SettingsFailureTelling
     reported,     // through reportSettingsSaveFailure
     toldByCaller, // the caller tells the person (and the log) itself
 };
-juce::Result saveSettings (juce::PropertiesFile& settings,
+juce::Result saveSettings (SettingsFile& settings,
                            SettingsFailureTelling telling = SettingsFailureTelling::reported);
-// The same for the user's settings file of application properties set up with
-// settingsFileOptions.
-juce::Result saveSettings (juce::ApplicationProperties& settings);
 } // namespace sx

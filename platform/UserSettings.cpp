@@ -33,8 +33,7 @@ PropertiesFileSettingsStore::PropertiesFileSettingsStore (const juce::File& file
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = -1; // written by flush
     options.commonToAllUsers = false;
-    guardSettingsFile (file); // a damaged file is set aside and told
-    properties = std::make_unique<juce::PropertiesFile> (file, options);
+    properties = std::make_unique<SettingsFile> (file, options); // a damaged file is set aside and told
 }
 
 juce::String PropertiesFileSettingsStore::getValue (const juce::String& key)

@@ -6,7 +6,7 @@
 // userDefaultsFile(), read with its other settings files at start-up); until then the same file
 // is opened when first needed. Values are plain
 // strings; an absent key reads as the empty string. Message thread only.
-#include <juce_data_structures/juce_data_structures.h>
+#include "platform/SettingsFiles.h"
 
 #include <map>
 #include <memory>
@@ -34,7 +34,7 @@ private:
     std::map<juce::String, juce::String> values;
 };
 
-// Values in a framework properties file (XML, one VALUE element per key).
+// Values in a settings file (SettingsFile: XML, one VALUE element per key).
 class PropertiesFileSettingsStore : public UserSettingsStore
 {
 public:
@@ -46,7 +46,7 @@ public:
     void flush() override;
 
 private:
-    std::unique_ptr<juce::PropertiesFile> properties;
+    std::unique_ptr<SettingsFile> properties;
     bool unsaved = false; // changed since the last write that succeeded
 };
 

@@ -9,6 +9,7 @@
 // only the reactions that depend on its own controls (disableFrameControls and friends).
 #include "imaging/SxPackedColor.h"
 #include "model/SxBinding.h"
+#include "platform/ApplicationSettings.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,7 +98,7 @@ public:
 
     // The main settings; the kit reads and writes plain keys of getUserSettings() and saves the
     // file where it says so, through sx::saveSettings (the framework's own save writes nothing).
-    virtual juce::ApplicationProperties& getApplicationProperties() = 0;
+    virtual sx::ApplicationSettings& getApplicationProperties() = 0;
 
     // The canvas, or null before the frame has built it.
     virtual SxKitCanvas* getCanvas() = 0;

@@ -9,7 +9,7 @@
 
 namespace
 {
-juce::PropertiesFile* userSettings()
+sx::SettingsFile* userSettings()
 {
     auto* host = getMainComponent();
     return host != nullptr ? host->getApplicationProperties().getUserSettings() : nullptr;

@@ -68,17 +68,16 @@ protected:
     }
 
     // A value of the product's settings file as written so far (nothing while the file holds
-    // what the settings guard refuses: some of that stalls the framework's parser).
+    // what the settings reader refuses).
     juce::String setting (const juce::String& key)
     {
         juce::MemoryBlock bytes;
+        sx::SettingsValues values;
         if (!settingsFile().loadFileAsData (bytes) ||
-            sx::checkSettingsData (bytes.getData(), bytes.getSize()).failed())
+            sx::readSettingsText (bytes.getData(), bytes.getSize(), &values).failed())
             return {};
-        if (auto xml = juce::parseXML (bytes.toString()))
-            if (auto* entry = xml->getChildByAttribute ("name", key))
-                return entry->getStringAttribute ("val");
-        return {};
+        const auto found = values.find (key);
+        return found != values.end() ? found->second : juce::String();
     }
 
     // The last visible window of the process, waiting until it shows; empty when none does.

@@ -79,9 +79,9 @@ class MainWindow : public sxtest::ProductWindowFixture
 {
 protected:
     // The product's settings file as a later run reads it.
-    std::unique_ptr<juce::PropertiesFile> settingsFile()
+    std::unique_ptr<sx::SettingsFile> settingsFile()
     {
-        return std::make_unique<juce::PropertiesFile> (sx::settingsFileOptions ("Slatecraft", "Slatecraft"));
+        return std::make_unique<sx::SettingsFile> (sx::settingsFileOptions ("Slatecraft", "Slatecraft"));
     }
 };
 } // namespace

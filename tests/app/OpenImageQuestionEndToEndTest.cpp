@@ -137,7 +137,7 @@ protected:
     }
 
     GenericAppComponent* main = nullptr;
-    juce::PropertySet* values = nullptr;
+    sx::SettingsFile* values = nullptr;
     ChalkboardEffect* effect = nullptr;
     juce::File firstPhoto, otherPhoto;
 };

@@ -9,10 +9,12 @@
 #include "frame/PhotoPrinting.h"
 #include "support/CameraPhoto.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
 #include "ui/SxAlertComponent.h"
 #include "platform/SettingsFiles.h"
+#include "platform/UserSettings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -110,7 +112,7 @@ protected:
         return pumpUntil ([this] { return !main->isBusy(); });
     }
 
-    juce::PropertiesFile& values() { return *main->getUserSettings(); }
+    sx::SettingsFile& values() { return *main->getUserSettings(); }
 
     int alertsShown()
     {
@@ -608,4 +610,28 @@ TEST_F (PhotoDocument, PrintFitsTheResultToThePageInItsOrientation)
     EXPECT_EQ (printer->orientations, std::vector<juce::String> ({"4", "3"}));
     EXPECT_EQ (printer->sizes, std::vector<int> ({40, 30}));
     EXPECT_EQ (printer->printers, std::vector<juce::String> ({"", ""}));
+}
+
+// A photo whose file name (and folder) holds a control character is remembered like any other: the
+// settings files are written at once and read back with the name as it was.
+TEST_F (PhotoDocument, APhotoNamedWithAControlCharacterIsRememberedInTheSettings)
+{
+    const auto control = juce::String::charToString (1);
+    const auto trip = folder.child ("trip" + control + " 2019");
+    ASSERT_TRUE (trip.createDirectory());
+    const auto photoFile = sxtest::writeCameraPhoto (trip.getChildFile ("beach" + control + ".jpg"), 40, 30,
+                                                     "2019:08:07 06:05:04");
+    sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photoFile; });
+    sxtest::LogCapture log;
+    main->getPhoto();
+    ASSERT_TRUE (waitForRender());
+    ASSERT_EQ (main->getOriginalImage()->width, 40);
+
+    EXPECT_EQ (log.lastLineWith ("could not be saved"), "");
+    const auto saved = sx::saveSettings (values());
+    EXPECT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+    const sx::SettingsFile mainOnDisk (values().getFile(), {});
+    EXPECT_EQ (mainOnDisk.getValue ("ImagePath"), photoFile.getFullPathName());
+    const sx::SettingsFile defaultsOnDisk (sx::userDefaultsFile(), {});
+    EXPECT_EQ (defaultsOnDisk.getValue ("LastDirectory"), trip.getFullPathName());
 }

@@ -22,15 +22,14 @@ protected:
         ASSERT_TRUE (old.contains ("first.png"));
     }
 
-    juce::PropertiesFile& values() { return *main->getUserSettings(); }
+    sx::SettingsFile& values() { return *main->getUserSettings(); }
     juce::File file() { return sx::paths::settingsFolder ("Brightwell").getChildFile ("Brightwell.plist"); }
 
     // The value the settings file on the disk holds under the key.
     juce::String savedValue (const juce::String& key)
     {
-        const auto xml = juce::parseXML (file());
-        auto* entry = xml != nullptr ? xml->getChildByAttribute ("name", key) : nullptr;
-        return entry != nullptr ? entry->getStringAttribute ("val") : juce::String();
+        juce::PropertiesFile::Options options;
+        return sx::SettingsFile (file(), options).getValue (key);
     }
 
     juce::String old;

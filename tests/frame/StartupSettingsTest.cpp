@@ -151,7 +151,7 @@ TEST_F (StartupSettings, DefiningTheLookOnAFullDiskSaysItCannotBeSavedAndKeepsTh
     command (GenericAppComponent::kCommandDefineDefaults);
     juce::PropertiesFile::Options readOnly;
     readOnly.doNotSave = true;
-    const juce::PropertiesFile onDisk (file, readOnly);
+    const sx::SettingsFile onDisk (file, readOnly);
     EXPECT_EQ (onDisk.getValue ("startupLayerSettings"), defaults.getValue ("startupLayerSettings"));
     EXPECT_NE (file.loadFileAsString(), old);
 }

@@ -1,7 +1,7 @@
 // Settings files opened with settingsFileOptions on a disk that fills up: whether the save is one
 // the program asks for, the delayed one after a change or the last one, the file keeps what it
-// held, no temporary file is left, the values wait (and the framework's own writer cannot write
-// them its way), and the next save once there is room writes them all.
+// held, no temporary file is left, the values wait (the framework's own writer is out of reach),
+// and the next save once there is room writes them all.
 #include "platform/AppPaths.h"
 #include "platform/SettingsAutoSave.h"
 #include "platform/SettingsFiles.h"
@@ -21,7 +21,7 @@ protected:
     {
         sx::paths::setOverrideRoots (folder.child ("config"), folder.child ("data"));
         // The size of the whole new file, from a spare file with the same values.
-        auto spare = std::make_unique<juce::PropertiesFile> (sx::settingsFileOptions ("Spare", "Board"));
+        auto spare = std::make_unique<sx::SettingsFile> (sx::settingsFileOptions ("Spare", "Board"));
         spare->setValue ("LastDirectory", "/old");
         change (*spare);
         ASSERT_TRUE (sx::saveSettings (*spare).wasOk());
@@ -42,11 +42,11 @@ protected:
     // The settings as a new run reads them from the disk.
     void reopen()
     {
-        settings = std::make_unique<juce::PropertiesFile> (sx::settingsFileOptions ("Board", "Board"));
+        settings = std::make_unique<sx::SettingsFile> (sx::settingsFileOptions ("Board", "Board"));
     }
     juce::File file() const { return sx::paths::settingsFolder ("Board").getChildFile ("Board.plist"); }
 
-    static void change (juce::PropertiesFile& values)
+    static void change (sx::SettingsFile& values)
     {
         for (int i = 0; i < 300; ++i)
             values.setValue ("RecentFolder" + juce::String (i),
@@ -64,20 +64,18 @@ protected:
         EXPECT_EQ (file().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1)
             << "no temporary file left";
         EXPECT_TRUE (settings->needsToBeSaved());
-        EXPECT_FALSE (settings->saveIfNeeded()) << "the framework's writer stays out";
-        EXPECT_EQ (file().loadFileAsString(), old);
     }
 
     void expectAllWritten()
     {
-        juce::PropertiesFile onDisk (sx::settingsFileOptions ("Board", "Board"));
+        sx::SettingsFile onDisk (sx::settingsFileOptions ("Board", "Board"));
         EXPECT_EQ (onDisk.getAllProperties(), settings->getAllProperties());
         EXPECT_EQ (file().getSize(), wholeSize);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     sxtest::TempFolder folder;
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<sx::SettingsFile> settings;
     juce::String old;
     juce::int64 wholeSize = 0;
 };
@@ -162,7 +160,7 @@ TEST_F (SettingsSaving, TheDelayedSaveWaitsForTheLastOfTheChanges)
     EXPECT_EQ (file().loadFileAsString(), old) << "nothing written at once";
     settings->setValue ("LastDirectory", "/second");
     ASSERT_TRUE (sxtest::waitUntil ([&] { return !autoSave.isSaveScheduled(); }, 5000));
-    const juce::PropertiesFile onDisk (sx::settingsFileOptions ("Board", "Board"));
+    const sx::SettingsFile onDisk (sx::settingsFileOptions ("Board", "Board"));
     EXPECT_EQ (onDisk.getValue ("LastDirectory"), "/second");
     EXPECT_FALSE (settings->needsToBeSaved());
 }

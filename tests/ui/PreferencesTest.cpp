@@ -12,14 +12,14 @@ struct Preferences : ::testing::Test
     juce::ScopedJuceInitialiser_GUI gui;
     sxtest::CanvasKitHost host;
 
-    juce::PropertiesFile& settings() { return *host.getApplicationProperties().getUserSettings(); }
+    sx::SettingsFile& settings() { return *host.getApplicationProperties().getUserSettings(); }
 
     // The settings as a fresh reader of the file finds them.
-    std::unique_ptr<juce::PropertiesFile> onDisk()
+    std::unique_ptr<sx::SettingsFile> onDisk()
     {
         juce::PropertiesFile::Options options;
         options.millisecondsBeforeSaving = -1;
-        return std::make_unique<juce::PropertiesFile> (settings().getFile(), options);
+        return std::make_unique<sx::SettingsFile> (settings().getFile(), options);
     }
 
     std::unique_ptr<SxPreferenceComponent> open()

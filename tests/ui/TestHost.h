@@ -31,7 +31,7 @@ public:
     ~TestKitHost() override { setMainComponent (nullptr); }
 
     juce::Component& asComponent() override { return root; }
-    juce::ApplicationProperties& getApplicationProperties() override { return properties; }
+    sx::ApplicationSettings& getApplicationProperties() override { return properties; }
     SxKitCanvas* getCanvas() override { return canvas; }
     juce::Component* getMainWindow() override { return mainWindow; }
     juce::Component* getEffectControlComponent() override { return effectControlComponent; }
@@ -63,7 +63,7 @@ protected:
 
 private:
     TempFolder settingsFolder;
-    juce::ApplicationProperties properties;
+    sx::ApplicationSettings properties;
 };
 
 // A canvas that shows no picture.

@@ -20,7 +20,7 @@ struct Wizard : sxtest::OverlayFixture
         host.root.deleteAllChildren();
     }
 
-    juce::PropertySet& settings() { return *host.getApplicationProperties().getUserSettings(); }
+    juce::PropertySet& settings() { return host.getApplicationProperties().getUserSettings()->propertySet(); }
 
     void press (SxWizardController* overlay)
     {
