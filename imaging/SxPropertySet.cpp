@@ -1,4 +1,5 @@
 #include "imaging/SxPropertySet.h"
+#include "imaging/PropertyListText.h"
 #include "imaging/PropertyStreamRead.h"
 
 #include "imaging/SxImageAlphaByte.h"
@@ -346,12 +347,8 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml() const
     // children before it, which made a set of many values quadratic to write.
     for (int i = keys.size(); --i >= 0;)
     {
-        auto* value = new juce::XmlElement ("string");
-        value->addTextElement (values[i]);
-        dict->prependChildElement (value);
-        auto* key = new juce::XmlElement ("key");
-        key->addTextElement (keys[i]);
-        dict->prependChildElement (key);
+        dict->prependChildElement (sx::propertyListTextElement ("string", values[i]));
+        dict->prependChildElement (sx::propertyListTextElement ("key", keys[i]));
     }
     return plist;
 }
@@ -367,8 +364,8 @@ void SxPropertySet::restoreFromXml (const juce::XmlElement& xml)
         for (const auto* keyElement = firstElement (dict); keyElement != nullptr;)
         {
             const auto* valueElement = nextElement (keyElement);
-            values.set (keyElement->getAllSubText(),
-                        valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
+            values.set (sx::propertyListText (*keyElement),
+                        valueElement != nullptr ? sx::propertyListText (*valueElement) : juce::String());
             keyElement = valueElement != nullptr ? nextElement (valueElement) : nullptr;
         }
     }

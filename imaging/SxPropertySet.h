@@ -9,7 +9,10 @@
 //  - XML property list (createXml / restoreFromXml): "plist" holding one "dict" of alternating
 //    "key" and "string" elements. Carries the images as base64 values under "propertyImage<i>_data"
 //    with "propertyImageCount" and "propertyPath<i>" (the 8-bit twins use "propertyAlphaImage...",
-//    "propertyAlphaPath...").
+//    "propertyAlphaPath..."). A text XML 1.0 cannot carry exactly (a control character other than
+//    tab and line feed, a carriage return, U+FFFE, U+FFFF, white space alone) is written as a
+//    "data" element holding the base64 of its UTF-8 bytes, in place of the "string" of a value or
+//    the "key" of a key (imaging/PropertyListText.h).
 //  - key/value stream (writeToStream / readFromStream): int32 LE count, then NUL-terminated UTF-8
 //    key and value per pair. Carries the text values only.
 // Child sets live in memory only.
