@@ -20,6 +20,10 @@
 // Locking: every framework getter and setter takes the set's own (recursive) lock; createXml and
 // restoreFromXml hold it while they walk the values. Copying, assignment, the stream forms and the
 // image and child-set lists take no lock.
+//
+// Lookups: the getters below find a key through an index sorted by key (the framework's own walk
+// every key), so a reader that looks up one key per stored entry takes time n log n, not n
+// squared. The index is made again when the keys have changed, once a few lookups have walked.
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -49,6 +53,12 @@ public:
     using juce::PropertySet::setValue;
     void setValue (juce::StringRef key, const juce::XmlElement* xml);
 
+    // The framework's getters, through the index (they hide the framework's own).
+    juce::String getValue (juce::StringRef key, const juce::String& defaultValue = {}) const noexcept;
+    int getIntValue (juce::StringRef key, int defaultValue = 0) const noexcept;
+    double getDoubleValue (juce::StringRef key, double defaultValue = 0.0) const noexcept;
+    bool getBoolValue (juce::StringRef key, bool defaultValue = false) const noexcept;
+    bool containsKey (juce::StringRef key) const noexcept;
     // getDoubleValue narrowed to float.
     float getFloatValue (juce::StringRef key, float defaultValue = 0.0f) const noexcept;
     // The value parsed as XML, or null. Stored sets come from outside (presets, projects, the
@@ -92,9 +102,21 @@ public:
     std::vector<SxPropertySet> childSets;
     std::vector<juce::String> childSetNames;
 
+protected:
+    void propertyChanged() override;
+
 private:
     void releaseImages();
     void restoreImagesFromValues();
+    // The position of key in the pairs, or -1, and its value, or null; the caller holds the lock.
+    int positionOf (juce::StringRef key) const;
+    const juce::String* findValue (juce::StringRef key) const;
+
+    // Positions of the pairs sorted by key, valid while keysIndexed; lookups since it went stale.
+    // A copy starts without it (a lookup on the original may be making it on another thread).
+    mutable std::vector<int> keyOrder;
+    mutable bool keysIndexed = false;
+    mutable int staleLookups = 0;
 };
 
 namespace sx

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -95,6 +96,58 @@ TEST (SxPropertySetValues, TextOfEachTypeAndCaseSensitiveKeys)
     // Replacing a value keeps the key's position.
     set.setInt ("f1", 3);
     EXPECT_EQ (keysOf (set)[0], "f1");
+}
+
+TEST (SxPropertySetValues, LookupsFollowEveryChangeOfTheKeys)
+{
+    // Enough keys and lookups for the getters to find keys through their sorted index; each kind
+    // of change is followed by lookups of every key, changed or not, and of absent ones.
+    SxPropertySet set;
+    std::map<juce::String, int> expected;
+    for (int i = 0; i < 200; ++i)
+    {
+        set.setInt ("k" + juce::String (i), i);
+        expected["k" + juce::String (i)] = i;
+    }
+    const auto expectKeys = [] (const SxPropertySet& s, const std::map<juce::String, int>& values, const char* after)
+    {
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 210; ++i)
+            {
+                const auto key = "k" + juce::String (i);
+                const auto found = values.find (key);
+                EXPECT_EQ (s.containsKey (key), found != values.end()) << after << " " << key;
+                EXPECT_EQ (s.getIntValue (key, -1000), found != values.end() ? found->second : -1000) << after << " " << key;
+            }
+    };
+    expectKeys (set, expected, "setting");
+    set.setInt ("k7", -7);
+    expected["k7"] = -7;
+    expectKeys (set, expected, "a change of value");
+    set.removeValue ("k14");
+    expected.erase ("k14");
+    expectKeys (set, expected, "a removal");
+    set.setInt ("k205", 205);
+    expected["k205"] = 205;
+    expectKeys (set, expected, "a key added");
+
+    // A copy, an assignment, a restore and a merged stream each read their own keys.
+    SxPropertySet copy (set);
+    expectKeys (copy, expected, "a copy");
+    SxPropertySet assigned;
+    assigned.setInt ("k201", 1);
+    assigned = set;
+    expectKeys (assigned, expected, "an assignment");
+    SxPropertySet restored;
+    restored.setInt ("k202", 1);
+    restored.restoreFromXml (*set.createXml());
+    expectKeys (restored, expected, "a restore");
+    juce::MemoryInputStream in (streamBytes (2, {{"k1", "-1"}, {"k209", "209"}}), true);
+    restored.readFromStream (in);
+    expected["k1"] = -1;
+    expected["k209"] = 209;
+    expectKeys (restored, expected, "a merged stream");
+    EXPECT_EQ (keysOf (restored)[1], "k1");
 }
 
 TEST (SxPropertySetXml, WritesValuesThenImageKeysAndReadsImagesBack)
