@@ -130,6 +130,54 @@ bool refersToUndeclaredEntity (const char* tag, size_t size)
     return false;
 }
 
+// Whether a start tag in the raw text has more than most attributes. Expat reads a start tag whole
+// before it reports it, and one of millions of attributes takes it seconds; this look ahead finds
+// such a tag at once. It skips comments, CDATA sections, processing instructions, declarations
+// (their quoted literals may hold anything) and end tags, and counts the '=' of a start tag outside
+// its quoted values. Every byte is looked at once or twice. In text that is not well formed it may
+// count wrongly, but expat refuses that text anyway.
+bool hasStartTagOfMoreAttributes (std::string_view text, int most)
+{
+    const auto skipPast = [&] (size_t from, std::string_view end)
+    {
+        const auto at = text.find (end, from);
+        return at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    for (size_t p = text.find ('<'); p < text.size(); p = text.find ('<', p))
+    {
+        const auto rest = text.substr (p);
+        if (rest.starts_with ("<!--"))
+            p = skipPast (p + 4, "-->");
+        else if (rest.starts_with ("<![CDATA["))
+            p = skipPast (p + 9, "]]>");
+        else if (rest.starts_with ("<?"))
+            p = skipPast (p + 2, "?>");
+        else
+        {
+            // A start or end tag, or a declaration: to its '>' outside quotes (and, for a
+            // declaration, outside its internal subset's brackets).
+            const bool startTag = !rest.starts_with ("</") && !rest.starts_with ("<!");
+            char quote = 0;
+            int brackets = 0, attributes = 0;
+            for (++p; p < text.size(); ++p)
+            {
+                const char c = text[p];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '[' || c == ']')
+                    brackets += c == '[' ? 1 : -1;
+                else if (c == '>' && brackets <= 0)
+                    break;
+                else if (c == '=' && startTag && ++attributes > most)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 struct XmlWalk
 {
     XML_Parser parser = nullptr;
@@ -381,6 +429,8 @@ juce::Result walkXml (const void* data, size_t size, const XmlLimits& limits, bo
     // The framework stops at the first NUL and would read only part of the text.
     if (std::memchr (data, 0, size) != nullptr)
         return juce::Result::fail ("a NUL character");
+    if (hasStartTagOfMoreAttributes (std::string_view (static_cast<const char*> (data), size), limits.maxAttributesPerElement))
+        return juce::Result::fail ("more than " + juce::String (limits.maxAttributesPerElement) + " attributes on one element");
     // The declared encoding is overridden: the framework reads every file as UTF-8.
     const XML_Parser parser = XML_ParserCreate ("UTF-8");
     if (parser == nullptr)

@@ -92,6 +92,10 @@ TEST (XmlGuardTree, RefusesWhatNoWriterOfOursProducesAndReadsTheRest)
         {"<a\xc3\xa9/>", "an element name of other characters than letters, digits, '_', '-', ':' and '.'"},
         {"<a b\xc3\xa9=\"1\"/>", "an attribute name of other characters than letters, digits, '_', '-', ':' and '.'"},
         {"<a>" + std::string (60, 'x') + "</a>", ""},
+        // Equals signs that are no attributes: in values, text, comments, CDATA and a literal.
+        {"<!DOCTYPE a PUBLIC \"a=b=c=d=e\" \"x\"><a b='1=2=3=4=5' c=\"=>\"><!-- d=1 e=2 f=3 g=4 h=5 -->"
+         "x=1 y=2 z=3 w=4 v=5<![CDATA[<p q=1 r=2 s=3 t=4 u=5>]]></a>",
+         ""},
     };
     sx::XmlLimits limits;
     for (const auto& c : cases)
