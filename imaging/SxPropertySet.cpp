@@ -328,21 +328,19 @@ int SxPropertySet::positionOf (juce::StringRef key) const
 {
     const auto& keys = const_cast<SxPropertySet&> (*this).getAllProperties().getAllKeys();
     // A few lookups after a change walk the keys, as the framework does: a writer that sets and
-    // reads in turn does not sort the keys again for each read.
+    // reads in turn does not make the table again for each read.
     constexpr int walksBeforeIndexing = 8;
-    if (!keysIndexed || keyOrder.size() != static_cast<size_t> (keys.size()))
+    if (!keysIndexed || keyIndex.size() != static_cast<size_t> (keys.size()))
     {
         keysIndexed = false;
         if (keys.size() <= walksBeforeIndexing || ++staleLookups <= walksBeforeIndexing)
             return keys.indexOf (key);
-        keyOrder = sx::sortedKeyPositions (keys);
+        keyIndex = sx::keyPositions (keys);
         keysIndexed = true;
         staleLookups = 0;
     }
-    const char* const wanted = key.text.getAddress();
-    const auto found = std::lower_bound (keyOrder.begin(), keyOrder.end(), wanted, [&] (int position, const char* k)
-                                         { return std::strcmp (keys.getReference (position).toRawUTF8(), k) < 0; });
-    return found != keyOrder.end() && keys.getReference (*found) == key ? *found : -1;
+    const auto found = keyIndex.find (std::string_view (key.text.getAddress()));
+    return found != keyIndex.end() && keys.getReference (found->second) == key ? found->second : -1;
 }
 
 const juce::String* SxPropertySet::findValue (juce::StringRef key) const

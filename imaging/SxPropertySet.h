@@ -21,9 +21,12 @@
 // restoreFromXml hold it while they walk the values. Copying, assignment, the stream forms and the
 // image and child-set lists take no lock.
 //
-// Lookups: the getters below find a key through an index sorted by key (the framework's own walk
-// every key), so a reader that looks up one key per stored entry takes time n log n, not n
-// squared. The index is made again when the keys have changed, once a few lookups have walked.
+// Lookups: the getters below find a key through a hash table of the keys (the framework's own walk
+// every key), so a reader that looks up one key per stored entry takes time in proportion to the
+// set, not to its square. The table is made again when the keys have changed, once a few lookups
+// have walked.
+#include "imaging/PropertyPairs.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -112,9 +115,9 @@ private:
     int positionOf (juce::StringRef key) const;
     const juce::String* findValue (juce::StringRef key) const;
 
-    // Positions of the pairs sorted by key, valid while keysIndexed; lookups since it went stale.
-    // A copy starts without it (a lookup on the original may be making it on another thread).
-    mutable std::vector<int> keyOrder;
+    // Each key's position, valid while keysIndexed; lookups since it went stale. A copy starts
+    // without it (a lookup on the original may be making it on another thread).
+    mutable sx::KeyPositions keyIndex;
     mutable bool keysIndexed = false;
     mutable int staleLookups = 0;
 };
