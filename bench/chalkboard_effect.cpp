@@ -11,6 +11,7 @@
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ParallelFor.h"
 
+#include "ProcessMemory.h"
 #include "RepeatedRuns.h"
 
 #include <benchmark/benchmark.h>
@@ -119,21 +120,6 @@ void setThreads (benchmark::State& state, ChalkboardEffect& effect)
     const int threads = static_cast<int> (state.range (0));
     sx::setParallelThreadLimit (threads);
     effect.setItemRenderThreads (threads);
-}
-
-long residentKilobytes (const char* field)
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind (field, 0) == 0)
-            return std::stol (line.substr (std::string (field).size()));
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream ("/proc/self/clear_refs") << "5";
 }
 
 void reportMemory (benchmark::State& state, const SxImageRgbaBytes& image)

@@ -113,6 +113,52 @@ int main (int argc, char** argv)
         write (root.getChildFile ("property_set"), "stream", stream.getMemoryBlock());
     }
 
+    // Property lists of the shapes the XML guard reads or refuses at its limits: texts in the data
+    // form (control characters, CR), the usual prolog with a document type and a version, CDATA,
+    // comments and raw tabs in an attribute, the most attributes an element and a document may
+    // have and one more, runs of entities, and keys on which the framework's string hash agrees.
+    {
+        const auto folder = root.getChildFile ("property_set");
+        auto writeXml = [&] (const juce::String& name, const juce::String& text)
+        {
+            juce::MemoryOutputStream xml;
+            xml.writeByte (0);
+            xml << text;
+            write (folder, name, xml.getMemoryBlock());
+        };
+        SxPropertySet typed;
+        typed.setString ("textEditorString", juce::String ("Hi") + juce::String::charToString (0x0b) + "there" +
+                                                 juce::String::charToString (0x01) + "!");
+        typed.setString ("lines", "line one\r\nline two\r");
+        typed.setString (juce::String ("key") + juce::String::charToString (0x0d), juce::String::charToString (0xfffe));
+        typed.setString ("blank", " \t ");
+        writeXml ("xml-data-form", typed.createXml()->toString());
+        writeXml ("xml-prolog", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Example//DTD "
+                                "PLIST 1.0//EN\" \"http://example.com/plist.dtd\">\n<plist version=\"1.0\"><dict><key>a</key>"
+                                "<string>b</string></dict></plist>");
+        writeXml ("xml-cdata", "<plist a=\"x\ty\r\nz\"><dict><!-- c --><key>k</key><string>x<![CDATA[y\r\n]]>"
+                               "<![CDATA[]]>&#x1F4F7;</string></dict></plist>");
+        writeXml ("xml-attributes", "<plist a=\"1\" b=\"2\" c=\"3\" d=\"4\"><dict e=\"5\" f=\"6\" g=\"7\" h=\"8\"/></plist>");
+        writeXml ("xml-attributes-over", "<plist a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\"><dict/></plist>");
+        writeXml ("xml-entities", "<plist version=\"" + juce::String::repeatedString ("&amp;", 2000) +
+                                      "\"><dict><key>k</key><string>" + juce::String::repeatedString ("&lt;", 2000) +
+                                      "</string></dict></plist>");
+        SxPropertySet colliding;
+        const juce::String halves[] = {juce::String ("A") + juce::String::charToString (0x85), "B "};
+        for (int i = 0; i < 64; ++i)
+        {
+            juce::String key ("k");
+            for (int bit = 0; bit < 6; ++bit)
+                key += halves[(i >> bit) & 1];
+            colliding.setString (key, juce::String (i));
+        }
+        writeXml ("xml-colliding-keys", colliding.createXml()->toString());
+        juce::MemoryOutputStream stream;
+        stream.writeByte (1);
+        colliding.writeToStream (stream);
+        write (folder, "stream-colliding-keys", stream.getMemoryBlock());
+    }
+
     // Stored images: PNG, JPEG, GIF, JRA and an image record as projects keep it.
     const auto stored = root.getChildFile ("stored_image");
     write (stored, "png", png.data(), png.size());

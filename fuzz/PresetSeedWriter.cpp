@@ -37,6 +37,20 @@ int main (int argc, char** argv)
         .replaceWithData (shortContainer.getData(), shortContainer.getDataSize());
 
     folder.getChildFile ("list.pre").replaceWithText (settings.createXml()->toString());
+    // A board whose object holds a typed text of control characters (the data form, nested), and
+    // the usual prolog of a property list.
+    SxPropertySet bubble;
+    bubble.setString ("className", "ChalkboardBubbleItem");
+    bubble.setString ("textEditorString", juce::String ("Hi") + juce::String::charToString (0x0b) + "there\r\n" +
+                                              juce::String::charToString (0x01));
+    SxPropertySet board = settings;
+    board.setInt ("placementPointsSize", 1);
+    board.setValue ("FunItemPreset_0", bubble.createXml().get());
+    folder.getChildFile ("typed.pre").replaceWithText (board.createXml()->toString());
+    folder.getChildFile ("prolog.pre")
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST "
+                          "1.0//EN\" \"http://example.com/plist.dtd\">\n<plist version=\"1.0\"><dict><key>smudgeFileName"
+                          "</key><string>smudge 1</string></dict></plist>\n");
     folder.getChildFile ("text.pre").replaceWithText ("line one\nline two\n");
 
     // A property list with an overlong NUL (C0 80) in a key: such bytes once became a string that

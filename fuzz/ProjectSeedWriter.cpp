@@ -17,6 +17,14 @@ int main (int argc, char** argv)
     body.setString ("ClassName1", "ChalkboardEffect");
     body.setInt ("totalColors", 2);
     body.setInt ("ColorRed1", 300);
+    // The board's settings nested as text, holding an object whose text needs the data form.
+    SxPropertySet bubble, board;
+    bubble.setString ("className", "ChalkboardBubbleItem");
+    bubble.setString ("textEditorString", juce::String ("Hi") + juce::String::charToString (0x0b) + "there" +
+                                              juce::String::charToString (0x01) + "!");
+    board.setInt ("placementPointsSize", 1);
+    board.setValue ("FunItemPreset_0", bubble.createXml().get());
+    body.setValue ("EffectDictionary1", board.createXml().get());
     juce::String error;
     if (! sx::project::writeProjectFile (folder.getChildFile ("container.jhp"), body, photo, 300.0f, 240.0f, &photo, error))
         return 1;

@@ -51,16 +51,6 @@ juce::Image decodeThumbnail (const void* data, size_t size, bool onlyJpeg)
 // Follows a preset's name in a message.
 const char* const kUnreadablePreset = "cannot be read";
 
-// The framework's XML reader loops for ever on a processing instruction or a comment followed by
-// text inside an element. Property lists have neither beyond the prolog, so such text is refused.
-bool isParsableXml (const juce::String& text)
-{
-    auto body = text.trimStart();
-    if (body.startsWith ("<?"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-    return !body.contains ("<?") && !body.contains ("<!--");
-}
-
 struct ReleaseImage
 {
     void operator() (SxImageRgbaBytes* image) const { image->release(); }
@@ -224,8 +214,8 @@ PresetContents readPresetData (const void* data, size_t size)
         }
     }
     // A property list is outside text: strict UTF-8 (the framework's strings overrun their buffer
-    // on an overlong sequence), then the XML guard (depth, size, well-formed) before the
-    // framework's parser. Bytes that are no UTF-8 text, and XML that fails the guard or the parser
+    // on an overlong sequence), then the XML guard, which checks it (depth, size, well-formed) and
+    // builds its tree in the same pass. Bytes that are no UTF-8 text, and XML that fails the guard
     // (a property list with a changed byte), cannot be read: the person is told rather than the
     // preset quietly applying nothing.
     const auto* bytes = static_cast<const char*> (data);
@@ -240,7 +230,7 @@ PresetContents readPresetData (const void* data, size_t size)
     }
     XmlLimits limits;
     limits.maxBytes = static_cast<size_t> (kMaxPresetBytes);
-    if (auto xml = isParsableXml (*text) ? parseCheckedXml (*text, limits) : nullptr)
+    if (auto xml = parseCheckedXml (*text, limits))
     {
         contents.layout = PresetLayout::propertyList;
         contents.settings.restoreFromXml (*xml);

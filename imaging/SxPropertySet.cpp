@@ -1,4 +1,6 @@
 #include "imaging/SxPropertySet.h"
+#include "imaging/PropertyPairs.h"
+#include "imaging/PropertyListText.h"
 #include "imaging/PropertyStreamRead.h"
 
 #include "imaging/SxImageAlphaByte.h"
@@ -11,8 +13,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
-#include <unordered_map>
 
 namespace
 {
@@ -60,62 +62,84 @@ int parseIndex (const juce::String& text, int limit)
     return value < limit ? static_cast<int> (value) : -1;
 }
 
-// The indices i < count for which one of the keys an image entry may leave behind is present:
-// imagePrefix<i>, imagePrefix<i>_data, pathPrefix<i>. Any other index has nothing to restore or
-// remove, so the walk is bounded by the number of values whatever count the input claims.
-std::set<int> presentIndices (const juce::StringArray& keys, const juce::String& imagePrefix,
-                              const juce::String& pathPrefix, int count)
-{
-    std::set<int> found;
-    if (count <= 0)
-        return found;
-    for (const auto& key : keys)
-    {
-        int index = -1;
-        if (key.startsWith (imagePrefix))
-        {
-            auto rest = key.substring (imagePrefix.length());
-            if (rest.endsWith (kPropertyDataSuffix))
-                rest = rest.dropLastCharacters (kPropertyDataSuffix.length());
-            index = parseIndex (rest, count);
-        }
-        else if (key.startsWith (pathPrefix))
-        {
-            index = parseIndex (key.substring (pathPrefix.length()), count);
-        }
-        if (index >= 0)
-            found.insert (index);
-    }
-    return found;
-}
-
+// Restores the images of one list from the set's values, in index order: for each index i below
+// the stored count that one of the keys an entry leaves (imagePrefix<i>, imagePrefix<i>_data,
+// pathPrefix<i>) names, the image of imagePrefix<i>_data with the path under pathPrefix<i>, unless
+// a held image has that path; the keys imagePrefix<i> and pathPrefix<i> are then removed. One pass
+// over the keys finds every entry, so the work follows the values present whatever count the
+// input claims.
 template <typename Image>
 void restoreList (SxPropertySet& set, std::vector<Image*>& list, std::vector<juce::String>& paths,
                   const juce::String& countKey, const juce::String& imagePrefix,
                   const juce::String& pathPrefix)
 {
-    auto& values = set.getAllProperties();
     const int count = set.getIntValue (countKey, 0);
-    for (const int i : presentIndices (values.getAllKeys(), imagePrefix, pathPrefix, count))
+    if (count <= 0)
+        return;
+    auto& keys = const_cast<juce::StringArray&> (set.getAllProperties().getAllKeys());
+    auto& values = const_cast<juce::StringArray&> (set.getAllProperties().getAllValues());
+    struct Entry
     {
-        const auto prefix = imagePrefix + juce::String (i);
-        const auto pathKey = pathPrefix + juce::String (i);
-        const auto path = set.getValue (pathKey);
-        if (Image* image = Image::createFromPropertySet (set, prefix, false))
+        int data = -1, path = -1, bare = -1;
+    };
+    std::map<int, Entry> entries;
+    for (int k = 0; k < keys.size(); ++k)
+    {
+        const auto& key = keys.getReference (k);
+        if (key.startsWith (imagePrefix))
         {
-            if (std::find (paths.begin(), paths.end(), path) != paths.end())
+            const auto rest = key.substring (imagePrefix.length());
+            const bool data = rest.endsWith (kPropertyDataSuffix);
+            const int index = parseIndex (data ? rest.dropLastCharacters (kPropertyDataSuffix.length()) : rest, count);
+            if (index >= 0)
+                (data ? entries[index].data : entries[index].bare) = k;
+        }
+        else if (key.startsWith (pathPrefix))
+        {
+            if (const int index = parseIndex (key.substring (pathPrefix.length()), count); index >= 0)
+                entries[index].path = k;
+        }
+    }
+    if (entries.empty())
+        return;
+
+    std::set<juce::String> held (paths.begin(), paths.end());
+    std::vector<bool> removed (static_cast<size_t> (keys.size()), false);
+    for (const auto& [index, entry] : entries)
+    {
+        const auto path = entry.path >= 0 ? values[entry.path] : juce::String();
+        if (entry.data >= 0)
+        {
+            // The image's one key in a set of its own: the stored-image reader looks it up.
+            SxPropertySet record;
+            record.getAllProperties().set (keys[entry.data], values[entry.data]);
+            if (Image* image = Image::createFromPropertySet (record, imagePrefix + juce::String (index), false))
             {
-                image->release();
-            }
-            else
-            {
-                list.push_back (image); // the set takes over the new image's reference
-                paths.push_back (path);
+                if (held.count (path) != 0)
+                {
+                    image->release();
+                }
+                else
+                {
+                    list.push_back (image); // the set takes over the new image's reference
+                    paths.push_back (path);
+                    held.insert (path);
+                }
             }
         }
-        values.remove (juce::StringRef (prefix));
-        values.remove (juce::StringRef (pathKey));
+        for (const int position : {entry.bare, entry.path})
+            if (position >= 0)
+                removed[static_cast<size_t> (position)] = true;
     }
+    juce::StringArray keptKeys, keptValues;
+    for (int k = 0; k < keys.size(); ++k)
+        if (!removed[static_cast<size_t> (k)])
+        {
+            keptKeys.add (keys.getReference (k));
+            keptValues.add (values.getReference (k));
+        }
+    keys = std::move (keptKeys);
+    values = std::move (keptValues);
 }
 
 template <typename Image>
@@ -170,16 +194,23 @@ juce::String formatPropertyFloat (double value)
     return juce::String (text, static_cast<size_t> (result.ptr - text));
 }
 
-float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue) noexcept
+namespace
 {
-    // Out-of-range doubles become infinities, as IEEE rounding would give them, rather than
-    // relying on a narrowing conversion the language leaves undefined; callers reject non-finite.
-    const double d = set.getDoubleValue (key, defaultValue);
+// Out-of-range doubles become infinities, as IEEE rounding would give them, rather than relying on
+// a narrowing conversion the language leaves undefined; callers reject non-finite.
+float narrowToFloat (double d) noexcept
+{
     if (d > static_cast<double> (std::numeric_limits<float>::max()))
         return std::numeric_limits<float>::infinity();
     if (d < -static_cast<double> (std::numeric_limits<float>::max()))
         return -std::numeric_limits<float>::infinity();
     return static_cast<float> (d);
+}
+} // namespace
+
+float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float defaultValue) noexcept
+{
+    return narrowToFloat (set.getDoubleValue (key, defaultValue));
 }
 
 SxPropertySet::SxPropertySet() : juce::PropertySet (false) {}
@@ -288,9 +319,78 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef ke
     return sx::parseStoredSetXml (getValue (key, {}));
 }
 
+void SxPropertySet::propertyChanged()
+{
+    keysIndexed = false;
+}
+
+int SxPropertySet::positionOf (juce::StringRef key) const
+{
+    const auto& keys = const_cast<SxPropertySet&> (*this).getAllProperties().getAllKeys();
+    // A few lookups after a change walk the keys, as the framework does: a writer that sets and
+    // reads in turn does not make the table again for each read.
+    constexpr int walksBeforeIndexing = 8;
+    if (!keysIndexed || keyIndex.size() != static_cast<size_t> (keys.size()))
+    {
+        keysIndexed = false;
+        if (keys.size() <= walksBeforeIndexing || ++staleLookups <= walksBeforeIndexing)
+            return keys.indexOf (key);
+        keyIndex = sx::keyPositions (keys);
+        keysIndexed = true;
+        staleLookups = 0;
+    }
+    const auto found = keyIndex.find (std::string_view (key.text.getAddress()));
+    return found != keyIndex.end() && keys.getReference (found->second) == key ? found->second : -1;
+}
+
+const juce::String* SxPropertySet::findValue (juce::StringRef key) const
+{
+    const int position = positionOf (key);
+    return position >= 0 ? &const_cast<SxPropertySet&> (*this).getAllProperties().getAllValues().getReference (position)
+                         : nullptr;
+}
+
+juce::String SxPropertySet::getValue (juce::StringRef key, const juce::String& defaultValue) const noexcept
+{
+    const juce::ScopedLock lock (getLock());
+    if (const auto* value = findValue (key))
+        return *value;
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getValue (key, defaultValue) : defaultValue;
+}
+
+int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const noexcept
+{
+    const juce::ScopedLock lock (getLock());
+    if (const auto* value = findValue (key))
+        return value->getIntValue();
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getIntValue (key, defaultValue) : defaultValue;
+}
+
+double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) const noexcept
+{
+    const juce::ScopedLock lock (getLock());
+    if (const auto* value = findValue (key))
+        return value->getDoubleValue();
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getDoubleValue (key, defaultValue) : defaultValue;
+}
+
+bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const noexcept
+{
+    const juce::ScopedLock lock (getLock());
+    if (const auto* value = findValue (key))
+        return value->getIntValue() != 0;
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getBoolValue (key, defaultValue) : defaultValue;
+}
+
+bool SxPropertySet::containsKey (juce::StringRef key) const noexcept
+{
+    const juce::ScopedLock lock (getLock());
+    return positionOf (key) >= 0;
+}
+
 float SxPropertySet::getFloatValue (juce::StringRef key, float defaultValue) const noexcept
 {
-    return ::getFloatValue (*this, key, defaultValue);
+    return narrowToFloat (getDoubleValue (key, defaultValue));
 }
 
 void SxPropertySet::addImage (SxImageRgbaBytes* image, const juce::String& path)
@@ -346,12 +446,8 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml() const
     // children before it, which made a set of many values quadratic to write.
     for (int i = keys.size(); --i >= 0;)
     {
-        auto* value = new juce::XmlElement ("string");
-        value->addTextElement (values[i]);
-        dict->prependChildElement (value);
-        auto* key = new juce::XmlElement ("key");
-        key->addTextElement (keys[i]);
-        dict->prependChildElement (key);
+        dict->prependChildElement (sx::propertyListTextElement ("string", values[i]));
+        dict->prependChildElement (sx::propertyListTextElement ("key", keys[i]));
     }
     return plist;
 }
@@ -364,17 +460,20 @@ void SxPropertySet::restoreFromXml (const juce::XmlElement& xml)
 
     if (const auto* dict = firstElement (&xml))
     {
+        juce::StringArray keys, texts;
         for (const auto* keyElement = firstElement (dict); keyElement != nullptr;)
         {
             const auto* valueElement = nextElement (keyElement);
-            values.set (keyElement->getAllSubText(),
-                        valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
+            keys.add (sx::propertyListText (*keyElement));
+            texts.add (valueElement != nullptr ? sx::propertyListText (*valueElement) : juce::String());
             keyElement = valueElement != nullptr ? nextElement (valueElement) : nullptr;
         }
+        sx::appendPairs (values, std::move (keys), std::move (texts));
     }
 
     restoreImagesFromValues();
 
+    keysIndexed = false;
     if (values.size() > 0)
         propertyChanged();
 }
@@ -410,16 +509,8 @@ bool sx::readPropertyStream (SxPropertySet& into, juce::InputStream& source)
     char countBytes[4];
     bool whole = in.read (countBytes, 4) == 4;
     const int count = whole ? static_cast<int> (juce::ByteOrder::littleEndianInt (countBytes)) : 0;
-    auto& values = into.getAllProperties();
-    // The framework's set() finds a key by walking every key, which is quadratic in the count the
-    // stream brings; keys are found here through a hashed index and new pairs appended in stream
-    // order (the framework has no ordered append, so its arrays are extended directly).
-    auto& keys = const_cast<juce::StringArray&> (values.getAllKeys());
-    auto& texts = const_cast<juce::StringArray&> (values.getAllValues());
-    std::unordered_map<juce::String, int> positions;
-    positions.reserve (static_cast<size_t> (keys.size()));
-    for (int i = 0; i < keys.size(); ++i)
-        positions.emplace (keys[i], i);
+    // Collected first, then merged at once (the framework's set() walks every key for each pair).
+    juce::StringArray keys, texts;
     // Every pair read consumes at least one byte, so the loop ends with the data whatever the count.
     for (int i = 0; i < count; ++i)
     {
@@ -435,14 +526,12 @@ bool sx::readPropertyStream (SxPropertySet& into, juce::InputStream& source)
             whole = false;
         if (key.isEmpty())
             continue;
-        if (const auto found = positions.find (key); found != positions.end())
-        {
-            texts.set (found->second, value);
-            continue;
-        }
-        positions.emplace (key, keys.size());
         keys.add (key);
         texts.add (value);
     }
+    // Keys already there keep their positions, so the set's key index stays right for them and
+    // sees the new ones by the count.
+    const juce::ScopedLock lock (into.getLock());
+    sx::appendPairs (into.getAllProperties(), std::move (keys), std::move (texts));
     return whole;
 }

@@ -9,7 +9,10 @@
 //  - XML property list (createXml / restoreFromXml): "plist" holding one "dict" of alternating
 //    "key" and "string" elements. Carries the images as base64 values under "propertyImage<i>_data"
 //    with "propertyImageCount" and "propertyPath<i>" (the 8-bit twins use "propertyAlphaImage...",
-//    "propertyAlphaPath...").
+//    "propertyAlphaPath..."). A text XML 1.0 cannot carry exactly (a control character other than
+//    tab and line feed, a carriage return, U+FFFE, U+FFFF, white space alone) is written as a
+//    "data" element holding the base64 of its UTF-8 bytes, in place of the "string" of a value or
+//    the "key" of a key (imaging/PropertyListText.h).
 //  - key/value stream (writeToStream / readFromStream): int32 LE count, then NUL-terminated UTF-8
 //    key and value per pair. Carries the text values only.
 // Child sets live in memory only.
@@ -17,6 +20,13 @@
 // Locking: every framework getter and setter takes the set's own (recursive) lock; createXml and
 // restoreFromXml hold it while they walk the values. Copying, assignment, the stream forms and the
 // image and child-set lists take no lock.
+//
+// Lookups: the getters below find a key through a hash table of the keys (the framework's own walk
+// every key), so a reader that looks up one key per stored entry takes time in proportion to the
+// set, not to its square. The table is made again when the keys have changed, once a few lookups
+// have walked.
+#include "imaging/PropertyPairs.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -46,6 +56,12 @@ public:
     using juce::PropertySet::setValue;
     void setValue (juce::StringRef key, const juce::XmlElement* xml);
 
+    // The framework's getters, through the index (they hide the framework's own).
+    juce::String getValue (juce::StringRef key, const juce::String& defaultValue = {}) const noexcept;
+    int getIntValue (juce::StringRef key, int defaultValue = 0) const noexcept;
+    double getDoubleValue (juce::StringRef key, double defaultValue = 0.0) const noexcept;
+    bool getBoolValue (juce::StringRef key, bool defaultValue = false) const noexcept;
+    bool containsKey (juce::StringRef key) const noexcept;
     // getDoubleValue narrowed to float.
     float getFloatValue (juce::StringRef key, float defaultValue = 0.0f) const noexcept;
     // The value parsed as XML, or null. Stored sets come from outside (presets, projects, the
@@ -89,9 +105,21 @@ public:
     std::vector<SxPropertySet> childSets;
     std::vector<juce::String> childSetNames;
 
+protected:
+    void propertyChanged() override;
+
 private:
     void releaseImages();
     void restoreImagesFromValues();
+    // The position of key in the pairs, or -1, and its value, or null; the caller holds the lock.
+    int positionOf (juce::StringRef key) const;
+    const juce::String* findValue (juce::StringRef key) const;
+
+    // Each key's position, valid while keysIndexed; lookups since it went stale. A copy starts
+    // without it (a lookup on the original may be making it on another thread).
+    mutable sx::KeyPositions keyIndex;
+    mutable bool keysIndexed = false;
+    mutable int staleLookups = 0;
 };
 
 namespace sx

@@ -90,6 +90,8 @@ bool LayerManager::loadFromPropertySet (const SxPropertySet& set, LayerCallback*
     }
 
     removeLayers (false, true);
+    // The layers' entries and their sub-layers' share the set's entries (see loadSubLayers).
+    int entriesLeft = boundedByEntries (INT64_MAX, set) - count;
     for (int i = 1; i <= count; ++i)
     {
         Layer* layer = createStoredLayer (set, i, this, layerCallback);
@@ -101,7 +103,7 @@ bool LayerManager::loadFromPropertySet (const SxPropertySet& set, LayerCallback*
             layer->loadSettings (set.getChildSet (numbered ("EffectDictionary", i)), options);
         else if (readSettingsFromText (set, numbered ("EffectDictionary", i), settings))
             layer->loadSettings (settings, options);
-        loadSubLayers (*layer, set, juce::String (i), this, layerCallback, options);
+        loadSubLayers (*layer, set, juce::String (i), this, layerCallback, options, &entriesLeft);
         appendLayer (layer);
     }
 
@@ -162,6 +164,7 @@ bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback*
         return false;
 
     const LayerSettingsOptions options;
+    int entriesLeft = boundedByEntries (INT64_MAX, set) - count;
     for (int k = 0; k < count; ++k)
     {
         Layer* layer = createStoredLayer (set, k, this, layerCallback);
@@ -171,7 +174,7 @@ bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback*
         if (readSettingsFromText (set, numbered ("EffectDictionary", k), settings))
         {
             layer->loadSettings (settings, options);
-            loadSubLayers (*layer, set, juce::String (k), this, layerCallback, options);
+            loadSubLayers (*layer, set, juce::String (k), this, layerCallback, options, &entriesLeft);
         }
         appendLayer (layer);
     }

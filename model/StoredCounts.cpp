@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::optional<int64_t> readStoredCount (const juce::PropertySet& set, juce::StringRef key, int64_t fallback)
+std::optional<int64_t> readStoredCount (const SxPropertySet& set, juce::StringRef key, int64_t fallback)
 {
     if (!set.containsKey (key))
         return fallback < 0 ? std::nullopt : std::optional<int64_t> (fallback);
@@ -23,9 +23,9 @@ std::optional<int64_t> readStoredCount (const juce::PropertySet& set, juce::Stri
     return value;
 }
 
-int boundedByEntries (int64_t count, const juce::PropertySet& set)
+int boundedByEntries (int64_t count, const SxPropertySet& set)
 {
     // The framework offers the pairs only through a non-const accessor; they are only counted.
-    const int64_t entries = const_cast<juce::PropertySet&> (set).getAllProperties().size();
+    const int64_t entries = const_cast<SxPropertySet&> (set).getAllProperties().size();
     return static_cast<int> (std::clamp<int64_t> (count, 0, entries));
 }

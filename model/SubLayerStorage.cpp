@@ -4,6 +4,8 @@
 #include "imaging/SxPropertySet.h"
 #include "model/StoredCounts.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::String subKey (const char* name, const juce::String& index, size_t j)
@@ -47,10 +49,15 @@ bool subLayerCountValid (const SxPropertySet& set, const juce::String& index)
 }
 
 void loadSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& index, LayerManager* manager,
-                    LayerCallback* callback, const LayerSettingsOptions& options)
+                    LayerCallback* callback, const LayerSettingsOptions& options, int* entriesLeft)
 {
     const auto stored = readStoredCount (set, "SubLayerCount" + index, 0);
-    const int count = stored ? boundedByEntries (*stored, set) : 0;
+    int count = stored ? boundedByEntries (*stored, set) : 0;
+    if (entriesLeft != nullptr)
+    {
+        count = std::min (count, *entriesLeft);
+        *entriesLeft -= count;
+    }
     for (int j = 0; j < count; ++j)
     {
         const auto position = static_cast<size_t> (j);

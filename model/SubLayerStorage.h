@@ -27,6 +27,9 @@ bool subLayerCountValid (const SxPropertySet& set, const juce::String& index);
 // Creates the stored sub-layers through the layer registry and appends them to layer: each gets
 // the manager, the callback and layer as its parent, its stored settings, is deselected and
 // dirty. An entry whose class no prototype has, or that holds no settings, is dropped. The
-// count is bounded by the set's size; a negative count loads nothing.
+// count is bounded by the set's size; a negative count loads nothing. A loader of many layers
+// passes entriesLeft, the entries of the set not yet visited, shared by all the layers' loops and
+// spent one per visit: each entry takes a key of its own, so the loops together visit no more
+// entries than the set holds (each layer's count alone may claim them all).
 void loadSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& index, LayerManager* manager,
-                    LayerCallback* callback, const LayerSettingsOptions& options);
+                    LayerCallback* callback, const LayerSettingsOptions& options, int* entriesLeft = nullptr);

@@ -1,9 +1,22 @@
 #pragma once
-// A check of outside XML text before the framework's XML parser sees it. The framework's parser
-// recurses once per nested element, reads past malformed UTF-8 and can loop forever on some
-// malformed processing instructions; this check, on the system's expat parser, lets through only
-// well-formed UTF-8 XML within the limits, with no document type (so no entities) and no
-// processing instruction other than the XML declaration.
+// Outside XML text read on the system's expat parser, in one pass: the check of the text and the
+// framework's element tree built from it. The framework's own parser never sees outside text: it
+// recurses once per nested element, reads past malformed UTF-8, can loop forever on some
+// malformed processing instructions, and is quadratic in an attribute's entity references, in the
+// attribute names of a document (each new one is pooled for the life of the process in a sorted
+// array) and in the children of an element.
+//
+// Let through: well-formed UTF-8 XML within the limits; a document type declaration without an
+// internal subset (so no entity is declared, nothing external is fetched, and a reference to an
+// undeclared entity is refused); no processing instruction other than the XML declaration; names
+// of ASCII letters, digits, '_', '-', ':' and '.' only (the framework's reader takes no other).
+//
+// The tree is the framework parser's tree of the same text: character data between two tags is
+// one text element, with line ends made LF and the references expanded, and is left out when it
+// holds only white space; a CDATA section is a text element of its own, kept as written, even
+// when empty; comments are dropped; attribute values are kept as written (white space in them is
+// not folded), their references expanded. Children are linked in constant time each, so building
+// takes time in proportion to the text.
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -14,16 +27,25 @@ struct XmlLimits
 {
     size_t maxBytes = size_t{16} << 20;
     int maxDepth = 64;
+    // Elements and CDATA sections (each one an element of the tree).
     int maxElements = 100000;
     // The root element's name, when one is required (empty: any).
     juce::String rootName;
     // The most elements directly inside the root (0: no limit beyond maxElements).
     int maxRootChildren = 0;
+    // The most attributes on one element and the most distinct attribute names in one document.
+    // The writers of the program's files use at most two of each (a settings entry's "name" and
+    // "val"; a property list's "version"); every new name grows the framework's process-wide pool.
+    int maxAttributesPerElement = 4;
+    int maxAttributeNames = 8;
 };
 
 // Ok, or a failure whose message says what is wrong (for logs and the user).
 juce::Result checkXmlText (const void* data, size_t size, const XmlLimits& limits);
 
-// The framework's element tree of text that passes checkXmlText; null otherwise.
+// The element tree of text that passes checkXmlText, built in the same pass; null otherwise, and
+// then problem (when given) says why as checkXmlText would.
+std::unique_ptr<juce::XmlElement> parseCheckedXml (const void* data, size_t size, const XmlLimits& limits,
+                                                   juce::String* problem = nullptr);
 std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text, const XmlLimits& limits);
 } // namespace sx

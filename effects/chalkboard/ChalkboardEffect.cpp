@@ -303,6 +303,7 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
         const int64_t entries = static_cast<int64_t> (boundedByEntries (INT64_MAX, set)) +
                                 static_cast<int64_t> (set.childSets.size());
         const int count = static_cast<int> (std::min<int64_t> (stored.value_or (0), entries));
+        SxImageRef<SxImageRgbaBytes> photoPicture;
         for (int i = 0; i < count; ++i)
         {
             const SxPropertySet itemSet = storedItemSet (set, i);
@@ -321,7 +322,7 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             {
                 auto& image = static_cast<SxChalkboardImageItem&> (*item);
                 if (!image.savePlacementImageToPreset)
-                    takePhoto (image, nullptr);
+                    takePhoto (image, nullptr, photoPicture);
             }
             item->refresh();
             placedItems.push_back (item);
@@ -339,17 +340,21 @@ SxImageRgbaBytes* ChalkboardEffect::pictureFromPhoto (SxImageRgbaBytes* fallback
     return makeSourcePicture (photo != nullptr ? photo : fallback);
 }
 
-void ChalkboardEffect::takePhotoPicture (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback)
+void ChalkboardEffect::takePhotoPicture (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback,
+                                         SxImageRef<SxImageRgbaBytes>& shared)
 {
+    if (!shared)
+        shared.reset (pictureFromPhoto (fallback));
     item.chalkMask.reset();
     item.edgeMask.reset();
-    item.picture.reset (pictureFromPhoto (fallback));
+    item.picture = shared;
     item.maskDirty = true;
 }
 
-void ChalkboardEffect::takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback)
+void ChalkboardEffect::takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback,
+                                  SxImageRef<SxImageRgbaBytes>& shared)
 {
-    takePhotoPicture (item, fallback);
+    takePhotoPicture (item, fallback, shared);
     followPictureShape (item);
 }
 
@@ -365,6 +370,7 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
         if (keepItems)
         {
             const bool refits = isUsableSize (old) && isUsableSize (sourceSize);
+            SxImageRef<SxImageRgbaBytes> photoPicture;
             for (auto* item : placedItems)
             {
                 auto* photoItem =
@@ -372,7 +378,7 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
                 if (photoItem != nullptr && !photoItem->savePlacementImageToPreset)
                 {
                     // The photo object shows the new photo, which changed shape as the board did.
-                    takePhotoPicture (*photoItem, image);
+                    takePhotoPicture (*photoItem, image, photoPicture);
                     if (refits)
                         refitPhotoObject (*photoItem, sourceSize, old);
                     else

@@ -243,10 +243,13 @@ private:
     void deleteItemsLocked();
     // Makes the photo object's picture from the full-resolution photo (fallback: image).
     SxImageRgbaBytes* pictureFromPhoto (SxImageRgbaBytes* fallback) const;
-    // Gives the object a new picture made from the photo (its masks are rebuilt by the next render).
-    void takePhotoPicture (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback);
+    // Gives the object the picture made from the photo (its masks are rebuilt by the next render).
+    // Objects that show the photo show the same picture, which none of them changes: it is made
+    // once per pass over the objects, in shared (empty at first), and given to each of them, so a
+    // board of many such objects costs one picture rather than one each.
+    void takePhotoPicture (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback, SxImageRef<SxImageRgbaBytes>& shared);
     // The same, and the object's height follows the new picture's shape.
-    void takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback);
+    void takePhoto (SxChalkboardFunItem& item, SxImageRgbaBytes* fallback, SxImageRef<SxImageRgbaBytes>& shared);
     SxFunItem* createItem (const juce::String& className);
 
     std::vector<SxFunItem*> placedItems;

@@ -3,10 +3,13 @@
 // (the name typed), quit, start again with the project on the command line and find the same
 // photo and settings, and the same board at every later opening; and a photo dropped on the
 // window from another program (XDND) opens; with the project menu on, the get-photo button offers
-// a photo or a project.
+// a photo or a project. Text another program put on the clipboard, a vertical tab and U+0001 in
+// it, pasted into a text bubble, comes back exactly when the saved project is opened again.
 #include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "app/ChalkboardAppComponent.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/OrvixMainWindow.h"
 #include "imaging/ProjectFile.h"
@@ -90,17 +93,143 @@ protected:
     {
         return c.localPointToGlobal (juce::Point<float> (x, y)).roundToInt();
     }
+
+    // One of the tests' small GTK programs (tests/support/<script>) standing for another program
+    // on the desktop, run by Debian's interpreter (another python3 may come first on the path,
+    // without Debian's GTK bindings), its output kept in a file; ended with the test.
+    class HelperProgram
+    {
+    public:
+        static constexpr const char* python = "/usr/bin/python3";
+
+        // Whether the bindings are installed (scripts/install-deps.sh).
+        static bool canRun()
+        {
+            return runPumping ({python, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"}) == 0;
+        }
+
+        HelperProgram (const sxtest::TempFolder& folder, const juce::String& script, const juce::StringArray& arguments)
+            : said (folder.child (script + ".txt"))
+        {
+            // The shell sends the program's output to the file.
+            juce::StringArray command;
+            for (const juce::String part : {juce::String ("sh"), juce::String ("-c"), juce::String ("exec \"$@\" > \"$0\" 2>&1"),
+                                            said.getFullPathName(), juce::String (python),
+                                            juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile (script).getFullPathName()})
+                command.add (part);
+            command.addArray (arguments);
+            started = process.start (command, 0);
+        }
+        ~HelperProgram() { process.kill(); }
+
+        // Whether it started and has printed "ready" (false after the hang limit).
+        bool waitUntilReady() { return started && pumpUntil ([&] { return output().contains ("ready"); }); }
+        juce::String output() const { return said.loadFileAsString(); }
+
+    private:
+        juce::File said;
+        juce::ChildProcess process;
+        bool started = false;
+    };
+
+    // The program started (App, the product by default) with a camera photo of 400 x 300 opened
+    // through the open panel and rendered; null, the failure reported, otherwise.
+    template <typename App = ChalkboardApp> GenericAppComponent* startWithPhoto()
+    {
+        const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+        auto* main = startApplication<App>();
+        if (main == nullptr)
+            return nullptr;
+        sx::setOpenPanelRunner ([photo] (const sx::OpenPanelRequest&) { return photo; });
+        main->getPhoto();
+        if (!waitForRender (*main))
+        {
+            ADD_FAILURE() << "the photo did not render";
+            return nullptr;
+        }
+        return main;
+    }
+
+    // Saves the board through the share menu's Save Project: the save dialog starts in the last
+    // folder saved to (the test's folder) and takes the name typed. The project's file, or none
+    // (the failure reported) when a step failed; the menu and the dialog are kept as screenshots
+    // named after shots.
+    juce::File saveProjectFromShareMenu (GenericAppComponent& main, const juce::String& name, const juce::String& shots)
+    {
+        main.getUserSettings()->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
+        auto findShareButton = [&main] { return findShowingNamed (main, "savePhotoButton"); };
+        auto saveProjectItem = []
+        {
+            return findAnywhere<juce::Button> ([] (juce::Button& b) {
+                return b.getName() == juce::String (GenericAppComponentLayers::kShareSaveProject)
+                    && b.findParentComponentOfClass<SxProShareController>() != nullptr;
+            });
+        };
+        if (!clickUntil (findShareButton, [&] { return saveProjectItem() != nullptr; }))
+        {
+            ADD_FAILURE() << "no share menu";
+            return {};
+        }
+        pump (400);
+        screenshot (shots + "-3-share-menu");
+        auto chooser = [] { return dialogNamed ("Save Project"); };
+        if (!clickUntil (saveProjectItem, [&] { return chooser() != nullptr; }))
+        {
+            ADD_FAILURE() << "no save panel";
+            return {};
+        }
+        pump (400);
+        auto nameField = [&]
+        {
+            auto* box = chooser();
+            return box != nullptr ? findAnywhere<juce::TextEditor> ([box] (juce::TextEditor& t) { return box->isParentOf (&t); })
+                                  : nullptr;
+        };
+        if (!tryUntil (
+                [&]
+                {
+                    if (auto* field = nameField())
+                    {
+                        click (*field);
+                        xdo ({"key", "ctrl+a"});
+                        xdo ({"type", "--delay", "10", name});
+                        pump (200);
+                    }
+                },
+                [&] { auto* field = nameField(); return field != nullptr && field->getText() == name; }))
+        {
+            ADD_FAILURE() << "the name was not typed";
+            return {};
+        }
+        screenshot (shots + "-4-save-panel");
+        const auto project = folder.child (name + ".jhp");
+        auto saveButton = [&]
+        {
+            auto* box = chooser();
+            return box != nullptr ? findAnywhere<juce::TextButton> ([box] (juce::TextButton& b) {
+                return box->isParentOf (&b) && b.getButtonText() == "Save";
+            })
+                                  : nullptr;
+        };
+        if (!clickUntil (saveButton, [&] { return chooser() == nullptr; }))
+        {
+            ADD_FAILURE() << "the save panel stayed";
+            return {};
+        }
+        if (!pumpUntil ([&] { return project.existsAsFile() && main.getUserSettings()->getBoolValue ("freshProject", false); }))
+        {
+            ADD_FAILURE() << "the project was not saved";
+            return {};
+        }
+        return project;
+    }
 };
 } // namespace
 
 TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
 {
-    const auto photo = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-    auto* main = startApplication<ProjectMenuApp>();
+    auto* main = startWithPhoto<ProjectMenuApp>();
     ASSERT_NE (main, nullptr);
-    sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return photo; });
-    main->getPhoto();
-    ASSERT_TRUE (waitForRender (*main));
     const int openedWidth = main->getOriginalImage()->width, openedHeight = main->getOriginalImage()->height;
 
     // Crop: the top bar's button opens the panel; the top-left handle goes a quarter in, the
@@ -153,55 +282,9 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     EXPECT_NEAR (croppedHeight, openedHeight * (chosen[3] - chosen[1]), openedHeight * 0.01 + 2);
     screenshot ("project-2-cropped");
 
-    // Save Project from the share menu; the save dialog starts in the last folder saved to and
-    // takes a typed name.
-    main->getUserSettings()->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
-    auto findShareButton = [main] { return findShowingNamed (*main, "savePhotoButton"); };
-    auto saveProjectItem = []
-    {
-        return findAnywhere<juce::Button> ([] (juce::Button& b) {
-            return b.getName() == juce::String (GenericAppComponentLayers::kShareSaveProject)
-                && b.findParentComponentOfClass<SxProShareController>() != nullptr;
-        });
-    };
-    ASSERT_TRUE (clickUntil (findShareButton, [&] { return saveProjectItem() != nullptr; })) << "no share menu";
-    pump (400);
-    screenshot ("project-3-share-menu");
-    auto chooser = [] { return dialogNamed ("Save Project"); };
-    ASSERT_TRUE (clickUntil (saveProjectItem, [&] { return chooser() != nullptr; })) << "no save panel";
-    pump (400);
-    auto nameField = [&]
-    {
-        auto* box = chooser();
-        return box != nullptr ? findAnywhere<juce::TextEditor> ([box] (juce::TextEditor& t) { return box->isParentOf (&t); })
-                              : nullptr;
-    };
-    ASSERT_TRUE (tryUntil (
-        [&]
-        {
-            if (auto* field = nameField())
-            {
-                click (*field);
-                xdo ({"key", "ctrl+a"});
-                xdo ({"type", "--delay", "10", "Evening Board"});
-                pump (200);
-            }
-        },
-        [&] { auto* field = nameField(); return field != nullptr && field->getText() == "Evening Board"; }))
-        << "the name was not typed";
-    screenshot ("project-4-save-panel");
-    const auto project = folder.child ("Evening Board.jhp");
-    auto saveButton = [&]
-    {
-        auto* box = chooser();
-        return box != nullptr ? findAnywhere<juce::TextButton> ([box] (juce::TextButton& b) {
-            return box->isParentOf (&b) && b.getButtonText() == "Save";
-        })
-                              : nullptr;
-    };
-    ASSERT_TRUE (clickUntil (saveButton, [&] { return chooser() == nullptr; })) << "the save panel stayed";
-    ASSERT_TRUE (pumpUntil ([&] { return project.existsAsFile() && main->getUserSettings()->getBoolValue ("freshProject", false); }))
-        << "the project was not saved";
+    // Save Project from the share menu.
+    const auto project = saveProjectFromShareMenu (*main, "Evening Board", "project");
+    ASSERT_NE (project, juce::File());
     juce::String error;
     const auto read = sx::project::readProjectFile (project, error);
     ASSERT_TRUE (read.has_value()) << error;
@@ -272,20 +355,10 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
 
 TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
 {
-    const auto dragSource = juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile ("drag_source.py");
-    ASSERT_TRUE (dragSource.existsAsFile());
-    // Debian's interpreter, for whom Debian's GTK bindings are installed (another python3 may come
-    // first on the path).
-    const juce::String python = "/usr/bin/python3";
-    if (runPumping ({python, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"}) != 0)
+    if (!HelperProgram::canRun())
         GTEST_SKIP() << "needs python3-gi and gir1.2-gtk-3.0 (scripts/install-deps.sh) for the drag source";
-
-    const auto first = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
-    auto* main = startApplication();
+    auto* main = startWithPhoto();
     ASSERT_NE (main, nullptr);
-    sx::setOpenPanelRunner ([&] (const sx::OpenPanelRequest&) { return first; });
-    main->getPhoto();
-    ASSERT_TRUE (waitForRender (*main));
 
     juce::Image image (juce::Image::RGB, 320, 240, true);
     juce::Graphics (image).fillAll (juce::Colours::teal);
@@ -299,20 +372,9 @@ TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
     const auto window = app->getMainWindow()->getScreenBounds();
     const juce::Point<int> sourceAt (8, 8);
     ASSERT_FALSE (window.intersects (juce::Rectangle<int> (sourceAt.x, sourceAt.y, 100, 100))) << "no room beside the window";
-    const auto said = folder.child ("drag-source.txt");
-    juce::ChildProcess source;
-    juce::StringArray command ({"sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" \"$4\" > \"$5\" 2>&1"});
-    for (const auto& argument : {python, dragSource.getFullPathName(), dropped.getFullPathName(), juce::String (sourceAt.x),
-                                 juce::String (sourceAt.y), said.getFullPathName()})
-        command.add (argument);
-    ASSERT_TRUE (source.start (command, 0));
-    struct Stop
-    {
-        juce::ChildProcess& process;
-        ~Stop() { process.kill(); }
-    } stop{source};
-    ASSERT_TRUE (pumpUntil ([&] { return said.loadFileAsString().contains ("ready"); }))
-        << said.loadFileAsString();
+    HelperProgram source (folder, "drag_source.py",
+                          {dropped.getFullPathName(), juce::String (sourceAt.x), juce::String (sourceAt.y)});
+    ASSERT_TRUE (source.waitUntilReady()) << source.output();
     pump (300);
     screenshot ("drop-1-source");
 
@@ -330,8 +392,8 @@ TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
             dragAt (sourceAt + juce::Point<int> (50, 50), canvas->getScreenBounds().getCentre(), 20);
         },
         opened, 5000))
-        << "the dropped photo did not open; the drag source said: " << said.loadFileAsString();
-    EXPECT_TRUE (said.loadFileAsString().contains ("dropped")) << said.loadFileAsString();
+        << "the dropped photo did not open; the drag source said: " << source.output();
+    EXPECT_TRUE (source.output().contains ("dropped")) << source.output();
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (main->getOriginalImage()->height, 240);
     EXPECT_EQ (app->getMainWindow()->getName(), dropped.getFileName());
@@ -415,4 +477,69 @@ TEST_F (ProjectEndToEnd, TheGetPhotoButtonOffersAPhotoOrAProjectWhenThereIsAProj
                              [&] { return photoPanels == 2; }))
         << "the product's get-photo button reached no photo panel";
     EXPECT_EQ (product->getProjectPopover(), nullptr);
+}
+
+TEST_F (ProjectEndToEnd, TextPastedIntoABubbleFromAnotherProgramReopensExactly)
+{
+    // What a word processor puts on the clipboard for "Hi", a line break, "there": the line break
+    // as a vertical tab; and a control character picked up on the way.
+    const juce::String pasted = juce::String ("Hi") + juce::String::charToString (0x0b) + "there" +
+                                juce::String::charToString (0x01) + "!";
+    if (!HelperProgram::canRun())
+        GTEST_SKIP() << "needs python3-gi and gir1.2-gtk-3.0 (scripts/install-deps.sh) for the clipboard's owner";
+    auto* main = startWithPhoto<ProjectMenuApp>();
+    ASSERT_NE (main, nullptr);
+    auto bubbleOf = [] (GenericAppComponent& m) -> SxChalkboardBubbleItem*
+    {
+        if (auto* effect = dynamic_cast<ChalkboardEffect*> (m.getLayerManager()->getFirstEffectLayer()))
+            for (auto* item : effect->getItems())
+                if (auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (item))
+                    return bubble;
+        return nullptr;
+    };
+    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (effect, nullptr);
+    ASSERT_TRUE (clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
+                             [&] { return bubbleOf (*main) != nullptr; }))
+        << "no bubble was added";
+    ASSERT_TRUE (waitForRender (*main));
+
+    // The text on the clipboard, held by another program until the test ends.
+    const auto clip = folder.child ("clipboard.txt");
+    ASSERT_TRUE (clip.replaceWithText (pasted, false, false, nullptr));
+    HelperProgram holder (folder, "clipboard_owner.py", {clip.getFullPathName()});
+    ASSERT_TRUE (holder.waitUntilReady()) << holder.output();
+
+    // Ctrl+V in the bubble's editor, then Return.
+    auto editor = shownNamed<juce::TextEditor> ("SxChalkboardBubbleItemTextEditor");
+    ASSERT_NE (editor, nullptr);
+    scrollIntoView (*editor);
+    ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); }, [&] { return editor->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (tryUntil (
+        [&]
+        {
+            key ("ctrl+a");
+            key ("ctrl+v");
+        },
+        [&] { return editor != nullptr && editor->getText() == pasted; }))
+        << "the editor holds " << (editor != nullptr ? editor->getText().quoted() : juce::String ("nothing"));
+    key ("Return");
+    ASSERT_TRUE (pumpUntil ([&] { auto* b = bubbleOf (*main); return b != nullptr && b->textEditorString == pasted; }));
+    ASSERT_TRUE (waitForRender (*main));
+    screenshot ("pasted-1-bubble");
+
+    const auto project = saveProjectFromShareMenu (*main, "Pasted Board", "pasted");
+    ASSERT_NE (project, juce::File());
+    quitApplication();
+
+    // Opened again from the command line: the bubble is there with the text as pasted.
+    main = startApplication ({project.getFullPathName()});
+    ASSERT_NE (main, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getUserSettings()->getValue ("ImagePath") == project.getFullPathName(); }))
+        << "the project did not open";
+    ASSERT_TRUE (waitForRender (*main));
+    auto* reopened = bubbleOf (*main);
+    ASSERT_NE (reopened, nullptr) << "the bubble is gone";
+    EXPECT_TRUE (reopened->textEditorString == pasted) << reopened->textEditorString.quoted();
+    screenshot ("pasted-2-reopened");
 }

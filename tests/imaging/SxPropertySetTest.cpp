@@ -3,10 +3,12 @@
 #include "imaging/SxBufferedInputStream.h"
 #include "imaging/SxPropertySet.h"
 #include "imaging/PropertyStreamRead.h"
+#include "support/TypedTexts.h"
 
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -94,6 +96,58 @@ TEST (SxPropertySetValues, TextOfEachTypeAndCaseSensitiveKeys)
     // Replacing a value keeps the key's position.
     set.setInt ("f1", 3);
     EXPECT_EQ (keysOf (set)[0], "f1");
+}
+
+TEST (SxPropertySetValues, LookupsFollowEveryChangeOfTheKeys)
+{
+    // Enough keys and lookups for the getters to find keys through their sorted index; each kind
+    // of change is followed by lookups of every key, changed or not, and of absent ones.
+    SxPropertySet set;
+    std::map<juce::String, int> expected;
+    for (int i = 0; i < 200; ++i)
+    {
+        set.setInt ("k" + juce::String (i), i);
+        expected["k" + juce::String (i)] = i;
+    }
+    const auto expectKeys = [] (const SxPropertySet& s, const std::map<juce::String, int>& values, const char* after)
+    {
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 210; ++i)
+            {
+                const auto key = "k" + juce::String (i);
+                const auto found = values.find (key);
+                EXPECT_EQ (s.containsKey (key), found != values.end()) << after << " " << key;
+                EXPECT_EQ (s.getIntValue (key, -1000), found != values.end() ? found->second : -1000) << after << " " << key;
+            }
+    };
+    expectKeys (set, expected, "setting");
+    set.setInt ("k7", -7);
+    expected["k7"] = -7;
+    expectKeys (set, expected, "a change of value");
+    set.removeValue ("k14");
+    expected.erase ("k14");
+    expectKeys (set, expected, "a removal");
+    set.setInt ("k205", 205);
+    expected["k205"] = 205;
+    expectKeys (set, expected, "a key added");
+
+    // A copy, an assignment, a restore and a merged stream each read their own keys.
+    SxPropertySet copy (set);
+    expectKeys (copy, expected, "a copy");
+    SxPropertySet assigned;
+    assigned.setInt ("k201", 1);
+    assigned = set;
+    expectKeys (assigned, expected, "an assignment");
+    SxPropertySet restored;
+    restored.setInt ("k202", 1);
+    restored.restoreFromXml (*set.createXml());
+    expectKeys (restored, expected, "a restore");
+    juce::MemoryInputStream in (streamBytes (2, {{"k1", "-1"}, {"k209", "209"}}), true);
+    restored.readFromStream (in);
+    expected["k1"] = -1;
+    expected["k209"] = 209;
+    expectKeys (restored, expected, "a merged stream");
+    EXPECT_EQ (keysOf (restored)[1], "k1");
 }
 
 TEST (SxPropertySetXml, WritesValuesThenImageKeysAndReadsImagesBack)
@@ -254,6 +308,81 @@ TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
     SxPropertySet outer;
     outer.setString ("child", "<plist><dict>" + juce::String::repeatedString ("<a/>", 200000) + "</dict></plist>");
     EXPECT_EQ (outer.getXmlValue ("child"), nullptr);
+}
+
+TEST (SxPropertySetXml, EveryTypedTextReadsBackExactlyAsValueAndAsKey)
+{
+    // Each text as a value and as a key, in a property list written as a file (the framework's
+    // writer, CR LF between lines) and as a set nested in a set nested in a set, read back through
+    // the readers of stored sets.
+    const auto readBack = [] (const juce::String& document)
+    {
+        SxPropertySet set;
+        const auto xml = sx::parseStoredSetXml (document);
+        if (xml != nullptr)
+            set.restoreFromXml (*xml);
+        return std::pair (xml != nullptr, set);
+    };
+    for (const auto& [name, text] : sxtest::typedTexts())
+    {
+        SCOPED_TRACE (name);
+        SxPropertySet set;
+        set.setString ("before", "1");
+        set.setString ("value", text);
+        if (text.isNotEmpty())
+            set.setString (text, "as a key");
+        set.setString ("after", "2");
+
+        auto [read, back] = readBack (set.createXml()->toString());
+        ASSERT_TRUE (read);
+        EXPECT_EQ (back.getAllProperties(), set.getAllProperties());
+        EXPECT_TRUE (back.getValue ("value") == text) << back.getValue ("value").quoted();
+
+        SxPropertySet middle, outer;
+        middle.setValue ("inner", set.createXml().get());
+        outer.setValue ("middle", middle.createXml().get());
+        auto [outerRead, outerBack] = readBack (outer.createXml()->toString());
+        ASSERT_TRUE (outerRead);
+        SxPropertySet middleBack, innerBack;
+        ASSERT_NE (outerBack.getXmlValue ("middle"), nullptr);
+        middleBack.restoreFromXml (*outerBack.getXmlValue ("middle"));
+        ASSERT_NE (middleBack.getXmlValue ("inner"), nullptr);
+        innerBack.restoreFromXml (*middleBack.getXmlValue ("inner"));
+        EXPECT_EQ (innerBack.getAllProperties(), set.getAllProperties());
+    }
+}
+
+TEST (SxPropertySetXml, TextsXmlCarriesAreWrittenAsBeforeAndOldFilesReadAsBefore)
+{
+    // Only a text XML cannot carry takes the data form; the rest is written as it always was.
+    SxPropertySet set;
+    set.setString ("plain", juce::CharPointer_UTF8 ("a\tb\nc &lt; \xc3\xa9"));
+    set.setString ("vertical tab", juce::String ("a") + juce::String::charToString (0x0b));
+    const auto text = set.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    EXPECT_EQ (text, "<plist><dict><key>plain</key><string>a&#9;b\nc &amp;lt; &#233;</string>"
+                     "<key>vertical tab</key><data>YQs=</data></dict></plist>");
+
+    // Lists written before read as they did: a data element whose text is not the exact base64
+    // of UTF-8 text keeps its text.
+    const struct
+    {
+        const char* dict;
+        const char* value;
+    } cases[] = {
+        {"<key>k</key><string>x&#9;y&#13;z</string>", "x\ty\rz"},
+        {"<key>k</key><string>a\r\nb</string>", "a\nb"},
+        {"<key>k</key><data>YQs=</data>", "a\x0b"},
+        {"<key>k</key><data>YQs</data>", "YQs"},
+        {"<key>k</key><data>YQs=YQs=</data>", "YQs=YQs="},
+        {"<key>k</key><data>/w==</data>", "/w=="}, // not UTF-8
+        {"<key>k</key><data></data>", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SxPropertySet back;
+        back.restoreFromXml (*sx::parseStoredSetXml (juce::String ("<plist><dict>") + c.dict + "</dict></plist>"));
+        EXPECT_EQ (back.getValue ("k"), juce::String (c.value)) << c.dict;
+    }
 }
 
 TEST (SxPropertySetXml, ReaderPairsElementsByPosition)

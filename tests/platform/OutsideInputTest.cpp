@@ -1,5 +1,6 @@
 // The checks outside bytes pass before they become strings, element trees or file contents:
 // strict UTF-8, XML within limits (on expat), settings files, and reads of regular files only.
+#include "platform/KeyedHash.h"
 #include "platform/OutsideText.h"
 #include "platform/PathNames.h"
 #include "platform/RegularFileRead.h"
@@ -44,6 +45,26 @@ TEST (OutsideText, Utf8IsCheckedStrictly)
             EXPECT_EQ (text->toStdString(), c.bytes);
     }
     EXPECT_EQ (sx::printableBytes ("ov\xc0\x80" "AAAA", 8, 6), "ov\\xc0\\x80AA...");
+}
+
+TEST (KeyedHash, IsSipHashUnderAKeyOfTheProcess)
+{
+    // The reference vectors of SipHash-2-4 (key 00 01 .. 0f, messages 00 01 .. n-1).
+    unsigned char message[64];
+    for (int i = 0; i < 64; ++i)
+        message[i] = static_cast<unsigned char> (i);
+    const uint64_t key0 = 0x0706050403020100ull, key1 = 0x0f0e0d0c0b0a0908ull;
+    EXPECT_EQ (sx::sipHash24 (message, 0, key0, key1), 0x726fdb47dd0e0e31ull);
+    EXPECT_EQ (sx::sipHash24 (message, 8, key0, key1), 0x93f5f5799a932462ull);
+    EXPECT_EQ (sx::sipHash24 (message, 15, key0, key1), 0xa129ca6149be45e5ull);
+    EXPECT_EQ (sx::sipHash24 (message, 63, key0, key1), 0x958a324ceb064572ull);
+
+    // Texts on which the framework's string hash agrees ('A' * 101 + U+0085 == 'B' * 101 + ' ')
+    // hash apart, and the same text alike.
+    const juce::String a = juce::String ("A") + juce::String::charToString (0x85), b ("B ");
+    ASSERT_EQ (a.hash(), b.hash());
+    EXPECT_NE (sx::keyedHash (a.toRawUTF8(), a.getNumBytesAsUTF8()), sx::keyedHash (b.toRawUTF8(), b.getNumBytesAsUTF8()));
+    EXPECT_EQ (sx::keyedHash ("same", 4), sx::keyedHash ("same", 4));
 }
 
 TEST (XmlGuard, LetsThroughOnlyWellFormedXmlWithinTheLimits)

@@ -10,15 +10,8 @@ shown and "dropped" or "cancelled" when a drag ends. Exits 3 when GTK 3 for Pyth
 import os
 import sys
 
-try:
-    import gi
-
-    gi.require_version("Gtk", "3.0")
-    gi.require_version("Gdk", "3.0")
-    from gi.repository import Gdk, GLib, Gtk
-except (ImportError, ValueError) as missing:
-    print("needs python3-gi and gir1.2-gtk-3.0: %s" % missing, file=sys.stderr)
-    sys.exit(3)
+sys.dont_write_bytecode = True  # nothing is written beside the tests' sources
+from gtk_for_tests import Gdk, GLib, Gtk  # noqa: E402
 
 
 def main():

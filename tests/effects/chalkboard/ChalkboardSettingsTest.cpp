@@ -209,6 +209,21 @@ TEST_F (SettingsTest, APhotoObjectTakesTheCurrentPhoto)
     EXPECT_EQ (photo->picture->height, 501);
     EXPECT_EQ (photo->picture->getPixel (700, 200), sxPackColor (200, 10, 10, 255));
     EXPECT_FLOAT_EQ (photo->scale.y, photo->scale.x * 501.0f / 1501.0f);
+
+    // Every object that shows the photo shows the one picture made of it: a board of many such
+    // objects, each stored in a few bytes, costs one picture and not one each (6 MB apiece).
+    SxPropertySet many;
+    effect.saveSettings (many, {});
+    many.setInt ("placementPointsSize", 50);
+    for (int i = 1; i < 50; ++i)
+        many.setString (juce::String::formatted ("FunItemPreset_%d", i), many.getValue ("FunItemPreset_0"));
+    effect.loadSettings (many, {});
+    ASSERT_EQ (effect.getItems().size(), 50u);
+    const auto* first = dynamic_cast<const SxChalkboardImageItem&> (*effect.getItems()[0]).picture.get();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getPixel (700, 200), sxPackColor (200, 10, 10, 255));
+    for (const auto* item : effect.getItems())
+        EXPECT_EQ (dynamic_cast<const SxChalkboardImageItem&> (*item).picture.get(), first);
 }
 
 TEST_F (SettingsTest, UndoSnapshotsKeepPicturesWithoutReencoding)

@@ -4,6 +4,7 @@
 #include "SyntheticPack.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "helpers/BoardStack.h"
 #include "helpers/NoisePhoto.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
@@ -19,13 +20,6 @@
 
 namespace
 {
-// The photo layer at the bottom of a stack.
-struct BoardPhotoLayer : Layer
-{
-    SxImageRgbaBytes* photo = nullptr;
-    SxImageRgbaBytes* applyEffect (LayerRenderContext&) override { return photo; }
-};
-
 constexpr int kLargeBoardObjects = 44;
 constexpr size_t kOldNestedLimit = size_t{16} << 20;
 
@@ -53,7 +47,7 @@ struct LargeBoardStorage : ::testing::Test
     {
         registerLayerPrototype (new ChalkboardEffect());
         photos.working = photos.original = photo.get();
-        auto* bottom = new BoardPhotoLayer();
+        auto* bottom = new sxtest::BoardPhotoLayer();
         bottom->photo = photo.get();
         manager.appendLayer (bottom);
         manager.appendLayer (effect);
@@ -78,23 +72,11 @@ struct LargeBoardStorage : ::testing::Test
     ~LargeBoardStorage() override { clearLayerPrototypes(); }
 
     // A stack like the one built above, without objects, to load into.
-    std::unique_ptr<LayerManager> emptyStack()
-    {
-        auto stack = std::make_unique<LayerManager>();
-        auto* bottom = new BoardPhotoLayer();
-        bottom->photo = photo.get();
-        stack->appendLayer (bottom);
-        return stack;
-    }
+    std::unique_ptr<LayerManager> emptyStack() { return sxtest::stackOverPhoto (photo.get()); }
 
     sx::PresetContents writtenAndReadAsPreset (const SxPropertySet& body)
     {
-        const auto file = folder.child ("board.preset");
-        file.deleteFile(); // the stream would write after what an earlier road left
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk() && sx::writePresetContainer (out, body, {}));
-        out.flush();
-        return sx::readPresetFile (file);
+        return sxtest::writtenAndReadAsPreset (folder.child ("board.preset"), body);
     }
 
     void expectWholeBoard (ChalkboardEffect& loaded)

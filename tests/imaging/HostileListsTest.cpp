@@ -1,0 +1,149 @@
+// Stored property lists of hostile shapes, as the board of a project (its settings nested as text)
+// and as a preset file: what no writer of the program produces is refused at once with the
+// reader's damaged-file message; the rest, the largest shapes the writer makes among them, reads
+// whole. (How long each takes is measured by bench/stored_lists.cpp, never here.)
+#include "imaging/PresetContainer.h"
+#include "imaging/ProjectFile.h"
+#include "imaging/SxPropertySet.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+enum class Outcome
+{
+    read,
+    refused
+};
+
+std::string repeated (const std::string& piece, int n)
+{
+    std::string text;
+    text.reserve (piece.size() * static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        text += piece;
+    return text;
+}
+
+std::string listOf (const std::string& dictBody, const std::string& prolog = {}, const std::string& plistAttributes = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog + "<plist" + plistAttributes + "><dict>" + dictBody +
+           "</dict></plist>";
+}
+
+std::string pair (const std::string& key, const std::string& value)
+{
+    return "<key>" + key + "</key><string>" + value + "</string>";
+}
+
+// A project holding the text as its board's settings, read from memory.
+std::optional<sx::project::ProjectDocument> readAsProject (const std::string& board, juce::String& error)
+{
+    SxPropertySet body;
+    body.setInt ("LayerCount", 1);
+    body.setString ("ClassName1", "ChalkboardEffect");
+    body.setString ("EffectDictionary1", juce::String::fromUTF8 (board.data(), static_cast<int> (board.size())));
+    SxImageRgbaBytes photo (4, 3);
+    photo.fill (sxPackColor (10, 20, 30, 255));
+    sx::project::writeDocumentKeys (body, photo, 72.0f, 72.0f);
+    juce::MemoryOutputStream out;
+    sx::writePresetContainer (out, body, {});
+    return sx::project::readProjectData (out.getData(), out.getDataSize(), error);
+}
+} // namespace
+
+TEST (HostileLists, WhatNoWriterMakesIsRefusedAtOnceAndTheRestReadsWhole)
+{
+    std::string manyNames;
+    for (int i = 0; i < 20000; ++i)
+        manyNames += " a" + std::to_string (i) + "=\"\"";
+    std::string spreadNames;
+    for (int i = 0; i < 2000; ++i)
+        spreadNames += "<key n" + std::to_string (i) + "=\"\">k" + std::to_string (i) + "</key><string/>";
+    std::string uniqueKeys;
+    for (int i = 0; i < 100000; ++i)
+        uniqueKeys += pair ("unique" + std::to_string (i), "v");
+    // Keys on which the framework's string hash (h * 101 + c) agrees: 'A' * 101 + U+0085 is
+    // 'B' * 101 + ' '.
+    std::string collidingKeys;
+    for (int i = 0; i < 4096; ++i)
+    {
+        std::string key = "k";
+        for (int bit = 0; bit < 12; ++bit)
+            key += (i >> bit & 1) != 0 ? "B " : "A\xc2\x85";
+        collidingKeys += pair (key, std::to_string (i));
+    }
+    const std::string ampersands (1000000, '&');
+
+    const struct
+    {
+        const char* shape;
+        std::string text;
+        Outcome asProject, asPreset;
+        const char* probeKey; // read: a key whose value is probeValue
+        std::string probeValue;
+    } cases[] = {
+        {"20000 attribute names on one element", listOf (pair ("k", "v"), {}, manyNames), Outcome::refused, Outcome::refused},
+        {"2000 distinct attribute names over many elements", listOf (spreadNames), Outcome::refused, Outcome::refused},
+        {"a document type with an internal subset", listOf (pair ("k", "v"), "<!DOCTYPE plist [<!ELEMENT plist ANY>]>"),
+         Outcome::refused, Outcome::refused},
+        {"entities declared inside each other",
+         listOf (pair ("k", "&c;"), "<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">"
+                                    "<!ENTITY c \"&b;&b;&b;&b;\">]>"),
+         Outcome::refused, Outcome::refused},
+        {"an external document type and an entity it would declare",
+         listOf (pair ("k", "&outside;"), "<!DOCTYPE plist SYSTEM \"file:///etc/passwd\">"), Outcome::refused,
+         Outcome::refused},
+        {"more elements than its bytes could hold", listOf (repeated ("<a/>", 200000)), Outcome::refused,
+         Outcome::refused},
+        {"a processing instruction", listOf (pair ("k", "v") + "<?pi x?>"), Outcome::refused, Outcome::refused},
+        {"the usual prolog: a public document type and a version",
+         listOf (pair ("k", "v"), "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" \"http://example.com/plist.dtd\">\n",
+                 " version=\"1.0\""),
+         Outcome::read, Outcome::read, "k", "v"},
+        {"an attribute of a million references", listOf (pair ("k", "v"), {}, " version=\"" + repeated ("&amp;", 1000000) + "\""),
+         Outcome::read, Outcome::read, "k", "v"},
+        {"a million '&' as the writer writes them", listOf (pair ("k", repeated ("&amp;", 1000000))), Outcome::read,
+         Outcome::read, "k", ampersands},
+        {"100000 keys of their own", listOf (uniqueKeys), Outcome::read, Outcome::refused, "unique99999", "v"},
+        {"4096 keys the framework's hash cannot tell apart", listOf (collidingKeys), Outcome::read, Outcome::read,
+         "kB B B B B B B B B B B B ", "4095"},
+        {"CDATA, comments and character references", listOf ("<key>k</key><!-- c --><string>a<![CDATA[<b>]]>&#x1F4F7;</string>"),
+         Outcome::read, Outcome::read, "k", "a<b>\xf0\x9f\x93\xb7"},
+        {"11-byte elements, as many as their bytes allow", listOf (repeated ("<key></key>", 300000)), Outcome::read,
+         Outcome::refused, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shape);
+        juce::String error;
+        const auto project = readAsProject (c.text, error);
+        if (c.asProject == Outcome::refused)
+        {
+            EXPECT_FALSE (project.has_value());
+            EXPECT_EQ (error, "The project is damaged: its board cannot be read.");
+        }
+        else
+        {
+            ASSERT_TRUE (project.has_value()) << error;
+            SxPropertySet board;
+            const auto xml = project->body.getXmlValue ("EffectDictionary1");
+            ASSERT_NE (xml, nullptr);
+            board.restoreFromXml (*xml);
+            EXPECT_TRUE (board.getValue (c.probeKey) == juce::String::fromUTF8 (c.probeValue.data(), static_cast<int> (c.probeValue.size())));
+        }
+
+        auto preset = sx::readPresetData (c.text.data(), c.text.size());
+        if (c.asPreset == Outcome::refused)
+        {
+            EXPECT_EQ (preset.problem, "cannot be read");
+            EXPECT_EQ (preset.settings.getAllProperties().size(), 0);
+        }
+        else
+        {
+            EXPECT_EQ (preset.layout, sx::PresetLayout::propertyList) << preset.problem;
+            EXPECT_TRUE (preset.settings.getValue (c.probeKey) ==
+                         juce::String::fromUTF8 (c.probeValue.data(), static_cast<int> (c.probeValue.size())));
+        }
+    }
+}
