@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -173,6 +174,9 @@ int readByFramework (const juce::File& file)
     limits.maxElements = 4 * sx::kMaxSettingsValues;
     limits.maxRootChildren = sx::kMaxSettingsValues;
     limits.rootName = "PROPERTIES";
+    // The guard of that time counted no attributes.
+    limits.maxAttributesPerElement = std::numeric_limits<int>::max();
+    limits.maxAttributeNames = std::numeric_limits<int>::max();
     if (sx::checkXmlText (bytes.getData(), bytes.getSize(), limits).failed())
         return -1;
     juce::PropertiesFile settings (file, {});

@@ -1,8 +1,8 @@
 #pragma once
-// A hash of bytes under a key drawn at random once per process (SipHash-2-4), for hash tables
-// keyed by text from outside the program: without the key, no one can write text whose hashes
-// collide. The framework's string hash (h * 101 + c) is easily made to collide, and a file of
-// colliding keys makes a table of it quadratic.
+// A hash of bytes under a key drawn at random once per process (SipHash-2-4, libsodium's short
+// hash), for hash tables keyed by text from outside the program: without the key, no one can write
+// text whose hashes collide. The framework's string hash (h * 101 + c) is easily made to collide,
+// and a file of colliding keys makes a table of it quadratic.
 #include <cstddef>
 #include <cstdint>
 

@@ -94,7 +94,6 @@ public:
     using juce::PropertiesFile::getIntValue;
     using juce::PropertiesFile::getLock;
     using juce::PropertiesFile::getValue;
-    using juce::PropertiesFile::getXmlValue;
     using juce::PropertiesFile::removeValue;
     using juce::PropertiesFile::setValue;
 

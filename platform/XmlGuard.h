@@ -34,8 +34,8 @@ struct XmlLimits
     // The most elements directly inside the root (0: no limit beyond maxElements).
     int maxRootChildren = 0;
     // The most attributes on one element and the most distinct attribute names in one document.
-    // The writers of the program's files use at most two of each (a settings entry's "name" and
-    // "val"; a property list's "version"); every new name grows the framework's process-wide pool.
+    // The program's property lists use at most one ("version", which lists of the usual form
+    // carry); every new name grows the framework's process-wide pool.
     int maxAttributesPerElement = 4;
     int maxAttributeNames = 8;
 };

@@ -9,6 +9,11 @@ if(NOT TARGET PkgConfig::SXFONTCONFIG)
 endif()
 target_link_libraries(${target} PUBLIC PkgConfig::SXEXPAT)
 target_link_libraries(${target} PRIVATE PkgConfig::SXFONTCONFIG)
+# libsodium's short hash (SipHash-2-4) keys the hash tables of text from outside (platform/KeyedHash).
+if(NOT TARGET PkgConfig::SXSODIUM)
+  pkg_check_modules(SXSODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
+endif()
+target_link_libraries(${target} PRIVATE PkgConfig::SXSODIUM)
 # libX11 tells before the framework starts whether the display opens (platform/XDisplayConnection;
 # Xlib's macros keep that source out of the unity batches).
 if(NOT TARGET PkgConfig::SXX11)

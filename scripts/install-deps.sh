@@ -19,7 +19,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev libgl-dev libx11-dev libxext-dev \
   libxrandr-dev libxinerama-dev libxcursor-dev fontconfig-config fonts-dejavu-core fonts-dejavu-extra fonts-lyx \
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev liblcms2-dev libraw-dev \
-  libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev libexpat1-dev \
+  libopenjp2-7-dev libtiff-dev libexiv2-dev libstb-dev libcups2-dev libexpat1-dev libsodium-dev \
   xvfb xauth libgl1-mesa-dri imagemagick xdotool python3 python3-gi gir1.2-gtk-3.0 \
   clang libclang-rt-14-dev lld libcurl4-gnutls-dev libglib2.0-dev desktop-file-utils shared-mime-info dpkg-dev
 # python3-opencv: the peer library the benchmarks are compared with (../shared/bench/peers.py);

@@ -268,7 +268,7 @@ TEST_F (InstalledApplication, DebianPackageNamesTheLibrariesItNeeds)
     // run time.
     for (const auto* package : {"libc6", "libtiff6", "libexiv2-27", "liblcms2-2", "libraw20", "libopenjp2-7",
                                 "libcups2", "libcurl3-gnutls", "libglib2.0-0", "libfreetype6", "libpng16-16",
-                                "libjpeg62-turbo", "libx11-6", "libxrandr2", "libgl1", "fonts-dejavu-core"})
+                                "libjpeg62-turbo", "libsodium23", "libx11-6", "libxrandr2", "libgl1", "fonts-dejavu-core"})
         EXPECT_TRUE (depends.contains (package)) << package << " missing from" << depends;
 
     juce::String contents;
