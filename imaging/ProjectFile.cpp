@@ -88,7 +88,7 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
         error = unreadable;
         return {};
     }
-    // Checked before the framework's parser sees it (that parser can loop forever on damaged text).
+    // Read through the XML guard: the framework's own parser can loop forever on damaged text.
     sx::XmlLimits limits;
     limits.maxBytes = static_cast<size_t> (maxProjectBytes);
     auto xml = sx::parseCheckedXml (*xmlText, limits);

@@ -35,8 +35,8 @@ ResourcePackEntry readEntry (const juce::String& key, const juce::String& value)
 {
     ResourcePackEntry entry;
     entry.groupName = key;
-    // A value that is no XML within the limits is an alias (the framework's parser would recurse
-    // once per nesting level of a hostile value).
+    // A value that is no XML within the limits is an alias (read through the XML guard, so a
+    // hostile value's nesting is bounded).
     const auto xml = value.trimStart().startsWithChar ('<') ? sx::parseCheckedXml (value, groupXmlLimits())
                                                             : nullptr;
     if (xml == nullptr)

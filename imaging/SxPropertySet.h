@@ -65,9 +65,9 @@ public:
     // getDoubleValue narrowed to float.
     float getFloatValue (juce::StringRef key, float defaultValue = 0.0f) const noexcept;
     // The value parsed as XML, or null. Stored sets come from outside (presets, projects, the
-    // resource pack), so the text passes the XML guard (depth and count limits, well-formed UTF-8)
-    // before the framework's parser, which recurses once per nesting level, sees it. Hides the
-    // framework's unguarded getter of the same name.
+    // resource pack), so the text is read through the XML guard (depth and count limits,
+    // well-formed UTF-8), never the framework's parser. Hides the framework's unguarded getter of
+    // the same name.
     std::unique_ptr<juce::XmlElement> getXmlValue (juce::StringRef key) const;
 
     // Images: a path already listed makes the call do nothing; otherwise the set retains the image

@@ -27,8 +27,8 @@ constexpr int workerJoinMs = 3000;
 constexpr int maxReminderDepth = 4;
 constexpr size_t maxReminderEntries = 2048;
 
-// A property list from outside: checked (size, depth, well-formed UTF-8, no document type or
-// stray processing instructions) before the framework's parser sees it.
+// A property list from outside, read through the XML guard (size, depth and count limits,
+// well-formed UTF-8, no internal subset or stray processing instructions).
 std::optional<SxPropertySet> readPropertyList (const void* data, size_t size, size_t maxBytes)
 {
     if (data == nullptr || size > maxBytes)
