@@ -1,4 +1,5 @@
 #include "platform/SettingsText.h"
+#include "platform/XmlGuard.h"
 
 #include <cstring>
 #include <expat.h>
@@ -59,26 +60,6 @@ bool decodeStoredText (const char* base64, juce::String& text)
         return false;
     text = juce::String::fromUTF8 (data, static_cast<int> (size));
     return true;
-}
-
-// Whether UTF-8 text holds a character other than white space, as the framework's parser decides
-// whether to keep a run of text.
-bool holdsMoreThanWhiteSpace (const char* text, size_t size)
-{
-    for (size_t i = 0; i < size;)
-    {
-        const auto lead = static_cast<unsigned char> (text[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        if (i + length > size)
-            return true;
-        juce::juce_wchar c = lead < 0x80 ? lead : lead & (0x7f >> length);
-        for (size_t k = 1; k < length; ++k)
-            c = (c << 6) | (static_cast<unsigned char> (text[i + k]) & 0x3f);
-        if (!juce::CharacterFunctions::isWhitespace (c))
-            return true;
-        i += length;
-    }
-    return false;
 }
 
 // An element of a value kept as an element, and its children so far.
@@ -160,7 +141,7 @@ public:
             return;
         }
         if (!textUsed)
-            textUsed = holdsMoreThanWhiteSpace (text, length);
+            textUsed = holdsNonWhitespace (text, length);
         pendingText.append (text, length);
     }
 

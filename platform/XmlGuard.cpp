@@ -24,20 +24,6 @@ bool isFrameworkName (const XML_Char* name)
     return true;
 }
 
-// Whether UTF-8 text holds a character other than white space, as the framework's reader tells it
-// (its whole-text test decides whether character data becomes a text element).
-bool holdsNonWhitespace (const char* text, size_t size)
-{
-    const char* const end = text + size;
-    for (juce::CharPointer_UTF8 p (text); p.getAddress() < end;)
-    {
-        const auto c = p.getAndAdvance();
-        if (c < 0x80 ? !(c == ' ' || (c >= '\t' && c <= '\r')) : !juce::CharacterFunctions::isWhitespace (c))
-            return true;
-    }
-    return false;
-}
-
 void appendUtf8 (std::string& out, juce::juce_wchar c)
 {
     char bytes[8];
@@ -461,6 +447,18 @@ juce::Result walkXml (const void* data, size_t size, const XmlLimits& limits, bo
     return juce::Result::ok();
 }
 } // namespace
+
+bool holdsNonWhitespace (const char* text, size_t size)
+{
+    const char* const end = text + size;
+    for (juce::CharPointer_UTF8 p (text); p.getAddress() < end;)
+    {
+        const auto c = p.getAndAdvance();
+        if (c < 0x80 ? !(c == ' ' || (c >= '\t' && c <= '\r')) : !juce::CharacterFunctions::isWhitespace (c))
+            return true;
+    }
+    return false;
+}
 
 juce::Result checkXmlText (const void* data, size_t size, const XmlLimits& limits)
 {

@@ -48,4 +48,8 @@ juce::Result checkXmlText (const void* data, size_t size, const XmlLimits& limit
 std::unique_ptr<juce::XmlElement> parseCheckedXml (const void* data, size_t size, const XmlLimits& limits,
                                                    juce::String* problem = nullptr);
 std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text, const XmlLimits& limits);
+
+// Whether UTF-8 text holds a character other than white space, as the framework's reader tells it
+// when it decides whether a run of character data between two tags becomes a text element.
+bool holdsNonWhitespace (const char* text, size_t size);
 } // namespace sx

@@ -248,12 +248,21 @@ std::vector<BuiltInPresetFile> renderBuiltInPresetFiles()
     return files;
 }
 
-std::vector<BuiltInPresetFile> packedBuiltInPresetFiles()
+namespace
+{
+// The names of the built-in files the resource pack holds.
+juce::StringArray packedBuiltInPresetFileNames()
 {
     juce::StringArray names;
     for (const auto& name : sx::resourcePack().getGroupNames (builtInPresetsGroup, true))
         names.add (name);
-    return packedBuiltInPresetFiles (names);
+    return names;
+}
+} // namespace
+
+std::vector<BuiltInPresetFile> packedBuiltInPresetFiles()
+{
+    return packedBuiltInPresetFiles (packedBuiltInPresetFileNames());
 }
 
 std::vector<BuiltInPresetFile> packedBuiltInPresetFiles (const juce::StringArray& names)
@@ -272,9 +281,7 @@ std::vector<BuiltInPresetFile> packedBuiltInPresetFiles (const juce::StringArray
 
 juce::StringArray builtInPresetFileNames()
 {
-    juce::StringArray names;
-    for (const auto& name : sx::resourcePack().getGroupNames (builtInPresetsGroup, true))
-        names.add (name);
+    auto names = packedBuiltInPresetFileNames();
     if (names.isEmpty())
         for (const auto& preset : makeBuiltInPresets())
             names.addArray ({preset.name + ".jpg", preset.name + ".pre"});
