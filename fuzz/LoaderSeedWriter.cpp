@@ -80,6 +80,9 @@ int main (int argc, char** argv)
     writeText ("element.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"look\">\n"
                                 "    <plist version=\"1.0\"><dict><key>a</key><string>x<![CDATA[<&>]]><!-- c -->y</string></dict></plist>\n"
                                 "  </VALUE>\n  <VALUE name=\"space\"> <![CDATA[ ]]> </VALUE>\n</PROPERTIES>\n");
+    // Elements after text inside a value, which the framework's loader crashed on.
+    writeText ("mixed.plist", "<PROPERTIES><VALUE name=\"m\"><a>t<b><c/></b>u<d one=\"" + std::string (70, 'x') +
+                                  "\" two=\"y\"/></a></VALUE></PROPERTIES>");
     {
         std::string references = "<PROPERTIES><VALUE name=\"r\" val=\"", keys = "<PROPERTIES>", names = "<PROPERTIES>";
         for (int i = 0; i < 200; ++i)

@@ -62,6 +62,56 @@ bool decodeStoredText (const char* base64, juce::String& text)
     return true;
 }
 
+// Whether an element of the tree follows text among its siblings. The framework's one-line writer
+// writes such an element as an indented one, with its line end, which the one-line form lacks (a
+// null pointer): it crashes as soon as that element needs a line end (an element inside it, or
+// long attributes), and the framework's loader with it.
+bool holdsElementAfterText (const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            afterText = true;
+            continue;
+        }
+        if (afterText || holdsElementAfterText (*child))
+            return true;
+    }
+    return false;
+}
+
+// The element as the framework's one-line writer writes it, with the line end it lacks taken as
+// empty: where that writer does not crash, the same text.
+void writeOneLine (const juce::XmlElement& element, juce::OutputStream& out)
+{
+    const auto oneLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    if (element.isTextElement() || element.getFirstChildElement() == nullptr)
+    {
+        element.writeTo (out, oneLine);
+        return;
+    }
+    // The start tag: the element without its children, less its "/>".
+    juce::XmlElement startTag (element.getTagName());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        startTag.setAttribute (element.getAttributeName (i), element.getAttributeValue (i));
+    out << startTag.toString (oneLine).dropLastCharacters (2) << ">";
+    // What the framework's writer does after text: the element indented, with an empty line end.
+    auto indented = juce::XmlElement::TextFormat().withoutHeader();
+    indented.newLineChars = "";
+    bool afterText = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement() || afterText)
+            child->writeTo (out, child->isTextElement() ? oneLine : indented);
+        else
+            writeOneLine (*child, out);
+        afterText = child->isTextElement();
+    }
+    out << "</" << element.getTagName() << ">";
+}
+
 // An element of a value kept as an element, and its children so far.
 struct OpenSettingsElement
 {
@@ -265,7 +315,10 @@ private:
         const auto entryBytes =
             XML_GetCurrentByteIndex (parser) + XML_GetCurrentByteCount (parser) - entryStart;
         juce::MemoryOutputStream text (static_cast<size_t> (juce::jmax (XML_Index{0}, entryBytes)) + 64);
-        element.writeTo (text, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        if (holdsElementAfterText (element))
+            writeOneLine (element, text);
+        else
+            element.writeTo (text, juce::XmlElement::TextFormat().singleLine().withoutHeader());
         return text.toUTF8();
     }
 

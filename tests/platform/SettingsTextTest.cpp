@@ -233,6 +233,39 @@ TEST_F (SettingsText, FilesWrittenBeforeReadAsTheFrameworkReadsThem)
             << values[i];
 }
 
+// A value kept as an element that holds an element after text: the framework's one-line writer
+// indents such an element with the line end its one-line form lacks, and its loader crashed where
+// the element needed one. The value reads as that writer would have written it with an empty line
+// end (where it does not crash, as it writes it: see the test above).
+TEST_F (SettingsText, AValueOfElementsAfterTextReadsAsOneLine)
+{
+    const std::string longValue (70, 'x');
+    const struct
+    {
+        const char* what;
+        std::string element;
+        std::string value;
+    } cases[] = {
+        {"an element inside an element after text", "<a>t<b><c/></b></a>", "<a>t<b>  <c/></b></a>"},
+        {"long attributes after text", "<a>t<b one=\"" + longValue + "\" two=\"y\"/>u</a>",
+         "<a>t<b one=\"" + longValue + "\"   two=\"y\"/>u</a>"},
+        {"a list after text, with CDATA and a comment",
+         "<plist version=\"1.0\">v<dict><key>a</key><string>x<![CDATA[<&>]]><!-- c -->y</string></dict></plist>",
+         "<plist version=\"1.0\">v<dict>  <key>a</key>  <string>x&lt;&amp;&gt;y</string></dict></plist>"},
+        {"deeper, after elements written on one line", "<a><b>t<c><d/></c></b><e/></a>",
+         "<a><b>t<c>  <d/></c></b><e/></a>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto text = "<PROPERTIES><VALUE name=\"k\">" + c.element + "</VALUE></PROPERTIES>";
+        sx::SettingsValues values;
+        const auto read = sx::readSettingsText (text.data(), text.size(), &values);
+        ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
+        EXPECT_EQ (values["k"], juce::String (c.value));
+    }
+}
+
 // As many values as the reader takes, each of text XML cannot carry, in a file within a few
 // kilobytes of the largest the reader takes: written and read back whole. One value more is
 // refused at the save.
