@@ -6,6 +6,7 @@
 #include "platform/UserSettings.h"
 #include "support/SettingsDamageRecorder.h"
 #include "support/TempFolder.h"
+#include "support/TypedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,43 +14,30 @@
 
 namespace
 {
-struct TypedText
-{
-    juce::String what;
-    juce::String text;
-};
-
 juce::String charText (juce::juce_wchar c)
 {
     return juce::String::charToString (c);
 }
 
-// Every C0 control between letters, line ends, the two characters XML 1.0 leaves out of its
-// range, text past U+FFFF, markup and text that itself reads as XML, empty and long text.
-std::vector<TypedText> textsAPersonCanType()
+// The texts every stored form is tested with, and what only a settings file meets: a control,
+// CR or LF as the whole text (an attribute that is a reference alone), text that reads as XML
+// (earlier versions kept such a value as an element), references as typed, padding, and a long
+// text that needs base64 throughout.
+std::vector<sxtest::TypedText> textsAPersonCanType()
 {
-    std::vector<TypedText> texts;
+    auto texts = sxtest::typedTexts();
     for (juce::juce_wchar c = 1; c < 0x20; ++c)
-        texts.push_back ({"U+" + juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 4),
-                          "photo" + charText (c) + "name"});
+        texts.push_back ({"a C0 control inside a file name", "photo" + charText (c) + "name"});
     texts.push_back ({"a control alone", charText (1)});
-    texts.push_back ({"CR", "\r"});
-    texts.push_back ({"CR LF", "line one\r\nline two\r\n"});
-    texts.push_back ({"LF", "\n"});
-    texts.push_back ({"tab", "\tindented"});
-    texts.push_back ({"U+FFFE", "a" + charText (0xfffe) + "b"});
-    texts.push_back ({"U+FFFF", charText (0xffff)});
-    texts.push_back ({"non-ASCII", juce::String::fromUTF8 ("caf\xc3\xa9 \xe5\x86\x99\xe7\x9c\x9f \xce\xa9")});
-    texts.push_back ({"past U+FFFF", charText (0x1f600) + " " + charText (0x1d11e) + charText (0x10ffff)});
-    texts.push_back ({"markup", "&<>\"'"});
+    texts.push_back ({"CR alone", "\r"});
+    texts.push_back ({"LF alone", "\n"});
     texts.push_back ({"reads as XML", "<b  a='1'>x &amp; y</b>"});
     texts.push_back ({"references", "&amp; &#1; &#x41; ]]>"});
     texts.push_back ({"spaces", "  padded  "});
-    texts.push_back ({"empty", ""});
     juce::String pattern;
     for (juce::juce_wchar c = 1; c < 0x20; ++c)
         pattern << charText (c) << "x" << charText (0x4e00 + c);
-    texts.push_back ({"long", juce::String::repeatedString (pattern, 700)});
+    texts.push_back ({"long, every control throughout", juce::String::repeatedString (pattern, 700)});
     return texts;
 }
 
@@ -64,9 +52,10 @@ std::vector<Entry> tableAsValuesAndKeys()
     int i = 0;
     for (const auto& t : textsAPersonCanType())
     {
-        entries.push_back ({"value " + juce::String (i), t.text, t.what + " as a value"});
+        const auto what = juce::String (t.name) + " (row " + juce::String (i) + ")";
+        entries.push_back ({"value " + juce::String (i), t.text, what + " as a value"});
         if (t.text.isNotEmpty())
-            entries.push_back ({t.text, "key " + juce::String (i), t.what + " as a key"});
+            entries.push_back ({t.text, "key " + juce::String (i), what + " as a key"});
         ++i;
     }
     return entries;
@@ -250,7 +239,8 @@ TEST_F (SettingsText, AValueOfElementsAfterTextReadsAsOneLine)
         {"long attributes after text", "<a>t<b one=\"" + longValue + "\" two=\"y\"/>u</a>",
          "<a>t<b one=\"" + longValue + "\"   two=\"y\"/>u</a>"},
         {"a list after text, with CDATA and a comment",
-         "<plist version=\"1.0\">v<dict><key>a</key><string>x<![CDATA[<&>]]><!-- c -->y</string></dict></plist>",
+         "<plist version=\"1.0\">v<dict><key>a</key><string>x<![CDATA[<&>]]><!-- c "
+         "-->y</string></dict></plist>",
          "<plist version=\"1.0\">v<dict>  <key>a</key>  <string>x&lt;&amp;&gt;y</string></dict></plist>"},
         {"deeper, after elements written on one line", "<a><b>t<c><d/></c></b><e/></a>",
          "<a><b>t<c>  <d/></c></b><e/></a>"},
