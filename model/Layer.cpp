@@ -320,11 +320,11 @@ namespace
 {
 juce::File presetFileFor (const Layer& layer, const juce::String& fileName, const juce::String& subFolder)
 {
-    if (!isPlainFileName (fileName) || (subFolder.isNotEmpty() && !isPlainFileName (subFolder)))
+    if (subFolder.isEmpty())
+        return getLayerPresetFile (layer, fileName);
+    if (!isPlainFileName (fileName) || !isPlainFileName (subFolder))
         return {};
-    const juce::File folder =
-        subFolder.isEmpty() ? getLayerPresetFolder (layer) : presetRoot().getChildFile (subFolder);
-    return folder.getChildFile (fileName);
+    return presetRoot().getChildFile (subFolder).getChildFile (fileName);
 }
 } // namespace
 

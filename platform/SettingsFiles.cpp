@@ -59,12 +59,10 @@ ListenerSlot<SettingsDamageListener>& settingsDamageListener()
 
 SettingsFileCheck readSettingsFile (const juce::File& file, SettingsValues& values)
 {
-    const auto check = guardSettingsFile (file, kMaxSettingsFileBytes,
-                                          [&values] (const void* data, size_t size)
-                                          { return readSettingsText (data, size, &values); });
-    if (check.wasDamaged())
-        values.clear();
-    return check;
+    // The reader fills values only when it takes the whole file.
+    return guardSettingsFile (file, kMaxSettingsFileBytes,
+                              [&values] (const void* data, size_t size)
+                              { return readSettingsText (data, size, &values); });
 }
 
 SettingsFileCheck guardSettingsFile (const juce::File& file)

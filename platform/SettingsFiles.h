@@ -42,8 +42,8 @@ struct SettingsFileCheck
 // Reads a settings file into values: a regular file of at most kMaxSettingsFileBytes whose text
 // readSettingsText takes (well-formed XML, the binary forms refused, with the root "PROPERTIES"
 // and within the limits of SettingsText.h). A file that fails is set aside
-// (setSettingsFileAside), so that the program starts with defaults, and values holds nothing; an
-// absent file reads as one without values.
+// (setSettingsFileAside), so that the program starts with defaults, and values is left as it
+// was; an absent file reads as one without values.
 SettingsFileCheck readSettingsFile (const juce::File& file, SettingsValues& values);
 // The same, for the check alone.
 SettingsFileCheck guardSettingsFile (const juce::File& file);

@@ -1,4 +1,5 @@
 #include "platform/SettingsText.h"
+#include "platform/OutsideText.h"
 #include "platform/XmlGuard.h"
 
 #include <cstring>
@@ -46,19 +47,17 @@ void setStoredText (juce::XmlElement& entry, const char* attribute, const char* 
                             juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
-// The text whose UTF-8 the attribute holds as base64; false when it holds none (not base64, not
-// UTF-8, or a NUL, which no text of the framework's holds).
+// The text whose UTF-8 the attribute holds as base64; false when it holds none (not base64, or
+// not strict UTF-8 without a NUL, see OutsideText.h).
 bool decodeStoredText (const char* base64, juce::String& text)
 {
     juce::MemoryOutputStream bytes;
     if (!juce::Base64::convertFromBase64 (bytes, juce::StringRef (base64)))
         return false;
-    const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = bytes.getDataSize();
-    if (std::memchr (data, 0, size) != nullptr ||
-        !juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
+    auto decoded = stringFromOutsideUtf8 (bytes.getData(), bytes.getDataSize());
+    if (!decoded)
         return false;
-    text = juce::String::fromUTF8 (data, static_cast<int> (size));
+    text = std::move (*decoded);
     return true;
 }
 
