@@ -424,7 +424,7 @@ void PresetImageList::buttonClicked (juce::Button* button)
         // not come back as a favourite.
         if (favourites.contains (name))
         {
-            favourites.removeString (name);
+            favourites.remove (name);
             saveFavourites();
         }
         forgetRenderedImage (file.getFullPathName());
@@ -457,7 +457,7 @@ void PresetImageList::buttonClicked (juce::Button* button)
         }
         else
         {
-            favourites.removeString (name);
+            favourites.remove (name);
             setAllImages (*heart, presetart::outlineHeart(), true, 1.0f, 1.0f);
         }
         favouritesChanged = true;
@@ -646,7 +646,7 @@ void PresetImageList::saveFavourites()
 {
     if (auto* values = userSettings())
     {
-        values->setValue (favouritesKey, presetnames::formatFavourites (favourites));
+        values->setValue (favouritesKey, presetnames::formatFavourites (favourites.names()));
         sx::saveSettings (*values);
     }
 }

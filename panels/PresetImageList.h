@@ -9,6 +9,7 @@
 // it, the JPEG inside a "VER3" container, else none. Message thread only, except
 // getSortedPresetFiles, which reads only the file system.
 #include "panels/PresetManagerCallback.h"
+#include "panels/PresetNames.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxComponent.h"
 #include "ui/SxImageButtons.h"
@@ -153,7 +154,7 @@ public:
     bool favouritesHiddenInDeleteMode = false;
     juce::Array<juce::ImageButton*> favouriteButtons;
     juce::Array<juce::Component*> layerBadges;
-    juce::StringArray favourites;
+    presetnames::Favourites favourites;
     PresetImageListCallback* callback = nullptr; // not owned
     PresetListServices* services = nullptr;      // not owned
     juce::Array<juce::File> presetFiles;

@@ -1,6 +1,7 @@
 #include "panels/PresetNames.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace presetnames
 {
@@ -63,28 +64,51 @@ void sortNaturally (juce::Array<juce::File>& files)
                [] (const juce::File& a, const juce::File& b) { return isBeforeByNaturalName (a, b); });
 }
 
-juce::StringArray parseFavourites (const juce::String& stored)
+Favourites parseFavourites (const juce::String& stored)
 {
-    juce::StringArray names;
-    auto text = stored.trim();
-    while (text.containsChar (';'))
+    // Read as the list writes it: a name may begin with a space, and names that differ only in case
+    // are two presets (in two folders), so neither is trimmed or folded away. One walk over the
+    // text, so that a stored text of a million names or separators reads at once.
+    const std::string_view text (stored.toRawUTF8(), stored.getNumBytesAsUTF8());
+    // A name ends at each ";" that does not follow another; counted first, the table is made once.
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        count += text[i] == ';' && (i == 0 || text[i - 1] != ';') ? 1 : 0;
+    Favourites favourites;
+    favourites.reserve (count);
+    size_t start = 0;
+    for (auto end = text.find (';'); end != std::string_view::npos; end = text.find (';', start))
     {
-        const auto name = text.upToFirstOccurrenceOf (";", false, false);
-        text = text.fromFirstOccurrenceOf (";", false, false);
-        while (text.startsWithChar (';'))
-            text = text.substring (1);
-        if (!names.contains (name, true))
-            names.add (name);
+        favourites.add (juce::String::fromUTF8 (text.data() + start, static_cast<int> (end - start)));
+        start = text.find_first_not_of (';', end);
+        if (start == std::string_view::npos)
+            break;
     }
-    return names;
+    return favourites;
+}
+
+void Favourites::add (const juce::String& name)
+{
+    if (lookup.insert (name).second)
+        ordered.add (name);
+}
+
+void Favourites::reserve (size_t count)
+{
+    lookup.reserve (count);
+    ordered.ensureStorageAllocated (static_cast<int> (count));
+}
+
+void Favourites::remove (const juce::String& name)
+{
+    if (lookup.erase (name) > 0)
+        ordered.removeString (name);
 }
 
 juce::String formatFavourites (const juce::StringArray& favourites)
 {
-    juce::String text;
-    for (const auto& name : favourites)
-        text << name << ";";
-    return text;
+    // Joined in one go: the framework's append measures and copies the whole text each time.
+    return favourites.isEmpty() ? juce::String() : favourites.joinIntoString (";") + ";";
 }
 
 juce::String nameProblem (const juce::String& name, const juce::String& kind)

@@ -1,7 +1,11 @@
 #pragma once
 // Orders and names of presets: the natural file-name order of every preset list, and the stored
-// favourites text ("A;B;": every name followed by ";"). Pure functions, any thread.
+// favourites text ("A;B;": every name followed by ";") and its list. Any thread.
+#include "imaging/PropertyPairs.h"
+
 #include <juce_core/juce_core.h>
+
+#include <unordered_set>
 
 namespace presetnames
 {
@@ -13,9 +17,27 @@ int compareNaturalAscii (const char* l, const char* r);
 bool isBeforeByNaturalName (const juce::File& a, const juce::File& b);
 void sortNaturally (juce::Array<juce::File>& files);
 
+// Preset names marked as favourites, in the order they were marked, each once. A name is found
+// through a hash table: the stored text may hold millions of names, and every thumbnail asks.
+class Favourites
+{
+public:
+    bool contains (const juce::String& name) const { return lookup.count (name) > 0; }
+    bool isEmpty() const { return ordered.isEmpty(); }
+    // Appends the name unless it is there.
+    void add (const juce::String& name);
+    void remove (const juce::String& name);
+    void reserve (size_t count);
+    const juce::StringArray& names() const { return ordered; }
+
+private:
+    juce::StringArray ordered;
+    std::unordered_set<juce::String, sx::KeyHash, sx::KeyEqual> lookup;
+};
+
 // The favourites of a stored text: names up to each ";" (text after the last ";" is ignored),
-// a name equal to an earlier one ignoring case dropped.
-juce::StringArray parseFavourites (const juce::String& stored);
+// exactly as written, a repeated name dropped. formatFavourites' text reads back as its list.
+Favourites parseFavourites (const juce::String& stored);
 juce::String formatFavourites (const juce::StringArray& favourites);
 
 // Why a name cannot name a preset file, or empty when it can: an empty name, path separators,

@@ -156,14 +156,26 @@ TEST (PresetNames, NaturalOrder)
 TEST (PresetNames, FavouritesTextAndRefusedNames)
 {
     const std::pair<const char*, const char*> favourites[] = {{"Chalk;Chalk Dust;", "Chalk|Chalk Dust"},
-                                                              {"A;a;", "A"},
+                                                              {"A;B;A;", "A|B"},
                                                               {"A;B", "A"},
-                                                              {"  A;;B; ", "A|B"},
+                                                              {"A;;B;; ", "A|B"},
                                                               {"", ""}};
     for (auto [stored, expected] : favourites)
-        EXPECT_EQ (presetnames::parseFavourites (stored).joinIntoString ("|"), juce::String (expected))
+        EXPECT_EQ (presetnames::parseFavourites (stored).names().joinIntoString ("|"),
+                   juce::String (expected))
             << stored;
     EXPECT_EQ (presetnames::formatFavourites ({"Blue Board", "Chalk Dust"}), "Blue Board;Chalk Dust;");
+
+    // Every list of names a preset can have reads back as it was written: a name that begins or
+    // ends with a space, and two that differ only in letter case (presets in two folders). The
+    // first came back without its space, and the second was dropped.
+    const juce::StringArray named{" Sunset", "Chalk", "chalk", juce::CharPointer_UTF8 ("\xc3\x89t\xc3\xa9 "),
+                                  "a.b"};
+    for (const auto& name : named)
+        EXPECT_TRUE (presetnames::presetNameProblem (name).isEmpty()) << name;
+    EXPECT_EQ (
+        presetnames::parseFavourites (presetnames::formatFavourites (named)).names().joinIntoString ("|"),
+        named.joinIntoString ("|"));
 
     for (auto* bad : {"", "  ", ".", "..", "../x", "a/b", "a\\b", "tab\there", "A;B"})
         EXPECT_TRUE (presetnames::presetNameProblem (bad).isNotEmpty()) << bad;
