@@ -1,6 +1,7 @@
 #include "model/BuiltInPresetFiles.h"
 #include "model/Layer.h"
 #include "imaging/PresetContainer.h"
+#include "imaging/PropertyPairs.h"
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
@@ -47,19 +48,24 @@ bool nameIsTaken (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &entry) == 0;
 }
 
-// The record's names and fingerprints (empty when there is none, or it cannot be read).
+// The record's names and fingerprints (empty when there is none, or it cannot be read), a name
+// listed twice with its last fingerprint. Names are kept as the file system keeps them, letter case
+// included, and gathered through a hash table, so a record of a million lines reads at once.
 juce::StringPairArray readRecord (const juce::File& record)
 {
-    juce::StringPairArray written;
-    juce::StringArray lines;
+    juce::StringPairArray written (false);
+    juce::StringArray lines, names, fingerprints;
     if (juce::MemoryBlock bytes;
         sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) == sx::FileReadStatus::ok)
         lines.addLines (
             sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()));
     for (const auto& line : lines)
         if (line.containsChar ('\t'))
-            written.set (line.upToFirstOccurrenceOf ("\t", false, false),
-                         line.fromFirstOccurrenceOf ("\t", false, false));
+        {
+            names.add (line.upToFirstOccurrenceOf ("\t", false, false));
+            fingerprints.add (line.fromFirstOccurrenceOf ("\t", false, false));
+        }
+    sx::appendPairs (written, std::move (names), std::move (fingerprints));
     return written;
 }
 
@@ -69,27 +75,35 @@ juce::String presetOf (const juce::String& fileName)
     return fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
 }
 
-// Whether the preset's files in the folder are all the program's and whole, and none that was
-// written is gone: every recorded file of the preset is there with its fingerprint, and nothing
-// else in the folder bears the preset's name in any letter case.
-bool presetIsOursAndWhole (const juce::File& folder, const juce::String& preset,
-                           const juce::StringPairArray& written)
+// Of the presets, those the person has made their own or removed a file of: a recorded file of
+// the preset that is gone or no longer matches its fingerprint, or anything else in the folder
+// bearing the preset's name in any letter case. One walk over the record and one over the folder.
+std::set<juce::String> presetsNotOursAndWhole (const juce::File& folder,
+                                               const std::set<juce::String>& presets,
+                                               const juce::StringPairArray& written)
 {
-    for (int i = 0; i < written.size(); ++i)
+    std::set<juce::String> touched;
+    const auto& names = written.getAllKeys();
+    for (int i = 0; i < names.size(); ++i)
     {
-        const auto name = written.getAllKeys()[i];
-        if (presetOf (name) == preset &&
-            fingerprintOfFile (folder.getChildFile (name)) != written.getAllValues()[i])
-            return false;
+        const auto preset = presetOf (names[i]);
+        if (presets.count (preset) > 0 && touched.count (preset) == 0 &&
+            fingerprintOfFile (folder.getChildFile (names[i])) != written.getAllValues()[i])
+            touched.insert (preset);
     }
+    const auto recorded = sx::keyPositions (names);
     for (const auto& entry :
          juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
         const auto name = entry.getFile().getFileName();
-        if (presetOf (name).equalsIgnoreCase (preset) && !written.containsKey (name))
-            return false;
+        if (recorded.count (name) > 0)
+            continue;
+        const auto preset = presetOf (name);
+        for (const auto& candidate : presets)
+            if (preset.equalsIgnoreCase (candidate))
+                touched.insert (candidate);
     }
-    return true;
+    return touched;
 }
 } // namespace
 
@@ -158,13 +172,10 @@ BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
     // program wrote it.
     if (how == BuiltInPresetWrite::missingOnly && !chosen.empty())
     {
-        std::set<juce::String> untouched, touched;
+        std::set<juce::String> presets;
         for (size_t i : chosen)
-        {
-            const auto preset = presetOf (files[i].fileName);
-            if (untouched.count (preset) == 0 && touched.count (preset) == 0)
-                (presetIsOursAndWhole (folder, preset, written) ? untouched : touched).insert (preset);
-        }
+            presets.insert (presetOf (files[i].fileName));
+        const auto touched = presetsNotOursAndWhole (folder, presets, written);
         chosen.erase (std::remove_if (chosen.begin(), chosen.end(),
                                       [&] (size_t c)
                                       { return touched.count (presetOf (files[c].fileName)) > 0; }),
@@ -220,11 +231,12 @@ BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
     }
     if (recordChanged)
     {
-        juce::String text;
+        // A stream, not a growing string: the framework's append copies the whole text each time.
+        juce::MemoryOutputStream text;
         for (int i = 0; i < written.size(); ++i)
             text << written.getAllKeys()[i] << "\t" << written.getAllValues()[i] << "\n";
         juce::String error;
-        sx::writeFileReplacing (record, text.toRawUTF8(), text.getNumBytesAsUTF8(), error);
+        sx::writeFileReplacing (record, text.getData(), text.getDataSize(), error);
     }
     return result;
 }
