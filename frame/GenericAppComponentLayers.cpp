@@ -8,6 +8,7 @@
 #include "ui/KitArtwork.h"
 #include "ui/SxOpenDialog.h"
 #include "ui/SxSaveDialog.h"
+#include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
 
 namespace
@@ -341,11 +342,11 @@ bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
 void GenericAppComponentLayers::saveProjectAs (bool openPending)
 {
     auto* values = getUserSettings();
-    const auto current = values != nullptr ? values->getValue ("ImagePath") : juce::String();
-    if (juce::File::isAbsolutePath (current) &&
-        juce::File (current).getFileExtension() == "." + getProjectExtension())
+    const auto current =
+        values != nullptr ? sx::fileFromKeptPathName (values->getValue ("ImagePath")) : juce::File();
+    if (current != juce::File() && current.getFileExtension() == "." + getProjectExtension())
     {
-        if (saveProjectWithActivity (juce::File (current)) && values != nullptr)
+        if (saveProjectWithActivity (current) && values != nullptr)
         {
             values->removeValue ("freshProjectUndoCount");
             values->setValue ("freshProject", true);
@@ -356,8 +357,8 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
 
     SxSaveDialogRequest request;
     request.title = "Save Project";
-    if (values != nullptr && juce::File::isAbsolutePath (values->getValue ("LastDirectoryForSave")))
-        request.folder = juce::File (values->getValue ("LastDirectoryForSave"));
+    if (values != nullptr)
+        request.folder = sx::fileFromKeptPathName (values->getValue ("LastDirectoryForSave"));
     request.proposedName = "Project." + getProjectExtension();
     request.extension = getProjectExtension();
     juce::Component::SafePointer<GenericAppComponentLayers> safe (this);
@@ -405,14 +406,14 @@ void GenericAppComponentLayers::openPendingFile()
     auto* values = getUserSettings();
     if (values == nullptr)
         return;
-    const auto pending = values->getValue ("NeedsToLoadImagePath");
+    const auto pending = sx::fileFromKeptPathName (values->getValue ("NeedsToLoadImagePath"));
     values->setValue ("NeedsToLoadImagePath", juce::String());
-    if (pending.isEmpty() || !juce::File::isAbsolutePath (pending) || !juce::File (pending).existsAsFile())
+    if (!pending.existsAsFile())
         return;
-    if (pending.endsWith (getProjectExtension()))
-        loadProject (juce::File (pending));
+    if (pending.getFullPathName().endsWith (getProjectExtension()))
+        loadProject (pending);
     else
-        GenericAppComponent::openImage (juce::File (pending), false);
+        GenericAppComponent::openImage (pending, false);
 }
 
 void GenericAppComponentLayers::openProjectPanel()
@@ -422,8 +423,10 @@ void GenericAppComponentLayers::openProjectPanel()
     request.title = "Open Project";
     request.patterns = "*." + getProjectExtension();
     request.startDirectory = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    if (values != nullptr && juce::File::isAbsolutePath (values->getValue ("LastDirectory")))
-        request.startDirectory = juce::File (values->getValue ("LastDirectory"));
+    if (values != nullptr)
+        if (const auto last = sx::fileFromKeptPathName (values->getValue ("LastDirectory"));
+            last != juce::File())
+            request.startDirectory = last;
     juce::Component::SafePointer<GenericAppComponentLayers> safe (this);
     const auto chosen = sxRunOpenDialog (request); // a modal loop
     if (safe == nullptr || !chosen.existsAsFile())

@@ -1,13 +1,13 @@
 #include "frame/PhotoSaveFlow.h"
 
+#include "platform/PathNames.h"
+
 juce::File photoSaveStartFolder (const juce::String& lastDirectoryForSave, bool useImageLocation,
                                  const juce::File& photoFile)
 {
     if (useImageLocation && photoFile != juce::File())
         return photoFile.getParentDirectory();
-    if (lastDirectoryForSave.isNotEmpty() && juce::File::isAbsolutePath (lastDirectoryForSave))
-        return juce::File (lastDirectoryForSave);
-    return {};
+    return sx::fileFromKeptPathName (lastDirectoryForSave);
 }
 
 juce::String lastDirectoryForSaveValue (const juce::File& chosenFile)

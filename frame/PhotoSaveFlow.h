@@ -7,8 +7,8 @@
 inline constexpr const char* kLastDirectoryForSaveKey = "LastDirectoryForSave";
 
 // The photo's own folder when useImageLocation is on (and there is a photo); otherwise the stored
-// last save folder when it is an absolute path; otherwise none (a default File: the panel's own
-// default).
+// last save folder when it is a full path name as the program stores one; otherwise none (a
+// default File: the panel's own default).
 juce::File photoSaveStartFolder (const juce::String& lastDirectoryForSave, bool useImageLocation,
                                  const juce::File& photoFile);
 

@@ -9,6 +9,7 @@
 #include "model/Layer.h"
 #include "model/LayerManager.h"
 #include "model/SubLayerStorage.h"
+#include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
 #include "ui/SxQuestion.h"
 
@@ -49,8 +50,10 @@ void GenericAppComponent::askToSaveBeforeReplacing (const juce::File& file,
             if (answer == 0) // Yes: save first; the chosen file opens once the save is done
             {
                 auto* settings = self->getUserSettings();
-                const auto current = settings != nullptr ? settings->getValue ("ImagePath") : juce::String();
-                const bool openIsProject = juce::File (current).getFileExtension() == "." + self->getProjectExtension();
+                const auto current = settings != nullptr
+                                         ? sx::fileFromKeptPathName (settings->getValue ("ImagePath"))
+                                         : juce::File();
+                const bool openIsProject = current.getFileExtension() == "." + self->getProjectExtension();
                 if (! openIsProject && settings != nullptr)
                 {
                     settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());

@@ -1,8 +1,10 @@
 #include "platform/PathNames.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace sx
 {
@@ -53,5 +55,22 @@ juce::File fileFromPathName (const juce::String& name, const juce::File& base)
 juce::File fileFromLiteralPathName (const juce::String& name, const juce::File& base)
 {
     return resolvedAbsolutePathName (name.startsWithChar ('/') ? name : base.getFullPathName() + "/" + name);
+}
+
+juce::File fileFromKeptPathName (const juce::String& name)
+{
+    const std::string_view text (name.toRawUTF8(), name.getNumBytesAsUTF8());
+    if (text.empty() || text.front() != '/')
+        return {};
+    if (text.size() == 1)
+        return juce::File ("/");
+    for (size_t start = 1; start <= text.size();)
+    {
+        const auto end = std::min (text.find ('/', start), text.size());
+        if (const auto part = text.substr (start, end - start); part.empty() || part == "." || part == "..")
+            return {};
+        start = end + 1;
+    }
+    return juce::File (name);
 }
 } // namespace sx

@@ -1,6 +1,6 @@
 #pragma once
 // Names of files given from outside (a command line, a later launch's hand-over, the text of a
-// symbolic link) made into files.
+// symbolic link, a settings file) made into files.
 #include <juce_core/juce_core.h>
 
 namespace sx
@@ -16,4 +16,10 @@ juce::File fileFromPathName (const juce::String& name, const juce::File& base);
 // The same for a name that is absolute as it stands ("~" means nothing special): the text of a
 // symbolic link taken against the folder that holds the link.
 juce::File fileFromLiteralPathName (const juce::String& name, const juce::File& base);
+
+// The file a full path name kept by the program (in its settings) names, or none when the text is
+// not such a name: absolute, with no empty, "." or ".." name and no "/" at the end (the root alone
+// excepted), as every full path name of the framework is. The framework makes a file of other text
+// ("/./././…", "////…") in time growing with the square of its length.
+juce::File fileFromKeptPathName (const juce::String& name);
 } // namespace sx

@@ -1,5 +1,6 @@
 #include "platform/PhotoOpenPanel.h"
 
+#include "platform/PathNames.h"
 #include "platform/UserSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,10 +51,9 @@ juce::File runPhotoOpenPanel (const OpenPanelRunner& dialog)
     OpenPanelRequest request;
     request.title = "Open";
     request.patterns = photoOpenPanelPatterns();
-    const auto stored = settings->getValue (kLastDirectoryKey);
-    request.startDirectory = stored.isNotEmpty() && juce::File::isAbsolutePath (stored)
-                                 ? juce::File (stored)
-                                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto stored = fileFromKeptPathName (settings->getValue (kLastDirectoryKey));
+    request.startDirectory =
+        stored != juce::File() ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
     const auto chosen = customRunner() ? customRunner() (request) : dialog ? dialog (request) : runFileChooser (request);
     if (chosen == juce::File())

@@ -292,6 +292,23 @@ TEST (PathNames, DotDotAfterALinkGoesUpFromWhereTheLinkLeads)
         EXPECT_EQ (sx::fileFromPathName (c.name, photos).getFullPathName(), c.file) << c.name;
 }
 
+// A full path name the program kept in its settings names the file it named, whatever its
+// characters. Text no full path name holds (relative, "~", empty, "." or ".." names, a closing "/")
+// names no file: the framework made a file of "/./././..." or "////..." in time growing with the
+// square of its length: 15 s for a value of 256 KB.
+TEST (PathNames, AKeptFullPathNameNamesItsFileAndNothingElseDoes)
+{
+    for (const auto* name : {"/", "/home/ann/Boards", "/a./b.", "/..a/.../.b", "/~", "/tab\there/\x01 \r\n",
+                             "/caf\xc3\xa9 \xe2\x82\xac/\xf0\x9f\x93\xb7"})
+    {
+        const auto file = juce::File (juce::String (juce::CharPointer_UTF8 (name)));
+        EXPECT_EQ (sx::fileFromKeptPathName (file.getFullPathName()), file) << name;
+    }
+    for (const auto* text :
+         {"", "relative/folder", "~/Boards", "//", "/a//b", "/a/./b", "/a/../b", "/a/", "/.", "/..", "/a/.."})
+        EXPECT_EQ (sx::fileFromKeptPathName (text), juce::File()) << text;
+}
+
 TEST (SettingsFileGuard, MovesADamagedFileAsideAndKeepsAGoodOne)
 {
     sxtest::TempFolder folder;
