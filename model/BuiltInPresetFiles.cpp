@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include <sys/stat.h>
@@ -50,21 +51,29 @@ bool nameIsTaken (const juce::File& file)
 
 // The record's names and fingerprints (empty when there is none, or it cannot be read), a name
 // listed twice with its last fingerprint. Names are kept as the file system keeps them, letter case
-// included, and gathered through a hash table, so a record of a million lines reads at once.
+// included, and gathered through a hash table; lines without a tab make nothing, so a record of a
+// million lines reads at once.
 juce::StringPairArray readRecord (const juce::File& record)
 {
     juce::StringPairArray written (false);
-    juce::StringArray lines, names, fingerprints;
-    if (juce::MemoryBlock bytes;
-        sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) == sx::FileReadStatus::ok)
-        lines.addLines (
-            sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String()));
-    for (const auto& line : lines)
-        if (line.containsChar ('\t'))
+    juce::MemoryBlock bytes;
+    if (sx::readRegularFile (record, kMaxBuiltInRecordBytes, bytes) != sx::FileReadStatus::ok)
+        return written;
+    const auto text = sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String());
+    juce::StringArray names, fingerprints;
+    for (std::string_view rest (text.toRawUTF8(), text.getNumBytesAsUTF8()); !rest.empty();)
+    {
+        auto line = rest.substr (0, rest.find ('\n'));
+        rest.remove_prefix (std::min (line.size() + 1, rest.size()));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix (1);
+        if (const auto tab = line.find ('\t'); tab != std::string_view::npos)
         {
-            names.add (line.upToFirstOccurrenceOf ("\t", false, false));
-            fingerprints.add (line.fromFirstOccurrenceOf ("\t", false, false));
+            names.add (juce::String::fromUTF8 (line.data(), static_cast<int> (tab)));
+            fingerprints.add (
+                juce::String::fromUTF8 (line.data() + tab + 1, static_cast<int> (line.size() - tab - 1)));
         }
+    }
     sx::appendPairs (written, std::move (names), std::move (fingerprints));
     return written;
 }
