@@ -81,6 +81,7 @@ enum class Shape
     real,        // as the program writes it
     separators,  // grown by empty lines
     uniqueNames, // grown by lines of names no launch wrote
+    slashes,     // grown by one line naming the missing preset's file, then "/" after "/"
 };
 
 // The record as a full write leaves it, without the lines of one preset, and grown to about
@@ -91,6 +92,8 @@ std::string grownRecord (const std::string& written, const juce::String& missing
     for (const auto& line : juce::StringArray::fromLines (juce::String::fromUTF8 (written.data())))
         if (line.isNotEmpty() && !line.startsWith (missing + "."))
             text += line.toStdString() + "\n";
+    if (shape == Shape::slashes && bytes > text.size())
+        return text + missing.toStdString() + ".x" + std::string (bytes - text.size(), '/') + "y\t0\n";
     for (int i = 0; text.size() + 16 < bytes; ++i)
         text += shape == Shape::separators ? std::string ("\n") : "p" + std::to_string (i) + "\t\n";
     return text;
@@ -138,4 +141,5 @@ BENCHMARK_CAPTURE (BM_LaterLaunchPresets_Record, real, Shape::real)
     ->Iterations (20);
 BENCHMARK_CAPTURE (BM_LaterLaunchPresets_Record, separators, Shape::separators)->Apply (recordSizes);
 BENCHMARK_CAPTURE (BM_LaterLaunchPresets_Record, uniqueNames, Shape::uniqueNames)->Apply (recordSizes);
+BENCHMARK_CAPTURE (BM_LaterLaunchPresets_Record, slashes, Shape::slashes)->Apply (recordSizes);
 } // namespace

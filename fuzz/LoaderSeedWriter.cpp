@@ -294,13 +294,14 @@ int main (int argc, char** argv)
         write (root.getChildFile ("image_store"), "rows", rows.getMemoryBlock());
     }
 
-    // Records of built-in presets: as the program writes them, with Windows line ends, and one
-    // that lists a file of the person's.
+    // Records of built-in presets: as the program writes them, with Windows line ends, one that
+    // lists a file of the person's, and one of names holding paths.
     for (const auto& [name, text] :
          {std::pair<const char*, const char*>{"record",
                                               "Ours.jpg\t1f2e3d4c5b6a7988\nOurs.pre\t8c0b3f1a2d4e5f60\n"},
           {"crlf", "Ours.jpg\t1f2e3d4c5b6a7988\r\nOurs.pre\t8c0b3f1a2d4e5f60\r\n"},
-          {"mine", "Mine.pre\t0123456789abcdef\nOurs.pre\t8c0b3f1a2d4e5f60\n\n\tx\n"}})
+          {"mine", "Mine.pre\t0123456789abcdef\nOurs.pre\t8c0b3f1a2d4e5f60\n\n\tx\n"},
+          {"paths", "Ours.x//y\t0\n../Mine.pre\t0\n.\t0\nOurs.jpg\t1f2e3d4c5b6a7988\n"}})
         write (root.getChildFile ("built_in_record"), name, text, std::strlen (text));
 
     std::cout << "wrote the loader seeds to " << root.getFullPathName() << "\n";

@@ -51,8 +51,8 @@ bool nameIsTaken (const juce::File& file)
 
 // The record's names and fingerprints (empty when there is none, or it cannot be read), a name
 // listed twice with its last fingerprint. Names are kept as the file system keeps them, letter case
-// included, and gathered through a hash table; lines without a tab make nothing, so a record of a
-// million lines reads at once.
+// included, and gathered through a hash table; lines without a tab or a plain file name make
+// nothing, so a record of a million lines reads at once.
 juce::StringPairArray readRecord (const juce::File& record)
 {
     juce::StringPairArray written (false);
@@ -67,12 +67,18 @@ juce::StringPairArray readRecord (const juce::File& record)
         rest.remove_prefix (std::min (line.size() + 1, rest.size()));
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix (1);
-        if (const auto tab = line.find ('\t'); tab != std::string_view::npos)
-        {
-            names.add (juce::String::fromUTF8 (line.data(), static_cast<int> (tab)));
-            fingerprints.add (
-                juce::String::fromUTF8 (line.data() + tab + 1, static_cast<int> (line.size() - tab - 1)));
-        }
+        const auto tab = line.find ('\t');
+        if (tab == std::string_view::npos)
+            continue;
+        // The program lists plain file names only: a name holding a path was never written by it
+        // (and the framework makes a file of "x////…" in time growing with its square).
+        const auto name = line.substr (0, tab);
+        if (name.empty() || name == "." || name == ".." ||
+            name.find_first_of ("/\\") != std::string_view::npos)
+            continue;
+        names.add (juce::String::fromUTF8 (name.data(), static_cast<int> (name.size())));
+        fingerprints.add (
+            juce::String::fromUTF8 (line.data() + tab + 1, static_cast<int> (line.size() - tab - 1)));
     }
     sx::appendPairs (written, std::move (names), std::move (fingerprints));
     return written;
