@@ -72,11 +72,10 @@ juce::StringPairArray readRecord (const juce::File& record)
             continue;
         // The program lists plain file names only: a name holding a path was never written by it
         // (and the framework makes a file of "x////…" in time growing with its square).
-        const auto name = line.substr (0, tab);
-        if (name.empty() || name == "." || name == ".." ||
-            name.find_first_of ("/\\") != std::string_view::npos)
+        const auto name = juce::String::fromUTF8 (line.data(), static_cast<int> (tab));
+        if (!isPlainFileName (name))
             continue;
-        names.add (juce::String::fromUTF8 (name.data(), static_cast<int> (name.size())));
+        names.add (name);
         fingerprints.add (
             juce::String::fromUTF8 (line.data() + tab + 1, static_cast<int> (line.size() - tab - 1)));
     }

@@ -31,16 +31,16 @@ void deleteImage (SxImageRgbaBytes*& image)
     image = nullptr;
 }
 
-bool isPlainFileName (const juce::String& s)
-{
-    return s.isNotEmpty() && !s.containsAnyOf ("/\\") && s != "." && s != "..";
-}
-
 juce::File presetRoot()
 {
     return sx::paths::dataFolder (getLayerHost().getApplicationName()).getChildFile ("EffectPresets");
 }
 } // namespace
+
+bool isPlainFileName (const juce::String& s)
+{
+    return s.isNotEmpty() && !s.containsAnyOf ("/\\") && s != "." && s != "..";
+}
 
 Layer::Layer() = default;
 

@@ -219,6 +219,8 @@ bool writePresetFile (const Layer& layer, const juce::String& fileName, const vo
 
 // The folder of a layer's presets: "EffectPresets/<effect name>" in the application's data folder.
 juce::File getLayerPresetFolder (const Layer& layer);
+// Whether a name names a file inside a folder: not empty, without path separators, not "." or "..".
+bool isPlainFileName (const juce::String& name);
 // The file of that name in the layer's preset folder; none for a name that is empty or holds path
 // separators or "..".
 juce::File getLayerPresetFile (const Layer& layer, const juce::String& fileName);
