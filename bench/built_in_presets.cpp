@@ -9,6 +9,8 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "platform/AppPaths.h"
 
+#include "PerMegabyte.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -124,10 +126,7 @@ void BM_LaterLaunchPresets_Record (benchmark::State& state, Shape shape)
     }
     if (folder.findChildFiles (juce::File::findFiles, false, missing + ".*").isEmpty())
         state.SkipWithError ("the missing preset was not written");
-    state.SetBytesProcessed (static_cast<int64_t> (text.size()) * state.iterations());
-    state.counters["ms/MB"] = benchmark::Counter (static_cast<double> (text.size()) / 1e9 *
-                                                      static_cast<double> (state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerMegabyte (state, text.size());
 }
 
 // Kilobytes of record, up to the largest the reader takes.

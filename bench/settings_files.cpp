@@ -9,6 +9,8 @@
 #include "platform/SettingsFiles.h"
 #include "platform/XmlGuard.h"
 
+#include "PerMegabyte.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -125,15 +127,6 @@ juce::File benchFile()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory)
         .getChildFile ("sx-bench-settings.plist");
-}
-
-void setPerMegabyte (benchmark::State& state, size_t bytes)
-{
-    state.SetBytesProcessed (static_cast<int64_t> (bytes) * state.iterations());
-    // Milliseconds per megabyte of file.
-    state.counters["ms/MB"] =
-        benchmark::Counter (static_cast<double> (bytes) / 1e9 * static_cast<double> (state.iterations()),
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Times reads of the shape's file by readSettings. The file is written again (untimed) when a read

@@ -9,6 +9,8 @@
 #include "panels/PresetNames.h"
 #include "platform/PathNames.h"
 
+#include "PerMegabyte.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -28,14 +30,6 @@ enum class PathShape
     dots,   // "/./././...x"
     slashes // "/////...x"
 };
-
-void setPerMegabyte (benchmark::State& state, size_t bytes)
-{
-    state.SetBytesProcessed (static_cast<int64_t> (bytes) * state.iterations());
-    state.counters["ms/MB"] =
-        benchmark::Counter (static_cast<double> (bytes) / 1e9 * static_cast<double> (state.iterations()),
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 juce::String favouritesText (Shape shape, size_t bytes)
 {
