@@ -1,11 +1,14 @@
-// Reading values of the settings that the program keeps as text, per megabyte, as the text grows
-// to what a settings file holds. The favourites: every preset list reads them, asks them about each
-// of its thumbnails, and writes them back at a click on a heart; as the program writes them, one
-// name followed by nothing but ";", and as many short names as fit. The full path names of the last
-// folders and photo: as the program writes them (many names), and "/./" or "/" repeated, which
-// the framework's reading ("framework", small sizes only) takes in time growing with the square of
-// their length. The ms/MB column is milliseconds per megabyte of text; a reader in proportion to
-// its input keeps it flat as the size grows.
+// Reading values of the settings that the program keeps as text, per megabyte, as the text grows to
+// what a settings file holds. The favourites: every preset list reads them, asks them about each of
+// its thumbnails, and writes them back at a click on a heart; as the program writes them, one name
+// followed by nothing but ";", and as many short names as fit. The full path names of the last
+// folders and photo: as the program writes them (many names), and "/./" or "/" repeated, which the
+// framework's reading ("framework", small sizes only) takes in time growing with the square of
+// their length. The saved window state: as the program writes it, and words between doubled spaces,
+// which the framework's split and drop of empty words ("framework", small sizes only) takes in time
+// growing with the square of their number. The ms/MB column is milliseconds per megabyte of text; a
+// reader in proportion to its input keeps it flat as the size grows.
+#include "frame/OrvixMainWindow.h"
 #include "panels/PresetNames.h"
 #include "platform/PathNames.h"
 
@@ -99,6 +102,46 @@ void framework (benchmark::State& state, PathShape shape)
     keptPaths (state, shape, [] (const juce::String& text) { return juce::File (text); });
 }
 
+enum class WindowStateShape
+{
+    real,         // "fs 120 90 1100 720"
+    doubledSpaces // "120  90  1100  720  a  a  a  ..."
+};
+
+juce::String windowStateText (WindowStateShape shape, size_t bytes)
+{
+    if (shape == WindowStateShape::real)
+        return "fs 120 90 1100 720";
+    std::string text = "120  90  1100  720";
+    while (text.size() < bytes)
+        text += "  a";
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+
+template <typename Read> void windowState (benchmark::State& state, WindowStateShape shape, Read&& read)
+{
+    const auto text = windowStateText (shape, static_cast<size_t> (state.range (0)) << 10);
+    const juce::Rectangle<int> screens (0, 0, 1920, 1080);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (read (text, screens));
+    setPerMegabyte (state, text.getNumBytesAsUTF8());
+}
+void windowStateProgram (benchmark::State& state, WindowStateShape shape)
+{
+    windowState (state, shape, &OrvixMainWindow::clampWindowState);
+}
+// The framework's split into words, empty words dropped afterwards, as the state was read before.
+void windowStateFramework (benchmark::State& state, WindowStateShape shape)
+{
+    windowState (state, shape,
+                 [] (const juce::String& text, juce::Rectangle<int>)
+                 {
+                     auto words = juce::StringArray::fromTokens (text, false);
+                     words.removeEmptyStrings();
+                     return words.size();
+                 });
+}
+
 // Kilobytes: from a small text to the largest a settings file holds.
 void allSizes (benchmark::internal::Benchmark* b)
 {
@@ -120,3 +163,6 @@ BENCHMARK_CAPTURE (program, slashes, PathShape::slashes)->Apply (allSizes);
 BENCHMARK_CAPTURE (framework, real, PathShape::real)->Apply (allSizes);
 BENCHMARK_CAPTURE (framework, dots, PathShape::dots)->Apply (smallSizes);
 BENCHMARK_CAPTURE (framework, slashes, PathShape::slashes)->Apply (smallSizes);
+BENCHMARK_CAPTURE (windowStateProgram, real, WindowStateShape::real)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (windowStateProgram, doubledSpaces, WindowStateShape::doubledSpaces)->Apply (allSizes);
+BENCHMARK_CAPTURE (windowStateFramework, doubledSpaces, WindowStateShape::doubledSpaces)->Apply (smallSizes);

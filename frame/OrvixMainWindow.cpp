@@ -6,6 +6,7 @@
 #include "frame/MainLookAndFeel.h"
 #include "frame/AppIcon.h"
 #include "platform/SettingsFiles.h"
+#include "platform/TextTokens.h"
 
 namespace
 {
@@ -31,8 +32,8 @@ juce::Point<int> OrvixMainWindow::contentSizeForDisplays (int totalWidth)
 
 juce::String OrvixMainWindow::clampWindowState (const juce::String& saved, juce::Rectangle<int> area)
 {
-    auto tokens = juce::StringArray::fromTokens (saved, false);
-    tokens.removeEmptyStrings();
+    // Only the first five words matter ("fs" and four numbers): the rest is not even split.
+    const auto tokens = sx::nonEmptyPieces (saved, " \t\r\n", 5);
     const bool fullScreen = tokens.size() > 0 && tokens[0].startsWithIgnoreCase ("fs");
     const int first = fullScreen ? 1 : 0;
     if (tokens.size() < first + 4 || area.isEmpty())

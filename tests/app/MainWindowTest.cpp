@@ -36,13 +36,14 @@ TEST (MainWindowSize, StoredStateIsBroughtWithinTheScreens)
     } cases[] = {
         {"120 90 1100 720", "120 90 1100 720"},
         {"fs 120 90 1100 720", "fs 120 90 1100 720"},
-        {"0 0 8000 8000", "0 0 1280 1024"},      // crashed the paint at this size
+        {"0 0 8000 8000", "0 0 1280 1024"},        // crashed the paint at this size
         {"-5000 3000 1100 720", "0 304 1100 720"}, // off the screens
         {"1000 900 1100 720", "180 304 1100 720"},
         {"a b c d", ""},
         {"1 2 3", ""},
         {"", ""},
         {"1 2 99999999999 4", ""},
+        {"  fs  120\t90\n\n1100   720  and  more  ", "fs 120 90 1100 720"}, // only five words are read
     };
     for (const auto& c : cases)
         EXPECT_EQ (OrvixMainWindow::clampWindowState (c.saved, screens), c.expected) << c.saved;

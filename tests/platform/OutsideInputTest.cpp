@@ -5,6 +5,7 @@
 #include "platform/PathNames.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SettingsFiles.h"
+#include "platform/TextTokens.h"
 #include "platform/XmlGuard.h"
 #include "support/TempFolder.h"
 
@@ -307,6 +308,33 @@ TEST (PathNames, AKeptFullPathNameNamesItsFileAndNothingElseDoes)
     for (const auto* text :
          {"", "relative/folder", "~/Boards", "//", "/a//b", "/a/./b", "/a/../b", "/a/", "/.", "/..", "/a/.."})
         EXPECT_EQ (sx::fileFromKeptPathName (text), juce::File()) << text;
+}
+
+// Stored text split at separators: the pieces between them in order, empty ones left out, and no
+// more than asked for.
+TEST (TextPieces, NonEmptyPiecesInOrderUpToTheLimit)
+{
+    const struct
+    {
+        const char* text;
+        const char* separators;
+        int maxPieces;
+        const char* expected; // the pieces joined by "|"
+    } cases[] = {
+        {"Graphics;Photography;", ";", -1, "Graphics|Photography"},
+        {";;a;;;b;;", ";", -1, "a|b"},
+        {"", ";", -1, ""},
+        {";;;", ";", -1, ""},
+        {"  fs\t120\n\n90  1100 720  a  b ", " \t\r\n", 5, "fs|120|90|1100|720"},
+        {"1 2", " ", 5, "1|2"},
+        {"a b c", " ", 0, ""},
+        {"caf\xc3\xa9;\xe2\x82\xac\x01;x", ";", -1, "caf\xc3\xa9|\xe2\x82\xac\x01|x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sx::nonEmptyPieces (juce::String::fromUTF8 (c.text), c.separators, c.maxPieces)
+                       .joinIntoString ("|"),
+                   juce::String::fromUTF8 (c.expected))
+            << c.text;
 }
 
 TEST (SettingsFileGuard, MovesADamagedFileAsideAndKeepsAGoodOne)
