@@ -6,6 +6,7 @@
 #include "platform/OnDemandLibrary.h"
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
+#include "platform/TextTokens.h"
 
 // Only the declarations: GIO is opened when the first entry is read, not linked.
 #include <gio/gdesktopappinfo.h>
@@ -28,10 +29,7 @@ juce::String textFrom (const char* text)
 
 juce::StringArray splitList (const char* text)
 {
-    juce::StringArray items;
-    items.addTokens (textFrom (text), ";", {});
-    items.removeEmptyStrings();
-    return items;
+    return sx::nonEmptyPieces (textFrom (text), ";");
 }
 
 // GIO's functions (and GLib's and GObject's, which it brings with it), found at the first use.
@@ -156,8 +154,8 @@ std::optional<DesktopApp> readDesktopEntry (const void* data, size_t size)
     }
     if (auto* const* types = api.appInfoSupportedTypes (asAppInfo (info.get())))
         for (auto* const* t = types; *t != nullptr; ++t)
-            app.mimeTypes.add (textFrom (*t));
-    app.mimeTypes.removeEmptyStrings();
+            if (auto type = textFrom (*t); type.isNotEmpty())
+                app.mimeTypes.add (type);
     app.categories = splitList (api.appInfoCategories (info.get()));
     return app;
 }

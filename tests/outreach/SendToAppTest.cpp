@@ -24,7 +24,9 @@ struct SendToAppTest : ::testing::Test
         script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + launches.getFullPathName() + "'\n",
                             false, false, "\n");
         script.setExecutePermission (true);
-        entry ("viewer.desktop", "Viewer", "MimeType=image/png;image/jpeg;\nCategories=Graphics;Photography;\n");
+        // Doubled separators, as hand-written entries have, leave empty names out.
+        entry ("viewer.desktop", "Viewer",
+               "MimeType=image/png;;image/jpeg;\nCategories=;Graphics;;;Photography;;\n");
         entry ("album.desktop", "Album", "MimeType=image/png;\nCategories=Photography;\n");
         entry ("editor.desktop", "Editor", "MimeType=image/png;\nCategories=Graphics;\n");
         entry ("com.parlume.Slatecraft.desktop", "Slatecraft", "");
