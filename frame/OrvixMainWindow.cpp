@@ -6,7 +6,7 @@
 #include "frame/MainLookAndFeel.h"
 #include "frame/AppIcon.h"
 #include "platform/SettingsFiles.h"
-#include "platform/TextTokens.h"
+#include "platform/TextPieces.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "platform/OnDemandLibrary.h"
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
-#include "platform/TextTokens.h"
+#include "platform/TextPieces.h"
 
 // Only the declarations: GIO is opened when the first entry is read, not linked.
 #include <gio/gdesktopappinfo.h>

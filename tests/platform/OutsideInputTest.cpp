@@ -5,7 +5,7 @@
 #include "platform/PathNames.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SettingsFiles.h"
-#include "platform/TextTokens.h"
+#include "platform/TextPieces.h"
 #include "platform/XmlGuard.h"
 #include "support/TempFolder.h"
 

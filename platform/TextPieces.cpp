@@ -1,4 +1,4 @@
-#include "platform/TextTokens.h"
+#include "platform/TextPieces.h"
 
 namespace sx
 {
