@@ -1,7 +1,7 @@
 #include "panels/PresetNames.h"
+#include "platform/TextPieces.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace presetnames
 {
@@ -67,23 +67,13 @@ void sortNaturally (juce::Array<juce::File>& files)
 Favourites parseFavourites (const juce::String& stored)
 {
     // Read as the list writes it: a name may begin with a space, and names that differ only in case
-    // are two presets (in two folders), so neither is trimmed or folded away. One walk over the
-    // text, so that a stored text of a million names or separators reads at once.
-    const std::string_view text (stored.toRawUTF8(), stored.getNumBytesAsUTF8());
-    // A name ends at each ";" that does not follow another; counted first, the table is made once.
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        count += text[i] == ';' && (i == 0 || text[i - 1] != ';') ? 1 : 0;
+    // are two presets (in two folders), so neither is trimmed or folded away. Text after the last
+    // ";" is no name.
     Favourites favourites;
-    favourites.reserve (count);
-    size_t start = 0;
-    for (auto end = text.find (';'); end != std::string_view::npos; end = text.find (';', start))
-    {
-        favourites.add (juce::String::fromUTF8 (text.data() + start, static_cast<int> (end - start)));
-        start = text.find_first_not_of (';', end);
-        if (start == std::string_view::npos)
-            break;
-    }
+    const auto pieces = sx::nonEmptyPieces (stored.upToLastOccurrenceOf (";", false, false), ";");
+    favourites.reserve (static_cast<size_t> (pieces.size()));
+    for (const auto& name : pieces)
+        favourites.add (name);
     return favourites;
 }
 
