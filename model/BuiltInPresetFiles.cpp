@@ -5,11 +5,11 @@
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/TextPieces.h"
 
 #include <algorithm>
 #include <atomic>
 #include <set>
-#include <string_view>
 #include <thread>
 
 #include <sys/stat.h>
@@ -61,23 +61,18 @@ juce::StringPairArray readRecord (const juce::File& record)
         return written;
     const auto text = sx::stringFromOutsideUtf8 (bytes.getData(), bytes.getSize()).value_or (juce::String());
     juce::StringArray names, fingerprints;
-    for (std::string_view rest (text.toRawUTF8(), text.getNumBytesAsUTF8()); !rest.empty();)
+    for (const auto& line : sx::nonEmptyPieces (text, "\r\n"))
     {
-        auto line = rest.substr (0, rest.find ('\n'));
-        rest.remove_prefix (std::min (line.size() + 1, rest.size()));
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix (1);
-        const auto tab = line.find ('\t');
-        if (tab == std::string_view::npos)
+        const auto tab = line.indexOfChar ('\t');
+        if (tab < 0)
             continue;
         // The program lists plain file names only: a name holding a path was never written by it
         // (and the framework makes a file of "x////…" in time growing with its square).
-        const auto name = juce::String::fromUTF8 (line.data(), static_cast<int> (tab));
+        const auto name = line.substring (0, tab);
         if (!isPlainFileName (name))
             continue;
         names.add (name);
-        fingerprints.add (
-            juce::String::fromUTF8 (line.data() + tab + 1, static_cast<int> (line.size() - tab - 1)));
+        fingerprints.add (line.substring (tab + 1));
     }
     sx::appendPairs (written, std::move (names), std::move (fingerprints));
     return written;
