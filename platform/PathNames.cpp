@@ -1,4 +1,5 @@
 #include "platform/PathNames.h"
+#include "platform/TextPieces.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,12 +24,10 @@ std::string parentAsTheSystemFindsIt (const std::string& path)
 
 juce::File resolvedAbsolutePathName (const juce::String& full)
 {
-    juce::StringArray parts;
-    parts.addTokens (full, "/", {});
     std::string kept; // "" is the root; else "/a/b"
-    for (const auto& part : parts)
+    for (const auto& part : sx::nonEmptyPieces (full, "/"))
     {
-        if (part.isEmpty() || part == ".")
+        if (part == ".")
             continue;
         if (part == "..")
         {
