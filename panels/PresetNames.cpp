@@ -67,10 +67,10 @@ void sortNaturally (juce::Array<juce::File>& files)
 Favourites parseFavourites (const juce::String& stored)
 {
     // Read as the list writes it: a name may begin with a space, and names that differ only in case
-    // are two presets (in two folders), so neither is trimmed or folded away. Text after the last
-    // ";" is no name.
+    // are two presets (in two folders), so neither is trimmed or folded away. Only names closed by
+    // a ";" count: text after the last one (or a text without one) is no name.
     Favourites favourites;
-    const auto pieces = sx::nonEmptyPieces (stored.upToLastOccurrenceOf (";", false, false), ";");
+    const auto pieces = sx::nonEmptyPieces (stored.substring (0, stored.lastIndexOfChar (';')), ";");
     favourites.reserve (static_cast<size_t> (pieces.size()));
     for (const auto& name : pieces)
         favourites.add (name);

@@ -158,6 +158,7 @@ TEST (PresetNames, FavouritesTextAndRefusedNames)
     const std::pair<const char*, const char*> favourites[] = {{"Chalk;Chalk Dust;", "Chalk|Chalk Dust"},
                                                               {"A;B;A;", "A|B"},
                                                               {"A;B", "A"},
+                                                              {"A", ""},
                                                               {"A;;B;; ", "A|B"},
                                                               {"", ""}};
     for (auto [stored, expected] : favourites)
