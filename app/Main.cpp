@@ -1,6 +1,7 @@
 // The process entry: hands the files of this launch to a copy that already runs (and ends), or
 // becomes the running copy and starts the application; without a display it says so and ends.
 #include "app/ChalkboardApp.h"
+#include "platform/ChildStart.h"
 #include "platform/OutsideText.h"
 #include "platform/PathNames.h"
 #include "platform/SingleInstance.h"
@@ -15,8 +16,10 @@ int main (int argc, char* argv[])
 {
     // Under a file-size limit (ulimit -f) a write past it would end the process with SIGXFSZ, the
     // drawing lost and a temporary file left behind. Ignored, the write fails with EFBIG ("File
-    // too large") instead, which every writer counts, cleans up after and tells.
+    // too large") instead, which every writer counts, cleans up after and tells. The programs it
+    // starts get every signal back at its default (platform/ChildStart.h).
     std::signal (SIGXFSZ, SIG_IGN);
+    sx::resetSignalsInForkedChildren();
 
     // A file name is any bytes; only names that are valid UTF-8 become strings (the framework's
     // strings overrun their buffers on malformed UTF-8), and the framework gets only those.
