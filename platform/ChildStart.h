@@ -1,5 +1,5 @@
 #pragma once
-// Starting other programs. This process ignores SIGXFSZ (app/Main.cpp: a write past `ulimit -f`
+// Starting other programs. This process ignores SIGXFSZ (app/ProductEntry.cpp: a write past `ulimit -f`
 // fails with EFBIG instead of ending it) and handles SIGINT and SIGTERM itself; none of that is
 // handed on. Every program it starts begins as a shell would start it: every signal at its default
 // handling and none blocked, whichever thread starts it.
