@@ -266,9 +266,8 @@ public:
     //----------------------------------------------------------------------------------------------
     // The plug-in hand-off (HostHandOff.cpp), for host codes 2, 9, 10 and 11: the host writes the
     // image into the shared hand-off folder and waits; Apply writes the result back in the host's
-    // layout and then the completion marker. The product never starts one by itself (its plug-in
-    // launch switch is off); the environment variable SX_TEST_HOST_CODE (2, 9, 10 or 11) forces
-    // one for tests.
+    // layout and then the completion marker. Only a launch by a host starts one, and only with the
+    // plug-in launch switch on: the product's is off (tests turn it on in a test product).
     // Start-up's first step, only with the plug-in launch switch on: the host that launched this
     // copy, told by the parent process's names and the command line (platform/LaunchingHost.h),
     // sets the host code; a host marker at the start of the command line is taken off it and off

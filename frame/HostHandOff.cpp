@@ -64,9 +64,6 @@ void GenericAppComponent::detectLaunchingHost()
 
 void GenericAppComponent::startHandOffIfLaunchedByHost()
 {
-    const int forced = juce::SystemStats::getEnvironmentVariable ("SX_TEST_HOST_CODE", {}).getIntValue();
-    if (isHandOffHost (forced))
-        hostCode = forced;
     if (!isHandOffHost (hostCode))
         return;
     handOff = std::make_shared<HostHandOffState>();

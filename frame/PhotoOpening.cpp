@@ -35,6 +35,10 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
         case sx::FileReadStatus::missing:
             photo.errorMessage = "The file " + name + " does not exist.";
             break;
+        case sx::FileReadStatus::nameTooLong:
+            photo.errorMessage = "The file name " + name + " " + sx::describeFileReadStatus (read) +
+                                 ", so it cannot be opened.";
+            break;
         case sx::FileReadStatus::linkLoop:
             photo.errorMessage = "The file " + name + " is a loop of symbolic links that leads to no file.";
             break;

@@ -163,6 +163,9 @@ std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::St
     case FileReadStatus::missing:
         error = "The project file does not exist.";
         break;
+    case FileReadStatus::nameTooLong:
+        error = "The project file's name is too long, so it cannot be opened.";
+        break;
     case FileReadStatus::linkLoop:
         error = "The project " + file.getFileName().quoted() +
                 " is a loop of symbolic links that leads to no file.";

@@ -3,6 +3,7 @@
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/codecs/PhotoDecoder.h"
 #include "platform/FolderWalk.h"
+#include "platform/ChildStart.h"
 #include "platform/OnDemandLibrary.h"
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
@@ -48,8 +49,9 @@ struct Gio
     decltype (&g_app_info_should_show) appInfoShouldShow = nullptr;
     decltype (&g_app_info_get_name) appInfoName = nullptr;
     decltype (&g_app_info_get_supported_types) appInfoSupportedTypes = nullptr;
-    decltype (&g_app_info_launch) appInfoLaunch = nullptr;
+    decltype (&g_desktop_app_info_launch_uris_as_manager) appInfoLaunchUris = nullptr;
     decltype (&g_file_new_for_path) fileForPath = nullptr;
+    decltype (&g_file_get_uri) fileUri = nullptr;
     juce::String problem; // empty when every function was found
 };
 
@@ -72,8 +74,9 @@ const Gio& gio()
         library.find (g.appInfoShouldShow, "g_app_info_should_show");
         library.find (g.appInfoName, "g_app_info_get_name");
         library.find (g.appInfoSupportedTypes, "g_app_info_get_supported_types");
-        library.find (g.appInfoLaunch, "g_app_info_launch");
+        library.find (g.appInfoLaunchUris, "g_desktop_app_info_launch_uris_as_manager");
         library.find (g.fileForPath, "g_file_new_for_path");
+        library.find (g.fileUri, "g_file_get_uri");
         g.problem = library.problem();
         return g;
     }();
@@ -121,6 +124,12 @@ AppInfoPtr openEntry (const juce::File& file)
     if (sx::readRegularFile (file, maxEntryBytes, bytes) != sx::FileReadStatus::ok)
         return nullptr;
     return entryFromBytes (bytes.getData(), bytes.getSize());
+}
+
+// The launched application starts as every program the program starts (platform/ChildStart.h).
+void resetSignalsInLaunchedChild (gpointer)
+{
+    sx::resetSignalsForNewProgram();
 }
 
 juce::Image decodeIcon (const juce::File& file)
@@ -277,13 +286,17 @@ bool launchWithFile (const DesktopApp& app, const juce::File& file, juce::String
         return false;
     }
     GFile* target = api.fileForPath (file.getFullPathName().toRawUTF8());
-    GList files {target, nullptr, nullptr};
+    char* uri = api.fileUri (target);
+    GList uris {uri, nullptr, nullptr};
     GError* failure = nullptr;
-    const bool started = api.appInfoLaunch (asAppInfo (info.get()), &files, nullptr, &failure);
+    // As GIO launches an entry on files, with the signals put back between its fork and the exec.
+    const bool started = api.appInfoLaunchUris (info.get(), &uris, nullptr, G_SPAWN_SEARCH_PATH,
+                                                resetSignalsInLaunchedChild, nullptr, nullptr, nullptr, &failure);
     if (! started)
         error = failure != nullptr ? juce::String::fromUTF8 (failure->message) : juce::String ("The application did not start.");
     if (failure != nullptr)
         api.errorFree (failure);
+    api.free (uri);
     api.objectUnref (target);
     return started;
 }

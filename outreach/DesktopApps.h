@@ -46,8 +46,9 @@ std::vector<DesktopApp> sendToCandidates (const std::vector<DesktopApp>& apps, c
 // files of at most 4 MiB and decoded by the photo decoders within 2^22 pixels.
 juce::Image loadIcon (const DesktopApp& app, const juce::Array<juce::File>& dataFolders);
 
-// Starts the application on the file as its Exec line says. False (with a reason) when the entry
-// cannot be read or the program cannot be started.
+// Starts the application on the file as its Exec line says, with every signal at its default
+// handling and none blocked (platform/ChildStart.h). False (with a reason) when the entry cannot be
+// read or the program cannot be started.
 bool launchWithFile (const DesktopApp& app, const juce::File& file, juce::String& error);
 
 // The data folders ($XDG_DATA_HOME, then $XDG_DATA_DIRS; the usual defaults when unset).

@@ -38,6 +38,8 @@ juce::String describeFileReadStatus (FileReadStatus status)
         return {};
     case FileReadStatus::missing:
         return "does not exist";
+    case FileReadStatus::nameTooLong:
+        return "is too long for the name of a file";
     case FileReadStatus::linkLoop:
         return "is a loop of symbolic links";
     case FileReadStatus::folder:
@@ -62,6 +64,8 @@ OpenedRegularFile::OpenedRegularFile (const juce::File& file, int openFlags)
         struct stat info{};
         if (error == ENOENT || error == ENOTDIR)
             result = FileReadStatus::missing;
+        else if (error == ENAMETOOLONG)
+            result = FileReadStatus::nameTooLong;
         else if (error == ELOOP)
             result = FileReadStatus::linkLoop;
         else if (error == EISDIR || (::stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)))

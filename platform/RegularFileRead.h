@@ -11,12 +11,13 @@ namespace sx
 enum class FileReadStatus
 {
     ok,
-    missing,    // nothing by that name
-    linkLoop,   // symbolic links that lead back to themselves (or too long a chain of them)
-    folder,     // a folder
-    notRegular, // a FIFO, device, socket
-    tooLarge,   // more than maxBytes
-    unreadable  // no permission, read error
+    missing,     // nothing by that name
+    nameTooLong, // a name longer than the system takes (the whole path, or one of its parts)
+    linkLoop,    // symbolic links that lead back to themselves (or too long a chain of them)
+    folder,      // a folder
+    notRegular,  // a FIFO, device, socket
+    tooLarge,    // more than maxBytes
+    unreadable   // no permission, read error
 };
 
 FileReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& out);
@@ -24,8 +25,9 @@ FileReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, ju
 // Whether the path names a regular file (following links); never opens it.
 bool isRegularFile (const juce::File& file);
 
-// A few words for a failed read, to follow a file's name: "does not exist", "is a loop of symbolic
-// links", "is a folder", "is not a regular file", "is too large", "cannot be read" (empty for ok).
+// A few words for a failed read, to follow a file's name: "does not exist", "is too long for the
+// name of a file", "is a loop of symbolic links", "is a folder", "is not a regular file", "is too
+// large", "cannot be read" (empty for ok).
 juce::String describeFileReadStatus (FileReadStatus status);
 
 // A regular file held open, for loaders that read parts of a file or hand it to a C stream. It is
@@ -42,7 +44,7 @@ public:
     OpenedRegularFile (const OpenedRegularFile&) = delete;
     OpenedRegularFile& operator= (const OpenedRegularFile&) = delete;
 
-    // ok, missing, linkLoop, folder, notRegular or unreadable.
+    // ok, missing, nameTooLong, linkLoop, folder, notRegular or unreadable.
     FileReadStatus status() const { return result; }
     bool isOpen() const { return fd >= 0; }
     // The size when it was opened.

@@ -101,6 +101,7 @@ SettingsFileCheck guardSettingsFile (const juce::File& file, juce::int64 maxByte
             check.problem = result.getErrorMessage();
         break;
     case FileReadStatus::missing:
+    case FileReadStatus::nameTooLong:
     case FileReadStatus::linkLoop: // names no file: the framework starts empty, as before
         return check;
     case FileReadStatus::tooLarge:

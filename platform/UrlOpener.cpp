@@ -1,12 +1,10 @@
 #include "platform/UrlOpener.h"
+#include "platform/ChildStart.h"
 
 #include <cerrno>
 #include <mutex>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace sx
 {
@@ -50,11 +48,8 @@ bool openUrl (const juce::String& url, std::function<void()> onFailure)
         std::lock_guard<std::mutex> guard (programLock);
         program = openerProgram().isEmpty() ? juce::String ("xdg-open") : openerProgram();
     }
-    std::string programText = program.toStdString();
-    std::string urlText = url.toStdString();
-    char* arguments[] = {programText.data(), urlText.data(), nullptr};
-    pid_t child = 0;
-    if (::posix_spawnp (&child, programText.c_str(), nullptr, nullptr, arguments, environ) != 0)
+    const pid_t child = startProgram ({program.toStdString(), url.toStdString()});
+    if (child < 0)
         return false;
     const auto started = juce::Time::getMillisecondCounter();
     std::thread (

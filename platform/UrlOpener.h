@@ -4,8 +4,9 @@
 // The address goes to "xdg-open" as one argument of an argument list, never through a shell, so
 // quotes, "$(...)" or back-ticks in it are plain characters. Only http, https and mailto
 // addresses are opened; anything else (file:, javascript:, a bare word, an address with control
-// characters or longer than kMaxUrlLength) is refused. The program is started and left running;
-// its exit is collected in the background so no zombie process stays behind.
+// characters or longer than kMaxUrlLength) is refused. The program is started as every program
+// the program starts (platform/ChildStart.h) and left running; its exit is collected in the
+// background so no zombie process stays behind.
 //
 // "xdg-open" that finds no browser or mail program ends with a non-zero status a moment after it
 // was started: an end like that within kOpenerFailureWindowMs counts as a failure and is reported

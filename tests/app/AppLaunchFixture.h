@@ -116,6 +116,10 @@ protected:
     juce::File binary{juce::SystemStats::getEnvironmentVariable ("SX_APP_BINARY", {}).isNotEmpty()
                           ? juce::File (juce::SystemStats::getEnvironmentVariable ("SX_APP_BINARY", {}))
                           : juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft")};
+    // The product with its plug-in launch switch on, built beside the tests
+    // (tests/helpers/PluginLaunchProduct.cpp): started with "Photoshop" first on its command line, it
+    // works for a host as a host's plug-in starts it.
+    juce::File pluginLaunchProduct{SX_PLUGIN_LAUNCH_PRODUCT};
     TempFolder folder;
     std::vector<std::pair<juce::String, juce::String>> saved;
 };

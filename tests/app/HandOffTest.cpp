@@ -1,25 +1,16 @@
-// The plug-in hand-off in the product's own window: a host's image file (RGB, a selection of
-// nothing) is read and removed, edited, and Apply gives the host back its own pixels where it
-// selected nothing, then writes the completion marker.
+// The plug-in hand-off in the window of a test product with the plug-in launch switch on, started
+// as a host's plug-in starts it: a host's image file (RGB, a selection of nothing) is read and
+// removed, edited, and Apply gives the host back its own pixels where it selected nothing, then
+// writes the completion marker.
 #include "ProductWindowFixture.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/HostHandOff.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "support/HandOffFixtures.h"
 
-#include <cstdlib>
-
 namespace
 {
-class HandOff : public sxtest::ProductWindowFixture
-{
-protected:
-    void TearDown() override
-    {
-        ::unsetenv ("SX_TEST_HOST_CODE");
-        ProductWindowFixture::TearDown();
-    }
-};
+using HandOff = sxtest::ProductWindowFixture;
 } // namespace
 
 TEST_F (HandOff, ApplyGivesBackThePhotoWhereNothingWasSelectedAndWritesTheMarkerLast)
@@ -45,10 +36,8 @@ TEST_F (HandOff, ApplyGivesBackThePhotoWhereNothingWasSelectedAndWritesTheMarker
     ASSERT_TRUE (imageFile.replaceWithData (bytes.getData(), bytes.getSize()));
     ASSERT_TRUE (folder.getChildFile (".OrvixFlag.dat").create());
 
-    ::setenv ("SX_TEST_HOST_CODE", "2", 1);
-    app = std::make_unique<sxtest::ApplyRecordingApp>();
-    app->initialise ({});
-    auto* main = dynamic_cast<sxtest::ApplyRecordingComponent*> (app->getMainComponent());
+    auto* main = dynamic_cast<sxtest::ApplyRecordingComponent*> (
+        startAsHostsEditor (std::make_unique<sxtest::PluginLaunchApp>()));
     ASSERT_NE (main, nullptr);
     EXPECT_TRUE (main->isHost (2));
 

@@ -8,18 +8,6 @@
 
 namespace
 {
-class PluginLaunchComponent : public sxtest::ApplyRecordingComponent
-{
-public:
-    bool isPluginLaunchEnabled() const override { return true; }
-};
-
-class PluginLaunchApp : public ChalkboardApp
-{
-public:
-    GenericAppComponent* createMainComponent() override { return new PluginLaunchComponent(); }
-};
-
 class HostDetection : public sxtest::ProductWindowFixture
 {
 protected:
@@ -35,20 +23,6 @@ protected:
     }
     static juce::File imageFile() { return handOffFolder().getChildFile (kHandOffImageName); }
 
-    // Starts the application as a host's plug-in starts it: "Photoshop" first on its command
-    // line, which the process entry also made a path to open.
-    GenericAppComponent* startAsHostsEditor (std::unique_ptr<ChalkboardApp> application)
-    {
-        const auto markerPath = juce::File::getCurrentWorkingDirectory().getChildFile ("Photoshop");
-        GenericApplication::setLaunchState (nullptr, {markerPath.getFullPathName()});
-        app = std::move (application);
-        app->initialise ("Photoshop");
-        auto* main = app->getMainComponent();
-        if (main != nullptr)
-            main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
-        return main;
-    }
-
     // The sheet that tells of files that could not be opened, if it is up.
     static juce::Component* openFailureSheet (GenericAppComponent& main)
     {
@@ -63,7 +37,7 @@ protected:
 TEST_F (HostDetection, AProductWithThePluginLaunchSwitchOnTakesTheHostFromTheCommandLine)
 {
     writeHandOffFiles();
-    auto* main = startAsHostsEditor (std::make_unique<PluginLaunchApp>());
+    auto* main = startAsHostsEditor (std::make_unique<sxtest::PluginLaunchApp>());
     ASSERT_NE (main, nullptr);
     ASSERT_TRUE (main->isHost (2));
     EXPECT_EQ (app->getCommandLine(), "");

@@ -102,14 +102,30 @@ TEST_F (HostLaunch, PhotosHandOverIsAppliedByAClickOnApplyToPhoto)
 
 TEST_F (HostLaunch, HandOffWithoutTheHostsFilesEndsWithStatus174)
 {
-    // A host-forced launch with no flag file (the image file alone does not do).
+    // A host's launch with no flag file (the image file alone does not do).
     const auto shared = folder.child ("data").getChildFile ("ParlumeCommon");
     ASSERT_TRUE (shared.createDirectory());
     ASSERT_TRUE (shared.getChildFile (".OrvixImg.dat").replaceWithText ("image"));
     sxtest::ProcessLaunch::Options options;
-    options.environment["SX_TEST_HOST_CODE"] = "2";
     options.outputFile = folder.child ("output.txt");
-    Launch running ({binary.getFullPathName().toStdString()}, options);
+    Launch running ({pluginLaunchProduct.getFullPathName().toStdString(), "Photoshop"}, options);
     ASSERT_TRUE (running.started());
     EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 174) << options.outputFile.loadFileAsString();
+}
+
+// The product reads no host from its environment: started with a variable that once made it a
+// host's editor, it opens its photo as any launch does.
+TEST_F (HostLaunch, TheProductStartedWithTheOldTestVariableOpensItsPhoto)
+{
+    markStartUpTipsSeen();
+    const auto photo = writePhoto ("photo.png", juce::Colours::orange);
+    sxtest::ProcessLaunch::Options options;
+    options.environment["SX_TEST_HOST_CODE"] = "2";
+    options.outputFile = folder.child ("output.txt");
+    Launch running ({binary.getFullPathName().toStdString(), photo.getFullPathName().toStdString()}, options);
+    ASSERT_TRUE (running.started());
+    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }))
+        << options.outputFile.loadFileAsString();
+    running.interrupt();
+    EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0) << options.outputFile.loadFileAsString();
 }

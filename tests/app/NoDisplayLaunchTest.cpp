@@ -74,11 +74,13 @@ TEST_F (ApplicationLaunch, WithoutADisplayTheProgramSaysSoAndEndsBeforeTouchingA
         options.environment["DISPLAY"] = c.display;
         options.environment["HOME"] = home.getFullPathName().toStdString();
         options.environment["TMPDIR"] = temporary.getFullPathName().toStdString();
-        if (c.startedBy == StartedBy::hostsPlugin)
-            options.environment["SX_TEST_HOST_CODE"] = "2";
         options.outputFile = folder.child ("output.txt");
-        Launch launch ({binary.getFullPathName().toStdString(), photo.getFullPathName().toStdString()},
-                       options);
+        // A host's plug-in starts a test product with the plug-in launch switch on, its marker first.
+        std::vector<std::string> arguments{binary.getFullPathName().toStdString()};
+        if (c.startedBy == StartedBy::hostsPlugin)
+            arguments = {pluginLaunchProduct.getFullPathName().toStdString(), "Photoshop"};
+        arguments.push_back (photo.getFullPathName().toStdString());
+        Launch launch (arguments, options);
         ASSERT_TRUE (launch.started());
 
         EXPECT_EQ (launch.waitFor (sxtest::hangLimitMs), 1); // -1: ended by a signal

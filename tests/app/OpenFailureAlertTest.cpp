@@ -203,9 +203,11 @@ TEST_F (OpenFailureAlert, AVeryLongNameIsShortenedInTheMiddleSoTheReasonShows)
     ASSERT_TRUE (waitUntilAtRest (alerts[0]));
     const auto message = alerts[0]->getMessage();
     EXPECT_TRUE (SxAlertComponent::messageShowsWhole (message)) << message;
-    EXPECT_TRUE (message.startsWith ("The file \"longlong")) << message;
+    EXPECT_TRUE (message.startsWith ("The file name \"longlong")) << message;
     EXPECT_TRUE (message.contains (juce::String::fromUTF8 ("\xe2\x80\xa6"))) << message;
-    EXPECT_TRUE (message.endsWith ("long.png\" could not be read.")) << message;
+    // The system's reason: a name of 4,004 bytes is longer than a file's name may be.
+    EXPECT_TRUE (message.endsWith ("long.png\" is too long for the name of a file, so it cannot be opened."))
+        << message;
     screenshot ("open-failure-long-name");
     EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
 }

@@ -35,6 +35,19 @@ public:
     GenericAppComponent* createMainComponent() override { return new ApplyRecordingComponent(); }
 };
 
+// A test product with the plug-in launch switch on (the product's is off), Apply's end counted.
+class PluginLaunchComponent : public ApplyRecordingComponent
+{
+public:
+    bool isPluginLaunchEnabled() const override { return true; }
+};
+
+class PluginLaunchApp : public ChalkboardApp
+{
+public:
+    GenericAppComponent* createMainComponent() override { return new PluginLaunchComponent(); }
+};
+
 // The product offers no project commands of its own; the frame's Open Project and Save Project
 // (the File menu's items, the share menu's row and their dialogs) are switched on here to reach the
 // project roads as a person would.
@@ -85,6 +98,20 @@ protected:
         app->initialise ({});
         auto* main = app->getMainComponent();
         if (main != nullptr && tipsSeen)
+            main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
+        return main;
+    }
+
+    // Starts the application as a host's plug-in starts its external editor: "Photoshop" first on
+    // its command line, which the process entry also made a path to open.
+    GenericAppComponent* startAsHostsEditor (std::unique_ptr<ChalkboardApp> application)
+    {
+        const auto markerPath = juce::File::getCurrentWorkingDirectory().getChildFile ("Photoshop");
+        GenericApplication::setLaunchState (nullptr, {markerPath.getFullPathName()});
+        app = std::move (application);
+        app->initialise ("Photoshop");
+        auto* main = app->getMainComponent();
+        if (main != nullptr)
             main->getUserSettings()->setValue ("SxWizardControllerShouldOpen_chalkStartupTips", false);
         return main;
     }

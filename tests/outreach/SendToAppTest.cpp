@@ -1,6 +1,9 @@
+#include "outreach/DesktopApps.h"
 #include "outreach/SendToApp.h"
 #include "outreach/SxProShareController.h"
+#include "support/ChildSignals.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "ui/SxBasicComponents.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +106,30 @@ TEST_F (SendToAppTest, EachHandOverWritesANewPictureAndStartsTheApplicationOnIt)
     EXPECT_EQ (launched, juce::StringArray (temp.child ("Pictures/Parlume/Beach(1).png").getFullPathName(),
                                             temp.child ("Pictures/Parlume/Beach(2).png").getFullPathName(),
                                             temp.child ("Pictures/Parlume/Beach.png").getFullPathName()));
+}
+
+// The application starts with every signal at its default handling and none blocked, whatever
+// this process ignores (the program ignores SIGXFSZ) or blocks.
+TEST_F (SendToAppTest, TheApplicationStartsWithEverySignalAtItsDefault)
+{
+    const auto record = temp.child ("signals.txt");
+    sxtest::writeSignalRecorder (temp.child ("signals.sh"), record);
+    sx::desktop::DesktopApp app;
+    app.entryFile = apps.getChildFile ("signals.desktop");
+    app.entryFile.replaceWithText ("[Desktop Entry]\nType=Application\nName=Signals\nExec=" +
+                                       temp.child ("signals.sh").getFullPathName() + " %f\n",
+                                   false, false, "\n");
+    const auto picture = temp.child ("picture.png");
+    ASSERT_TRUE (picture.create());
+    {
+        const sxtest::InheritedSignals inherited;
+        juce::String error;
+        ASSERT_TRUE (sx::desktop::launchWithFile (app, picture, error)) << error;
+    }
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return sxtest::readSignalRecord (record).has_value(); }));
+    const auto started = *sxtest::readSignalRecord (record);
+    EXPECT_EQ (started.ignored, 0u) << record.loadFileAsString();
+    EXPECT_EQ (started.blocked, 0u) << record.loadFileAsString();
 }
 
 TEST_F (SendToAppTest, AFailedWriteIsReportedAndStartsNothing)

@@ -253,6 +253,10 @@ TEST (RegularFileRead, NamesAreResolvedThenJudgedByWhatTheyName)
         {"../loop.jpg/photo.jpg", sx::FileReadStatus::linkLoop, "is a loop of symbolic links"},
         {photos.getFullPathName() + "/" + up + "missing.jpg", sx::FileReadStatus::missing, "does not exist"},
         {"..", sx::FileReadStatus::folder, "is a folder"},
+        {juce::String::repeatedString ("d", 4000) + ".jpg", sx::FileReadStatus::nameTooLong,
+         "is too long for the name of a file"},
+        {"../" + juce::String::repeatedString ("d/", 2100) + "photo.jpg", sx::FileReadStatus::nameTooLong,
+         "is too long for the name of a file"},
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,7 @@
 #include "platform/UrlOpener.h"
+#include "support/ChildSignals.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +93,23 @@ TEST (UrlOpener, AFailingOpenerIsReported)
     juce::Thread::sleep (100);
     EXPECT_FALSE (reportedMissing);
     sx::setUrlOpenerProgram ({});
+}
+
+// The opener starts with every signal at its default handling and none blocked, whatever this
+// process ignores (the program ignores SIGXFSZ) or blocks.
+TEST (UrlOpener, TheOpenerStartsWithEverySignalAtItsDefault)
+{
+    sxtest::TempFolder folder;
+    const auto record = folder.child ("signals.txt");
+    sxtest::writeSignalRecorder (folder.child ("opener.sh"), record);
+    sx::setUrlOpenerProgram (folder.child ("opener.sh").getFullPathName());
+    {
+        const sxtest::InheritedSignals inherited;
+        ASSERT_TRUE (sx::openUrl ("https://example.com/"));
+    }
+    sx::setUrlOpenerProgram ({});
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return sxtest::readSignalRecord (record).has_value(); }));
+    const auto started = *sxtest::readSignalRecord (record);
+    EXPECT_EQ (started.ignored, 0u) << record.loadFileAsString();
+    EXPECT_EQ (started.blocked, 0u) << record.loadFileAsString();
 }
