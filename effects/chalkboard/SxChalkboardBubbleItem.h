@@ -56,6 +56,8 @@ public:
     // a quarter for a single line.
     SxPoint getSizeFromPicture() override;
     juce::String getClassName() const override { return "ChalkboardBubbleItem"; }
+    // Its picture is made from its text, never the photo.
+    bool isBoardPhoto() const override { return false; }
 
     // The chalk object's keys (the picture is never written), then "alignmentMode",
     // "currentSelectedEditorStyle", "textEditorString" and "currentFontName": the typeface name
