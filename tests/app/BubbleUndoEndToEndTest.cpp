@@ -6,6 +6,7 @@
 // font was chosen in the font box's list with the mouse and the editor clicked once reach the
 // editor. A bubble is selected again by a click on it after a click beside the board or on the
 // photo around it, in a new board and in a project opened again, and takes the keys typed then.
+// The first bubble of a fresh start names its font in the font box, whatever font it drew.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
@@ -494,4 +495,40 @@ TEST_F (BubbleUndoEndToEnd, AClickSelectsTheBubbleAgainAfterAClickElsewhereAndIn
             ++typed;
         }
     }
+}
+
+// The first bubble of a fresh start names its font in the font box. Every random draw at 0 gave
+// it the framework's default font, which the box does not list: the box stayed blank while the
+// board wrote the text in a font.
+TEST_F (BubbleUndoEndToEnd, TheFirstBubblesFontBoxNamesItsFont)
+{
+    windowSize = juce::Point<int> (1024, 660);
+    GenericAppComponent* main = nullptr;
+    auto* effect = startWithABubble (main, [] { return 0.0f; });
+    ASSERT_NE (effect, nullptr);
+    auto* bubble = bubbleOf (*effect);
+    ASSERT_NE (bubble, nullptr);
+    juce::ComboBox* box = bubble->fontBox.getComponent();
+    ASSERT_NE (box, nullptr);
+    scrollIntoView (*box);
+    ASSERT_TRUE (waitForRender (*main));
+    const int fonts = static_cast<int> (installedFonts().size());
+    EXPECT_TRUE (bubble->currentFont >= 1 && bubble->currentFont <= fonts)
+        << "font " << bubble->currentFont << " of " << fonts << ", " << bubble->getFont().getTypefaceName();
+    EXPECT_EQ (box->getSelectedId(), bubble->currentFont);
+    EXPECT_EQ (box->getText(), bubble->getFont().getTypefaceName());
+
+    // On the screen, the box's text shows: pixels unlike the box's own colour left of its arrow.
+    const auto shot = grabScreen ("bubble-first-font-box");
+    const auto area = box->getScreenBounds().reduced (4).withTrimmedRight (box->getHeight());
+    ASSERT_TRUE (shot.getBounds().contains (area));
+    const juce::Colour face = shot.getPixelAt (area.getX(), area.getY());
+    int written = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = shot.getPixelAt (x, y);
+            written += std::abs (p.getBrightness() - face.getBrightness()) > 0.25f ? 1 : 0;
+        }
+    EXPECT_GT (written, 30) << "the box shows no text";
 }
