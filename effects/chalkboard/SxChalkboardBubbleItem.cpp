@@ -50,10 +50,11 @@ SxChalkboardBubbleItem::SxChalkboardBubbleItem()
 
     alignmentMode = randomIndex (3);
     textEditorString = bubblePresetTexts()[randomIndex (bubblePresetTexts().size())];
-    // The draw trunc(random x (n - 1)) over the n installed fonts, without the fonts that cannot
-    // write the text (a symbol or math font would draw it as boxes or not at all).
+    // A draw over the installed fonts, without the fonts that cannot write the text (a symbol or
+    // math font would draw it as boxes or not at all). Not the framework's default font: the font
+    // box lists the installed fonts only and would show none.
     const int fonts = static_cast<int> (installedFonts().size());
-    currentFont = drawFontShowingText (effectRandomFloat(), 0, fonts - 2, textEditorString).value_or (0);
+    currentFont = drawFontShowingText (effectRandomFloat(), 1, fonts, textEditorString).value_or (0);
     fontSettledForText = textEditorString;
     currentSelectedEditorStyle = randomIndex (2);
     textInUndoSnapshot = textEditorString;

@@ -42,9 +42,9 @@ class SxChalkboardBubbleItem : public SxChalkboardImageItem,
 public:
     // The image object's defaults, no picture (it is rendered from the text) and
     // savePlacementImageToPreset false; then, drawn in this order: the alignment (0..2), one of
-    // the eight preset texts, the font (trunc(random x (n - 1)) of the n installed fonts, so the
-    // default font 0 among them, with the fonts that cannot write the text left out:
-    // drawFontShowingText) and the line style (0 paragraph, 1 single line).
+    // the eight preset texts, the font (one of the installed fonts 1..n, the fonts that cannot
+    // write the text left out: drawFontShowingText; the default font 0 only when none of them
+    // writes it) and the line style (0 paragraph, 1 single line).
     SxChalkboardBubbleItem();
     ~SxChalkboardBubbleItem() override;
 
@@ -56,6 +56,8 @@ public:
     // a quarter for a single line.
     SxPoint getSizeFromPicture() override;
     juce::String getClassName() const override { return "ChalkboardBubbleItem"; }
+    // Its picture is made from its text, never the photo.
+    bool isBoardPhoto() const override { return false; }
 
     // The chalk object's keys (the picture is never written), then "alignmentMode",
     // "currentSelectedEditorStyle", "textEditorString" and "currentFontName": the typeface name

@@ -14,6 +14,8 @@ public:
     void copyFrom (const SxFunItem& other) override;
     SxFunItem* clone() const override;
     juce::String getClassName() const override { return "ChalkboardImageItem"; }
+    // The photo object: the image object whose picture is the photo, not stored with it.
+    bool isBoardPhoto() const override { return !savePlacementImageToPreset; }
     // The chalk object's keys, then "outlineDetail", "outlineAccuracy", "shadeStrength" (floats)
     // and "edgeStyle", "shadingStyle" (ints); missing ones read as 0.
     void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options) override;

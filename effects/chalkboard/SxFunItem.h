@@ -74,6 +74,9 @@ public:
     // that is not positive, falls back to the defaults. Corners are not recomputed.
     virtual void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options);
     virtual juce::String getClassName() const { return "FunItem"; }
+    // Whether the object is the photo itself, drawn across the whole board under the others: a
+    // click takes it only where no other object lies under the pointer.
+    virtual bool isBoardPhoto() const { return false; }
 
     // Width and height of the working image, from the delegate; (0, 0) without one.
     SxPoint getWorkingSize() const;

@@ -29,16 +29,19 @@ bool inside (const SxFunItem& item, const SxPenPoint& q)
     return item.hitTest (q) >= 1.0f;
 }
 
-// The topmost unlocked object under the picture point, else the topmost locked one, else null.
+// The object a click at the picture point takes: the topmost unlocked object under it, else the
+// topmost locked one, else null. The photo object lies across the whole board and under every
+// other object as a person sees it, wherever selecting has moved it in the list: it comes last.
 SxFunItem* topmostUnder (const std::vector<SxFunItem*>& list, const SxPenPoint& q)
 {
-    for (bool locked : {false, true})
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-        {
-            (*it)->update();
-            if ((*it)->isCurrentlyLocked == locked && inside (**it, q))
-                return *it;
-        }
+    for (bool photo : {false, true})
+        for (bool locked : {false, true})
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+            {
+                (*it)->update();
+                if ((*it)->isBoardPhoto() == photo && (*it)->isCurrentlyLocked == locked && inside (**it, q))
+                    return *it;
+            }
     return nullptr;
 }
 
@@ -285,7 +288,8 @@ void SxFunStuffPlacementTool::canvasMouseDown (const juce::MouseEvent& e)
             break;
         else if (dFit < kGrab && s->showsFitButton)
             press = Press::fit, decided = true;
-        else if (isInside)
+        // Inside the selected photo object, another object under the pointer takes the click.
+        else if (isInside && (!s->isBoardPhoto() || topmostUnder (list, q) == s))
         {
             press = Press::move;
             grabPoint = {q.x - s->center.x, q.y - s->center.y};
@@ -296,8 +300,8 @@ void SxFunStuffPlacementTool::canvasMouseDown (const juce::MouseEvent& e)
 
     if (!decided)
     {
-        // Nothing selected took the press: the topmost unlocked object under it, else the topmost
-        // locked one, becomes the selection; the drag of this press does nothing.
+        // Nothing selected took the press: the object under it (topmostUnder) becomes the
+        // selection; the drag of this press does nothing.
         SxFunItem* hit = topmostUnder (list, q);
         press = Press::none;
         selectItem (hit);

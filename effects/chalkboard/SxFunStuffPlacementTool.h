@@ -5,7 +5,9 @@
 // duplicate and fit. It works on the live object list of its callback (the chalkboard effect),
 // re-read at every event because the callback reorders it; it owns no object.
 //
-// A press on an unselected object only selects it; the next press drags. A locked object keeps its
+// A press on an unselected object only selects it; the next press drags. The photo object, which
+// lies across the whole board, takes a press only where no other object lies under the pointer,
+// even while it is selected (its corners and buttons excepted). A locked object keeps its
 // buttons but cannot be moved, turned, scaled or fitted. Changes are reported at every drag step
 // (not committed) and once at the release (committed: one undo snapshot). Message thread only.
 #include "effects/chalkboard/EffectTools.h"

@@ -4,10 +4,14 @@
 // the bubble then is undone on its own, the text staying. A letter typed and then an edit made by
 // clicking another of the bubble's controls are two steps, the text first. And keys typed after a
 // font was chosen in the font box's list with the mouse and the editor clicked once reach the
-// editor.
+// editor. A bubble is selected again by a click on it after a click beside the board or on the
+// photo around it, in a new board and in a project opened again, and takes the keys typed then.
+// The first bubble of a fresh start names its font in the font box, whatever font it drew.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/OrvixMainWindow.h"
@@ -20,6 +24,8 @@
 #include "ui/SxChipSliders.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -69,12 +75,15 @@ protected:
     }
 
     // The product on a rendered photo with a text bubble added by its button, the bubble's edit
-    // controls showing; the board's effect, or null (the failure reported) when a step fails.
-    ChalkboardEffect* startWithABubble (GenericAppComponent*& main)
+    // controls showing; the board's effect, or null (the failure reported) when a step fails. With
+    // draws given, the bubble's random choices (text, font, place) are made from them.
+    ChalkboardEffect* startWithABubble (GenericAppComponent*& main, std::function<float()> draws = nullptr)
     {
         const auto photo =
             sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
         main = startApplication();
+        if (main != nullptr && windowSize.has_value())
+            app->getMainWindow()->setSize (windowSize->x, windowSize->y);
         if (main == nullptr || !openPhoto (*main, photo))
         {
             ADD_FAILURE() << "the photo did not open";
@@ -87,15 +96,22 @@ protected:
             return nullptr;
         }
         raise (*app->getMainWindow());
-        if (!clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
-                         [&] { return bubbleOf (*effect) != nullptr; }) ||
-            !waitForRender (*main))
+        std::optional<ScopedEffectRandom> drawn;
+        if (draws != nullptr)
+            drawn.emplace (std::move (draws));
+        const bool added = clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
+                                       [&] { return bubbleOf (*effect) != nullptr; });
+        drawn.reset();
+        if (!added || !waitForRender (*main))
         {
             ADD_FAILURE() << "no bubble was added";
             return nullptr;
         }
         return effect;
     }
+
+    // The main window's size for the board, when a test asks for one; the product's own otherwise.
+    std::optional<juce::Point<int>> windowSize;
 
     // The bubble's text editor once it shows, scrolled into view (null when it never shows).
     juce::Component::SafePointer<juce::TextEditor> shownEditor()
@@ -371,4 +387,148 @@ TEST_F (BubbleUndoEndToEnd, KeysReachTheEditorClickedOnceAfterAFontIsChosenWithT
     EXPECT_TRUE (pumpUntil ([&] { return bubble->textEditorString == "Keys Landed"; }))
         << "the editor holds \"" << bubble->textEditorString << "\"" << state (*main);
     screenshot ("bubble-keys-after-font-click.png");
+}
+
+// A click on the bubble selects it again after a click beside the board (nothing selected) or one
+// on the photo around it (the photo object selected), and the keys typed then reach its text; the
+// same in the board saved as a project and opened again. Selecting the bubble put it first in the
+// objects' list, under the photo object for a click that looked from the end of the list, though
+// the bubble is in plain sight.
+TEST_F (BubbleUndoEndToEnd, AClickSelectsTheBubbleAgainAfterAClickElsewhereAndInAReopenedProject)
+{
+    windowSize = juce::Point<int> (1024, 660);
+    GenericAppComponent* main = nullptr;
+    // Every draw in the middle: the bubble lies in the middle of the board, away from the photo
+    // object's corners and buttons.
+    auto* effect = startWithABubble (main, [] { return 0.5f; });
+    ASSERT_NE (effect, nullptr);
+    const auto project = folder.child ("Bubble Board.jhp");
+    const juce::StringArray texts{"Back At Noon", "Gone Fishing", "Ring Twice", "Out Till Six"};
+    int typed = 0;
+    for (const bool reopened : {false, true})
+    {
+        SCOPED_TRACE (reopened ? "the project opened again" : "the new board");
+        if (reopened)
+        {
+            juce::String error;
+            ASSERT_TRUE (main->saveProject (project, error)) << error;
+            ASSERT_TRUE (main->loadProject (project));
+            ASSERT_TRUE (waitForRender (*main));
+            effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+            ASSERT_NE (effect, nullptr);
+        }
+        auto& canvas = *main->getDocument();
+        const auto selected = [&effect] {
+            return effect->currentItem != nullptr ? effect->currentItem->getClassName()
+                                                  : juce::String ("nothing");
+        };
+        SxFunItem* photo = nullptr;
+        for (auto* item : effect->getItems())
+            if (auto* image = dynamic_cast<SxChalkboardImageItem*> (item);
+                image != nullptr && image->getClassName() == "ChalkboardImageItem" &&
+                !image->savePlacementImageToPreset)
+                photo = image;
+        ASSERT_NE (photo, nullptr) << "no photo object";
+        ASSERT_NE (bubbleOf (*effect), nullptr) << "the bubble is gone";
+
+        // Where to click: the grey beside the board, and the board halfway between its shown
+        // left edge and the bubble's, at the bubble's height.
+        const auto view = canvas.getScreenBounds().reduced (4);
+        const SxPoint size = canvas.getImageSize();
+        const auto board =
+            juce::Rectangle<int> (onScreen (canvas, 0.0f, 0.0f), onScreen (canvas, size.x, size.y));
+        const auto bubbleShown = bubbleInView (canvas, *bubbleOf (*effect));
+        const auto shownBoard = board.getIntersection (view);
+        std::optional<juce::Point<int>> beside;
+        if (board.getX() - view.getX() > 8)
+            beside = juce::Point<int> ((view.getX() + board.getX()) / 2, view.getCentreY());
+        else if (view.getRight() - board.getRight() > 8)
+            beside = juce::Point<int> ((view.getRight() + board.getRight()) / 2, view.getCentreY());
+        else if (board.getY() - view.getY() > 8)
+            beside = juce::Point<int> (view.getCentreX(), (view.getY() + board.getY()) / 2);
+        else if (view.getBottom() - board.getBottom() > 8)
+            beside = juce::Point<int> (view.getCentreX(), (view.getBottom() + board.getBottom()) / 2);
+        ASSERT_TRUE (beside.has_value()) << "the board fills the canvas: no grey beside it (board "
+                                         << board.toString() << ", canvas " << view.toString() << ")";
+        const juce::Point<int> onPhoto ((shownBoard.getX() + bubbleShown.getX()) / 2,
+                                        bubbleShown.getCentreY());
+        ASSERT_GT (bubbleShown.getX() - shownBoard.getX(), 40) << "no board beside the bubble";
+
+        const struct
+        {
+            const char* where;
+            juce::Point<int> at;
+            SxFunItem* selects;
+        } elsewhere[] = {{"beside the board", *beside, nullptr},
+                         {"on the photo beside the bubble", onPhoto, photo}};
+        for (const auto& e : elsewhere)
+        {
+            SCOPED_TRACE (e.where);
+            ASSERT_TRUE (tryUntil ([&] { clickAt (e.at); }, [&] { return effect->currentItem == e.selects; }))
+                << "the click elsewhere selected " << selected();
+            ASSERT_TRUE (waitForRender (*main));
+            screenshot (juce::String ("bubble-again-") + (reopened ? "reopened-" : "") +
+                        juce::String (typed) + "-elsewhere");
+
+            // The bubble's middle: the selection changes, to the bubble.
+            auto* bubble = bubbleOf (*effect);
+            const auto onBubble = bubbleInView (canvas, *bubble).getCentre();
+            ASSERT_TRUE (
+                tryUntil ([&] { clickAt (onBubble); }, [&] { return effect->currentItem != e.selects; }))
+                << "the click on the bubble changed nothing";
+            EXPECT_EQ (effect->currentItem, bubble) << "the click on the bubble selected " << selected();
+            ASSERT_TRUE (bubble->isSelected);
+
+            // Its editor takes the keys typed.
+            const auto editor = shownEditor();
+            ASSERT_NE (editor, nullptr);
+            ASSERT_TRUE (clickUntil ([&] { return editor.getComponent(); },
+                                     [&] { return editor != nullptr && editor->hasKeyboardFocus (false); }));
+            key ("ctrl+a");
+            typeText (texts[typed]);
+            key ("Return");
+            EXPECT_TRUE (pumpUntil ([&] { return bubbleText (*effect) == texts[typed]; }))
+                << bubbleText (*effect);
+            ASSERT_TRUE (waitForRender (*main));
+            screenshot (juce::String ("bubble-again-") + (reopened ? "reopened-" : "") +
+                        juce::String (typed) + "-typed");
+            ++typed;
+        }
+    }
+}
+
+// The first bubble of a fresh start names its font in the font box. Every random draw at 0 gave
+// it the framework's default font, which the box does not list: the box stayed blank while the
+// board wrote the text in a font.
+TEST_F (BubbleUndoEndToEnd, TheFirstBubblesFontBoxNamesItsFont)
+{
+    windowSize = juce::Point<int> (1024, 660);
+    GenericAppComponent* main = nullptr;
+    auto* effect = startWithABubble (main, [] { return 0.0f; });
+    ASSERT_NE (effect, nullptr);
+    auto* bubble = bubbleOf (*effect);
+    ASSERT_NE (bubble, nullptr);
+    juce::ComboBox* box = bubble->fontBox.getComponent();
+    ASSERT_NE (box, nullptr);
+    scrollIntoView (*box);
+    ASSERT_TRUE (waitForRender (*main));
+    const int fonts = static_cast<int> (installedFonts().size());
+    EXPECT_TRUE (bubble->currentFont >= 1 && bubble->currentFont <= fonts)
+        << "font " << bubble->currentFont << " of " << fonts << ", " << bubble->getFont().getTypefaceName();
+    EXPECT_EQ (box->getSelectedId(), bubble->currentFont);
+    EXPECT_EQ (box->getText(), bubble->getFont().getTypefaceName());
+
+    // On the screen, the box's text shows: pixels unlike the box's own colour left of its arrow.
+    const auto shot = grabScreen ("bubble-first-font-box");
+    const auto area = box->getScreenBounds().reduced (4).withTrimmedRight (box->getHeight());
+    ASSERT_TRUE (shot.getBounds().contains (area));
+    const juce::Colour face = shot.getPixelAt (area.getX(), area.getY());
+    int written = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = shot.getPixelAt (x, y);
+            written += std::abs (p.getBrightness() - face.getBrightness()) > 0.25f ? 1 : 0;
+        }
+    EXPECT_GT (written, 30) << "the box shows no text";
 }

@@ -76,10 +76,10 @@ TEST_F (BubbleTest, ANewBubbleDrawsItsLookInOrder)
 {
     const int n = static_cast<int> (installedFonts().size());
     ASSERT_GE (n, 2);
-    // The fonts the font draw falls among: those of the default font 0 .. n - 2 that write the
-    // text (every preset text here is written by the same fonts).
+    // The fonts the font draw falls among: the installed fonts 1 .. n that write the text (every
+    // preset text here is written by the same fonts).
     std::vector<int> writing;
-    for (int font = 0; font < n - 1; ++font)
+    for (int font = 1; font <= n; ++font)
         if (fontShowsText (font, "Dinner Is In The Oven"))
             writing.push_back (font);
     ASSERT_GE (writing.size(), 2u);
@@ -434,6 +434,32 @@ TEST_F (BubbleTest, TheEditorDropsLineBreaksAndTheFontBoxChoosesTheFont)
     EXPECT_EQ (item.popoverPanel->getParentComponent(), &other);
 }
 
+// Wherever the random draws of a new bubble fall, its font is one that the font box lists, and
+// the box built for it names that font. The lowest draw used to give the framework's default
+// font, which the box does not list: the box stayed blank while the board wrote the text.
+TEST_F (BubbleTest, ANewBubblesFontBoxNamesItsFontWhereverTheDrawFalls)
+{
+    const int n = static_cast<int> (installedFonts().size());
+    for (int step = 0; step <= 2 * n; ++step)
+    {
+        const float value = static_cast<float> (step) / static_cast<float> (2 * n + 1);
+        SCOPED_TRACE (value);
+        const ScopedEffectRandom draws ([value] { return value; });
+        SxComponent container ({});
+        container.setSize (340, 320);
+        SxChalkboardBubbleItem item;
+        item.delegate = &board;
+        place (item, {500.0f, 400.0f}, item.getSizeFromPicture());
+        item.buildEditPopover (&container);
+        ASSERT_NE (item.fontBox, nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (item.currentFont >= 1 && item.currentFont <= n) << item.currentFont;
+        EXPECT_EQ (item.fontBox->getSelectedId(), item.currentFont);
+        EXPECT_EQ (item.fontBox->getText(), item.getFont().getTypefaceName());
+        EXPECT_TRUE (fontShowsText (item.currentFont, item.textEditorString)) << item.textEditorString;
+    }
+}
+
 // Typing follows on the board: the bubble is rendered a moment after the first key, once for all
 // the keys typed meanwhile, without waiting for the editor to lose the focus.
 TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
@@ -625,10 +651,10 @@ TEST_F (SymbolFontTest, NewBubblesDrawEveryFontThatWritesTheirTextAlike)
 {
     const int n = static_cast<int> (installedFonts().size());
     // Each bubble's share for each font: one over the number of fonts the draw may fall on
-    // (the default font 0 .. n - 2) that write the bubble's text.
+    // (the installed fonts 1 .. n) that write the bubble's text.
     std::map<juce::String, std::vector<int>> writers;
     for (const auto& text : bubblePresetTexts())
-        for (int font = 0; font < n - 1; ++font)
+        for (int font = 1; font <= n; ++font)
             if (fontShowsText (font, text))
                 writers[text].push_back (font);
     std::map<int, double> expected;

@@ -2,6 +2,8 @@
 // moving, turning and scaling, the buttons around the selected object, locked objects and
 // duplicating.
 #include "../../tools/ToolTestSupport.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "effects/chalkboard/SxFunItem.h"
 #include "effects/chalkboard/SxFunStuffPlacementTool.h"
 
@@ -23,9 +25,8 @@ struct RecordingObjects : SxFunStuffPlacementToolCallback
         for (auto* item : list)
             delete item;
     }
-    SxFunItem* add (float cx, float cy, float w, float h)
+    SxFunItem* add (float cx, float cy, float w, float h, SxFunItem* item = new SxFunItem())
     {
-        auto* item = new SxFunItem();
         item->center = {cx, cy};
         item->scale = {w, h};
         item->update();
@@ -49,6 +50,9 @@ struct RecordingObjects : SxFunStuffPlacementToolCallback
     SxFunItem* itemSelected (SxTool*, SxFunItem* item) override
     {
         selections.push_back (item);
+        // As the chalkboard effect does: the selected object goes to the start of the list.
+        if (const auto it = std::find (list.begin(), list.end(), item); selectedFirst && it != list.end())
+            std::rotate (list.begin(), it, it + 1);
         return item;
     }
     void fitItem (SxFunItem* item) override { fitted.push_back (item); }
@@ -69,6 +73,7 @@ struct RecordingObjects : SxFunStuffPlacementToolCallback
     std::vector<SxFunItem*> selections, fitted;
     int deletions = 0;
     bool live = true;
+    bool selectedFirst = false;
 };
 
 class FunStuffTool : public ::testing::Test
@@ -172,6 +177,67 @@ TEST_F (FunStuffTool, UnlockedObjectsWinOverLockedOnesAbove)
     EXPECT_FALSE (above->isSelected);
     click (415, 300); // only the locked one here
     EXPECT_TRUE (above->isSelected);
+}
+
+// The photo object lies across the whole board: a press or the pointer takes it only where no
+// other object lies, wherever the others are in the list, and even while it is selected itself
+// (its corners and buttons still take their presses). Selecting a bubble puts it first in the
+// list (drawn first), under the photo object for a search from the end; after a click beside the
+// board or on the photo it must still be the one a click on it selects.
+TEST_F (FunStuffTool, ThePhotoObjectIsTakenOnlyWhereNoOtherObjectLies)
+{
+    objects.selectedFirst = true;
+    auto* photoObject = new SxChalkboardImageItem();
+    photoObject->savePlacementImageToPreset = false; // its picture is the photo itself
+    SxFunItem* photo = objects.add (500, 400, 1000, 800, photoObject);
+    SxFunItem* bubble = objects.add (300, 300, 200, 100, new SxChalkboardBubbleItem());
+    SxFunItem* clip = objects.add (700, 500, 100, 100, new SxChalkboardFunItem());
+    tool.selectItem (bubble);
+    ASSERT_EQ (objects.list, (std::vector<SxFunItem*>{bubble, photo, clip}));
+
+    const SxPoint offThePicture (-50, -50), onThePhotoAlone (100, 700);
+    using Press = SxFunStuffPlacementTool::Press;
+    const struct
+    {
+        const char* what;
+        SxPoint before, at;
+        bool locked;
+        SxFunItem* taken;
+        Press press; // of the click on the object
+    } cases[] = {
+        {"the bubble after a click beside the board", offThePicture, {300, 300}, false, bubble, Press::none},
+        {"the bubble after a click on the photo", onThePhotoAlone, {300, 300}, false, bubble, Press::none},
+        {"the clip art after a click on the photo", onThePhotoAlone, {700, 500}, false, clip, Press::none},
+        {"a locked bubble after a click beside the board",
+         offThePicture,
+         {300, 300},
+         true,
+         bubble,
+         Press::none},
+        {"a locked bubble after a click on the photo",
+         onThePhotoAlone,
+         {300, 300},
+         true,
+         bubble,
+         Press::none},
+        {"the photo beside the others", offThePicture, {100, 700}, false, photo, Press::none},
+        {"the selected photo beside the others", onThePhotoAlone, {100, 700}, false, photo, Press::move},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        bubble->isCurrentlyLocked = c.locked;
+        click (c.before.x, c.before.y);
+        ASSERT_EQ (objects.selections.back(), c.before == offThePicture ? nullptr : photo);
+        tool.canvasMouseMove (sxtest::pointerEvent (canvas, {c.at.x, c.at.y}, {c.at.x, c.at.y}));
+        EXPECT_EQ (tool.getHoverItem(), c.taken);
+        pointer.press (c.at.x, c.at.y);
+        EXPECT_EQ (tool.getPress(), c.press);
+        pointer.release (c.at.x, c.at.y);
+        EXPECT_EQ (objects.selections.back(), c.taken);
+        EXPECT_TRUE (c.taken->isSelected);
+        EXPECT_EQ (objects.list.front(), c.taken) << "the list order is the callback's";
+    }
 }
 
 // Where the buttons sit: along the top edge, 34 px apart, when it is at least 110 canvas pixels
