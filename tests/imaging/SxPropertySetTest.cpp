@@ -251,8 +251,8 @@ TEST (SxPropertySetXml, DocumentTextIsThePropertyListLayout)
 TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
 {
     // What createXml can write past the guard's defaults: text beyond 16 MiB (a board of many
-    // photo objects), more elements than the default count (a board of more than 50000 objects,
-    // each some kilobytes of text), and sets nested in sets. Each must read back whole.
+    // photo objects), more elements than the default count (more than 50000 keys, as many as a
+    // board of that size may hold), and sets nested in sets. Each must read back whole.
     auto nestOnce = [] (const SxPropertySet& inner)
     {
         SxPropertySet outer;
@@ -265,7 +265,7 @@ TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
     // (Built through the stream reader: the framework's own setter is quadratic in the count.)
     std::vector<std::pair<std::string, std::string>> pairs;
     for (int i = 0; i < 50100; ++i)
-        pairs.emplace_back ("FunItemPreset_" + std::to_string (i), std::string (1000, 'x'));
+        pairs.emplace_back ("FunItemPreset_" + std::to_string (i), std::string (500, 'x'));
     SxPropertySet manyValues = readStream (streamBytes (50100, pairs));
     SxPropertySet bigThreeDeep = nestOnce (nestOnce (bigValue));
 
@@ -274,7 +274,7 @@ TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
         const char* what;
         SxPropertySet& set;
     } cases[] = {{"a value past 16 MiB", bigValue},
-                 {"50100 values of a kilobyte (100202 elements)", manyValues},
+                 {"50100 values of 500 bytes (100202 elements)", manyValues},
                  {"a large set nested in a set nested in a set", bigThreeDeep}};
     for (const auto& c : cases)
     {
