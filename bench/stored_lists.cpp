@@ -4,12 +4,13 @@
 // property-list file, as the built-in presets are), read and loaded into the effect as opening
 // the file does. Needs the application's resource pack (SX_RESOURCE_PACK or build/resources).
 //
-// The argument is the shape's size (photos, keys, names, entities or elements). Counters: MB is
-// the file's size; read whether it was read (1) or refused (0); objects the board's placed
-// objects once loaded; ms_per_MB the time per megabyte, the figure to compare across shapes and
-// sizes (a reader in proportion to its input keeps it flat as the size grows), in processor time
-// (the machine may be busy); peak_MB_per_MB the process's peak resident memory above what it held
-// before reading, per megabyte of file.
+// The argument is the size of the board's stored text in megabytes: each shape repeats its unit
+// (a photo object, a key, an element name...) until the text is that large. Counters: MB is the
+// file's size; units how many of the shape's units it holds; read whether it was read (1) or
+// refused (0); objects the board's placed objects once loaded; ms_per_MB the time per megabyte,
+// the figure to compare across shapes and sizes (a reader in proportion to its input keeps it
+// flat as the size grows), in processor time (the machine may be busy); peak_MB_per_MB the
+// process's peak resident memory above what it held before reading, per megabyte of file.
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/PresetContainer.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <malloc.h>
 #include <random>
 #include <string>
 
@@ -40,22 +42,31 @@ struct BoardPhotos : LayerCallback
 
 enum class Shape
 {
-    realBoard,       // placed photo objects, each storing its picture
-    uniqueKeys,      // the board's settings: n keys of their own
-    collidingKeys,   // n keys on which the framework's string hash agrees, in the file's own set
-    attributeNames,  // n distinct attribute names on one element
-    attributeEntities, // one attribute value of n "&amp;"
-    textEntities,    // one value of n "&amp;"
-    tinyElements,    // n empty "key" elements, 11 bytes each
-    manyObjects,     // a board announcing n objects, each entry empty
-    textBubbles,     // n text bubbles, each as small as it is stored
-    photoObjects,    // n objects showing the photo (stored without a picture of their own)
+    realBoard,         // placed photo objects, each storing its picture
+    uniqueKeys,        // the board's settings: keys of their own, 37 bytes each
+    collidingKeys,     // keys on which the framework's string hash agrees, in the file's own set
+    elementNames,      // elements of names of their own
+    attributeNames,    // distinct attribute names on one element
+    attributeEntities, // one attribute value of "&amp;"
+    textEntities,      // one value of "&amp;"
+    tinyElements,      // empty "key" elements, 11 bytes each
+    manyObjects,       // a board announcing its objects, each entry empty
+    textBubbles,       // text bubbles, each as small as it is stored
+    photoObjects,      // objects showing the photo (stored without a picture of their own)
+    streamKeys,        // keys of their own in the container's key/value stream (project or preset)
 };
 
 enum class Container
 {
     project,
     preset,
+};
+
+// A shape's stored text and how many of its units it holds.
+struct ShapeText
+{
+    std::string text;
+    int64_t units = 0;
 };
 
 std::string repeated (const std::string& piece, int64_t n)
@@ -65,6 +76,18 @@ std::string repeated (const std::string& piece, int64_t n)
     for (int64_t i = 0; i < n; ++i)
         text += piece;
     return text;
+}
+
+// head, then unit (i) for i = 0, 1, ... until the text with tail is bytes long, then tail.
+template <typename Unit>
+ShapeText filled (const std::string& head, Unit unit, const std::string& tail, size_t bytes)
+{
+    ShapeText shape{head, 0};
+    shape.text.reserve (bytes + 256);
+    while (shape.text.size() + tail.size() < bytes)
+        shape.text += unit (shape.units++);
+    shape.text += tail;
+    return shape;
 }
 
 // A picture like a photo (smooth light, edges and grain), so that its JPEG has a photo's size.
@@ -85,45 +108,59 @@ SxImageRef<SxImageRgbaBytes> photoLike (int w, int h, unsigned seed)
     return picture;
 }
 
-// Keys "k" + s for s in {"A\u0085", "B "}^m: JUCE's string hash (h * 101 + c) gives them all one
-// value, since 'A' * 101 + 0x85 == 'B' * 101 + ' '.
-std::vector<juce::String> collidingKeys (int64_t n)
+// Key i of the keys "k" + s for s in {"A\u0085", "B "}^bits: JUCE's string hash (h * 101 + c)
+// gives them all one value, since 'A' * 101 + 0x85 == 'B' * 101 + ' '.
+juce::String collidingKey (int64_t i, int bits)
 {
-    std::vector<juce::String> keys;
-    int bits = 0;
-    while ((int64_t{1} << bits) < n)
-        ++bits;
     const juce::String halves[] = {juce::String ("A") + juce::String::charToString (0x85), "B "};
-    for (int64_t i = 0; i < n; ++i)
-    {
-        juce::String key ("k");
-        for (int b = 0; b < bits; ++b)
-            key += halves[(i >> b) & 1];
-        keys.push_back (key);
-    }
-    return keys;
+    juce::String key ("k");
+    for (int b = 0; b < bits; ++b)
+        key += halves[(i >> b) & 1];
+    return key;
 }
 
-// The board's settings as the XML text of a property list, in the shape asked for.
-std::string boardText (Shape shape, int64_t n)
+// Enough bits for the colliding keys of a list of bytes: each key takes 3 bytes a bit and the
+// pair's 29 bytes of tags and value.
+int collidingBits (size_t bytes)
 {
-    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict>";
-    const std::string tail = "</dict></plist>";
-    switch (shape)
+    int bits = 1;
+    while ((int64_t{1} << bits) * (29 + 3 * bits) < static_cast<int64_t> (bytes))
+        ++bits;
+    return bits;
+}
+
+juce::String fromStd (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+
+std::string singleLine (const SxPropertySet& set)
+{
+    return set.createXml()->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+}
+
+// A board of placed photos as the effect saves it, about bytes of text: made eight photos at a
+// time (so that a large board never holds all its pictures at once), each photo of its own.
+ShapeText realBoardText (size_t bytes)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto photo = photoLike (1201, 901, 1);
+    BoardPhotos photos;
+    photos.working = photos.original = photo.get();
+    SxPropertySet board;
+    int64_t objects = 0;
+    size_t stored = 0;
+    while (stored < bytes)
     {
-    case Shape::realBoard:
-    {
-        juce::ScopedJuceInitialiser_GUI gui;
-        auto photo = photoLike (1201, 901, 1);
-        BoardPhotos photos;
-        photos.working = photos.original = photo.get();
         ChalkboardEffect effect;
         effect.setCallback (&photos);
         effect.setSourceImage (photo.get(), false);
-        for (int64_t i = 0; i < n; ++i)
+        effect.deleteAllItems();
+        constexpr int batch = 8;
+        for (int i = 0; i < batch; ++i)
         {
             auto* image = new SxChalkboardImageItem();
-            image->picture = photoLike (1600, 1200, static_cast<unsigned> (10 + i));
+            image->picture = photoLike (1600, 1200, static_cast<unsigned> (10 + objects + i));
             image->savePlacementImageToPreset = true;
             image->center = {300.0f + 40.0f * static_cast<float> (i), 400.0f};
             image->scale = {400.0f, 300.0f};
@@ -131,89 +168,143 @@ std::string boardText (Shape shape, int64_t n)
         }
         SxPropertySet settings;
         effect.saveSettings (settings, {});
-        return settings.createXml()->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+        if (objects == 0)
+            board = settings;
+        for (int i = 0; i < batch; ++i)
+        {
+            const auto entry = settings.getValue ("FunItemPreset_" + juce::String (i));
+            board.setString ("FunItemPreset_" + juce::String (objects + i), entry);
+            stored += entry.getNumBytesAsUTF8();
+        }
+        objects += batch;
     }
-    case Shape::uniqueKeys:
+    board.setInt ("placementPointsSize", static_cast<int> (objects));
+    return {singleLine (board), objects};
+}
+
+// The board's settings as the XML text of a property list, in the shape asked for, about bytes long.
+ShapeText boardText (Shape shape, size_t bytes)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict>";
+    const std::string tail = "</dict></plist>";
+    const auto number = [] (int64_t i) { return std::to_string (i); };
+    switch (shape)
     {
-        std::string text = head;
-        for (int64_t i = 0; i < n; ++i)
-            text += "<key>unique" + std::to_string (i) + "</key><string>v</string>";
-        return text + tail;
-    }
+    case Shape::realBoard:
+        return realBoardText (bytes);
+    case Shape::uniqueKeys:
+    case Shape::streamKeys:
+        return filled (
+            head, [&] (int64_t i) { return "<key>k" + number (i) + "</key><string>v</string>"; }, tail,
+            bytes);
     case Shape::collidingKeys:
     {
-        std::string text = head;
-        for (const auto& key : collidingKeys (n))
-            text += "<key>" + key.toStdString() + "</key><string>v</string>";
-        return text + tail;
+        const int bits = collidingBits (bytes);
+        return filled (
+            head,
+            [&] (int64_t i)
+            { return "<key>" + collidingKey (i, bits).toStdString() + "</key><string>v</string>"; },
+            tail, bytes);
     }
+    case Shape::elementNames:
+        // Names from 1000 on: every element takes 11 bytes or more, as the list's writer spends.
+        return filled (
+            head, [&] (int64_t i) { return "<name" + number (1000 + i) + "/>"; }, tail, bytes);
     case Shape::attributeNames:
-    {
-        std::string text = head + "<key";
-        for (int64_t i = 0; i < n; ++i)
-            text += " a" + std::to_string (i) + "=\"\"";
-        return text + ">k</key><string>v</string>" + tail;
-    }
+        return filled (
+            head + "<key", [&] (int64_t i) { return " a" + number (i) + "=\"\""; },
+            ">k</key><string>v</string>" + tail, bytes);
     case Shape::attributeEntities:
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist version=\"" + repeated ("&amp;", n) + "\"><dict/></plist>";
+        return filled (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist version=\"",
+            [] (int64_t) { return std::string ("&amp;"); }, "\"><dict/></plist>", bytes);
     case Shape::textEntities:
-        return head + "<key>k</key><string>" + repeated ("&amp;", n) + "</string>" + tail;
+        return filled (
+            head + "<key>k</key><string>", [] (int64_t) { return std::string ("&amp;"); }, "</string>" + tail,
+            bytes);
     case Shape::tinyElements:
-        return head + repeated ("<key></key>", n) + tail;
+        return filled (
+            head, [] (int64_t) { return std::string ("<key></key>"); }, tail, bytes);
     case Shape::textBubbles:
     case Shape::photoObjects:
     {
         SxPropertySet item;
         item.setString ("className", shape == Shape::textBubbles ? "ChalkboardBubbleItem" : "ChalkboardImageItem");
         item.setString ("textEditorString", "Hi");
-        const auto itemText = item.createXml()->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
         SxPropertySet board;
-        std::string text = head + "<key>placementPointsSize</key><string>" + std::to_string (n) + "</string>";
-        board.setString ("item", juce::String::fromUTF8 (itemText.data(), static_cast<int> (itemText.size())));
+        board.setString ("item", fromStd (singleLine (item)));
         const auto escaped = board.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
         const auto value = escaped.substr (escaped.find ("<string>") + 8, escaped.rfind ("</string>") - escaped.find ("<string>") - 8);
-        for (int64_t i = 0; i < n; ++i)
-            text += "<key>FunItemPreset_" + std::to_string (i) + "</key><string>" + value + "</string>";
-        return text + tail;
+        auto objects = filled (
+            head,
+            [&] (int64_t i)
+            { return "<key>FunItemPreset_" + number (i) + "</key><string>" + value + "</string>"; },
+            tail, bytes);
+        objects.text.insert (head.size(),
+                             "<key>placementPointsSize</key><string>" + number (objects.units) + "</string>");
+        return objects;
     }
     case Shape::manyObjects:
     {
-        std::string text = head + "<key>placementPointsSize</key><string>" + std::to_string (n) + "</string>";
-        for (int64_t i = 0; i < n; ++i)
-            text += "<key>FunItemPreset_" + std::to_string (i) + "</key><string></string>";
-        return text + tail;
+        auto objects = filled (
+            head, [&] (int64_t i) { return "<key>FunItemPreset_" + number (i) + "</key><string></string>"; },
+            tail, bytes);
+        objects.text.insert (head.size(),
+                             "<key>placementPointsSize</key><string>" + number (objects.units) + "</string>");
+        return objects;
     }
     }
     return {};
 }
 
-juce::MemoryBlock fileBytes (Shape shape, Container container, int64_t n)
+struct StoredFile
 {
-    const auto board = boardText (shape, n);
+    juce::MemoryBlock bytes;
+    int64_t units = 0;
+};
+
+// The set of n pairs of keys of their own, and of keys that collide (see collidingKey), merged at
+// once (the framework's set() walks every key for each pair, and takes minutes over these).
+void addKeys (SxPropertySet& set, Shape shape, int64_t n, int bits)
+{
+    juce::StringArray keys, values;
+    for (int64_t i = 0; i < n; ++i)
+    {
+        keys.add (shape == Shape::collidingKeys ? collidingKey (i, bits) : "k" + juce::String (i));
+        values.add ("v");
+    }
+    sx::appendPairs (set.getAllProperties(), std::move (keys), std::move (values));
+}
+
+StoredFile fileBytes (Shape shape, Container container, size_t bytes)
+{
+    if (shape == Shape::streamKeys && container == Container::preset)
+    {
+        // A preset as the program saves one: the board's keys in the container's stream.
+        const auto keys = boardText (shape, bytes);
+        SxPropertySet board;
+        addKeys (board, shape, keys.units, 0);
+        juce::MemoryOutputStream out;
+        sx::writePresetContainer (out, board, {});
+        return {out.getMemoryBlock(), keys.units};
+    }
+    const bool inBody = shape == Shape::collidingKeys || shape == Shape::streamKeys;
+    const auto board = boardText (shape, bytes);
     if (container == Container::preset)
-        return juce::MemoryBlock (board.data(), board.size());
+        return {juce::MemoryBlock (board.text.data(), board.text.size()), board.units};
 
     SxPropertySet body;
-    if (shape == Shape::collidingKeys)
-    {
-        // (Merged at once: the framework's set() would take minutes over these keys.)
-        juce::StringArray keys, values;
-        for (const auto& key : collidingKeys (n))
-        {
-            keys.add (key);
-            values.add ("v");
-        }
-        sx::appendPairs (body.getAllProperties(), std::move (keys), std::move (values));
-    }
+    if (inBody)
+        addKeys (body, shape, board.units, collidingBits (bytes));
     body.setInt ("LayerCount", 1);
     body.setString ("ClassName1", "ChalkboardEffect");
-    body.setString ("EffectDictionary1", shape == Shape::collidingKeys ? boardText (Shape::uniqueKeys, 1)
-                                                                        : juce::String::fromUTF8 (board.data(), static_cast<int> (board.size())));
+    body.setString ("EffectDictionary1",
+                    inBody ? fromStd (boardText (Shape::uniqueKeys, 1).text) : fromStd (board.text));
     auto photo = photoLike (640, 480, 2);
     sx::project::writeDocumentKeys (body, *photo, 72.0f, 72.0f);
     juce::MemoryOutputStream out;
     sx::writePresetContainer (out, body, {});
-    return out.getMemoryBlock();
+    return {out.getMemoryBlock(), board.units};
 }
 
 // The processor time of the whole process (its other threads included), which a busy machine does
@@ -239,7 +330,7 @@ bool openBoard (const juce::MemoryBlock& bytes, Container container, ChalkboardE
         return true;
     }
     const auto contents = sx::readPresetData (bytes.getData(), bytes.getSize());
-    if (contents.layout != sx::PresetLayout::propertyList)
+    if (contents.layout == sx::PresetLayout::empty || contents.layout == sx::PresetLayout::textLines)
         return false;
     effect.loadSettings (contents.settings, {});
     return true;
@@ -248,12 +339,14 @@ bool openBoard (const juce::MemoryBlock& bytes, Container container, ChalkboardE
 void readStoredBoard (benchmark::State& state, Shape shape, Container container)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    const auto bytes = fileBytes (shape, container, state.range (0));
+    const auto file = fileBytes (shape, container, static_cast<size_t> (state.range (0)) << 20);
     auto photo = photoLike (1201, 901, 1);
     BoardPhotos photos;
     photos.working = photos.original = photo.get();
     bool read = false;
     size_t objects = 0;
+    // Freed memory goes back to the system first, so that each repetition's peak is its own.
+    malloc_trim (0);
     resetPeakMemory();
     const long before = residentKilobytes ("VmRSS:");
     double cpuSeconds = 0.0;
@@ -263,24 +356,25 @@ void readStoredBoard (benchmark::State& state, Shape shape, Container container)
         {
             ChalkboardEffect effect;
             effect.setCallback (&photos);
-            read = openBoard (bytes, container, effect);
+            read = openBoard (file.bytes, container, effect);
             objects = effect.getItems().size();
         }
         cpuSeconds += processSeconds() - start;
     }
-    const double megabytes = static_cast<double> (bytes.getSize()) / (1024.0 * 1024.0);
+    const double megabytes = static_cast<double> (file.bytes.getSize()) / (1024.0 * 1024.0);
     const double peak = static_cast<double> (residentKilobytes ("VmHWM:") - before) / 1024.0;
     state.counters["MB"] = megabytes;
+    state.counters["units"] = static_cast<double> (file.units);
     state.counters["read"] = read ? 1 : 0;
     state.counters["objects"] = static_cast<double> (objects);
     state.counters["ms_per_MB"] = 1000.0 * cpuSeconds / static_cast<double> (state.iterations()) / megabytes;
     state.counters["peak_MB_per_MB"] = peak / megabytes;
 }
 
-void sizes (benchmark::internal::Benchmark* b, std::initializer_list<int64_t> ns)
+void sizes (benchmark::internal::Benchmark* b, std::initializer_list<int64_t> megabytes)
 {
-    for (const auto n : ns)
-        b->Arg (n);
+    for (const auto mb : megabytes)
+        b->Arg (mb);
     b->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (3)->ReportAggregatesOnly();
     b->ComputeStatistics ("min", [] (const std::vector<double>& runs)
                           { return *std::min_element (runs.begin(), runs.end()); });
@@ -290,24 +384,30 @@ void sizes (benchmark::internal::Benchmark* b, std::initializer_list<int64_t> ns
     BENCHMARK_CAPTURE (readStoredBoard, shape##_##container, Shape::shape, Container::container)           \
         ->Apply ([] (benchmark::internal::Benchmark* b) { sizes (b, {__VA_ARGS__}); })
 
-SX_STORED_LIST_BENCHMARK (realBoard, project, 4, 16);
-SX_STORED_LIST_BENCHMARK (realBoard, preset, 4, 16);
-SX_STORED_LIST_BENCHMARK (uniqueKeys, project, 10000, 20000, 200000, 400000);
-SX_STORED_LIST_BENCHMARK (uniqueKeys, preset, 10000, 20000, 200000, 400000);
-SX_STORED_LIST_BENCHMARK (collidingKeys, project, 8192, 16384, 131072, 262144);
-SX_STORED_LIST_BENCHMARK (collidingKeys, preset, 8192, 16384, 131072, 262144);
-SX_STORED_LIST_BENCHMARK (attributeNames, project, 20000, 40000, 1000000, 10000000);
-SX_STORED_LIST_BENCHMARK (attributeNames, preset, 20000, 40000, 200000, 1000000);
-SX_STORED_LIST_BENCHMARK (attributeEntities, project, 200000, 400000, 2000000, 20000000);
-SX_STORED_LIST_BENCHMARK (attributeEntities, preset, 200000, 400000, 2000000, 20000000);
-SX_STORED_LIST_BENCHMARK (textEntities, project, 200000, 400000, 2000000, 20000000);
-SX_STORED_LIST_BENCHMARK (textEntities, preset, 200000, 400000, 2000000, 20000000);
-SX_STORED_LIST_BENCHMARK (tinyElements, project, 1000000, 10000000);
-SX_STORED_LIST_BENCHMARK (tinyElements, preset, 1000000, 10000000);
-SX_STORED_LIST_BENCHMARK (manyObjects, project, 10000, 20000, 200000, 400000);
-SX_STORED_LIST_BENCHMARK (manyObjects, preset, 10000, 20000, 200000, 400000);
-SX_STORED_LIST_BENCHMARK (textBubbles, project, 500, 2000);
-SX_STORED_LIST_BENCHMARK (textBubbles, preset, 500, 2000);
-SX_STORED_LIST_BENCHMARK (photoObjects, project, 20, 80);
-SX_STORED_LIST_BENCHMARK (photoObjects, preset, 20, 80);
+// Every shape at 10 and 100 megabytes; the keys of their own also at 60 and 111 (1.6 and 3 million
+// keys, the boards that held the window for seconds).
+SX_STORED_LIST_BENCHMARK (realBoard, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (realBoard, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (uniqueKeys, project, 10, 60, 100, 111);
+SX_STORED_LIST_BENCHMARK (uniqueKeys, preset, 10, 60, 100, 111);
+SX_STORED_LIST_BENCHMARK (collidingKeys, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (collidingKeys, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (elementNames, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (elementNames, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (attributeNames, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (attributeNames, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (attributeEntities, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (attributeEntities, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (textEntities, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (textEntities, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (tinyElements, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (tinyElements, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (manyObjects, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (manyObjects, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (textBubbles, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (textBubbles, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (photoObjects, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (photoObjects, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamKeys, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamKeys, preset, 10, 100);
 } // namespace

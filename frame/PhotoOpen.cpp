@@ -14,6 +14,7 @@
 #include "ui/SxAlertComponent.h"
 #include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/SxPropertySet.h"
 #include "imaging/kernels/GaussianBlurAxes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -256,7 +257,8 @@ bool GenericAppComponent::loadStartupSettings()
         return false;
     sx::XmlLimits limits;
     limits.rootName = "plist";
-    const auto xml = sx::parseCheckedXml (text, limits);
+    const auto xml =
+        sx::parseCheckedXml (text, sx::writtenListLimits (std::move (limits), text.getNumBytesAsUTF8()));
     if (xml == nullptr)
         return false;
     SxPropertySet stored;

@@ -1,5 +1,6 @@
 // libFuzzer entry over the plug-in hand-off's image file: the record reader (through HostDataFile,
 // on the input in memory) and, for records it accepts, the pixel layouts and the selection block.
+#include "FuzzInput.h"
 #include "imaging/HostPixelLayouts.h"
 #include "platform/HostDataFile.h"
 
@@ -11,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     std::vector<uint8_t> bytes (data, data + size);
-    HostDataFile file (fmemopen (bytes.data(), bytes.size(), "rb"));
+    FILE* const opened = fmemopen (bytes.data(), bytes.size(), "rb");
+    sxfuzz::require (opened != nullptr, "opening the input as a stream");
+    HostDataFile file (opened);
     juce::String error;
     const auto record = readHostImageRecord (file, false, error);
     if (!record.has_value())

@@ -2,6 +2,7 @@
 // and the key's bytes, a two-byte little-endian value length and the value's bytes, repeated),
 // stored masked in a scratch database as the program's stores hold them; then every key is listed
 // and every value read back and decoded as the program reads a stored picture.
+#include "FuzzInput.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/ResourcePack.h"
 #include "platform/BlobStore.h"
@@ -14,20 +15,19 @@ const juce::String kTable ("images");
 
 void storeRows (const juce::File& file, const uint8_t* data, size_t size)
 {
-    file.deleteFile();
+    sxfuzz::require (file.deleteFile(), "removing the last input's database");
     sqlite3* db = nullptr;
-    if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) != SQLITE_OK)
-    {
-        sqlite3_close (db);
-        return;
-    }
+    sxfuzz::require (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) == SQLITE_OK,
+                     "opening the database " + file.getFullPathName());
     sqlite3_exec (db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sx::blobstore::ensureTable (db, kTable);
+    sxfuzz::require (sx::blobstore::ensureTable (db, kTable), "making the table");
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2 (db, "INSERT OR REPLACE INTO images VALUES (?, ?)", -1, &insert, nullptr);
+    sxfuzz::require (sqlite3_prepare_v2 (db, "INSERT OR REPLACE INTO images VALUES (?, ?)", -1, &insert,
+                                         nullptr) == SQLITE_OK,
+                     "preparing the rows' insertion");
     size_t at = 0;
     std::vector<uint8_t> masked;
-    while (insert != nullptr && at < size)
+    while (at < size)
     {
         const size_t keyLength = data[at++];
         if (size - at < keyLength + 2)
@@ -44,7 +44,7 @@ void storeRows (const juce::File& file, const uint8_t* data, size_t size)
         // Keys go in as the bytes given, valid UTF-8 or not, as another program may have stored them.
         sqlite3_bind_text (insert, 1, key, static_cast<int> (keyLength), SQLITE_TRANSIENT);
         sqlite3_bind_blob (insert, 2, masked.data(), static_cast<int> (masked.size()), SQLITE_TRANSIENT);
-        sqlite3_step (insert);
+        sxfuzz::require (sqlite3_step (insert) == SQLITE_DONE, "storing a row");
         sqlite3_reset (insert);
     }
     sqlite3_finalize (insert);

@@ -10,16 +10,21 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 namespace
 {
+// Every seed is written, or the writer stops with an error (a fuzzer would start without it).
 void write (const juce::File& folder, const juce::String& name, const void* data, size_t size)
 {
-    folder.createDirectory();
-    folder.getChildFile (name).replaceWithData (data, size);
+    if (!folder.createDirectory().wasOk() || !folder.getChildFile (name).replaceWithData (data, size))
+    {
+        std::cerr << "cannot write the seed " << folder.getChildFile (name).getFullPathName() << "\n";
+        std::exit (1);
+    }
 }
 void write (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
 {
@@ -303,6 +308,29 @@ int main (int argc, char** argv)
           {"mine", "Mine.pre\t0123456789abcdef\nOurs.pre\t8c0b3f1a2d4e5f60\n\n\tx\n"},
           {"paths", "Ours.x//y\t0\n../Mine.pre\t0\n.\t0\nOurs.jpg\t1f2e3d4c5b6a7988\n"}})
         write (root.getChildFile ("built_in_record"), name, text, std::strlen (text));
+
+    // Favourites texts as the preset lists write them (every name followed by ";"), with names
+    // that begin or end with a space, differ only in case, repeat, or hold other scripts and
+    // astral characters; and as a person's editing may leave them: doubled separators, text after
+    // the last ";", none at all, and a long list.
+    {
+        const auto favourites = root.getChildFile ("favourites");
+        std::string many;
+        for (int i = 0; i < 500; ++i)
+            many += "Preset " + std::to_string (i) + ";";
+        const std::pair<const char*, std::string> texts[] = {
+            {"written", "Blue Board;Chalk Dust;"},
+            {"spaces-and-case", " Sunset;Chalk;chalk;\xc3\x89t\xc3\xa9 ;a.b;"},
+            {"repeated", "A;B;A;"},
+            {"astral", "\xf0\x9f\x98\x80 Smile;\xd0\x9c\xd0\xb5\xd0\xbb;"},
+            {"doubled", "A;;B;; "},
+            {"unclosed", "A;B"},
+            {"no-separator", "A"},
+            {"many", many},
+        };
+        for (const auto& [name, text] : texts)
+            write (favourites, name, text.data(), text.size());
+    }
 
     std::cout << "wrote the loader seeds to " << root.getFullPathName() << "\n";
     return 0;

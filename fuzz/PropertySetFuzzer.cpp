@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             return 0;
         sx::XmlLimits limits;
         limits.maxDepth = 16;
-        if (auto xml = sx::parseCheckedXml (*text, limits))
+        if (auto xml = sx::parseCheckedXml (*text, sx::writtenListLimits (std::move (limits), size - 1)))
             set.restoreFromXml (*xml);
     }
     else

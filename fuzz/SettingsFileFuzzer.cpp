@@ -1,6 +1,7 @@
 // libFuzzer entry over the settings file reader: each input is read as start-up reads a settings
 // file (the guard, then the program's reader into the values); what it takes is written again by
 // the program's writer and must read back to the same values.
+#include "FuzzInput.h"
 #include "platform/SettingsFiles.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -9,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static const juce::File file =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sx-fuzz-settings.plist");
-    file.replaceWithData (data, size);
+    sxfuzz::writeInputFile (file, data, size);
     juce::PropertiesFile::Options options;
     options.millisecondsBeforeSaving = -1;
     sx::SettingsFile settings (file, options);

@@ -215,8 +215,9 @@ PresetContents readPresetData (const void* data, size_t size)
     }
     // A property list is outside text: strict UTF-8 (the framework's strings overrun their buffer
     // on an overlong sequence), then the XML guard, which checks it (depth, size, well-formed) and
-    // builds its tree in the same pass. Bytes that are no UTF-8 text, and XML that fails the guard
-    // (a property list with a changed byte), cannot be read: the person is told rather than the
+    // builds its tree in the same pass, refusing at once what the list's writer never writes (other
+    // elements, far more keys than a board holds). Bytes that are no UTF-8 text, and XML that fails
+    // the guard (a property list with a changed byte), cannot be read: the person is told rather than the
     // preset quietly applying nothing.
     const auto* bytes = static_cast<const char*> (data);
     const bool bom = size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0;
@@ -230,7 +231,7 @@ PresetContents readPresetData (const void* data, size_t size)
     }
     XmlLimits limits;
     limits.maxBytes = static_cast<size_t> (kMaxPresetBytes);
-    if (auto xml = parseCheckedXml (*text, limits))
+    if (auto xml = parseCheckedXml (*text, writtenListLimits (std::move (limits), size)))
     {
         contents.layout = PresetLayout::propertyList;
         contents.settings.restoreFromXml (*xml);

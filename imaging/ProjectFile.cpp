@@ -91,7 +91,8 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
     // Read through the XML guard: the framework's own parser can loop forever on damaged text.
     sx::XmlLimits limits;
     limits.maxBytes = static_cast<size_t> (maxProjectBytes);
-    auto xml = sx::parseCheckedXml (*xmlText, limits);
+    auto xml = sx::parseCheckedXml (
+        *xmlText, sx::writtenListLimits (std::move (limits), static_cast<size_t> (end - text)));
     if (xml == nullptr)
     {
         error = unreadable;

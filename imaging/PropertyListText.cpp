@@ -4,8 +4,6 @@
 
 namespace
 {
-const char* const kDataTag = "data";
-
 // Whether a character may count as white space where a reader decides whether text between two
 // tags is kept (the framework's test follows the locale's classes): ASCII white space and every
 // character Unicode calls white space.
@@ -38,7 +36,7 @@ bool needsDataForm (const juce::String& text)
 juce::XmlElement* sx::propertyListTextElement (const char* tag, const juce::String& text)
 {
     const bool asData = needsDataForm (text);
-    auto* element = new juce::XmlElement (asData ? kDataTag : tag);
+    auto* element = new juce::XmlElement (asData ? sx::propertyListDataTag : tag);
     element->addTextElement (asData ? juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8()) : text);
     return element;
 }
@@ -46,7 +44,7 @@ juce::XmlElement* sx::propertyListTextElement (const char* tag, const juce::Stri
 juce::String sx::propertyListText (const juce::XmlElement& element)
 {
     auto text = element.getAllSubText();
-    if (!element.hasTagName (kDataTag) || text.isEmpty())
+    if (!element.hasTagName (sx::propertyListDataTag) || text.isEmpty())
         return text;
     juce::MemoryOutputStream bytes;
     if (!juce::Base64::convertFromBase64 (bytes, text) ||

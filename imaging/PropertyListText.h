@@ -11,6 +11,9 @@
 
 namespace sx
 {
+// The element of a text kept as the base64 of its bytes.
+inline constexpr const char* propertyListDataTag = "data";
+
 // A new element named tag holding the text, or "data" holding it in base64 when it needs that form.
 juce::XmlElement* propertyListTextElement (const char* tag, const juce::String& text);
 

@@ -28,6 +28,13 @@ const juce::String kAlphaImagePrefix ("propertyAlphaImage");
 const juce::String kAlphaPathPrefix ("propertyAlphaPath");
 const juce::String kPropertyDataSuffix ("_data");
 
+// The elements of the XML form: the list, its dictionary, and each pair's key and value (or, for a
+// text XML cannot carry, sx::propertyListDataTag in place of either).
+const char* const kListTag = "plist";
+const char* const kDictTag = "dict";
+const char* const kKeyTag = "key";
+const char* const kValueTag = "string";
+
 template <typename Image> void retainAll (const std::vector<Image*>& list)
 {
     for (auto* image : list)
@@ -294,9 +301,22 @@ sx::XmlLimits storedSetXmlLimits (size_t textBytes)
     limits.maxDepth = 32;
     limits.maxElements = std::max (limits.maxElements, static_cast<int> (std::min<size_t> (
                                                            textBytes / 11, std::numeric_limits<int>::max())));
-    return limits;
+    return sx::writtenListLimits (std::move (limits), textBytes);
 }
 } // namespace
+
+size_t sx::mostStoredListKeys (size_t textBytes)
+{
+    return storedListFixedKeys + textBytes / storedListBytesPerKey;
+}
+
+sx::XmlLimits sx::writtenListLimits (XmlLimits limits, size_t textBytes)
+{
+    limits.elementNames = {kListTag, kDictTag, kKeyTag, kValueTag, propertyListDataTag};
+    limits.maxChildren = static_cast<int> (
+        std::min<size_t> (2 * mostStoredListKeys (textBytes), std::numeric_limits<int>::max()));
+    return limits;
+}
 
 juce::Result sx::checkStoredSetXml (const juce::String& text)
 {
@@ -438,16 +458,16 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml() const
     writeList (copy, alphaImages, alphaImagePaths, kAlphaCountKey, kAlphaImagePrefix, kAlphaPathPrefix);
 
     const juce::ScopedLock lock (getLock());
-    auto plist = std::make_unique<juce::XmlElement> ("plist");
-    auto* dict = plist->createNewChildElement ("dict");
+    auto plist = std::make_unique<juce::XmlElement> (kListTag);
+    auto* dict = plist->createNewChildElement (kDictTag);
     const auto& keys = copy.getAllProperties().getAllKeys();
     const auto& values = copy.getAllProperties().getAllValues();
     // Built from the last pair to the first: the framework appends a child by walking all the
     // children before it, which made a set of many values quadratic to write.
     for (int i = keys.size(); --i >= 0;)
     {
-        dict->prependChildElement (sx::propertyListTextElement ("string", values[i]));
-        dict->prependChildElement (sx::propertyListTextElement ("key", keys[i]));
+        dict->prependChildElement (sx::propertyListTextElement (kValueTag, values[i]));
+        dict->prependChildElement (sx::propertyListTextElement (kKeyTag, keys[i]));
     }
     return plist;
 }

@@ -26,6 +26,7 @@
 // set, not to its square. The table is made again when the keys have changed, once a few lookups
 // have walked.
 #include "imaging/PropertyPairs.h"
+#include "platform/XmlGuard.h"
 
 #include <juce_core/juce_core.h>
 
@@ -124,10 +125,30 @@ private:
 
 namespace sx
 {
+// The shapes createXml writes, to which every reader of the program's stored lists keeps: its
+// element names, and no more keys at one level than a set the program stores can hold in the
+// list's bytes. The sets it stores as lists are a board (some twenty keys of its own and one per
+// placed object), a placed object (some forty), an object's placement or segment (under ten), a
+// stack of at most ten layers (three keys a layer), and in the oldest projects a stack beside the
+// colour history (four keys a colour, 27 colours): fixed sets of fewer than storedListFixedKeys.
+// Only a board grows, by a key for each object, and every object's list, kept under that key,
+// takes more than storedListBytesPerKey bytes (its class and twenty keys of the object's place
+// and chalk: the smallest takes some 980 bytes, and half as much again once escaped). A list of
+// far more keys for its size (millions of keys in megabytes, as a hostile file holds) no writer of
+// the program made.
+inline constexpr size_t storedListFixedKeys = 256;
+inline constexpr size_t storedListBytesPerKey = 512;
+size_t mostStoredListKeys (size_t textBytes);
+// The limits narrowed to those shapes, for a list of textBytes bytes: only the element names
+// createXml writes, and no element holding more than a key and a value for each key one level
+// may hold.
+XmlLimits writtenListLimits (XmlLimits limits, size_t textBytes);
+
 // The XML text of a stored set (a property list kept as a value, as setValue writes it), through
 // the XML guard with limits that follow what the set's writer can produce rather than fixed ones:
 // a size past any file's cap (the reader of the file around it capped that), elements in
-// proportion to the text, and the guard's depth and UTF-8 checks. getXmlValue reads values this
+// proportion to the text, the written shapes (writtenListLimits), and the guard's depth and UTF-8
+// checks. getXmlValue reads values this
 // way; checkStoredSetXml says whether such text reads (and why not) without building the tree.
 std::unique_ptr<juce::XmlElement> parseStoredSetXml (const juce::String& text);
 juce::Result checkStoredSetXml (const juce::String& text);

@@ -173,6 +173,9 @@ struct XmlWalk
     int depth = 0;
     int elements = 0;
     int rootChildren = 0;
+    // The elements and CDATA sections met so far directly inside each open element, outermost
+    // first (kept only under a limit of children).
+    std::vector<int> children;
     std::vector<std::string> attributeNames;
     juce::String problem;
 
@@ -241,6 +244,21 @@ struct XmlWalk
             return false;
         }
         return true;
+    }
+
+    // Counts one more child of the innermost open element.
+    bool countChild()
+    {
+        if (limits->maxChildren <= 0 || children.empty() || ++children.back() <= limits->maxChildren)
+            return true;
+        fail ("more than " + juce::String (limits->maxChildren) + " elements inside one element");
+        return false;
+    }
+
+    bool isListedName (const XML_Char* name) const
+    {
+        const auto& names = limits->elementNames;
+        return names.empty() || std::find (names.begin(), names.end(), name) != names.end();
     }
 
     bool checkAttributes (const XML_Char** attributes)
@@ -334,8 +352,14 @@ void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char** attribu
         return w.fail ("more than " + juce::String (w.limits->maxRootChildren) + " entries");
     if (!isFrameworkName (name))
         return w.fail ("an element name of other characters than letters, digits, '_', '-', ':' and '.'");
+    if (!w.isListedName (name))
+        return w.fail ("an element of a name that such lists never hold");
+    if (!w.countChild())
+        return;
     if (!w.checkAttributes (attributes))
         return;
+    if (w.limits->maxChildren > 0)
+        w.children.push_back (0);
     if (w.builds)
         w.startElement (name, attributes);
 }
@@ -346,6 +370,8 @@ void XMLCALL onEnd (void* user, const XML_Char*)
     if (w.problem.isNotEmpty())
         return;
     --w.depth;
+    if (w.limits->maxChildren > 0)
+        w.children.pop_back();
     if (w.builds)
         w.endElement();
 }
@@ -363,7 +389,7 @@ void XMLCALL onCharacters (void* user, const XML_Char* text, int size)
 void XMLCALL onCdataStart (void* user)
 {
     auto& w = *static_cast<XmlWalk*> (user);
-    if (w.problem.isNotEmpty() || !w.countElement() || !w.builds)
+    if (w.problem.isNotEmpty() || !w.countElement() || !w.countChild() || !w.builds)
         return;
     w.flushText();
     w.inCdata = true;

@@ -20,6 +20,8 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sx
 {
@@ -33,6 +35,13 @@ struct XmlLimits
     juce::String rootName;
     // The most elements directly inside the root (0: no limit beyond maxElements).
     int maxRootChildren = 0;
+    // The most elements and CDATA sections directly inside any one element (0: no limit beyond
+    // maxElements).
+    int maxChildren = 0;
+    // The element names the text may use (empty: any name the framework reads). A reader of one
+    // writer's lists names what that writer writes, so that text of any other element is refused at
+    // its first one rather than read whole.
+    std::vector<std::string> elementNames;
     // The most attributes on one element and the most distinct attribute names in one document.
     // The program's property lists use at most one ("version", which lists of the usual form
     // carry); every new name grows the framework's process-wide pool.

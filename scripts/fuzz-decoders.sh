@@ -16,7 +16,7 @@ BUILD_DIR="${SX_ASAN_BUILD_DIR:-build-asan}"
 SECONDS_TO_RUN="${SX_FUZZ_SECONDS:-60}"
 LOADER_SECONDS="${SX_LOADER_FUZZ_SECONDS:-12}"
 LOADERS="settings_file property_set stored_image resource_pack hand_over temp_photo_file command_line_path notification_files desktop_entry"
-LOADERS="$LOADERS color_history image_store built_in_record"
+LOADERS="$LOADERS color_history image_store built_in_record favourites"
 # Readers with a seed writer of their own: "fuzzer:seed writer".
 OWN_SEEDED="fuzz_preset_read:preset_seed_writer fuzz_layer_preset:layer_preset_seed_writer fuzz_project_read:project_seed_writer fuzz_host_data_file:handoff_seed_writer"
 if [ "${SX_FUZZ_BUILT:-0}" != 1 ]; then

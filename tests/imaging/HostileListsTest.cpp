@@ -1,7 +1,8 @@
 // Stored property lists of hostile shapes, as the board of a project (its settings nested as text)
-// and as a preset file: what no writer of the program produces is refused at once with the
-// reader's damaged-file message; the rest, the largest shapes the writer makes among them, reads
-// whole. (How long each takes is measured by bench/stored_lists.cpp, never here.)
+// and as a preset file: what no writer of the program produces (elements it never writes, far more
+// keys than a board of that size holds) is refused at once with the reader's damaged-file
+// message; the rest, the largest shapes the writer makes among them, reads whole. (How long each takes is
+// measured by bench/stored_lists.cpp, never here.)
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
 #include "imaging/SxPropertySet.h"
@@ -36,6 +37,21 @@ std::string pair (const std::string& key, const std::string& value)
     return "<key>" + key + "</key><string>" + value + "</string>";
 }
 
+// A list of 300 keys and one key more for each of extra, its first value padded to the size at
+// which a board holds 300 keys at most (its fixed keys, and one for the bytes of each object).
+std::string atTheBound (int extra)
+{
+    constexpr size_t keys = 300;
+    const size_t bytes = (keys - sx::storedListFixedKeys) * sx::storedListBytesPerKey;
+    std::string pairs;
+    for (size_t i = 1; i < keys + static_cast<size_t> (extra); ++i)
+        pairs += pair ("k" + std::to_string (i), "v");
+    const auto padding = bytes - listOf (pair ("k0", "") + pairs).size();
+    const auto text = listOf (pair ("k0", std::string (padding, '.')) + pairs);
+    EXPECT_EQ (sx::mostStoredListKeys (text.size()), keys);
+    return text;
+}
+
 // A project holding the text as its board's settings, read from memory.
 std::optional<sx::project::ProjectDocument> readAsProject (const std::string& board, juce::String& error)
 {
@@ -65,14 +81,19 @@ TEST (HostileLists, WhatNoWriterMakesIsRefusedAtOnceAndTheRestReadsWhole)
         uniqueKeys += pair ("unique" + std::to_string (i), "v");
     // Keys on which the framework's string hash (h * 101 + c) agrees: 'A' * 101 + U+0085 is
     // 'B' * 101 + ' '.
+    // (Each pair takes a kilobyte, as a board's objects do.)
+    const std::string kilobyte (1000, '.');
     std::string collidingKeys;
     for (int i = 0; i < 4096; ++i)
     {
         std::string key = "k";
         for (int bit = 0; bit < 12; ++bit)
             key += (i >> bit & 1) != 0 ? "B " : "A\xc2\x85";
-        collidingKeys += pair (key, std::to_string (i));
+        collidingKeys += pair (key, kilobyte + std::to_string (i));
     }
+    std::string namesOfTheirOwn;
+    for (int i = 0; i < 1000; ++i)
+        namesOfTheirOwn += "<name" + std::to_string (i) + "/>";
     const std::string ampersands (1000000, '&');
 
     const struct
@@ -83,10 +104,13 @@ TEST (HostileLists, WhatNoWriterMakesIsRefusedAtOnceAndTheRestReadsWhole)
         const char* probeKey; // read: a key whose value is probeValue
         std::string probeValue;
     } cases[] = {
-        {"20000 attribute names on one element", listOf (pair ("k", "v"), {}, manyNames), Outcome::refused, Outcome::refused},
-        {"2000 distinct attribute names over many elements", listOf (spreadNames), Outcome::refused, Outcome::refused},
-        {"a document type with an internal subset", listOf (pair ("k", "v"), "<!DOCTYPE plist [<!ELEMENT plist ANY>]>"),
-         Outcome::refused, Outcome::refused},
+        {"20000 attribute names on one element", listOf (pair ("k", "v"), {}, manyNames), Outcome::refused,
+         Outcome::refused},
+        {"2000 distinct attribute names over many elements", listOf (spreadNames), Outcome::refused,
+         Outcome::refused},
+        {"a document type with an internal subset",
+         listOf (pair ("k", "v"), "<!DOCTYPE plist [<!ELEMENT plist ANY>]>"), Outcome::refused,
+         Outcome::refused},
         {"entities declared inside each other",
          listOf (pair ("k", "&c;"), "<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">"
                                     "<!ENTITY c \"&b;&b;&b;&b;\">]>"),
@@ -96,22 +120,34 @@ TEST (HostileLists, WhatNoWriterMakesIsRefusedAtOnceAndTheRestReadsWhole)
          Outcome::refused},
         {"more elements than its bytes could hold", listOf (repeated ("<a/>", 200000)), Outcome::refused,
          Outcome::refused},
-        {"a processing instruction", listOf (pair ("k", "v") + "<?pi x?>"), Outcome::refused, Outcome::refused},
+        {"a processing instruction", listOf (pair ("k", "v") + "<?pi x?>"), Outcome::refused,
+         Outcome::refused},
         {"the usual prolog: a public document type and a version",
-         listOf (pair ("k", "v"), "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" \"http://example.com/plist.dtd\">\n",
-                 " version=\"1.0\""),
+         listOf (
+             pair ("k", "v"),
+             "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" \"http://example.com/plist.dtd\">\n",
+             " version=\"1.0\""),
          Outcome::read, Outcome::read, "k", "v"},
-        {"an attribute of a million references", listOf (pair ("k", "v"), {}, " version=\"" + repeated ("&amp;", 1000000) + "\""),
-         Outcome::read, Outcome::read, "k", "v"},
-        {"a million '&' as the writer writes them", listOf (pair ("k", repeated ("&amp;", 1000000))), Outcome::read,
-         Outcome::read, "k", ampersands},
-        {"100000 keys of their own", listOf (uniqueKeys), Outcome::read, Outcome::refused, "unique99999", "v"},
-        {"4096 keys the framework's hash cannot tell apart", listOf (collidingKeys), Outcome::read, Outcome::read,
-         "kB B B B B B B B B B B B ", "4095"},
-        {"CDATA, comments and character references", listOf ("<key>k</key><!-- c --><string>a<![CDATA[<b>]]>&#x1F4F7;</string>"),
-         Outcome::read, Outcome::read, "k", "a<b>\xf0\x9f\x93\xb7"},
-        {"11-byte elements, as many as their bytes allow", listOf (repeated ("<key></key>", 300000)), Outcome::read,
-         Outcome::refused, "", ""},
+        {"an attribute of a million references",
+         listOf (pair ("k", "v"), {}, " version=\"" + repeated ("&amp;", 1000000) + "\""), Outcome::read,
+         Outcome::read, "k", "v"},
+        {"a million '&' as the writer writes them", listOf (pair ("k", repeated ("&amp;", 1000000))),
+         Outcome::read, Outcome::read, "k", ampersands},
+        {"100000 keys of their own", listOf (uniqueKeys), Outcome::refused, Outcome::refused},
+        {"4096 keys the framework's hash cannot tell apart", listOf (collidingKeys), Outcome::read,
+         Outcome::read, "kB B B B B B B B B B B B ", kilobyte + "4095"},
+        {"elements of names of their own", listOf (pair ("k", "v") + namesOfTheirOwn), Outcome::refused,
+         Outcome::refused},
+        {"values of the kinds of another writer's lists",
+         listOf ("<key>k</key><integer>1</integer><key>t</key><true/>"), Outcome::refused, Outcome::refused},
+        {"as many keys as a board of its size holds", atTheBound (0), Outcome::read, Outcome::read, "k299",
+         "v"},
+        {"one key more", atTheBound (1), Outcome::refused, Outcome::refused},
+        {"CDATA, comments and character references",
+         listOf ("<key>k</key><!-- c --><string>a<![CDATA[<b>]]>&#x1F4F7;</string>"), Outcome::read,
+         Outcome::read, "k", "a<b>\xf0\x9f\x93\xb7"},
+        {"11-byte elements, as many as their bytes allow", listOf (repeated ("<key></key>", 300000)),
+         Outcome::refused, Outcome::refused},
     };
     for (const auto& c : cases)
     {

@@ -251,8 +251,8 @@ TEST (SxPropertySetXml, DocumentTextIsThePropertyListLayout)
 TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
 {
     // What createXml can write past the guard's defaults: text beyond 16 MiB (a board of many
-    // photo objects), more elements than the default count (a set of many small values), and
-    // sets nested in sets. Each must read back whole.
+    // photo objects), more elements than the default count (more than 50000 keys, as many as a
+    // board of that size may hold), and sets nested in sets. Each must read back whole.
     auto nestOnce = [] (const SxPropertySet& inner)
     {
         SxPropertySet outer;
@@ -264,9 +264,9 @@ TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
     bigValue.setInt ("after", 7);
     // (Built through the stream reader: the framework's own setter is quadratic in the count.)
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (int i = 0; i < 60000; ++i)
-        pairs.emplace_back ("k" + std::to_string (i), "");
-    SxPropertySet manyValues = readStream (streamBytes (60000, pairs));
+    for (int i = 0; i < 50100; ++i)
+        pairs.emplace_back ("FunItemPreset_" + std::to_string (i), std::string (500, 'x'));
+    SxPropertySet manyValues = readStream (streamBytes (50100, pairs));
     SxPropertySet bigThreeDeep = nestOnce (nestOnce (bigValue));
 
     const struct
@@ -274,7 +274,7 @@ TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
         const char* what;
         SxPropertySet& set;
     } cases[] = {{"a value past 16 MiB", bigValue},
-                 {"60000 values (120002 elements)", manyValues},
+                 {"50100 values of 500 bytes (100202 elements)", manyValues},
                  {"a large set nested in a set nested in a set", bigThreeDeep}};
     for (const auto& c : cases)
     {
@@ -282,7 +282,7 @@ TEST (SxPropertySetXml, NestedSetsReadBackWhateverTheirWriterProduced)
         const auto outer = nestOnce (c.set);
         const auto xml = outer.getXmlValue ("child");
         ASSERT_NE (xml, nullptr);
-        // Every pair is there, the last one last (restoring 60000 values would take the
+        // Every pair is there, the last one last (restoring 50100 values would take the
         // framework's setter, which is quadratic in the count).
         const auto* dict = xml->getChildByName ("dict");
         ASSERT_NE (dict, nullptr);

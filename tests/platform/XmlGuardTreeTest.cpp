@@ -113,4 +113,29 @@ TEST (XmlGuardTree, RefusesWhatNoWriterOfOursProducesAndReadsTheRest)
     EXPECT_EQ (sx::checkXmlText ("<a><![CDATA[]]><![CDATA[]]></a>", 31, limits).getErrorMessage(), "");
     EXPECT_EQ (sx::checkXmlText ("<a><![CDATA[]]><![CDATA[]]><![CDATA[]]></a>", 43, limits).getErrorMessage(),
                "more than 3 elements");
+
+    // A reader of one writer's lists: only the names listed, and no more elements and CDATA
+    // sections directly inside any one element than maxChildren (text between them is none).
+    sx::XmlLimits written;
+    written.elementNames = {"a", "b"};
+    written.maxChildren = 2;
+    const std::pair<std::string, const char*> shapes[] = {
+        {"<a><b><b/><b/></b><b>x</b></a>", ""},
+        {"<a>text<b/>text<b/>text</a>", ""},
+        {"<a><b/><c/></a>", "an element of a name that such lists never hold"},
+        {"<c/>", "an element of a name that such lists never hold"},
+        {"<a><b/><b/><b/></a>", "more than 2 elements inside one element"},
+        {"<a><b><b/><b/><b/></b></a>", "more than 2 elements inside one element"},
+        {"<a><b/><![CDATA[]]><![CDATA[]]></a>", "more than 2 elements inside one element"},
+    };
+    for (const auto& [text, problem] : shapes)
+    {
+        SCOPED_TRACE (text);
+        juce::String found;
+        EXPECT_EQ (sx::parseCheckedXml (text.data(), text.size(), written, &found) != nullptr,
+                   std::string (problem).empty());
+        EXPECT_EQ (found, juce::String (problem));
+        EXPECT_EQ (sx::checkXmlText (text.data(), text.size(), written).getErrorMessage(),
+                   juce::String (problem));
+    }
 }

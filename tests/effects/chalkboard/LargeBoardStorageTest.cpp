@@ -1,8 +1,10 @@
 // A board whose stored settings are large (many photo objects whose pictures hardly compress)
 // through every file that keeps a board: a project, a preset of the effect, a preset of the whole
-// stack and a layer preset. Each reopens with all of its objects and their pictures.
+// stack and a layer preset. Each reopens with all of its objects and their pictures. And the board
+// of the most objects for its size reopens whole.
 #include "SyntheticPack.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "helpers/BoardStack.h"
 #include "helpers/NoisePhoto.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -166,4 +169,75 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
         SCOPED_TRACE (road.name);
         road.reopen();
     }
+}
+
+// The densest board the writer makes: the smallest objects of every class (no pictures, no names
+// of files, every number 0, a bubble without text), more of them than a stored list's fixed keys,
+// so that only the board's size lets its keys through. Each object's entry is larger than the
+// bytes the readers allow a key, and the board reopens whole as a project and as a preset file.
+TEST (DensestBoardStorage, ABoardOfTheSmallestObjectsReopensWhole)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto pack = SyntheticPack::standard();
+    const auto photo = sxtest::noisePhoto (64, 48, 1);
+    PhotoCallback photos;
+    photos.working = photos.original = photo.get();
+    ChalkboardEffect effect;
+    effect.setCallback (&photos);
+    const int objects = static_cast<int> (sx::storedListFixedKeys) + 60;
+    for (int i = 0; i < objects; ++i)
+    {
+        SxChalkboardFunItem* item = i % 3 == 0 ? new SxChalkboardFunItem()
+                                    : i % 3 == 1
+                                        ? static_cast<SxChalkboardFunItem*> (new SxChalkboardImageItem())
+                                        : new SxChalkboardBubbleItem();
+        item->center = {};
+        item->scale = {};
+        item->orientation = 0.0;
+        item->chalkColor = sxPackColor (0, 0, 0, 0);
+        item->chalkColorStrength = 0.0f;
+        item->savePlacementImageToPreset = false;
+        if (auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (item))
+            bubble->textEditorString = {};
+        effect.addItem (item);
+    }
+    SxPropertySet settings;
+    effect.saveSettings (settings, {});
+    size_t smallestEntry = std::numeric_limits<size_t>::max();
+    for (int i = 0; i < objects; ++i)
+        smallestEntry = std::min (
+            smallestEntry, static_cast<size_t> (
+                               settings.getValue ("FunItemPreset_" + juce::String (i)).getNumBytesAsUTF8()));
+    EXPECT_GT (smallestEntry, sx::storedListBytesPerKey);
+
+    const auto text = settings.createXml()->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto keys = static_cast<size_t> (settings.getAllProperties().size());
+    ASSERT_GT (keys, sx::storedListFixedKeys);
+    EXPECT_LE (keys, sx::mostStoredListKeys (static_cast<size_t> (text.getNumBytesAsUTF8())));
+
+    const auto reopened = [&] (const SxPropertySet& stored)
+    {
+        ChalkboardEffect loaded;
+        loaded.setCallback (&photos);
+        loaded.loadSettings (stored, {});
+        return loaded.getItems().size();
+    };
+    SxPropertySet body;
+    body.setInt ("LayerCount", 1);
+    body.setString ("ClassName1", "ChalkboardEffect");
+    storeSettingsAsText (body, "EffectDictionary1", settings);
+    sxtest::TempFolder folder;
+    juce::String error;
+    ASSERT_TRUE (sx::project::writeProjectFile (folder.child ("dense.jhp"), body, *photo, 72.0f, 72.0f,
+                                                nullptr, error))
+        << error;
+    const auto project = sx::project::readProjectFile (folder.child ("dense.jhp"), error);
+    ASSERT_TRUE (project.has_value()) << error;
+    SxPropertySet board;
+    ASSERT_TRUE (readSettingsFromText (project->body, "EffectDictionary1", board));
+    EXPECT_EQ (reopened (board), static_cast<size_t> (objects));
+
+    const auto preset = sx::readPresetData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_EQ (preset.layout, sx::PresetLayout::propertyList) << preset.problem;
+    EXPECT_EQ (reopened (preset.settings), static_cast<size_t> (objects));
 }
