@@ -184,8 +184,8 @@ public:
     // previous ones.
     void setPhotoImages (SxImageRef<SxImageRgbaBytes> original, SxImageRef<SxImageRgbaBytes> working);
     // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file (whose
-    // opening names it in "ImagePath"). With useImageLocation on, a cancelled panel empties
-    // "ImagePath".
+    // opening names it in "ImagePath"), or openProjectWithPrompt for a project file, as for a drop.
+    // With useImageLocation on, a cancelled panel empties "ImagePath".
     virtual void getPhoto();
     // The drop test: photos and projects by their endings; nothing in a host application.
     virtual bool isInterestedInFileDrag (const juce::StringArray& files);

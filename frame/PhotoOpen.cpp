@@ -5,6 +5,7 @@
 #include "platform/LaunchTrace.h"
 #include "panels/LayerController.h"
 #include "panels/PresetManager.h"
+#include "panels/PresetManagerCategory.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
 #include "frame/PhotoPrefetch.h"
@@ -44,7 +45,11 @@ void GenericAppComponent::getPhoto()
         path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     if (file.existsAsFile())
     {
-        openImage (file, false);
+        // A project chosen where a photo is asked for opens as a project, as a dropped one does.
+        if (PresetManagerCategory::isProjectFile (file, getProjectExtension()))
+            openProjectWithPrompt (file);
+        else
+            openImage (file, false);
         return;
     }
     if (useImageLocation)
