@@ -15,9 +15,10 @@
 // project save and open dialogs and the "Save Project?" question wear the kit's look and answer the
 // keys, a project that cannot be opened is refused before anything is asked, and a project just
 // opened counts as unchanged. A project typed into Get Photo's open dialog opens as a project,
-// with "Save Project?" asked first over unsaved work as for a dropped one. The menus are reached
-// from the keyboard (F10, Alt with a menu's letter, the arrows, Return, Escape). The open dialog
-// runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
+// with "Save Project?" asked first over unsaved work as for a dropped one. "Replace Preset?", asked
+// when a preset is saved under a name that exists, wears the kit's dark look too. The menus are
+// reached from the keyboard (F10, Alt with a menu's letter, the arrows, Return, Escape). The open
+// dialog runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -36,6 +37,7 @@
 #include "support/TestTimeouts.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
+#include "ui/SxNamingDialog.h"
 #include "ui/SxWizardController.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -1085,6 +1087,65 @@ TEST_F (KeysAfterDialogsEndToEnd, AProjectChosenWithGetPhotoOpensAsADroppedProje
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (app->getMainWindow()->getName(), copy.getFileName());
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("a project opened with Get Photo"));
+}
+
+// A preset saved under a name that exists (Ctrl+Shift+S, the name, Return) asks "Replace Preset?"
+// in the kit's dark dialog look, as every other question, Cancel the blue pill Return presses;
+// Escape keeps the preset.
+TEST_F (KeysAfterDialogsEndToEnd, TheReplacePresetQuestionWearsTheKitDialogLook)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    const auto preset = main->getPresetFolder().getChildFile ("Kept Look.pre");
+    const auto namingDialog = [this]() -> SxNamingDialog*
+    {
+        for (auto* child : main->getChildren())
+            if (auto* dialog = dynamic_cast<SxNamingDialog*> (child))
+                return dialog;
+        return nullptr;
+    };
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
+                                                { return a.getName() == "Replace Preset?"; });
+    };
+    // Ctrl+Shift+S, the name typed into the naming dialog's box, Return; true once done holds.
+    const auto saveUnder = [&] (const juce::String& name, const std::function<bool()>& done)
+    {
+        key ("ctrl+shift+s");
+        const auto ready = [&]
+        {
+            auto* dialog = namingDialog();
+            return dialog != nullptr && !dialog->animator.isAnimating (dialog) &&
+                   dialog->nameBox != nullptr && dialog->nameBox->hasKeyboardFocus (false);
+        };
+        const auto typed = [&]
+        {
+            auto* dialog = namingDialog();
+            return dialog != nullptr && dialog->nameBox != nullptr && dialog->nameBox->getText() == name;
+        };
+        if (!pumpUntil (ready))
+            return false;
+        key ("ctrl+a BackSpace");
+        typeText (name);
+        if (!pumpUntil (typed))
+            return false;
+        key ("Return");
+        return pumpUntil (done);
+    };
+
+    ASSERT_TRUE (saveUnder ("Kept Look", [&] { return preset.existsAsFile() && namingDialog() == nullptr; }))
+        << "the preset was not saved";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving a preset"));
+    const auto savedBytes = bytesOf (preset);
+    ASSERT_TRUE (
+        saveUnder ("Kept Look", [&] { return question() != nullptr && question()->hasKeyboardFocus (true); }))
+        << "no question before the preset is replaced";
+    pump (300);
+    expectKitDialogLook (grabScreen ("replace-preset-question"), *question(), "Cancel");
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; })) << "Escape did not answer the question";
+    EXPECT_TRUE (bytesOf (preset) == savedBytes) << "the preset was replaced";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace Preset?\" question's Escape"));
 }
 
 TEST_F (KeysAfterDialogsEndToEnd, TheMenusAreReachedFromTheKeyboard)
