@@ -104,10 +104,15 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     setupLayersForNewImage (false);
     sx::launchMark ("open: stack set up");
     if (fitAfterwards)
-        startTimer (kTimerFitCanvas, 1500);
+        fitCanvasOnceLaidOut();
     if (photo.noticeTitle.isNotEmpty())
         showErrorAlert (photo.noticeTitle, photo.noticeMessage);
     return true;
+}
+
+void GenericAppComponent::fitCanvasOnceLaidOut()
+{
+    startTimer (kTimerFitCanvas, 1500);
 }
 
 void GenericAppComponent::tellOpenFailure (const juce::String& name, const juce::String& title,
