@@ -184,8 +184,8 @@ public:
     // previous ones.
     void setPhotoImages (SxImageRef<SxImageRgbaBytes> original, SxImageRef<SxImageRgbaBytes> working);
     // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file (whose
-    // opening names it in "ImagePath"). With useImageLocation on, a cancelled panel empties
-    // "ImagePath".
+    // opening names it in "ImagePath"), or openProjectWithPrompt for a project file, as for a drop.
+    // With useImageLocation on, a cancelled panel empties "ImagePath".
     virtual void getPhoto();
     // The drop test: photos and projects by their endings; nothing in a host application.
     virtual bool isInterestedInFileDrag (const juce::StringArray& files);
@@ -193,6 +193,9 @@ public:
     // with an alert and changes nothing; otherwise the photo's resolution and camera data are kept,
     // the working image and the stack are made anew, undo starts over and the first render runs.
     virtual void openImage (const juce::File& file, bool fitAfterwards);
+    // Fits the picture into the canvas again once the window has settled (frame timer 8200,
+    // 1500 ms): for a document opened while the side panels are still coming in.
+    void fitCanvasOnceLaidOut();
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
     // that cannot be opened is refused before anything is asked), then asks "Save Project?"

@@ -1,10 +1,11 @@
 // Projects in the product's window, driven by real X input (xdotool): crop the photo by
 // dragging the crop handles, save the board as a project through the share menu's save dialog
 // (the name typed), quit, start again with the project on the command line and find the same
-// photo and settings, and the same board at every later opening; and a photo dropped on the
-// window from another program (XDND) opens; with the project menu on, the get-photo button offers
-// a photo or a project. Text another program put on the clipboard, a vertical tab and U+0001 in
-// it, pasted into a text bubble, comes back exactly when the saved project is opened again.
+// photo and settings, and the same board at every later opening, fitted into the canvas as a photo
+// named there is; and a photo dropped on the window from another program (XDND) opens; with the
+// project menu on, the get-photo button offers a photo or a project. Text another program put on
+// the clipboard, a vertical tab and U+0001 in it, pasted into a text bubble, comes back exactly
+// when the saved project is opened again.
 #include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "app/ChalkboardAppComponent.h"
@@ -351,6 +352,51 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     pump (300);
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_TRUE (canvasPixels (*main) == reopened) << "the project opened a second time shows another board";
+}
+
+// A project named on the command line at start is drawn fitted into the canvas once the window has
+// its panels, as a photo named there is: the whole board inside the canvas, centred, its limiting
+// side at the fit's 95 %. (A project handed over later, to a window already laid out, was fitted.)
+TEST_F (ProjectEndToEnd, AProjectNamedAtStartIsFittedIntoTheCanvas)
+{
+    auto* main = startWithPhoto();
+    ASSERT_NE (main, nullptr);
+    const auto project = folder.child ("Board.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+    quitApplication();
+
+    main = startApplication ({project.getFullPathName()});
+    ASSERT_NE (main, nullptr);
+    ASSERT_TRUE (pumpUntil (
+        [&] { return main->getUserSettings()->getValue ("ImagePath") == project.getFullPathName(); }))
+        << "the project did not open";
+    ASSERT_TRUE (waitForRender (*main));
+    auto& canvas = *main->getDocument();
+    // The window as it stays: the effect panel and the preset browser in, their slides over.
+    const auto laidOut = [&]
+    {
+        auto* panel = main->getEffectControlComponent();
+        auto* browser = main->getPresetBrowser();
+        return panel != nullptr && panel->getRight() == main->getWidth() && browser != nullptr &&
+               browser->isOpen() && !browser->isSliding();
+    };
+    // The board as the canvas draws it, in the canvas's own pixels.
+    const auto drawnBoard = [&] { return canvas.toScreenRect (canvas.getImageBounds()); };
+    const auto fitted = [&]
+    {
+        const auto board = drawnBoard();
+        const float w = static_cast<float> (canvas.getWidth()), h = static_cast<float> (canvas.getHeight());
+        const float across = std::max ((board.right - board.left) / w, (board.bottom - board.top) / h);
+        return board.left >= 0.0f && board.top >= 0.0f && board.right <= w && board.bottom <= h &&
+               std::abs (across - 0.95f) < 0.01f && std::abs ((board.left + board.right) - w) < 3.0f &&
+               std::abs ((board.top + board.bottom) - h) < 3.0f;
+    };
+    EXPECT_TRUE (pumpUntil ([&] { return laidOut() && fitted(); }))
+        << "the board " << drawnBoard().left << ", " << drawnBoard().top << " to " << drawnBoard().right
+        << ", " << drawnBoard().bottom << " in a canvas of " << canvas.getWidth() << " x "
+        << canvas.getHeight();
+    screenshot ("project-at-start");
 }
 
 TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
