@@ -7,6 +7,13 @@ namespace
 constexpr int namedClauses = 1;
 } // namespace
 
+void SettingsLoadNotes::notePartLeftOut (const juce::String& part)
+{
+    const juce::String object =
+        objectBeingRead.isNotEmpty() ? objectBeingRead : juce::String ("a placed object");
+    leftOut.add ("the " + part + " of " + object + " is damaged and was left out");
+}
+
 juce::String SettingsLoadNotes::describe (const juce::String& what) const
 {
     juce::StringArray clauses;

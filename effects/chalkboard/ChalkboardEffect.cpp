@@ -366,6 +366,8 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             item->delegate = this;
             if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
                 chalkItem->effect = this;
+            if (options.notes != nullptr)
+                options.notes->objectBeingRead = storedObjectName (className, i, count);
             item->loadFromPropertySet (*itemSet, options);
             item->isCurrentlyLocked = false;
             if (isImageObject (*item))
@@ -377,6 +379,8 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             item->refresh();
             placedItems.push_back (item);
         }
+        if (options.notes != nullptr)
+            options.notes->objectBeingRead = {};
     }
     updateControls();
     Layer::loadSettings (set, options);

@@ -1,6 +1,7 @@
-// A board's placed objects as the product opens them from a project and a preset when one of them
-// cannot be read: the rest of the board opens and one alert names what was left out; a whole board
-// opens without a word.
+// A board's placed objects as the product opens them from a project, a preset and a layer preset,
+// when one of them cannot be read or one character of a stored picture was changed: the rest of
+// the board opens and one alert names what was left out; a whole board opens without a word, and
+// so does a board stored before its pictures carried checksums.
 #include "app/ChalkboardAppComponent.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
@@ -258,6 +259,143 @@ TEST_F (DamagedBoardObjects, AProjectOrAPresetOpensWithoutAnObjectThatCannotBeRe
             EXPECT_EQ (classesOf (board()), withoutEntry (wholeBoard, c.index)) << "the rest opened";
         }
     }
+}
+
+namespace
+{
+// The framework's memory-block base-64 alphabet, each character's place its 6-bit value.
+const juce::String base64Alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+
+// The text with one character changed: a digit of the byte count before the dot, or (past the dot)
+// the base-64 character whose value differs in its lowest bit, always one of the picture's bits.
+juce::String withOneCharacterChanged (const juce::String& text, int position)
+{
+    const auto old = text[position];
+    juce::juce_wchar changed = old == '9' ? '8' : old + 1;
+    if (position > text.indexOfChar ('.'))
+        changed = base64Alphabet[base64Alphabet.indexOfChar (old) ^ 1];
+    return text.substring (0, position) + juce::String::charToString (changed) +
+           text.substring (position + 1);
+}
+
+// A stored picture of one object with one character changed at a place of its text: the first
+// digit of its byte count, or a fraction of the way through its base-64 characters.
+struct ChangedPicture
+{
+    int index;       // the object
+    const char* key; // the picture
+    double at;       // < 0: the byte count's first digit; else the fraction of the characters
+    const char* told;
+};
+const ChangedPicture changedPictures[] = {
+    {1, "placementImage", 0.0, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", 0.37, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", 0.71, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", 1.0, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", -1.0, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {3, "placementImage", 0.5, "the picture of the image (object 4 of 4 on the board)"},
+    {1, "colorBrushImage", 0.5, "the color brushing of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "chalkEraseImage", 0.5, "the erasing of the Fun Stuff object (object 2 of 4 on the board)"},
+    {2, "colorBrushImage", 0.9, "the color brushing of the text bubble (object 3 of 4 on the board)"},
+};
+
+SxPropertySet withPictureChanged (const SxPropertySet& settings, const ChangedPicture& c)
+{
+    const auto objectKey = "FunItemPreset_" + juce::String (c.index);
+    SxPropertySet object;
+    object.restoreFromXml (*settings.getXmlValue (objectKey));
+    const auto text = object.getValue (c.key);
+    const int dot = text.indexOfChar ('.');
+    const int last = text.length() - 1;
+    const int position = c.at < 0.0 ? 0 : dot + 1 + juce::roundToInt (c.at * (last - dot - 1));
+    object.setString (c.key, withOneCharacterChanged (text, position));
+    SxPropertySet damaged (settings);
+    damaged.setValue (objectKey, object.createXml().get());
+    return damaged;
+}
+
+// Whether an object holds the stored picture of that name: its picture, or the stroke placeObjects
+// brushed or erased (a left-out layer is made again blank for the next stroke).
+bool holdsStoredPicture (SxFunItem& item, const juce::String& key)
+{
+    auto& chalk = dynamic_cast<SxChalkboardFunItem&> (item);
+    if (key == "placementImage")
+        return chalk.picture.get() != nullptr;
+    if (key == "colorBrushImage")
+        return chalk.colorBrushImage && sxAlpha (chalk.colorBrushImage->getPixel (100, 200)) != 0;
+    return chalk.chalkEraseImage && chalk.chalkEraseImage->get (50, 60) == 120;
+}
+} // namespace
+
+TEST_F (DamagedBoardObjects, OneChangedCharacterOfAStoredPictureIsToldAndThePictureLeftOut)
+{
+    start();
+    placeObjects();
+    auto& bubble = dynamic_cast<SxChalkboardFunItem&> (*board().getItems()[2]);
+    bubble.ensureBrushImages();
+    bubble.colorBrushImage->setPixel (sxPackColor (10, 200, 40, 255), 100, 200);
+    const auto settings = boardSettings();
+    const juce::String rest (" is damaged and was left out. The rest of the board opened.");
+
+    for (const auto& c : changedPictures)
+    {
+        SCOPED_TRACE (juce::String (c.key) + " at " + juce::String (c.at) + " of object " +
+                      juce::String (c.index));
+        const auto damaged = withPictureChanged (settings, c);
+        for (const auto road : roads)
+        {
+            SCOPED_TRACE (road == Road::project ? "project" : "preset");
+            EXPECT_EQ (openAs (road, damaged), toldAs (road) + c.told + rest);
+            EXPECT_EQ (classesOf (board()), wholeBoard.joinIntoString (", ")) << "every object opened";
+            EXPECT_FALSE (holdsStoredPicture (*board().getItems()[static_cast<size_t> (c.index)], c.key));
+            EXPECT_TRUE (holdsStoredPicture (*board().getItems()[1], c.key == juce::String ("placementImage")
+                                                                         ? "colorBrushImage"
+                                                                         : "placementImage"))
+                << "the object's other pictures opened";
+        }
+    }
+}
+
+// A project and a preset written before stored pictures carried checksums (by that program, kept
+// in tests/data/boards): a board of the photo object, clip art with its picture, colour brushing
+// and erasing, and an image object with its picture.
+TEST_F (DamagedBoardObjects, ABoardStoredBeforePicturesCarriedChecksumsOpensWhole)
+{
+    start();
+    const auto fixtures = juce::File (SX_TEST_DATA_DIR).getChildFile ("boards");
+    const auto expectWholeBoard = [this]
+    {
+        ASSERT_EQ (classesOf (board()), "ChalkboardImageItem, ChalkboardFunItem, ChalkboardImageItem");
+        auto& art = dynamic_cast<SxChalkboardFunItem&> (*board().getItems()[1]);
+        ASSERT_TRUE (art.picture && art.colorBrushImage && art.chalkEraseImage);
+        ASSERT_EQ (art.picture->width, 40);
+        ASSERT_EQ (art.picture->height, 26);
+        for (const auto& [x, y] : {std::pair (3, 4), std::pair (30, 20), std::pair (39, 25)})
+        {
+            EXPECT_NEAR (sxRed (art.picture->getPixel (x, y)), x, 8);
+            EXPECT_NEAR (sxGreen (art.picture->getPixel (x, y)), y, 8);
+        }
+        for (int i = 0; i < 50; i += 7)
+        {
+            EXPECT_EQ (sxAlpha (art.colorBrushImage->getPixel (100 + i, 200)), 180);
+            EXPECT_EQ (art.chalkEraseImage->get (50 + i, 60), 100 + i);
+        }
+        EXPECT_EQ (sxAlpha (art.colorBrushImage->getPixel (99, 200)), 0);
+        auto& image = dynamic_cast<SxChalkboardImageItem&> (*board().getItems()[2]);
+        ASSERT_TRUE (image.picture);
+        EXPECT_EQ (image.picture->width, 24);
+        EXPECT_EQ (image.picture->height, 18);
+    };
+
+    EXPECT_EQ (openProject (fixtures.getChildFile ("written-before-picture-checksums.jhp")), "");
+    EXPECT_EQ (component->getOriginalImage()->width, 48);
+    expectWholeBoard();
+
+    const auto preset = component->getPresetFolder().getChildFile ("Older.pre");
+    preset.getParentDirectory().createDirectory();
+    ASSERT_TRUE (fixtures.getChildFile ("written-before-picture-checksums.pre").copyFileTo (preset));
+    EXPECT_EQ (applyPreset (preset), "");
+    expectWholeBoard();
 }
 
 // The longest message the notes give (the longest clauses, more of them than are named) shows whole

@@ -27,3 +27,15 @@ TEST (SettingsLoadNotes, TheMessageNamesTheFirstAndCountsTheOthers)
         EXPECT_EQ (notes.describe ("The preset \"A.pre\""), c.message);
     }
 }
+
+TEST (SettingsLoadNotes, APartIsNamedWithTheObjectBeingRead)
+{
+    SettingsLoadNotes notes;
+    notes.notePartLeftOut ("picture");
+    notes.objectBeingRead = "the image (object 2 of 3 on the board)";
+    notes.notePartLeftOut ("erasing");
+    EXPECT_EQ (
+        notes.leftOut.joinIntoString (" | "),
+        "the picture of a placed object is damaged and was left out | the erasing of the image (object 2 "
+        "of 3 on the board) is damaged and was left out");
+}
