@@ -39,6 +39,7 @@
 #include <vector>
 
 class EaseComponentAnimator;
+struct SettingsLoadNotes;
 class FrameLayerPanelLink;
 class GenericAppComponentStretchableLayoutResizerBar;
 class LayerController;
@@ -802,12 +803,16 @@ protected:
     void loadLayeredPreset();
     // The pending preset file could not be read (problem follows its name): the user is told.
     void tellUnreadablePreset (const juce::String& problem);
+    // The pending preset was applied without what the notes hold: the user is told once, the
+    // preset named as kind ("The layer preset") and file name; nothing when the notes are empty.
+    void tellPresetPartsLeftOut (const juce::String& kind, const SettingsLoadNotes& notes);
     // Tells why the chosen preset changed nothing, and puts the browser's selection back on the
     // preset that is applied.
     void refusePreset (const juce::String& title, const juce::String& message);
     // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
-    // empty set changes nothing).
-    bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);
+    // empty set changes nothing); what its layers leave out goes into notes when given.
+    bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants,
+                           SettingsLoadNotes* notes = nullptr);
     // After a preset changed the stack: the selected layer's controls, an undo step and a render.
     void showChangedStack();
     virtual void reapplyPhotosAdjustments();

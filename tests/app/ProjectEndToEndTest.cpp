@@ -5,7 +5,8 @@
 // named there is; and a photo dropped on the window from another program (XDND) opens; with the
 // project menu on, the get-photo button offers a photo or a project. Text another program put on
 // the clipboard, a vertical tab and U+0001 in it, pasted into a text bubble, comes back exactly
-// when the saved project is opened again.
+// when the saved project is opened again. A project with a placed object that no longer reads
+// opens without it and says which one.
 #include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "app/ChalkboardAppComponent.h"
@@ -15,6 +16,7 @@
 #include "frame/OrvixMainWindow.h"
 #include "imaging/ProjectFile.h"
 #include "model/LayerManager.h"
+#include "model/SubLayerStorage.h"
 #include "outreach/SxProShareController.h"
 #include "panels/CropController.h"
 #include "platform/PhotoOpenPanel.h"
@@ -588,4 +590,83 @@ TEST_F (ProjectEndToEnd, TextPastedIntoABubbleFromAnotherProgramReopensExactly)
     ASSERT_NE (reopened, nullptr) << "the bubble is gone";
     EXPECT_TRUE (reopened->textEditorString == pasted) << reopened->textEditorString.quoted();
     screenshot ("pasted-2-reopened");
+}
+
+// A project one of whose placed objects no longer reads, opened from the command line: the rest of
+// the board opens, and one alert says which object was left out until the person clicks it away.
+TEST_F (ProjectEndToEnd, AProjectWithAnObjectThatCannotBeReadOpensTheRestAndSaysWhich)
+{
+    auto* main = startWithPhoto<ProjectMenuApp>();
+    ASSERT_NE (main, nullptr);
+    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (effect, nullptr);
+    // A text bubble and a second photo beside the photo object.
+    ASSERT_TRUE (clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
+                             [&] { return effect->getItems().size() == 2; }))
+        << "no bubble was added";
+    auto* picture = new SxImageRgbaBytes (60, 40);
+    picture->fill (sxPackColor (250, 240, 20, 255));
+    effect->addImageItem (picture);
+    ASSERT_EQ (effect->getItems().size(), 3u);
+    ASSERT_TRUE (waitForRender (*main));
+    const auto project = saveProjectFromShareMenu (*main, "Damaged Board", "damaged");
+    ASSERT_NE (project, juce::File());
+    quitApplication();
+
+    // The bubble's stored set loses its end, as a file cut or edited by hand would.
+    juce::String error;
+    auto read = sx::project::readProjectFile (project, error);
+    ASSERT_TRUE (read.has_value()) << error;
+    SxPropertySet board;
+    ASSERT_TRUE (readSettingsFromText (read->body, "EffectDictionary1", board));
+    int bubble = -1;
+    for (int i = 0; i < 3; ++i)
+        if (board.getValue ("FunItemPreset_" + juce::String (i)).contains ("ChalkboardBubbleItem"))
+            bubble = i;
+    ASSERT_GE (bubble, 0);
+    const auto key = "FunItemPreset_" + juce::String (bubble);
+    board.setString (key, board.getValue (key).upToLastOccurrenceOf ("</dict>", false, false));
+    storeSettingsAsText (read->body, "EffectDictionary1", board);
+    ASSERT_TRUE (
+        sx::project::writeProjectFile (project, read->body, *read->photo, 72.0f, 72.0f, nullptr, error))
+        << error;
+
+    // Started as startApplication does, but the alert (modal) is the person's to click away.
+    GenericApplication::setLaunchState (nullptr, {project.getFullPathName()});
+    main = RealInputFixture::startApplication (std::make_unique<ChalkboardApp>());
+    ASSERT_NE (main, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return !shownAlerts().empty(); })) << "nothing was told";
+    auto* alert = shownAlerts().front();
+    EXPECT_EQ (alert->getTitle(), "Damaged Project");
+    EXPECT_EQ (alert->getMessage(),
+               "The project \"Damaged Board.jhp\" is damaged: the text bubble (object " +
+                   juce::String (bubble + 1) +
+                   " of 3 on the board) cannot be read and was left out. The rest of the "
+                   "board opened.");
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (alert->getMessage()));
+    EXPECT_EQ (shownAlerts().size(), 1u) << "told once";
+    auto* opened = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (opened, nullptr);
+    ASSERT_EQ (opened->getItems().size(), 2u) << "the photo object and the second photo";
+    for (auto* item : opened->getItems())
+        EXPECT_EQ (item->getClassName(), "ChalkboardImageItem");
+    pump (600); // the sheet finishes dropping in
+    screenshot ("damaged-project-alert");
+
+    // Clicked away as a person does.
+    ASSERT_TRUE (clickUntil (
+        [&]() -> juce::Component*
+        {
+            const auto alerts = shownAlerts();
+            if (alerts.empty())
+                return nullptr;
+            for (auto* child : alerts.front()->getChildren())
+                if (child->getName() == "sxAlertDoneButton")
+                    return child;
+            return nullptr;
+        },
+        [&] { return shownAlerts().empty(); }))
+        << "the alert stayed";
+    ASSERT_TRUE (waitForRender (*main));
+    screenshot ("damaged-project-opened");
 }
