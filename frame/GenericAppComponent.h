@@ -197,6 +197,10 @@ public:
     // Fits the picture into the canvas again once the window has settled (frame timer 8200,
     // 1500 ms): for a document opened while the side panels are still coming in.
     void fitCanvasOnceLaidOut();
+    // True while the side panels are about to be brought in at start (the start-up timer is
+    // pending) or the effect panel or the preset browser is sliding: the canvas's size is not yet
+    // the one it will keep.
+    bool areSidePanelsMoving() const;
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
     // that cannot be opened is refused before anything is asked), then asks "Save Project?"
