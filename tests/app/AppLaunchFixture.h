@@ -4,7 +4,8 @@
 // settings and data folders in the test's temporary folder and without the sanitizers' leak check
 // (the reason is in LeakCheck.cpp); the fixture reads back its settings, finds its window and
 // takes screenshots. Children are sxtest::ProcessLaunch: SIGINT quits the program as its menu
-// does, and a child still running when the test ends is killed and reaped.
+// does, a child still running when the test ends is killed and reaped, and a wait for what a
+// child would do stops as soon as the child has ended.
 //
 // The display is the one the test was given (CTest gives each test one of its own, already
 // answering). The fixture starts only once it answers, and holds a connection to it until the
@@ -125,6 +126,15 @@ protected:
                 {"/usr/bin/import", "-window", window, "png:" + shot.getFullPathName().toStdString()}) != 0)
             return {};
         return juce::ImageFileFormat::loadFrom (shot);
+    }
+
+    // A display number that no server holds now: neither its lock file nor its socket exists.
+    static juce::String displayWithoutServer()
+    {
+        for (int number = 917;; ++number)
+            if (!juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists() &&
+                !juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+                return ":" + juce::String (number);
     }
 
     // The application built beside the tests, or the one SX_APP_BINARY names (to try another build).
