@@ -22,6 +22,7 @@
 #include "platform/PhotoOpenPanel.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
+#include "support/ProcessLaunch.h"
 #include "platform/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -111,28 +112,33 @@ protected:
             return runPumping ({python, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"}) == 0;
         }
 
-        HelperProgram (const sxtest::TempFolder& folder, const juce::String& script, const juce::StringArray& arguments)
-            : said (folder.child (script + ".txt"))
+        HelperProgram (const sxtest::TempFolder& folder, const juce::String& script,
+                       const juce::StringArray& arguments)
+            : said (folder.child (script + ".txt")), process (commandOf (script, arguments), said)
         {
-            // The shell sends the program's output to the file.
-            juce::StringArray command;
-            for (const juce::String part : {juce::String ("sh"), juce::String ("-c"), juce::String ("exec \"$@\" > \"$0\" 2>&1"),
-                                            said.getFullPathName(), juce::String (python),
-                                            juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile (script).getFullPathName()})
-                command.add (part);
-            command.addArray (arguments);
-            started = process.start (command, 0);
         }
-        ~HelperProgram() { process.kill(); }
 
-        // Whether it started and has printed "ready" (false after the hang limit).
-        bool waitUntilReady() { return started && pumpUntil ([&] { return output().contains ("ready"); }); }
+        // Whether it started and has printed "ready" (false after the hang limit, or as soon as it
+        // has ended).
+        bool waitUntilReady()
+        {
+            return process.started() && pumpUntil ([&] { return output().contains ("ready"); });
+        }
         juce::String output() const { return said.loadFileAsString(); }
 
     private:
+        static std::vector<std::string> commandOf (const juce::String& script,
+                                                   const juce::StringArray& arguments)
+        {
+            const auto path = juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile (script);
+            std::vector<std::string> command{python, path.getFullPathName().toStdString()};
+            for (const auto& argument : arguments)
+                command.push_back (argument.toStdString());
+            return command;
+        }
+
         juce::File said;
-        juce::ChildProcess process;
-        bool started = false;
+        sxtest::ProcessLaunch process; // its output goes to said; killed when the test ends
     };
 
     // The program started (App, the product by default) with a camera photo of 400 x 300 opened
