@@ -7,6 +7,8 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace sxtest
@@ -62,6 +64,13 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollM
 bool waitUntilIgnoringEndedPrograms (const std::function<bool()>& condition, int timeoutMs, int pollMs)
 {
     return pollUntil (condition, timeoutMs, pollMs, EndedPrograms::ignored);
+}
+
+bool deliverPostedMessages (int timeoutMs)
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    return pollUntil ([&] { return delivered->load(); }, timeoutMs, 5, EndedPrograms::ignored);
 }
 
 bool retryUntil (const std::function<void()>& action, const std::function<bool()>& condition, int firstWaitMs,

@@ -19,6 +19,11 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs = hangLimi
 bool waitUntilIgnoringEndedPrograms (const std::function<bool()>& condition, int timeoutMs = hangLimitMs,
                                      int pollMs = 20);
 
+// Runs the message loop until every message posted before the call has been delivered (they are
+// delivered in the order they were posted), however slowly a busy machine delivers them. Timers
+// are not messages: wait for what a timer does with waitUntil.
+bool deliverPostedMessages (int timeoutMs = hangLimitMs);
+
 // Does the action until the condition holds, as a person tries again when nothing happened (an
 // event may be lost while a window comes up or goes): true as soon as it holds, false when it
 // still does not after timeoutMs (scaled). Each try waits longer for the condition than the one

@@ -92,7 +92,7 @@ struct BubbleOnBoard
     {
         auto& item = bubble();
         item.buildEditPopover (&panel);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_TRUE (sxtest::deliverPostedMessages());
         return item;
     }
 
@@ -155,7 +155,7 @@ TEST (BubbleUndo, EachEditIsOneStepThatUndoTakesBackAndRedoBringsAgain)
         const juce::String after = c.value (item);
         ASSERT_EQ (board.snapshots(), 2u) << "one snapshot for the edit";
         c.repeat (item);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        ASSERT_TRUE (sxtest::deliverPostedMessages());
         EXPECT_EQ (board.snapshots(), 2u) << "nothing new, no further snapshot";
 
         board.history.step (-1);
