@@ -1,6 +1,7 @@
 // The file side of the Photos exchange: which paths are the extension's, the adjustment-data file
 // read and written, and the format a photo is written back in.
 #include "frame/PhotosExchange.h"
+#include "imaging/PropertyPairs.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,18 @@ TEST (PhotosExchange, AdjustmentDataRoundTripsAndForeignFilesAreRefused)
         out.write ("VER2", 4);
         out.setPosition (sx::photos::kMaxAdjustmentDataBytes + 1);
         out.writeByte (0);
+    }
+    EXPECT_FALSE (sx::photos::readAdjustmentData (foreign).has_value());
+    // Far more settings than the program writes in a record of that size: 100000 in a megabyte.
+    {
+        juce::StringArray keys, values;
+        for (int i = 0; i < 100000; ++i)
+        {
+            keys.add ("k" + juce::String (i));
+            values.add ("v");
+        }
+        sx::appendPairs (other.getAllProperties(), std::move (keys), std::move (values));
+        ASSERT_TRUE (sx::photos::writeAdjustmentData (foreign, other, error)) << error;
     }
     EXPECT_FALSE (sx::photos::readAdjustmentData (foreign).has_value());
 
