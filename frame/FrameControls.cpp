@@ -7,6 +7,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "panels/PresetManager.h"
 #include "platform/SystemName.h"
 #include "ui/BoundsExpression.h"
 #include "ui/EaseComponentAnimator.h"
@@ -150,6 +151,15 @@ bool GenericAppComponent::isEffectPanelShown() const
 bool GenericAppComponent::isPresetBrowserShown() const
 {
     return presetControlComponent != nullptr && presetControlComponent->getY() < getHeight();
+}
+
+bool GenericAppComponent::areSidePanelsMoving() const
+{
+    const bool effectPanelSliding = effectControlComponent != nullptr && linkedAnimator != nullptr &&
+                                    linkedAnimator->isAnimating (effectControlComponent);
+    return isTimerRunning (kTimerInitialiseComplete) || isTimerRunning (kTimerShowEffectPanel) ||
+           isTimerRunning (kTimerHideEffectPanel) || effectPanelSliding ||
+           (presetBrowser != nullptr && presetBrowser->isSliding());
 }
 
 void GenericAppComponent::hideEffectPanel()

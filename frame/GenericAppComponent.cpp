@@ -608,6 +608,13 @@ void GenericAppComponent::timerCallback (int timerId)
             "image these settings will be applied automatically");
         break;
     case kTimerFitCanvas:
+        // The canvas takes the room the side panels leave: while they are still being brought in
+        // at start, or sliding, the fit waits for the size they settle at.
+        if (areSidePanelsMoving())
+        {
+            startTimer (kTimerFitCanvas, 100);
+            return;
+        }
         if (document != nullptr)
             document->fitToWindow (false);
         break;

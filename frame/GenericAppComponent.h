@@ -39,6 +39,7 @@
 #include <vector>
 
 class EaseComponentAnimator;
+struct SettingsLoadNotes;
 class FrameLayerPanelLink;
 class GenericAppComponentStretchableLayoutResizerBar;
 class LayerController;
@@ -184,8 +185,8 @@ public:
     // previous ones.
     void setPhotoImages (SxImageRef<SxImageRgbaBytes> original, SxImageRef<SxImageRgbaBytes> working);
     // "Get Photo..." (PhotoOpen.cpp): the open panel, then openImage for an existing file (whose
-    // opening names it in "ImagePath"). With useImageLocation on, a cancelled panel empties
-    // "ImagePath".
+    // opening names it in "ImagePath"), or openProjectWithPrompt for a project file, as for a drop.
+    // With useImageLocation on, a cancelled panel empties "ImagePath".
     virtual void getPhoto();
     // The drop test: photos and projects by their endings; nothing in a host application.
     virtual bool isInterestedInFileDrag (const juce::StringArray& files);
@@ -193,6 +194,13 @@ public:
     // with an alert and changes nothing; otherwise the photo's resolution and camera data are kept,
     // the working image and the stack are made anew, undo starts over and the first render runs.
     virtual void openImage (const juce::File& file, bool fitAfterwards);
+    // Fits the picture into the canvas again once the window has settled (frame timer 8200,
+    // 1500 ms): for a document opened while the side panels are still coming in.
+    void fitCanvasOnceLaidOut();
+    // True while the side panels are about to be brought in at start (the start-up timer is
+    // pending) or the effect panel or the preset browser is sliding: the canvas's size is not yet
+    // the one it will keep.
+    bool areSidePanelsMoving() const;
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
     // that cannot be opened is refused before anything is asked), then asks "Save Project?"
@@ -799,12 +807,16 @@ protected:
     void loadLayeredPreset();
     // The pending preset file could not be read (problem follows its name): the user is told.
     void tellUnreadablePreset (const juce::String& problem);
+    // The pending preset was applied without what the notes hold: the user is told once, the
+    // preset named as kind ("The layer preset") and file name; nothing when the notes are empty.
+    void tellPresetPartsLeftOut (const juce::String& kind, const SettingsLoadNotes& notes);
     // Tells why the chosen preset changed nothing, and puts the browser's selection back on the
     // preset that is applied.
     void refusePreset (const juce::String& title, const juce::String& message);
     // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
-    // empty set changes nothing).
-    bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants);
+    // empty set changes nothing); what its layers leave out goes into notes when given.
+    bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants,
+                           SettingsLoadNotes* notes = nullptr);
     // After a preset changed the stack: the selected layer's controls, an undo step and a render.
     void showChangedStack();
     virtual void reapplyPhotosAdjustments();

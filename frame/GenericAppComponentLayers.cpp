@@ -4,6 +4,7 @@
 #include "ui/SxMainMenuButton.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "outreach/NewsletterSignup.h"
+#include "panels/PresetManagerCategory.h"
 #include "platform/SystemName.h"
 #include "ui/KitArtwork.h"
 #include "ui/SxOpenDialog.h"
@@ -319,7 +320,7 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
     const juce::File first (files[0]);
     if (! first.existsAsFile())
         return;
-    if (first.getFileExtension().equalsIgnoreCase ("." + getProjectExtension()))
+    if (PresetManagerCategory::isProjectFile (first, getProjectExtension()))
         openProjectWithPrompt (first);
     else
         openImage (first, false);

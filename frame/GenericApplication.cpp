@@ -209,7 +209,12 @@ void InitializeCompleteMessage::messageCallback()
     paths.erase (std::remove_if (paths.begin(), paths.end(), &sx::SingleInstance::isTooLongToHandOver),
                  paths.end());
     if (!paths.empty())
+    {
         app->openPaths (paths);
+        // They open before the side panels have come in: what they opened, a project as a photo,
+        // is fitted into the canvas again once the panels are in.
+        app->getMainComponent()->fitCanvasOnceLaidOut();
+    }
     // Taken by the first photo opened, or of no use any more.
     sx::dropPhotoPrefetch();
 }

@@ -5,6 +5,7 @@
 #include "platform/LaunchTrace.h"
 #include "panels/LayerController.h"
 #include "panels/PresetManager.h"
+#include "panels/PresetManagerCategory.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PhotoOpening.h"
 #include "frame/PhotoPrefetch.h"
@@ -45,7 +46,11 @@ void GenericAppComponent::getPhoto()
         path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     if (file.existsAsFile())
     {
-        openImage (file, false);
+        // A project chosen where a photo is asked for opens as a project, as a dropped one does.
+        if (PresetManagerCategory::isProjectFile (file, getProjectExtension()))
+            openProjectWithPrompt (file);
+        else
+            openImage (file, false);
         return;
     }
     if (useImageLocation)
@@ -100,10 +105,15 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     setupLayersForNewImage (false);
     sx::launchMark ("open: stack set up");
     if (fitAfterwards)
-        startTimer (kTimerFitCanvas, 1500);
+        fitCanvasOnceLaidOut();
     if (photo.noticeTitle.isNotEmpty())
         showErrorAlert (photo.noticeTitle, photo.noticeMessage);
     return true;
+}
+
+void GenericAppComponent::fitCanvasOnceLaidOut()
+{
+    startTimer (kTimerFitCanvas, 1500);
 }
 
 void GenericAppComponent::tellOpenFailure (const juce::String& name, const juce::String& title,

@@ -9,6 +9,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "model/SettingsLoadNotes.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ResourcePack.h"
 #include "panels/LayerController.h"
@@ -403,11 +404,22 @@ void GenericAppComponent::loadPendingPreset()
         hideStatusSpinner();
         return;
     }
-    effect->loadSettings (contents.settings, {});
+    SettingsLoadNotes notes;
+    LayerSettingsOptions options;
+    options.notes = &notes;
+    effect->loadSettings (contents.settings, options);
     effect->invalidate (true);
     appliedPresetFile = pendingPresetFile;
     pushUndoState();
     rerender();
+    tellPresetPartsLeftOut ("The preset", notes);
+}
+
+void GenericAppComponent::tellPresetPartsLeftOut (const juce::String& kind, const SettingsLoadNotes& notes)
+{
+    if (!notes.isEmpty())
+        showErrorAlert ("Damaged Preset",
+                        notes.describe (kind + " " + pendingPresetFile.getFileName().quoted()));
 }
 
 void GenericAppComponent::loadLayeredPreset()
@@ -428,7 +440,9 @@ void GenericAppComponent::loadLayeredPreset()
         for (int i = 1; i < layerManager->getLayerCount(); ++i)
             layerManager->getLayer (i)->removeControls();
     };
-    if (isLayerPresetFile (pendingPresetFile))
+    SettingsLoadNotes notes;
+    const bool layerPreset = isLayerPresetFile (pendingPresetFile);
+    if (layerPreset)
     {
         // A layer preset adds its layers on top; a damaged one or one over the limit changes nothing.
         if (const auto problem = layerPresetProblem (contents); problem.isNotEmpty())
@@ -444,7 +458,7 @@ void GenericAppComponent::loadLayeredPreset()
             return;
         }
         removeControlsAbovePhoto();
-        if (!layerManager->addLayersFromPreset (contents.settings, this))
+        if (!layerManager->addLayersFromPreset (contents.settings, this, &notes))
         {
             refusePreset ("Cannot Apply Preset",
                           "The layer preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
@@ -459,7 +473,7 @@ void GenericAppComponent::loadLayeredPreset()
             hideStatusSpinner();
             return;
         }
-        if (!applyStackPreset (contents.settings, false))
+        if (!applyStackPreset (contents.settings, false, &notes))
         {
             refusePreset ("Cannot Apply Preset",
                           "The preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
@@ -468,6 +482,7 @@ void GenericAppComponent::loadLayeredPreset()
     }
     appliedPresetFile = pendingPresetFile;
     showChangedStack();
+    tellPresetPartsLeftOut (layerPreset ? "The layer preset" : "The preset", notes);
 }
 
 void GenericAppComponent::showChangedStack()
@@ -483,12 +498,15 @@ void GenericAppComponent::showChangedStack()
     rerender();
 }
 
-bool GenericAppComponent::applyStackPreset (const SxPropertySet& settings, bool randomizeVariants)
+bool GenericAppComponent::applyStackPreset (const SxPropertySet& settings, bool randomizeVariants,
+                                            SettingsLoadNotes* notes)
 {
     setActiveTool (nullptr);
     for (int i = 1; i < layerManager->getLayerCount(); ++i)
         layerManager->getLayer (i)->removeControls();
-    if (!layerManager->loadFromPropertySet (settings, this, {}, false))
+    LayerSettingsOptions options;
+    options.notes = notes;
+    if (!layerManager->loadFromPropertySet (settings, this, options, false))
         return false;
     if (randomizeVariants)
         layerManager->randomizeLayerVariants();

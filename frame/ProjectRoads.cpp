@@ -8,6 +8,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
@@ -103,6 +104,9 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
     setupLayersForNewImage (false);
 
     auto& body = project.body;
+    // What the board leaves out of its stored settings (an object that does not read, a damaged
+    // picture) is told once the rest has opened.
+    SettingsLoadNotes notes;
     if (body.getAllProperties().size() > 0)
     {
         // One effect: the stored settings go into the effect the panels show.
@@ -113,7 +117,9 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
                 && readSettingsFromText (body, "EffectDictionary1", settings))
             {
                 auto guard = layerManager->lockAgainstRendering();
-                effect->loadSettings (settings, {});
+                LayerSettingsOptions options;
+                options.notes = &notes;
+                effect->loadSettings (settings, options);
             }
             effect->invalidate (true);
         }
@@ -125,6 +131,8 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
     }
     if (document != nullptr)
         document->fitToWindow (false);
+    if (!notes.isEmpty())
+        showErrorAlert ("Damaged Project", notes.describe ("The project " + file.getFileName().quoted()));
 }
 
 bool GenericAppComponent::saveProject (const juce::File& file, juce::String& error)

@@ -95,7 +95,9 @@ public:
     void saveLayerPreset (SxPropertySet& set);
     // Adds the preset's layers at the top; false (nothing added) when the stack would then hold
     // more layers above the photo than the main component allows, or the preset is malformed.
-    bool addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback);
+    // What the new layers leave out of their stored settings goes into notes when given.
+    bool addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback,
+                              SettingsLoadNotes* notes = nullptr);
     // Why a layer preset read from a file cannot be added, or empty when it can: it names at least
     // one layer and holds the class and the stored settings of every layer it names (a file cut
     // short does not).

@@ -5,6 +5,7 @@
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
+struct SettingsLoadNotes;
 
 struct LayerRenderContext
 {
@@ -23,4 +24,7 @@ struct LayerSettingsOptions
     bool undoSnapshot = false;  // settings of an undo snapshot: kept as child sets in memory
     bool presetPreview = false; // written by the preset-thumbnail renderer
     bool duplicate = false;     // written by Layer::copyFrom
+    // Where a load notes what it left out of the person's work, to be told once; null: nobody
+    // asked, and what is left out goes without a word.
+    SettingsLoadNotes* notes = nullptr;
 };

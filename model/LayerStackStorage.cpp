@@ -150,7 +150,8 @@ juce::String LayerManager::layerPresetProblem (SxPropertySet& preset)
     return complete ? juce::String() : juce::String ("The file is damaged or is not a layer preset.");
 }
 
-bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback)
+bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback,
+                                        SettingsLoadNotes* notes)
 {
     auto guard = lockAgainstRendering();
     const auto stored = readStoredCount (set, "LayerCount", 0);
@@ -163,7 +164,8 @@ bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback*
     if (!subLayerCountsValid (set, 0, count))
         return false;
 
-    const LayerSettingsOptions options;
+    LayerSettingsOptions options;
+    options.notes = notes;
     int entriesLeft = boundedByEntries (INT64_MAX, set) - count;
     for (int k = 0; k < count; ++k)
     {

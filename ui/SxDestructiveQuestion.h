@@ -1,7 +1,8 @@
 #pragma once
 // The question the kit asks before it destroys something a person made (a file replaced), as the
-// desktop's destructive confirmations ask it: an alert with the warning icon, in the look of the
-// component it is raised from, with the action's button (say "Replace") and "Cancel".
+// desktop's destructive confirmations ask it: an alert with the warning icon, in the kit's dark
+// dialog look as every kit question (ui/SxQuestion.h), centred on the component it is raised from,
+// with the action's button (say "Replace") and "Cancel".
 //
 // Cancel is the safe answer and the default one, with the keys of every kit question (ui/SxQuestion.h):
 // it has the keyboard focus, Return and Escape press it, and the look draws it as the button Return

@@ -8,11 +8,13 @@
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/kernels/KernelMath.h"
+#include "model/SettingsLoadNotes.h"
 #include "model/StoredCounts.h"
 #include "imaging/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 float ChalkboardEffect::paintBrushSize = 100.0f;
 float ChalkboardEffect::paintBrushStrength = 0.5f;
@@ -49,8 +51,8 @@ juce::String itemKey (int index)
 }
 
 // The stored set of object i: the child set of that name (undo snapshots), else the property list
-// stored as text under the key, else an empty set.
-SxPropertySet storedItemSet (const SxPropertySet& set, int index)
+// stored as text under the key, else (no text) an empty set; nothing when the text does not read.
+std::optional<SxPropertySet> storedItemSet (const SxPropertySet& set, int index)
 {
     const juce::String key = itemKey (index);
     for (size_t i = 0; i < set.childSetNames.size(); ++i)
@@ -59,7 +61,46 @@ SxPropertySet storedItemSet (const SxPropertySet& set, int index)
     SxPropertySet item;
     if (auto xml = set.getXmlValue (key))
         item.restoreFromXml (*xml);
+    else if (set.getValue (key, {}).isNotEmpty())
+        return std::nullopt;
     return item;
+}
+
+// The class name a stored object's text gives when the text does not read as a whole: the writer
+// puts "className" first, so only the text's start is looked at, whatever its length.
+juce::String classNameInUnreadableText (const juce::String& text)
+{
+    const juce::String head = text.substring (0, 400);
+    const juce::String key ("<key>className</key>");
+    const int at = head.indexOf (key);
+    if (at < 0)
+        return {};
+    const juce::String value = head.substring (at + key.length()).trimStart();
+    if (!value.startsWith ("<string>"))
+        return {};
+    return value.substring (8).upToFirstOccurrenceOf ("</string>", false, false);
+}
+
+// How the person knows a placed object of that class; empty for a class this program does not make.
+juce::String objectKindName (const juce::String& className)
+{
+    if (className == "ChalkboardImageItem")
+        return "image";
+    if (className == "ChalkboardFunItem")
+        return "Fun Stuff object";
+    if (className == "ChalkboardBubbleItem")
+        return "text bubble";
+    return {};
+}
+
+// How the notes name object index of a board of count: "the text bubble (object 2 of 5 on the
+// board)", or "object 2 of 5 on the board" when its kind is not known.
+juce::String storedObjectName (const juce::String& className, int index, int count)
+{
+    const juce::String place =
+        "object " + juce::String (index + 1) + " of " + juce::String (count) + " on the board";
+    const juce::String kind = objectKindName (className);
+    return kind.isEmpty() ? place : "the " + kind + " (" + place + ")";
 }
 
 juce::String stripPictureExtension (const juce::String& name)
@@ -306,17 +347,28 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
         SxImageRef<SxImageRgbaBytes> photoPicture;
         for (int i = 0; i < count; ++i)
         {
-            const SxPropertySet itemSet = storedItemSet (set, i);
-            SxFunItem* item = createItem (itemSet.getValue ("className", {}));
+            const auto itemSet = storedItemSet (set, i);
+            const juce::String className = itemSet.has_value()
+                                               ? itemSet->getValue ("className", {})
+                                               : classNameInUnreadableText (set.getValue (itemKey (i), {}));
+            SxFunItem* item = itemSet.has_value() ? createItem (className) : nullptr;
             if (item == nullptr)
+            {
+                // The rest of the board still opens; the person is told which object is missing.
+                if (options.notes != nullptr)
+                    options.notes->leftOut.add (storedObjectName (className, i, count) +
+                                                " cannot be read and was left out");
                 continue;
+            }
             item->showsDuplicateButton = true;
             item->showsEditMenuButton = false;
             item->showsLockButton = false;
             item->delegate = this;
             if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
                 chalkItem->effect = this;
-            item->loadFromPropertySet (itemSet, options);
+            if (options.notes != nullptr)
+                options.notes->objectBeingRead = storedObjectName (className, i, count);
+            item->loadFromPropertySet (*itemSet, options);
             item->isCurrentlyLocked = false;
             if (isImageObject (*item))
             {
@@ -327,6 +379,8 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             item->refresh();
             placedItems.push_back (item);
         }
+        if (options.notes != nullptr)
+            options.notes->objectBeingRead = {};
     }
     updateControls();
     Layer::loadSettings (set, options);

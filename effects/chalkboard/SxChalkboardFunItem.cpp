@@ -7,11 +7,12 @@
 #include "imaging/kernels/MaskOps.h"
 #include "effects/chalkboard/ObjectDabs.h"
 #include "imaging/codecs/ImageFileFormats.h"
-#include "imaging/SxImageBlob.h"
+#include "imaging/StoredPictureText.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "model/LayerHost.h"
+#include "model/SettingsLoadNotes.h"
 #include "imaging/SxPropertySet.h"
 #include "tools/SxBrush.h"
 #include "ui/SxChipSliders.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 namespace
@@ -39,7 +39,8 @@ int grey (SxPackedColor c)
     return (sxRed (c) + sxGreen (c) + sxBlue (c)) / 3;
 }
 
-juce::String encodeImage (const juce::Image& image, juce::ImageFileFormat& format)
+// The picture's file bytes in the format; empty when it cannot be encoded.
+juce::MemoryBlock encodeImage (const juce::Image& image, juce::ImageFileFormat& format)
 {
     if (!image.isValid())
         return {};
@@ -47,16 +48,34 @@ juce::String encodeImage (const juce::Image& image, juce::ImageFileFormat& forma
                                   static_cast<size_t> (image.getHeight()) / 4);
     if (!format.writeImageToStream (image, out))
         return {};
-    return out.getMemoryBlock().toBase64Encoding();
+    return out.getMemoryBlock();
 }
 
-juce::Image decodeImage (const juce::String& text)
+// What the person is told a stored picture of an object was, by its key.
+juce::String storedPicturePart (const juce::String& key)
 {
-    // Sized by the text, not by the size the text declares.
+    if (key == "colorBrushImage")
+        return "color brushing";
+    if (key == "chalkEraseImage")
+        return "erasing";
+    return "picture";
+}
+
+// The picture stored as text under key; invalid when there is none, or when it is damaged (its
+// text or checksum does not hold, or its bytes decode to no picture), which is noted.
+juce::Image readStoredPicture (const SxPropertySet& set, const juce::String& key,
+                               const LayerSettingsOptions& options)
+{
     juce::MemoryBlock bytes;
-    if (!SxImageBlob::decodeBase64 (text, bytes))
+    const auto state = sx::readPictureBytes (set, key, bytes);
+    if (state == sx::StoredPictureState::absent)
         return {};
-    return sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize());
+    juce::Image image;
+    if (state == sx::StoredPictureState::intact)
+        image = sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize());
+    if (!image.isValid() && options.notes != nullptr)
+        options.notes->notePartLeftOut (storedPicturePart (key));
+    return image;
 }
 
 // The colour image an undo snapshot holds under key, or null.
@@ -68,24 +87,29 @@ SxImageRgbaBytes* snapshotImage (const SxPropertySet& set, const juce::String& k
     return nullptr;
 }
 
-// A new image (the caller's reference): a copy of the snapshot's, or the stored text decoded.
-SxImageRgbaBytes* readColourImage (const SxPropertySet& set, const juce::String& key, bool undoSnapshot)
+// A new image (the caller's reference): a copy of the undo snapshot's, or the stored text decoded.
+SxImageRgbaBytes* readColourImage (const SxPropertySet& set, const juce::String& key,
+                                   const LayerSettingsOptions& options)
 {
-    if (undoSnapshot)
+    if (options.undoSnapshot)
         if (const auto* image = snapshotImage (set, key))
             return image->clone();
-    const juce::Image image = decodeImage (set.getValue (key, {}));
+    const juce::Image image = readStoredPicture (set, key, options);
     return image.isValid() ? new SxImageRgbaBytes (image) : nullptr;
 }
 
-SxImageAlphaByte* readGreyImage (const SxPropertySet& set, const juce::String& key, bool undoSnapshot)
+SxImageAlphaByte* readGreyImage (const SxPropertySet& set, const juce::String& key,
+                                 const LayerSettingsOptions& options)
 {
-    if (undoSnapshot)
+    if (options.undoSnapshot)
         for (size_t i = 0; i < set.alphaImagePaths.size(); ++i)
             if (set.alphaImagePaths[i] == key && set.alphaImages[i] != nullptr)
                 return new SxImageAlphaByte (*set.alphaImages[i]);
-    std::unique_ptr<SxImageRgbaBytes> colour (readColourImage (set, key, false));
-    return colour != nullptr ? chalk::greyOf (*colour) : nullptr;
+    const juce::Image image = readStoredPicture (set, key, options);
+    if (!image.isValid())
+        return nullptr;
+    const SxImageRgbaBytes colour (image);
+    return chalk::greyOf (colour);
 }
 
 // One direction of the box average: destination position p covers the source from
@@ -407,17 +431,18 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
         return;
     }
 
+    // Each picture with its checksum beside it (see StoredPictureText.h).
     if (storePicture)
     {
         SxJPEGImageFormat jpeg;
         jpeg.setQuality (0.8f);
-        set.setString ("placementImage", encodeImage (picture->toJuceImage(), jpeg));
+        sx::storePictureBytes (set, "placementImage", encodeImage (picture->toJuceImage(), jpeg));
     }
     SxPNGImageFormat png;
     if (colorBrushImage)
-        set.setString ("colorBrushImage", encodeImage (colorBrushImage->toJuceImage(), png));
+        sx::storePictureBytes (set, "colorBrushImage", encodeImage (colorBrushImage->toJuceImage(), png));
     if (chalkEraseImage)
-        set.setString ("chalkEraseImage", encodeImage (chalkEraseImage->toJuceImage(), png));
+        sx::storePictureBytes (set, "chalkEraseImage", encodeImage (chalkEraseImage->toJuceImage(), png));
 }
 
 void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options)
@@ -440,15 +465,15 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     flippedV = set.getBoolValue ("flippedV", false);
     shadingTextureFileName = set.getValue ("shadingTextureFileName", {});
 
-    const bool undo = options.undoSnapshot;
     // The picture of an undo snapshot is shared, never changed in place (a flip copies it first).
-    if (auto* shared = undo ? snapshotImage (set, "placementImage") : nullptr)
+    // A stored picture that is damaged is left out (and noted); the object keeps what it had.
+    if (auto* shared = options.undoSnapshot ? snapshotImage (set, "placementImage") : nullptr)
         picture.share (shared);
-    else if (auto* image = readColourImage (set, "placementImage", false))
+    else if (auto* image = readColourImage (set, "placementImage", options))
         picture.reset (image);
-    if (auto* image = readColourImage (set, "colorBrushImage", undo))
+    if (auto* image = readColourImage (set, "colorBrushImage", options))
         colorBrushImage.reset (image);
-    if (auto* image = readGreyImage (set, "chalkEraseImage", undo))
+    if (auto* image = readGreyImage (set, "chalkEraseImage", options))
         chalkEraseImage.reset (image);
 }
 

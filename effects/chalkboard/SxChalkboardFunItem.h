@@ -45,11 +45,14 @@ public:
     // "textureOffset.x/y", "textureRotation", "savePlacementImageToPreset", "flippedH", "flippedV",
     // "shadingTextureFileName" (when not empty), and the pictures: "placementImage" (JPEG at
     // quality 0.8, only with savePlacementImageToPreset and a picture), "colorBrushImage" (PNG)
-    // and "chalkEraseImage" (grey PNG), each as the framework's memory-block base-64 text.
+    // and "chalkEraseImage" (grey PNG), each as the framework's memory-block base-64 text with the
+    // CRC-32 of its bytes beside it ("placementImage.crc32"..., see StoredPictureText.h).
     // An undo snapshot keeps the pictures themselves instead (shared, not re-encoded).
     void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options) override;
     // The base keys, then the chalk keys (missing ones read as 0, false or empty); drops the
-    // picture and both masks and sets maskDirty before the stored pictures are read back.
+    // picture and both masks and sets maskDirty before the stored pictures are read back. A stored
+    // picture that is damaged (its checksum fails, or it decodes to nothing) is left out, and noted
+    // when the options carry notes; the object keeps the layer it had in its place.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
     // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all

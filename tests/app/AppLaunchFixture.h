@@ -4,8 +4,16 @@
 // settings and data folders in the test's temporary folder and without the sanitizers' leak check
 // (the reason is in LeakCheck.cpp); the fixture reads back its settings, finds its window and
 // takes screenshots. Children are sxtest::ProcessLaunch: SIGINT quits the program as its menu
-// does, and a child still running when the test ends is killed and reaped.
+// does, a child still running when the test ends is killed and reaped, and a wait for what a
+// child would do stops as soon as the child has ended.
+//
+// The display is the one the test was given (CTest gives each test one of its own, already
+// answering). The fixture starts only once it answers, and holds a connection to it until the
+// test ends: a server that resets whenever its last client goes (a bare Xvfb, xvfb-run without
+// -noreset) would otherwise reset after each of the test's short tool runs (xdotool, import),
+// and refuse a program that connects meanwhile.
 #include "platform/SettingsFiles.h"
+#include "platform/XDisplayConnection.h"
 #include "support/PhotoFixtures.h"
 #include "support/ProcessLaunch.h"
 #include "support/TempFolder.h"
@@ -22,10 +30,18 @@ class ApplicationLaunch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        if (display.isEmpty())
             GTEST_SKIP() << "needs a display";
         if (!binary.existsAsFile())
             GTEST_SKIP() << "application not built";
+        waitUntil (
+            [&]
+            {
+                displayHeld = std::make_unique<sx::XDisplayConnection> (display.toRawUTF8());
+                return displayHeld->isOpen();
+            });
+        ASSERT_TRUE (displayHeld->isOpen()) << displayHeld->problem();
         for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS"})
             saved.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
         ::setenv ("ASAN_OPTIONS", applicationAsanOptions().c_str(), 1);
@@ -112,6 +128,15 @@ protected:
         return juce::ImageFileFormat::loadFrom (shot);
     }
 
+    // A display number that no server holds now: neither its lock file nor its socket exists.
+    static juce::String displayWithoutServer()
+    {
+        for (int number = 917;; ++number)
+            if (!juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists() &&
+                !juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+                return ":" + juce::String (number);
+    }
+
     // The application built beside the tests, or the one SX_APP_BINARY names (to try another build).
     juce::File binary{juce::SystemStats::getEnvironmentVariable ("SX_APP_BINARY", {}).isNotEmpty()
                           ? juce::File (juce::SystemStats::getEnvironmentVariable ("SX_APP_BINARY", {}))
@@ -122,5 +147,6 @@ protected:
     juce::File pluginLaunchProduct{SX_PLUGIN_LAUNCH_PRODUCT};
     TempFolder folder;
     std::vector<std::pair<juce::String, juce::String>> saved;
+    std::unique_ptr<sx::XDisplayConnection> displayHeld;
 };
 } // namespace sxtest

@@ -5,6 +5,7 @@
 // process under the virtual display; xdotool sends the input and ImageMagick's import reads the
 // screen.
 #include "AppLaunchFixture.h"
+#include "support/DisplayLock.h"
 
 namespace
 {
@@ -95,54 +96,16 @@ protected:
     void SetUp() override
     {
         ApplicationLaunch::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char* tool : {"xdotool", "import", "Xvfb"})
+        for (const char* tool : {"xdotool", "import"})
             if (run ({"sh", "-c", juce::String ("command -v ") + tool}).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
-        startPrivateDisplay();
-        ASSERT_TRUE (privateDisplay.isNotEmpty()) << "no display of its own could be started";
+        // The screen is looked at whole and the pointer moved: on a display shared with other
+        // tests (run by hand), one such test at a time.
+        pointerLock.enter();
         // The start-up tips have been seen (they are tested on their own).
         markStartUpTipsSeen();
-    }
-
-    void TearDown() override
-    {
-        if (xvfb != nullptr)
-        {
-            xvfb->interrupt();
-            xvfb->waitFor (sxtest::hangLimitMs);
-            xvfb.reset();
-        }
-        if (savedDisplay.isNotEmpty())
-            ::setenv ("DISPLAY", savedDisplay.toRawUTF8(), 1);
-        ApplicationLaunch::TearDown();
-    }
-
-    // The program, xdotool and the screenshots get a virtual display of their own, so that windows
-    // of tests running beside this one take no clicks, keys or pixels from it.
-    void startPrivateDisplay()
-    {
-        const auto xvfbPath = run ({"sh", "-c", "command -v Xvfb"}).trim();
-        for (int attempt = 0; attempt < 20 && privateDisplay.isEmpty(); ++attempt)
-        {
-            const int number = 300 + (static_cast<int> (::getpid()) + attempt * 37) % 600;
-            const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
-            if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-                continue;
-            xvfb = std::make_unique<Launch> (
-                std::vector<std::string>{xvfbPath.toStdString(), ":" + std::to_string (number), "-screen",
-                                         "0", "1280x1024x24", "-nolisten", "tcp"},
-                juce::File ("/dev/null"));
-            if (xvfb->started() && waitUntil ([&] { return socket.exists(); }))
-                privateDisplay = ":" + juce::String (number);
-            else
-                xvfb.reset();
-        }
-        if (privateDisplay.isEmpty())
-            return;
-        savedDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-        ::setenv ("DISPLAY", privateDisplay.toRawUTF8(), 1);
     }
 
     // A 400 x 300 photo with edges for the chalk to follow: sky, a hill and a red sun.
@@ -252,10 +215,24 @@ protected:
     }
 
     juce::File log{folder.child ("app.log")};
-    std::unique_ptr<Launch> xvfb;
-    juce::String privateDisplay, savedDisplay;
+    juce::InterProcessLock pointerLock{sxtest::displayLockName()};
 };
 } // namespace
+
+// Before the program starts, the display answers a client's first try, and stays as each client
+// left it: a server that reset whenever its last client went (the tools' short connections) could
+// refuse the program that connects meanwhile. A reset would put the pointer back in the middle.
+TEST_F (InterfaceEndToEnd, TheDisplayAnswersBeforeTheProgramStartsAndNeverResetsBetweenClients)
+{
+    for (int round = 1; round <= 5; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto x = juce::String (10 * round), y = juce::String (20 * round);
+        ASSERT_FALSE (run ({"xdotool", "mousemove", x, y}).isEmpty()) << "the display did not answer";
+        EXPECT_EQ (run ({"xdotool", "getmouselocation"}).upToFirstOccurrenceOf (" screen", false, false),
+                   "x:" + x + " y:" + y);
+    }
+}
 
 TEST_F (InterfaceEndToEnd, OpenCompareHideShowUndoRedoSaveAndReadBack)
 {

@@ -14,12 +14,15 @@
 // the start-up tips of a first launch answer Escape and Return before anything was clicked. The
 // project save and open dialogs and the "Save Project?" question wear the kit's look and answer the
 // keys, a project that cannot be opened is refused before anything is asked, and a project just
-// opened counts as unchanged. The menus are reached from the keyboard (F10, Alt with a menu's
-// letter, the arrows, Return, Escape). The open dialog runs its own modal loop: its steps are
-// scripted (sxtest::ScriptedInput).
+// opened counts as unchanged. A project typed into Get Photo's open dialog opens as a project,
+// with "Save Project?" asked first over unsaved work as for a dropped one. "Replace Preset?", asked
+// when a preset is saved under a name that exists, wears the kit's dark look too. The menus are
+// reached from the keyboard (F10, Alt with a menu's letter, the arrows, Return, Escape). The open
+// dialog runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "frame/GenericAppComponentLayers.h"
 #include "frame/ImageSavePanel.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/PhotoSaveQueue.h"
@@ -34,6 +37,7 @@
 #include "support/TestTimeouts.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
+#include "ui/SxNamingDialog.h"
 #include "ui/SxWizardController.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -1001,6 +1005,147 @@ TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByACl
         ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr && !main->isBusy(); }));
     }
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Save Project?\" question"));
+}
+
+// Get Photo (Ctrl+O) with a project this program saved, its path typed into the open dialog: the
+// project opens, by the road a dropped project takes. Over unsaved work "Save Project?" is asked
+// first, as for a drop of the same project: Escape keeps the work, Alt+N opens the project. Over
+// work just opened nothing is asked, as for a drop.
+TEST_F (KeysAfterDialogsEndToEnd, AProjectChosenWithGetPhotoOpensAsADroppedProjectDoes)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    auto* values = main->getUserSettings();
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.3f));
+    const auto project = folder.child ("Kept Board.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.9f));
+    ASSERT_FALSE (values->getBoolValue ("freshProject", true));
+    const auto workPath = values->getValue ("ImagePath");
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
+                                                { return a.getName() == "Save Project?"; });
+    };
+    const auto questionReady = [&] { return question() != nullptr && question()->hasKeyboardFocus (true); };
+    // The title of the alert sheet that shows, if one does.
+    const auto told = []
+    {
+        auto* alert = shownAlert();
+        return alert != nullptr ? alertTitle (*alert) : juce::String();
+    };
+    const auto getPhoto = [&] (const juce::File& file)
+    { return typePathIntoOpenDialog ("Open", file, [this] { key ("ctrl+o"); }); };
+    const auto expectWorkKept = [&]
+    {
+        EXPECT_EQ (values->getValue ("ImagePath"), workPath) << "the project replaced the unsaved work";
+        EXPECT_FALSE (values->getBoolValue ("freshProject", true));
+        EXPECT_NEAR (effect->chalkboardColorStrength, 0.9f, 1e-6f);
+        EXPECT_EQ (shownAlert(), nullptr) << "told: " << told();
+    };
+
+    // The drop asks over the unsaved work; Escape keeps it.
+    auto* dropTarget = dynamic_cast<GenericAppComponentLayers*> (main);
+    ASSERT_NE (dropTarget, nullptr);
+    dropTarget->filesDropped ({project.getFullPathName()}, 10, 10);
+    ASSERT_TRUE (pumpUntil (questionReady)) << "a dropped project asked nothing over unsaved work";
+    pump (300);
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }));
+    expectWorkKept();
+
+    // Get Photo asks the same; Escape keeps the work, and Alt+N opens the project.
+    ASSERT_TRUE (getPhoto (project));
+    ASSERT_TRUE (pumpUntil ([&] { return questionReady() || shownAlert() != nullptr; }));
+    ASSERT_TRUE (questionReady()) << "not asked before unsaved work goes; told: " << told();
+    pump (300);
+    screenshot ("save-project-question-from-get-photo");
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }));
+    expectWorkKept();
+    ASSERT_TRUE (getPhoto (project));
+    ASSERT_TRUE (pumpUntil (questionReady)) << "not asked again";
+    pump (300);
+    key ("alt+n");
+    ASSERT_TRUE (pumpUntil ([&] { return values->getValue ("ImagePath") == project.getFullPathName(); }))
+        << "Alt+N did not open the project";
+    ASSERT_TRUE (waitForRender (*main));
+    EXPECT_EQ (app->getMainWindow()->getName(), project.getFileName());
+    EXPECT_NEAR (effect->chalkboardColorStrength, 0.3f, 1e-6f) << "the project's board did not come back";
+    EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+    EXPECT_EQ (shownAlert(), nullptr) << "told: " << told();
+    screenshot ("project-from-get-photo");
+
+    // Over work just opened: nothing asked, the project opens at once.
+    const auto copy = folder.child ("Copied Board.jhp");
+    ASSERT_TRUE (project.copyFileTo (copy));
+    ASSERT_TRUE (values->getBoolValue ("freshProject", false));
+    ASSERT_TRUE (getPhoto (copy));
+    ASSERT_TRUE (pumpUntil ([&] { return values->getValue ("ImagePath") == copy.getFullPathName(); }))
+        << "the project did not open; told: " << told();
+    EXPECT_EQ (question(), nullptr);
+    ASSERT_TRUE (waitForRender (*main));
+    EXPECT_EQ (app->getMainWindow()->getName(), copy.getFileName());
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("a project opened with Get Photo"));
+}
+
+// A preset saved under a name that exists (Ctrl+Shift+S, the name, Return) asks "Replace Preset?"
+// in the kit's dark dialog look, as every other question, Cancel the blue pill Return presses;
+// Escape keeps the preset.
+TEST_F (KeysAfterDialogsEndToEnd, TheReplacePresetQuestionWearsTheKitDialogLook)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    const auto preset = main->getPresetFolder().getChildFile ("Kept Look.pre");
+    const auto namingDialog = [this]() -> SxNamingDialog*
+    {
+        for (auto* child : main->getChildren())
+            if (auto* dialog = dynamic_cast<SxNamingDialog*> (child))
+                return dialog;
+        return nullptr;
+    };
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
+                                                { return a.getName() == "Replace Preset?"; });
+    };
+    // Ctrl+Shift+S, the name typed into the naming dialog's box, Return; true once done holds.
+    const auto saveUnder = [&] (const juce::String& name, const std::function<bool()>& done)
+    {
+        key ("ctrl+shift+s");
+        const auto ready = [&]
+        {
+            auto* dialog = namingDialog();
+            return dialog != nullptr && !dialog->animator.isAnimating (dialog) &&
+                   dialog->nameBox != nullptr && dialog->nameBox->hasKeyboardFocus (false);
+        };
+        const auto typed = [&]
+        {
+            auto* dialog = namingDialog();
+            return dialog != nullptr && dialog->nameBox != nullptr && dialog->nameBox->getText() == name;
+        };
+        if (!pumpUntil (ready))
+            return false;
+        key ("ctrl+a BackSpace");
+        typeText (name);
+        if (!pumpUntil (typed))
+            return false;
+        key ("Return");
+        return pumpUntil (done);
+    };
+
+    ASSERT_TRUE (saveUnder ("Kept Look", [&] { return preset.existsAsFile() && namingDialog() == nullptr; }))
+        << "the preset was not saved";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving a preset"));
+    const auto savedBytes = bytesOf (preset);
+    ASSERT_TRUE (
+        saveUnder ("Kept Look", [&] { return question() != nullptr && question()->hasKeyboardFocus (true); }))
+        << "no question before the preset is replaced";
+    pump (300);
+    expectKitDialogLook (grabScreen ("replace-preset-question"), *question(), "Cancel");
+    key ("Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; })) << "Escape did not answer the question";
+    EXPECT_TRUE (bytesOf (preset) == savedBytes) << "the preset was replaced";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace Preset?\" question's Escape"));
 }
 
 TEST_F (KeysAfterDialogsEndToEnd, TheMenusAreReachedFromTheKeyboard)

@@ -12,15 +12,6 @@ using namespace sxtest;
 
 namespace
 {
-// A display number that no server holds now: neither its lock file nor its socket exists.
-juce::String displayWithoutServer()
-{
-    for (int number = 917;; ++number)
-        if (!juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists() &&
-            !juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
-            return ":" + juce::String (number);
-}
-
 enum class StartedBy
 {
     person,

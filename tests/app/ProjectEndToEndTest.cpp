@@ -1,10 +1,12 @@
 // Projects in the product's window, driven by real X input (xdotool): crop the photo by
 // dragging the crop handles, save the board as a project through the share menu's save dialog
 // (the name typed), quit, start again with the project on the command line and find the same
-// photo and settings, and the same board at every later opening; and a photo dropped on the
-// window from another program (XDND) opens; with the project menu on, the get-photo button offers
-// a photo or a project. Text another program put on the clipboard, a vertical tab and U+0001 in
-// it, pasted into a text bubble, comes back exactly when the saved project is opened again.
+// photo and settings, and the same board at every later opening, fitted into the canvas as a photo
+// named there is; and a photo dropped on the window from another program (XDND) opens; with the
+// project menu on, the get-photo button offers a photo or a project. Text another program put on
+// the clipboard, a vertical tab and U+0001 in it, pasted into a text bubble, comes back exactly
+// when the saved project is opened again. A project with a placed object that no longer reads
+// opens without it and says which one.
 #include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "app/ChalkboardAppComponent.h"
@@ -14,11 +16,13 @@
 #include "frame/OrvixMainWindow.h"
 #include "imaging/ProjectFile.h"
 #include "model/LayerManager.h"
+#include "model/SubLayerStorage.h"
 #include "outreach/SxProShareController.h"
 #include "panels/CropController.h"
 #include "platform/PhotoOpenPanel.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
+#include "support/ProcessLaunch.h"
 #include "platform/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -108,28 +112,33 @@ protected:
             return runPumping ({python, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"}) == 0;
         }
 
-        HelperProgram (const sxtest::TempFolder& folder, const juce::String& script, const juce::StringArray& arguments)
-            : said (folder.child (script + ".txt"))
+        HelperProgram (const sxtest::TempFolder& folder, const juce::String& script,
+                       const juce::StringArray& arguments)
+            : said (folder.child (script + ".txt")), process (commandOf (script, arguments), said)
         {
-            // The shell sends the program's output to the file.
-            juce::StringArray command;
-            for (const juce::String part : {juce::String ("sh"), juce::String ("-c"), juce::String ("exec \"$@\" > \"$0\" 2>&1"),
-                                            said.getFullPathName(), juce::String (python),
-                                            juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile (script).getFullPathName()})
-                command.add (part);
-            command.addArray (arguments);
-            started = process.start (command, 0);
         }
-        ~HelperProgram() { process.kill(); }
 
-        // Whether it started and has printed "ready" (false after the hang limit).
-        bool waitUntilReady() { return started && pumpUntil ([&] { return output().contains ("ready"); }); }
+        // Whether it started and has printed "ready" (false after the hang limit, or as soon as it
+        // has ended).
+        bool waitUntilReady()
+        {
+            return process.started() && pumpUntil ([&] { return output().contains ("ready"); });
+        }
         juce::String output() const { return said.loadFileAsString(); }
 
     private:
+        static std::vector<std::string> commandOf (const juce::String& script,
+                                                   const juce::StringArray& arguments)
+        {
+            const auto path = juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile (script);
+            std::vector<std::string> command{python, path.getFullPathName().toStdString()};
+            for (const auto& argument : arguments)
+                command.push_back (argument.toStdString());
+            return command;
+        }
+
         juce::File said;
-        juce::ChildProcess process;
-        bool started = false;
+        sxtest::ProcessLaunch process; // its output goes to said; killed when the test ends
     };
 
     // The program started (App, the product by default) with a camera photo of 400 x 300 opened
@@ -353,6 +362,51 @@ TEST_F (ProjectEndToEnd, CropSaveQuitReopenShowsTheSameBoard)
     EXPECT_TRUE (canvasPixels (*main) == reopened) << "the project opened a second time shows another board";
 }
 
+// A project named on the command line at start is drawn fitted into the canvas once the window has
+// its panels, as a photo named there is: the whole board inside the canvas, centred, its limiting
+// side at the fit's 95 %. (A project handed over later, to a window already laid out, was fitted.)
+TEST_F (ProjectEndToEnd, AProjectNamedAtStartIsFittedIntoTheCanvas)
+{
+    auto* main = startWithPhoto();
+    ASSERT_NE (main, nullptr);
+    const auto project = folder.child ("Board.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+    quitApplication();
+
+    main = startApplication ({project.getFullPathName()});
+    ASSERT_NE (main, nullptr);
+    ASSERT_TRUE (pumpUntil (
+        [&] { return main->getUserSettings()->getValue ("ImagePath") == project.getFullPathName(); }))
+        << "the project did not open";
+    ASSERT_TRUE (waitForRender (*main));
+    auto& canvas = *main->getDocument();
+    // The window as it stays: the effect panel and the preset browser in, their slides over.
+    const auto laidOut = [&]
+    {
+        auto* panel = main->getEffectControlComponent();
+        auto* browser = main->getPresetBrowser();
+        return panel != nullptr && panel->getRight() == main->getWidth() && browser != nullptr &&
+               browser->isOpen() && !browser->isSliding();
+    };
+    // The board as the canvas draws it, in the canvas's own pixels.
+    const auto drawnBoard = [&] { return canvas.toScreenRect (canvas.getImageBounds()); };
+    const auto fitted = [&]
+    {
+        const auto board = drawnBoard();
+        const float w = static_cast<float> (canvas.getWidth()), h = static_cast<float> (canvas.getHeight());
+        const float across = std::max ((board.right - board.left) / w, (board.bottom - board.top) / h);
+        return board.left >= 0.0f && board.top >= 0.0f && board.right <= w && board.bottom <= h &&
+               std::abs (across - 0.95f) < 0.01f && std::abs ((board.left + board.right) - w) < 3.0f &&
+               std::abs ((board.top + board.bottom) - h) < 3.0f;
+    };
+    EXPECT_TRUE (pumpUntil ([&] { return laidOut() && fitted(); }))
+        << "the board " << drawnBoard().left << ", " << drawnBoard().top << " to " << drawnBoard().right
+        << ", " << drawnBoard().bottom << " in a canvas of " << canvas.getWidth() << " x "
+        << canvas.getHeight();
+    screenshot ("project-at-start");
+}
+
 TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
 {
     if (!HelperProgram::canRun())
@@ -542,4 +596,83 @@ TEST_F (ProjectEndToEnd, TextPastedIntoABubbleFromAnotherProgramReopensExactly)
     ASSERT_NE (reopened, nullptr) << "the bubble is gone";
     EXPECT_TRUE (reopened->textEditorString == pasted) << reopened->textEditorString.quoted();
     screenshot ("pasted-2-reopened");
+}
+
+// A project one of whose placed objects no longer reads, opened from the command line: the rest of
+// the board opens, and one alert says which object was left out until the person clicks it away.
+TEST_F (ProjectEndToEnd, AProjectWithAnObjectThatCannotBeReadOpensTheRestAndSaysWhich)
+{
+    auto* main = startWithPhoto<ProjectMenuApp>();
+    ASSERT_NE (main, nullptr);
+    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (effect, nullptr);
+    // A text bubble and a second photo beside the photo object.
+    ASSERT_TRUE (clickUntil ([&] { return effect->addFunBubbleButton.getComponent(); },
+                             [&] { return effect->getItems().size() == 2; }))
+        << "no bubble was added";
+    auto* picture = new SxImageRgbaBytes (60, 40);
+    picture->fill (sxPackColor (250, 240, 20, 255));
+    effect->addImageItem (picture);
+    ASSERT_EQ (effect->getItems().size(), 3u);
+    ASSERT_TRUE (waitForRender (*main));
+    const auto project = saveProjectFromShareMenu (*main, "Damaged Board", "damaged");
+    ASSERT_NE (project, juce::File());
+    quitApplication();
+
+    // The bubble's stored set loses its end, as a file cut or edited by hand would.
+    juce::String error;
+    auto read = sx::project::readProjectFile (project, error);
+    ASSERT_TRUE (read.has_value()) << error;
+    SxPropertySet board;
+    ASSERT_TRUE (readSettingsFromText (read->body, "EffectDictionary1", board));
+    int bubble = -1;
+    for (int i = 0; i < 3; ++i)
+        if (board.getValue ("FunItemPreset_" + juce::String (i)).contains ("ChalkboardBubbleItem"))
+            bubble = i;
+    ASSERT_GE (bubble, 0);
+    const auto key = "FunItemPreset_" + juce::String (bubble);
+    board.setString (key, board.getValue (key).upToLastOccurrenceOf ("</dict>", false, false));
+    storeSettingsAsText (read->body, "EffectDictionary1", board);
+    ASSERT_TRUE (
+        sx::project::writeProjectFile (project, read->body, *read->photo, 72.0f, 72.0f, nullptr, error))
+        << error;
+
+    // Started as startApplication does, but the alert (modal) is the person's to click away.
+    GenericApplication::setLaunchState (nullptr, {project.getFullPathName()});
+    main = RealInputFixture::startApplication (std::make_unique<ChalkboardApp>());
+    ASSERT_NE (main, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return !shownAlerts().empty(); })) << "nothing was told";
+    auto* alert = shownAlerts().front();
+    EXPECT_EQ (alert->getTitle(), "Damaged Project");
+    EXPECT_EQ (alert->getMessage(),
+               "The project \"Damaged Board.jhp\" is damaged: the text bubble (object " +
+                   juce::String (bubble + 1) +
+                   " of 3 on the board) cannot be read and was left out. The rest of the "
+                   "board opened.");
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (alert->getMessage()));
+    EXPECT_EQ (shownAlerts().size(), 1u) << "told once";
+    auto* opened = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (opened, nullptr);
+    ASSERT_EQ (opened->getItems().size(), 2u) << "the photo object and the second photo";
+    for (auto* item : opened->getItems())
+        EXPECT_EQ (item->getClassName(), "ChalkboardImageItem");
+    pump (600); // the sheet finishes dropping in
+    screenshot ("damaged-project-alert");
+
+    // Clicked away as a person does.
+    ASSERT_TRUE (clickUntil (
+        [&]() -> juce::Component*
+        {
+            const auto alerts = shownAlerts();
+            if (alerts.empty())
+                return nullptr;
+            for (auto* child : alerts.front()->getChildren())
+                if (child->getName() == "sxAlertDoneButton")
+                    return child;
+            return nullptr;
+        },
+        [&] { return shownAlerts().empty(); }))
+        << "the alert stayed";
+    ASSERT_TRUE (waitForRender (*main));
+    screenshot ("damaged-project-opened");
 }

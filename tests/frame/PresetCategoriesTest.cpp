@@ -9,6 +9,8 @@
 #include "imaging/ResourcePack.h"
 #include "imaging/ResourcePackWriter.h"
 #include "model/LayerRegistry.h"
+#include "model/SettingsLoadNotes.h"
+#include "model/SubLayerStorage.h"
 #include "panels/PresetManagerCategory.h"
 
 namespace
@@ -37,6 +39,21 @@ public:
 
     bool categories = true, projects = true, layered = false, replace = false;
     juce::StringArray asked, alerts, extraPresets;
+};
+
+// A layer that notes the part its stored settings say it left out (under "leftOut"), as a board
+// notes an object that does not read.
+class NotingLayer : public sxtest::CountingLayer
+{
+public:
+    NotingLayer() : CountingLayer ("NotingLayer") {}
+    Layer* createInstance() const override { return new NotingLayer(); }
+    void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options) override
+    {
+        CountingLayer::loadSettings (set, options);
+        if (options.notes != nullptr && set.containsKey ("leftOut"))
+            options.notes->leftOut.add (set.getValue ("leftOut"));
+    }
 };
 
 class PresetSwitches : public sxtest::FrameFixture
@@ -276,6 +293,50 @@ TEST_F (PresetSwitches, DamagedOrOversizedLayerPresetsAreRefusedWithAMessage)
         EXPECT_EQ (product().alerts.joinIntoString ("\n"), c.alert);
         EXPECT_EQ (manager().getLayerCount(), 2) << "the stack is unchanged";
     }
+}
+
+// A whole-stack preset and a layer preset tell once what their layers left out of their stored
+// settings, naming the file, after the rest of them was applied; a whole one tells nothing.
+TEST_F (PresetSwitches, LayeredPresetsTellWhatTheirLayersLeftOut)
+{
+    product().layered = true;
+    registerLayerPrototype (new NotingLayer());
+    const juce::String leftOut ("the image (object 2 of 3 on the board) cannot be read and was left out");
+    const struct
+    {
+        const char* file;
+        const char* index; // of the layer's keys
+        const char* told;
+    } roads[] = {
+        {"Stack.pre", "1", "Damaged Preset: The preset \"Stack.pre\" is damaged: "},
+        {"Added.prel", "0", "Damaged Preset: The layer preset \"Added.prel\" is damaged: "},
+    };
+    for (const auto& road : roads)
+        for (const bool damaged : {false, true})
+        {
+            SCOPED_TRACE (juce::String (road.file) + (damaged ? " damaged" : " whole"));
+            SxPropertySet settings;
+            if (damaged)
+                settings.setString ("leftOut", leftOut);
+            SxPropertySet body;
+            body.setInt ("LayerCount", 1);
+            body.setString ("ClassName" + juce::String (road.index), "NotingLayer");
+            storeSettingsAsText (body, "EffectDictionary" + juce::String (road.index), settings);
+            const auto file = getPresetRootFolder().getChildFile (road.file);
+            file.getParentDirectory().createDirectory();
+            file.deleteFile();
+            {
+                juce::FileOutputStream out (file);
+                ASSERT_TRUE (sx::writePresetContainer (out, body, {}));
+            }
+            product().alerts.clear();
+            const int layersBefore = manager().getLayerCount();
+            choose (file);
+            EXPECT_EQ (manager().getLayer (manager().getLayerCount() - 1)->getClassName(), "NotingLayer");
+            EXPECT_EQ (manager().getLayerCount(), road.index == juce::String ("0") ? layersBefore + 1 : 2);
+            EXPECT_EQ (product().alerts.joinIntoString ("\n"),
+                       damaged ? road.told + leftOut + ". The rest of the board opened." : juce::String());
+        }
 }
 
 TEST_F (PresetSwitches, LayeredRandomLookIsABuiltInStackShownInItsCategory)

@@ -1,8 +1,11 @@
 #include "support/ProcessLaunch.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +14,42 @@ extern char** environ;
 
 namespace sxtest
 {
+namespace
+{
+// The programs the waits watch.
+struct WatchedPrograms
+{
+    std::mutex lock;
+    std::vector<ProcessLaunch*> programs;
+};
+
+WatchedPrograms& watchedPrograms()
+{
+    static WatchedPrograms programs;
+    return programs;
+}
+
+// The last lines of a program's output file, at most a few kilobytes of them.
+std::string endOfOutput (const juce::File& file)
+{
+    constexpr juce::int64 mostBytes = 4000;
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return {};
+    const auto size = in.getTotalLength();
+    in.setPosition (std::max<juce::int64> (0, size - mostBytes));
+    auto text = in.readEntireStreamAsString();
+    if (size > mostBytes)
+        text = text.fromFirstOccurrenceOf ("\n", false, false);
+    juce::StringArray lines;
+    lines.addLines (text.trimEnd());
+    lines.removeRange (0, lines.size() - 30);
+    return lines.joinIntoString ("\n").toStdString();
+}
+} // namespace
+
 ProcessLaunch::ProcessLaunch (const std::vector<std::string>& arguments, const Options& options)
+    : command (arguments.empty() ? std::string() : arguments.front()), outputFile (options.outputFile)
 {
     std::vector<char*> argv;
     for (const auto& a : arguments)
@@ -57,10 +95,17 @@ ProcessLaunch::ProcessLaunch (const std::vector<std::string>& arguments, const O
         pid = -1;
     posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
+    if (pid > 0 && options.watchedByWaits)
+    {
+        auto& watched = watchedPrograms();
+        const std::lock_guard<std::mutex> hold (watched.lock);
+        watched.programs.push_back (this);
+    }
 }
 
 ProcessLaunch::~ProcessLaunch()
 {
+    stopWatching();
     if (pid > 0 && !finished)
     {
         ::kill (pid, SIGKILL);
@@ -68,14 +113,35 @@ ProcessLaunch::~ProcessLaunch()
     }
 }
 
+bool ProcessLaunch::reap()
+{
+    if (!finished && pid > 0 && ::waitpid (pid, &status, WNOHANG) == pid)
+        finished = true;
+    return finished;
+}
+
+bool ProcessLaunch::hasEnded()
+{
+    const std::lock_guard<std::mutex> hold (watchedPrograms().lock);
+    return reap();
+}
+
+void ProcessLaunch::stopWatching()
+{
+    auto& watched = watchedPrograms();
+    const std::lock_guard<std::mutex> hold (watched.lock);
+    watched.programs.erase (std::remove (watched.programs.begin(), watched.programs.end(), this),
+                            watched.programs.end());
+}
+
 int ProcessLaunch::waitFor (int timeoutMs)
 {
     if (pid <= 0)
         return -1;
-    int status = 0;
-    if (!waitUntil ([&] { return ::waitpid (pid, &status, WNOHANG) == pid; }, timeoutMs))
+    // The end waited for is no longer one that the waits watch for, this wait least of all.
+    stopWatching();
+    if (!waitUntilIgnoringEndedPrograms ([&] { return hasEnded(); }, timeoutMs))
         return -1;
-    finished = true;
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
 }
 
@@ -93,6 +159,47 @@ bool ProcessLaunch::handlesInterrupt() const
     return (line.trim().getHexValue64() & (juce::int64{1} << (SIGINT - 1))) != 0;
 }
 
+std::string ProcessLaunch::endReport() const
+{
+    std::string how;
+    if (!finished)
+        how = "has not ended";
+    else if (WIFEXITED (status))
+        how = "ended with exit status " + std::to_string (WEXITSTATUS (status));
+    else if (WIFSIGNALED (status))
+        how = "was ended by signal " + std::to_string (WTERMSIG (status)) + " (" +
+              ::strsignal (WTERMSIG (status)) + ")";
+    else
+        how = "ended";
+    auto report = command + " (process " + std::to_string (pid) + ") " + how +
+                  " while the test waited for what it would do";
+    if (outputFile == juce::File())
+        return report + "; its output is above";
+    return report + "; the end of its output (" + outputFile.getFullPathName().toStdString() + "):\n" +
+           endOfOutput (outputFile);
+}
+
+bool aWatchedProgramHasEnded()
+{
+    auto& watched = watchedPrograms();
+    const std::lock_guard<std::mutex> hold (watched.lock);
+    return std::any_of (watched.programs.begin(), watched.programs.end(),
+                        [] (ProcessLaunch* program) { return program->reap(); });
+}
+
+std::string untoldEndReport()
+{
+    auto& watched = watchedPrograms();
+    const std::lock_guard<std::mutex> hold (watched.lock);
+    for (auto* program : watched.programs)
+        if (program->reap() && !program->endTold)
+        {
+            program->endTold = true;
+            return program->endReport();
+        }
+    return {};
+}
+
 std::string applicationAsanOptions()
 {
     const char* options = std::getenv ("ASAN_OPTIONS");
@@ -105,6 +212,7 @@ int runCommand (const std::vector<std::string>& arguments, juce::String* output,
     auto withOutput = options;
     const auto log = juce::File::createTempFile (".log");
     withOutput.outputFile = log;
+    withOutput.watchedByWaits = false;
     ProcessLaunch process (arguments, withOutput);
     const int status = process.waitFor (timeoutMs);
     if (output != nullptr)

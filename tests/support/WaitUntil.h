@@ -9,8 +9,15 @@
 
 namespace sxtest
 {
-// True as soon as the condition holds; false when it still does not after timeoutMs (scaled).
+// True as soon as the condition holds; false when it still does not after timeoutMs (scaled), or
+// as soon as a program the test started has ended while the test did not wait for its end
+// (support/ProcessLaunch.h): what the wait is for will not come from it any more. The first wait
+// that sees such an end fails the test with how the program ended and the end of its output.
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs = hangLimitMs, int pollMs = 20);
+
+// The same wait, blind to programs that have ended: for a wait on a program's own end.
+bool waitUntilIgnoringEndedPrograms (const std::function<bool()>& condition, int timeoutMs = hangLimitMs,
+                                     int pollMs = 20);
 
 // Does the action until the condition holds, as a person tries again when nothing happened (an
 // event may be lost while a window comes up or goes): true as soon as it holds, false when it

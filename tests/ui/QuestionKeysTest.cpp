@@ -108,7 +108,7 @@ TEST (QuestionKeys, ReturnPressesWhatIsDrawnAndOnlyAltOrAClickTakesADiscardingAn
 }
 
 // The answer Return presses stands out in the kit's blue, and the blue follows Tab, in the dialog
-// look and in the main look the program's own questions ("Replace Preset?") wear.
+// look every question wears and in the main look.
 TEST (QuestionKeys, TheChosenAnswerIsDrawnInBlueAndFollowsTheFocus)
 {
     juce::ScopedJuceInitialiser_GUI gui;

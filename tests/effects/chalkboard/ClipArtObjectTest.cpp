@@ -5,8 +5,10 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/SxPropertySet.h"
+#include "model/SettingsLoadNotes.h"
 
 #include <cmath>
+#include <zlib.h>
 
 namespace
 {
@@ -47,6 +49,16 @@ void fillImages (SxChalkboardFunItem& item)
     item.edgeMask.reset (coordinatePlane (9, 5));
     item.chalkEraseImage.reset (coordinatePlane (300, 300));
     item.colorBrushImage.reset (coordinatePicture (500, 500));
+}
+
+// The stored set of such an object with a picture of 40 x 26.
+SxPropertySet storedWithEveryPicture (SxChalkboardFunItem& item)
+{
+    fillImages (item);
+    item.picture.reset (coordinatePicture (40, 26));
+    SxPropertySet set;
+    item.saveToPropertySet (set, {});
+    return set;
 }
 } // namespace
 
@@ -172,12 +184,24 @@ TEST_F (ObjectTest, ClipArtStoresItsKeysAndPicturesInTheirFileForms)
     SxPropertySet set;
     item.saveToPropertySet (set, {});
     const juce::StringArray keys = keysOf (set);
-    const juce::StringArray chalkKeys = {
-        "chalkColor.red",   "chalkColor.green",   "chalkColor.blue",
-        "chalkColor.alpha", "chalkColorStrength", "textureOffset.x",
-        "textureOffset.y",  "textureRotation",    "savePlacementImageToPreset",
-        "flippedH",         "flippedV",           "shadingTextureFileName",
-        "placementImage",   "colorBrushImage",    "chalkEraseImage"};
+    const juce::StringArray chalkKeys = {"chalkColor.red",
+                                         "chalkColor.green",
+                                         "chalkColor.blue",
+                                         "chalkColor.alpha",
+                                         "chalkColorStrength",
+                                         "textureOffset.x",
+                                         "textureOffset.y",
+                                         "textureRotation",
+                                         "savePlacementImageToPreset",
+                                         "flippedH",
+                                         "flippedV",
+                                         "shadingTextureFileName",
+                                         "placementImage",
+                                         "placementImage.crc32",
+                                         "colorBrushImage",
+                                         "colorBrushImage.crc32",
+                                         "chalkEraseImage",
+                                         "chalkEraseImage.crc32"};
     ASSERT_EQ (keys.size(), 9 + chalkKeys.size());
     for (int i = 0; i < chalkKeys.size(); ++i)
         EXPECT_EQ (keys[9 + i], chalkKeys[i]);
@@ -185,7 +209,17 @@ TEST_F (ObjectTest, ClipArtStoresItsKeysAndPicturesInTheirFileForms)
     EXPECT_EQ (set.getValue ("flippedV"), "1");
 
     // Pictures: the byte count, a dot, then the framework's base-64 digits; JPEG for the picture,
-    // PNG for the paint layer and the erase mask.
+    // PNG for the paint layer and the erase mask; beside each, zlib's CRC-32 of its bytes in eight
+    // hexadecimal digits.
+    for (const char* key : {"placementImage", "colorBrushImage", "chalkEraseImage"})
+    {
+        const auto bytes = storedBytes (set, key);
+        const auto crc =
+            crc32 (0, static_cast<const Bytef*> (bytes.getData()), static_cast<uInt> (bytes.getSize()));
+        EXPECT_EQ (set.getValue (juce::String (key) + ".crc32"),
+                   juce::String::toHexString (static_cast<juce::int64> (crc)).paddedLeft ('0', 8))
+            << key;
+    }
     const auto jpeg = storedBytes (set, "placementImage");
     EXPECT_TRUE (set.getValue ("placementImage").startsWith (juce::String (jpeg.getSize()) + "."));
     EXPECT_EQ (static_cast<uint8_t> (jpeg[0]), 0xff);
@@ -493,10 +527,7 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
     // decoder's own reports of corrupt data show it. Such a picture goes as a damaged PNG goes.
     SxChalkboardFunItem item;
     place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
-    fillImages (item);
-    item.picture.reset (coordinatePicture (40, 26));
-    SxPropertySet set;
-    item.saveToPropertySet (set, {});
+    const auto set = storedWithEveryPicture (item);
     const auto intact = storedBytes (set, "placementImage");
     const int app0 = jpegMarkerAt (intact, 0xe0);
     const int scan = jpegMarkerAt (intact, 0xda);
@@ -535,7 +566,9 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
 
     const auto load = [&] (const juce::MemoryBlock& bytes)
     {
+        // Stored as before pictures carried checksums, so that the decoder is what finds the damage.
         SxPropertySet stored (set);
+        stored.removeValue ("placementImage.crc32");
         stored.setString ("placementImage", bytes.toBase64Encoding());
         auto loaded = std::make_unique<SxChalkboardFunItem>();
         place (*loaded, {}, {1.0f, 1.0f});
@@ -597,6 +630,7 @@ TEST_F (ObjectTest, ClipArtPicturesThatAreDamagedOrClaimHugeSizesGiveNone)
         SCOPED_TRACE (c.text.substring (0, 24));
         SxPropertySet damaged (set);
         damaged.setString (c.key, c.text);
+        damaged.removeValue (juce::String (c.key) + ".crc32"); // the decoders get the bytes
         SxChalkboardFunItem loaded;
         place (loaded, {}, {1.0f, 1.0f});
         loaded.loadFromPropertySet (damaged, {});
@@ -606,4 +640,120 @@ TEST_F (ObjectTest, ClipArtPicturesThatAreDamagedOrClaimHugeSizesGiveNone)
         if (loaded.colorBrushImage)
             EXPECT_LE (loaded.colorBrushImage->width, item.colorBrushImage->width);
     }
+}
+
+// One character of a stored picture's text changed, anywhere in it: the picture is left out and
+// noted, never read back with other pixels; the object's other pictures are kept. A set stored
+// before pictures carried checksums reads as it always did.
+TEST_F (ObjectTest, ClipArtPicturesWithOneCharacterChangedAreNotedAndLeftOut)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    const auto set = storedWithEveryPicture (item);
+    const juce::String alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+
+    struct Loaded
+    {
+        std::unique_ptr<SxChalkboardFunItem> item = std::make_unique<SxChalkboardFunItem>();
+        juce::StringArray notes;
+        // Which pictures came back, as "picture colour erase".
+        juce::String pictures() const
+        {
+            juce::StringArray names;
+            if (item->picture)
+                names.add ("picture");
+            if (item->colorBrushImage)
+                names.add ("colour");
+            if (item->chalkEraseImage)
+                names.add ("erase");
+            return names.joinIntoString (" ");
+        }
+    };
+    const auto load = [&] (const SxPropertySet& stored)
+    {
+        Loaded loaded;
+        place (*loaded.item, {}, {1.0f, 1.0f});
+        SettingsLoadNotes notes;
+        notes.objectBeingRead = "the Fun Stuff object (object 1 of 1 on the board)";
+        LayerSettingsOptions options;
+        options.notes = &notes;
+        loaded.item->loadFromPropertySet (stored, options);
+        loaded.notes = notes.leftOut;
+        return loaded;
+    };
+
+    const struct
+    {
+        const char* key;
+        const char* part;
+        const char* kept; // the pictures that still come back
+    } pictures[] = {{"placementImage", "picture", "colour erase"},
+                    {"colorBrushImage", "color brushing", "picture erase"},
+                    {"chalkEraseImage", "erasing", "picture colour"}};
+    for (const auto& p : pictures)
+    {
+        const juce::String text = set.getValue (p.key);
+        const int dot = text.indexOfChar ('.');
+        // 40 places spread over the text, the byte count's digits among them; a base-64 character
+        // changes in its lowest bit, which is always one of the picture's.
+        for (int n = 0; n < 40; ++n)
+        {
+            const int at = n * (text.length() - 1) / 39;
+            SCOPED_TRACE (juce::String (p.key) + " at " + juce::String (at) + " of " +
+                          juce::String (text.length()));
+            const auto old = text[at];
+            const juce::juce_wchar changed = at < dot    ? (old == '9' ? '8' : old + 1)
+                                             : at == dot ? '0'
+                                                         : alphabet[alphabet.indexOfChar (old) ^ 1];
+            SxPropertySet damaged (set);
+            damaged.setString (p.key, text.replaceSection (at, 1, juce::String::charToString (changed)));
+            const auto loaded = load (damaged);
+            EXPECT_EQ (loaded.pictures(), p.kept);
+            EXPECT_EQ (
+                loaded.notes.joinIntoString ("|"),
+                "the " + juce::String (p.part) +
+                    " of the Fun Stuff object (object 1 of 1 on the board) is damaged and was left out");
+        }
+    }
+
+    // The whole set, and the same stored before checksums were kept: every picture, nothing noted.
+    SxPropertySet older (set);
+    for (const auto& p : pictures)
+        older.removeValue (juce::String (p.key) + ".crc32");
+    for (const SxPropertySet* stored : std::initializer_list<const SxPropertySet*>{&set, &older})
+    {
+        const auto loaded = load (*stored);
+        EXPECT_EQ (loaded.pictures(), "picture colour erase");
+        EXPECT_TRUE (loaded.notes.isEmpty()) << loaded.notes.joinIntoString ("|");
+        EXPECT_TRUE (samePixels (*loaded.item->colorBrushImage, *item.colorBrushImage));
+    }
+
+    // A checksum that is no checksum, or that of other bytes, leaves its picture out; one without
+    // a picture, or beside an empty text (an encoder that gave nothing), notes nothing.
+    const struct
+    {
+        const char* checksum;
+        const char* picture; // nullptr: as stored
+        const char* kept;
+        bool noted;
+    } checksums[] = {
+        {"", nullptr, "colour erase", true},         {"1234567", nullptr, "colour erase", true},
+        {"0x123456", nullptr, "colour erase", true}, {"00000000", nullptr, "colour erase", true},
+        {"zzzzzzzz", nullptr, "colour erase", true}, {"00000000", "", "colour erase", false},
+    };
+    for (const auto& c : checksums)
+    {
+        SCOPED_TRACE (c.checksum);
+        SxPropertySet stored (set);
+        stored.setString ("placementImage.crc32", c.checksum);
+        if (c.picture != nullptr)
+            stored.setString ("placementImage", c.picture);
+        const auto loaded = load (stored);
+        EXPECT_EQ (loaded.pictures(), c.kept);
+        EXPECT_EQ (loaded.notes.size(), c.noted ? 1 : 0);
+    }
+    // The checksum's letters in either case.
+    SxPropertySet upper (set);
+    upper.setString ("placementImage.crc32", set.getValue ("placementImage.crc32").toUpperCase());
+    EXPECT_EQ (load (upper).pictures(), "picture colour erase");
 }

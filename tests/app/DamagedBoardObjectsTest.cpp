@@ -1,0 +1,411 @@
+// A board's placed objects as the product opens them from a project, a preset and a layer preset,
+// when one of them cannot be read or one character of a stored picture was changed: the rest of
+// the board opens and one alert names what was left out; a whole board opens without a word, and
+// so does a board stored before its pictures carried checksums.
+#include "app/ChalkboardAppComponent.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "frame/RenderThread.h"
+#include "imaging/PresetContainer.h"
+#include "imaging/ProjectFile.h"
+#include "model/LayerManager.h"
+#include "model/SettingsLoadNotes.h"
+#include "model/SubLayerStorage.h"
+#include "platform/AppPaths.h"
+#include "support/PhotoFixtures.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
+#include "ui/SxAlertComponent.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// The product's component noting its alerts instead of showing them.
+class AlertNotingComponent : public ChalkboardAppComponent
+{
+public:
+    void showErrorAlert (const juce::String& title, const juce::String& message) override
+    {
+        alerts.add (title + ": " + message);
+    }
+
+    juce::StringArray alerts;
+};
+
+// A picture whose every pixel tells where it is: red x, green y.
+SxImageRgbaBytes* placesPicture (int w, int h)
+{
+    auto* picture = new SxImageRgbaBytes (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture->setPixel (sxPackColor (x & 0xff, y & 0xff, 90, 255), x, y);
+    return picture;
+}
+
+// The class names of a board's objects, in order.
+juce::String classesOf (ChalkboardEffect& board)
+{
+    juce::StringArray classes;
+    for (auto* item : board.getItems())
+        classes.add (item->getClassName());
+    return classes.joinIntoString (", ");
+}
+
+// A stored object's text cut before its closing tags: an element left unclosed.
+juce::String unclosed (const juce::String& text)
+{
+    return text.upToLastOccurrenceOf ("</dict>", false, false);
+}
+
+class DamagedBoardObjects : public ::testing::Test
+{
+protected:
+    DamagedBoardObjects() { sx::paths::setOverrideRoots (folder.child ("config"), folder.child ("data")); }
+    ~DamagedBoardObjects() override
+    {
+        component.reset();
+        sx::paths::clearOverrideRoots();
+    }
+
+    void start()
+    {
+        component = std::make_unique<AlertNotingComponent>();
+        component->startUp();
+        component->setSize (1024, 660);
+        component->buildInterface();
+        component->timerCallback (GenericAppComponent::kTimerInitialiseComplete);
+        const auto photo = folder.child ("photo.png");
+        sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (160, 120, 250, 160, 20)));
+        component->openImage (photo, false);
+        waitWhileBusy();
+    }
+
+    void waitWhileBusy()
+    {
+        sxtest::waitUntil ([this] { return !component->isBusy(); }, sxtest::hangLimitMs, 5);
+    }
+
+    ChalkboardEffect& board()
+    {
+        for (int i = component->getLayerManager()->getLayerCount(); --i >= 1;)
+            if (auto* effect = dynamic_cast<ChalkboardEffect*> (component->getLayerManager()->getLayer (i)))
+                return *effect;
+        throw std::runtime_error ("no board");
+    }
+
+    // The photo object, then clip art with its picture and brush layers, a text bubble and an image
+    // object that keeps its own picture: four objects.
+    void placeObjects()
+    {
+        auto& effect = board();
+        auto* art = new SxChalkboardFunItem();
+        art->picture.reset (placesPicture (40, 26));
+        art->center = {40.0f, 30.0f};
+        art->scale = {40.0f, 26.0f};
+        art->ensureBrushImages();
+        art->colorBrushImage->setPixel (sxPackColor (200, 30, 40, 255), 100, 200);
+        art->chalkEraseImage->set (50, 60, 120);
+        effect.addItem (art);
+        auto* bubble = new SxChalkboardBubbleItem();
+        bubble->textEditorString = "Hello";
+        bubble->center = {80.0f, 60.0f};
+        bubble->scale = {60.0f, 20.0f};
+        effect.addItem (bubble);
+        auto* image = new SxChalkboardImageItem();
+        image->picture.reset (placesPicture (30, 20));
+        image->savePlacementImageToPreset = true;
+        image->center = {120.0f, 80.0f};
+        image->scale = {30.0f, 20.0f};
+        effect.addItem (image);
+        for (auto* item : effect.getItems())
+            item->refresh();
+        ASSERT_EQ (classesOf (effect), wholeBoard.joinIntoString (", "));
+    }
+
+    SxPropertySet boardSettings()
+    {
+        SxPropertySet settings;
+        board().saveSettings (settings, {});
+        return settings;
+    }
+
+    // The board as a project whose board settings are settings.
+    juce::File writeProject (const juce::String& name, const SxPropertySet& settings)
+    {
+        const auto file = folder.child (name + ".jhp");
+        SxPropertySet body;
+        component->getLayerManager()->saveToPropertySet (body, {});
+        storeSettingsAsText (body, "EffectDictionary1", settings);
+        juce::String error;
+        EXPECT_TRUE (sx::project::writeProjectFile (file, body, *component->getOriginalImage(), 72.0f, 72.0f,
+                                                    nullptr, error))
+            << error;
+        return file;
+    }
+
+    // A preset file of that name in the preset folder holding body.
+    juce::File writePreset (const juce::String& fileName, const SxPropertySet& body)
+    {
+        const auto file = component->getPresetFolder().getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (sx::writePresetContainer (out, body, {}));
+        return file;
+    }
+
+    // Opens the project and gives the alerts it raised, one a line.
+    juce::String openProject (const juce::File& file)
+    {
+        component->alerts.clear();
+        EXPECT_TRUE (component->loadProject (file));
+        waitWhileBusy();
+        return component->alerts.joinIntoString ("\n");
+    }
+
+    // Applies the preset as a click in the browser does and gives the alerts it raised, one a line.
+    juce::String applyPreset (const juce::File& file)
+    {
+        sxtest::waitUntil ([this] { return getRunningRenderThread() == nullptr && !component->isBusy(); },
+                           sxtest::hangLimitMs, 5);
+        component->alerts.clear();
+        component->presetSelected (file.getFullPathName());
+        sxtest::waitUntil ([this]
+                           { return !component->isTimerRunning (GenericAppComponent::kTimerPresetLoad); },
+                           sxtest::hangLimitMs, 5);
+        waitWhileBusy();
+        return component->alerts.joinIntoString ("\n");
+    }
+
+    // The two files a person opens a board from.
+    enum class Road
+    {
+        project,
+        preset
+    };
+    static constexpr Road roads[] = {Road::project, Road::preset};
+
+    // The board settings opened as a project "Board.jhp" or applied as a preset "Board.pre"; the
+    // alerts raised, one a line.
+    juce::String openAs (Road road, const SxPropertySet& settings)
+    {
+        return road == Road::project ? openProject (writeProject ("Board", settings))
+                                     : applyPreset (writePreset ("Board.pre", settings));
+    }
+    // How the alert of a damaged board opened that way begins.
+    static juce::String toldAs (Road road)
+    {
+        return road == Road::project ? "Damaged Project: The project \"Board.jhp\" is damaged: "
+                                     : "Damaged Preset: The preset \"Board.pre\" is damaged: ";
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    sxtest::TempFolder folder;
+    std::unique_ptr<AlertNotingComponent> component;
+    const juce::StringArray wholeBoard{"ChalkboardImageItem", "ChalkboardFunItem", "ChalkboardBubbleItem",
+                                       "ChalkboardImageItem"};
+};
+
+// Each object in turn left unreadable, and one whose text no longer says what it was.
+struct UnreadableObject
+{
+    int index;
+    bool kindLost; // the text is cut before its class name
+    const char* named;
+};
+const UnreadableObject unreadableObjects[] = {
+    {1, false, "the Fun Stuff object (object 2 of 4 on the board)"},
+    {2, false, "the text bubble (object 3 of 4 on the board)"},
+    {3, false, "the image (object 4 of 4 on the board)"},
+    {0, false, "the image (object 1 of 4 on the board)"},
+    {1, true, "object 2 of 4 on the board"},
+};
+
+SxPropertySet withUnreadableObject (const SxPropertySet& settings, const UnreadableObject& c)
+{
+    SxPropertySet damaged (settings);
+    const auto key = "FunItemPreset_" + juce::String (c.index);
+    const auto text = settings.getValue (key);
+    damaged.setString (key, c.kindLost ? text.substring (0, 30) : unclosed (text));
+    return damaged;
+}
+
+juce::String withoutEntry (juce::StringArray classes, int index)
+{
+    classes.remove (index);
+    return classes.joinIntoString (", ");
+}
+} // namespace
+
+TEST_F (DamagedBoardObjects, AProjectOrAPresetOpensWithoutAnObjectThatCannotBeReadAndSaysWhich)
+{
+    start();
+    placeObjects();
+    const auto settings = boardSettings();
+    for (const auto road : roads)
+    {
+        SCOPED_TRACE (road == Road::project ? "project" : "preset");
+        EXPECT_EQ (openAs (road, settings), "") << "a whole board is not told";
+        EXPECT_EQ (classesOf (board()), wholeBoard.joinIntoString (", "));
+        for (const auto& c : unreadableObjects)
+        {
+            SCOPED_TRACE (c.named);
+            EXPECT_EQ (openAs (road, withUnreadableObject (settings, c)),
+                       toldAs (road) + c.named +
+                           " cannot be read and was left out. The rest of the board opened.");
+            EXPECT_EQ (classesOf (board()), withoutEntry (wholeBoard, c.index)) << "the rest opened";
+        }
+    }
+}
+
+namespace
+{
+// The framework's memory-block base-64 alphabet, each character's place its 6-bit value.
+const juce::String base64Alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+
+// The text with one character changed: a digit of the byte count before the dot, or (past the dot)
+// the base-64 character whose value differs in its lowest bit, always one of the picture's bits.
+juce::String withOneCharacterChanged (const juce::String& text, int position)
+{
+    const auto old = text[position];
+    juce::juce_wchar changed = old == '9' ? '8' : old + 1;
+    if (position > text.indexOfChar ('.'))
+        changed = base64Alphabet[base64Alphabet.indexOfChar (old) ^ 1];
+    return text.substring (0, position) + juce::String::charToString (changed) +
+           text.substring (position + 1);
+}
+
+// A stored picture of one object with one character changed at a place of its text: the first
+// digit of its byte count, or a fraction of the way through its base-64 characters.
+struct ChangedPicture
+{
+    int index;       // the object
+    const char* key; // the picture
+    double at;       // < 0: the byte count's first digit; else the fraction of the characters
+    const char* told;
+};
+const ChangedPicture changedPictures[] = {
+    {1, "placementImage", 0.0, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", 0.37, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", 0.71, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", 1.0, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "placementImage", -1.0, "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    {3, "placementImage", 0.5, "the picture of the image (object 4 of 4 on the board)"},
+    {1, "colorBrushImage", 0.5, "the color brushing of the Fun Stuff object (object 2 of 4 on the board)"},
+    {1, "chalkEraseImage", 0.5, "the erasing of the Fun Stuff object (object 2 of 4 on the board)"},
+    {2, "colorBrushImage", 0.9, "the color brushing of the text bubble (object 3 of 4 on the board)"},
+};
+
+SxPropertySet withPictureChanged (const SxPropertySet& settings, const ChangedPicture& c)
+{
+    const auto objectKey = "FunItemPreset_" + juce::String (c.index);
+    SxPropertySet object;
+    object.restoreFromXml (*settings.getXmlValue (objectKey));
+    const auto text = object.getValue (c.key);
+    const int dot = text.indexOfChar ('.');
+    const int last = text.length() - 1;
+    const int position = c.at < 0.0 ? 0 : dot + 1 + juce::roundToInt (c.at * (last - dot - 1));
+    object.setString (c.key, withOneCharacterChanged (text, position));
+    SxPropertySet damaged (settings);
+    damaged.setValue (objectKey, object.createXml().get());
+    return damaged;
+}
+
+// Whether an object holds the stored picture of that name: its picture, or the stroke placeObjects
+// brushed or erased (a left-out layer is made again blank for the next stroke).
+bool holdsStoredPicture (SxFunItem& item, const juce::String& key)
+{
+    auto& chalk = dynamic_cast<SxChalkboardFunItem&> (item);
+    if (key == "placementImage")
+        return chalk.picture.get() != nullptr;
+    if (key == "colorBrushImage")
+        return chalk.colorBrushImage && sxAlpha (chalk.colorBrushImage->getPixel (100, 200)) != 0;
+    return chalk.chalkEraseImage && chalk.chalkEraseImage->get (50, 60) == 120;
+}
+} // namespace
+
+TEST_F (DamagedBoardObjects, OneChangedCharacterOfAStoredPictureIsToldAndThePictureLeftOut)
+{
+    start();
+    placeObjects();
+    auto& bubble = dynamic_cast<SxChalkboardFunItem&> (*board().getItems()[2]);
+    bubble.ensureBrushImages();
+    bubble.colorBrushImage->setPixel (sxPackColor (10, 200, 40, 255), 100, 200);
+    const auto settings = boardSettings();
+    const juce::String rest (" is damaged and was left out. The rest of the board opened.");
+
+    for (const auto& c : changedPictures)
+    {
+        SCOPED_TRACE (juce::String (c.key) + " at " + juce::String (c.at) + " of object " +
+                      juce::String (c.index));
+        const auto damaged = withPictureChanged (settings, c);
+        for (const auto road : roads)
+        {
+            SCOPED_TRACE (road == Road::project ? "project" : "preset");
+            EXPECT_EQ (openAs (road, damaged), toldAs (road) + c.told + rest);
+            EXPECT_EQ (classesOf (board()), wholeBoard.joinIntoString (", ")) << "every object opened";
+            EXPECT_FALSE (holdsStoredPicture (*board().getItems()[static_cast<size_t> (c.index)], c.key));
+            EXPECT_TRUE (holdsStoredPicture (*board().getItems()[1], c.key == juce::String ("placementImage")
+                                                                         ? "colorBrushImage"
+                                                                         : "placementImage"))
+                << "the object's other pictures opened";
+        }
+    }
+}
+
+// A project and a preset written before stored pictures carried checksums (by that program, kept
+// in tests/data/boards): a board of the photo object, clip art with its picture, colour brushing
+// and erasing, and an image object with its picture.
+TEST_F (DamagedBoardObjects, ABoardStoredBeforePicturesCarriedChecksumsOpensWhole)
+{
+    start();
+    const auto fixtures = juce::File (SX_TEST_DATA_DIR).getChildFile ("boards");
+    const auto expectWholeBoard = [this]
+    {
+        ASSERT_EQ (classesOf (board()), "ChalkboardImageItem, ChalkboardFunItem, ChalkboardImageItem");
+        auto& art = dynamic_cast<SxChalkboardFunItem&> (*board().getItems()[1]);
+        ASSERT_TRUE (art.picture && art.colorBrushImage && art.chalkEraseImage);
+        ASSERT_EQ (art.picture->width, 40);
+        ASSERT_EQ (art.picture->height, 26);
+        for (const auto& [x, y] : {std::pair (3, 4), std::pair (30, 20), std::pair (39, 25)})
+        {
+            EXPECT_NEAR (sxRed (art.picture->getPixel (x, y)), x, 8);
+            EXPECT_NEAR (sxGreen (art.picture->getPixel (x, y)), y, 8);
+        }
+        for (int i = 0; i < 50; i += 7)
+        {
+            EXPECT_EQ (sxAlpha (art.colorBrushImage->getPixel (100 + i, 200)), 180);
+            EXPECT_EQ (art.chalkEraseImage->get (50 + i, 60), 100 + i);
+        }
+        EXPECT_EQ (sxAlpha (art.colorBrushImage->getPixel (99, 200)), 0);
+        auto& image = dynamic_cast<SxChalkboardImageItem&> (*board().getItems()[2]);
+        ASSERT_TRUE (image.picture);
+        EXPECT_EQ (image.picture->width, 24);
+        EXPECT_EQ (image.picture->height, 18);
+    };
+
+    EXPECT_EQ (openProject (fixtures.getChildFile ("written-before-picture-checksums.jhp")), "");
+    EXPECT_EQ (component->getOriginalImage()->width, 48);
+    expectWholeBoard();
+
+    const auto preset = component->getPresetFolder().getChildFile ("Older.pre");
+    preset.getParentDirectory().createDirectory();
+    ASSERT_TRUE (fixtures.getChildFile ("written-before-picture-checksums.pre").copyFileTo (preset));
+    EXPECT_EQ (applyPreset (preset), "");
+    expectWholeBoard();
+}
+
+// The longest message the notes give (the longest clauses, more of them than are named) shows whole
+// in the alert sheet.
+TEST (DamagedBoardMessage, TheLongestMessageShowsWholeInTheAlert)
+{
+    SettingsLoadNotes notes;
+    for (int i = 0; i < 9; ++i)
+        notes.leftOut.add ("the color brushing of the Fun Stuff object (object " + juce::String (10 + i) +
+                           " of 19 on the board) is damaged and was left out");
+    const auto message = notes.describe ("The layer preset \"Evening Board 2.prel\"");
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (message)) << message;
+}
