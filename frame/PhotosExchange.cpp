@@ -42,11 +42,12 @@ std::optional<SxPropertySet> readAdjustmentData (const juce::File& file)
         return settings;
     if (bytes.getSize() < 4 || std::memcmp (bytes.getData(), kAdjustmentDataMagic, 4) != 0)
         return std::nullopt;
-    // The record is a board's settings, which the effect takes: far more pairs than a board's
-    // stored list holds for its size are no record of ours.
+    // The record holds the look as it was applied: the board's settings, or in layered mode the
+    // whole stack, whose bound is the larger. Far more pairs than that for its size are no record
+    // of ours.
     const auto size = bytes.getSize() - 4;
     juce::MemoryInputStream body (static_cast<const char*> (bytes.getData()) + 4, size, false);
-    if (sx::readPropertyStream (settings, body, sx::mostStoredListKeys (size)) ==
+    if (sx::readPropertyStream (settings, body, sx::mostStoredStackPairs (size)) ==
         sx::PropertyStreamRead::tooManyPairs)
         return std::nullopt;
     return settings;

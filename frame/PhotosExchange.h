@@ -28,7 +28,7 @@ bool isContainerPath (const juce::String& path);
 // The settings in an adjustment-data file: an empty set for an empty file (an edit never applied
 // before), the body of a "VER2" file; nothing for a missing, oversized or foreign file, one that
 // is not a regular file (a FIFO, a device), or one whose body announces far more settings than a
-// board holds (see sx::mostStoredListKeys).
+// look holds, a layer stack's included (see sx::mostStoredStackPairs).
 std::optional<SxPropertySet> readAdjustmentData (const juce::File& file);
 
 // Writes "VER2" and the settings through a temporary file renamed over the old one (folders made
