@@ -1,11 +1,14 @@
 // Reading the program's stored property lists: a real board of placed photos, and the shapes of
 // hostile files that froze the window, each as a project (the container's key/value stream, the
-// board's settings nested in it as the XML text of "EffectDictionary1") and as a preset (a
-// property-list file, as the built-in presets are), read and loaded into the effect as opening
-// the file does. Needs the application's resource pack (SX_RESOURCE_PACK or build/resources).
+// board's settings nested in it as the XML text of "EffectDictionary1"), as a preset (a
+// property-list file, as the built-in presets are) and, for the real board and the shapes of the
+// container's stream, as a saved preset (the board's settings as the container's stream, as the
+// program saves a preset), read and loaded into the effect as opening the file does. Needs the
+// application's resource pack (SX_RESOURCE_PACK or build/resources).
 //
 // The argument is the size of the board's stored text in megabytes: each shape repeats its unit
-// (a photo object, a key, an element name...) until the text is that large. Counters: MB is the
+// (a photo object, a key, an element name...) until the text is that large; the shapes of the
+// container's stream repeat theirs until the stream is that large. Counters: MB is the
 // file's size; units how many of the shape's units it holds; read whether it was read (1) or
 // refused (0); objects the board's placed objects once loaded; ms_per_MB the time per megabyte,
 // the figure to compare across shapes and sizes (a reader in proportion to its input keeps it
@@ -15,6 +18,7 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/PropertyPairs.h"
+#include "imaging/PropertyStreamRead.h"
 #include "imaging/ProjectFile.h"
 #include "imaging/SxPropertySet.h"
 #include "model/LayerCallbacks.h"
@@ -24,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <ctime>
 #include <malloc.h>
 #include <random>
@@ -42,24 +47,32 @@ struct BoardPhotos : LayerCallback
 
 enum class Shape
 {
-    realBoard,         // placed photo objects, each storing its picture
-    uniqueKeys,        // the board's settings: keys of their own, 37 bytes each
-    collidingKeys,     // keys on which the framework's string hash agrees, in the file's own set
-    elementNames,      // elements of names of their own
-    attributeNames,    // distinct attribute names on one element
-    attributeEntities, // one attribute value of "&amp;"
-    textEntities,      // one value of "&amp;"
-    tinyElements,      // empty "key" elements, 11 bytes each
-    manyObjects,       // a board announcing its objects, each entry empty
-    textBubbles,       // text bubbles, each as small as it is stored
-    photoObjects,      // objects showing the photo (stored without a picture of their own)
-    streamKeys,        // keys of their own in the container's key/value stream (project or preset)
+    realBoard,          // placed photo objects, each storing its picture
+    uniqueKeys,         // the board's settings: keys of their own, 37 bytes each
+    collidingKeys,      // keys on which the framework's string hash agrees, in the file's own set
+    elementNames,       // elements of names of their own
+    attributeNames,     // distinct attribute names on one element
+    attributeEntities,  // one attribute value of "&amp;"
+    textEntities,       // one value of "&amp;"
+    tinyElements,       // empty "key" elements, 11 bytes each
+    manyObjects,        // a board announcing its objects, each entry empty
+    textBubbles,        // text bubbles, each as small as it is stored
+    photoObjects,       // objects showing the photo (stored without a picture of their own)
+    streamKeys,         // keys of their own in the container's key/value stream, as small as pairs go
+    streamKeysAtBound,  // keys of their own in the stream, as many as its readers let through for its size
+    streamSameKey,      // one key over and over in the stream, as many times as let through
+    streamBoards,       // stored boards of their own in a project's stream ("EffectDictionary<i>", each
+                        // checked as it opens), each a list of one pair, as many as let through
+    streamBubbles,      // text bubbles in a saved preset's stream, each as small as it is stored, as
+                        // many as let through
+    streamPhotoObjects, // objects showing the photo in a saved preset's stream, as many as let through
 };
 
 enum class Container
 {
     project,
-    preset,
+    preset,      // a property list
+    savedPreset, // a container ("VER3") without a thumbnail
 };
 
 // A shape's stored text and how many of its units it holds.
@@ -141,14 +154,14 @@ std::string singleLine (const SxPropertySet& set)
 
 // A board of placed photos as the effect saves it, about bytes of text: made eight photos at a
 // time (so that a large board never holds all its pictures at once), each photo of its own.
-ShapeText realBoardText (size_t bytes)
+SxPropertySet realBoard (size_t bytes, int64_t& objects)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     auto photo = photoLike (1201, 901, 1);
     BoardPhotos photos;
     photos.working = photos.original = photo.get();
     SxPropertySet board;
-    int64_t objects = 0;
+    objects = 0;
     size_t stored = 0;
     while (stored < bytes)
     {
@@ -179,7 +192,14 @@ ShapeText realBoardText (size_t bytes)
         objects += batch;
     }
     board.setInt ("placementPointsSize", static_cast<int> (objects));
-    return {singleLine (board), objects};
+    return board;
+}
+
+ShapeText realBoardText (size_t bytes)
+{
+    ShapeText shape;
+    shape.text = singleLine (realBoard (bytes, shape.units));
+    return shape;
 }
 
 // The board's settings as the XML text of a property list, in the shape asked for, about bytes long.
@@ -193,7 +213,6 @@ ShapeText boardText (Shape shape, size_t bytes)
     case Shape::realBoard:
         return realBoardText (bytes);
     case Shape::uniqueKeys:
-    case Shape::streamKeys:
         return filled (
             head, [&] (int64_t i) { return "<key>k" + number (i) + "</key><string>v</string>"; }, tail,
             bytes);
@@ -253,6 +272,13 @@ ShapeText boardText (Shape shape, size_t bytes)
                              "<key>placementPointsSize</key><string>" + number (objects.units) + "</string>");
         return objects;
     }
+    case Shape::streamKeys:
+    case Shape::streamKeysAtBound:
+    case Shape::streamSameKey:
+    case Shape::streamBoards:
+    case Shape::streamBubbles:
+    case Shape::streamPhotoObjects:
+        break;
     }
     return {};
 }
@@ -263,39 +289,180 @@ struct StoredFile
     int64_t units = 0;
 };
 
-// The set of n pairs of keys of their own, and of keys that collide (see collidingKey), merged at
-// once (the framework's set() walks every key for each pair, and takes minutes over these).
-void addKeys (SxPropertySet& set, Shape shape, int64_t n, int bits)
+// The set of n pairs of keys that collide (see collidingKey), merged at once (the framework's set()
+// walks every key for each pair, and takes minutes over these).
+void addCollidingKeys (SxPropertySet& set, int64_t n, int bits)
 {
     juce::StringArray keys, values;
     for (int64_t i = 0; i < n; ++i)
     {
-        keys.add (shape == Shape::collidingKeys ? collidingKey (i, bits) : "k" + juce::String (i));
+        keys.add (collidingKey (i, bits));
         values.add ("v");
     }
     sx::appendPairs (set.getAllProperties(), std::move (keys), std::move (values));
 }
 
+// A key/value stream written pair by pair, its count set at the end: the hostile streams hold
+// millions of pairs, which a set would take gigabytes to hold before they were written.
+struct StreamBytes
+{
+    juce::MemoryOutputStream out;
+    int64_t pairs = 0;
+
+    StreamBytes() { out.writeInt (0); }
+    void add (const std::string& key, const std::string& value)
+    {
+        out.write (key.c_str(), key.size() + 1);
+        out.write (value.c_str(), value.size() + 1);
+        ++pairs;
+    }
+    void addAll (const SxPropertySet& set)
+    {
+        auto& all = const_cast<SxPropertySet&> (set).getAllProperties();
+        for (int i = 0; i < all.size(); ++i)
+            add (all.getAllKeys()[i].toStdString(), all.getAllValues()[i].toStdString());
+    }
+    size_t size() const { return out.getDataSize(); }
+    // The container around the stream, as writePresetContainer writes it without a thumbnail.
+    juce::MemoryBlock container()
+    {
+        auto body = out.getMemoryBlock();
+        const auto count = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (pairs));
+        std::memcpy (body.getData(), &count, 4);
+        juce::MemoryOutputStream file;
+        file.writeInt (sx::kContainerMagic);
+        file.writeInt (static_cast<int> (sx::kContainerHeaderBytes + body.getSize()));
+        file.writeInt (0);
+        file << body;
+        return file.getMemoryBlock();
+    }
+};
+
+// The fixed pairs of a stream: a project's body around its board (the stack, the photo and its
+// resolutions), or a saved preset's board before its objects.
+void addFixedPairs (StreamBytes& stream, Shape shape, Container container, int64_t objects)
+{
+    if (container == Container::project)
+    {
+        SxPropertySet body;
+        body.setInt ("LayerCount", 1);
+        body.setString ("ClassName1", "ChalkboardEffect");
+        body.setString ("EffectDictionary1", fromStd (boardText (Shape::uniqueKeys, 1).text));
+        auto photo = photoLike (640, 480, 2);
+        sx::project::writeDocumentKeys (body, *photo, 72.0f, 72.0f);
+        stream.addAll (body);
+    }
+    else if (shape == Shape::streamBubbles || shape == Shape::streamPhotoObjects)
+    {
+        stream.add ("placementPointsSize", std::to_string (objects));
+    }
+}
+
+// The stored list of an object as small as the program stores one, as the value it is kept in.
+std::string smallestObject (Shape shape)
+{
+    SxPropertySet item;
+    item.setString ("className",
+                    shape == Shape::streamBubbles ? "ChalkboardBubbleItem" : "ChalkboardImageItem");
+    item.setString ("textEditorString", "Hi");
+    return singleLine (item);
+}
+
+// The most pairs the container's reader lets through in a stream of bytes: a project's body is a
+// layer stack, a saved preset's a board.
+size_t mostStreamPairs (Container container, size_t bytes)
+{
+    return container == Container::project ? sx::mostStoredStackPairs (bytes)
+                                           : sx::mostStoredListKeys (bytes);
+}
+
+// The hostile pairs of a stream shape, filling the stream to about bytes: as small as they go, or
+// as many as the reader lets through for a stream of that size, each as small as it goes but the
+// first, padded to that size.
+StoredFile streamFile (Shape shape, Container container, size_t bytes)
+{
+    StreamBytes stream;
+    const auto mostPairs = static_cast<int64_t> (mostStreamPairs (container, bytes));
+    // (A board of objects holds one fixed pair, its count of objects.)
+    addFixedPairs (stream, shape, container, mostPairs - 1);
+    const auto fixedPairs = stream.pairs;
+    const auto listHead = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict>");
+    const auto object = smallestObject (shape);
+    // Pair i: its key and its value.
+    const auto pairOf = [&] (int64_t i) -> std::pair<std::string, std::string>
+    {
+        switch (shape)
+        {
+        case Shape::streamBoards:
+            return {"EffectDictionary" + std::to_string (i + 2),
+                    listHead + "<key>k</key><string></string></dict></plist>"};
+        case Shape::streamBubbles:
+        case Shape::streamPhotoObjects:
+            return {"FunItemPreset_" + std::to_string (i), object};
+        case Shape::streamSameKey:
+            return {"k", "v"};
+        default:
+            return {"k" + std::to_string (i), "v"};
+        }
+    };
+    if (shape == Shape::streamKeys)
+    {
+        while (stream.size() < bytes)
+        {
+            const auto [key, value] = pairOf (stream.pairs - fixedPairs);
+            stream.add (key, value);
+        }
+        return {stream.container(), stream.pairs - fixedPairs};
+    }
+    const auto pairs = mostPairs - fixedPairs;
+    size_t unpadded = stream.size();
+    for (int64_t i = 0; i < pairs; ++i)
+    {
+        const auto [key, value] = pairOf (i);
+        unpadded += key.size() + value.size() + 2;
+    }
+    // The padding goes where a reader takes it as text: the value, the list's one value, or a value
+    // of its own in an object's list.
+    const bool objects = shape == Shape::streamBubbles || shape == Shape::streamPhotoObjects;
+    const std::string padKey = "<key>p</key><string></string>";
+    const auto padding = bytes > unpadded + padKey.size() ? bytes - unpadded - padKey.size() : 0;
+    for (int64_t i = 0; i < pairs; ++i)
+    {
+        auto [key, value] = pairOf (i);
+        if (i == 0 && objects)
+            value.insert (value.rfind ("</dict>"),
+                          "<key>p</key><string>" + std::string (padding, '.') + "</string>");
+        else if (i == 0 && shape == Shape::streamBoards)
+            value.insert (value.find ("</string>"), padding + padKey.size(), '.');
+        else if (i == 0)
+            value += std::string (padding + padKey.size(), '.');
+        stream.add (key, value);
+    }
+    return {stream.container(), pairs};
+}
+
 StoredFile fileBytes (Shape shape, Container container, size_t bytes)
 {
-    if (shape == Shape::streamKeys && container == Container::preset)
+    if (shape == Shape::streamKeys || shape == Shape::streamKeysAtBound || shape == Shape::streamSameKey ||
+        shape == Shape::streamBoards || shape == Shape::streamBubbles || shape == Shape::streamPhotoObjects)
+        return streamFile (shape, container, bytes);
+    if (shape == Shape::realBoard && container == Container::savedPreset)
     {
-        // A preset as the program saves one: the board's keys in the container's stream.
-        const auto keys = boardText (shape, bytes);
-        SxPropertySet board;
-        addKeys (board, shape, keys.units, 0);
+        StoredFile file;
+        const auto board = realBoard (bytes, file.units);
         juce::MemoryOutputStream out;
         sx::writePresetContainer (out, board, {});
-        return {out.getMemoryBlock(), keys.units};
+        file.bytes = out.getMemoryBlock();
+        return file;
     }
-    const bool inBody = shape == Shape::collidingKeys || shape == Shape::streamKeys;
+    const bool inBody = shape == Shape::collidingKeys;
     const auto board = boardText (shape, bytes);
     if (container == Container::preset)
         return {juce::MemoryBlock (board.text.data(), board.text.size()), board.units};
 
     SxPropertySet body;
     if (inBody)
-        addKeys (body, shape, board.units, collidingBits (bytes));
+        addCollidingKeys (body, board.units, collidingBits (bytes));
     body.setInt ("LayerCount", 1);
     body.setString ("ClassName1", "ChalkboardEffect");
     body.setString ("EffectDictionary1",
@@ -330,7 +497,8 @@ bool openBoard (const juce::MemoryBlock& bytes, Container container, ChalkboardE
         return true;
     }
     const auto contents = sx::readPresetData (bytes.getData(), bytes.getSize());
-    if (contents.layout == sx::PresetLayout::empty || contents.layout == sx::PresetLayout::textLines)
+    if (contents.problem.isNotEmpty() || contents.layout == sx::PresetLayout::empty ||
+        contents.layout == sx::PresetLayout::textLines)
         return false;
     effect.loadSettings (contents.settings, {});
     return true;
@@ -388,6 +556,7 @@ void sizes (benchmark::internal::Benchmark* b, std::initializer_list<int64_t> me
 // keys, the boards that held the window for seconds).
 SX_STORED_LIST_BENCHMARK (realBoard, project, 10, 100);
 SX_STORED_LIST_BENCHMARK (realBoard, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (realBoard, savedPreset, 10, 100);
 SX_STORED_LIST_BENCHMARK (uniqueKeys, project, 10, 60, 100, 111);
 SX_STORED_LIST_BENCHMARK (uniqueKeys, preset, 10, 60, 100, 111);
 SX_STORED_LIST_BENCHMARK (collidingKeys, project, 10, 100);
@@ -409,5 +578,12 @@ SX_STORED_LIST_BENCHMARK (textBubbles, preset, 10, 100);
 SX_STORED_LIST_BENCHMARK (photoObjects, project, 10, 100);
 SX_STORED_LIST_BENCHMARK (photoObjects, preset, 10, 100);
 SX_STORED_LIST_BENCHMARK (streamKeys, project, 10, 100);
-SX_STORED_LIST_BENCHMARK (streamKeys, preset, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamKeys, savedPreset, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamKeysAtBound, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamKeysAtBound, savedPreset, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamSameKey, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamSameKey, savedPreset, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamBoards, project, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamBubbles, savedPreset, 10, 100);
+SX_STORED_LIST_BENCHMARK (streamPhotoObjects, savedPreset, 10, 100);
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericApplication.h"
+#include "imaging/PropertyStreamRead.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
@@ -41,8 +42,14 @@ std::optional<SxPropertySet> readAdjustmentData (const juce::File& file)
         return settings;
     if (bytes.getSize() < 4 || std::memcmp (bytes.getData(), kAdjustmentDataMagic, 4) != 0)
         return std::nullopt;
-    juce::MemoryInputStream body (static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4, false);
-    settings.readFromStream (body);
+    // The record holds the look as it was applied: the board's settings, or in layered mode the
+    // whole stack, whose bound is the larger. Far more pairs than that for its size are no record
+    // of ours.
+    const auto size = bytes.getSize() - 4;
+    juce::MemoryInputStream body (static_cast<const char*> (bytes.getData()) + 4, size, false);
+    if (sx::readPropertyStream (settings, body, sx::mostStoredStackPairs (size)) ==
+        sx::PropertyStreamRead::tooManyPairs)
+        return std::nullopt;
     return settings;
 }
 

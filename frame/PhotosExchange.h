@@ -26,8 +26,9 @@ juce::String unquoted (const juce::String& path);
 bool isContainerPath (const juce::String& path);
 
 // The settings in an adjustment-data file: an empty set for an empty file (an edit never applied
-// before), the body of a "VER2" file; nothing for a missing, oversized or foreign file, or one
-// that is not a regular file (a FIFO, a device).
+// before), the body of a "VER2" file; nothing for a missing, oversized or foreign file, one that
+// is not a regular file (a FIFO, a device), or one whose body announces far more settings than a
+// look holds, a layer stack's included (see sx::mostStoredStackPairs).
 std::optional<SxPropertySet> readAdjustmentData (const juce::File& file);
 
 // Writes "VER2" and the settings through a temporary file renamed over the old one (folders made

@@ -429,7 +429,7 @@ void GenericAppComponent::loadLayeredPreset()
         hideStatusSpinner();
         return;
     }
-    auto contents = sx::readPresetFile (pendingPresetFile);
+    auto contents = sx::readPresetFile (pendingPresetFile, sx::PresetBody::stack);
     if (contents.problem.isNotEmpty())
     {
         tellUnreadablePreset (contents.problem);
@@ -537,7 +537,7 @@ void GenericAppComponent::loadPreset()
     if (usesPresetCategories())
         if (auto* browser = dynamic_cast<PresetManagerCategory*> (presetBrowser))
             browser->selectCategoryByName (effect);
-    auto contents = sx::readPresetData (bytes.getData(), bytes.getSize());
+    auto contents = sx::readPresetData (bytes.getData(), bytes.getSize(), sx::PresetBody::stack);
     if (contents.settings.getAllProperties().size() == 0 || !applyStackPreset (contents.settings, randomizesLayerPresets()))
         return;
     showChangedStack();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }();
     (void) registered;
 
-    auto contents = sx::readPresetData (data, size);
+    auto contents = sx::readPresetData (data, size, sx::PresetBody::stack);
     if (LayerManager::layerPresetProblem (contents.settings).isEmpty())
     {
         LayerManager stack;

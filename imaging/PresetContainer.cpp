@@ -48,8 +48,9 @@ juce::Image decodeThumbnail (const void* data, size_t size, bool onlyJpeg)
     return image;
 }
 
-// Follows a preset's name in a message.
+// Follow a preset's name in a message.
 const char* const kUnreadablePreset = "cannot be read";
+const char* const kOverfullPreset = "is damaged: it lists more settings than any preset holds";
 
 struct ReleaseImage
 {
@@ -57,13 +58,24 @@ struct ReleaseImage
 };
 using HeldImage = std::unique_ptr<SxImageRgbaBytes, ReleaseImage>;
 
-// False when the body ends before its pairs are whole.
-bool readBody (const void* data, size_t begin, size_t end, SxPropertySet& into)
+// The body between begin and end, unless it announces more pairs than the program writes in a
+// body of its kind and size.
+PropertyStreamRead readBody (const void* data, size_t begin, size_t end, PresetBody kind,
+                             PresetContents& contents)
 {
     if (end <= begin)
-        return false;
+        return PropertyStreamRead::endsEarly;
     juce::MemoryInputStream body (static_cast<const char*> (data) + begin, end - begin, false);
-    return readPropertyStream (into, body);
+    const auto bytes = end - begin;
+    const auto mostPairs =
+        kind == PresetBody::board ? mostStoredListKeys (bytes) : mostStoredStackPairs (bytes);
+    const auto read = readPropertyStream (contents.settings, body, mostPairs);
+    if (read == PropertyStreamRead::tooManyPairs)
+    {
+        contents.tooManyPairs = true;
+        contents.problem = kOverfullPreset;
+    }
+    return read;
 }
 } // namespace
 
@@ -178,7 +190,7 @@ juce::Image readContainerThumbnail (const void* data, size_t size)
                             static_cast<size_t> (range->getLength()), true);
 }
 
-PresetContents readPresetData (const void* data, size_t size)
+PresetContents readPresetData (const void* data, size_t size, PresetBody body)
 {
     PresetContents contents;
     if (data == nullptr || size == 0)
@@ -198,10 +210,10 @@ PresetContents readPresetData (const void* data, size_t size)
                 const auto fileSize = static_cast<juce::int64> (size);
                 const juce::int64 claimedEnd =
                     juce::int64 (header->thumbnailOffset) + header->thumbnailLength;
-                const bool whole =
-                    readBody (data, kContainerHeaderBytes, static_cast<size_t> (header->bodyEnd (fileSize)),
-                              contents.settings);
-                contents.endsEarly = !whole || header->thumbnailOffset > fileSize ||
+                const auto read = readBody (data, kContainerHeaderBytes,
+                                            static_cast<size_t> (header->bodyEnd (fileSize)), body, contents);
+                contents.endsEarly = read == PropertyStreamRead::endsEarly ||
+                                     header->thumbnailOffset > fileSize ||
                                      (header->thumbnailLength > 0 && claimedEnd > fileSize);
             }
             return contents;
@@ -209,7 +221,7 @@ PresetContents readPresetData (const void* data, size_t size)
         if (magic == kShortContainerMagic)
         {
             contents.layout = PresetLayout::shortContainer;
-            contents.endsEarly = !readBody (data, 4, size, contents.settings);
+            contents.endsEarly = readBody (data, 4, size, body, contents) == PropertyStreamRead::endsEarly;
             return contents;
         }
     }
@@ -246,7 +258,7 @@ PresetContents readPresetData (const void* data, size_t size)
     return contents;
 }
 
-PresetContents readPresetFile (const juce::File& file)
+PresetContents readPresetFile (const juce::File& file, PresetBody body)
 {
     juce::MemoryBlock bytes;
     if (const auto status = readRegularFile (file, kMaxPresetBytes, bytes); status != FileReadStatus::ok)
@@ -255,6 +267,6 @@ PresetContents readPresetFile (const juce::File& file)
         contents.problem = describeFileReadStatus (status);
         return contents;
     }
-    return readPresetData (bytes.getData(), bytes.getSize());
+    return readPresetData (bytes.getData(), bytes.getSize(), body);
 }
 } // namespace sx

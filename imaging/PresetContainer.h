@@ -73,6 +73,15 @@ juce::Image readContainerThumbnail (const void* data, size_t size);
 // over kMaxThumbnailFileBytes, or does not decode within kMaxThumbnailSide.
 juce::Image readThumbnailFile (const juce::File& file);
 
+// What a container's body holds, which sets how many pairs its reader lets through for its size
+// (see PropertyStreamRead.h): a board's settings (an effect preset, as the effect takes it) or a
+// layer stack (a project, a preset of the stack, a layer preset).
+enum class PresetBody
+{
+    board,
+    stack
+};
+
 enum class PresetLayout
 {
     empty,          // nothing in the file (or it cannot be read)
@@ -91,14 +100,18 @@ struct PresetContents
     juce::String problem;
     // A container that ends before its header, its body or its thumbnail is whole (cut short).
     bool endsEarly = false;
+    // A container whose body announces more pairs than any body of its kind the program writes
+    // holds for its size: none is read, and problem says the file is damaged.
+    bool tooManyPairs = false;
 };
 
 // Reads a preset held in memory (a file's bytes or a resource-pack item) in the first layout that
-// fits. A body that ends early gives the pairs read so far (and endsEarly). Bytes that are no UTF-8
-// text, or XML that does not parse within the limits, are "empty" with the problem
-// "cannot be read".
-PresetContents readPresetData (const void* data, size_t size);
+// fits. A body that ends early gives the pairs read so far (and endsEarly); one that announces far
+// more pairs than its bytes hold in any body of its kind the program writes gives none
+// (tooManyPairs). Bytes that are no UTF-8 text, or XML that does not parse within the limits, are
+// "empty" with the problem "cannot be read".
+PresetContents readPresetData (const void* data, size_t size, PresetBody body = PresetBody::board);
 // The same for a file, read only when it is a regular file of at most kMaxPresetBytes; a file
 // that cannot be read is "empty" with its problem.
-PresetContents readPresetFile (const juce::File& file);
+PresetContents readPresetFile (const juce::File& file, PresetBody body = PresetBody::board);
 } // namespace sx

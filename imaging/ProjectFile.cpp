@@ -124,10 +124,16 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     if (magic != kContainerMagic && magic != kShortContainerMagic)
         return readLegacy (bytes, size, error, fileName);
 
-    auto contents = readPresetData (data, size);
+    auto contents = readPresetData (data, size, PresetBody::stack);
     if (contents.layout != PresetLayout::container && contents.layout != PresetLayout::shortContainer)
     {
         error = unreadable;
+        return {};
+    }
+    // A body of far more settings than a project holds was refused before its settings were read.
+    if (contents.tooManyPairs)
+    {
+        error = damagedProject (fileName, "it lists more settings than any project holds");
         return {};
     }
     // What a cut file still holds (part of the photo, some of the settings) is not the project.

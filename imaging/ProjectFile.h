@@ -5,11 +5,11 @@
 // container that user presets use ("VER3": body, then a 400 x 400 JPEG of the result).
 //
 // Reading takes the whole file first and checks it before anything of the open document is
-// touched: a file that is cut short, damaged (its photo or its layers' stored settings), or holds
-// no photo is refused with a sentence for the user. Three layouts are read: "VER3", the older "VER2" (no thumbnail) and the oldest layout (an
-// int32, an XML property list ending in a NUL byte, then the photo as an "IMAG" chunk), which
-// carries no resolution. Writing goes through a temporary file that replaces the old project only
-// once complete.
+// touched: a file that is cut short, damaged (its photo or its layers' stored settings, or far more
+// settings than a project holds), or holds no photo is refused with a sentence for the user. Three layouts
+// are read: "VER3", the older "VER2" (no thumbnail) and the oldest layout (an int32, an XML property list
+// ending in a NUL byte, then the photo as an "IMAG" chunk), which carries no resolution. Writing goes through
+// a temporary file that replaces the old project only once complete.
 #include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxPropertySet.h"

@@ -523,12 +523,22 @@ void SxPropertySet::readFromStream (juce::InputStream& source)
     sx::readPropertyStream (*this, source);
 }
 
-bool sx::readPropertyStream (SxPropertySet& into, juce::InputStream& source)
+size_t sx::mostStoredStackPairs (size_t streamBytes)
+{
+    return storedStackFixedPairs + streamBytes / storedStackBytesPerPair;
+}
+
+sx::PropertyStreamRead sx::readPropertyStream (SxPropertySet& into, juce::InputStream& source,
+                                               size_t mostPairs)
 {
     SxBufferedInputStream in (source, kStreamBufferBytes);
     char countBytes[4];
     bool whole = in.read (countBytes, 4) == 4;
     const int count = whole ? static_cast<int> (juce::ByteOrder::littleEndianInt (countBytes)) : 0;
+    // A count no writer of the program reaches is refused before any pair is read: each pair
+    // read costs a few allocations and a look-up, which millions of tiny pairs add up to seconds.
+    if (count > 0 && static_cast<size_t> (count) > mostPairs)
+        return PropertyStreamRead::tooManyPairs;
     // Collected first, then merged at once (the framework's set() walks every key for each pair).
     juce::StringArray keys, texts;
     // Every pair read consumes at least one byte, so the loop ends with the data whatever the count.
@@ -553,5 +563,5 @@ bool sx::readPropertyStream (SxPropertySet& into, juce::InputStream& source)
     // sees the new ones by the count.
     const juce::ScopedLock lock (into.getLock());
     sx::appendPairs (into.getAllProperties(), std::move (keys), std::move (texts));
-    return whole;
+    return whole ? PropertyStreamRead::whole : PropertyStreamRead::endsEarly;
 }

@@ -5,6 +5,7 @@
 #include "AppLaunchFixture.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
+#include "imaging/PropertyPairs.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "support/PhotoFixtures.h"
 
@@ -223,7 +224,7 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
     EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
 }
 
-TEST_F (HostileLoaders, AProjectCutShortOrChangedOrWithAnUnreadableBoardIsRefusedAndTheOpenPhotoStays)
+TEST_F (HostileLoaders, AProjectCutShortChangedCrowdedOrWithAnUnreadableBoardIsRefusedAndTheOpenPhotoStays)
 {
     // A project as the program writes it, cut in the middle of its photo record, and the same
     // project whole with one character of its photo's text changed to another of the alphabet.
@@ -255,6 +256,19 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedOrWithAnUnreadableBoardIsRefuse
     const auto brokenBoard = folder.child ("Broken Board.jhp");
     ASSERT_TRUE (sx::project::writeProjectFile (brokenBoard, stack, board, 300.0f, 300.0f, &board, error)) << error;
     const auto brokenBoardSize = brokenBoard.getSize();
+    // A whole project of 100000 settings of its own, more than any project holds.
+    SxPropertySet crowdedBody;
+    juce::StringArray keys, values;
+    for (int i = 0; i < 100000; ++i)
+    {
+        keys.add ("k" + juce::String (i));
+        values.add ("v");
+    }
+    sx::appendPairs (crowdedBody.getAllProperties(), std::move (keys), std::move (values));
+    const auto crowded = folder.child ("Crowded Board.jhp");
+    ASSERT_TRUE (sx::project::writeProjectFile (crowded, crowdedBody, board, 300.0f, 300.0f, &board, error))
+        << error;
+    const auto crowdedSize = crowded.getSize();
 
     const auto photo = writePhoto ("photo.png", juce::Colours::orange);
     const auto log = folder.child ("stderr.txt");
@@ -265,8 +279,12 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedOrWithAnUnreadableBoardIsRefuse
          {std::pair{cut, "Cannot Open Project: The project \"Cut Board.jhp\" is damaged: it ends early."},
           std::pair{changed, "Cannot Open Project: The project \"Changed Board.jhp\" is damaged: its photo "
                              "cannot be read."},
-          std::pair{brokenBoard, "Cannot Open Project: The project \"Broken Board.jhp\" is damaged: its board "
-                                 "cannot be read."}})
+          std::pair{brokenBoard,
+                    "Cannot Open Project: The project \"Broken Board.jhp\" is damaged: its board "
+                    "cannot be read."},
+          std::pair{crowded,
+                    "Cannot Open Project: The project \"Crowded Board.jhp\" is damaged: it lists more "
+                    "settings than any project holds."}})
     {
         Launch later ({app, file.getFullPathName().toStdString()});
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
@@ -281,4 +299,5 @@ TEST_F (HostileLoaders, AProjectCutShortOrChangedOrWithAnUnreadableBoardIsRefuse
     EXPECT_EQ (cut.getSize(), static_cast<juce::int64> (bytes.getSize() / 2));
     EXPECT_EQ (changed.getSize(), static_cast<juce::int64> (bytes.getSize()));
     EXPECT_EQ (brokenBoard.getSize(), brokenBoardSize);
+    EXPECT_EQ (crowded.getSize(), crowdedSize);
 }

@@ -1,6 +1,12 @@
 // The file side of the Photos exchange: which paths are the extension's, the adjustment-data file
 // read and written, and the format a photo is written back in.
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SyntheticPack.h"
 #include "frame/PhotosExchange.h"
+#include "helpers/BoardStack.h"
+#include "helpers/NoisePhoto.h"
+#include "imaging/PropertyPairs.h"
+#include "imaging/PropertyStreamRead.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +79,18 @@ TEST (PhotosExchange, AdjustmentDataRoundTripsAndForeignFilesAreRefused)
         out.writeByte (0);
     }
     EXPECT_FALSE (sx::photos::readAdjustmentData (foreign).has_value());
+    // Far more settings than the program writes in a record of that size: 100000 in a megabyte.
+    {
+        juce::StringArray keys, values;
+        for (int i = 0; i < 100000; ++i)
+        {
+            keys.add ("k" + juce::String (i));
+            values.add ("v");
+        }
+        sx::appendPairs (other.getAllProperties(), std::move (keys), std::move (values));
+        ASSERT_TRUE (sx::photos::writeAdjustmentData (foreign, other, error)) << error;
+    }
+    EXPECT_FALSE (sx::photos::readAdjustmentData (foreign).has_value());
 
     // A FIFO blocked the read, a link to /dev/zero read without end.
     const auto pipe = folder.child ("pipe.photosData");
@@ -81,6 +99,29 @@ TEST (PhotosExchange, AdjustmentDataRoundTripsAndForeignFilesAreRefused)
     ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
     EXPECT_FALSE (sx::photos::readAdjustmentData (pipe).has_value());
     EXPECT_FALSE (sx::photos::readAdjustmentData (zero).has_value());
+}
+
+// In layered mode the record holds the whole stack: one of more layers than a board's settings
+// hold pairs for its size reads back whole.
+TEST (PhotosExchange, ALayeredLooksRecordReadsWhole)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    sxtest::TempFolder folder;
+    const auto pack = SyntheticPack::standard();
+    const auto photo = sxtest::noisePhoto (64, 48, 1);
+    auto stack = sxtest::stackOverPhoto (photo.get());
+    for (int i = 0; i < 400; ++i)
+        stack->appendLayer (new ChalkboardEffect());
+    SxPropertySet look;
+    stack->saveToPropertySet (look, {});
+    const auto file = folder.child ("Layered.photosData");
+    juce::String error;
+    ASSERT_TRUE (sx::photos::writeAdjustmentData (file, look, error)) << error;
+    ASSERT_GT (static_cast<size_t> (look.getAllProperties().size()),
+               sx::mostStoredListKeys (static_cast<size_t> (file.getSize())));
+    auto back = sx::photos::readAdjustmentData (file);
+    ASSERT_TRUE (back.has_value());
+    EXPECT_EQ (back->getAllProperties(), look.getAllProperties());
 }
 
 TEST (PhotosExchange, PhotosAreWrittenBackInTheFormatTheirNameSays)

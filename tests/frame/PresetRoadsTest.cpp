@@ -3,6 +3,7 @@
 // random look with its undo step.
 #include "FrameFixture.h"
 #include "imaging/PresetContainer.h"
+#include "imaging/PropertyPairs.h"
 #include "panels/PresetManager.h"
 #include "support/FileSizeLimit.h"
 
@@ -267,22 +268,38 @@ TEST_F (PresetRoads, ADiskThatFillsUpPartWayKeepsTheOldPresetAndSaysWhy)
     }
 }
 
-TEST_F (PresetRoads, APresetThatIsNoRegularFileIsReportedAndChangesNothing)
+TEST_F (PresetRoads, APresetThatIsNoRegularFileOrListsFarTooManySettingsIsReportedAndChangesNothing)
 {
     const auto pipe = presets.getChildFile ("Pipe.pre");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     const auto zero = presets.getChildFile ("Zero.pre");
     ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    // A saved preset of 100000 settings in a megabyte, its opacity among them.
+    const auto crowded = presets.getChildFile ("Crowded.pre");
+    {
+        auto settings = opacitySettings (0.25f);
+        juce::StringArray keys, values;
+        for (int i = 0; i < 100000; ++i)
+        {
+            keys.add ("k" + juce::String (i));
+            values.add ("v");
+        }
+        sx::appendPairs (settings.getAllProperties(), std::move (keys), std::move (values));
+        juce::FileOutputStream out (crowded);
+        ASSERT_TRUE (sx::writePresetContainer (out, settings, {}));
+    }
     effect->loadSettings (opacitySettings (0.5f), {});
-    for (const auto& file : {pipe, zero})
+    for (const auto& [file, problem] :
+         {std::pair{pipe, "is not a regular file"}, std::pair{zero, "is not a regular file"},
+          std::pair{crowded, "is damaged: it lists more settings than any preset holds"}})
     {
         SCOPED_TRACE (file.getFileName());
         probe().alerts.clear();
         const int undoBefore = main->getUndoRing().getCurrentIndex();
         main->presetSelected (file.getFullPathName());
         ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy() && probe().alerts.size() > 0; }));
-        EXPECT_EQ (probe().alerts[0], "Cannot Apply Preset: The preset \"" + file.getFileName() +
-                                          "\" is not a regular file. Nothing was changed.");
+        EXPECT_EQ (probe().alerts[0], "Cannot Apply Preset: The preset \"" + file.getFileName() + "\" " +
+                                          problem + ". Nothing was changed.");
         EXPECT_FLOAT_EQ (effect->getOpacity(), 0.5f);
         EXPECT_EQ (main->getUndoRing().getCurrentIndex(), undoBefore);
     }

@@ -36,8 +36,10 @@ inline std::unique_ptr<LayerManager> stackOverPhoto (SxImageRgbaBytes* photo)
     return stack;
 }
 
-// The body written as a preset container into file (replacing it) and read back as a preset.
-inline sx::PresetContents writtenAndReadAsPreset (const juce::File& file, const SxPropertySet& body)
+// The body written as a preset container into file (replacing it) and read back as a preset of
+// its kind.
+inline sx::PresetContents writtenAndReadAsPreset (const juce::File& file, const SxPropertySet& body,
+                                                  sx::PresetBody kind = sx::PresetBody::board)
 {
     file.deleteFile(); // the stream would write after what an earlier file left
     {
@@ -45,6 +47,6 @@ inline sx::PresetContents writtenAndReadAsPreset (const juce::File& file, const 
         if (!out.openedOk() || !sx::writePresetContainer (out, body, {}))
             return {};
     }
-    return sx::readPresetFile (file);
+    return sx::readPresetFile (file, kind);
 }
 } // namespace sxtest

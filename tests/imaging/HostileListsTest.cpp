@@ -1,13 +1,17 @@
 // Stored property lists of hostile shapes, as the board of a project (its settings nested as text)
 // and as a preset file: what no writer of the program produces (elements it never writes, far more
 // keys than a board of that size holds) is refused at once with the reader's damaged-file
-// message; the rest, the largest shapes the writer makes among them, reads whole. (How long each takes is
-// measured by bench/stored_lists.cpp, never here.)
+// message; the rest, the largest shapes the writer makes among them, reads whole. The same for the
+// key/value stream of a project's or a saved preset's container. (How long each takes is measured
+// by bench/stored_lists.cpp, never here.)
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
+#include "imaging/PropertyStreamRead.h"
 #include "imaging/SxPropertySet.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -52,8 +56,8 @@ std::string atTheBound (int extra)
     return text;
 }
 
-// A project holding the text as its board's settings, read from memory.
-std::optional<sx::project::ProjectDocument> readAsProject (const std::string& board, juce::String& error)
+// A project's body holding the text as its board's settings.
+SxPropertySet projectBody (const std::string& board)
 {
     SxPropertySet body;
     body.setInt ("LayerCount", 1);
@@ -62,9 +66,49 @@ std::optional<sx::project::ProjectDocument> readAsProject (const std::string& bo
     SxImageRgbaBytes photo (4, 3);
     photo.fill (sxPackColor (10, 20, 30, 255));
     sx::project::writeDocumentKeys (body, photo, 72.0f, 72.0f);
+    return body;
+}
+
+juce::MemoryBlock containerOf (const SxPropertySet& body)
+{
     juce::MemoryOutputStream out;
     sx::writePresetContainer (out, body, {});
-    return sx::project::readProjectData (out.getData(), out.getDataSize(), error);
+    return out.getMemoryBlock();
+}
+
+// A project holding the text as its board's settings, read from memory.
+std::optional<sx::project::ProjectDocument> readAsProject (const std::string& board, juce::String& error)
+{
+    const auto file = containerOf (projectBody (board));
+    return sx::project::readProjectData (file.getData(), file.getSize(), error);
+}
+
+// A project's body with keys of its own added until it holds, with extra more, 400 pairs more than
+// a kind of stream's fixed part and as many as a stream of its size lets through for that kind, the
+// value of the first added key padded to that size.
+SxPropertySet bodyAtTheBound (size_t fixedPairs, size_t bytesPerPair, int extra)
+{
+    auto body = projectBody (listOf (pair ("k", "v")));
+    const auto pairs = fixedPairs + 400;
+    const auto first = "k" + juce::String (body.getAllProperties().size());
+    juce::StringArray keys, values;
+    for (auto i = static_cast<size_t> (body.getAllProperties().size());
+         i < pairs + static_cast<size_t> (extra); ++i)
+    {
+        keys.add ("k" + juce::String (static_cast<int> (i)));
+        values.add ("v");
+    }
+    sx::appendPairs (body.getAllProperties(), std::move (keys), std::move (values));
+    juce::MemoryOutputStream unpadded;
+    body.writeToStream (unpadded);
+    const auto bytes = (pairs - fixedPairs) * bytesPerPair;
+    EXPECT_LT (unpadded.getDataSize(), bytes);
+    body.setString (
+        first, "v" + juce::String::repeatedString (".", static_cast<int> (bytes - unpadded.getDataSize())));
+    juce::MemoryOutputStream padded;
+    body.writeToStream (padded);
+    EXPECT_EQ (padded.getDataSize(), bytes);
+    return body;
 }
 } // namespace
 
@@ -181,5 +225,94 @@ TEST (HostileLists, WhatNoWriterMakesIsRefusedAtOnceAndTheRestReadsWhole)
             EXPECT_TRUE (preset.settings.getValue (c.probeKey) ==
                          juce::String::fromUTF8 (c.probeValue.data(), static_cast<int> (c.probeValue.size())));
         }
+    }
+}
+
+// A project's body is a layer stack, and so is a preset of the stack or a layer preset; an effect
+// preset holds a board's settings, whose bound is its list's (far fewer pairs for its size).
+TEST (HostileLists, StreamsOfMoreSettingsThanAnyWriterMakesAreRefusedAtOnceAndTheRestReadWhole)
+{
+    // 100000 keys in a megabyte, and a count that claims two thousand million pairs over a few.
+    auto manyKeys = projectBody (listOf (pair ("k", "v")));
+    {
+        juce::StringArray keys, values;
+        for (int i = 0; i < 100000; ++i)
+        {
+            keys.add ("unique" + juce::String (i));
+            values.add ("v");
+        }
+        sx::appendPairs (manyKeys.getAllProperties(), std::move (keys), std::move (values));
+    }
+    auto claimed = containerOf (projectBody (listOf (pair ("k", "v"))));
+    const auto count = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (0x7fffffff));
+    std::memcpy (static_cast<char*> (claimed.getData()) + sx::kContainerHeaderBytes, &count, 4);
+    const auto stackBound = [] (int extra)
+    { return containerOf (bodyAtTheBound (sx::storedStackFixedPairs, sx::storedStackBytesPerPair, extra)); };
+    const auto boardBound = [] (int extra)
+    { return containerOf (bodyAtTheBound (sx::storedListFixedKeys, sx::storedListBytesPerKey, extra)); };
+
+    const struct
+    {
+        const char* shape;
+        juce::MemoryBlock file;
+        bool asStack, asBoard; // read (or refused) as a project and a stack's preset, as a board's preset
+    } cases[] = {
+        {"100000 keys of their own", containerOf (manyKeys), false, false},
+        {"a count of 2^31 - 1 over seven pairs", claimed, false, false},
+        {"as many pairs as a stack's stream of its size holds", stackBound (0), true, false},
+        {"one pair more", stackBound (1), false, false},
+        {"as many pairs as a board's stream of its size holds", boardBound (0), true, true},
+        {"one pair more than that", boardBound (1), true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shape);
+        int pairs = 0;
+        {
+            SxPropertySet all;
+            juce::MemoryInputStream body (static_cast<const char*> (c.file.getData()) +
+                                              sx::kContainerHeaderBytes,
+                                          c.file.getSize() - sx::kContainerHeaderBytes, false);
+            all.readFromStream (body);
+            pairs = all.getAllProperties().size();
+        }
+        juce::String error;
+        auto project = sx::project::readProjectData (c.file.getData(), c.file.getSize(), error);
+        if (c.asStack)
+        {
+            ASSERT_TRUE (project.has_value()) << error;
+            EXPECT_EQ (project->body.getAllProperties().size(), pairs - 1); // less the photo
+        }
+        else
+        {
+            EXPECT_FALSE (project.has_value());
+            EXPECT_EQ (error.toStdString(),
+                       "The project is damaged: it lists more settings than any project holds.");
+        }
+
+        // The same body as a preset of each kind, in the container and in the short container.
+        juce::MemoryOutputStream shortForm;
+        shortForm.writeInt (sx::kShortContainerMagic);
+        shortForm.write (static_cast<const char*> (c.file.getData()) + sx::kContainerHeaderBytes,
+                         c.file.getSize() - sx::kContainerHeaderBytes);
+        for (const auto& [form, bytes] :
+             {std::pair{"container", c.file}, std::pair{"short container", shortForm.getMemoryBlock()}})
+            for (const auto kind : {sx::PresetBody::stack, sx::PresetBody::board})
+            {
+                SCOPED_TRACE (juce::String (form) + (kind == sx::PresetBody::stack ? ", stack" : ", board"));
+                auto preset = sx::readPresetData (bytes.getData(), bytes.getSize(), kind);
+                if (kind == sx::PresetBody::stack ? c.asStack : c.asBoard)
+                {
+                    EXPECT_TRUE (preset.problem.isEmpty()) << preset.problem;
+                    EXPECT_FALSE (preset.endsEarly);
+                    EXPECT_EQ (preset.settings.getAllProperties().size(), pairs);
+                }
+                else
+                {
+                    EXPECT_EQ (preset.problem.toStdString(),
+                               "is damaged: it lists more settings than any preset holds");
+                    EXPECT_EQ (preset.settings.getAllProperties().size(), 0);
+                }
+            }
     }
 }

@@ -105,7 +105,8 @@ TEST (PresetContainer, DamagedFilesReadWhatTheyHoldAndNothingMore)
         {"header cut short", juce::MemoryBlock ("VER3\x10\x00", 6), 0, true},
         {"thumbnail offset past the end", withHeader (sx::kContainerMagic, 1 << 30, 10, ""), 0, true},
         {"negative thumbnail length", withHeader (sx::kContainerMagic, 12, -5, ""), 0, true},
-        {"huge pair count", hugeCount.getMemoryBlock(), 1, true},
+        // (Refused before its pairs are read, as listing more than any preset holds.)
+        {"huge pair count", hugeCount.getMemoryBlock(), 0, false},
         {"thumbnail cut short", cutThumbnail, 2, true},
     };
     for (const auto& c : cases)

@@ -659,6 +659,7 @@ TEST (SxPropertySetStream, LayoutAndRoundTrip)
 
 TEST (SxPropertySetStream, ReaderStopsQuietlyOnShortOrOddInput)
 {
+    using Read = sx::PropertyStreamRead;
     const std::vector<std::pair<std::string, std::string>> five = {
         {"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}};
     struct Case
@@ -667,7 +668,8 @@ TEST (SxPropertySetStream, ReaderStopsQuietlyOnShortOrOddInput)
         juce::MemoryBlock bytes;
         juce::StringArray keys;
         juce::StringArray values;
-        bool whole; // every pair the count announces is there, terminators included
+        Read read;
+        size_t mostPairs = std::numeric_limits<size_t>::max();
     };
     auto truncated = streamBytes (5, {five[0], five[1]});
     auto cutValue = streamBytes (1, {{"k", "value"}});
@@ -677,22 +679,41 @@ TEST (SxPropertySetStream, ReaderStopsQuietlyOnShortOrOddInput)
     auto cutTerminator = streamBytes (1, {{"k", "v"}});
     cutTerminator.setSize (cutTerminator.getSize() - 1);
     const Case cases[] = {
-        {"negative count", streamBytes (-1, five), {}, {}, true},
-        {"zero count", streamBytes (0, five), {}, {}, true},
-        {"two of five pairs", truncated, {"a", "b"}, {"1", "2"}, false},
-        {"huge count", streamBytes (0x7fffffff, {five[0]}), {"a"}, {"1"}, false},
-        {"empty key skipped", streamBytes (3, {{"", "x"}, {"b", "2"}, {"b", "3"}}), {"b"}, {"3"}, true},
-        {"value cut by the end", cutValue, {"k"}, {"val"}, false},
-        {"value missing after its key", noValue, {"k"}, {""}, false},
-        {"last terminator missing", cutTerminator, {"k"}, {"v"}, false},
-        {"fewer than four bytes", juce::MemoryBlock ("\x05\x00", 2), {}, {}, false},
-        {"all five", streamBytes (5, five), {"a", "b", "c", "d", "e"}, {"1", "2", "3", "4", "5"}, true},
+        {"negative count", streamBytes (-1, five), {}, {}, Read::whole},
+        {"zero count", streamBytes (0, five), {}, {}, Read::whole},
+        {"two of five pairs", truncated, {"a", "b"}, {"1", "2"}, Read::endsEarly},
+        {"huge count", streamBytes (0x7fffffff, {five[0]}), {"a"}, {"1"}, Read::endsEarly},
+        {"empty key skipped",
+         streamBytes (3, {{"", "x"}, {"b", "2"}, {"b", "3"}}),
+         {"b"},
+         {"3"},
+         Read::whole},
+        {"value cut by the end", cutValue, {"k"}, {"val"}, Read::endsEarly},
+        {"value missing after its key", noValue, {"k"}, {""}, Read::endsEarly},
+        {"last terminator missing", cutTerminator, {"k"}, {"v"}, Read::endsEarly},
+        {"fewer than four bytes", juce::MemoryBlock ("\x05\x00", 2), {}, {}, Read::endsEarly},
+        {"all five",
+         streamBytes (5, five),
+         {"a", "b", "c", "d", "e"},
+         {"1", "2", "3", "4", "5"},
+         Read::whole},
+        // A count past the most pairs a reader allows is refused before any pair is read, whatever
+        // the data holds; up to it the pairs read as ever.
+        {"five of at most five",
+         streamBytes (5, five),
+         {"a", "b", "c", "d", "e"},
+         {"1", "2", "3", "4", "5"},
+         Read::whole,
+         5},
+        {"five of at most four", streamBytes (5, five), {}, {}, Read::tooManyPairs, 4},
+        {"a huge count of at most four", streamBytes (0x7fffffff, {five[0]}), {}, {}, Read::tooManyPairs, 4},
+        {"a negative count of at most four", streamBytes (-1, five), {}, {}, Read::whole, 4},
     };
     for (const auto& c : cases)
     {
         SxPropertySet set;
         juce::MemoryInputStream in (c.bytes, false);
-        EXPECT_EQ (sx::readPropertyStream (set, in), c.whole) << c.name;
+        EXPECT_EQ (sx::readPropertyStream (set, in, c.mostPairs), c.read) << c.name;
         EXPECT_EQ (set.getAllProperties().getAllKeys(), c.keys) << c.name;
         EXPECT_EQ (set.getAllProperties().getAllValues(), c.values) << c.name;
     }

@@ -101,13 +101,14 @@ TEST (WrittenListTrees, EveryListTheProgramWritesReadsAsTheFrameworksTree)
     const auto project = folder.child ("board.jhp");
     juce::String error;
     ASSERT_TRUE (sx::project::writeProjectFile (project, stack, *photo, 72.0f, 72.0f, photo.get(), error)) << error;
-    compared += expectSameTreesInContainer (sx::readPresetFile (project), "project");
+    compared += expectSameTreesInContainer (sx::readPresetFile (project, sx::PresetBody::stack), "project");
 
     effect->setSelected (true);
     SxPropertySet layerPreset;
     manager->saveLayerPreset (layerPreset);
-    compared += expectSameTreesInContainer (sxtest::writtenAndReadAsPreset (folder.child ("board.prel"), layerPreset),
-                                            "layer preset");
+    compared += expectSameTreesInContainer (
+        sxtest::writtenAndReadAsPreset (folder.child ("board.prel"), layerPreset, sx::PresetBody::stack),
+        "layer preset");
 
     const auto builtIn = packedBuiltInPresetFiles();
     ASSERT_FALSE (builtIn.empty()) << "no resource pack";

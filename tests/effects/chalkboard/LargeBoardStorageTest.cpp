@@ -77,9 +77,9 @@ struct LargeBoardStorage : ::testing::Test
     // A stack like the one built above, without objects, to load into.
     std::unique_ptr<LayerManager> emptyStack() { return sxtest::stackOverPhoto (photo.get()); }
 
-    sx::PresetContents writtenAndReadAsPreset (const SxPropertySet& body)
+    sx::PresetContents writtenAndReadAsPreset (const SxPropertySet& body, sx::PresetBody kind)
     {
-        return sxtest::writtenAndReadAsPreset (folder.child ("board.preset"), body);
+        return sxtest::writtenAndReadAsPreset (folder.child ("board.preset"), body, kind);
     }
 
     void expectWholeBoard (ChalkboardEffect& loaded)
@@ -131,7 +131,7 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
         {"preset of the effect",
          [&]
          {
-             const auto contents = writtenAndReadAsPreset (settings);
+             const auto contents = writtenAndReadAsPreset (settings, sx::PresetBody::board);
              ASSERT_EQ (contents.layout, sx::PresetLayout::container);
              ChalkboardEffect loaded;
              loaded.setCallback (&photos);
@@ -141,7 +141,7 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
         {"preset of the stack",
          [&]
          {
-             const auto contents = writtenAndReadAsPreset (stackBody);
+             const auto contents = writtenAndReadAsPreset (stackBody, sx::PresetBody::stack);
              auto stack = emptyStack();
              ASSERT_TRUE (stack->loadFromPropertySet (contents.settings, &photos, {}, false));
              ASSERT_EQ (stack->getLayerCount(), 2);
@@ -155,7 +155,7 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
              effect->setSelected (true);
              SxPropertySet body;
              manager.saveLayerPreset (body);
-             const auto contents = writtenAndReadAsPreset (body);
+             const auto contents = writtenAndReadAsPreset (body, sx::PresetBody::stack);
              auto stack = emptyStack();
              ASSERT_TRUE (stack->addLayersFromPreset (contents.settings, &photos));
              ASSERT_EQ (stack->getLayerCount(), 2);
@@ -174,7 +174,8 @@ TEST_F (LargeBoardStorage, EveryFileOfALargeBoardReopensWithAllObjectsAndPicture
 // The densest board the writer makes: the smallest objects of every class (no pictures, no names
 // of files, every number 0, a bubble without text), more of them than a stored list's fixed keys,
 // so that only the board's size lets its keys through. Each object's entry is larger than the
-// bytes the readers allow a key, and the board reopens whole as a project and as a preset file.
+// bytes the readers allow a key, and the board reopens whole as a project, as a preset file and as
+// a saved preset.
 TEST (DensestBoardStorage, ABoardOfTheSmallestObjectsReopensWhole)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -240,4 +241,10 @@ TEST (DensestBoardStorage, ABoardOfTheSmallestObjectsReopensWhole)
     const auto preset = sx::readPresetData (text.toRawUTF8(), text.getNumBytesAsUTF8());
     ASSERT_EQ (preset.layout, sx::PresetLayout::propertyList) << preset.problem;
     EXPECT_EQ (reopened (preset.settings), static_cast<size_t> (objects));
+
+    // As the program saves an effect preset: the board's settings as the container's stream.
+    const auto saved = sxtest::writtenAndReadAsPreset (folder.child ("dense.pre"), settings);
+    ASSERT_EQ (saved.layout, sx::PresetLayout::container) << saved.problem;
+    EXPECT_TRUE (saved.problem.isEmpty()) << saved.problem;
+    EXPECT_EQ (reopened (saved.settings), static_cast<size_t> (objects));
 }
