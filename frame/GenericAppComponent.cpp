@@ -623,9 +623,15 @@ void GenericAppComponent::timerCallback (int timerId)
         reloadHandOffImage();
         break;
     case kTimerCanvasFocus:
-        if (document != nullptr && document->isShowing())
+    {
+        // The canvas takes the keys the start-up left with the window or this component; a dialog
+        // or box that a shortcut typed at once opened keeps them.
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        const bool keysUnclaimed = focused == nullptr || focused == this || focused == getTopLevelComponent();
+        if (document != nullptr && document->isShowing() && keysUnclaimed)
             document->grabKeyboardFocus();
         break;
+    }
     default:
         break;
     }

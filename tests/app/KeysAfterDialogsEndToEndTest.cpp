@@ -75,6 +75,15 @@ protected:
     }
     bool keyboardInMainWindow() const { return mainWindowActive() && main->hasKeyboardFocus (true); }
 
+    // The naming dialog (Save Preset) while it is up.
+    SxNamingDialog* namingDialog() const
+    {
+        for (auto* child : main->getChildren())
+            if (auto* dialog = dynamic_cast<SxNamingDialog*> (child))
+                return dialog;
+        return nullptr;
+    }
+
     // After a dialog went: the main window is active with the keyboard in the main component, and
     // Ctrl+Z typed on the keyboard takes a change back on the board.
     void expectKeysWork (const juce::String& after)
@@ -1096,13 +1105,6 @@ TEST_F (KeysAfterDialogsEndToEnd, TheReplacePresetQuestionWearsTheKitDialogLook)
 {
     ASSERT_NO_FATAL_FAILURE (launch());
     const auto preset = main->getPresetFolder().getChildFile ("Kept Look.pre");
-    const auto namingDialog = [this]() -> SxNamingDialog*
-    {
-        for (auto* child : main->getChildren())
-            if (auto* dialog = dynamic_cast<SxNamingDialog*> (child))
-                return dialog;
-        return nullptr;
-    };
     const auto question = []
     {
         return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
@@ -1146,6 +1148,34 @@ TEST_F (KeysAfterDialogsEndToEnd, TheReplacePresetQuestionWearsTheKitDialogLook)
     ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; })) << "Escape did not answer the question";
     EXPECT_TRUE (bytesOf (preset) == savedBytes) << "the preset was replaced";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace Preset?\" question's Escape"));
+}
+
+// The canvas takes the keys a moment after the window is built (600 ms), unless something inside
+// the window took them meanwhile: the naming dialog of a Ctrl+Shift+S typed at once keeps them, and
+// the name typed next lands in its box.
+TEST_F (KeysAfterDialogsEndToEnd, AShortcutTypedAsTheWindowComesUpKeepsItsDialogsKeys)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    key ("ctrl+shift+s");
+    const auto boxHasKeys = [this]
+    {
+        auto* dialog = namingDialog();
+        return dialog != nullptr && dialog->nameBox != nullptr && dialog->nameBox->hasKeyboardFocus (false);
+    };
+    ASSERT_TRUE (pumpUntil (boxHasKeys)) << "Ctrl+Shift+S brought no naming dialog with the keys";
+    // The start-up's hand-over to the canvas comes due while the dialog is up.
+    main->startTimer (GenericAppComponent::kTimerCanvasFocus, 1);
+    pump (300);
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_TRUE (boxHasKeys()) << "the keys went to "
+                               << (focused != nullptr ? typeid (*focused).name() : "nothing");
+
+    typeText ("Typed At Once");
+    key ("Return");
+    EXPECT_TRUE (pumpUntil (
+        [this] { return main->getPresetFolder().getChildFile ("Typed At Once.pre").existsAsFile(); }))
+        << "the preset was not saved under the typed name";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("a preset named at once"));
 }
 
 TEST_F (KeysAfterDialogsEndToEnd, TheMenusAreReachedFromTheKeyboard)
