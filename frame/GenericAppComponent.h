@@ -211,16 +211,26 @@ public:
     void openProjectWithPrompt (const juce::File& file) override;
     virtual bool loadProject (const juce::File& file);
     // Asks "Save Project?" before the file replaces a document with unsaved changes, in the kit's
-    // dialog look over the main window. Yes (the default) saves first (in place for an open project,
-    // after which replace runs once the save worked; otherwise in the save dialog, with the file
-    // waiting in "NeedsToLoadImagePath" until the project is written); No runs replace at once, and
-    // since it throws the work away only a click on it or Alt+N takes it; Cancel (also Escape) does
-    // nothing.
+    // dialog look over the main window. Yes (the default) saves first (in place when
+    // savesProjectInPlace, after which replace runs once the save worked; otherwise in the save
+    // dialog, with the file waiting in "NeedsToLoadImagePath" until the project is written); No
+    // runs replace at once, and since it throws the work away only a click on it or Alt+N takes
+    // it; Cancel (also Escape) does nothing.
     void askToSaveBeforeReplacing (const juce::File& file, std::function<void (GenericAppComponent&)> replace);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
     void openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project);
     bool saveProject (const juce::File& file, juce::String& error) override;
+    // The open document's file ("ImagePath") when it is a project; none for a photo.
+    juce::File getOpenProjectFile() const;
+    // Whether Save Project writes the open project over its own file without asking: not when the
+    // document is a photo, nor when its project's load left something out (told as "Damaged
+    // Project"), whose file still holds what this document lacks. Such a project's first save asks
+    // where, its own name offered, so that writing over it goes through "Replace File?"; once the
+    // person has saved it over that file (noteProjectWrittenWhereChosen), later saves go in place.
+    bool savesProjectInPlace() const;
+    // A project written where the person chose in the save dialog.
+    void noteProjectWrittenWhereChosen (const juce::File& file);
     // The colour history kept beside the document.
     ColorHistoryAddon& getColorHistory() { return colorHistory; }
     // Files the system handed over together (PhotosExchange.cpp). Only a Photos editing hand-over
@@ -697,6 +707,8 @@ protected:
     SxImageRgbaBytes* renderResult = nullptr; // the layer manager's, shown on the canvas
     SxImageRef<SxImageRgbaBytes> hiResResult;
     PhotoOrigin photoOrigin; // of the photo shown
+    // The project the document was opened from when its load left something out; none otherwise.
+    juce::File projectWithPartsLeftOut;
     SxUndo undoRing;
     ColorHistoryAddon colorHistory;
 

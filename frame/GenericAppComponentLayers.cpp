@@ -343,9 +343,8 @@ bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
 void GenericAppComponentLayers::saveProjectAs (bool openPending)
 {
     auto* values = getUserSettings();
-    const auto current =
-        values != nullptr ? sx::fileFromKeptPathName (values->getValue ("ImagePath")) : juce::File();
-    if (current != juce::File() && current.getFileExtension() == "." + getProjectExtension())
+    const auto current = getOpenProjectFile();
+    if (savesProjectInPlace())
     {
         if (saveProjectWithActivity (current) && values != nullptr)
         {
@@ -361,6 +360,13 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
     if (values != nullptr)
         request.folder = sx::fileFromKeptPathName (values->getValue ("LastDirectoryForSave"));
     request.proposedName = "Project." + getProjectExtension();
+    if (current != juce::File())
+    {
+        // A project that opened with something left out: its own place is offered, and writing
+        // over it is the person's answer to "Replace File?".
+        request.folder = current.getParentDirectory();
+        request.proposedName = current.getFileName();
+    }
     request.extension = getProjectExtension();
     juce::Component::SafePointer<GenericAppComponentLayers> safe (this);
     sxLaunchSaveDialog (
@@ -391,12 +397,15 @@ void GenericAppComponentLayers::saveProjectNow()
         return;
     const bool saved = saveProjectWithActivity (juce::File (projectPath));
     if (saved)
+    {
+        noteProjectWrittenWhereChosen (juce::File (projectPath));
         if (auto* values = getUserSettings())
         {
             values->removeValue ("freshProjectUndoCount");
             values->setValue ("freshProject", true);
             sx::saveSettings (*values);
         }
+    }
     // The file waiting for the save opens only once the work is safe.
     if (std::exchange (openAfterProjectSave, false) && saved)
         openPendingFile();

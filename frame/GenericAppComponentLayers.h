@@ -66,10 +66,11 @@ public:
     // The support mail's address: subject with the application, the system and the machine model.
     juce::String supportMailAddress() const;
 
-    // Projects: saveProjectAs writes an open project in place and asks for a name otherwise, in the
-    // kit's save dialog (the save runs on timer 303 once the dialog is confirmed; a cancelled
-    // dialog changes nothing and, with openPending, opens nothing either); openProjectPanel opens a
-    // project file chosen in the kit's open dialog.
+    // Projects: saveProjectAs writes an open project in place (savesProjectInPlace) and asks for a
+    // name otherwise, in the kit's save dialog (the save runs on timer 303 once the dialog is
+    // confirmed; a cancelled dialog changes nothing and, with openPending, opens nothing either);
+    // the dialog offers "Project.jhp", or for an open project that is not saved in place its own
+    // name in its folder; openProjectPanel opens a project file chosen in the kit's open dialog.
     void saveProjectAs (bool openPending) override;
     void openProjectPanel() override;
     // The project save that timer 303 runs under its activity window, into projectPath.

@@ -51,19 +51,16 @@ void GenericAppComponent::askToSaveBeforeReplacing (const juce::File& file,
             if (answer == 0) // Yes: save first; the chosen file opens once the save is done
             {
                 auto* settings = self->getUserSettings();
-                const auto current = settings != nullptr
-                                         ? sx::fileFromKeptPathName (settings->getValue ("ImagePath"))
-                                         : juce::File();
-                const bool openIsProject = current.getFileExtension() == "." + self->getProjectExtension();
-                if (! openIsProject && settings != nullptr)
+                const bool inPlace = self->savesProjectInPlace();
+                if (!inPlace && settings != nullptr)
                 {
                     settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());
                     sx::saveSettings (*settings);
                 }
-                self->saveProjectAs (! openIsProject);
+                self->saveProjectAs (!inPlace);
                 // In place the save is done here; the chosen file opens only once it worked.
                 auto* after = self->getUserSettings();
-                if (openIsProject && after != nullptr && after->getBoolValue ("freshProject", false))
+                if (inPlace && after != nullptr && after->getBoolValue ("freshProject", false))
                     replace (*self);
             }
             else if (answer == 1) // No: the chosen file opens; only its opening marks the work as gone
@@ -132,7 +129,36 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
     if (document != nullptr)
         document->fitToWindow (false);
     if (!notes.isEmpty())
+    {
+        // The file keeps what the board lost (perhaps to be mended by hand): no save goes over it
+        // unasked.
+        projectWithPartsLeftOut = file;
         showErrorAlert ("Damaged Project", notes.describe ("The project " + file.getFileName().quoted()));
+    }
+}
+
+juce::File GenericAppComponent::getOpenProjectFile() const
+{
+    auto* values = getUserSettings();
+    const auto current =
+        values != nullptr ? sx::fileFromKeptPathName (values->getValue ("ImagePath")) : juce::File();
+    return current != juce::File() && current.getFileExtension() == "." + getProjectExtension()
+               ? current
+               : juce::File();
+}
+
+bool GenericAppComponent::savesProjectInPlace() const
+{
+    const auto project = getOpenProjectFile();
+    return project != juce::File() && project != projectWithPartsLeftOut;
+}
+
+void GenericAppComponent::noteProjectWrittenWhereChosen (const juce::File& file)
+{
+    // The person chose to write the board over the file it left something out of (and confirmed
+    // "Replace File?"): that was the one question.
+    if (file == projectWithPartsLeftOut)
+        projectWithPartsLeftOut = juce::File();
 }
 
 bool GenericAppComponent::saveProject (const juce::File& file, juce::String& error)

@@ -18,6 +18,8 @@ void GenericAppComponent::pushUndoState()
 
 void GenericAppComponent::noteDocumentOpened (const juce::File& file)
 {
+    // A project whose load leaves something out sets it again once it has opened.
+    projectWithPartsLeftOut = juce::File();
     if (auto* values = getUserSettings())
     {
         values->setValue ("ImagePath", file.getFullPathName());

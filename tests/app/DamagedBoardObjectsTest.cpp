@@ -1,11 +1,13 @@
 // A board's placed objects as the product opens them from a project, a preset and a layer preset,
 // when one of them cannot be read or one character of a stored picture was changed: the rest of
 // the board opens and one alert names what was left out; a whole board opens without a word, and
-// so does a board stored before its pictures carried checksums.
+// so does a board stored before its pictures carried checksums. A project that left something out
+// is written over its own file only once the person chose it in the save dialog.
 #include "app/ChalkboardAppComponent.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
@@ -17,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/SxAlertComponent.h"
+#include "ui/SxDialogWindow.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -396,6 +399,163 @@ TEST_F (DamagedBoardObjects, ABoardStoredBeforePicturesCarriedChecksumsOpensWhol
     ASSERT_TRUE (fixtures.getChildFile ("written-before-picture-checksums.pre").copyFileTo (preset));
     EXPECT_EQ (applyPreset (preset), "");
     expectWholeBoard();
+}
+
+namespace
+{
+// The window of type T and that title while it shows (a dialog window, a question).
+template <typename T> T* shownWindow (const juce::String& title)
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* window = dynamic_cast<T*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (window->getName() == title && window->isShowing())
+                return window;
+    return nullptr;
+}
+
+// The first component of type T at or under root that is accepted.
+template <typename T> T* partOf (juce::Component& root, const std::function<bool (T&)>& accept)
+{
+    if (auto* t = dynamic_cast<T*> (&root); t != nullptr && accept (*t))
+        return t;
+    for (auto* child : root.getChildren())
+        if (auto* found = partOf<T> (*child, accept))
+            return found;
+    return nullptr;
+}
+
+// Clicks the button of that text in the window of that title; false while there is none.
+bool answerWith (const juce::String& title, const juce::String& answer)
+{
+    auto* window = shownWindow<juce::TopLevelWindow> (title);
+    auto* button = window != nullptr ? partOf<juce::Button> (*window, [&] (juce::Button& b)
+                                                             { return b.getButtonText() == answer; })
+                                     : nullptr;
+    if (button != nullptr)
+        button->triggerClick();
+    return button != nullptr;
+}
+} // namespace
+
+// A project whose board left an object out keeps that object in its file, to be mended by hand:
+// Save Project, and Yes to "Save Project?" before another project opens, ask where the project
+// goes, its own name and folder offered, and the file is written only once "Replace File?" is
+// answered with Replace. Saved under another name, the next save asks again; once written over its
+// own file, later saves go in place.
+TEST_F (DamagedBoardObjects, AProjectThatLeftAnObjectOutIsWrittenOverOnlyWhenThePersonSaysSo)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    start();
+    placeObjects();
+    const auto whole = boardSettings();
+    const auto other = writeProject ("Other", whole);
+    auto* values = component->getUserSettings();
+    const auto change = [&] (float tint)
+    {
+        board().chalkboardColorStrength = tint;
+        // Right after a save the first snapshot is not counted as a change, as after an opening.
+        component->pushUndoState();
+        if (values->getBoolValue ("freshProject", true))
+            component->pushUndoState();
+        ASSERT_FALSE (values->getBoolValue ("freshProject", true));
+    };
+    const auto dialog = [] { return shownWindow<juce::DialogWindow> ("Save Project"); };
+    const auto nameBox = [&]
+    {
+        auto* browser = dialog() != nullptr
+                            ? partOf<juce::FileBrowserComponent> (*dialog(), [] (auto&) { return true; })
+                            : nullptr;
+        return browser != nullptr ? sx::fileNameBox (*browser) : nullptr;
+    };
+    // Waits for the save dialog, which must offer the project's own name in its folder, and
+    // confirms the name typed.
+    const auto confirmInDialog =
+        [&] (const juce::File& project, const sxtest::Bytes& stored, const juce::String& typed)
+    {
+        ASSERT_TRUE (sxtest::waitUntil (
+            [&] { return nameBox() != nullptr || sxtest::readBytes (project) != stored; }));
+        ASSERT_NE (nameBox(), nullptr) << "written without asking where";
+        EXPECT_EQ (nameBox()->getText(), project.getFileName());
+        auto* browser = partOf<juce::FileBrowserComponent> (*dialog(), [] (auto&) { return true; });
+        EXPECT_EQ (browser->getRoot(), project.getParentDirectory());
+        nameBox()->setText (typed, true);
+        nameBox()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    };
+    const auto waitForSave = [&]
+    {
+        ASSERT_TRUE (sxtest::waitUntil (
+            [&]
+            {
+                return dialog() == nullptr &&
+                       !component->isTimerRunning (GenericAppComponentLayers::kTimerProjectSave) &&
+                       values->getBoolValue ("freshProject", false);
+            }));
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> save;
+        bool opensOther;
+    } roads[] = {
+        {"Save Project", [&] { component->saveProjectAs (false); }, false},
+        {"Yes to \"Save Project?\"",
+         [&]
+         {
+             component->openProjectWithPrompt (other);
+             ASSERT_TRUE (sxtest::waitUntil ([] { return answerWith ("Save Project?", "Yes"); }));
+         },
+         true},
+    };
+    float tint = 0.2f;
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        const auto project = writeProject ("Board", withUnreadableObject (whole, unreadableObjects[1]));
+        ASSERT_TRUE (openProject (project).startsWith ("Damaged Project")) << "a damaged project";
+        ASSERT_NO_FATAL_FAILURE (change (tint += 0.1f));
+        const auto stored = sxtest::readBytes (project);
+
+        if (!road.opensOther)
+        {
+            // Saved under another name: the damaged file stays, and the next save asks again.
+            road.save();
+            ASSERT_NO_FATAL_FAILURE (confirmInDialog (project, stored, "Mended"));
+            ASSERT_NO_FATAL_FAILURE (waitForSave());
+            EXPECT_TRUE (folder.child ("Mended.jhp").existsAsFile());
+            EXPECT_TRUE (sxtest::readBytes (project) == stored);
+            ASSERT_NO_FATAL_FAILURE (change (tint += 0.1f));
+        }
+        road.save();
+        ASSERT_NO_FATAL_FAILURE (confirmInDialog (project, stored, project.getFileName()));
+        ASSERT_TRUE (
+            sxtest::waitUntil ([] { return shownWindow<juce::AlertWindow> ("Replace File?") != nullptr; }));
+        EXPECT_TRUE (sxtest::readBytes (project) == stored) << "written before Replace File? was answered";
+        ASSERT_TRUE (answerWith ("Replace File?", "Replace"));
+        ASSERT_NO_FATAL_FAILURE (waitForSave());
+        EXPECT_FALSE (sxtest::readBytes (project) == stored) << "not written after Replace";
+        if (road.opensOther)
+        {
+            EXPECT_TRUE (
+                sxtest::waitUntil ([&] { return values->getValue ("ImagePath") == other.getFullPathName(); }))
+                << "the other project did not open after the save";
+        }
+        else
+        {
+            // Written where the person chose: the next save goes in place at once.
+            ASSERT_NO_FATAL_FAILURE (change (tint += 0.1f));
+            const auto replaced = sxtest::readBytes (project);
+            road.save();
+            EXPECT_EQ (dialog(), nullptr);
+            EXPECT_FALSE (sxtest::readBytes (project) == replaced) << "not saved in place";
+        }
+
+        // What was written is the board as the person had it: whole, without the object.
+        EXPECT_EQ (openProject (project), "");
+        EXPECT_EQ (classesOf (board()), withoutEntry (wholeBoard, unreadableObjects[1].index));
+        EXPECT_FLOAT_EQ (board().chalkboardColorStrength, tint);
+    }
 }
 
 // The longest message the notes give (the longest clauses, more of them than are named) shows whole

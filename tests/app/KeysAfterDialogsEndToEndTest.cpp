@@ -16,7 +16,9 @@
 // keys, a project that cannot be opened is refused before anything is asked, and a project just
 // opened counts as unchanged. A project typed into Get Photo's open dialog opens as a project,
 // with "Save Project?" asked first over unsaved work as for a dropped one. "Replace Preset?", asked
-// when a preset is saved under a name that exists, wears the kit's dark look too. The menus are
+// when a preset is saved under a name that exists, wears the kit's dark look too. A project or a
+// preset that left an object out is saved over its own file only by Alt+R in the question that
+// asks to replace it, the project's save dialog asked first. The menus are
 // reached from the keyboard (F10, Alt with a menu's letter, the arrows, Return, Escape). The open
 // dialog runs its own modal loop: its steps are scripted (sxtest::ScriptedInput).
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
@@ -26,7 +28,10 @@
 #include "frame/ImageSavePanel.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/PhotoSaveQueue.h"
+#include "imaging/PresetContainer.h"
+#include "imaging/ProjectFile.h"
 #include "model/LayerManager.h"
+#include "model/SubLayerStorage.h"
 #include "panels/CropController.h"
 #include "panels/PresetImageList.h"
 #include "panels/PresetManager.h"
@@ -224,6 +229,32 @@ protected:
         juce::MemoryBlock bytes;
         file.loadFileAsData (bytes);
         return bytes;
+    }
+
+    // Save Preset as a person gives it: Ctrl+Shift+S, the name typed into the naming dialog's box,
+    // Return; true once done holds.
+    bool savePresetUnder (const juce::String& name, const std::function<bool()>& done)
+    {
+        key ("ctrl+shift+s");
+        const auto ready = [&]
+        {
+            auto* dialog = namingDialog();
+            return dialog != nullptr && !dialog->animator.isAnimating (dialog) &&
+                   dialog->nameBox != nullptr && dialog->nameBox->hasKeyboardFocus (false);
+        };
+        const auto typed = [&]
+        {
+            auto* dialog = namingDialog();
+            return dialog != nullptr && dialog->nameBox != nullptr && dialog->nameBox->getText() == name;
+        };
+        if (!pumpUntil (ready))
+            return false;
+        key ("ctrl+a BackSpace");
+        typeText (name);
+        if (!pumpUntil (typed))
+            return false;
+        key ("Return");
+        return pumpUntil (done);
     }
 
     // A change on the board, as a slider makes it: the board's tint strength set anew and pushed
@@ -1110,37 +1141,13 @@ TEST_F (KeysAfterDialogsEndToEnd, TheReplacePresetQuestionWearsTheKitDialogLook)
         return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
                                                 { return a.getName() == "Replace Preset?"; });
     };
-    // Ctrl+Shift+S, the name typed into the naming dialog's box, Return; true once done holds.
-    const auto saveUnder = [&] (const juce::String& name, const std::function<bool()>& done)
-    {
-        key ("ctrl+shift+s");
-        const auto ready = [&]
-        {
-            auto* dialog = namingDialog();
-            return dialog != nullptr && !dialog->animator.isAnimating (dialog) &&
-                   dialog->nameBox != nullptr && dialog->nameBox->hasKeyboardFocus (false);
-        };
-        const auto typed = [&]
-        {
-            auto* dialog = namingDialog();
-            return dialog != nullptr && dialog->nameBox != nullptr && dialog->nameBox->getText() == name;
-        };
-        if (!pumpUntil (ready))
-            return false;
-        key ("ctrl+a BackSpace");
-        typeText (name);
-        if (!pumpUntil (typed))
-            return false;
-        key ("Return");
-        return pumpUntil (done);
-    };
-
-    ASSERT_TRUE (saveUnder ("Kept Look", [&] { return preset.existsAsFile() && namingDialog() == nullptr; }))
+    ASSERT_TRUE (
+        savePresetUnder ("Kept Look", [&] { return preset.existsAsFile() && namingDialog() == nullptr; }))
         << "the preset was not saved";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving a preset"));
     const auto savedBytes = bytesOf (preset);
-    ASSERT_TRUE (
-        saveUnder ("Kept Look", [&] { return question() != nullptr && question()->hasKeyboardFocus (true); }))
+    ASSERT_TRUE (savePresetUnder ("Kept Look", [&]
+                                  { return question() != nullptr && question()->hasKeyboardFocus (true); }))
         << "no question before the preset is replaced";
     pump (300);
     expectKitDialogLook (grabScreen ("replace-preset-question"), *question(), "Cancel");
@@ -1148,6 +1155,132 @@ TEST_F (KeysAfterDialogsEndToEnd, TheReplacePresetQuestionWearsTheKitDialogLook)
     ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; })) << "Escape did not answer the question";
     EXPECT_TRUE (bytesOf (preset) == savedBytes) << "the preset was replaced";
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the \"Replace Preset?\" question's Escape"));
+}
+
+// A board that left an object out (told as "Damaged Project") is never saved over its own file
+// unasked, by real keys: Return to "Save Project?", asked before a project handed over opens, shows
+// the save dialog with the project's own name, and the file stays as it was until Alt+R answers
+// "Replace File?"; then it is written and the handed project opens. File > Save Project asks the
+// same, and once the file was replaced, the next Save Project writes it in place. A preset that
+// left an object out, saved under its own name, is replaced only by Alt+R in "Replace Preset?".
+TEST_F (KeysAfterDialogsEndToEnd, ABoardThatLeftAnObjectOutIsSavedOverItsFileOnlyWhenThePersonSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<sxtest::ProjectMenuApp>()));
+    auto* values = main->getUserSettings();
+    // The board kept in tests/data/boards with its clip art (object 2 of 3) cut short, as a hand
+    // editing the file may leave it: two projects of it and a preset; and the whole board.
+    const auto whole =
+        juce::File (SX_TEST_DATA_DIR).getChildFile ("boards/written-before-picture-checksums.jhp");
+    juce::String error;
+    auto read = sx::project::readProjectFile (whole, error);
+    ASSERT_TRUE (read.has_value()) << error;
+    SxPropertySet board;
+    ASSERT_TRUE (readSettingsFromText (read->body, "EffectDictionary1", board));
+    board.setString ("FunItemPreset_1",
+                     board.getValue ("FunItemPreset_1").upToLastOccurrenceOf ("</dict>", false, false));
+    storeSettingsAsText (read->body, "EffectDictionary1", board);
+    const auto damaged = folder.child ("Board.jhp"), damagedCopy = folder.child ("Board copy.jhp");
+    ASSERT_TRUE (
+        sx::project::writeProjectFile (damaged, read->body, *read->photo, 72.0f, 72.0f, nullptr, error))
+        << error;
+    ASSERT_TRUE (damaged.copyFileTo (damagedCopy));
+    const auto handed = folder.child ("Handed.jhp");
+    ASSERT_TRUE (whole.copyFileTo (handed));
+    const auto preset = main->getPresetFolder().getChildFile ("Board.pre");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    {
+        juce::FileOutputStream out (preset);
+        ASSERT_TRUE (sx::writePresetContainer (out, board, {}));
+    }
+
+    const auto windowNamed = [] (const juce::String& title)
+    { return findAnywhere<juce::AlertWindow> ([&] (juce::AlertWindow& a) { return a.getName() == title; }); };
+    const auto saveDialog = [] { return dialogNamed ("Save Project"); };
+    // The alert that tells what the board left out, taken away with Return.
+    const auto toldAndDismissed = [&] (const juce::String& title)
+    {
+        ASSERT_TRUE (pumpUntil (alertAtRest)) << "nothing was told";
+        EXPECT_EQ (alertTitle (*shownAlert()), title);
+        key ("Return");
+        ASSERT_TRUE (pumpUntil ([] { return findAnywhere<SxAlertComponent>() == nullptr; }));
+        ASSERT_TRUE (waitForRender (*main));
+    };
+    const auto openDamaged = [&] (const juce::File& project)
+    {
+        app->anotherInstanceStarted (project.getFullPathName().quoted());
+        ASSERT_NO_FATAL_FAILURE (toldAndDismissed ("Damaged Project"));
+        ASSERT_EQ (values->getValue ("ImagePath"), project.getFullPathName());
+        ASSERT_EQ (effect->getItems().size(), 2u) << "the clip art was left out";
+    };
+    // The save dialog shows the project's own name, ready for the keys, and the file is as it was;
+    // Return there asks "Replace File?", and the file still stays until Alt+R answers it.
+    const auto savedOverOnlyByReplace = [&] (const juce::File& project, const juce::MemoryBlock& stored)
+    {
+        ASSERT_TRUE (pumpUntil (
+            [&] {
+                return (saveDialog() != nullptr && nameBoxReady (*saveDialog())) ||
+                       bytesOf (project) != stored;
+            }));
+        ASSERT_NE (saveDialog(), nullptr) << "written over without asking where";
+        EXPECT_EQ (nameBoxOf (*saveDialog())->getText(), project.getFileName());
+        screenshot ("damaged-project-save-dialog");
+        key ("Return");
+        ASSERT_TRUE (pumpUntil ([&] { return windowNamed ("Replace File?") != nullptr; }))
+            << "no question before the project's own file is replaced";
+        pump (300);
+        EXPECT_TRUE (bytesOf (project) == stored) << "written before \"Replace File?\" was answered";
+        key ("alt+r");
+        ASSERT_TRUE (pumpUntil ([&] { return saveDialog() == nullptr && bytesOf (project) != stored; }))
+            << "not written after Replace";
+    };
+
+    // "Save Project?" before a handed project opens: Return answers Yes.
+    ASSERT_NO_FATAL_FAILURE (openDamaged (damaged));
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.7f));
+    const auto stored = bytesOf (damaged);
+    app->anotherInstanceStarted (handed.getFullPathName().quoted());
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* q = windowNamed ("Save Project?");
+            return q != nullptr && q->hasKeyboardFocus (true);
+        }));
+    pump (300);
+    key ("Return");
+    ASSERT_NO_FATAL_FAILURE (savedOverOnlyByReplace (damaged, stored));
+    ASSERT_TRUE (pumpUntil ([&] { return values->getValue ("ImagePath") == handed.getFullPathName(); }))
+        << "the handed project did not open after the save";
+    ASSERT_TRUE (waitForRender (*main));
+
+    // File > Save Project; then, the file replaced once, in place.
+    ASSERT_NO_FATAL_FAILURE (openDamaged (damagedCopy));
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.4f));
+    const auto copyStored = bytesOf (damagedCopy);
+    ASSERT_TRUE (chooseFromMenu ("File", "Save Project"));
+    ASSERT_NO_FATAL_FAILURE (savedOverOnlyByReplace (damagedCopy, copyStored));
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.6f));
+    const auto replaced = bytesOf (damagedCopy);
+    ASSERT_TRUE (chooseFromMenu ("File", "Save Project"));
+    ASSERT_TRUE (pumpUntil (
+        [&] { return bytesOf (damagedCopy) != replaced && values->getBoolValue ("freshProject", false); }))
+        << "not saved in place";
+    EXPECT_EQ (saveDialog(), nullptr);
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("saving a project over its own file"));
+
+    // The preset, applied and saved under its own name.
+    main->presetSelected (preset.getFullPathName());
+    ASSERT_NO_FATAL_FAILURE (toldAndDismissed ("Damaged Preset"));
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.3f));
+    const auto presetStored = bytesOf (preset);
+    ASSERT_TRUE (savePresetUnder (
+        "Board",
+        [&] { return windowNamed ("Replace Preset?") != nullptr || bytesOf (preset) != presetStored; }));
+    ASSERT_NE (windowNamed ("Replace Preset?"), nullptr) << "written over without a question";
+    pump (300);
+    EXPECT_TRUE (bytesOf (preset) == presetStored) << "written before \"Replace Preset?\" was answered";
+    key ("alt+r");
+    ASSERT_TRUE (pumpUntil ([&] { return bytesOf (preset) != presetStored; })) << "not written after Replace";
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("replacing a preset"));
 }
 
 // The canvas takes the keys a moment after the window is built (600 ms), unless something inside

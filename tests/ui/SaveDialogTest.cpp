@@ -1,0 +1,98 @@
+// The kit's save dialog offering the name of a file that exists in its folder (a project saved
+// over its own file): a name typed at once, while the dialog still reads the folder, stays in the
+// name box once the folder has been read and is the name saved; the file of the offered name stays.
+#include "WindowTestSupport.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
+#include "ui/SxDialogWindow.h"
+#include "ui/SxSaveDialog.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The first part of type T at or under root.
+template <typename T> T* saveDialogPart (juce::Component& root)
+{
+    if (auto* t = dynamic_cast<T*> (&root))
+        return t;
+    for (auto* child : root.getChildren())
+        if (auto* found = saveDialogPart<T> (*child))
+            return found;
+    return nullptr;
+}
+
+// Notes when the folder list has been read whole and everything that listens to it has been told.
+class FolderReadWatch : private juce::ChangeListener
+{
+public:
+    explicit FolderReadWatch (juce::DirectoryContentsList& l) : list (l) { list.addChangeListener (this); }
+    ~FolderReadWatch() override { list.removeChangeListener (this); }
+
+    bool folderRead() const { return *read; }
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        // The listeners added before this one are told after it: the note waits for their turn.
+        if (!list.isStillLoading())
+            juce::MessageManager::callAsync ([flag = read] { *flag = true; });
+    }
+
+    juce::DirectoryContentsList& list;
+    std::shared_ptr<bool> read = std::make_shared<bool> (false);
+};
+} // namespace
+
+TEST (SaveDialog, ANameTypedWhileTheFolderIsReadIsKeptAndSaved)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    if (!sxtest::haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    sxtest::TempFolder folder;
+    const auto offered = folder.child ("Board.jhp");
+    ASSERT_TRUE (offered.replaceWithText ("the person's project"));
+    // Enough other projects that the folder is still being read when the dialog has opened.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE (folder.child ("Trip " + juce::String (i) + ".jhp").create());
+
+    juce::File chosen;
+    bool answered = false;
+    sxLaunchSaveDialog ({"Save Project", folder.get(), offered.getFileName(), "jhp"}, nullptr,
+                        [&] (const juce::File& file)
+                        {
+                            chosen = file;
+                            answered = true;
+                        });
+    juce::DialogWindow* dialog = nullptr;
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && dialog == nullptr;)
+        dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+    ASSERT_NE (dialog, nullptr);
+    // Whatever the outcome, the dialog goes before the framework does.
+    struct GoneAtEnd
+    {
+        juce::Component::SafePointer<juce::DialogWindow> window;
+        ~GoneAtEnd()
+        {
+            if (window != nullptr)
+                window->exitModalState (0);
+            sxtest::waitUntil ([this] { return window == nullptr; });
+        }
+    } goneAtEnd{dialog};
+    auto* browser = saveDialogPart<juce::FileBrowserComponent> (*dialog);
+    auto* list = browser != nullptr ? saveDialogPart<juce::FileListComponent> (*browser) : nullptr;
+    ASSERT_NE (list, nullptr);
+    auto* box = sx::fileNameBox (*browser);
+    ASSERT_EQ (box->getText(), offered.getFileName());
+
+    {
+        FolderReadWatch watch (list->directoryContentsList);
+        box->setText ("Mended", true); // before the message loop has come round once
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return watch.folderRead(); }));
+    }
+    ASSERT_EQ (box->getText(), "Mended") << "the file found in the folder took the name box";
+    box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return answered; }));
+    EXPECT_EQ (chosen, folder.child ("Mended.jhp"));
+    EXPECT_EQ (offered.loadFileAsString(), "the person's project");
+}
