@@ -197,7 +197,8 @@ void setUpLabel (juce::Label& label, const juce::String& text, float fontHeight)
 }
 } // namespace
 
-ExtensionFileFilter::ExtensionFileFilter (const juce::String& ext) : juce::FileFilter ("Photos"), extension (ext)
+ExtensionFileFilter::ExtensionFileFilter (const juce::String& ext)
+    : juce::FileFilter ("Photos"), extension (ext)
 {
 }
 
@@ -224,10 +225,10 @@ ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel
     const auto folder = panel->getDirectory().isDirectory()
                             ? panel->getDirectory()
                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    browser = std::make_unique<juce::FileBrowserComponent> (
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-        folder.getChildFile (panel->getNameField()), &filter, nullptr);
-    browser->setFileName (panel->getNameField());
+    browser = std::make_unique<juce::FileBrowserComponent> (juce::FileBrowserComponent::saveMode |
+                                                                juce::FileBrowserComponent::canSelectFiles,
+                                                            folder, &filter, nullptr);
+    showFileName (*browser, panel->getNameField());
     browser->addListener (this);
     addAndMakeVisible (*browser);
     // Return in the name box saves as the Save button does (the framework's box would only follow
@@ -285,10 +286,11 @@ void ImageSavePanelComponent::chooseFormat (int index)
 {
     // A folder typed before the name stays in the box; only the name's extension follows the format.
     const auto typed = typedText();
-    const auto folderPart = typed.containsChar ('/') ? typed.upToLastOccurrenceOf ("/", true, false) : juce::String();
+    const auto folderPart =
+        typed.containsChar ('/') ? typed.upToLastOccurrenceOf ("/", true, false) : juce::String();
     panel->setNameField (typed.substring (folderPart.length()));
     panel->selectIndex (index);
-    browser->setFileName (folderPart + panel->getNameField());
+    showFileName (*browser, folderPart + panel->getNameField());
     showPanelState();
 }
 
@@ -300,7 +302,7 @@ juce::String ImageSavePanelComponent::typedText()
 
 void ImageSavePanelComponent::typeName (const juce::String& name)
 {
-    browser->setFileName (name);
+    showFileName (*browser, name);
 }
 
 void ImageSavePanelComponent::browserRootChanged (const juce::File& newRoot)
@@ -327,20 +329,20 @@ void ImageSavePanelComponent::save()
     {
         // A folder is opened in the browser, and the proposed name comes back.
         browser->setRoot (typedFile);
-        browser->setFileName (panel->getNameField());
+        showFileName (*browser, panel->getNameField());
         return;
     }
     if (!typedFile.getParentDirectory().isDirectory())
     {
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                          .withTitle ("No Such Folder")
-                                          .withMessage ("The folder " +
-                                                        typedFile.getParentDirectory().getFullPathName().quoted() +
-                                                        " does not exist. Choose a folder that exists.")
-                                          .withButton ("OK")
-                                          .withAssociatedComponent (this),
-                                      nullptr);
+        juce::AlertWindow::showAsync (
+            juce::MessageBoxOptions()
+                .withIconType (juce::MessageBoxIconType::WarningIcon)
+                .withTitle ("No Such Folder")
+                .withMessage ("The folder " + typedFile.getParentDirectory().getFullPathName().quoted() +
+                              " does not exist. Choose a folder that exists.")
+                .withButton ("OK")
+                .withAssociatedComponent (this),
+            nullptr);
         return;
     }
     panel->setNameField (typedFile.getFileName());

@@ -89,6 +89,12 @@ juce::TextEditor* fileNameBox (juce::FileBrowserComponent& browser)
     return nullptr;
 }
 
+void showFileName (juce::FileBrowserComponent& browser, const juce::String& name)
+{
+    if (auto* box = fileNameBox (browser))
+        box->setText (name, true);
+}
+
 void FileNameBoxFocus::start (juce::FileBrowserComponent& browser)
 {
     box = fileNameBox (browser);

@@ -41,6 +41,11 @@ int runDialogWindow (juce::DialogWindow::LaunchOptions& options);
 // null when there is none.
 juce::TextEditor* fileNameBox (juce::FileBrowserComponent& browser);
 
+// Puts name into the browser's file-name box. Not through the browser's own setFileName: while
+// the folder is still being read, that leaves a file of the name to be selected once it is found,
+// and the selection then writes its name over whatever the person has typed meanwhile.
+void showFileName (juce::FileBrowserComponent& browser, const juce::String& name);
+
 // Gives a browser's file-name box the keyboard focus with its whole text selected, as soon as the
 // browser's window can take it (tried for two seconds while the window comes up), and makes it the
 // control a DialogFrame passes the focus on to. A member of the dialog's content, so that it goes

@@ -18,7 +18,7 @@ public:
           browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                    startFolder(), &filter, nullptr)
     {
-        showName (request.proposedName);
+        sx::showFileName (browser, request.proposedName);
         browser.addListener (this);
         addAndMakeVisible (browser);
         if (auto* box = sx::fileNameBox (browser))
@@ -56,15 +56,6 @@ private:
                                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     }
 
-    // Puts the name into the name box. Not through the browser's own setFileName: while the
-    // folder is still being read, that leaves a file of the name to be selected once it is found,
-    // and the selection then writes its name over whatever the person has typed meanwhile.
-    void showName (const juce::String& name)
-    {
-        if (auto* box = sx::fileNameBox (browser))
-            box->setText (name, true);
-    }
-
     // The file the typed text names, with the extension added when it ends otherwise.
     juce::File typedFile()
     {
@@ -86,7 +77,7 @@ private:
         if (file.isDirectory())
         {
             browser.setRoot (file);
-            showName (request.proposedName);
+            sx::showFileName (browser, request.proposedName);
             problem.setText ({}, juce::dontSendNotification);
             return;
         }

@@ -1,7 +1,7 @@
 #include "frame/ImageSavePanel.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "support/FolderReadWatch.h"
 #include "support/PhotoReadBack.h"
-#include "support/WaitUntil.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
@@ -231,6 +231,32 @@ TEST_F (ImageSavePanelDialog, ATypedExtensionChoosesTheFormatWritten)
     picture->release();
 }
 
+// Offered the name of a picture that exists in its folder: a name typed at once, while the panel
+// still reads the folder, stays in the name box once the folder has been read, and is the file
+// chosen; the picture of the offered name is not what the panel names.
+TEST_F (ImageSavePanelDialog, ANameTypedWhileTheFolderIsReadIsKept)
+{
+    ASSERT_TRUE (folder.child ("photo.jpg").replaceWithText ("the person's picture"));
+    // Enough other pictures that the folder is still being read when the panel has opened.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE (folder.child ("Trip " + juce::String (i) + ".jpg").create());
+    auto dialog = open ("photo.jpg");
+    auto* list = sxtest::firstPartOfType<juce::FileListComponent> (dialog->getBrowser());
+    auto* box = sx::fileNameBox (dialog->getBrowser());
+    ASSERT_NE (list, nullptr);
+    ASSERT_NE (box, nullptr);
+    ASSERT_EQ (box->getText(), "photo.jpg");
+    {
+        sxtest::FolderReadWatch watch (list->directoryContentsList);
+        box->setText ("mended", true); // before the message loop has come round once
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return watch.folderRead(); }));
+    }
+    ASSERT_EQ (box->getText(), "mended") << "the file found in the folder took the name box";
+    dialog->save();
+    ASSERT_EQ (responses, std::vector<int> ({ImageSavePanel::okResponse}));
+    EXPECT_EQ (panel->URL(), folder.child ("mended.jpg"));
+}
+
 TEST_F (ImageSavePanelDialog, ClosingTheWindowCancels)
 {
     auto dialog = open ("a.jpg");
@@ -336,8 +362,7 @@ TEST_F (ImageSavePanelDialog, ReturnAndEscapeInTheReplaceQuestionKeepTheFile)
         switch (press.outcome)
         {
         case Outcome::replaces:
-            ASSERT_TRUE (sxtest::waitUntil ([&] { return !responses.empty(); }))
-                << "Alt+R did not replace";
+            ASSERT_TRUE (sxtest::waitUntil ([&] { return !responses.empty(); })) << "Alt+R did not replace";
             EXPECT_EQ (responses, std::vector<int> ({ImageSavePanel::okResponse}));
             EXPECT_EQ (panel->URL(), folder.child ("photo.jpg"));
             EXPECT_TRUE (questionGone());

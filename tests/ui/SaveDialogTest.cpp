@@ -2,47 +2,13 @@
 // over its own file): a name typed at once, while the dialog still reads the folder, stays in the
 // name box once the folder has been read and is the name saved; the file of the offered name stays.
 #include "WindowTestSupport.h"
+#include "support/FolderReadWatch.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/SxSaveDialog.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-// The first part of type T at or under root.
-template <typename T> T* saveDialogPart (juce::Component& root)
-{
-    if (auto* t = dynamic_cast<T*> (&root))
-        return t;
-    for (auto* child : root.getChildren())
-        if (auto* found = saveDialogPart<T> (*child))
-            return found;
-    return nullptr;
-}
-
-// Notes when the folder list has been read whole and everything that listens to it has been told.
-class FolderReadWatch : private juce::ChangeListener
-{
-public:
-    explicit FolderReadWatch (juce::DirectoryContentsList& l) : list (l) { list.addChangeListener (this); }
-    ~FolderReadWatch() override { list.removeChangeListener (this); }
-
-    bool folderRead() const { return *read; }
-
-private:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override
-    {
-        // The listeners added before this one are told after it: the note waits for their turn.
-        if (!list.isStillLoading())
-            juce::MessageManager::callAsync ([flag = read] { *flag = true; });
-    }
-
-    juce::DirectoryContentsList& list;
-    std::shared_ptr<bool> read = std::make_shared<bool> (false);
-};
-} // namespace
 
 TEST (SaveDialog, ANameTypedWhileTheFolderIsReadIsKeptAndSaved)
 {
@@ -79,14 +45,14 @@ TEST (SaveDialog, ANameTypedWhileTheFolderIsReadIsKeptAndSaved)
             sxtest::waitUntil ([this] { return window == nullptr; });
         }
     } goneAtEnd{dialog};
-    auto* browser = saveDialogPart<juce::FileBrowserComponent> (*dialog);
-    auto* list = browser != nullptr ? saveDialogPart<juce::FileListComponent> (*browser) : nullptr;
+    auto* browser = sxtest::firstPartOfType<juce::FileBrowserComponent> (*dialog);
+    auto* list = browser != nullptr ? sxtest::firstPartOfType<juce::FileListComponent> (*browser) : nullptr;
     ASSERT_NE (list, nullptr);
     auto* box = sx::fileNameBox (*browser);
     ASSERT_EQ (box->getText(), offered.getFileName());
 
     {
-        FolderReadWatch watch (list->directoryContentsList);
+        sxtest::FolderReadWatch watch (list->directoryContentsList);
         box->setText ("Mended", true); // before the message loop has come round once
         ASSERT_TRUE (sxtest::waitUntil ([&] { return watch.folderRead(); }));
     }
