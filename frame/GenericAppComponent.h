@@ -261,6 +261,10 @@ public:
     // it has no unsaved changes ("freshProject" true, "freshProjectUndoCount" emptied), so the
     // opening's own snapshot counts 1 and the first change after it marks the document changed.
     void noteDocumentOpened (const juce::File& file);
+    // The settings after the document was saved as a project: no unsaved change, and the saved
+    // state counted as one snapshot, so that the first change after the save marks the document
+    // changed (an emptied count would let that change go without "Save Project?").
+    void noteProjectSaved();
     virtual void undo();
     virtual void redo();
     SxUndo& getUndoRing() { return undoRing; }

@@ -346,12 +346,8 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
     const auto current = getOpenProjectFile();
     if (savesProjectInPlace())
     {
-        if (saveProjectWithActivity (current) && values != nullptr)
-        {
-            values->removeValue ("freshProjectUndoCount");
-            values->setValue ("freshProject", true);
-            sx::saveSettings (*values);
-        }
+        if (saveProjectWithActivity (current))
+            noteProjectSaved();
         return;
     }
 
@@ -399,12 +395,7 @@ void GenericAppComponentLayers::saveProjectNow()
     if (saved)
     {
         noteProjectWrittenWhereChosen (juce::File (projectPath));
-        if (auto* values = getUserSettings())
-        {
-            values->removeValue ("freshProjectUndoCount");
-            values->setValue ("freshProject", true);
-            sx::saveSettings (*values);
-        }
+        noteProjectSaved();
     }
     // The file waiting for the save opens only once the work is safe.
     if (std::exchange (openAfterProjectSave, false) && saved)

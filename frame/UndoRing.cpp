@@ -30,6 +30,18 @@ void GenericAppComponent::noteDocumentOpened (const juce::File& file)
     }
 }
 
+void GenericAppComponent::noteProjectSaved()
+{
+    if (auto* values = getUserSettings())
+    {
+        // The saved state stands where an opening's own snapshot stands, counted once, so the next
+        // change marks the document changed.
+        values->setValue ("freshProjectUndoCount", 1);
+        values->setValue ("freshProject", true);
+        sx::saveSettings (*values);
+    }
+}
+
 void GenericAppComponent::undo()
 {
     if (workingImage == nullptr)

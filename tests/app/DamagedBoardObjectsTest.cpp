@@ -454,10 +454,7 @@ TEST_F (DamagedBoardObjects, AProjectThatLeftAnObjectOutIsWrittenOverOnlyWhenThe
     const auto change = [&] (float tint)
     {
         board().chalkboardColorStrength = tint;
-        // Right after a save the first snapshot is not counted as a change, as after an opening.
         component->pushUndoState();
-        if (values->getBoolValue ("freshProject", true))
-            component->pushUndoState();
         ASSERT_FALSE (values->getBoolValue ("freshProject", true));
     };
     const auto dialog = [] { return shownWindow<juce::DialogWindow> ("Save Project"); };

@@ -179,6 +179,33 @@ TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
         EXPECT_EQ (after.getValue (key), before.getValue (key)) << key;
 }
 
+// A project saved in place, from the menu's Save Project road, has no unsaved change; the first
+// change after the save marks it changed again, so that opening another project asks
+// "Save Project?" instead of letting that change go.
+TEST_F (ShareMenu, TheFirstChangeAfterAProjectIsSavedCountsAsUnsaved)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    start();
+    openPlainPhoto (juce::Colours::teal, 200, 150);
+    const auto project = folder.child ("Trip.jhp");
+    juce::String error;
+    ASSERT_TRUE (component->saveProject (project, error)) << error;
+    ASSERT_TRUE (component->loadProject (project));
+    waitWhileBusy();
+    auto* values = component->getUserSettings();
+    for (int round = 0; round < 2; ++round) // the first change after the opening, then after a save
+    {
+        component->pushUndoState();
+        ASSERT_FALSE (values->getBoolValue ("freshProject", true)) << "change " << round << " went uncounted";
+        const auto before = project.getLastModificationTime();
+        component->menuItemChosen (GenericAppComponentLayers::kShareSaveProject);
+        ASSERT_TRUE (sxtest::waitUntil ([&] { return values->getBoolValue ("freshProject", false); }))
+            << round << ": not saved";
+        EXPECT_GE (project.getLastModificationTime(), before) << round;
+    }
+}
+
 // Opening a project over unsaved work: "Yes" asks where to save first; cancelling that panel
 // saves nothing, opens nothing and keeps the work marked unsaved.
 TEST_F (ShareMenu, CancellingTheSaveBeforeAnOpenKeepsTheWork)
