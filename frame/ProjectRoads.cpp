@@ -10,12 +10,14 @@
 #include "model/LayerManager.h"
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
+#include "platform/LaunchTrace.h"
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
 #include "ui/SxQuestion.h"
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
+    sx::launchMark ("project: opening");
     // A file that cannot be opened is refused before anything is asked.
     juce::String error;
     auto read = sx::project::readProjectFile (file, error);
