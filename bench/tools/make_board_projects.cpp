@@ -3,7 +3,7 @@
 // KIND is clip-art, bubble or photo. The measurement of the program opening such boards
 // (bench/measure_board_open.py) makes its fixture projects with it.
 #include "BoardProjects.h"
-#include "platform/AppPaths.h"
+#include "DataRoots.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,17 +18,14 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI framework;
-    // The effect may write into the program's folders; they are kept out of the person's.
-    juce::TemporaryFile roots;
-    roots.getFile().createDirectory();
-    sx::paths::setOverrideRoots (roots.getFile().getChildFile ("config"),
-                                 roots.getFile().getChildFile ("data"));
     juce::String error;
-    const bool written = sxbench::writeBoardProject (
-        juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])), *kind,
-        count, error);
-    sx::paths::clearOverrideRoots();
-    roots.getFile().deleteRecursively();
+    bool written = false;
+    {
+        const DataRoots roots; // the effect may write into the program's folders
+        written = sxbench::writeBoardProject (
+            juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])), *kind,
+            count, error);
+    }
     if (!written)
     {
         std::fprintf (stderr, "%s\n", error.toRawUTF8());
