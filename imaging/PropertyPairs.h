@@ -5,6 +5,7 @@
 // hash table under a hash that outside text cannot be made to collide (platform/KeyedHash.h).
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>

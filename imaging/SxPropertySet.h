@@ -18,8 +18,8 @@
 // Child sets live in memory only.
 //
 // Locking: every framework getter and setter takes the set's own (recursive) lock; createXml and
-// restoreFromXml hold it while they walk the values. Copying, assignment, the stream forms and the
-// image and child-set lists take no lock.
+// restoreFromXml hold it while they walk the values, and the child-set operations while they use
+// their index. Copying, assignment, the stream forms and the image lists take no lock.
 //
 // Lookups: the setters and getters below find a key through a hash table of the keys (the
 // framework's own walk every key), and child sets are found by name the same way, so a writer or
