@@ -9,6 +9,10 @@ first. Reported per case, the best of --repeats launches by main-thread time:
              the start until the first render has completed (or the project was refused) and the
              main thread is idle;
   open_s     the part of it from the moment the project's opening began (its launch-trace mark);
+  work_s     the part of that spent opening the project and finishing its first render: reading
+             the file and the board into the stack (until the mark "project: board read") and the
+             completion pass, without what the thread does meanwhile (repainting the canvas under
+             the status text while the render thread works), from the launch trace's marks;
   wall_s     seconds from the start until the render completed (or the refusal was logged);
   peak_MB    the process's peak resident memory (VmHWM);
   result     "rendered", "refused", or why the launch was stopped: a launch is ended when it
@@ -18,6 +22,7 @@ or those named with --cases. Run from the checkout: /usr/bin/python3 bench/measu
 """
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -109,9 +114,10 @@ class Launch:
     def mark_cpu(self, mark):
         """The thread processor milliseconds a launch-trace mark gives, in seconds, or None."""
         for _, line in list(self.lines):
-            parts = line.split(None, 4)
-            if len(parts) == 5 and parts[0] == "launch" and parts[4] == mark:
-                return float(parts[3]) / 1000.0
+            # "launch <ms> <thread, padded to 15> <thread's processor ms> <what>"
+            found = re.match(r"launch\s+[\d.]+ (.{15}) +([\d.]+) (.*)$", line)
+            if found and found.group(3) == mark:
+                return float(found.group(2)) / 1000.0
         return None
 
     def end(self):
@@ -167,8 +173,11 @@ def measure(program, home, display, project, time_limit, memory_limit_kb):
     refused = launch.seen("Open Project") or launch.seen("Damaged Project")
     launch.end()
     opening = launch.mark_cpu("project: opening")
+    marks = [launch.mark_cpu(m) for m in ("project: opening", "project: board read", "render complete message",
+                                          "completion pass done")]
+    work_s = marks[1] - marks[0] + marks[3] - marks[2] if None not in marks else None
     result = stopped or ("rendered" if rendered is not None else "refused" if refused is not None else "?")
-    return {"main_s": main_s, "open_s": main_s - opening if opening is not None else None,
+    return {"main_s": main_s, "open_s": main_s - opening if opening is not None else None, "work_s": work_s,
             "wall_s": rendered if rendered is not None else refused, "peak_MB": peak / 1024.0,
             "result": result}
 
@@ -192,7 +201,8 @@ def main():
     home = None
     try:
         home = prepare_home(args.program, display.name)
-        print(f"{'case':16s} {'file_MB':>8s} {'main_s':>8s} {'open_s':>8s} {'wall_s':>8s} {'peak_MB':>8s}  result")
+        print(f"{'case':16s} {'file_MB':>8s} {'main_s':>8s} {'open_s':>8s} {'work_s':>8s} {'wall_s':>8s} "
+              f"{'peak_MB':>8s}  result")
         for name in args.cases:
             kind, count = CASES[name]
             project = os.path.join(folder, name + ".jhp")
@@ -203,7 +213,7 @@ def main():
             best = min(runs, key=lambda r: r["main_s"])
             fmt = lambda v: f"{v:8.2f}" if v is not None else f"{'-':>8s}"
             print(f"{name:16s} {os.path.getsize(project) / 1e6:8.1f} {fmt(best['main_s'])} {fmt(best['open_s'])} "
-                  f"{fmt(best['wall_s'])} {best['peak_MB']:8.0f}  {best['result']}", flush=True)
+                  f"{fmt(best['work_s'])} {fmt(best['wall_s'])} {best['peak_MB']:8.0f}  {best['result']}", flush=True)
     finally:
         display.close()
         if home:

@@ -113,6 +113,7 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
         dropPreviewRender();
         setUpProjectDocument (project, notes);
     }
+    sx::launchMark ("project: board read");
     if (heldRenderWanted)
         rerender();
     if (document != nullptr)
