@@ -7,8 +7,7 @@
 // the application's resource pack (SX_RESOURCE_PACK or build/resources).
 #include "effects/chalkboard/BuiltInPresets.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
-#include "platform/AppPaths.h"
-
+#include "DataRoots.h"
 #include "PerMegabyte.h"
 
 #include <benchmark/benchmark.h>
@@ -17,22 +16,6 @@
 
 namespace
 {
-struct DataRoots
-{
-    juce::TemporaryFile root;
-    DataRoots()
-    {
-        root.getFile().createDirectory();
-        sx::paths::setOverrideRoots (root.getFile().getChildFile ("config"),
-                                     root.getFile().getChildFile ("data"));
-    }
-    ~DataRoots()
-    {
-        sx::paths::clearOverrideRoots();
-        root.getFile().deleteRecursively();
-    }
-};
-
 void writeAll (ChalkboardEffect& effect, const std::vector<BuiltInPresetFile>& files)
 {
     for (const auto& file : files)

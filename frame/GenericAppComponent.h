@@ -171,6 +171,9 @@ public:
 
     // Takes a running preview render down at once (the component goes away).
     void stopPreviewRender();
+    // Lets a running preview render finish and drops it unshown, with its status overlay and the
+    // areas kept for after it: the document it renders is being replaced.
+    void dropPreviewRender();
 
     // A one-shot flag: the next preview render shows no status text.
     bool quietRender = false;
@@ -220,6 +223,10 @@ public:
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
     void openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project);
+    // Its middle, while renders are held: the project's photo, its stack with the board read into
+    // it, the colour history and the first undo snapshot; the render is asked for, to run once
+    // the hold is let go.
+    void setUpProjectDocument (sx::project::ProjectDocument& project, SettingsLoadNotes& notes);
     bool saveProject (const juce::File& file, juce::String& error) override;
     // The open document's file ("ImagePath") when it is a project; none for a photo.
     juce::File getOpenProjectFile() const;
@@ -726,6 +733,10 @@ protected:
     SxActivityContainer* statusOverlay = nullptr;
     std::unique_ptr<juce::Thread> workerThread;
     SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
+    // While a document is being replaced (a project's photo set up before its board is read into
+    // the stack), renders asked for are only noted; the replacing road renders once it is whole.
+    bool rendersHeld = false;
+    bool heldRenderWanted = false;
     SxTool* currentTool = nullptr;
     SxTool* panTool = nullptr;
     std::vector<SxTool*> applicationTools;

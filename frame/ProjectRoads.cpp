@@ -10,12 +10,14 @@
 #include "model/LayerManager.h"
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
+#include "platform/LaunchTrace.h"
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
 #include "ui/SxQuestion.h"
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
+    sx::launchMark ("project: opening");
     // A file that cannot be opened is refused before anything is asked.
     juce::String error;
     auto read = sx::project::readProjectFile (file, error);
@@ -96,36 +98,24 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
     photoOrigin.properties.exif = {};
     lastCropRect = SxBounds::empty();
 
-    setPhotoImages (project.photo, workingImage);
-    keepOriginalInTempFile();
-    setupLayersForNewImage (false);
-
-    auto& body = project.body;
     // What the board leaves out of its stored settings (an object that does not read, a damaged
     // picture) is told once the rest has opened.
     SettingsLoadNotes notes;
-    if (body.getAllProperties().size() > 0)
+    // The stack is made for the photo first and the board read into it afterwards: the one render
+    // waits until the board is there, so that the new photo's own object is never drawn and the
+    // board's masks are built by that render's thread, not by the message thread finishing a
+    // render that started before the board was read.
+    heldRenderWanted = false;
     {
-        // One effect: the stored settings go into the effect the panels show.
-        if (Layer* effect = layerManager->getFirstEffectLayer())
-        {
-            SxPropertySet settings;
-            if (body.getValue ("ClassName1") == effect->getClassName()
-                && readSettingsFromText (body, "EffectDictionary1", settings))
-            {
-                auto guard = layerManager->lockAgainstRendering();
-                LayerSettingsOptions options;
-                options.notes = &notes;
-                effect->loadSettings (settings, options);
-            }
-            effect->invalidate (true);
-        }
-        colorHistory.loadFromPropertySet (body);
-        // The stored settings take the place of the opening's snapshot, which was counted already.
-        undoRing.reset();
-        undoRing.push (makeUndoSnapshot (*layerManager, isLayeredMode()));
-        rerender();
+        const juce::ScopedValueSetter<bool> hold (rendersHeld, true);
+        // A render of the document being replaced ends here unshown: while it ran the project's
+        // render would be refused, and its completion would draw the whole board instead.
+        dropPreviewRender();
+        setUpProjectDocument (project, notes);
     }
+    sx::launchMark ("project: board read");
+    if (heldRenderWanted)
+        rerender();
     if (document != nullptr)
         document->fitToWindow (false);
     if (!notes.isEmpty())
@@ -135,6 +125,37 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
         projectWithPartsLeftOut = file;
         showErrorAlert ("Damaged Project", notes.describe ("The project " + file.getFileName().quoted()));
     }
+}
+
+void GenericAppComponent::setUpProjectDocument (sx::project::ProjectDocument& project,
+                                                SettingsLoadNotes& notes)
+{
+    setPhotoImages (project.photo, workingImage);
+    keepOriginalInTempFile();
+    setupLayersForNewImage (false);
+
+    auto& body = project.body;
+    if (body.getAllProperties().size() == 0)
+        return;
+    // One effect: the stored settings go into the effect the panels show.
+    if (Layer* effect = layerManager->getFirstEffectLayer())
+    {
+        SxPropertySet settings;
+        if (body.getValue ("ClassName1") == effect->getClassName() &&
+            readSettingsFromText (body, "EffectDictionary1", settings))
+        {
+            auto guard = layerManager->lockAgainstRendering();
+            LayerSettingsOptions options;
+            options.notes = &notes;
+            effect->loadSettings (settings, options);
+        }
+        effect->invalidate (true);
+    }
+    colorHistory.loadFromPropertySet (body);
+    // The stored settings take the place of the opening's snapshot, which was counted already.
+    undoRing.reset();
+    undoRing.push (makeUndoSnapshot (*layerManager, isLayeredMode()));
+    rerender();
 }
 
 juce::File GenericAppComponent::getOpenProjectFile() const

@@ -115,6 +115,11 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
 
     if (workingImage == nullptr || workingImage->pixelCount() == 0 || layerManager == nullptr)
         return;
+    if (rendersHeld)
+    {
+        heldRenderWanted = true;
+        return;
+    }
     const SxBounds whole = imageBounds (*workingImage);
     SxBounds clipped = area != nullptr ? *area : whole;
     clipRectToBounds (clipped, whole);
@@ -152,6 +157,11 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
 {
     if (layerManager == nullptr)
         return;
+    if (rendersHeld)
+    {
+        heldRenderWanted = true;
+        return;
+    }
     if (runningRenderThread != nullptr)
     {
         // A stroke or an object edit while a preview render runs: its pixels are already in the
@@ -215,6 +225,17 @@ void GenericAppComponent::stopPreviewRender()
     delete runningRenderThread;
     runningRenderThread = nullptr;
     busy = false;
+}
+
+void GenericAppComponent::dropPreviewRender()
+{
+    deferredArea = SxBounds::empty();
+    if (runningRenderThread == nullptr)
+        return;
+    // Its completion message finds no running thread of its serial and does nothing.
+    stopPreviewRender();
+    closeModalPanel (getStatusOverlay());
+    hideStatusSpinner();
 }
 
 //--------------------------------------------------------------------------------------------------

@@ -7,13 +7,42 @@ size_t sx::KeyHash::operator() (std::string_view key) const noexcept
     return static_cast<size_t> (keyedHash (key.data(), key.size()));
 }
 
+namespace
+{
+thread_local uint64_t lookupStepsOfThread = 0;
+} // namespace
+
+uint64_t sx::lookupSteps()
+{
+    return lookupStepsOfThread;
+}
+
+void sx::countLookupSteps (uint64_t steps)
+{
+    lookupStepsOfThread += steps;
+}
+
+namespace
+{
+template <typename Keys> sx::KeyPositions positionsOf (const Keys& keys, int count)
+{
+    sx::countLookupSteps (static_cast<uint64_t> (count));
+    sx::KeyPositions positions;
+    positions.reserve (static_cast<size_t> (count));
+    for (int i = 0; i < count; ++i)
+        positions.emplace (keys[i], static_cast<int> (i));
+    return positions;
+}
+} // namespace
+
 sx::KeyPositions sx::keyPositions (const juce::StringArray& keys)
 {
-    KeyPositions positions;
-    positions.reserve (static_cast<size_t> (keys.size()));
-    for (int i = 0; i < keys.size(); ++i)
-        positions.emplace (keys.getReference (i), i);
-    return positions;
+    return positionsOf (keys, keys.size());
+}
+
+sx::KeyPositions sx::keyPositions (const std::vector<juce::String>& keys)
+{
+    return positionsOf (keys, static_cast<int> (keys.size()));
 }
 
 void sx::appendPairs (juce::StringPairArray& pairs, juce::StringArray&& newKeys, juce::StringArray&& newValues)
@@ -22,6 +51,7 @@ void sx::appendPairs (juce::StringPairArray& pairs, juce::StringArray&& newKeys,
     auto& keys = const_cast<juce::StringArray&> (pairs.getAllKeys());
     auto& values = const_cast<juce::StringArray&> (pairs.getAllValues());
     auto positions = keyPositions (keys);
+    countLookupSteps (static_cast<uint64_t> (newKeys.size()));
     positions.reserve (static_cast<size_t> (keys.size() + newKeys.size()));
     keys.ensureStorageAllocated (keys.size() + newKeys.size());
     values.ensureStorageAllocated (values.size() + newKeys.size());

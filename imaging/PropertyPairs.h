@@ -5,8 +5,10 @@
 // hash table under a hash that outside text cannot be made to collide (platform/KeyedHash.h).
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace sx
 {
@@ -33,6 +35,13 @@ struct KeyEqual
 // Each key of the array with its first position.
 using KeyPositions = std::unordered_map<juce::String, int, KeyHash, KeyEqual>;
 KeyPositions keyPositions (const juce::StringArray& keys);
+KeyPositions keyPositions (const std::vector<juce::String>& keys);
+
+// The names that the property sets' look-ups of keys and child sets have compared or hashed on the
+// calling thread so far. Tests read it to see that what a reader looks up for each entry it reads
+// does not grow with the entries before it.
+uint64_t lookupSteps();
+void countLookupSteps (uint64_t steps);
 
 // Appends pairs as the framework's set() would one at a time: a key already there, or repeated
 // among the new pairs, keeps its first position and takes the last value given for it. The keys

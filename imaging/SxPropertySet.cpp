@@ -244,6 +244,7 @@ SxPropertySet& SxPropertySet::operator= (const SxPropertySet& other)
     std::swap (alphaImagePaths, copy.alphaImagePaths);
     std::swap (childSets, copy.childSets);
     std::swap (childSetNames, copy.childSetNames);
+    childrenIndexed = false;
     juce::PropertySet::operator= (copy); // values, fallback, case rule; calls propertyChanged
     return *this;
 }
@@ -263,26 +264,50 @@ void SxPropertySet::releaseImages()
 
 void SxPropertySet::setInt (const juce::String& key, int value)
 {
-    juce::PropertySet::setValue (key, juce::var (value));
+    setText (key, juce::String (value));
 }
 void SxPropertySet::setString (const juce::String& key, const juce::String& value)
 {
-    juce::PropertySet::setValue (key, juce::var (value));
+    setText (key, value);
 }
 void SxPropertySet::setFloat (const juce::String& key, float value)
 {
-    juce::PropertySet::setValue (key, juce::var (formatPropertyFloat (static_cast<double> (value))));
+    setText (key, formatPropertyFloat (static_cast<double> (value)));
 }
 void SxPropertySet::setBool (const juce::String& key, bool value)
 {
-    juce::PropertySet::setValue (key, juce::var (value ? "1" : "0"));
+    setText (key, value ? "1" : "0");
+}
+
+void SxPropertySet::setValue (juce::StringRef key, const juce::var& value)
+{
+    setText (key, value.toString());
 }
 
 void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
 {
-    juce::PropertySet::setValue (
-        key, xml == nullptr ? juce::var()
-                            : juce::var (xml->toString (juce::XmlElement::TextFormat().singleLine())));
+    setText (key,
+             xml == nullptr ? juce::String() : xml->toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+void SxPropertySet::setText (juce::StringRef key, const juce::String& text)
+{
+    if (key.isEmpty())
+        return;
+    const juce::ScopedLock lock (getLock());
+    auto& pairs = getAllProperties();
+    auto& values = const_cast<juce::StringArray&> (pairs.getAllValues());
+    if (const int position = positionOf (key); position >= 0)
+    {
+        values.getReference (position) = text;
+        return;
+    }
+    // Appended as the framework appends a new key; the index, when there is one, takes it too.
+    auto& keys = const_cast<juce::StringArray&> (pairs.getAllKeys());
+    keys.add (juce::String (key));
+    values.add (text);
+    if (keysIndexed)
+        keyIndex.emplace (keys.getReference (keys.size() - 1), keys.size() - 1);
 }
 
 namespace
@@ -344,23 +369,57 @@ void SxPropertySet::propertyChanged()
     keysIndexed = false;
 }
 
+namespace
+{
+// The position of name in a list of names, or -1, found by comparing each in turn.
+template <typename Names> int walkedPosition (const Names& names, const juce::String& name)
+{
+    for (int i = 0; i < static_cast<int> (names.size()); ++i)
+        if (names[i] == name)
+        {
+            sx::countLookupSteps (static_cast<uint64_t> (i + 1));
+            return i;
+        }
+    sx::countLookupSteps (static_cast<uint64_t> (names.size()));
+    return -1;
+}
+
+// A few lookups (or, for a list of a few names, every lookup) walk the names rather than make the
+// index: a writer that sets and reads in turn does not make the table again for each read.
+constexpr int walksBeforeIndexing = 8;
+} // namespace
+
 int SxPropertySet::positionOf (juce::StringRef key) const
 {
     const auto& keys = const_cast<SxPropertySet&> (*this).getAllProperties().getAllKeys();
-    // A few lookups after a change walk the keys, as the framework does: a writer that sets and
-    // reads in turn does not make the table again for each read.
-    constexpr int walksBeforeIndexing = 8;
     if (!keysIndexed || keyIndex.size() != static_cast<size_t> (keys.size()))
     {
         keysIndexed = false;
         if (keys.size() <= walksBeforeIndexing || ++staleLookups <= walksBeforeIndexing)
-            return keys.indexOf (key);
+            return walkedPosition (keys, juce::String (key));
         keyIndex = sx::keyPositions (keys);
         keysIndexed = true;
         staleLookups = 0;
     }
+    sx::countLookupSteps (1);
     const auto found = keyIndex.find (std::string_view (key.text.getAddress()));
     return found != keyIndex.end() && keys.getReference (found->second) == key ? found->second : -1;
+}
+
+int SxPropertySet::childPosition (const juce::String& name) const
+{
+    if (childSetNames.size() <= static_cast<size_t> (walksBeforeIndexing))
+        return walkedPosition (childSetNames, name);
+    if (!childrenIndexed || childIndex.size() != childSetNames.size())
+    {
+        childIndex = sx::keyPositions (childSetNames);
+        childrenIndexed = true;
+    }
+    sx::countLookupSteps (1);
+    const auto found = childIndex.find (name);
+    return found != childIndex.end() && childSetNames[static_cast<size_t> (found->second)] == name
+               ? found->second
+               : -1;
 }
 
 const juce::String* SxPropertySet::findValue (juce::StringRef key) const
@@ -424,18 +483,26 @@ void SxPropertySet::addAlphaImage (SxImageAlphaByte* image, const juce::String& 
 
 void SxPropertySet::addChildSet (const SxPropertySet& set, const juce::String& name)
 {
-    if (std::find (childSetNames.begin(), childSetNames.end(), name) != childSetNames.end())
+    const juce::ScopedLock lock (getLock());
+    if (childPosition (name) >= 0)
         return;
     childSets.push_back (set);
     childSetNames.push_back (name);
+    if (childrenIndexed)
+        childIndex.emplace (childSetNames.back(), static_cast<int> (childSetNames.size() - 1));
 }
 
 SxPropertySet SxPropertySet::getChildSet (const juce::String& name) const
 {
-    for (size_t i = 0; i < childSetNames.size(); ++i)
-        if (childSetNames[i] == name)
-            return childSets[i];
-    return {};
+    const auto* child = findChildSet (name);
+    return child != nullptr ? *child : SxPropertySet();
+}
+
+const SxPropertySet* SxPropertySet::findChildSet (const juce::String& name) const
+{
+    const juce::ScopedLock lock (getLock());
+    const int position = childPosition (name);
+    return position >= 0 ? &childSets[static_cast<size_t> (position)] : nullptr;
 }
 
 juce::Result SxPropertySet::checkImagesStorable() const

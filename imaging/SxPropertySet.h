@@ -18,13 +18,15 @@
 // Child sets live in memory only.
 //
 // Locking: every framework getter and setter takes the set's own (recursive) lock; createXml and
-// restoreFromXml hold it while they walk the values. Copying, assignment, the stream forms and the
-// image and child-set lists take no lock.
+// restoreFromXml hold it while they walk the values, and the child-set operations while they use
+// their index. Copying, assignment, the stream forms and the image lists take no lock.
 //
-// Lookups: the getters below find a key through a hash table of the keys (the framework's own walk
-// every key), so a reader that looks up one key per stored entry takes time in proportion to the
-// set, not to its square. The table is made again when the keys have changed, once a few lookups
-// have walked.
+// Lookups: the setters and getters below find a key through a hash table of the keys (the
+// framework's own walk every key), and child sets are found by name the same way, so a writer or
+// reader that takes one key or child per stored entry takes time in proportion to the set, not to
+// its square. A key or child added through the set joins its table; the key table is made again
+// when the keys have changed otherwise (a removal, a restore, an assignment), once a few lookups
+// have walked. Change the child lists only through addChildSet.
 #include "imaging/PropertyPairs.h"
 #include "platform/XmlGuard.h"
 
@@ -51,10 +53,12 @@ public:
     void setFloat (const juce::String& key, float value);
     void setBool (const juce::String& key, bool value);
 
+    // Any value, as its text (the framework's setter, through the index: it hides the framework's
+    // own, which walks every key).
+    void setValue (juce::StringRef key, const juce::var& value);
     // A nested set (or any element) stored as one line of XML text that starts with the header
     // <?xml version="1.0" encoding="UTF-8"?> and a blank; null stores the empty string. Read it
     // back with getXmlValue and restoreFromXml.
-    using juce::PropertySet::setValue;
     void setValue (juce::StringRef key, const juce::XmlElement* xml);
 
     // The framework's getters, through the index (they hide the framework's own).
@@ -77,9 +81,11 @@ public:
     void addAlphaImage (SxImageAlphaByte* image, const juce::String& path);
 
     // Child sets: a name already listed keeps the existing child. getChildSet returns a copy of
-    // the first child of that name, or an empty set.
+    // the child of that name, or an empty set.
     void addChildSet (const SxPropertySet& set, const juce::String& name);
     SxPropertySet getChildSet (const juce::String& name) const;
+    // The child of that name, or null.
+    const SxPropertySet* findChildSet (const juce::String& name) const;
 
     // The set as a property list (the caller owns the element). The set itself is not changed.
     // An image too large for the stored form (see checkImagesStorable) is written without its
@@ -112,15 +118,22 @@ protected:
 private:
     void releaseImages();
     void restoreImagesFromValues();
-    // The position of key in the pairs, or -1, and its value, or null; the caller holds the lock.
+    // Replaces the value of key in place, or appends the pair.
+    void setText (juce::StringRef key, const juce::String& text);
+    // The position of key in the pairs, or -1, and its value, or null; the position of the child
+    // of that name, or -1. The caller holds the lock.
     int positionOf (juce::StringRef key) const;
     const juce::String* findValue (juce::StringRef key) const;
+    int childPosition (const juce::String& name) const;
 
-    // Each key's position, valid while keysIndexed; lookups since it went stale. A copy starts
-    // without it (a lookup on the original may be making it on another thread).
+    // Each key's position, valid while keysIndexed; lookups since it went stale. Each child's
+    // position, valid while childrenIndexed. A copy starts without them (a lookup on the original
+    // may be making them on another thread).
     mutable sx::KeyPositions keyIndex;
     mutable bool keysIndexed = false;
     mutable int staleLookups = 0;
+    mutable sx::KeyPositions childIndex;
+    mutable bool childrenIndexed = false;
 };
 
 namespace sx

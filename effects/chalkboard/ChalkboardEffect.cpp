@@ -55,9 +55,8 @@ juce::String itemKey (int index)
 std::optional<SxPropertySet> storedItemSet (const SxPropertySet& set, int index)
 {
     const juce::String key = itemKey (index);
-    for (size_t i = 0; i < set.childSetNames.size(); ++i)
-        if (set.childSetNames[i] == key)
-            return set.childSets[i];
+    if (const auto* child = set.findChildSet (key))
+        return *child;
     SxPropertySet item;
     if (auto xml = set.getXmlValue (key))
         item.restoreFromXml (*xml);

@@ -31,6 +31,7 @@
 #include "ui/SxSlider.h"
 #include "ui/SxTool.h"
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -159,6 +160,11 @@ public:
     void allocateRenderCache (const LayerRenderContext& context) override;
     // The board stage (the override of renderEffect).
     virtual void renderBoard (LayerRenderContext& context);
+    // How many times the board stage has rebuilt an object's masks, and how many of those rebuilds
+    // ran on the message thread, where they hold the window up. A board that opens has each
+    // object's masks built once, by the render thread.
+    int getMaskBuilds() const { return maskBuilds; }
+    int getMaskBuildsOnMessageThread() const { return maskBuildsOnMessageThread; }
     // The placed-object stage over the context's area of canvas.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
     // Carry the placed objects between the working and the full-resolution frame.
@@ -273,6 +279,7 @@ private:
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;
     bool worksForHost = false;
+    std::atomic<int> maskBuilds{0}, maskBuildsOnMessageThread{0};
     std::unique_ptr<LibraryBoxCloser> libraryBoxCloser;
     std::unique_ptr<SxComponent> libraryContainer; // the call-out's content
 };

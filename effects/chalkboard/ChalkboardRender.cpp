@@ -86,6 +86,9 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         {
             chalkItem->maskDirty = false;
             chalkItem->renderMask (s);
+            ++maskBuilds;
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                ++maskBuildsOnMessageThread;
         }
     }
 

@@ -2,6 +2,7 @@
 // launch's failures are told in one alert, and failures arriving while it shows join it, however
 // many arrive; a good photo among them still opens.
 #include "ProductWindowFixture.h"
+#include "frame/OrvixMainWindow.h"
 #include "platform/SingleInstance.h"
 #include "support/PhotoFixtures.h"
 #include "ui/SxAlertComponent.h"

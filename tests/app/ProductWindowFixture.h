@@ -9,6 +9,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/AppPaths.h"
 #include "platform/PhotoOpenPanel.h"
+#include "platform/SingleInstance.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/SxAlertComponent.h"

@@ -1,3 +1,4 @@
+#include "imaging/PropertyPairs.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxBufferedInputStream.h"
@@ -148,6 +149,81 @@ TEST (SxPropertySetValues, LookupsFollowEveryChangeOfTheKeys)
     expected["k209"] = 209;
     expectKeys (restored, expected, "a merged stream");
     EXPECT_EQ (keysOf (restored)[1], "k1");
+}
+
+TEST (SxPropertySetValues, AnEntryCostsTheSameLookUpsWhateverCameBeforeIt)
+{
+    // A board's writer and readers take a key or a child set per placed object: the names each
+    // compares or hashes for an entry must not grow with the entries before it.
+    struct Road
+    {
+        const char* name;
+        std::function<void (int entries)> run;
+    };
+    const auto key = [] (int i) { return "FunItemPreset_" + juce::String (i); };
+    const Road roads[] = {
+        {"values set, then read",
+         [&] (int n)
+         {
+             SxPropertySet set;
+             for (int i = 0; i < n; ++i)
+                 set.setString (key (i), "v");
+             for (int i = 0; i < n; ++i)
+                 EXPECT_EQ (set.getValue (key (i)), "v");
+         }},
+        {"values set and read in turn",
+         [&] (int n)
+         {
+             SxPropertySet set;
+             for (int i = 0; i < n; ++i)
+             {
+                 set.setInt (key (i), i);
+                 EXPECT_EQ (set.getIntValue (key (i)), i);
+             }
+         }},
+        {"values set again",
+         [&] (int n)
+         {
+             SxPropertySet set;
+             for (int round = 0; round < 2; ++round)
+                 for (int i = 0; i < n; ++i)
+                     set.setFloat (key (i), static_cast<float> (round));
+             EXPECT_EQ (set.getAllProperties().size(), n);
+         }},
+        {"nested sets stored as text",
+         [&] (int n)
+         {
+             SxPropertySet set, item;
+             item.setString ("className", "ChalkboardFunItem");
+             const auto xml = item.createXml();
+             for (int i = 0; i < n; ++i)
+                 set.setValue (key (i), xml.get());
+         }},
+        {"child sets added, then read",
+         [&] (int n)
+         {
+             SxPropertySet set, child;
+             child.setInt ("x", 1);
+             for (int i = 0; i < n; ++i)
+                 set.addChildSet (child, key (i));
+             const SxPropertySet copy (set);
+             for (int i = 0; i < n; ++i)
+                 EXPECT_EQ (copy.getChildSet (key (i)).getIntValue ("x"), 1);
+             EXPECT_EQ (copy.findChildSet (key (n)), nullptr);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        const auto stepsPerEntry = [&] (int entries)
+        {
+            const auto before = sx::lookupSteps();
+            road.run (entries);
+            return static_cast<double> (sx::lookupSteps() - before) / entries;
+        };
+        const double few = stepsPerEntry (100), many = stepsPerEntry (3000);
+        EXPECT_LE (many, 1.5 * few + 1.0)
+            << road.name << ": " << few << " steps per entry of 100, " << many << " per entry of 3000";
+    }
 }
 
 TEST (SxPropertySetXml, WritesValuesThenImageKeysAndReadsImagesBack)
@@ -628,6 +704,25 @@ TEST (SxPropertySetCopies, ChildSetsKeepTheFirstOfAName)
     set.addChildSet (second, "n");
     EXPECT_EQ (set.childSets.size(), 1u);
     EXPECT_EQ (set.getChildSet ("n").getValue ("which"), "first");
+    // Past a few children they are found by name through an index, which follows later additions,
+    // copies and assignments.
+    for (int i = 0; i < 40; ++i)
+        set.addChildSet (i % 2 == 0 ? first : second, "c" + juce::String (i));
+    set.addChildSet (second, "c0");
+    set.addChildSet (first, "late");
+    SxPropertySet assigned;
+    assigned.addChildSet (second, "late");
+    assigned = set;
+    for (const auto* holder : {&set, &assigned})
+    {
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ (holder->getChildSet ("c" + juce::String (i)).getValue ("which"),
+                       i % 2 == 0 ? "first" : "second")
+                << i;
+        EXPECT_EQ (holder->getChildSet ("late").getValue ("which"), "first");
+        EXPECT_EQ (holder->findChildSet ("c40"), nullptr);
+        EXPECT_EQ (holder->childSets.size(), 42u);
+    }
     auto missing = set.getChildSet ("absent");
     EXPECT_EQ (missing.getAllProperties().size(), 0);
     EXPECT_TRUE (missing.images.empty());

@@ -5,9 +5,14 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/PropertyPairs.h"
 #include "imaging/SxPropertySet.h"
+#include "model/SubLayerStorage.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace
 {
@@ -255,6 +260,72 @@ TEST_F (SettingsTest, UndoSnapshotsKeepPicturesWithoutReencoding)
     EXPECT_EQ (
         dynamic_cast<const SxChalkboardFunItem*> (again.getItems()[1])->colorBrushImage->getPixel (3, 4),
         sxPackColor (9, 8, 7, 200));
+}
+
+TEST_F (SettingsTest, AnObjectCostsTheSameLookUpsWhateverTheBoardsSize)
+{
+    // Storing and reading a board looks up a key or a child set per object: what it compares or
+    // hashes for each object must not grow with the objects before it.
+    const auto boardOf = [this] (int objects)
+    {
+        effect.deleteAllItems();
+        for (int i = 0; i < objects; ++i)
+        {
+            auto* item = new SxChalkboardFunItem();
+            item->center = {static_cast<float> (i % 100), 20.0f};
+            item->scale = {30.0f, 20.0f};
+            item->savePlacementImageToPreset = false;
+            effect.addItem (item);
+        }
+    };
+    LayerSettingsOptions undo;
+    undo.undoSnapshot = true;
+    struct Road
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    SxPropertySet saved, snapshot;
+    const Road roads[] = {
+        {"saved", [&] { effect.saveSettings (saved = SxPropertySet(), {}); }},
+        {"kept as an undo snapshot", [&] { effect.saveSettings (snapshot = SxPropertySet(), undo); }},
+        {"read", [&] { effect.loadSettings (saved, {}); }},
+        {"read from an undo snapshot", [&] { effect.loadSettings (snapshot, undo); }},
+        {"stored as a property list and read back",
+         [&]
+         {
+             SxPropertySet body, back;
+             storeSettingsAsText (body, "EffectDictionary1", saved);
+             ASSERT_TRUE (readSettingsFromText (body, "EffectDictionary1", back));
+         }},
+        {"written as a stream and read back",
+         [&]
+         {
+             juce::MemoryOutputStream out;
+             saved.writeToStream (out);
+             juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
+             SxPropertySet back;
+             back.readFromStream (in);
+         }},
+    };
+    std::map<juce::String, double> few;
+    for (const int objects : {100, 1500})
+    {
+        boardOf (objects);
+        for (const auto& road : roads)
+        {
+            const auto before = sx::lookupSteps();
+            road.run();
+            const double perObject = static_cast<double> (sx::lookupSteps() - before) / objects;
+            if (objects == 100)
+                few[road.name] = perObject;
+            else
+                EXPECT_LE (perObject, 1.5 * few[road.name] + 1.0)
+                    << road.name << ": " << few[road.name] << " steps per object of 100, " << perObject
+                    << " per object of 1500";
+        }
+        EXPECT_EQ (effect.getItems().size(), static_cast<size_t> (objects));
+    }
 }
 
 TEST_F (SettingsTest, StoredObjectCountsAreBounded)

@@ -1,0 +1,121 @@
+// A board opened from a project in the product, as the desktop hands the file over: its objects'
+// masks are built once each, by the render thread, and never while the window waits on the
+// message thread; a project without a board still shows its photo once rendered.
+#include "ProductWindowFixture.h"
+
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "frame/RenderThread.h"
+#include "imaging/ProjectFile.h"
+#include "model/LayerManager.h"
+#include "support/PhotoFixtures.h"
+
+namespace
+{
+SxImageRgbaBytes* filled (int width, int height, SxPackedColor colour)
+{
+    auto* picture = new SxImageRgbaBytes (width, height);
+    picture->fill (colour);
+    return picture;
+}
+
+class BoardOpening : public sxtest::ProductWindowFixture
+{
+protected:
+    ChalkboardEffect& board()
+    {
+        auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        if (effect == nullptr)
+            throw std::runtime_error ("no board");
+        return *effect;
+    }
+
+    // The photo object, then two each of clip art, text bubbles and image objects that keep
+    // their pictures.
+    void placeObjects()
+    {
+        auto& effect = board();
+        for (int i = 0; i < 2; ++i)
+        {
+            const float x = 30.0f + 60.0f * static_cast<float> (i);
+            auto* art = new SxChalkboardFunItem();
+            art->picture.reset (filled (40, 26, sxPackColor (200, 40 * i, 90, 255)));
+            art->center = {x, 30.0f};
+            art->scale = {40.0f, 26.0f};
+            effect.addItem (art);
+            auto* bubble = new SxChalkboardBubbleItem();
+            bubble->textEditorString = i == 0 ? "Hello" : "See you";
+            bubble->center = {x, 60.0f};
+            bubble->scale = {60.0f, 20.0f};
+            effect.addItem (bubble);
+            auto* image = new SxChalkboardImageItem();
+            image->picture.reset (filled (30, 20, sxPackColor (20, 120, 40 * i, 255)));
+            image->savePlacementImageToPreset = true;
+            image->center = {x, 90.0f};
+            image->scale = {30.0f, 20.0f};
+            effect.addItem (image);
+        }
+        for (auto* item : effect.getItems())
+            item->refresh();
+    }
+
+    bool waitForRenderDone()
+    {
+        return waitForRender (*main) &&
+               pumpUntil ([this] { return getRunningRenderThread() == nullptr && !main->isBusy(); });
+    }
+
+    GenericAppComponent* main = nullptr;
+};
+} // namespace
+
+TEST_F (BoardOpening, EachObjectsMasksAreBuiltOnceByTheRenderThread)
+{
+    main = startApplication();
+    ASSERT_NE (main, nullptr);
+    const auto photo = folder.child ("photo.png");
+    sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (160, 120, 250, 160, 20)));
+    ASSERT_TRUE (openPhoto (*main, photo));
+    placeObjects();
+    const auto objects = static_cast<int> (board().getItems().size());
+    ASSERT_EQ (objects, 7);
+    const auto project = folder.child ("board.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+
+    // Opened once the photo has rendered, and while the render of a photo opened just before
+    // still runs (its completion would otherwise finish the board on the message thread).
+    for (const bool photoRendering : {false, true})
+    {
+        SCOPED_TRACE (photoRendering ? "while a photo renders" : "after a photo rendered");
+        if (photoRendering)
+            main->openImage (photo, false);
+        auto& effect = board();
+        const int builds = effect.getMaskBuilds(), onMessageThread = effect.getMaskBuildsOnMessageThread();
+        main->openProjectWithPrompt (project);
+        ASSERT_TRUE (waitForRenderDone());
+        ASSERT_EQ (&board(), &effect) << "the board opens into the effect the panels show";
+        ASSERT_EQ (static_cast<int> (effect.getItems().size()), objects);
+        // The photo's render finishes (unshown) before the project's starts: it built the masks of
+        // the photo's own object.
+        const int photoObjects = photoRendering ? 1 : 0;
+        EXPECT_EQ (effect.getMaskBuilds() - builds, objects + photoObjects) << "each object's masks once";
+        EXPECT_EQ (effect.getMaskBuildsOnMessageThread() - onMessageThread, 0);
+        for (auto* item : effect.getItems())
+            if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+                EXPECT_NE (chalkItem->chalkMask.get(), nullptr) << item->getClassName();
+        EXPECT_EQ (main->getUserSettings()->getIntValue ("freshProjectUndoCount"), 1);
+    }
+
+    // A project without a board: its photo is rendered and shown all the same.
+    const auto bare = folder.child ("bare.jhp");
+    SxImageRef<SxImageRgbaBytes> other (filled (90, 60, sxPackColor (10, 20, 200, 255)));
+    ASSERT_TRUE (sx::project::writeProjectFile (bare, SxPropertySet(), *other, 72.0f, 72.0f, nullptr, error))
+        << error;
+    main->openProjectWithPrompt (bare);
+    ASSERT_TRUE (waitForRenderDone());
+    ASSERT_NE (main->getDocument()->getImage(), nullptr);
+    EXPECT_EQ (main->getDocument()->getImage()->width, main->getWorkingImage()->width);
+    EXPECT_EQ (main->getUserSettings()->getIntValue ("freshProjectUndoCount"), 1);
+}
