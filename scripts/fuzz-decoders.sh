@@ -2,8 +2,8 @@
 # Runs the fuzzers of the AddressSanitizer + UndefinedBehaviorSanitizer build (scripts/asan-tests.sh,
 # which also runs this as its test "Fuzzing") for a bounded time each, over seeds the program's own
 # writers make: the photo decoders, then the readers of the program's files (presets, layer presets
-# as layered mode applies them, projects, the plug-in hand-off file) and each loader of its own
-# files and messages. Exits non-zero when a fuzzer finds a crash, a leak, undefined behaviour or a
+# as layered mode applies them, projects, the plug-in hand-off file, a board's stored objects) and
+# each loader of its own files and messages. Exits non-zero when a fuzzer finds a crash, a leak, undefined behaviour or a
 # timeout; the failing input is left in the build folder's fuzz/artifacts.
 #   SX_FUZZ_SECONDS         how long to fuzz the photo decoders (default 60)
 #   SX_LOADER_FUZZ_SECONDS  how long to fuzz each other reader (default 12)
@@ -19,6 +19,7 @@ LOADERS="settings_file property_set stored_image resource_pack hand_over temp_ph
 LOADERS="$LOADERS color_history image_store built_in_record favourites"
 # Readers with a seed writer of their own: "fuzzer:seed writer".
 OWN_SEEDED="fuzz_preset_read:preset_seed_writer fuzz_layer_preset:layer_preset_seed_writer fuzz_project_read:project_seed_writer fuzz_host_data_file:handoff_seed_writer"
+OWN_SEEDED="$OWN_SEEDED fuzz_board_read:board_seed_writer"
 if [ "${SX_FUZZ_BUILT:-0}" != 1 ]; then
   TARGETS="fuzz_photo_decode photo_seed_writer loader_seed_writer"
   for t in $LOADERS; do TARGETS="$TARGETS fuzz_$t"; done
