@@ -20,6 +20,10 @@ LOADERS="$LOADERS color_history image_store built_in_record favourites"
 # Readers with a seed writer of their own: "fuzzer:seed writer".
 OWN_SEEDED="fuzz_preset_read:preset_seed_writer fuzz_layer_preset:layer_preset_seed_writer fuzz_project_read:project_seed_writer fuzz_host_data_file:handoff_seed_writer"
 OWN_SEEDED="$OWN_SEEDED fuzz_board_read:board_seed_writer"
+# Fuzzers whose inputs take a second or more (a board is loaded and rendered) start from their
+# seeds alone each run: libFuzzer reads the whole corpus before it looks at the clock, and the
+# corpus earlier runs kept would lengthen each bounded run more than the last.
+FROM_SEEDS_ONLY="fuzz_board_read"
 if [ "${SX_FUZZ_BUILT:-0}" != 1 ]; then
   TARGETS="fuzz_photo_decode photo_seed_writer loader_seed_writer"
   for t in $LOADERS; do TARGETS="$TARGETS fuzz_$t"; done
@@ -62,6 +66,7 @@ for pair in $OWN_SEEDED; do
   fuzzer="${pair%%:*}" writer="${pair##*:}"
   echo "== $fuzzer"
   rm -rf "$FUZZ_DIR/seeds-$fuzzer"
+  case " $FROM_SEEDS_ONLY " in *" $fuzzer "*) rm -rf "$FUZZ_DIR/corpus-$fuzzer" ;; esac
   mkdir -p "$FUZZ_DIR/corpus-$fuzzer"
   "$FUZZ_DIR/$writer" "$FUZZ_DIR/seeds-$fuzzer"
   "$FUZZ_DIR/$fuzzer" "$FUZZ_DIR/corpus-$fuzzer" "$FUZZ_DIR/seeds-$fuzzer" \
