@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int bubbleLayerSide = 500;
+constexpr int bubbleEraseSide = 500;
 
 // trunc(random x count), kept inside 0..count - 1 (0 for an empty range).
 int randomIndex (int count)
@@ -145,13 +145,13 @@ float SxChalkboardBubbleItem::lastRenderScale() const
     return std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
 }
 
+int SxChalkboardBubbleItem::eraseMaskSide() const
+{
+    return bubbleEraseSide;
+}
+
 void SxChalkboardBubbleItem::renderMask (float scale)
 {
-    if (!colorBrushImage)
-        colorBrushImage.reset (new SxImageRgbaBytes (bubbleLayerSide, bubbleLayerSide));
-    if (!chalkEraseImage)
-        chalkEraseImage.reset (new SxImageAlphaByte (bubbleLayerSide, bubbleLayerSide));
-
     const int pictureHeight =
         currentSelectedEditorStyle == 1 ? bubble::singleLineHeight : bubble::paragraphHeight;
     const juce::Image text = bubble::renderText (textEditorString, getFont(), alignmentMode,

@@ -68,9 +68,10 @@ public:
     // missing). A font name that no installed font has (ignoring case) gives font 1.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
-    // Renders the text into a new picture, then the chalk object's masks from it. The paint layer
-    // and a 500 x 500 erase mask are made first when missing.
+    // Renders the text into a new picture, then the chalk object's masks from it.
     void renderMask (float scale) override;
+    // A bubble's erase mask is 500 x 500.
+    int eraseMaskSide() const override;
     // The image object's randomize; the text, font, alignment and line style stay.
     void randomize() override;
 

@@ -112,6 +112,28 @@ SxImageAlphaByte* readGreyImage (const SxPropertySet& set, const juce::String& k
     return chalk::greyOf (colour);
 }
 
+bool isBlank (const SxImageRgbaBytes& image)
+{
+    return std::all_of (image.pixels, image.pixels + image.pixelCount(),
+                        [] (SxPackedColor c) { return c == 0; });
+}
+
+bool isBlank (const SxImageAlphaByte& image)
+{
+    return std::all_of (image.pixels, image.pixels + image.pixelCount(), [] (uint8_t v) { return v == 0; });
+}
+
+// A layer read back (the caller's new reference) becomes the object's, a blank one none; without
+// one read the object keeps its own.
+template <typename Image> void takeLayer (SxImageRef<Image>& layer, Image* read)
+{
+    if (read == nullptr)
+        return;
+    layer.reset (read);
+    if (isBlank (*layer))
+        layer.reset();
+}
+
 // One direction of the box average: destination position p covers the source from
 // from + length x (p - start) / span up to the same for p + 1 (at least one pixel), limited to
 // the source.
@@ -172,29 +194,31 @@ SxFunItem* SxChalkboardFunItem::clone() const
     return new SxChalkboardFunItem();
 }
 
+int SxChalkboardFunItem::eraseMaskSide() const
+{
+    return eraseMaskSize;
+}
+
 void SxChalkboardFunItem::ensureBrushImages()
 {
     if (!colorBrushImage)
         colorBrushImage.reset (new SxImageRgbaBytes (paintLayerSize, paintLayerSize));
     if (!chalkEraseImage)
-        chalkEraseImage.reset (new SxImageAlphaByte (eraseMaskSize, eraseMaskSize));
+        chalkEraseImage.reset (new SxImageAlphaByte (eraseMaskSide(), eraseMaskSide()));
 }
 
 void SxChalkboardFunItem::ensureWorkImages()
 {
-    if (picture)
-    {
-        const int w = picture->width, h = picture->height;
-        for (auto* mask : {&chalkMask, &edgeMask})
-            if (!*mask || (*mask)->width != w || (*mask)->height != h)
-                mask->reset (new SxImageAlphaByte (w, h));
-    }
-    ensureBrushImages();
+    if (!picture)
+        return;
+    const int w = picture->width, h = picture->height;
+    for (auto* mask : {&chalkMask, &edgeMask})
+        if (!*mask || (*mask)->width != w || (*mask)->height != h)
+            mask->reset (new SxImageAlphaByte (w, h));
 }
 
 void SxChalkboardFunItem::renderMask (float renderScale)
 {
-    ensureBrushImages();
     edgeMask.reset();
     chalkMask.reset();
 
@@ -204,8 +228,7 @@ void SxChalkboardFunItem::renderMask (float renderScale)
     auto* m = new SxImageAlphaByte (side (scale.x), side (scale.y));
     if (picture && picture->width > 0 && picture->height > 0)
         buildChalkMask (
-            *m, *picture,
-            imageBounds (picture->width, picture->height),
+            *m, *picture, imageBounds (picture->width, picture->height),
             SxBounds (5.0f, 5.0f, static_cast<float> (m->width - 11), static_cast<float> (m->height - 11)));
     chalk::scaleValues (*m, 0.65f);
 
@@ -353,20 +376,35 @@ void SxChalkboardFunItem::rotateRight()
 
 void SxChalkboardFunItem::eraseStroke (const SxPoint& point, SxBrush& brush, int strength, bool restore)
 {
-    if (!chalkEraseImage)
+    const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f);
+    if (dab == nullptr)
         return;
-    if (const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f))
+    auto guard = lockAgainstRendering();
+    if (!chalkEraseImage)
     {
-        auto guard = lockAgainstRendering();
-        eraseObjectDab (*chalkEraseImage, *this, *dab, point, strength, restore);
+        // Nothing is rubbed off yet: the mask is made by the first dab that rubs some off.
+        const int side = eraseMaskSide();
+        if (restore || strength <= 0 || !dabReachesLayer (*this, *dab, point, side, side))
+            return;
+        chalkEraseImage.reset (new SxImageAlphaByte (side, side));
     }
+    eraseObjectDab (*chalkEraseImage, *this, *dab, point, strength, restore);
 }
 
 void SxChalkboardFunItem::paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color,
                                        bool unpaint)
 {
-    if (colorBrushImage)
-        stampColorDab (*colorBrushImage, point, color, brush, unpaint);
+    if (!colorBrushImage)
+    {
+        // Nothing is painted yet: the layer is made by the first dab that paints some.
+        const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f);
+        if (unpaint || dab == nullptr ||
+            !dabReachesLayer (*this, *dab, point, paintLayerSize, paintLayerSize))
+            return;
+        auto guard = lockAgainstRendering();
+        colorBrushImage.reset (new SxImageRgbaBytes (paintLayerSize, paintLayerSize));
+    }
+    stampColorDab (*colorBrushImage, point, color, brush, unpaint);
 }
 
 void SxChalkboardFunItem::stampColorDab (SxImageRgbaBytes& image, const SxPoint& point, SxPackedColor color,
@@ -471,10 +509,10 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
         picture.share (shared);
     else if (auto* image = readColourImage (set, "placementImage", options))
         picture.reset (image);
-    if (auto* image = readColourImage (set, "colorBrushImage", options))
-        colorBrushImage.reset (image);
-    if (auto* image = readGreyImage (set, "chalkEraseImage", options))
-        chalkEraseImage.reset (image);
+    // A blank layer stored (every object was stored with both until they were made only when
+    // strokes needed them) is no layer: it draws nothing, and a stroke makes it again.
+    takeLayer (colorBrushImage, readColourImage (set, "colorBrushImage", options));
+    takeLayer (chalkEraseImage, readGreyImage (set, "chalkEraseImage", options));
 }
 
 void unionRect (SxBounds& a, const SxBounds& b)

@@ -52,11 +52,12 @@ public:
     // The base keys, then the chalk keys (missing ones read as 0, false or empty); drops the
     // picture and both masks and sets maskDirty before the stored pictures are read back. A stored
     // picture that is damaged (its checksum fails, or it decodes to nothing) is left out, and noted
-    // when the options carry notes; the object keeps the layer it had in its place.
+    // when the options carry notes; the object keeps the layer it had in its place. A stored paint
+    // layer or erase mask that is blank leaves the object without one.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
-    // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all
-    // 0), the paint layer (500 x 500) and the erase mask (300 x 300).
+    // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all 0).
+    // The paint layer and the erase mask are made by the strokes that need them.
     virtual void ensureWorkImages();
     // Rebuilds the chalk and edge masks for the render scale (about three mask pixels per 1/1024
     // of the frame).
@@ -68,8 +69,11 @@ public:
     // A random texture of "Chalkboard-Textures2" and strength in [0.2, 0.7); sets maskDirty.
     virtual void randomize();
 
-    // Makes the paint layer and erase mask when they are missing.
+    // Makes the paint layer (500 x 500) and the erase mask (eraseMaskSide square) when they are
+    // missing, blank.
     void ensureBrushImages();
+    // The side of the erase mask: 300 (a text bubble's is 500).
+    virtual int eraseMaskSide() const;
 
     // Edit controls. The buttons go by name: "flipHorizontalButton" and "flipVerticleButton"
     // flip, "rotateRightButton" turns a quarter to the right; any other button is a control
@@ -107,8 +111,9 @@ public:
     void rotateRight();
 
     // Strokes, one dab each, in the object's unit square (see ObjectDabs.h). The effect calls them
-    // for every object; a layer that was not made yet (before the first mask rendering) takes
-    // nothing.
+    // for every object. The paint layer and the erase mask are made, blank, by the first dab that
+    // paints or rubs off some of the object: a dab that misses it, one that takes paint off or
+    // puts chalk back, makes nothing.
     virtual void eraseStroke (const SxPoint& point, SxBrush& brush, int strength, bool restore);
     virtual void paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color, bool unpaint);
     virtual void stampColorDab (SxImageRgbaBytes& image, const SxPoint& point, SxPackedColor color,

@@ -13,6 +13,7 @@
 #include "support/TempFolder.h"
 #include "support/TestTimeouts.h"
 #include "support/WaitUntil.h"
+#include "tools/SxBrush.h"
 #include "ui/RenderSupport.h"
 #include "ui/SxComponent.h"
 
@@ -127,11 +128,13 @@ TEST_F (BubbleTest, ItsShapeIsThatOfItsTextPicture)
     EXPECT_EQ (item.getDefaultSize().x, 340.0f);
 }
 
-TEST_F (BubbleTest, RenderingMakesThePictureTheMasksAndALargerEraseMask)
+TEST_F (BubbleTest, RenderingMakesThePictureTheMasksAndAStrokeALargerEraseMask)
 {
     SxChalkboardBubbleItem item;
     bubble (item, "Call Me");
     item.renderMask (1.0f);
+    EXPECT_FALSE (item.chalkEraseImage);
+    EXPECT_FALSE (item.colorBrushImage);
     ASSERT_TRUE (item.picture);
     EXPECT_EQ (item.picture->width, 2500);
     EXPECT_EQ (item.picture->height, 1250);
@@ -140,9 +143,6 @@ TEST_F (BubbleTest, RenderingMakesThePictureTheMasksAndALargerEraseMask)
     // units on a 1000-pixel image: 610.35 x 305.18) at three pixels a unit, plus the borders.
     EXPECT_EQ (item.chalkMask->width, 1841);
     EXPECT_EQ (item.chalkMask->height, 925);
-    EXPECT_EQ (item.chalkEraseImage->width, 500);
-    EXPECT_EQ (item.chalkEraseImage->height, 500);
-    EXPECT_EQ (item.colorBrushImage->width, 500);
     // White text (straight alpha, so every inked pixel is white at its own alpha), and the chalk
     // mask shows it.
     EXPECT_GT (inkOf (*item.picture).count, 1000);
@@ -155,6 +155,12 @@ TEST_F (BubbleTest, RenderingMakesThePictureTheMasksAndALargerEraseMask)
     }
     EXPECT_GT (
         *std::max_element (item.chalkMask->pixels, item.chalkMask->pixels + item.chalkMask->pixelCount()), 0);
+
+    SxBrush brush (20.0f, 0.0f, 1.0f);
+    item.eraseStroke (item.center, brush, 255, false);
+    ASSERT_TRUE (item.chalkEraseImage);
+    EXPECT_EQ (item.chalkEraseImage->width, 500);
+    EXPECT_EQ (item.chalkEraseImage->height, 500);
 }
 
 TEST_F (BubbleTest, AlignmentPlacesTheText)
@@ -311,6 +317,9 @@ TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
     SxChalkboardBubbleItem item;
     bubble (item, "Things To Do:", 1, 2);
     item.renderMask (1.0f);
+    SxBrush brush (20.0f, 0.0f, 1.0f);
+    item.paintStroke (item.center, brush, sxPackColor (200, 10, 10, 255), false);
+    item.eraseStroke (item.center, brush, 255, false);
     SxPropertySet set;
     item.saveToPropertySet (set, {});
     for (const char* key :
@@ -320,6 +329,7 @@ TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
     EXPECT_EQ (set.getValue ("alignmentMode"), "2");
     EXPECT_EQ (set.getValue ("currentSelectedEditorStyle"), "1");
     EXPECT_TRUE (set.containsKey ("colorBrushImage")) << "strokes are kept";
+    EXPECT_TRUE (set.containsKey ("chalkEraseImage")) << "strokes are kept";
 
     // Read back, the bubble renders its text again.
     SxChalkboardBubbleItem loaded;
@@ -331,6 +341,7 @@ TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
     EXPECT_EQ (loaded.currentFont, item.currentFont);
     EXPECT_TRUE (loaded.maskDirty);
     EXPECT_FALSE (loaded.picture);
+    ASSERT_TRUE (loaded.chalkEraseImage);
     EXPECT_EQ (loaded.chalkEraseImage->width, 500);
 
     // Missing keys: empty text, alignment and line style 0.
