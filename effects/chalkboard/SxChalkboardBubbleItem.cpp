@@ -150,16 +150,23 @@ int SxChalkboardBubbleItem::eraseMaskSide() const
     return bubbleEraseSide;
 }
 
-void SxChalkboardBubbleItem::renderMask (float scale)
+SxImageRgbaBytes* SxChalkboardBubbleItem::makeTextPicture() const
 {
     const int pictureHeight =
         currentSelectedEditorStyle == 1 ? bubble::singleLineHeight : bubble::paragraphHeight;
-    const juce::Image text = bubble::renderText (textEditorString, getFont(), alignmentMode,
-                                                 currentSelectedEditorStyle != 0, pictureHeight);
-    picture.reset (new SxImageRgbaBytes (text));
+    return new SxImageRgbaBytes (bubble::renderText (textEditorString, getFont(), alignmentMode,
+                                                     currentSelectedEditorStyle != 0, pictureHeight));
+}
+
+void SxChalkboardBubbleItem::renderMask (float scale)
+{
+    picture.reset (makeTextPicture());
     edgeMask.reset();
     chalkMask.reset();
     SxChalkboardFunItem::renderMask (scale);
+    // What the board draws of the text is in the masks: its picture (2500 pixels wide, many times
+    // the masks' bytes) goes, and is drawn again when they are rebuilt.
+    picture.reset();
 }
 
 void SxChalkboardBubbleItem::randomize()

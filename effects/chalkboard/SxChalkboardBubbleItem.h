@@ -1,9 +1,9 @@
 #pragma once
 // SxChalkboardBubbleItem: a text bubble, a line or a short paragraph written on the board in
 // chalk, in an installed font, aligned left, centred or right. Its picture is the text itself,
-// rendered white on transparent (BubbleText.h); from it the chalk object's mask rendering makes
-// the chalk and edge masks, so the text takes the chalk colour, texture, strength, paint and
-// erase strokes of every chalk object.
+// rendered white on transparent (BubbleText.h) while the masks are built: from it the chalk
+// object's mask rendering makes the chalk and edge masks, so the text takes the chalk colour,
+// texture, strength, paint and erase strokes of every chalk object.
 //
 // It derives from the image object for its class's sake only: the image object's five settings
 // are present but neither used, stored nor copied, and the effect tells bubbles and photo objects
@@ -68,8 +68,12 @@ public:
     // missing). A font name that no installed font has (ignoring case) gives font 1.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
-    // Renders the text into a new picture, then the chalk object's masks from it.
+    // Renders the text into a new picture, then the chalk object's masks from it, and lets the
+    // picture go: the board draws the masks, and the text is rendered again when they are rebuilt.
+    // So a bubble holds no picture.
     void renderMask (float scale) override;
+    // The picture of the text as the bubble stands (BubbleText.h), a new image the caller owns.
+    SxImageRgbaBytes* makeTextPicture() const;
     // A bubble's erase mask is 500 x 500.
     int eraseMaskSide() const override;
     // The image object's randomize; the text, font, alignment and line style stay.

@@ -58,6 +58,20 @@ SxImageRgbaBytes* drawingPicture (int w, int h)
     return picture;
 }
 
+// The bytes of the images an object holds: its picture (with pixels), masks and layers.
+size_t heldBytes (const SxChalkboardFunItem& item)
+{
+    size_t bytes = 0;
+    for (const SxImageAlphaByte* plane :
+         {item.chalkMask.get(), item.edgeMask.get(), item.chalkEraseImage.get()})
+        if (plane != nullptr)
+            bytes += plane->pixelCount();
+    for (const SxImageRgbaBytes* image : {item.picture.get(), item.colorBrushImage.get()})
+        if (image != nullptr && image->pixels != nullptr)
+            bytes += image->pixelCount() * sizeof (SxPackedColor);
+    return bytes;
+}
+
 enum class Kind
 {
     clipArt,
@@ -364,4 +378,30 @@ TEST_F (BoardRenders, OnlyAnObjectThatWasPaintedOrErasedHoldsALayerForIt)
         EXPECT_EQ (layersOf (opened), first);
     }
     EXPECT_EQ (drawn[0], drawn[1]);
+}
+
+TEST_F (BoardRenders, BubblesOnARenderedBoardHoldTheirMasksAlone)
+{
+    ChalkboardEffect effect;
+    setUpEffect (effect);
+    effect.deleteAllItems();
+    for (int i = 0; i < 12; ++i)
+    {
+        auto* bubble = new SxChalkboardBubbleItem();
+        bubble->delegate = &board;
+        bubble->scale = bubble->getSizeFromPicture();
+        bubble->center = {40.0f + 30.0f * static_cast<float> (i), 150.0f};
+        effect.addItem (bubble);
+        bubble->refresh();
+    }
+    renderPreview (effect);
+    for (auto* item : effect.getItems())
+    {
+        const auto& bubble = dynamic_cast<const SxChalkboardBubbleItem&> (*item);
+        ASSERT_TRUE (bubble.chalkMask && bubble.edgeMask);
+        // Each mask is 1885 x 947 here (three pixels a unit of the board's 1024): 3.6 MB for
+        // both; the text picture they come from took 12.5 MB more.
+        EXPECT_EQ (heldBytes (bubble), bubble.chalkMask->pixelCount() * 2);
+        EXPECT_LT (heldBytes (bubble), size_t (4) << 20);
+    }
 }
