@@ -158,12 +158,10 @@ SxImageRgbaBytes* SxChalkboardBubbleItem::makeTextPicture() const
                                                      currentSelectedEditorStyle != 0, pictureHeight));
 }
 
-void SxChalkboardBubbleItem::renderMask (float scale)
+void SxChalkboardBubbleItem::buildMasks (float scale, SxPoint size)
 {
     picture.reset (makeTextPicture());
-    edgeMask.reset();
-    chalkMask.reset();
-    SxChalkboardFunItem::renderMask (scale);
+    SxChalkboardFunItem::buildMasks (scale, size);
     // What the board draws of the text is in the masks: its picture (2500 pixels wide, many times
     // the masks' bytes) goes, and is drawn again when they are rebuilt.
     picture.reset();

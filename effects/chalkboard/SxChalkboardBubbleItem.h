@@ -68,10 +68,6 @@ public:
     // missing). A font name that no installed font has (ignoring case) gives font 1.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
-    // Renders the text into a new picture, then the chalk object's masks from it, and lets the
-    // picture go: the board draws the masks, and the text is rendered again when they are rebuilt.
-    // So a bubble holds no picture.
-    void renderMask (float scale) override;
     // The picture of the text as the bubble stands (BubbleText.h), a new image the caller owns.
     SxImageRgbaBytes* makeTextPicture() const;
     // A bubble's erase mask is 500 x 500.
@@ -145,6 +141,12 @@ public:
     SxPackedColor textColor = sxPackColor (0, 0, 0, 255);
     SegmentController* alignmentControl = nullptr;
     SegmentController* lineStyleControl = nullptr;
+
+protected:
+    // Renders the text into a new picture, then the chalk object's masks from it, and lets the
+    // picture go: the board draws the masks, and the text is rendered again when they are rebuilt.
+    // So a bubble holds no picture.
+    void buildMasks (float scale, SxPoint size) override;
 
 private:
     // Renders the text and masks now (under the effect's lock) and then the area.
