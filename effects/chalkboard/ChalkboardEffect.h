@@ -170,6 +170,11 @@ public:
     int getMaskBuildsOnMessageThread() const { return maskBuildsOnMessageThread; }
     // The placed-object stage over the context's area of canvas.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
+    // The board stage's mask builds: every object whose maskDirty is set gets new masks for the
+    // render scale (renderMask) while the budget of the objects' images has room for them, and
+    // has its build put off until a render draws it (putOffMaskBuild) when it has none. Under the
+    // render lock.
+    void buildDirtyMasks (float renderScale);
     // Carry the placed objects between the working and the full-resolution frame.
     virtual void remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
     virtual void remapItemsBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
@@ -288,9 +293,6 @@ private:
     int itemRenderThreads = 0;
     size_t objectImageBudget = kObjectImageBudgetBytes;
     uint64_t itemPasses = 0; // placed-object passes run
-    // Builds the masks of the objects that need new ones, as far as the budget has room, and puts
-    // off the builds it has none for.
-    void buildDirtyMasks (float renderScale);
     // Draws views over the context's area of canvas, split across threads.
     void drawViews (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& views,
                     const LayerRenderContext& context);

@@ -333,17 +333,15 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
         if (chalkItem == nullptr || !draws (*chalkItem))
             continue;
+        // Masks let go are made again (getChalkMask), counted for the budget.
+        const size_t before = chalkItem->workingImageBytes();
         if (chalkItem->masksLetGo)
-        {
-            const size_t before = chalkItem->workingImageBytes();
-            chalkItem->remakeMasks();
             chalkItem->masksMadeInPass = pass;
-            budget.recount (*chalkItem, before);
-        }
         chalkItem->drawnInPass = pass;
         ChalkItemView view;
         view.placement = chalkItem;
         view.chalkMask = chalkItem->getChalkMask();
+        budget.recount (*chalkItem, before);
         view.edgeMask = chalkItem->edgeMask.get();
         setPaintAndErase (view, chalkItem->colorBrushImage.get(), chalkItem->chalkEraseImage.get());
         view.chalkColor = chalkItem->chalkColor;

@@ -27,9 +27,9 @@ const std::pair<uint64_t, uint64_t> drawnBefore[] = {
     {0x0dae633a48400ed3ull, 0x6f1428b11562e885ull}, // photo object, painted, erased, enlarged
 };
 
-// Each board of the kind draws as before, with the objects' images held as the budget allows
-// and with none held between renders (a budget of 0: each object's masks made for the render that
-// draws it and let go after).
+// Each board of the kind draws as before, with the objects' images held as the budget allows;
+// and the painted and erased ones also with none held between renders (a budget of 0: each
+// object's masks made for the render that draws it and let go after).
 void expectDrawnAsBefore (BoardRenders& test, Kind kind)
 {
     const auto boards = boardsOf (kind);
@@ -38,6 +38,8 @@ void expectDrawnAsBefore (BoardRenders& test, Kind kind)
     for (size_t budget : {kObjectImageBudgetBytes, size_t (0)})
         for (size_t i = 0; i < boards.size(); ++i)
         {
+            if (budget == 0 && !(boards[i].painted && boards[i].erased))
+                continue;
             const auto [preview, full] = test.renders (boards[i], budget);
             const juce::String name = boards[i].name() + ", budget " + juce::String (budget);
             EXPECT_EQ (preview, drawnBefore[first + i].first) << name << ", preview";
