@@ -83,9 +83,10 @@ struct BudgetRenders : BoardRenders
 TEST_F (BudgetRenders, MasksBeyondTheBudgetAreMadeForTheRenderAndLetGo)
 {
     // The board is drawn by steps, each step's render compared between no budget and budgets of
-    // 4 MB (a few objects keep theirs), of 1 byte (none does) and of 15 MB (all but one do).
+    // 4 MB (a few objects keep theirs) and of 15 MB (all but one do). (The boards drawn as before
+    // are drawn with none kept.)
     std::vector<uint64_t> drawn;
-    for (size_t budget : {noBudget, size_t (4) << 20, size_t (1), size_t (15) << 20})
+    for (size_t budget : {noBudget, size_t (4) << 20, size_t (15) << 20})
     {
         SCOPED_TRACE (budget);
         ChalkboardEffect effect;
