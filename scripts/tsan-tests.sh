@@ -3,14 +3,15 @@
 # runs them under a virtual display: the render pipeline (preview renders on their thread,
 # completion passes and full-resolution renders on the message thread), the activity window, the
 # frame's timers and the background save queue, the layer stack's passes against structural
-# changes, the chalk objects' render thread and passes, the photo object's masks (outline and
-# shading built side by side), the layer panel's stack changes during passes, the kernels' thread
-# pool (the tone map and the transpositions on it too) and the shared image handle, the newsletter
-# request's, send-to's and the notifications' workers, the photo's temporary file written aside,
-# artwork decoded ahead, the built-in presets written side by side and the command line's photo
-# decoded from the start, the OpenGL driver loaded beside the window and the preset thumbnails
-# rendered on their worker. Only the files that hold
-# them are built, as one test program (tests_threaded, listed in tests/CMakeLists.txt).
+# changes, the chalk objects' render thread and passes (drawn in batches within the budget of
+# their images too), the photo object's masks (outline and shading built side by side), the layer
+# panel's stack changes during passes, the kernels' thread pool (the tone map and the
+# transpositions on it too) and the shared image handle, the newsletter request's, send-to's and
+# the notifications' workers, the photo's temporary file written aside, artwork decoded ahead,
+# the built-in presets written side by side and the command line's photo decoded from the start,
+# the OpenGL driver loaded beside the window and the preset thumbnails rendered on their worker.
+# Only the files that hold them are built, as one test program (tests_threaded, listed in
+# tests/CMakeLists.txt).
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
 #   SX_TSAN_BUILD_DIR  build folder (default build-tsan); arguments go to ctest
 set -euo pipefail
@@ -20,7 +21,7 @@ BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
 TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
-TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads'
+TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'

@@ -8,6 +8,7 @@
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "imaging/SxRemakeablePicture.h"
 #include "model/PictureFit.h"
 #include "ui/KitHost.h"
 #include "ui/SxCallOutBox.h"
@@ -97,9 +98,19 @@ void ChalkboardEffect::addLibraryPick()
     const juce::StringArray names = getChalkResources().getGroupNames ("Chalkboard-Thumbnail_Fun Stuff", false);
     if (pickedLibraryIndex < 0 || pickedLibraryIndex >= names.size())
         return;
+    // The picture can be drawn again from the library: the object lets it go when the budget of
+    // the objects' images has no room for it.
     const juce::String name = names[pickedLibraryIndex];
-    if (SxImageRgbaBytes* picture = getChalkResources().loadRgbaImage (chalk::funStuffGroup, name))
-        addLibraryItem (picture, name);
+    placeLibraryItem (SxRemakeablePicture::make (
+                          [name]() -> SxImageRgbaBytes*
+                          {
+                              const SxImageRef<SxImageRgbaBytes> source (
+                                  getChalkResources().loadRgbaImage (chalk::funStuffGroup, name));
+                              return source && source->width > 0 && source->height > 0
+                                         ? libraryObjectPicture (*source)
+                                         : nullptr;
+                          }),
+                      name);
 }
 
 //==============================================================================
@@ -129,22 +140,33 @@ GenericAppDocument* ChalkboardEffect::canvasForNewItem()
     return kit != nullptr && placementTool != nullptr ? kit->getCanvas (*placementTool) : nullptr;
 }
 
+SxImageRgbaBytes* libraryObjectPicture (const SxImageRgbaBytes& source)
+{
+    const int w = source.width, h = source.height;
+    const PictureSize fit = fitNewPicture (w, h, libraryFitSide (w, h));
+    auto* picture = new SxImageRgbaBytes (fit.width + 5, fit.height + 5);
+    picture->fill (sxPackColor (0, 0, 0, 255));
+    picture->drawScaled (
+        source, {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)},
+        {2.0f, 2.0f, static_cast<float> (picture->width - 1), static_cast<float> (picture->height - 1)},
+        SxResampling::bySize);
+    return picture;
+}
+
 void ChalkboardEffect::addLibraryItem (SxImageRgbaBytes* given, const juce::String& name)
 {
     SxImageRef<SxImageRgbaBytes> source (given);
-    const SxPoint board = getWorkingSize();
-    if (!source || source->width <= 0 || source->height <= 0 || !startNewItem (board))
+    if (!source || source->width <= 0 || source->height <= 0)
         return;
+    placeLibraryItem (libraryObjectPicture (*source), name);
+}
 
-    const int w = source->width, h = source->height;
-    const PictureSize fit = fitNewPicture (w, h, libraryFitSide (w, h));
-    SxImageRef<SxImageRgbaBytes> picture (new SxImageRgbaBytes (fit.width + 5, fit.height + 5));
-    picture->fill (sxPackColor (0, 0, 0, 255));
-    picture->drawScaled (
-        *source, {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)},
-        {2.0f, 2.0f, static_cast<float> (picture->width - 1), static_cast<float> (picture->height - 1)},
-        SxResampling::bySize);
-    source.reset();
+void ChalkboardEffect::placeLibraryItem (SxImageRgbaBytes* given, const juce::String& name)
+{
+    SxImageRef<SxImageRgbaBytes> picture (given);
+    const SxPoint board = getWorkingSize();
+    if (!picture || !startNewItem (board))
+        return;
 
     auto* item = new SxChalkboardFunItem();
     item->delegate = this;

@@ -3,6 +3,12 @@
 #include "model/PictureFit.h"
 #include "model/SxPoint.h"
 
+class SxImageRgbaBytes;
+
+// A library object's picture drawn from the library's picture source: fitted into the box of
+// libraryFitSide, on opaque black inside a 2-pixel border (a new image the caller owns).
+SxImageRgbaBytes* libraryObjectPicture (const SxImageRgbaBytes& source);
+
 // The picture size a w x h picture is fitted to in a box of the given side (the larger side becomes
 // side; a picture 1 pixel wide or high keeps w - 1 x h - 1).
 PictureSize fitNewPicture (int width, int height, int side);

@@ -72,7 +72,7 @@ const Spot spots[] = {{0.14f, 0.18f, 0.22f}, {0.86f, 0.18f, 0.2f}, {0.14f, 0.82f
 // A soft wash of colour in the photo object's paint layer (some Chalk presets carry one).
 void paintWash (SxChalkboardFunItem& item, SxPackedColor colour)
 {
-    item.ensureWorkImages();
+    item.ensureBrushImages();
     auto& layer = *item.colorBrushImage;
     for (int y = 0; y < layer.height; ++y)
         for (int x = 0; x < layer.width; ++x)

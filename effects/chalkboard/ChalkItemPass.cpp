@@ -731,12 +731,12 @@ SX_BOTH_BUILDS (drawRowLanesUpright,
 
 // The object's pixels inside rows (already cut to the canvas): its integer bounding box cut to
 // them, or nothing when the object draws nothing.
-std::optional<Span> itemRegion (const SxImageRgbaBytes& canvas, const ChalkItemView& item, const Span& rows)
+// The pixels of the placement's integer bounding box inside rows (already cut to the canvas).
+std::optional<Span> boxRegion (const SxImageRgbaBytes& canvas, const SxTransform& placement, const Span& rows)
 {
-    if (item.placement == nullptr || !Plane (item.chalkMask).exists() || canvas.pixels == nullptr ||
-        canvas.width <= 0 || canvas.height <= 0)
+    if (canvas.pixels == nullptr || canvas.width <= 0 || canvas.height <= 0)
         return std::nullopt;
-    const SxBounds box = quadBoundingBox (*item.placement);
+    const SxBounds box = quadBoundingBox (placement);
     if (box.isEmptyValue())
         return std::nullopt;
     Span region = {sx::truncToInt (box.left), sx::truncToInt (box.top), sx::truncToInt (box.right) + 1,
@@ -745,6 +745,13 @@ std::optional<Span> itemRegion (const SxImageRgbaBytes& canvas, const ChalkItemV
     if (region.x1 <= region.x0 || region.y1 <= region.y0)
         return std::nullopt;
     return region;
+}
+
+std::optional<Span> itemRegion (const SxImageRgbaBytes& canvas, const ChalkItemView& item, const Span& rows)
+{
+    if (item.placement == nullptr || !Plane (item.chalkMask).exists())
+        return std::nullopt;
+    return boxRegion (canvas, *item.placement, rows);
 }
 
 void renderItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items, const Span& span,
@@ -773,6 +780,11 @@ void renderChalkItem (SxImageRgbaBytes& canvas, const ChalkItemView& item, const
 {
     const int w = canvas.width, h = canvas.height;
     renderItems (canvas, {item}, intersect (areaSpanOf (area, w, h), spanOf (rows, w, h)), hiRes, false);
+}
+
+bool chalkItemReachesArea (const SxImageRgbaBytes& canvas, const SxTransform& placement, const SxBounds& area)
+{
+    return boxRegion (canvas, placement, areaSpanOf (area, canvas.width, canvas.height)).has_value();
 }
 
 void renderChalkItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items,

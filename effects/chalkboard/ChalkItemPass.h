@@ -43,6 +43,11 @@ void setPaintAndErase (ChalkItemView& view, const SxImageRgbaBytes* paint, const
 void renderChalkItem (SxImageRgbaBytes& canvas, const ChalkItemView& item, const SxBounds& area,
                       const SxBounds& rows, bool hiRes);
 
+// Whether an object placed so has any pixel of the canvas inside area to draw (as the two above
+// take its pixels): an object that has none draws nothing there, whatever its masks.
+bool chalkItemReachesArea (const SxImageRgbaBytes& canvas, const SxTransform& placement,
+                           const SxBounds& area);
+
 // Every object in list order over the rows, the rows split across the cores when parallel is set.
 void renderChalkItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items,
                        const SxBounds& area, const SxBounds& rows, bool hiRes, bool parallel);

@@ -344,6 +344,8 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
                                 static_cast<int64_t> (set.childSets.size());
         const int count = static_cast<int> (std::min<int64_t> (stored.value_or (0), entries));
         SxImageRef<SxImageRgbaBytes> photoPicture;
+        // The pictures read are kept decoded while the budget of the objects' images has room.
+        size_t picturesHeld = 0;
         for (int i = 0; i < count; ++i)
         {
             const auto itemSet = storedItemSet (set, i);
@@ -369,6 +371,12 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
                 options.notes->objectBeingRead = storedObjectName (className, i, count);
             item->loadFromPropertySet (*itemSet, options);
             item->isCurrentlyLocked = false;
+            if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+            {
+                picturesHeld += chalkItem->workingImageBytes();
+                if (picturesHeld > objectImageBudget)
+                    picturesHeld -= chalkItem->letGoOfPicture();
+            }
             if (isImageObject (*item))
             {
                 auto& image = static_cast<SxChalkboardImageItem&> (*item);
@@ -398,8 +406,7 @@ void ChalkboardEffect::takePhotoPicture (SxChalkboardFunItem& item, SxImageRgbaB
 {
     if (!shared)
         shared.reset (pictureFromPhoto (fallback));
-    item.chalkMask.reset();
-    item.edgeMask.reset();
+    item.dropMasks();
     item.picture = shared;
     item.maskDirty = true;
 }

@@ -14,9 +14,11 @@
 // away. Code outside the effect that changes objects or their masks (object edits, brush strokes)
 // takes the same lock through the effect.
 #include "effects/chalkboard/BoardStage.h"
+#include "effects/chalkboard/ChalkItemPass.h"
 #include "effects/chalkboard/EffectTools.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "effects/chalkboard/ObjectControlsArea.h"
+#include "effects/chalkboard/ObjectImageBudget.h"
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/NamedImageCache.h"
 #include "imaging/SxImageAlphaByte.h"
@@ -162,11 +164,17 @@ public:
     virtual void renderBoard (LayerRenderContext& context);
     // How many times the board stage has rebuilt an object's masks, and how many of those rebuilds
     // ran on the message thread, where they hold the window up. A board that opens has each
-    // object's masks built once, by the render thread.
+    // object's masks built once, by the render thread. (A build the objects' image budget puts off
+    // is made by the placed-object pass that draws the object, and is not counted here.)
     int getMaskBuilds() const { return maskBuilds; }
     int getMaskBuildsOnMessageThread() const { return maskBuildsOnMessageThread; }
     // The placed-object stage over the context's area of canvas.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
+    // The board stage's mask builds: every object whose maskDirty is set gets new masks for the
+    // render scale (renderMask) while the budget of the objects' images has room for them, and
+    // has its build put off until a render draws it (putOffMaskBuild) when it has none. Under the
+    // render lock.
+    void buildDirtyMasks (float renderScale);
     // Carry the placed objects between the working and the full-resolution frame.
     virtual void remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
     virtual void remapItemsBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
@@ -179,6 +187,9 @@ public:
     // Threads of the placed-object pass: 0 (the default) uses the machine's processor count;
     // tests and benchmarks set 1 or more.
     void setItemRenderThreads (int threads) { itemRenderThreads = threads; }
+    // The budget of the working images of the objects together (ObjectImageBudget.h):
+    // kObjectImageBudgetBytes unless tests and benchmarks set another.
+    void setObjectImageBudget (size_t bytes) { objectImageBudget = bytes; }
     // Whether the program works for a host application: then the full-resolution render uses the
     // full-size photo unchanged. The frame sets it.
     void setWorksForHost (bool host) { worksForHost = host; }
@@ -242,6 +253,8 @@ private:
     GenericAppDocument* canvasForNewItem();
     // Appends a new object, selects it, pushes one undo snapshot and renders.
     void finishNewItem (SxFunItem* item);
+    // Adds a clip-art object showing picture (taken over) from the library item name.
+    void placeLibraryItem (SxImageRgbaBytes* picture, const juce::String& name);
     void selectInPlacementTool (SxFunItem* item);
     // The slider of a tool strip as the sender of a change, or null when it is not built.
     bool isSliderOf (const SxSlider* control, const juce::Component* sender) const;
@@ -278,6 +291,11 @@ private:
     std::future<std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>>> textureDecoding;
     juce::String smudgeMaskSource;           // identifier of the smudge it was made from
     int itemRenderThreads = 0;
+    size_t objectImageBudget = kObjectImageBudgetBytes;
+    uint64_t itemPasses = 0; // placed-object passes run
+    // Draws views over the context's area of canvas, split across threads.
+    void drawViews (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& views,
+                    const LayerRenderContext& context);
     bool worksForHost = false;
     std::atomic<int> maskBuilds{0}, maskBuildsOnMessageThread{0};
     std::unique_ptr<LibraryBoxCloser> libraryBoxCloser;

@@ -6,6 +6,7 @@
 #include "imaging/KeptPixelBlocks.h"
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
+#include "effects/chalkboard/ObjectImageBudget.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/MaskOps.h"
@@ -77,20 +78,7 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     decodeArtwork();
     if (!smudgeDecoding.valid())
         loadSmudge();
-    for (auto* item : placedItems)
-    {
-        item->update();
-        // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
-        if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
-            chalkItem != nullptr && chalkItem->maskDirty)
-        {
-            chalkItem->maskDirty = false;
-            chalkItem->renderMask (s);
-            ++maskBuilds;
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                ++maskBuildsOnMessageThread;
-        }
-    }
+    buildDirtyMasks (s);
 
     takeArtwork();
     // A full-resolution render is made once: its smudge is resized a band of rows at a time as the
@@ -286,22 +274,74 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
     return stored;
 }
 
-void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context)
+void ChalkboardEffect::buildDirtyMasks (float renderScale)
 {
-    // Everything the pass reads is prepared here, on one thread: geometry, lazily made masks and
-    // the textures, so the threads below only read.
-    const juce::String edgeTextureName = chalk::firstName (chalk::texturesGroup);
-    std::vector<ChalkItemView> views;
-    views.reserve (placedItems.size());
+    ObjectImageBudget budget (placedItems, objectImageBudget);
     for (auto* item : placedItems)
     {
         item->update();
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
-        if (chalkItem == nullptr)
+        if (chalkItem == nullptr || !chalkItem->maskDirty)
             continue;
+        // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
+        chalkItem->maskDirty = false;
+        const size_t before = chalkItem->workingImageBytes();
+        chalkItem->dropMasks();
+        budget.recount (*chalkItem, before);
+        // Masks the budget has no room for are made when a render draws the object.
+        if (!budget.makeRoom (chalkItem->maskBytesFor (renderScale) + picturePixelsToMake (*chalkItem),
+                              chalkItem))
+        {
+            chalkItem->putOffMaskBuild (renderScale);
+            continue;
+        }
+        const size_t without = chalkItem->workingImageBytes();
+        chalkItem->renderMask (renderScale);
+        ++maskBuilds;
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++maskBuildsOnMessageThread;
+        budget.recount (*chalkItem, without);
+    }
+}
+
+void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context)
+{
+    // Everything the pass reads is prepared here, on one thread: geometry, lazily made masks and
+    // the textures, so the threads below only read. The objects are drawn in batches, in list
+    // order (so the bytes are the same whatever the batches): a batch is drawn once the images
+    // made for it would take the objects' images over their budget, and what was made for it is
+    // let go after (ObjectImageBudget.h).
+    const juce::String edgeTextureName = chalk::firstName (chalk::texturesGroup);
+    const uint64_t pass = ++itemPasses;
+    ObjectImageBudget budget (placedItems, objectImageBudget);
+    auto draws = [&] (const SxChalkboardFunItem& item)
+    { return chalkItemReachesArea (canvas, item, context.area); };
+    std::vector<ChalkItemView> views;
+    std::vector<SxChalkboardFunItem*> batch;
+    // Every object's textures are in the cache from the first render on, drawn here or not.
+    for (auto* item : placedItems)
+    {
+        item->update();
+        if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+        {
+            getTexture (chalkItem->shadingTextureFileName, context.renderScale);
+            getTexture (edgeTextureName, context.renderScale);
+        }
+    }
+    for (auto* item : placedItems)
+    {
+        auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
+        if (chalkItem == nullptr || !draws (*chalkItem))
+            continue;
+        // Masks let go are made again (getChalkMask), counted for the budget.
+        const size_t before = chalkItem->workingImageBytes();
+        if (chalkItem->masksLetGo)
+            chalkItem->masksMadeInPass = pass;
+        chalkItem->drawnInPass = pass;
         ChalkItemView view;
         view.placement = chalkItem;
         view.chalkMask = chalkItem->getChalkMask();
+        budget.recount (*chalkItem, before);
         view.edgeMask = chalkItem->edgeMask.get();
         setPaintAndErase (view, chalkItem->colorBrushImage.get(), chalkItem->chalkEraseImage.get());
         view.chalkColor = chalkItem->chalkColor;
@@ -311,10 +351,25 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         view.textureOffset = chalkItem->textureOffset;
         view.textureRotation = chalkItem->textureRotation;
         views.push_back (view);
+        batch.push_back (chalkItem);
+        if (!budget.over())
+            continue;
+        budget.letGoUnneeded (draws, batch);
+        if (!budget.over())
+            continue;
+        drawViews (canvas, views, context);
+        views.clear();
+        batch.clear();
+        budget.letGoDrawn (pass);
     }
+    drawViews (canvas, views, context);
+}
+
+void ChalkboardEffect::drawViews (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& views,
+                                  const LayerRenderContext& context)
+{
     if (views.empty())
         return;
-
     const SxBounds all = imageBounds (canvas);
     if (!useItemRenderThread())
     {

@@ -90,6 +90,14 @@ SxPackedColor paintedPixel (SxPackedColor old, SxPackedColor colour, int d, bool
                         mix (sxBlue (colour), sxBlue (old)), std::min (255, c + b));
 }
 
+bool dabReachesLayer (const SxTransform& placement, const SxImageAlphaByte& dab, const SxPoint& point,
+                      int width, int height)
+{
+    bool reached = false;
+    forEachDabPixel (placement, dab, point, width, height, [&reached] (int, int, int) { reached = true; });
+    return reached;
+}
+
 void eraseObjectDab (SxImageAlphaByte& eraseMask, const SxTransform& placement, const SxImageAlphaByte& dab,
                      const SxPoint& point, int strength, bool restore)
 {

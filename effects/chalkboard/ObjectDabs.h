@@ -35,3 +35,8 @@ void eraseObjectDab (SxImageAlphaByte& eraseMask, const SxTransform& placement, 
                      const SxPoint& point, int strength, bool restore);
 void paintObjectDab (SxImageRgbaBytes& layer, const SxTransform& placement, const SxImageAlphaByte& dab,
                      const SxPoint& point, SxPackedColor colour, bool unpaint);
+
+// Whether the dab centred on point reaches a width x height layer of the object's unit square at
+// all: whether the walk above meets any of its pixels with a dab value other than 0.
+bool dabReachesLayer (const SxTransform& placement, const SxImageAlphaByte& dab, const SxPoint& point,
+                      int width, int height);

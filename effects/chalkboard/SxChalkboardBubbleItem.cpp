@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int bubbleLayerSide = 500;
+constexpr int bubbleEraseSide = 500;
 
 // trunc(random x count), kept inside 0..count - 1 (0 for an empty range).
 int randomIndex (int count)
@@ -145,21 +145,26 @@ float SxChalkboardBubbleItem::lastRenderScale() const
     return std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
 }
 
-void SxChalkboardBubbleItem::renderMask (float scale)
+int SxChalkboardBubbleItem::eraseMaskSide() const
 {
-    if (!colorBrushImage)
-        colorBrushImage.reset (new SxImageRgbaBytes (bubbleLayerSide, bubbleLayerSide));
-    if (!chalkEraseImage)
-        chalkEraseImage.reset (new SxImageAlphaByte (bubbleLayerSide, bubbleLayerSide));
+    return bubbleEraseSide;
+}
 
+SxImageRgbaBytes* SxChalkboardBubbleItem::makeTextPicture() const
+{
     const int pictureHeight =
         currentSelectedEditorStyle == 1 ? bubble::singleLineHeight : bubble::paragraphHeight;
-    const juce::Image text = bubble::renderText (textEditorString, getFont(), alignmentMode,
-                                                 currentSelectedEditorStyle != 0, pictureHeight);
-    picture.reset (new SxImageRgbaBytes (text));
-    edgeMask.reset();
-    chalkMask.reset();
-    SxChalkboardFunItem::renderMask (scale);
+    return new SxImageRgbaBytes (bubble::renderText (textEditorString, getFont(), alignmentMode,
+                                                     currentSelectedEditorStyle != 0, pictureHeight));
+}
+
+void SxChalkboardBubbleItem::buildMasks (float scale, SxPoint size)
+{
+    picture.reset (makeTextPicture());
+    SxChalkboardFunItem::buildMasks (scale, size);
+    // What the board draws of the text is in the masks: its picture (2500 pixels wide, many times
+    // the masks' bytes) goes, and is drawn again when they are rebuilt.
+    picture.reset();
 }
 
 void SxChalkboardBubbleItem::randomize()

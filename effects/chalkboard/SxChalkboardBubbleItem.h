@@ -1,9 +1,9 @@
 #pragma once
 // SxChalkboardBubbleItem: a text bubble, a line or a short paragraph written on the board in
 // chalk, in an installed font, aligned left, centred or right. Its picture is the text itself,
-// rendered white on transparent (BubbleText.h); from it the chalk object's mask rendering makes
-// the chalk and edge masks, so the text takes the chalk colour, texture, strength, paint and
-// erase strokes of every chalk object.
+// rendered white on transparent (BubbleText.h) while the masks are built: from it the chalk
+// object's mask rendering makes the chalk and edge masks, so the text takes the chalk colour,
+// texture, strength, paint and erase strokes of every chalk object.
 //
 // It derives from the image object for its class's sake only: the image object's five settings
 // are present but neither used, stored nor copied, and the effect tells bubbles and photo objects
@@ -68,9 +68,10 @@ public:
     // missing). A font name that no installed font has (ignoring case) gives font 1.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
-    // Renders the text into a new picture, then the chalk object's masks from it. The paint layer
-    // and a 500 x 500 erase mask are made first when missing.
-    void renderMask (float scale) override;
+    // The picture of the text as the bubble stands (BubbleText.h), a new image the caller owns.
+    SxImageRgbaBytes* makeTextPicture() const;
+    // A bubble's erase mask is 500 x 500.
+    int eraseMaskSide() const override;
     // The image object's randomize; the text, font, alignment and line style stay.
     void randomize() override;
 
@@ -140,6 +141,12 @@ public:
     SxPackedColor textColor = sxPackColor (0, 0, 0, 255);
     SegmentController* alignmentControl = nullptr;
     SegmentController* lineStyleControl = nullptr;
+
+protected:
+    // Renders the text into a new picture, then the chalk object's masks from it, and lets the
+    // picture go: the board draws the masks, and the text is rendered again when they are rebuilt.
+    // So a bubble holds no picture.
+    void buildMasks (float scale, SxPoint size) override;
 
 private:
     // Renders the text and masks now (under the effect's lock) and then the area.

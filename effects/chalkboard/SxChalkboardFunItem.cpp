@@ -14,6 +14,7 @@
 #include "model/LayerHost.h"
 #include "model/SettingsLoadNotes.h"
 #include "imaging/SxPropertySet.h"
+#include "imaging/SxRemakeablePicture.h"
 #include "tools/SxBrush.h"
 #include "ui/SxChipSliders.h"
 #include "ui/SxComponent.h"
@@ -51,6 +52,32 @@ juce::MemoryBlock encodeImage (const juce::Image& image, juce::ImageFileFormat& 
     return out.getMemoryBlock();
 }
 
+bool isJpeg (const juce::MemoryBlock& bytes)
+{
+    const auto* b = static_cast<const uint8_t*> (bytes.getData());
+    return bytes.getSize() > 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff;
+}
+
+// An object's picture as stored: the JPEG bytes it was decoded from while it is them unchanged,
+// else the picture encoded as JPEG at quality 0.8 (pixels let go are made for that and let go
+// again).
+juce::MemoryBlock storedPictureBytes (SxImageRgbaBytes& picture)
+{
+    auto* remakeable = dynamic_cast<SxRemakeablePicture*> (&picture);
+    if (remakeable != nullptr)
+        if (const auto* bytes = remakeable->unchangedSourceBytes(); bytes != nullptr && isJpeg (*bytes))
+            return *bytes;
+    const bool madeForThis = remakeable != nullptr && !remakeable->hasPixels();
+    if (remakeable != nullptr && !remakeable->ensurePixels())
+        return {};
+    SxJPEGImageFormat jpeg;
+    jpeg.setQuality (0.8f);
+    juce::MemoryBlock bytes = encodeImage (picture.toJuceImage(), jpeg);
+    if (madeForThis)
+        remakeable->letGoOfPixels();
+    return bytes;
+}
+
 // What the person is told a stored picture of an object was, by its key.
 juce::String storedPicturePart (const juce::String& key)
 {
@@ -61,21 +88,51 @@ juce::String storedPicturePart (const juce::String& key)
     return "picture";
 }
 
-// The picture stored as text under key; invalid when there is none, or when it is damaged (its
-// text or checksum does not hold, or its bytes decode to no picture), which is noted.
-juce::Image readStoredPicture (const SxPropertySet& set, const juce::String& key,
-                               const LayerSettingsOptions& options)
+bool holdsPicture (const juce::Image& image)
+{
+    return image.isValid();
+}
+
+bool holdsPicture (const SxRemakeablePicture* picture)
+{
+    return picture != nullptr;
+}
+
+// The picture stored as text under key, decoded by decode (bytes): null when there is none, or
+// when it is damaged (its text or checksum does not hold, or its bytes decode to no picture),
+// which is noted.
+template <typename Decode>
+auto readStored (const SxPropertySet& set, const juce::String& key, const LayerSettingsOptions& options,
+                 Decode decode) -> decltype (decode (std::declval<juce::MemoryBlock>()))
 {
     juce::MemoryBlock bytes;
     const auto state = sx::readPictureBytes (set, key, bytes);
     if (state == sx::StoredPictureState::absent)
         return {};
-    juce::Image image;
+    decltype (decode (std::move (bytes))) picture{};
     if (state == sx::StoredPictureState::intact)
-        image = sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize());
-    if (!image.isValid() && options.notes != nullptr)
+        picture = decode (std::move (bytes));
+    if (!holdsPicture (picture) && options.notes != nullptr)
         options.notes->notePartLeftOut (storedPicturePart (key));
-    return image;
+    return picture;
+}
+
+juce::Image readStoredPicture (const SxPropertySet& set, const juce::String& key,
+                               const LayerSettingsOptions& options)
+{
+    return readStored (set, key, options,
+                       [] (const juce::MemoryBlock& bytes)
+                       { return sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize()); });
+}
+
+// The object's picture stored under key, decoded into a picture that keeps the bytes to decode
+// them again (the caller's reference); null as readStored gives none.
+SxRemakeablePicture* readRemakeablePicture (const SxPropertySet& set, const juce::String& key,
+                                            const LayerSettingsOptions& options)
+{
+    return readStored (set, key, options,
+                       [] (juce::MemoryBlock bytes)
+                       { return SxRemakeablePicture::decode (std::move (bytes)); });
 }
 
 // The colour image an undo snapshot holds under key, or null.
@@ -110,6 +167,28 @@ SxImageAlphaByte* readGreyImage (const SxPropertySet& set, const juce::String& k
         return nullptr;
     const SxImageRgbaBytes colour (image);
     return chalk::greyOf (colour);
+}
+
+bool isBlank (const SxImageRgbaBytes& image)
+{
+    return std::all_of (image.pixels, image.pixels + image.pixelCount(),
+                        [] (SxPackedColor c) { return c == 0; });
+}
+
+bool isBlank (const SxImageAlphaByte& image)
+{
+    return std::all_of (image.pixels, image.pixels + image.pixelCount(), [] (uint8_t v) { return v == 0; });
+}
+
+// A layer read back (the caller's new reference) becomes the object's, a blank one none; without
+// one read the object keeps its own.
+template <typename Image> void takeLayer (SxImageRef<Image>& layer, Image* read)
+{
+    if (read == nullptr)
+        return;
+    layer.reset (read);
+    if (isBlank (*layer))
+        layer.reset();
 }
 
 // One direction of the box average: destination position p covers the source from
@@ -156,6 +235,16 @@ void SxChalkboardFunItem::copyFrom (const SxFunItem& other)
     effect = item->effect;
     chalkMask.reset (copyOf (item->chalkMask));
     edgeMask.reset (copyOf (item->edgeMask));
+    // The copy's masks are the build's when the other's are (or were let go).
+    masksLetGo = item->masksLetGo;
+    maskBuild.reset();
+    if (item->maskBuild && (item->masksLetGo || (item->chalkMask.get() == item->maskBuild->chalk &&
+                                                 item->edgeMask.get() == item->maskBuild->edge)))
+    {
+        maskBuild = item->maskBuild;
+        maskBuild->chalk = chalkMask.get();
+        maskBuild->edge = edgeMask.get();
+    }
     chalkEraseImage.reset (copyOf (item->chalkEraseImage));
     colorBrushImage.reset (item->colorBrushImage ? item->colorBrushImage->clone() : nullptr);
     savePlacementImageToPreset = true;
@@ -172,40 +261,51 @@ SxFunItem* SxChalkboardFunItem::clone() const
     return new SxChalkboardFunItem();
 }
 
+int SxChalkboardFunItem::eraseMaskSide() const
+{
+    return eraseMaskSize;
+}
+
 void SxChalkboardFunItem::ensureBrushImages()
 {
     if (!colorBrushImage)
         colorBrushImage.reset (new SxImageRgbaBytes (paintLayerSize, paintLayerSize));
     if (!chalkEraseImage)
-        chalkEraseImage.reset (new SxImageAlphaByte (eraseMaskSize, eraseMaskSize));
+        chalkEraseImage.reset (new SxImageAlphaByte (eraseMaskSide(), eraseMaskSide()));
 }
 
 void SxChalkboardFunItem::ensureWorkImages()
 {
-    if (picture)
-    {
-        const int w = picture->width, h = picture->height;
-        for (auto* mask : {&chalkMask, &edgeMask})
-            if (!*mask || (*mask)->width != w || (*mask)->height != h)
-                mask->reset (new SxImageAlphaByte (w, h));
-    }
-    ensureBrushImages();
+    if (!picture)
+        return;
+    const int w = picture->width, h = picture->height;
+    for (auto* mask : {&chalkMask, &edgeMask})
+        if (!*mask || (*mask)->width != w || (*mask)->height != h)
+            mask->reset (new SxImageAlphaByte (w, h));
+}
+
+int chalkMaskSide (float size, float renderScale)
+{
+    return sx::clampInt (sx::truncToInt (size * (3.0f / renderScale) + 10.0f), 11, maxMaskSide);
 }
 
 void SxChalkboardFunItem::renderMask (float renderScale)
 {
-    ensureBrushImages();
+    masksLetGo = false;
+    buildMasks (renderScale, scale);
+    maskBuild = MaskBuild{renderScale, scale, chalkMask.get(), edgeMask.get()};
+}
+
+void SxChalkboardFunItem::buildMasks (float renderScale, SxPoint size)
+{
     edgeMask.reset();
     chalkMask.reset();
 
-    const float f = 3.0f / renderScale;
-    auto side = [f] (float size)
-    { return sx::clampInt (sx::truncToInt (size * f + 10.0f), 11, maxMaskSide); };
-    auto* m = new SxImageAlphaByte (side (scale.x), side (scale.y));
-    if (picture && picture->width > 0 && picture->height > 0)
+    auto* m = new SxImageAlphaByte (chalkMaskSide (size.x, renderScale), chalkMaskSide (size.y, renderScale));
+    if (const auto* source = pictureWithPixels();
+        source != nullptr && source->width > 0 && source->height > 0)
         buildChalkMask (
-            *m, *picture,
-            imageBounds (picture->width, picture->height),
+            *m, *source, imageBounds (source->width, source->height),
             SxBounds (5.0f, 5.0f, static_cast<float> (m->width - 11), static_cast<float> (m->height - 11)));
     chalk::scaleValues (*m, 0.65f);
 
@@ -218,10 +318,102 @@ void SxChalkboardFunItem::renderMask (float renderScale)
     afterRenderMask (renderScale);
 }
 
+size_t SxChalkboardFunItem::maskBytesFor (float renderScale) const
+{
+    return 2 * static_cast<size_t> (chalkMaskSide (scale.x, renderScale)) *
+           static_cast<size_t> (chalkMaskSide (scale.y, renderScale));
+}
+
+size_t SxChalkboardFunItem::letGoOfMasks()
+{
+    if (masksLetGo || !maskBuild || !chalkMask || chalkMask.get() != maskBuild->chalk ||
+        edgeMask.get() != maskBuild->edge)
+        return 0;
+    const size_t bytes = chalkMask->pixelCount() + (edgeMask ? edgeMask->pixelCount() : 0);
+    chalkMask.reset();
+    edgeMask.reset();
+    masksLetGo = true;
+    return bytes;
+}
+
+void SxChalkboardFunItem::putOffMaskBuild (float renderScale)
+{
+    chalkMask.reset();
+    edgeMask.reset();
+    maskBuild = MaskBuild{renderScale, scale};
+    masksLetGo = true;
+}
+
+void SxChalkboardFunItem::remakeMasks()
+{
+    if (!masksLetGo || !maskBuild)
+        return;
+    const MaskBuild build = *maskBuild;
+    // The build read the picture as it was then: the flips made since mirrored it too.
+    const SxImageRef<SxImageRgbaBytes> now = picture;
+    if (build.mirroredH || build.mirroredV)
+        if (const auto* pixels = pictureWithPixels())
+        {
+            picture.reset (new SxImageRgbaBytes (*pixels));
+            if (build.mirroredH)
+                picture->flip (true);
+            if (build.mirroredV)
+                picture->flip (false);
+        }
+    buildMasks (build.renderScale, build.size);
+    picture = now;
+    for (auto* plane : {&chalkMask, &edgeMask})
+        if (*plane)
+        {
+            if (build.mirroredH)
+                mirrorPlane (**plane, true);
+            if (build.mirroredV)
+                mirrorPlane (**plane, false);
+        }
+    maskBuild = build;
+    maskBuild->chalk = chalkMask.get();
+    maskBuild->edge = edgeMask.get();
+    masksLetGo = false;
+}
+
+void SxChalkboardFunItem::dropMasks()
+{
+    chalkMask.reset();
+    edgeMask.reset();
+    maskBuild.reset();
+    masksLetGo = false;
+}
+
+SxImageRgbaBytes* SxChalkboardFunItem::pictureWithPixels()
+{
+    if (auto* remakeable = dynamic_cast<SxRemakeablePicture*> (picture.get()))
+        if (!remakeable->ensurePixels())
+            return nullptr;
+    return picture.get();
+}
+
+size_t SxChalkboardFunItem::letGoOfPicture()
+{
+    auto* remakeable = dynamic_cast<SxRemakeablePicture*> (picture.get());
+    return remakeable != nullptr ? remakeable->letGoOfPixels() : 0;
+}
+
+size_t SxChalkboardFunItem::workingImageBytes() const
+{
+    size_t bytes = remakeablePixelBytes (picture.get());
+    for (const auto* mask : {chalkMask.get(), edgeMask.get()})
+        if (mask != nullptr)
+            bytes += mask->pixelCount();
+    return bytes;
+}
+
 SxImageAlphaByte* SxChalkboardFunItem::getChalkMask()
 {
-    if (!chalkMask && picture && picture->width > 0 && picture->height > 0)
-        chalkMask.reset (chalk::greyOf (*picture));
+    remakeMasks();
+    if (!chalkMask)
+        if (const auto* source = pictureWithPixels();
+            source != nullptr && source->width > 0 && source->height > 0)
+            chalkMask.reset (chalk::greyOf (*source));
     return chalkMask.get();
 }
 
@@ -320,14 +512,22 @@ void SxChalkboardFunItem::flip (bool leftRight)
         if (picture)
         {
             if (picture->getRefCount() > 1)
-                picture.reset (picture->clone());
-            picture->flip (leftRight);
+                picture.reset (copyOfPicture (*picture));
+            if (auto* remakeable = dynamic_cast<SxRemakeablePicture*> (picture.get()))
+                remakeable->mirror (leftRight);
+            else
+                picture->flip (leftRight);
         }
         if (colorBrushImage)
             colorBrushImage->flip (leftRight);
         for (auto* plane : {&chalkMask, &edgeMask, &chalkEraseImage})
             if (*plane)
                 mirrorPlane (**plane, leftRight);
+        if (maskBuild)
+        {
+            bool& mirrored = leftRight ? maskBuild->mirroredH : maskBuild->mirroredV;
+            mirrored = !mirrored;
+        }
     }
     renderBoundingBox();
     pushUndo();
@@ -353,20 +553,35 @@ void SxChalkboardFunItem::rotateRight()
 
 void SxChalkboardFunItem::eraseStroke (const SxPoint& point, SxBrush& brush, int strength, bool restore)
 {
-    if (!chalkEraseImage)
+    const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f);
+    if (dab == nullptr)
         return;
-    if (const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f))
+    auto guard = lockAgainstRendering();
+    if (!chalkEraseImage)
     {
-        auto guard = lockAgainstRendering();
-        eraseObjectDab (*chalkEraseImage, *this, *dab, point, strength, restore);
+        // Nothing is rubbed off yet: the mask is made by the first dab that rubs some off.
+        const int side = eraseMaskSide();
+        if (restore || strength <= 0 || !dabReachesLayer (*this, *dab, point, side, side))
+            return;
+        chalkEraseImage.reset (new SxImageAlphaByte (side, side));
     }
+    eraseObjectDab (*chalkEraseImage, *this, *dab, point, strength, restore);
 }
 
 void SxChalkboardFunItem::paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color,
                                        bool unpaint)
 {
-    if (colorBrushImage)
-        stampColorDab (*colorBrushImage, point, color, brush, unpaint);
+    if (!colorBrushImage)
+    {
+        // Nothing is painted yet: the layer is made by the first dab that paints some.
+        const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f);
+        if (unpaint || dab == nullptr ||
+            !dabReachesLayer (*this, *dab, point, paintLayerSize, paintLayerSize))
+            return;
+        auto guard = lockAgainstRendering();
+        colorBrushImage.reset (new SxImageRgbaBytes (paintLayerSize, paintLayerSize));
+    }
+    stampColorDab (*colorBrushImage, point, color, brush, unpaint);
 }
 
 void SxChalkboardFunItem::stampColorDab (SxImageRgbaBytes& image, const SxPoint& point, SxPackedColor color,
@@ -433,11 +648,7 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
 
     // Each picture with its checksum beside it (see StoredPictureText.h).
     if (storePicture)
-    {
-        SxJPEGImageFormat jpeg;
-        jpeg.setQuality (0.8f);
-        sx::storePictureBytes (set, "placementImage", encodeImage (picture->toJuceImage(), jpeg));
-    }
+        sx::storePictureBytes (set, "placementImage", storedPictureBytes (*picture));
     SxPNGImageFormat png;
     if (colorBrushImage)
         sx::storePictureBytes (set, "colorBrushImage", encodeImage (colorBrushImage->toJuceImage(), png));
@@ -449,8 +660,7 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
 {
     SxFunItem::loadFromPropertySet (set, options);
     picture.reset();
-    chalkMask.reset();
-    edgeMask.reset();
+    dropMasks();
     maskDirty = true;
 
     chalkColor = sxPackColor (
@@ -469,12 +679,12 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     // A stored picture that is damaged is left out (and noted); the object keeps what it had.
     if (auto* shared = options.undoSnapshot ? snapshotImage (set, "placementImage") : nullptr)
         picture.share (shared);
-    else if (auto* image = readColourImage (set, "placementImage", options))
+    else if (auto* image = readRemakeablePicture (set, "placementImage", options))
         picture.reset (image);
-    if (auto* image = readColourImage (set, "colorBrushImage", options))
-        colorBrushImage.reset (image);
-    if (auto* image = readGreyImage (set, "chalkEraseImage", options))
-        chalkEraseImage.reset (image);
+    // A blank layer stored (every object was stored with both until they were made only when
+    // strokes needed them) is no layer: it draws nothing, and a stroke makes it again.
+    takeLayer (colorBrushImage, readColourImage (set, "colorBrushImage", options));
+    takeLayer (chalkEraseImage, readGreyImage (set, "chalkEraseImage", options));
 }
 
 void unionRect (SxBounds& a, const SxBounds& b)

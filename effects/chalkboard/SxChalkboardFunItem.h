@@ -13,7 +13,9 @@
 #include "model/LayerUiInterfaces.h"
 #include "ui/SxColorPicker.h"
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 class ChalkboardEffect;
 class SxBrush;
@@ -52,24 +54,70 @@ public:
     // The base keys, then the chalk keys (missing ones read as 0, false or empty); drops the
     // picture and both masks and sets maskDirty before the stored pictures are read back. A stored
     // picture that is damaged (its checksum fails, or it decodes to nothing) is left out, and noted
-    // when the options carry notes; the object keeps the layer it had in its place.
+    // when the options carry notes; the object keeps the layer it had in its place. A stored paint
+    // layer or erase mask that is blank leaves the object without one.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
-    // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all
-    // 0), the paint layer (500 x 500) and the erase mask (300 x 300).
+    // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all 0).
+    // The paint layer and the erase mask are made by the strokes that need them.
     virtual void ensureWorkImages();
     // Rebuilds the chalk and edge masks for the render scale (about three mask pixels per 1/1024
-    // of the frame).
+    // of the frame) with buildMasks, and records the build (maskBuild), so that the masks can be
+    // let go and made again exactly.
     virtual void renderMask (float scale);
     virtual void afterRenderMask (float) {}
-    // The chalk mask; when there is none and the object has a picture, first one of the picture's
-    // size holding its grey (R + G + B) / 3.
+    // The chalk mask, made again first when it was let go; when there is none and the object has
+    // a picture, first one of the picture's size holding its grey (R + G + B) / 3.
     virtual SxImageAlphaByte* getChalkMask();
+
+    // The working images the object holds that can be made again: its masks, and its picture when
+    // that is an SxRemakeablePicture. The effect keeps them, for all its objects together, within
+    // a budget (ObjectImageBudget.h): it lets them go and they are made again when needed.
+    //
+    // How the masks held now were built: for which render scale and which size of the object, the
+    // masks it made (masks put in their place otherwise are no build's, and are never let go) and
+    // the flips made since, which mirrored them. Empty before the first build.
+    struct MaskBuild
+    {
+        float renderScale = 1.0f;
+        SxPoint size;
+        const SxImageAlphaByte* chalk = nullptr;
+        const SxImageAlphaByte* edge = nullptr;
+        bool mirroredH = false, mirroredV = false;
+    };
+    std::optional<MaskBuild> maskBuild;
+    // The masks were let go, or their build put off: the next use makes them (remakeMasks).
+    bool masksLetGo = false;
+    // Lets the masks go when they are a build's; returns the bytes freed.
+    size_t letGoOfMasks();
+    // Records a build for the render scale without making the masks: they are made when the
+    // object is drawn (the effect does this with masks its budget has no room for).
+    void putOffMaskBuild (float scale);
+    // Makes masks that were let go (or whose build was put off), exactly as the build recorded
+    // made them: from the picture as it was then, for that scale and size, mirrored by the flips
+    // made since. Nothing when the masks are here.
+    void remakeMasks();
+    // Drops the masks and the record of their build (the object's picture changes).
+    void dropMasks();
+    // The bytes the masks would take when built for the render scale.
+    virtual size_t maskBytesFor (float scale) const;
+    // The picture with its pixels, made again when they were let go; null when there is none or it
+    // cannot be made.
+    SxImageRgbaBytes* pictureWithPixels();
+    // Lets the picture's pixels go when it can make them again; returns the bytes freed.
+    size_t letGoOfPicture();
+    // The bytes of the masks held, and of the picture's pixels when they can be let go.
+    size_t workingImageBytes() const;
+    // The effect's passes that last drew the object and last made its masks again (0: none).
+    uint64_t drawnInPass = 0, masksMadeInPass = 0;
     // A random texture of "Chalkboard-Textures2" and strength in [0.2, 0.7); sets maskDirty.
     virtual void randomize();
 
-    // Makes the paint layer and erase mask when they are missing.
+    // Makes the paint layer (500 x 500) and the erase mask (eraseMaskSide square) when they are
+    // missing, blank.
     void ensureBrushImages();
+    // The side of the erase mask: 300 (a text bubble's is 500).
+    virtual int eraseMaskSide() const;
 
     // Edit controls. The buttons go by name: "flipHorizontalButton" and "flipVerticleButton"
     // flip, "rotateRightButton" turns a quarter to the right; any other button is a control
@@ -99,16 +147,17 @@ public:
     void colorChanged (juce::Button* picker, SxPackedColor) override { controlChanged (picker); }
 
     // Mirrors the picture, the paint layer and the three masks (left-right or top-bottom) and
-    // toggles the flag; the masks are not rebuilt. A picture shared with an undo snapshot is
-    // copied first, so the snapshot keeps what it holds.
+    // toggles the flag; the masks are not rebuilt (masks let go are mirrored when made again). A
+    // picture shared with an undo snapshot is copied first, so the snapshot keeps what it holds.
     void flip (bool leftRight);
     // Turns the object a quarter to the right and renders the union of the old and the new box,
     // grown by a 30-screen-pixel margin.
     void rotateRight();
 
     // Strokes, one dab each, in the object's unit square (see ObjectDabs.h). The effect calls them
-    // for every object; a layer that was not made yet (before the first mask rendering) takes
-    // nothing.
+    // for every object. The paint layer and the erase mask are made, blank, by the first dab that
+    // paints or rubs off some of the object: a dab that misses it, one that takes paint off or
+    // puts chalk back, makes nothing.
     virtual void eraseStroke (const SxPoint& point, SxBrush& brush, int strength, bool restore);
     virtual void paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color, bool unpaint);
     virtual void stampColorDab (SxImageRgbaBytes& image, const SxPoint& point, SxPackedColor color,
@@ -163,7 +212,16 @@ protected:
     // holding the chalk control, returned for more controls (not laid out yet). Null when
     // container is null, or when the controls were built before (they are shown again instead).
     SxLayoutController* buildChalkPanel (SxComponent* container, const juce::String& listTitle);
+
+    // Builds the chalk and edge masks for the render scale and the given size of the object on
+    // the board, from the picture: the chalk object's rule (the image object and the text bubble
+    // have their own).
+    virtual void buildMasks (float renderScale, SxPoint size);
 };
+
+// The side of a chalk object's mask for a side of size image pixels at the render scale:
+// trunc (size x 3 / scale + 10), at least 11 and at most 8192.
+int chalkMaskSide (float size, float renderScale);
 
 // Draws a rectangle of a colour image into a rectangle of an 8-bit image as grey (the truncated
 // mean (R + G + B) / 3), area mode: equal whole sizes copy pixel for pixel; a wider destination

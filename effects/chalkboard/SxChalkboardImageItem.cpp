@@ -69,10 +69,18 @@ void SxChalkboardImageItem::loadFromPropertySet (const SxPropertySet& set,
     shadingStyle = set.getIntValue ("shadingStyle", 0);
 }
 
-void SxChalkboardImageItem::renderMask (float scale)
+size_t SxChalkboardImageItem::maskBytesFor (float) const
 {
+    return picture ? 2 * picture->pixelCount() : 0;
+}
+
+void SxChalkboardImageItem::buildMasks (float scale, SxPoint)
+{
+    const SxImageRgbaBytes* source = pictureWithPixels();
+    if (source == nullptr)
+        return;
     ensureWorkImages();
-    if (!picture || !chalkMask || !edgeMask || chalkMask->width <= 0 || chalkMask->height <= 0)
+    if (!chalkMask || !edgeMask || chalkMask->width <= 0 || chalkMask->height <= 0)
         return;
     const int w = chalkMask->width, h = chalkMask->height;
     const float t = static_cast<float> (std::max (w, h)) / 1024.0f;
@@ -80,7 +88,7 @@ void SxChalkboardImageItem::renderMask (float scale)
     const SxBounds whole (0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1));
     // Both work planes are written whole before they are read.
     SxImageAlphaByte shade (w, h, sxUncleared);
-    buildChalkMask (shade, *picture, whole, whole);
+    buildChalkMask (shade, *source, whole, whole);
     SxImageAlphaByte outline (w, h, sxUncleared);
     unsharpMaskPlane (shade, outline, static_cast<double> (10.0f * t), 0.5);
 

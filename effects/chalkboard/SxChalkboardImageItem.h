@@ -21,10 +21,8 @@ public:
     void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options) override;
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
 
-    // Masks of the picture's size, whatever the render scale: the shading (sharpened grey, tone
-    // mapped, blurred, inverted, scaled) into the chalk mask and the outline into the edge mask,
-    // both faded by the edge style's mask.
-    void renderMask (float scale) override;
+    // The masks have the picture's size, whatever the render scale.
+    size_t maskBytesFor (float scale) const override;
     // The chalk object's randomize, then detail, accuracy and shade in [0.25, 0.6), edge style
     // 0..2 and Reverse shading one time in three.
     void randomize() override;
@@ -39,4 +37,10 @@ public:
     float shadeStrength = 0.0f;
     int edgeStyle = 0;    // 0 None, 1 Round, 2 Square
     int shadingStyle = 0; // 0 Normal, anything else Reverse
+
+protected:
+    // Masks of the picture's size, whatever the render scale and size: the shading (sharpened
+    // grey, tone mapped, blurred, inverted, scaled) into the chalk mask and the outline into the
+    // edge mask, both faded by the edge style's mask.
+    void buildMasks (float scale, SxPoint size) override;
 };

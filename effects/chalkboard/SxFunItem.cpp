@@ -2,6 +2,7 @@
 
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "imaging/SxPropertySet.h"
+#include "imaging/SxRemakeablePicture.h"
 #include "ui/BoundsExpression.h"
 #include "ui/KitHost.h"
 #include "ui/SxCallOutBox.h"
@@ -37,7 +38,7 @@ void SxFunItem::copyFrom (const SxFunItem& other)
     isFreeFormAspect = other.isFreeFormAspect;
     popoverPanel = nullptr;
     controls.clear();
-    picture.reset (other.picture ? other.picture->clone() : nullptr);
+    picture.reset (other.picture ? copyOfPicture (*other.picture) : nullptr);
     refresh();
 }
 

@@ -32,7 +32,7 @@ public:
     SxFunItem& operator= (const SxFunItem&) = delete;
 
     // Copies the placement, delegate, canvas, library name and flags of other; the picture becomes
-    // a clone of other's (never shared). Ends with refresh().
+    // a copy of other's (never shared; see copyOfPicture). Ends with refresh().
     virtual void copyFrom (const SxFunItem& other);
     // A new object of the same class in its default state.
     virtual SxFunItem* clone() const;

@@ -13,6 +13,7 @@
 #include "support/TempFolder.h"
 #include "support/TestTimeouts.h"
 #include "support/WaitUntil.h"
+#include "tools/SxBrush.h"
 #include "ui/RenderSupport.h"
 #include "ui/SxComponent.h"
 
@@ -127,34 +128,51 @@ TEST_F (BubbleTest, ItsShapeIsThatOfItsTextPicture)
     EXPECT_EQ (item.getDefaultSize().x, 340.0f);
 }
 
-TEST_F (BubbleTest, RenderingMakesThePictureTheMasksAndALargerEraseMask)
+TEST_F (BubbleTest, RenderingMakesTheMasksOfTheTextPictureAndLetsThePictureGo)
 {
     SxChalkboardBubbleItem item;
     bubble (item, "Call Me");
     item.renderMask (1.0f);
-    ASSERT_TRUE (item.picture);
-    EXPECT_EQ (item.picture->width, 2500);
-    EXPECT_EQ (item.picture->height, 1250);
-    ASSERT_TRUE (item.chalkMask);
+    EXPECT_FALSE (item.picture) << "the masks are all the board draws of the text";
+    EXPECT_FALSE (item.chalkEraseImage);
+    EXPECT_FALSE (item.colorBrushImage);
+    ASSERT_TRUE (item.chalkMask && item.edgeMask);
     // The chalk object's masks follow the bubble's size on the board (625 and 312.5 image-scale
     // units on a 1000-pixel image: 610.35 x 305.18) at three pixels a unit, plus the borders.
     EXPECT_EQ (item.chalkMask->width, 1841);
     EXPECT_EQ (item.chalkMask->height, 925);
-    EXPECT_EQ (item.chalkEraseImage->width, 500);
-    EXPECT_EQ (item.chalkEraseImage->height, 500);
-    EXPECT_EQ (item.colorBrushImage->width, 500);
-    // White text (straight alpha, so every inked pixel is white at its own alpha), and the chalk
-    // mask shows it.
-    EXPECT_GT (inkOf (*item.picture).count, 1000);
-    for (size_t k = 0; k < item.picture->pixelCount(); ++k)
-    {
-        if (sxAlpha (item.picture->pixels[k]) != 0)
-        {
-            ASSERT_EQ (item.picture->pixels[k] | 0xffu, sxPackColor (255, 255, 255, 255)) << k;
-        }
-    }
     EXPECT_GT (
         *std::max_element (item.chalkMask->pixels, item.chalkMask->pixels + item.chalkMask->pixelCount()), 0);
+
+    // The text picture, 2500 x 1250: white text (straight alpha, so every inked pixel is white at
+    // its own alpha). The masks are the chalk object's of that picture.
+    SxChalkboardFunItem ofPicture;
+    ofPicture.picture.reset (item.makeTextPicture());
+    const SxImageRgbaBytes& text = *ofPicture.picture;
+    EXPECT_EQ (text.width, 2500);
+    EXPECT_EQ (text.height, 1250);
+    EXPECT_GT (inkOf (text).count, 1000);
+    for (size_t k = 0; k < text.pixelCount(); ++k)
+    {
+        if (sxAlpha (text.pixels[k]) != 0)
+        {
+            ASSERT_EQ (text.pixels[k] | 0xffu, sxPackColor (255, 255, 255, 255)) << k;
+        }
+    }
+    ofPicture.scale = item.scale;
+    ofPicture.renderMask (1.0f);
+    for (auto [mask, same] : {std::pair{item.chalkMask.get(), ofPicture.chalkMask.get()},
+                              std::pair{item.edgeMask.get(), ofPicture.edgeMask.get()}})
+    {
+        ASSERT_EQ (mask->pixelCount(), same->pixelCount());
+        EXPECT_TRUE (std::equal (mask->pixels, mask->pixels + mask->pixelCount(), same->pixels));
+    }
+
+    SxBrush brush (20.0f, 0.0f, 1.0f);
+    item.eraseStroke (item.center, brush, 255, false);
+    ASSERT_TRUE (item.chalkEraseImage);
+    EXPECT_EQ (item.chalkEraseImage->width, 500);
+    EXPECT_EQ (item.chalkEraseImage->height, 500);
 }
 
 TEST_F (BubbleTest, AlignmentPlacesTheText)
@@ -178,8 +196,8 @@ TEST_F (BubbleTest, AlignmentPlacesTheText)
     {
         SxChalkboardBubbleItem item;
         bubble (item, "Menu", 0, mode);
-        item.renderMask (1.0f);
-        placements.push_back ({mode, inkOf (*item.picture)});
+        const SxImageRef<SxImageRgbaBytes> text (item.makeTextPicture());
+        placements.push_back ({mode, inkOf (*text)});
     }
     const Ink& left = placements[0].ink;
     const Ink& centred = placements[1].ink;
@@ -243,9 +261,10 @@ TEST_F (BubbleTest, SwitchingToASingleLineHalvesTheBubbleAndRendersBothBoxes)
     item.setLineStyle (1);
     EXPECT_EQ (item.currentSelectedEditorStyle, 1);
     EXPECT_FLOAT_EQ (item.scale.y, item.scale.x * 0.25f);
-    ASSERT_TRUE (item.picture);
-    EXPECT_EQ (item.picture->width, 2500);
-    EXPECT_EQ (item.picture->height, 625);
+    ASSERT_TRUE (item.chalkMask) << "rendered again";
+    const SxImageRef<SxImageRgbaBytes> text (item.makeTextPicture());
+    EXPECT_EQ (text->width, 2500);
+    EXPECT_EQ (text->height, 625);
 
     // The union of both boxes, each grown by 30 screen pixels (15 image pixels at zoom 2).
     const SxBounds after = quadBoundingBox (item);
@@ -311,6 +330,9 @@ TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
     SxChalkboardBubbleItem item;
     bubble (item, "Things To Do:", 1, 2);
     item.renderMask (1.0f);
+    SxBrush brush (20.0f, 0.0f, 1.0f);
+    item.paintStroke (item.center, brush, sxPackColor (200, 10, 10, 255), false);
+    item.eraseStroke (item.center, brush, 255, false);
     SxPropertySet set;
     item.saveToPropertySet (set, {});
     for (const char* key :
@@ -320,6 +342,7 @@ TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
     EXPECT_EQ (set.getValue ("alignmentMode"), "2");
     EXPECT_EQ (set.getValue ("currentSelectedEditorStyle"), "1");
     EXPECT_TRUE (set.containsKey ("colorBrushImage")) << "strokes are kept";
+    EXPECT_TRUE (set.containsKey ("chalkEraseImage")) << "strokes are kept";
 
     // Read back, the bubble renders its text again.
     SxChalkboardBubbleItem loaded;
@@ -331,6 +354,7 @@ TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
     EXPECT_EQ (loaded.currentFont, item.currentFont);
     EXPECT_TRUE (loaded.maskDirty);
     EXPECT_FALSE (loaded.picture);
+    ASSERT_TRUE (loaded.chalkEraseImage);
     EXPECT_EQ (loaded.chalkEraseImage->width, 500);
 
     // Missing keys: empty text, alignment and line style 0.
@@ -382,7 +406,7 @@ TEST_F (BubbleTest, ControlChangesAndACommittedTextPushUndo)
     editor.setText ("Out Until Six", false);
     item.textCommitted (editor);
     EXPECT_EQ (item.textEditorString, "Out Until Six");
-    ASSERT_TRUE (item.picture);
+    ASSERT_TRUE (item.chalkMask) << "rendered";
     EXPECT_EQ (host.areas.size(), 3u);
     EXPECT_EQ (host.areas.back(), quadBoundingBox (item));
     EXPECT_EQ (undo.undoPushes, 3);
@@ -418,10 +442,11 @@ TEST_F (BubbleTest, TheEditorDropsLineBreaksAndTheFontBoxChoosesTheFont)
 
     // Choosing a font renders the bubble at once, then pushes its undo snapshot.
     host.areas.clear();
+    item.chalkMask.reset();
     item.fontBox->setSelectedId (findInstalledFont ("DejaVu Sans"), juce::sendNotificationSync);
     EXPECT_EQ (item.currentFont, findInstalledFont ("DejaVu Sans"));
     EXPECT_EQ (item.textEditor->getFont().getTypefaceName(), installedName ("DejaVu Sans"));
-    ASSERT_TRUE (item.picture);
+    ASSERT_TRUE (item.chalkMask) << "rendered again";
     EXPECT_EQ (host.areas.size(), 1u);
     EXPECT_EQ (undo.undoPushes, 1);
 
@@ -471,7 +496,7 @@ TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
     item.buildEditPopover (&container);
     ASSERT_NE (item.textEditor, nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    item.picture.reset();
+    item.chalkMask.reset();
     host.areas.clear();
 
     item.textEditor->setCaretPosition (4);
@@ -491,8 +516,9 @@ TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
     messages->runDispatchLoopUntil (SxChalkboardBubbleItem::kTypingRenderDelayMs * 2); // nothing more comes
     ASSERT_EQ (host.areas.size(), 1u) << "one render for the four keys";
     EXPECT_EQ (host.areas.back(), quadBoundingBox (item));
-    ASSERT_TRUE (item.picture);
-    EXPECT_GT (inkOf (*item.picture).count, 0);
+    ASSERT_TRUE (item.chalkMask) << "rendered";
+    EXPECT_GT (
+        *std::max_element (item.chalkMask->pixels, item.chalkMask->pixels + item.chalkMask->pixelCount()), 0);
     EXPECT_EQ (undo.undoPushes, 0);
 }
 
@@ -737,13 +763,17 @@ TEST_F (BubbleTest, ACommittedTextTheFontCannotWriteTakesAFontThatWritesIt)
         EXPECT_EQ (item.fontBox->getText(), item.getFont().getTypefaceName())
             << "the font box names the font";
         EXPECT_EQ (item.textEditor->getFont().getTypefaceName(), item.getFont().getTypefaceName());
-        // The board's picture is the text in the new font.
-        ASSERT_TRUE (item.picture);
-        const SxImageRgbaBytes inNewFont (
-            bubble::renderText (c.text, item.getFont(), 0, false, bubble::paragraphHeight));
-        ASSERT_EQ (item.picture->pixelCount(), inNewFont.pixelCount());
-        EXPECT_TRUE (
-            std::equal (inNewFont.pixels, inNewFont.pixels + inNewFont.pixelCount(), item.picture->pixels));
+        // The board shows the text in the new font: the masks are those of its picture.
+        ASSERT_TRUE (item.chalkMask);
+        SxChalkboardFunItem inNewFont;
+        inNewFont.picture.reset (new SxImageRgbaBytes (
+            bubble::renderText (c.text, item.getFont(), 0, false, bubble::paragraphHeight)));
+        inNewFont.scale = item.scale;
+        inNewFont.renderMask (item.lastRenderScale());
+        ASSERT_EQ (item.chalkMask->pixelCount(), inNewFont.chalkMask->pixelCount());
+        EXPECT_TRUE (std::equal (item.chalkMask->pixels,
+                                 item.chalkMask->pixels + item.chalkMask->pixelCount(),
+                                 inNewFont.chalkMask->pixels));
     }
 }
 

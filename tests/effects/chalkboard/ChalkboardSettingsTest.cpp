@@ -235,7 +235,7 @@ TEST_F (SettingsTest, UndoSnapshotsKeepPicturesWithoutReencoding)
 {
     addClipArt();
     auto* art = dynamic_cast<SxChalkboardFunItem*> (effect.getItems()[1]);
-    art->ensureWorkImages();
+    art->ensureBrushImages();
     art->colorBrushImage->setPixel (sxPackColor (9, 8, 7, 200), 3, 4);
     SxPropertySet snapshot;
     LayerSettingsOptions undo;

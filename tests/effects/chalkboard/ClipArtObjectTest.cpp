@@ -88,9 +88,9 @@ TEST (ClipArtMasks, SizeFollowsTheObjectAndTheRenderScale)
         EXPECT_EQ (item.chalkMask->height, c.height) << c.size.y << " at " << c.renderScale;
         EXPECT_EQ (item.edgeMask->width, c.width);
         EXPECT_EQ (item.edgeMask->height, c.height);
-        // The paint layer and the erase mask are made on the way.
-        EXPECT_EQ (item.colorBrushImage->width, 500);
-        EXPECT_EQ (item.chalkEraseImage->width, 300);
+        // The paint layer and the erase mask are made by strokes only.
+        EXPECT_FALSE (item.colorBrushImage);
+        EXPECT_FALSE (item.chalkEraseImage);
     }
 
     // A white picture on a 320 x 320 object at scale 1 covers columns and rows 5..959 with

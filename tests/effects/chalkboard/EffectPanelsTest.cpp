@@ -524,7 +524,6 @@ TEST_F (PanelsFixture, BrushDabsReachEveryObjectAndOnlyFromTheBrushTools)
         clip->center = {x, 400.0f};
         clip->scale = {300.0f, 300.0f};
         clip->refresh();
-        clip->ensureWorkImages(); // the paint and erase layers exist once the masks were built
         effect.addItem (clip);
     }
     item (0).isSelected = true; // only the first is selected; dabs are not clipped to it
@@ -743,7 +742,6 @@ TEST (EffectEditsAgainstRendering, DeletionWaitsForARunningPass)
     clip->center = {100.0f, 100.0f};
     clip->scale = {100.0f, 100.0f};
     clip->refresh();
-    clip->ensureWorkImages();
     effect->addItem (clip);
 
     // A render pass holds the stack; edits made meanwhile must wait for its end.

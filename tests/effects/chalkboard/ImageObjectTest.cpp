@@ -104,8 +104,8 @@ TEST (ImageObject, MasksHaveThePicturesSizeAtEveryRenderScale)
         EXPECT_EQ (item.chalkMask->width, 120);
         EXPECT_EQ (item.chalkMask->height, 90);
         EXPECT_EQ (item.edgeMask->width, 120);
-        EXPECT_EQ (item.chalkEraseImage->width, 300);
-        EXPECT_EQ (item.colorBrushImage->width, 500);
+        EXPECT_FALSE (item.chalkEraseImage);
+        EXPECT_FALSE (item.colorBrushImage);
     }
 }
 

@@ -284,9 +284,10 @@ TEST_F (PanelTest, BubblePanelBarsAndChalkControlReachTheBubble)
 
     // Alignment: the bubble re-renders its box at once, then pushes one undo snapshot.
     host.areas.clear();
+    item.chalkMask.reset();
     clickSegment (*alignment, 2);
     EXPECT_EQ (item.alignmentMode, 2);
-    ASSERT_TRUE (item.picture);
+    ASSERT_TRUE (item.chalkMask) << "rendered again";
     EXPECT_EQ (host.areas.size(), 1u);
 
     // Line style: a single line makes the bubble a quarter as high as it is wide.

@@ -180,25 +180,32 @@ TEST (ObjectDabWalk, FollowsTheObjectsTurnAndMissesWhatLiesOutside)
     }
 }
 
-TEST_F (ObjectTest, StrokesReachTheObjectsLayersOnceTheyExist)
+TEST_F (ObjectTest, TheFirstDabThatChangesTheObjectMakesItsLayer)
 {
     SxChalkboardFunItem item;
     place (item, {50.0f, 50.0f}, {100.0f, 100.0f});
     SquareBrush brush (10, 255);
 
-    // Before the first mask rendering there is nothing to stroke into.
-    item.eraseStroke ({50.5f, 50.5f}, brush, 255, false);
-    item.paintStroke ({50.5f, 50.5f}, brush, sxPackColor (9, 9, 9, 255), false);
+    // Nothing to make: a dab beside the object, paint taken off, chalk put back, and the resets.
+    item.eraseStroke ({170.5f, 50.5f}, brush, 255, false);
+    item.paintStroke ({170.5f, 50.5f}, brush, sxPackColor (9, 9, 9, 255), false);
+    item.paintStroke ({50.5f, 50.5f}, brush, sxPackColor (9, 9, 9, 0), true);
+    item.eraseStroke ({50.5f, 50.5f}, brush, 255, true);
+    item.clearEraseImage();
+    item.clearColorBrushImage();
     EXPECT_FALSE (item.chalkEraseImage);
     EXPECT_FALSE (item.colorBrushImage);
 
-    item.ensureWorkImages();
-    ASSERT_EQ (item.chalkEraseImage->width, 300);
-    ASSERT_EQ (item.colorBrushImage->width, 500);
     item.eraseStroke ({50.5f, 50.5f}, brush, 255, false);
-    item.paintStroke ({50.5f, 50.5f}, brush, sxPackColor (9, 9, 9, 255), false);
+    ASSERT_TRUE (item.chalkEraseImage);
+    EXPECT_FALSE (item.colorBrushImage) << "rubbing off makes no paint layer";
+    EXPECT_EQ (item.chalkEraseImage->width, 300);
     EXPECT_EQ (nonZero (*item.chalkEraseImage).count, 29 * 29);
+    item.paintStroke ({50.5f, 50.5f}, brush, sxPackColor (9, 9, 9, 255), false);
+    ASSERT_TRUE (item.colorBrushImage);
+    EXPECT_EQ (item.colorBrushImage->width, 500);
     EXPECT_EQ (item.colorBrushImage->getPixel (250, 250), sxPackColor (9, 9, 9, 255));
+    EXPECT_EQ (item.colorBrushImage->getPixel (200, 250), 0u);
 
     // Unpainting with the paint colour's alpha 0 takes the paint off again.
     item.paintStroke ({50.5f, 50.5f}, brush, sxPackColor (9, 9, 9, 0), true);

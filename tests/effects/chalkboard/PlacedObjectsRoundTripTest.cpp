@@ -121,13 +121,14 @@ TEST_F (RoundTripTest, ANewPhotoKeepingTheObjectsReachesOnlyThePhotoObject)
     photos.working = next.get();
     auto* bubble = dynamic_cast<SxChalkboardBubbleItem*> (effect.getItems()[1]);
     bubble->renderMask (1.0f);
-    const SxImageRgbaBytes* text = bubble->picture.get();
+    const SxImageAlphaByte* textMask = bubble->chalkMask.get();
     const SxImageRgbaBytes* stored = effect.getItems()[3]->picture.get();
 
     effect.setSourceImage (next.get(), true);
     ASSERT_EQ (classesOf (effect), expectedOrder);
     EXPECT_EQ (effect.getItems()[0]->picture->getPixel (5, 5), sxPackColor (10, 200, 10, 255));
-    EXPECT_EQ (bubble->picture.get(), text) << "a bubble is not given the photo";
+    EXPECT_FALSE (bubble->picture) << "a bubble is not given the photo";
+    EXPECT_EQ (bubble->chalkMask.get(), textMask);
     EXPECT_EQ (effect.getItems()[3]->picture.get(), stored);
     // Everything was refitted to the new size (twice as large).
     EXPECT_FLOAT_EQ (bubble->center.x, 80.0f);
@@ -141,9 +142,10 @@ TEST_F (RoundTripTest, TheBoardPassRendersABubbleFromItsText)
     context.renderScale = 160.0f / 1024.0f;
     ASSERT_NE (effect.applyEffect (context), nullptr);
     const auto* bubble = dynamic_cast<const SxChalkboardBubbleItem*> (effect.getItems()[1]);
-    ASSERT_TRUE (bubble->picture);
-    EXPECT_EQ (bubble->picture->width, 2500);
-    EXPECT_EQ (bubble->picture->height, 625);
+    const SxImageRef<SxImageRgbaBytes> text (bubble->makeTextPicture());
+    EXPECT_EQ (text->width, 2500);
+    EXPECT_EQ (text->height, 625);
+    EXPECT_FALSE (bubble->picture) << "the masks are made, the text picture is let go";
     EXPECT_FALSE (bubble->maskDirty);
     ASSERT_TRUE (bubble->chalkMask);
     EXPECT_EQ (bubble->chalkMask->width, static_cast<int> (80.0f * 3.0f / context.renderScale + 10.0f));
