@@ -1,8 +1,9 @@
 // A board's placed objects as the product opens them from a project, a preset and a layer preset,
-// when one of them cannot be read or one character of a stored picture was changed: the rest of
-// the board opens and one alert names what was left out; a whole board opens without a word, and
-// so does a board stored before its pictures carried checksums. A project that left something out
-// is written over its own file only once the person chose it in the save dialog.
+// when one of them cannot be read, one character of a stored picture was changed or the board's
+// count of objects was: the rest of the board opens and one alert names what was left out or how
+// the count disagrees; a whole board opens without a word, and so does a board stored before its
+// pictures carried checksums. A project that left something out, or whose count disagrees, is
+// written over its own file only once the person chose it in the save dialog.
 #include "app/ChalkboardAppComponent.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
@@ -262,6 +263,54 @@ TEST_F (DamagedBoardObjects, AProjectOrAPresetOpensWithoutAnObjectThatCannotBeRe
             EXPECT_EQ (classesOf (board()), withoutEntry (wholeBoard, c.index)) << "the rest opened";
         }
     }
+}
+
+namespace
+{
+// The board's count of objects changed (nothing: taken out) while its four objects stay stored.
+struct ChangedCount
+{
+    const char* count;
+    const char* told;
+    const char* objects;
+};
+const ChangedCount changedCounts[] = {
+    {"2",
+     "its board lists 2 placed objects but holds 4, and the 2 stored past the first 2 were left out. "
+     "The rest of the board opened.",
+     "ChalkboardImageItem, ChalkboardFunItem"},
+    {"40", "its board lists 40 placed objects but holds 4. Every object it holds opened.",
+     "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem, ChalkboardImageItem"},
+    {nullptr, "its board holds 4 placed objects but does not list how many. Every object it holds opened.",
+     "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem, ChalkboardImageItem"},
+};
+} // namespace
+
+// A count that disagrees with the objects stored is told as such, and only objects stored past
+// the count are told as left out (they stay unopened, as the count says). Such a project is not
+// saved over its own file unasked: its first save asks where.
+TEST_F (DamagedBoardObjects, ACountThatDisagreesWithTheStoredObjectsIsToldInItsOwnWords)
+{
+    start();
+    placeObjects();
+    const auto settings = boardSettings();
+    EXPECT_EQ (openAs (Road::project, settings), "");
+    EXPECT_TRUE (component->savesProjectInPlace()) << "a whole project is saved in place";
+    for (const auto& c : changedCounts)
+        for (const auto road : roads)
+        {
+            SCOPED_TRACE (juce::String (road == Road::project ? "project, count " : "preset, count ") +
+                          (c.count != nullptr ? c.count : "missing"));
+            SxPropertySet changed (settings);
+            if (c.count != nullptr)
+                changed.setValue ("placementPointsSize", c.count);
+            else
+                changed.removeValue ("placementPointsSize");
+            EXPECT_EQ (openAs (road, changed), toldAs (road) + c.told);
+            EXPECT_EQ (classesOf (board()), juce::String (c.objects));
+            if (road == Road::project)
+                EXPECT_FALSE (component->savesProjectInPlace()) << "saved over its own file unasked";
+        }
 }
 
 namespace
@@ -565,4 +614,10 @@ TEST (DamagedBoardMessage, TheLongestMessageShowsWholeInTheAlert)
                            " of 19 on the board) is damaged and was left out");
     const auto message = notes.describe ("The layer preset \"Evening Board 2.prel\"");
     EXPECT_TRUE (SxAlertComponent::messageShowsWhole (message)) << message;
+
+    // The longest count before them: as high as a count reads, beside as many objects as a file
+    // may hold.
+    notes.miscounts.add ("its board lists 4611686018427387904 placed objects but holds 2147483647");
+    const auto miscounted = notes.describe ("The layer preset \"Evening Board 2.prel\"");
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (miscounted)) << miscounted;
 }

@@ -1,7 +1,8 @@
-// A board whose stored objects do not all read, through every file that keeps a board (a project,
-// a preset of the effect, a preset of the stack and a layer preset): the objects that read load in
-// their order, and each one that does not is noted once, by its kind and its place on the board;
-// a whole board notes nothing, and neither does any built-in preset.
+// A board whose stored objects do not all read, or whose count of objects disagrees with the
+// objects it stores, through every file that keeps a board (a project, a preset of the effect, a
+// preset of the stack and a layer preset): the objects that read load in their order, and each
+// one that does not is noted once, by its kind and its place on the board, as is a count that
+// disagrees; a whole board notes nothing, and neither does any built-in preset.
 #include "SyntheticPack.h"
 #include "effects/chalkboard/BuiltInPresets.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -77,7 +78,9 @@ struct BoardObjectsLeftOut : ::testing::Test
     {
         if (board == nullptr)
             return {"no board", {}};
-        return {classesOf (*board), notes.leftOut.joinIntoString (" | ")};
+        juce::StringArray noted (notes.miscounts);
+        noted.addArray (notes.leftOut);
+        return {classesOf (*board), noted.joinIntoString (" | ")};
     }
 
     // The stored settings loaded into a new board with notes.
@@ -158,6 +161,34 @@ TEST_F (BoardObjectsLeftOut, EachFileTellsTheObjectsItLeftOutByKindAndPlace)
          "the image (object 1 of 4 on the board) cannot be read and was left out | the image (object 4 of 4 "
          "on "
          "the board) cannot be read and was left out"},
+        // The count and the entries disagree: entries past the count stay unopened; a count past
+        // the entries loses nothing, nor does a missing one.
+        {"the count lowered", [] (SxPropertySet& s) { s.setInt ("placementPointsSize", 2); },
+         "ChalkboardImageItem, ChalkboardFunItem",
+         "its board lists 2 placed objects but holds 4, and the 2 stored past the first 2 were left out"},
+        {"the count lowered to none", [] (SxPropertySet& s) { s.setInt ("placementPointsSize", 0); }, "",
+         "its board lists no placed objects but holds 4, and all 4 were left out"},
+        {"the count raised, an object unreadable",
+         [&] (SxPropertySet& s)
+         {
+             s.setInt ("placementPointsSize", 40);
+             s.setString (objectKey (1), text (1).upToLastOccurrenceOf ("</dict>", false, false));
+         },
+         "ChalkboardImageItem, ChalkboardBubbleItem, ChalkboardImageItem",
+         "its board lists 40 placed objects but holds 4 | the Fun Stuff object (object 2 of 4 on the board) "
+         "cannot be read and was left out"},
+        {"the count missing", [] (SxPropertySet& s) { s.removeValue ("placementPointsSize"); },
+         "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem, ChalkboardImageItem",
+         "its board holds 4 placed objects but does not list how many"},
+        {"an entry numbered past the count",
+         [&] (SxPropertySet& s)
+         {
+             s.setString (objectKey (7), text (1));
+             s.removeValue (objectKey (3));
+         },
+         "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem",
+         "its board lists 4 placed objects, and the 1 stored past the first 4 was left out | "
+         "object 4 of 4 on the board cannot be read and was left out"},
     };
 
     const std::pair<const char*, Road> roads[] = {

@@ -335,9 +335,10 @@ TEST_F (SettingsTest, StoredObjectCountsAreBounded)
         const char* count;
         size_t loaded;
     };
-    // One stored object; the count claims more, fewer, or nonsense.
+    // One stored object; the count claims more, fewer, or nonsense. A negative count lists no
+    // number, as a missing one does: the object stored opens.
     const Case cases[] = {{"1", 1},  {"2147483647", 1}, {"99999999999999999999", 1},
-                          {"-5", 0}, {"0", 0},          {"x", 0}};
+                          {"-5", 1}, {"0", 0},          {"x", 0}};
     SxPropertySet one;
     effect.saveSettings (one, {});
     for (const auto& c : cases)
