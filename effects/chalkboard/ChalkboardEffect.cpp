@@ -339,7 +339,7 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
         smudgeStrength = set.getFloatValue ("smudgeStrength");
 
         // The count is outside input: it is checked against the entries the set holds.
-        const StoredObjectCount stored = countStoredObjects (set);
+        const StoredObjectCount stored = countStoredObjects (set, maxPlacedObjects);
         if (options.notes != nullptr)
             noteCountDisagreement (stored, *options.notes);
         const int count = stored.places;
@@ -391,6 +391,32 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
     }
     updateControls();
     Layer::loadSettings (set, options);
+}
+
+namespace
+{
+// Refuses a board of more objects than a board holds. What counts is the objects within the
+// count: a person's own board, which lists what it holds, opens up to the limit, and a damaged
+// count alone refuses no board that holds few objects.
+StoredSettingsRefusal refusalOfObjects (int objects)
+{
+    if (objects <= ChalkboardEffect::maxPlacedObjects)
+        return {};
+    return {"Too Many Objects", "has " + juce::String (objects) +
+                                    " placed objects on its board, but a board holds at most " +
+                                    juce::String (ChalkboardEffect::maxPlacedObjects)};
+}
+} // namespace
+
+StoredSettingsRefusal ChalkboardEffect::storedSettingsRefusal (const SxPropertySet& set) const
+{
+    return refusalOfObjects (countStoredObjects (set, maxPlacedObjects).within);
+}
+
+StoredSettingsRefusal ChalkboardEffect::storedTextRefusal (const juce::String& settingsText) const
+{
+    const auto count = countStoredObjects (settingsText, maxPlacedObjects);
+    return count.has_value() ? refusalOfObjects (count->within) : StoredSettingsRefusal();
 }
 
 SxImageRgbaBytes* ChalkboardEffect::pictureFromPhoto (SxImageRgbaBytes* fallback) const

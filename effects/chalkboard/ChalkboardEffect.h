@@ -50,7 +50,9 @@ class ChalkboardEffect : public Layer,
 {
 public:
     // The most placed objects a board holds, far above what a board made by hand holds (a built-in
-    // board holds at most nine). Adding an object stops there ("Too Many Objects").
+    // board holds at most nine). Adding an object stops there ("Too Many Objects"), and a stored
+    // board of more is refused whole before any object is made: whatever a person can make opens
+    // again, and no file makes a board of more.
     static constexpr int maxPlacedObjects = 500;
 
     // Fixed defaults, then a random look (randomize); no placed objects.
@@ -135,6 +137,10 @@ public:
     // Replaces the effect's state and objects by the stored ones (missing keys read as 0), keeping
     // the stored order of the objects; the Layer keys last.
     void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options) override;
+    // Refuses a stored board of more objects than a board holds: those stored within its count.
+    StoredSettingsRefusal storedSettingsRefusal (const SxPropertySet& set) const override;
+    // The same from the text alone, reading none of the objects' own text.
+    StoredSettingsRefusal storedTextRefusal (const juce::String& settingsText) const override;
     // A new working image: with keepItems the objects are refitted to its size and photo objects
     // take the new photo; otherwise they are replaced by one new photo object.
     void setSourceImage (SxImageRgbaBytes* image, bool keepItems) override;

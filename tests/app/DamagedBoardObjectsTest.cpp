@@ -10,12 +10,14 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
+#include "helpers/ClipArtBoard.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
 #include "model/LayerManager.h"
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
 #include "platform/AppPaths.h"
+#include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
@@ -311,6 +313,64 @@ TEST_F (DamagedBoardObjects, ACountThatDisagreesWithTheStoredObjectsIsToldInItsO
             if (road == Road::project)
                 EXPECT_FALSE (component->savesProjectInPlace()) << "saved over its own file unasked";
         }
+}
+
+// A board holds at most 500 objects. A project or a preset of more is refused before anything of
+// the open document changes, with an alert that says how many it has and how many a board holds;
+// one of 500, as a person can make, opens.
+TEST_F (DamagedBoardObjects, AProjectOrAPresetOfMoreObjectsThanABoardHoldsIsRefusedAndTheDocumentStays)
+{
+    start();
+    placeObjects();
+    const auto settings = boardSettings();
+    const auto project = writeProject ("Board", sxtest::boardOfSmallClipArt (501, settings));
+    const auto preset = writePreset ("Board.pre", sxtest::boardOfSmallClipArt (501, settings));
+    const juce::String tooMany ("Too Many Objects: The %s has 501 placed objects on its board, but a board "
+                                "holds at most 500. Nothing was "
+                                "changed.");
+    sxtest::LogCapture log;
+    const struct
+    {
+        const char* road;
+        std::function<juce::String()> open;
+        const char* named;
+    } refusingRoads[] = {
+        {"project opened",
+         [&]
+         {
+             EXPECT_FALSE (component->loadProject (project));
+             return log.lastLineWith ("Too Many Objects");
+         },
+         "project \"Board.jhp\""},
+        {"project handed over",
+         [&]
+         {
+             component->alerts.clear();
+             component->openProjectWithPrompt (project);
+             return component->alerts.joinIntoString ("\n");
+         },
+         "project \"Board.jhp\""},
+        {"preset", [&] { return applyPreset (preset); }, "preset \"Board.pre\""},
+    };
+    for (const auto& road : refusingRoads)
+    {
+        SCOPED_TRACE (road.road);
+        const auto* photo = component->getOriginalImage();
+        const int undoIndex = component->getUndoRing().getCurrentIndex();
+        EXPECT_EQ (road.open(), tooMany.replace ("%s", road.named));
+        waitWhileBusy();
+        ASSERT_EQ (board().getItems().size(), static_cast<size_t> (wholeBoard.size())) << "the board stays";
+        EXPECT_EQ (classesOf (board()), wholeBoard.joinIntoString (", "));
+        EXPECT_EQ (component->getOriginalImage(), photo) << "the photo stays";
+        EXPECT_EQ (component->getUndoRing().getCurrentIndex(), undoIndex);
+    }
+
+    for (const auto road : roads)
+    {
+        SCOPED_TRACE (road == Road::project ? "project of 500" : "preset of 500");
+        EXPECT_EQ (openAs (road, sxtest::boardOfSmallClipArt (500, settings)), "");
+        EXPECT_EQ (board().getItems().size(), 500u);
+    }
 }
 
 namespace
