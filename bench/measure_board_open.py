@@ -14,10 +14,13 @@ first. Reported per case, the best of --repeats launches by main-thread time:
              completion pass, without what the thread does meanwhile (repainting the canvas under
              the status text while the render thread works), from the launch trace's marks;
   wall_s     seconds from the start until the render completed (or the refusal was logged);
+  after_s    the part of it from the moment the project's opening began;
   peak_MB    the process's peak resident memory (VmHWM);
-  result     "rendered", "refused", or why the launch was stopped: a launch is ended when it
+  result     "rendered", "refused" (an alert refused the project, as "Too Many Objects" does a board
+             of more objects than a board holds), or why the launch was stopped: a launch is ended when it
              passes --memory-limit-mb (default 3000) or --time-limit seconds (default 60).
-Cases: bubbles-151, clip-art-500, photo-500 and clip-art-20000 (a project listing 20,000 objects),
+Cases: bubbles-151, clip-art-500, photo-500 and clip-art-20000 (a project listing 20,000 objects,
+which is refused),
 or those named with --cases. Run from the checkout: /usr/bin/python3 bench/measure_board_open.py
 """
 import argparse
@@ -37,6 +40,9 @@ CASES = {
     "photo-500": ("photo", 500),
     "clip-art-20000": ("clip-art", 20000),
 }
+# The alerts (as logged) that end a launch without a render: the project was refused, or it opened
+# with something left out and the alert waits for the person.
+REFUSALS = ("Open Project", "Damaged Project", "Too Many Objects")
 TICKS = os.sysconf("SC_CLK_TCK")
 IDLE_WINDOW_S = 0.5      # the main thread counts as idle once it took less than
 IDLE_CPU_S = 0.02        # this much processor time over that long
@@ -166,19 +172,22 @@ def prepare_home(program, display):
 
 def measure(program, home, display, project, time_limit, memory_limit_kb):
     launch = Launch(program, home, display, [project])
-    done = lambda: launch.seen("Render Complete") is not None or launch.seen("Open Project") is not None \
-        or launch.seen("Damaged Project") is not None
+    refusal = lambda: next((t for t in (launch.seen(a) for a in REFUSALS) if t is not None), None)
+    done = lambda: launch.seen("Render Complete") is not None or refusal() is not None
     main_s, peak, stopped = wait_until_idle(launch, done, time_limit, memory_limit_kb)
     rendered = launch.seen("Render Complete")
-    refused = launch.seen("Open Project") or launch.seen("Damaged Project")
+    refused = refusal()
     launch.end()
     opening = launch.mark_cpu("project: opening")
     marks = [launch.mark_cpu(m) for m in ("project: opening", "project: board read", "render complete message",
                                           "completion pass done")]
     work_s = marks[1] - marks[0] + marks[3] - marks[2] if None not in marks else None
     result = stopped or ("rendered" if rendered is not None else "refused" if refused is not None else "?")
+    ended = rendered if rendered is not None else refused
+    began = launch.seen("project: opening")
     return {"main_s": main_s, "open_s": main_s - opening if opening is not None else None, "work_s": work_s,
-            "wall_s": rendered if rendered is not None else refused, "peak_MB": peak / 1024.0,
+            "wall_s": ended, "after_s": ended - began if None not in (ended, began) else None,
+            "peak_MB": peak / 1024.0,
             "result": result}
 
 
@@ -213,7 +222,7 @@ def main():
             best = min(runs, key=lambda r: r["main_s"])
             fmt = lambda v: f"{v:8.2f}" if v is not None else f"{'-':>8s}"
             print(f"{name:16s} {os.path.getsize(project) / 1e6:8.1f} {fmt(best['main_s'])} {fmt(best['open_s'])} "
-                  f"{fmt(best['work_s'])} {fmt(best['wall_s'])} {best['peak_MB']:8.0f}  {best['result']}", flush=True)
+                  f"{fmt(best['work_s'])} {fmt(best['wall_s'])} {fmt(best['after_s'])} {best['peak_MB']:8.0f}  {best['result']}", flush=True)
     finally:
         display.close()
         if home:

@@ -20,6 +20,7 @@
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
 #include "model/LayerUiInterfaces.h"
+#include "imaging/ProjectFile.h"
 #include "imaging/SxBounds.h"
 #include "imaging/codecs/PhotoProperties.h"
 #include "panels/PresetManagerCallback.h"
@@ -34,12 +35,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 class EaseComponentAnimator;
 struct SettingsLoadNotes;
+struct StoredSettingsRefusal;
 class FrameLayerPanelLink;
 class GenericAppComponentStretchableLayoutResizerBar;
 class LayerController;
@@ -59,10 +62,6 @@ class SxToolTabController;
 class LayerManager;
 class PresetManager;
 class RenderThread;
-namespace sx::project
-{
-struct ProjectDocument;
-}
 class SxActivityContainer;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
@@ -220,13 +219,24 @@ public:
     // runs replace at once, and since it throws the work away only a click on it or Alt+N takes
     // it; Cancel (also Escape) does nothing.
     void askToSaveBeforeReplacing (const juce::File& file, std::function<void (GenericAppComponent&)> replace);
+    // A project read and checked whole, with the stored settings of its stack's first layer (those
+    // the effect takes when it is of their class) already read out of their text.
+    struct OpenableProject
+    {
+        sx::project::ProjectDocument document;
+        std::optional<SxPropertySet> effectSettings;
+    };
+    // Reads a project and checks that the document can take it (none of its layers refuses its
+    // stored settings); nothing when it cannot, with the alert's title and message.
+    std::optional<OpenableProject> readOpenableProject (const juce::File& file, juce::String& title,
+                                                        juce::String& error);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
-    void openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project);
+    void openCheckedProject (const juce::File& file, OpenableProject&& project);
     // Its middle, while renders are held: the project's photo, its stack with the board read into
     // it, the colour history and the first undo snapshot; the render is asked for, to run once
     // the hold is let go.
-    void setUpProjectDocument (sx::project::ProjectDocument& project, SettingsLoadNotes& notes);
+    void setUpProjectDocument (OpenableProject& project, SettingsLoadNotes& notes);
     bool saveProject (const juce::File& file, juce::String& error) override;
     // The open document's file ("ImagePath") when it is a project; none for a photo.
     juce::File getOpenProjectFile() const;
@@ -840,6 +850,9 @@ protected:
     // Tells why the chosen preset changed nothing, and puts the browser's selection back on the
     // preset that is applied.
     void refusePreset (const juce::String& title, const juce::String& message);
+    // Refuses the pending preset, named as kind ("The layer preset") and file name, when its layers
+    // refuse its stored settings; false (nothing told) when they take them.
+    bool refusesPresetSettings (const juce::String& kind, const StoredSettingsRefusal& refusal);
     // Layered mode: a stored stack replaces the layers above the photo (false when refused; an
     // empty set changes nothing); what its layers leave out goes into notes when given.
     bool applyStackPreset (const SxPropertySet& settings, bool randomizeVariants,

@@ -404,6 +404,8 @@ void GenericAppComponent::loadPendingPreset()
         hideStatusSpinner();
         return;
     }
+    if (refusesPresetSettings ("The preset", effect->storedSettingsRefusal (contents.settings)))
+        return;
     SettingsLoadNotes notes;
     LayerSettingsOptions options;
     options.notes = &notes;
@@ -413,6 +415,15 @@ void GenericAppComponent::loadPendingPreset()
     pushUndoState();
     rerender();
     tellPresetPartsLeftOut ("The preset", notes);
+}
+
+bool GenericAppComponent::refusesPresetSettings (const juce::String& kind,
+                                                 const StoredSettingsRefusal& refusal)
+{
+    if (!refusal.refuses())
+        return false;
+    refusePreset (refusal.title, refusal.describe (kind + " " + pendingPresetFile.getFileName().quoted()));
+    return true;
 }
 
 void GenericAppComponent::tellPresetPartsLeftOut (const juce::String& kind, const SettingsLoadNotes& notes)
@@ -457,6 +468,9 @@ void GenericAppComponent::loadLayeredPreset()
             refusePreset ("Too Many Layers", "Cannot add this as it will exceed the maximum number of layers.");
             return;
         }
+        if (refusesPresetSettings ("The layer preset",
+                                   LayerManager::storedLayersRefusal (contents.settings, true)))
+            return;
         removeControlsAbovePhoto();
         if (!layerManager->addLayersFromPreset (contents.settings, this, &notes))
         {
@@ -473,6 +487,9 @@ void GenericAppComponent::loadLayeredPreset()
             hideStatusSpinner();
             return;
         }
+        if (refusesPresetSettings ("The preset",
+                                   LayerManager::storedLayersRefusal (contents.settings, false)))
+            return;
         if (!applyStackPreset (contents.settings, false, &notes))
         {
             refusePreset ("Cannot Apply Preset",

@@ -15,15 +15,45 @@
 #include "platform/SettingsFiles.h"
 #include "ui/SxQuestion.h"
 
+std::optional<GenericAppComponent::OpenableProject>
+GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& title, juce::String& error)
+{
+    auto document = sx::project::readProjectFile (file, error);
+    if (!document.has_value())
+    {
+        title = "Cannot Open Project";
+        return {};
+    }
+    // A layer of the stack that refuses its stored settings refuses the project, from their text
+    // alone: the board's settings are read out of it only for a project that opens.
+    auto& body = document->body;
+    if (const auto refusal = LayerManager::storedLayersRefusal (body, false); refusal.refuses())
+    {
+        title = refusal.title;
+        error = refusal.describe ("The project " + file.getFileName().quoted());
+        return {};
+    }
+    OpenableProject project{std::move (*document), {}};
+    SxPropertySet settings;
+    if (readSettingsFromText (project.document.body, "EffectDictionary1", settings))
+    {
+        project.effectSettings = std::move (settings);
+        // Read once: the text, as large as the board, need not be kept beside what it reads as.
+        project.document.body.removeValue ("EffectDictionary1");
+    }
+    return project;
+}
+
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
     sx::launchMark ("project: opening");
-    // A file that cannot be opened is refused before anything is asked.
-    juce::String error;
-    auto read = sx::project::readProjectFile (file, error);
+    // A file that cannot be opened, or that the document cannot take, is refused before anything
+    // is asked.
+    juce::String title, error;
+    auto read = readOpenableProject (file, title, error);
     if (!read.has_value())
     {
-        showErrorAlert ("Cannot Open Project", error);
+        showErrorAlert (title, error);
         return;
     }
     auto* values = getUserSettings();
@@ -32,7 +62,7 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
         openCheckedProject (file, std::move (*read));
         return;
     }
-    auto project = std::make_shared<sx::project::ProjectDocument> (std::move (*read));
+    auto project = std::make_shared<OpenableProject> (std::move (*read));
     askToSaveBeforeReplacing (file, [file, project] (GenericAppComponent& self)
                               { self.openCheckedProject (file, std::move (*project)); });
 }
@@ -73,19 +103,20 @@ void GenericAppComponent::askToSaveBeforeReplacing (const juce::File& file,
 bool GenericAppComponent::loadProject (const juce::File& file)
 {
     // Everything is read and checked before the open document is touched.
-    juce::String error;
-    auto project = sx::project::readProjectFile (file, error);
+    juce::String title, error;
+    auto project = readOpenableProject (file, title, error);
     if (! project.has_value())
     {
-        tellOpenFailure (file.getFileName(), "Cannot Open Project", error);
+        tellOpenFailure (file.getFileName(), title, error);
         return false;
     }
     openCheckedProject (file, std::move (*project));
     return true;
 }
 
-void GenericAppComponent::openCheckedProject (const juce::File& file, sx::project::ProjectDocument&& project)
+void GenericAppComponent::openCheckedProject (const juce::File& file, OpenableProject&& openable)
 {
+    auto& project = openable.document;
     stopWorkerThread();
     noteDocumentOpened (file);
     photoOrigin.path = file.getFullPathName();
@@ -111,7 +142,7 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
         // A render of the document being replaced ends here unshown: while it ran the project's
         // render would be refused, and its completion would draw the whole board instead.
         dropPreviewRender();
-        setUpProjectDocument (project, notes);
+        setUpProjectDocument (openable, notes);
     }
     sx::launchMark ("project: board read");
     if (heldRenderWanted)
@@ -127,9 +158,9 @@ void GenericAppComponent::openCheckedProject (const juce::File& file, sx::projec
     }
 }
 
-void GenericAppComponent::setUpProjectDocument (sx::project::ProjectDocument& project,
-                                                SettingsLoadNotes& notes)
+void GenericAppComponent::setUpProjectDocument (OpenableProject& openable, SettingsLoadNotes& notes)
 {
+    auto& project = openable.document;
     setPhotoImages (project.photo, workingImage);
     keepOriginalInTempFile();
     setupLayersForNewImage (false);
@@ -140,14 +171,12 @@ void GenericAppComponent::setUpProjectDocument (sx::project::ProjectDocument& pr
     // One effect: the stored settings go into the effect the panels show.
     if (Layer* effect = layerManager->getFirstEffectLayer())
     {
-        SxPropertySet settings;
-        if (body.getValue ("ClassName1") == effect->getClassName() &&
-            readSettingsFromText (body, "EffectDictionary1", settings))
+        if (openable.effectSettings.has_value() && body.getValue ("ClassName1") == effect->getClassName())
         {
             auto guard = layerManager->lockAgainstRendering();
             LayerSettingsOptions options;
             options.notes = &notes;
-            effect->loadSettings (settings, options);
+            effect->loadSettings (*openable.effectSettings, options);
         }
         effect->invalidate (true);
     }

@@ -43,8 +43,12 @@ juce::XmlElement* sx::propertyListTextElement (const char* tag, const juce::Stri
 
 juce::String sx::propertyListText (const juce::XmlElement& element)
 {
-    auto text = element.getAllSubText();
-    if (!element.hasTagName (sx::propertyListDataTag) || text.isEmpty())
+    return propertyListText (element.getTagName(), element.getAllSubText());
+}
+
+juce::String sx::propertyListText (const juce::String& tag, const juce::String& text)
+{
+    if (tag != sx::propertyListDataTag || text.isEmpty())
         return text;
     juce::MemoryOutputStream bytes;
     if (!juce::Base64::convertFromBase64 (bytes, text) ||

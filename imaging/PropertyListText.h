@@ -20,4 +20,6 @@ juce::XmlElement* propertyListTextElement (const char* tag, const juce::String& 
 // The text an element of a property list stores: the decoded text of a "data" element that holds
 // the base64 of UTF-8 text, exactly as the writer makes it; otherwise all of the element's text.
 juce::String propertyListText (const juce::XmlElement& element);
+// The same for an element named tag holding text.
+juce::String propertyListText (const juce::String& tag, const juce::String& text);
 } // namespace sx

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -357,6 +358,38 @@ std::unique_ptr<juce::XmlElement> sx::parseStoredSetXml (const juce::String& tex
     if (!text.trimStart().startsWithChar ('<'))
         return nullptr;
     return sx::parseCheckedXml (text, storedSetXmlLimits (text.getNumBytesAsUTF8()));
+}
+
+bool sx::readStoredSetKeys (const juce::String& text, const juce::String& valueKey, juce::StringArray& keys,
+                            std::optional<juce::String>& value)
+{
+    if (!text.trimStart().startsWithChar ('<'))
+        return false;
+    // The list's entries alternate keys and values, as restoreFromXml pairs them; a key without a
+    // value after it holds the empty text.
+    bool valueWanted = false;
+    const auto textOf = [] (std::string_view name, std::string_view bytes)
+    {
+        return sx::propertyListText (juce::String::fromUTF8 (name.data(), static_cast<int> (name.size())),
+                                     juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size())));
+    };
+    sx::XmlEntryVisitor visitor;
+    visitor.wantsText = [&] (int number, std::string_view) { return number % 2 == 0 || valueWanted; };
+    visitor.entry = [&] (int number, std::string_view name, std::string_view bytes)
+    {
+        if (number % 2 == 0)
+        {
+            keys.add (textOf (name, bytes));
+            valueWanted = keys[keys.size() - 1] == valueKey;
+            if (valueWanted)
+                value = juce::String();
+        }
+        else if (std::exchange (valueWanted, false))
+            value = textOf (name, bytes);
+    };
+    const auto* utf8 = text.toRawUTF8();
+    const auto bytes = std::strlen (utf8);
+    return sx::visitXmlEntries (utf8, bytes, storedSetXmlLimits (bytes), visitor).wasOk();
 }
 
 std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const

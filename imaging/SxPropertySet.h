@@ -33,6 +33,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -165,6 +166,12 @@ XmlLimits writtenListLimits (XmlLimits limits, size_t textBytes);
 // way; checkStoredSetXml says whether such text reads (and why not) without building the tree.
 std::unique_ptr<juce::XmlElement> parseStoredSetXml (const juce::String& text);
 juce::Result checkStoredSetXml (const juce::String& text);
+// The keys of a stored set's text, in order, as restoreFromXml reads them, and the value of the
+// key named valueKey (nothing when it is absent; the last one when repeated), in one pass through
+// the guard that keeps no other value: what a large set holds, known without reading it whole.
+// False when the text does not read as a stored set.
+bool readStoredSetKeys (const juce::String& text, const juce::String& valueKey, juce::StringArray& keys,
+                        std::optional<juce::String>& value);
 } // namespace sx
 
 // The float getter for any framework property set (the user settings included).

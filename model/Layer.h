@@ -28,6 +28,21 @@ class SxImageRgbaBytes;
 class SxPropertySet;
 class GenericAppDocument;
 
+// Why a layer takes none of some stored settings, so that the road that read them refuses the file
+// before it changes anything: the alert's title, and the rest of a sentence about the file ("has
+// 20000 placed objects on its board, but a board holds at most 500"). Empty when it takes them.
+struct StoredSettingsRefusal
+{
+    juce::String title, problem;
+
+    bool refuses() const { return problem.isNotEmpty(); }
+    // The alert's message about what (as "The project "Big.jhp"").
+    juce::String describe (const juce::String& what) const
+    {
+        return what + " " + problem + ". Nothing was changed.";
+    }
+};
+
 class Layer : public GenericImageListCallback,
               public SegmentControllerCallback,
               public juce::Button::Listener,
@@ -108,6 +123,12 @@ public:
     virtual void finishArtworkAhead() {}
     virtual void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options);
     virtual void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options);
+    // Why the layer would take none of these stored settings (asked before anything is loaded:
+    // only the set's own values are read); nothing refused by default.
+    virtual StoredSettingsRefusal storedSettingsRefusal (const SxPropertySet&) const { return {}; }
+    // The same for settings stored as text (a property list, as stacks keep a layer's settings);
+    // by default read whole and asked as a set, which a layer may answer from the text alone.
+    virtual StoredSettingsRefusal storedTextRefusal (const juce::String& settingsText) const;
     virtual void markDirty() { invalidate (true); }
     virtual void setSourceImage (SxImageRgbaBytes* image, bool keepItems);
     virtual void freeBuffers();

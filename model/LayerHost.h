@@ -26,6 +26,8 @@ public:
     // Most layers above the photo that a layer preset may leave; -1 for no limit.
     virtual int getMaxLayers() { return 10; }
     virtual bool showsUndoRenderStatus() { return true; }
+    // Tells the person why a request was refused, in an alert of that title.
+    virtual void showErrorAlert (const juce::String& /*title*/, const juce::String& /*message*/) {}
 };
 
 // The installed host, or the default one; never null.

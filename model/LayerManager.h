@@ -23,6 +23,7 @@
 #include <vector>
 
 class Layer;
+struct StoredSettingsRefusal;
 class SxImageRgbaBytes;
 
 class LayerManager
@@ -102,6 +103,10 @@ public:
     // one layer and holds the class and the stored settings of every layer it names (a file cut
     // short does not).
     static juce::String layerPresetProblem (SxPropertySet& preset);
+    // The refusal of the first layer of a stored stack (layerPreset false: layers numbered from 1)
+    // or layer preset (numbered from 0) whose class takes none of its stored settings
+    // (Layer::storedTextRefusal); nothing refused when every layer takes its own. Changes nothing.
+    static StoredSettingsRefusal storedLayersRefusal (const SxPropertySet& set, bool layerPreset);
 
     SxPropertySet& getProperties() { return properties; }
 

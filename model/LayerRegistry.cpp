@@ -21,12 +21,20 @@ Registry& registry()
     return *r;
 }
 
-Layer* instanceFrom (const std::vector<std::unique_ptr<Layer>>& prototypes, const juce::String& className)
+const Layer* prototypeIn (const std::vector<std::unique_ptr<Layer>>& prototypes,
+                          const juce::String& className)
 {
     for (const auto& prototype : prototypes)
         if (prototype->getClassName() == className)
-            return prototype->createInstance();
+            return prototype.get();
     return nullptr;
+}
+
+const Layer* findPrototype (const juce::String& className)
+{
+    if (const Layer* layer = prototypeIn (registry().layers, className))
+        return layer;
+    return prototypeIn (registry().subLayers, className);
 }
 } // namespace
 
@@ -49,9 +57,14 @@ void registerSubLayerPrototype (Layer* prototype)
 Layer* createLayerByClassName (const juce::String& className)
 {
     std::scoped_lock guard (registry().lock);
-    if (Layer* layer = instanceFrom (registry().layers, className))
-        return layer;
-    return instanceFrom (registry().subLayers, className);
+    const Layer* prototype = findPrototype (className);
+    return prototype != nullptr ? prototype->createInstance() : nullptr;
+}
+
+const Layer* findLayerPrototype (const juce::String& className)
+{
+    std::scoped_lock guard (registry().lock);
+    return findPrototype (className);
 }
 
 void clearLayerPrototypes()

@@ -14,5 +14,9 @@ void registerSubLayerPrototype (Layer* prototype);
 // exactly, else of the first matching sub-layer prototype, else null. The caller owns it.
 Layer* createLayerByClassName (const juce::String& className);
 
+// The first layer prototype whose class name equals className exactly, else the first matching
+// sub-layer prototype, else null; it stays the registry's.
+const Layer* findLayerPrototype (const juce::String& className);
+
 // Deletes every prototype of both lists.
 void clearLayerPrototypes();

@@ -26,6 +26,16 @@ void Layer::loadSettings (const SxPropertySet& set, const LayerSettingsOptions&)
     invalidate (true);
 }
 
+StoredSettingsRefusal Layer::storedTextRefusal (const juce::String& settingsText) const
+{
+    const auto xml = sx::parseStoredSetXml (settingsText);
+    if (xml == nullptr)
+        return {};
+    SxPropertySet settings;
+    settings.restoreFromXml (*xml);
+    return storedSettingsRefusal (settings);
+}
+
 void Layer::copyFrom (const Layer& other)
 {
     LayerSettingsOptions options;

@@ -150,6 +150,23 @@ juce::String LayerManager::layerPresetProblem (SxPropertySet& preset)
     return complete ? juce::String() : juce::String ("The file is damaged or is not a layer preset.");
 }
 
+StoredSettingsRefusal LayerManager::storedLayersRefusal (const SxPropertySet& set, bool layerPreset)
+{
+    const auto stored = readStoredCount (set, "LayerCount", 0);
+    const int first = layerPreset ? 0 : 1;
+    const int count = stored.has_value() ? boundedByEntries (*stored, set) : 0;
+    for (int i = first; i < first + count; ++i)
+    {
+        const Layer* prototype = findLayerPrototype (set.getValue (numbered ("ClassName", i)));
+        if (prototype == nullptr)
+            continue;
+        if (auto refusal = prototype->storedTextRefusal (set.getValue (numbered ("EffectDictionary", i)));
+            refusal.refuses())
+            return refusal;
+    }
+    return {};
+}
+
 bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback,
                                         SettingsLoadNotes* notes)
 {

@@ -16,12 +16,19 @@ void SettingsLoadNotes::notePartLeftOut (const juce::String& part)
 
 juce::String SettingsLoadNotes::describe (const juce::String& what) const
 {
-    juce::StringArray clauses;
-    for (int i = 0; i < std::min (leftOut.size(), namedClauses); ++i)
-        clauses.add (leftOut[i]);
-    juce::String text = what + " is damaged: " + clauses.joinIntoString ("; ");
-    if (const int more = leftOut.size() - clauses.size(); more > 0)
-        text << "; and " << more
-             << (more == 1 ? " more object or picture was" : " more objects or pictures were") << " left out";
-    return text + ". The rest of the board opened.";
+    // A miscount comes first and takes the place of the named clause: a stack of several boards
+    // may miscount more than one, and the first tells what happened.
+    juce::String text = what + " is damaged: ";
+    int named = 0;
+    if (!miscounts.isEmpty())
+        text << miscounts[0];
+    else
+    {
+        named = std::min (leftOut.size(), namedClauses);
+        text << leftOut.joinIntoString ("; ", 0, named);
+    }
+    if (const int others = leftOut.size() - named; others > 0)
+        text << "; and " << others << (named > 0 ? " more" : "")
+             << (others == 1 ? " object or picture was" : " objects or pictures were") << " left out";
+    return text + (leftOut.isEmpty() ? ". Every object it holds opened." : ". The rest of the board opened.");
 }

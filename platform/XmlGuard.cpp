@@ -197,6 +197,13 @@ struct XmlWalk
     XML_Index cdataStart = 0;
     // Tag names met so far, shared by their elements (a property list uses four).
     std::vector<juce::String> tagNames;
+    // A visit of the list's entries: the elements inside the root met so far, the entries met
+    // so far, and the one open now with whether its text is wanted (the text goes in entryText).
+    const XmlEntryVisitor* visitor = nullptr;
+    int rootEntries = 0;
+    int entries = 0;
+    std::string entryName, entryText;
+    bool entryWanted = false;
 
     XmlWalk() = default;
     XmlWalk (const XmlWalk&) = delete;
@@ -318,6 +325,29 @@ struct XmlWalk
         open.push_back ({element.release(), pending.size()});
     }
 
+    // The entries are the elements inside the first element inside the root.
+    void startEntry (const XML_Char* name)
+    {
+        if (depth == 2)
+            ++rootEntries;
+        if (depth != 3 || rootEntries != 1)
+            return;
+        entryName = name;
+        entryText.clear();
+        entryWanted = !visitor->wantsText || visitor->wantsText (entries, entryName);
+    }
+
+    void endEntry()
+    {
+        if (depth != 3 || rootEntries != 1)
+            return;
+        if (visitor->entry)
+            visitor->entry (entries, entryName,
+                            entryWanted ? std::string_view (entryText) : std::string_view());
+        entryWanted = false;
+        ++entries;
+    }
+
     void endElement()
     {
         flushText();
@@ -362,6 +392,8 @@ void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char** attribu
         w.children.push_back (0);
     if (w.builds)
         w.startElement (name, attributes);
+    if (w.visitor != nullptr)
+        w.startEntry (name);
 }
 
 void XMLCALL onEnd (void* user, const XML_Char*)
@@ -369,6 +401,8 @@ void XMLCALL onEnd (void* user, const XML_Char*)
     auto& w = *static_cast<XmlWalk*> (user);
     if (w.problem.isNotEmpty())
         return;
+    if (w.visitor != nullptr)
+        w.endEntry();
     --w.depth;
     if (w.limits->maxChildren > 0)
         w.children.pop_back();
@@ -379,6 +413,8 @@ void XMLCALL onEnd (void* user, const XML_Char*)
 void XMLCALL onCharacters (void* user, const XML_Char* text, int size)
 {
     auto& w = *static_cast<XmlWalk*> (user);
+    if (w.entryWanted && w.problem.isEmpty())
+        w.entryText.append (text, static_cast<size_t> (size));
     if (!w.builds || w.inCdata || w.problem.isNotEmpty())
         return;
     w.text.append (text, static_cast<size_t> (size));
@@ -430,9 +466,10 @@ void XMLCALL onSkippedEntity (void* user, const XML_Char*, int)
     static_cast<XmlWalk*> (user)->fail ("a reference to an undeclared entity");
 }
 
-// Checks the text and, when builds, makes its tree in the same pass.
+// Checks the text and, when builds, makes its tree in the same pass; tells visitor, when given,
+// of the list's entries.
 juce::Result walkXml (const void* data, size_t size, const XmlLimits& limits, bool builds,
-                      std::unique_ptr<juce::XmlElement>* tree)
+                      std::unique_ptr<juce::XmlElement>* tree, const XmlEntryVisitor* visitor = nullptr)
 {
     if (size > limits.maxBytes)
         return juce::Result::fail ("larger than " + juce::File::descriptionOfSizeInBytes (static_cast<juce::int64> (limits.maxBytes)));
@@ -452,6 +489,7 @@ juce::Result walkXml (const void* data, size_t size, const XmlLimits& limits, bo
     walk.limits = &limits;
     walk.data = static_cast<const char*> (data);
     walk.builds = builds;
+    walk.visitor = visitor;
     XML_SetUserData (parser, &walk);
     XML_SetElementHandler (parser, onStart, onEnd);
     XML_SetCharacterDataHandler (parser, onCharacters);
@@ -489,6 +527,12 @@ bool holdsNonWhitespace (const char* text, size_t size)
 juce::Result checkXmlText (const void* data, size_t size, const XmlLimits& limits)
 {
     return walkXml (data, size, limits, false, nullptr);
+}
+
+juce::Result visitXmlEntries (const void* data, size_t size, const XmlLimits& limits,
+                              const XmlEntryVisitor& visitor)
+{
+    return walkXml (data, size, limits, false, nullptr, &visitor);
 }
 
 std::unique_ptr<juce::XmlElement> parseCheckedXml (const void* data, size_t size, const XmlLimits& limits,

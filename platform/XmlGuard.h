@@ -19,8 +19,10 @@
 // takes time in proportion to the text.
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sx
@@ -57,6 +59,23 @@ juce::Result checkXmlText (const void* data, size_t size, const XmlLimits& limit
 std::unique_ptr<juce::XmlElement> parseCheckedXml (const void* data, size_t size, const XmlLimits& limits,
                                                    juce::String* problem = nullptr);
 std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text, const XmlLimits& limits);
+
+// What a visit of a list's entries asks and is told: the entries are the elements directly inside
+// the first element inside the root (a property list's "dict" of alternating keys and values),
+// numbered from 0 in their order. wantsText says, from an entry's number and name, whether its
+// character data is wanted (the references expanded, CDATA sections and inner elements' text
+// included); entry then gets each entry at its end, with that text or, when not wanted, none.
+struct XmlEntryVisitor
+{
+    std::function<bool (int number, std::string_view name)> wantsText;
+    std::function<void (int number, std::string_view name, std::string_view text)> entry;
+};
+
+// Checks the text as checkXmlText does and, in the same pass, tells the visitor of the list's
+// entries; no tree is built and no unwanted text is kept, so what a large list holds is known
+// without its values being copied.
+juce::Result visitXmlEntries (const void* data, size_t size, const XmlLimits& limits,
+                              const XmlEntryVisitor& visitor);
 
 // Whether UTF-8 text holds a character other than white space, as the framework's reader tells it
 // when it decides whether a run of character data between two tags becomes a text element.

@@ -9,6 +9,7 @@
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/SxRemakeablePicture.h"
+#include "model/LayerHost.h"
 #include "model/PictureFit.h"
 #include "ui/KitHost.h"
 #include "ui/SxCallOutBox.h"
@@ -125,9 +126,19 @@ void ChalkboardEffect::finishNewItem (SxFunItem* item)
     notifyChanged (nullptr);
 }
 
+bool ChalkboardEffect::refusesNewObject()
+{
+    if (static_cast<int> (placedItems.size()) < maxPlacedObjects)
+        return false;
+    getLayerHost().showErrorAlert ("Too Many Objects", "Cannot add this as it will exceed the maximum of " +
+                                                           juce::String (maxPlacedObjects) +
+                                                           " objects on a board.");
+    return true;
+}
+
 bool ChalkboardEffect::startNewItem (SxPoint board)
 {
-    if (board.x <= 0.0f || board.y <= 0.0f)
+    if (board.x <= 0.0f || board.y <= 0.0f || refusesNewObject())
         return false;
     if (auto* kit = getEffectToolKit(); kit != nullptr && toolLayout != nullptr)
         kit->selectPaletteTool (*toolLayout, 0);

@@ -5,11 +5,11 @@
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SourcePictures.h"
+#include "effects/chalkboard/StoredObjectCount.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/kernels/KernelMath.h"
 #include "model/SettingsLoadNotes.h"
-#include "model/StoredCounts.h"
 #include "imaging/SxPropertySet.h"
 
 #include <algorithm>
@@ -338,11 +338,11 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
         chalkboardColor = readColour (set, "chalkboardColor");
         smudgeStrength = set.getFloatValue ("smudgeStrength");
 
-        // The count is outside input: each object needs a stored entry of its own.
-        const auto stored = readStoredCount (set, "placementPointsSize", 0);
-        const int64_t entries = static_cast<int64_t> (boundedByEntries (INT64_MAX, set)) +
-                                static_cast<int64_t> (set.childSets.size());
-        const int count = static_cast<int> (std::min<int64_t> (stored.value_or (0), entries));
+        // The count is outside input: it is checked against the entries the set holds.
+        const StoredObjectCount stored = countStoredObjects (set, maxPlacedObjects);
+        if (options.notes != nullptr)
+            noteCountDisagreement (stored, *options.notes);
+        const int count = stored.places;
         SxImageRef<SxImageRgbaBytes> photoPicture;
         // The pictures read are kept decoded while the budget of the objects' images has room.
         size_t picturesHeld = 0;
@@ -391,6 +391,32 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
     }
     updateControls();
     Layer::loadSettings (set, options);
+}
+
+namespace
+{
+// Refuses a board of more objects than a board holds. What counts is the objects within the
+// count: a person's own board, which lists what it holds, opens up to the limit, and a damaged
+// count alone refuses no board that holds few objects.
+StoredSettingsRefusal refusalOfObjects (int objects)
+{
+    if (objects <= ChalkboardEffect::maxPlacedObjects)
+        return {};
+    return {"Too Many Objects", "has " + juce::String (objects) +
+                                    " placed objects on its board, but a board holds at most " +
+                                    juce::String (ChalkboardEffect::maxPlacedObjects)};
+}
+} // namespace
+
+StoredSettingsRefusal ChalkboardEffect::storedSettingsRefusal (const SxPropertySet& set) const
+{
+    return refusalOfObjects (countStoredObjects (set, maxPlacedObjects).within);
+}
+
+StoredSettingsRefusal ChalkboardEffect::storedTextRefusal (const juce::String& settingsText) const
+{
+    const auto count = countStoredObjects (settingsText, maxPlacedObjects);
+    return count.has_value() ? refusalOfObjects (count->within) : StoredSettingsRefusal();
 }
 
 SxImageRgbaBytes* ChalkboardEffect::pictureFromPhoto (SxImageRgbaBytes* fallback) const

@@ -49,6 +49,12 @@ class ChalkboardEffect : public Layer,
                          public SxFunStuffPlacementToolCallback
 {
 public:
+    // The most placed objects a board holds, far above what a board made by hand holds (a built-in
+    // board holds at most nine). Adding an object stops there ("Too Many Objects"), and a stored
+    // board of more is refused whole before any object is made: whatever a person can make opens
+    // again, and no file makes a board of more.
+    static constexpr int maxPlacedObjects = 500;
+
     // Fixed defaults, then a random look (randomize); no placed objects.
     ChalkboardEffect();
     ~ChalkboardEffect() override;
@@ -96,6 +102,7 @@ public:
     SxFunItem* itemSelected (SxTool* tool, SxFunItem* item) override;
     void fitItem (SxFunItem* item) override { fitNewItem (item); }
     bool allowsLiveRedraw() override { return useItemRenderThread(); }
+    bool allowsNewItem() override { return !refusesNewObject(); }
 
     // One dab of a brush at position on every object: the paint tool paints brushPaintColour (or
     // takes paint off when its alpha is 0), the erase tool rubs chalk off; other tools do nothing.
@@ -106,12 +113,16 @@ public:
     virtual void fitNewItem (SxFunItem* item);
 
     // Adding objects (AddingObjects.cpp); each appends, selects, pushes one undo snapshot and
-    // renders. Without a working image they add nothing. The effect takes over the given picture.
+    // renders. Without a working image, or on a board that holds as many objects as it may, they
+    // add nothing. The effect takes over the given picture.
     virtual void addLibraryItem (SxImageRgbaBytes* picture, const juce::String& name);
     virtual void addImageItem (SxImageRgbaBytes* photo);
     virtual void addBubbleItem();
     // Opens the Fun Stuff library in a call-out pointing at the add button.
     void openLibraryCallOut();
+    // Whether the board holds as many objects as it may; if so, says so in a "Too Many Objects"
+    // alert. Every way of adding an object asks first and adds nothing when refused.
+    bool refusesNewObject();
     // Writes the built-in presets into the effect's preset folder: for each, in order, a ".jpg"
     // thumbnail (the preset on a made-up photo) and the ".pre" property list (BuiltInPresets.h).
     // Writing only the missing ones reads no preset from the resource pack when none is missing.
@@ -126,6 +137,10 @@ public:
     // Replaces the effect's state and objects by the stored ones (missing keys read as 0), keeping
     // the stored order of the objects; the Layer keys last.
     void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options) override;
+    // Refuses a stored board of more objects than a board holds: those stored within its count.
+    StoredSettingsRefusal storedSettingsRefusal (const SxPropertySet& set) const override;
+    // The same from the text alone, reading none of the objects' own text.
+    StoredSettingsRefusal storedTextRefusal (const juce::String& settingsText) const override;
     // A new working image: with keepItems the objects are refitted to its size and photo objects
     // take the new photo; otherwise they are replaced by one new photo object.
     void setSourceImage (SxImageRgbaBytes* image, bool keepItems) override;

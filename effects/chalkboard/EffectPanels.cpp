@@ -278,6 +278,11 @@ void ChalkboardEffect::controlChanged (juce::Component* c)
 {
     if (c == nullptr)
         return;
+    // A full board says so before the library or the file chooser opens.
+    const bool adds = c == addFunStuffButton.getComponent() || c == addFunBubbleButton.getComponent() ||
+                      c == addImageItemButton.getComponent();
+    if (adds && refusesNewObject())
+        return;
     if (c == addFunStuffButton.getComponent())
     {
         openLibraryCallOut();

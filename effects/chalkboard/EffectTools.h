@@ -41,6 +41,9 @@ public:
     virtual void fitItem (SxFunItem* /*item*/) {}
     // Whether the tool may render while a drag runs.
     virtual bool allowsLiveRedraw() { return false; }
+    // Whether another object may join the list (the tool's duplicate button); when not, the
+    // callback has told the person why.
+    virtual bool allowsNewItem() { return true; }
     virtual void placementCallbackReserved() {}
 };
 

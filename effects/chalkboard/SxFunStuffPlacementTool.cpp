@@ -372,6 +372,8 @@ void SxFunStuffPlacementTool::canvasMouseDrag (const juce::MouseEvent& e)
 
 void SxFunStuffPlacementTool::duplicate (SxFunItem& original)
 {
+    if (funStuffCallback != nullptr && !funStuffCallback->allowsNewItem())
+        return;
     original.isSelected = false;
     SxFunItem* copy = original.clone();
     copy->copyFrom (original);

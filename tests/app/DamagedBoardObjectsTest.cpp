@@ -1,20 +1,23 @@
 // A board's placed objects as the product opens them from a project, a preset and a layer preset,
-// when one of them cannot be read or one character of a stored picture was changed: the rest of
-// the board opens and one alert names what was left out; a whole board opens without a word, and
-// so does a board stored before its pictures carried checksums. A project that left something out
-// is written over its own file only once the person chose it in the save dialog.
+// when one of them cannot be read, one character of a stored picture was changed or the board's
+// count of objects was: the rest of the board opens and one alert names what was left out or how
+// the count disagrees; a whole board opens without a word, and so does a board stored before its
+// pictures carried checksums. A project that left something out, or whose count disagrees, is
+// written over its own file only once the person chose it in the save dialog.
 #include "app/ChalkboardAppComponent.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
+#include "helpers/ClipArtBoard.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
 #include "model/LayerManager.h"
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
 #include "platform/AppPaths.h"
+#include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
@@ -261,6 +264,112 @@ TEST_F (DamagedBoardObjects, AProjectOrAPresetOpensWithoutAnObjectThatCannotBeRe
                            " cannot be read and was left out. The rest of the board opened.");
             EXPECT_EQ (classesOf (board()), withoutEntry (wholeBoard, c.index)) << "the rest opened";
         }
+    }
+}
+
+namespace
+{
+// The board's count of objects changed (nothing: taken out) while its four objects stay stored.
+struct ChangedCount
+{
+    const char* count;
+    const char* told;
+    const char* objects;
+};
+const ChangedCount changedCounts[] = {
+    {"2",
+     "its board lists 2 placed objects but holds 4, and the 2 stored past the first 2 were left out. "
+     "The rest of the board opened.",
+     "ChalkboardImageItem, ChalkboardFunItem"},
+    {"40", "its board lists 40 placed objects but holds 4. Every object it holds opened.",
+     "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem, ChalkboardImageItem"},
+    {nullptr, "its board holds 4 placed objects but does not list how many. Every object it holds opened.",
+     "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem, ChalkboardImageItem"},
+};
+} // namespace
+
+// A count that disagrees with the objects stored is told as such, and only objects stored past
+// the count are told as left out (they stay unopened, as the count says). Such a project is not
+// saved over its own file unasked: its first save asks where.
+TEST_F (DamagedBoardObjects, ACountThatDisagreesWithTheStoredObjectsIsToldInItsOwnWords)
+{
+    start();
+    placeObjects();
+    const auto settings = boardSettings();
+    EXPECT_EQ (openAs (Road::project, settings), "");
+    EXPECT_TRUE (component->savesProjectInPlace()) << "a whole project is saved in place";
+    for (const auto& c : changedCounts)
+        for (const auto road : roads)
+        {
+            SCOPED_TRACE (juce::String (road == Road::project ? "project, count " : "preset, count ") +
+                          (c.count != nullptr ? c.count : "missing"));
+            SxPropertySet changed (settings);
+            if (c.count != nullptr)
+                changed.setValue ("placementPointsSize", c.count);
+            else
+                changed.removeValue ("placementPointsSize");
+            EXPECT_EQ (openAs (road, changed), toldAs (road) + c.told);
+            EXPECT_EQ (classesOf (board()), juce::String (c.objects));
+            if (road == Road::project)
+                EXPECT_FALSE (component->savesProjectInPlace()) << "saved over its own file unasked";
+        }
+}
+
+// A board holds at most 500 objects. A project or a preset of more is refused before anything of
+// the open document changes, with an alert that says how many it has and how many a board holds;
+// one of 500, as a person can make, opens.
+TEST_F (DamagedBoardObjects, AProjectOrAPresetOfMoreObjectsThanABoardHoldsIsRefusedAndTheDocumentStays)
+{
+    start();
+    placeObjects();
+    const auto settings = boardSettings();
+    const auto project = writeProject ("Board", sxtest::boardOfSmallClipArt (501, settings));
+    const auto preset = writePreset ("Board.pre", sxtest::boardOfSmallClipArt (501, settings));
+    const juce::String tooMany ("Too Many Objects: The %s has 501 placed objects on its board, but a board "
+                                "holds at most 500. Nothing was "
+                                "changed.");
+    sxtest::LogCapture log;
+    const struct
+    {
+        const char* road;
+        std::function<juce::String()> open;
+        const char* named;
+    } refusingRoads[] = {
+        {"project opened",
+         [&]
+         {
+             EXPECT_FALSE (component->loadProject (project));
+             return log.lastLineWith ("Too Many Objects");
+         },
+         "project \"Board.jhp\""},
+        {"project handed over",
+         [&]
+         {
+             component->alerts.clear();
+             component->openProjectWithPrompt (project);
+             return component->alerts.joinIntoString ("\n");
+         },
+         "project \"Board.jhp\""},
+        {"preset", [&] { return applyPreset (preset); }, "preset \"Board.pre\""},
+    };
+    for (const auto& road : refusingRoads)
+    {
+        SCOPED_TRACE (road.road);
+        const auto* photo = component->getOriginalImage();
+        const int undoIndex = component->getUndoRing().getCurrentIndex();
+        EXPECT_EQ (road.open(), tooMany.replace ("%s", road.named));
+        waitWhileBusy();
+        ASSERT_EQ (board().getItems().size(), static_cast<size_t> (wholeBoard.size())) << "the board stays";
+        EXPECT_EQ (classesOf (board()), wholeBoard.joinIntoString (", "));
+        EXPECT_EQ (component->getOriginalImage(), photo) << "the photo stays";
+        EXPECT_EQ (component->getUndoRing().getCurrentIndex(), undoIndex);
+    }
+
+    for (const auto road : roads)
+    {
+        SCOPED_TRACE (road == Road::project ? "project of 500" : "preset of 500");
+        EXPECT_EQ (openAs (road, sxtest::boardOfSmallClipArt (500, settings)), "");
+        EXPECT_EQ (board().getItems().size(), 500u);
     }
 }
 
@@ -565,4 +674,10 @@ TEST (DamagedBoardMessage, TheLongestMessageShowsWholeInTheAlert)
                            " of 19 on the board) is damaged and was left out");
     const auto message = notes.describe ("The layer preset \"Evening Board 2.prel\"");
     EXPECT_TRUE (SxAlertComponent::messageShowsWhole (message)) << message;
+
+    // The longest count before them: as high as a count reads, beside as many objects as a file
+    // may hold.
+    notes.miscounts.add ("its board lists 4611686018427387904 placed objects but holds 2147483647");
+    const auto miscounted = notes.describe ("The layer preset \"Evening Board 2.prel\"");
+    EXPECT_TRUE (SxAlertComponent::messageShowsWhole (miscounted)) << miscounted;
 }

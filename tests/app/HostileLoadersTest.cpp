@@ -3,10 +3,12 @@
 // Photos exchange files named on the command line. It neither hangs nor crashes, tells the user
 // where there is something to tell, loses nothing, and still answers a later launch.
 #include "AppLaunchFixture.h"
+#include "helpers/ClipArtBoard.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
 #include "imaging/PropertyPairs.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "model/SubLayerStorage.h"
 #include "support/PhotoFixtures.h"
 
 #include <string_view>
@@ -224,7 +226,8 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
     EXPECT_TRUE (isFifo (pipeData) && zeroData.isSymbolicLink());
 }
 
-TEST_F (HostileLoaders, AProjectCutShortChangedCrowdedOrWithAnUnreadableBoardIsRefusedAndTheOpenPhotoStays)
+TEST_F (HostileLoaders,
+        AProjectCutShortChangedCrowdedOrWithAnUnreadableOrOverfullBoardIsRefusedAndTheOpenPhotoStays)
 {
     // A project as the program writes it, cut in the middle of its photo record, and the same
     // project whole with one character of its photo's text changed to another of the alphabet.
@@ -269,6 +272,12 @@ TEST_F (HostileLoaders, AProjectCutShortChangedCrowdedOrWithAnUnreadableBoardIsR
     ASSERT_TRUE (sx::project::writeProjectFile (crowded, crowdedBody, board, 300.0f, 300.0f, &board, error))
         << error;
     const auto crowdedSize = crowded.getSize();
+    // A whole project whose board has 20000 objects, far more than a board holds.
+    storeSettingsAsText (stack, "EffectDictionary1", sxtest::boardOfSmallClipArt (20000));
+    const auto manyObjects = folder.child ("Many Objects.jhp");
+    ASSERT_TRUE (sx::project::writeProjectFile (manyObjects, stack, board, 300.0f, 300.0f, &board, error))
+        << error;
+    const auto manyObjectsSize = manyObjects.getSize();
 
     const auto photo = writePhoto ("photo.png", juce::Colours::orange);
     const auto log = folder.child ("stderr.txt");
@@ -284,7 +293,10 @@ TEST_F (HostileLoaders, AProjectCutShortChangedCrowdedOrWithAnUnreadableBoardIsR
                     "cannot be read."},
           std::pair{crowded,
                     "Cannot Open Project: The project \"Crowded Board.jhp\" is damaged: it lists more "
-                    "settings than any project holds."}})
+                    "settings than any project holds."},
+          std::pair{manyObjects,
+                    "Too Many Objects: The project \"Many Objects.jhp\" has 20000 placed objects on its "
+                    "board, but a board holds at most 500. Nothing was changed."}})
     {
         Launch later ({app, file.getFullPathName().toStdString()});
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
@@ -300,4 +312,5 @@ TEST_F (HostileLoaders, AProjectCutShortChangedCrowdedOrWithAnUnreadableBoardIsR
     EXPECT_EQ (changed.getSize(), static_cast<juce::int64> (bytes.getSize()));
     EXPECT_EQ (brokenBoard.getSize(), brokenBoardSize);
     EXPECT_EQ (crowded.getSize(), crowdedSize);
+    EXPECT_EQ (manyObjects.getSize(), manyObjectsSize);
 }

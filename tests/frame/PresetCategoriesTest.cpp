@@ -42,12 +42,19 @@ public:
 };
 
 // A layer that notes the part its stored settings say it left out (under "leftOut"), as a board
-// notes an object that does not read.
+// notes an object that does not read, and refuses the settings that say why (under "refuse"), as a
+// board refuses one of more objects than it holds.
 class NotingLayer : public sxtest::CountingLayer
 {
 public:
     NotingLayer() : CountingLayer ("NotingLayer") {}
     Layer* createInstance() const override { return new NotingLayer(); }
+    StoredSettingsRefusal storedSettingsRefusal (const SxPropertySet& set) const override
+    {
+        if (!set.containsKey ("refuse"))
+            return {};
+        return {"Too Many Things", set.getValue ("refuse")};
+    }
     void loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options) override
     {
         CountingLayer::loadSettings (set, options);
@@ -116,6 +123,23 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return idle(); }));
     }
     bool idle() const { return !main->isBusy() && getRunningRenderThread() == nullptr; }
+
+    // A preset file of one layer of that class with those settings, its keys numbered index (1 in
+    // a stack, 0 in a layer preset).
+    juce::File writeOneLayerPreset (const char* fileName, const char* index, const char* className,
+                                    const SxPropertySet& settings)
+    {
+        SxPropertySet body;
+        body.setInt ("LayerCount", 1);
+        body.setString ("ClassName" + juce::String (index), className);
+        storeSettingsAsText (body, "EffectDictionary" + juce::String (index), settings);
+        const auto file = getPresetRootFolder().getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (sx::writePresetContainer (out, body, {}));
+        return file;
+    }
 };
 } // namespace
 
@@ -296,46 +320,59 @@ TEST_F (PresetSwitches, DamagedOrOversizedLayerPresetsAreRefusedWithAMessage)
 }
 
 // A whole-stack preset and a layer preset tell once what their layers left out of their stored
-// settings, naming the file, after the rest of them was applied; a whole one tells nothing.
-TEST_F (PresetSwitches, LayeredPresetsTellWhatTheirLayersLeftOut)
+// settings, naming the file, after the rest of them was applied; a whole one tells nothing; one
+// whose layer refuses its stored settings is refused before the stack changes, in that layer's
+// words.
+TEST_F (PresetSwitches, LayeredPresetsTellWhatTheirLayersLeftOutOrRefused)
 {
     product().layered = true;
     registerLayerPrototype (new NotingLayer());
     const juce::String leftOut ("the image (object 2 of 3 on the board) cannot be read and was left out");
+    const juce::String refusal ("has 9 things, but a layer holds at most 8");
     const struct
     {
         const char* file;
         const char* index; // of the layer's keys
-        const char* told;
+        const char* named;
     } roads[] = {
-        {"Stack.pre", "1", "Damaged Preset: The preset \"Stack.pre\" is damaged: "},
-        {"Added.prel", "0", "Damaged Preset: The layer preset \"Added.prel\" is damaged: "},
+        {"Stack.pre", "1", "The preset \"Stack.pre\""},
+        {"Added.prel", "0", "The layer preset \"Added.prel\""},
+    };
+    enum class Stored
+    {
+        whole,
+        damaged,
+        refused
     };
     for (const auto& road : roads)
-        for (const bool damaged : {false, true})
+        for (const auto stored : {Stored::whole, Stored::damaged, Stored::refused})
         {
-            SCOPED_TRACE (juce::String (road.file) + (damaged ? " damaged" : " whole"));
+            SCOPED_TRACE (juce::String (road.file) + " " + juce::String (static_cast<int> (stored)));
             SxPropertySet settings;
-            if (damaged)
+            if (stored == Stored::damaged)
                 settings.setString ("leftOut", leftOut);
-            SxPropertySet body;
-            body.setInt ("LayerCount", 1);
-            body.setString ("ClassName" + juce::String (road.index), "NotingLayer");
-            storeSettingsAsText (body, "EffectDictionary" + juce::String (road.index), settings);
-            const auto file = getPresetRootFolder().getChildFile (road.file);
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            {
-                juce::FileOutputStream out (file);
-                ASSERT_TRUE (sx::writePresetContainer (out, body, {}));
-            }
+            if (stored == Stored::refused)
+                settings.setString ("refuse", refusal);
+            const auto file = writeOneLayerPreset (road.file, road.index, "NotingLayer", settings);
             product().alerts.clear();
             const int layersBefore = manager().getLayerCount();
+            Layer* topBefore = manager().getLayer (layersBefore - 1);
             choose (file);
+            const juce::String told = product().alerts.joinIntoString ("\n");
+            if (stored == Stored::refused)
+            {
+                EXPECT_EQ (told, "Too Many Things: " + juce::String (road.named) + " " + refusal +
+                                     ". Nothing was changed.");
+                EXPECT_EQ (manager().getLayerCount(), layersBefore);
+                EXPECT_EQ (manager().getLayer (layersBefore - 1), topBefore) << "the stack is unchanged";
+                continue;
+            }
             EXPECT_EQ (manager().getLayer (manager().getLayerCount() - 1)->getClassName(), "NotingLayer");
             EXPECT_EQ (manager().getLayerCount(), road.index == juce::String ("0") ? layersBefore + 1 : 2);
-            EXPECT_EQ (product().alerts.joinIntoString ("\n"),
-                       damaged ? road.told + leftOut + ". The rest of the board opened." : juce::String());
+            EXPECT_EQ (told, stored == Stored::damaged
+                                 ? "Damaged Preset: " + juce::String (road.named) +
+                                       " is damaged: " + leftOut + ". The rest of the board opened."
+                                 : juce::String());
         }
 }
 

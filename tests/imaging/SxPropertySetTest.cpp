@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -490,6 +491,46 @@ TEST (SxPropertySetXml, ReaderPairsElementsByPosition)
     set.setString ("old", "gone");
     set.restoreFromXml (juce::XmlElement ("plist"));
     EXPECT_EQ (set.getAllProperties().size(), 0);
+}
+
+// What a set's text holds, read without its values, is what the set read from it holds: its keys
+// in their order, and the value of the one key asked for.
+TEST (SxPropertySetXml, KeysReadWithoutTheValuesAreTheKeysOfTheSetRead)
+{
+    const char* const lists[] = {
+        "<plist><dict><key>a</key><string>1</string><key>v</key><string>7</string></dict></plist>",
+        "<plist><dict><key>v</key><string>1</string><key>a</key><string>x</string><key>v</key><string>2</"
+        "string>"
+        "</dict></plist>",
+        "<plist><dict><data>dg==</data><string>5</string><key>a&amp;b</key><string>&lt;</string></dict></"
+        "plist>",
+        "<plist><dict><key><![CDATA[v]]></key><string>3</string><key>a</key><string><string>x</string>y</"
+        "string></dict>"
+        "</plist>",
+        "<plist><dict><key>a</key><string>1</string><key>v</key></dict></plist>",
+        "<plist><dict><key>a</key><string>1</string></dict><dict><key>v</key><string>9</string></dict></"
+        "plist>",
+        "<plist><dict></dict></plist>",
+    };
+    for (const char* list : lists)
+    {
+        SCOPED_TRACE (list);
+        SxPropertySet set;
+        const auto xml = sx::parseStoredSetXml (list);
+        ASSERT_NE (xml, nullptr);
+        set.restoreFromXml (*xml);
+        juce::StringArray keys;
+        std::optional<juce::String> value;
+        ASSERT_TRUE (sx::readStoredSetKeys (list, "v", keys, value));
+        keys.removeDuplicates (false);
+        EXPECT_EQ (keys, set.getAllProperties().getAllKeys());
+        EXPECT_EQ (value.has_value(), set.containsKey ("v"));
+        EXPECT_EQ (value.value_or ("absent"), set.getValue ("v", "absent"));
+    }
+    juce::StringArray keys;
+    std::optional<juce::String> value;
+    EXPECT_FALSE (sx::readStoredSetKeys ("<plist><dict><key>v</key>", "v", keys, value));
+    EXPECT_FALSE (sx::readStoredSetKeys ("not a list", "v", keys, value));
 }
 
 TEST (SxPropertySetXml, RestoreAppendsNewPathsAndKeepsHeldImages)

@@ -1,7 +1,8 @@
-// A board whose stored objects do not all read, through every file that keeps a board (a project,
-// a preset of the effect, a preset of the stack and a layer preset): the objects that read load in
-// their order, and each one that does not is noted once, by its kind and its place on the board;
-// a whole board notes nothing, and neither does any built-in preset.
+// A board whose stored objects do not all read, or whose count of objects disagrees with the
+// objects it stores, through every file that keeps a board (a project, a preset of the effect, a
+// preset of the stack and a layer preset): the objects that read load in their order, and each
+// one that does not is noted once, by its kind and its place on the board, as is a count that
+// disagrees; a whole board notes nothing, and neither does any built-in preset.
 #include "SyntheticPack.h"
 #include "effects/chalkboard/BuiltInPresets.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
@@ -77,7 +78,9 @@ struct BoardObjectsLeftOut : ::testing::Test
     {
         if (board == nullptr)
             return {"no board", {}};
-        return {classesOf (*board), notes.leftOut.joinIntoString (" | ")};
+        juce::StringArray noted (notes.miscounts);
+        noted.addArray (notes.leftOut);
+        return {classesOf (*board), noted.joinIntoString (" | ")};
     }
 
     // The stored settings loaded into a new board with notes.
@@ -158,6 +161,34 @@ TEST_F (BoardObjectsLeftOut, EachFileTellsTheObjectsItLeftOutByKindAndPlace)
          "the image (object 1 of 4 on the board) cannot be read and was left out | the image (object 4 of 4 "
          "on "
          "the board) cannot be read and was left out"},
+        // The count and the entries disagree: entries past the count stay unopened; a count past
+        // the entries loses nothing, nor does a missing one.
+        {"the count lowered", [] (SxPropertySet& s) { s.setInt ("placementPointsSize", 2); },
+         "ChalkboardImageItem, ChalkboardFunItem",
+         "its board lists 2 placed objects but holds 4, and the 2 stored past the first 2 were left out"},
+        {"the count lowered to none", [] (SxPropertySet& s) { s.setInt ("placementPointsSize", 0); }, "",
+         "its board lists no placed objects but holds 4, and all 4 were left out"},
+        {"the count raised, an object unreadable",
+         [&] (SxPropertySet& s)
+         {
+             s.setInt ("placementPointsSize", 40);
+             s.setString (objectKey (1), text (1).upToLastOccurrenceOf ("</dict>", false, false));
+         },
+         "ChalkboardImageItem, ChalkboardBubbleItem, ChalkboardImageItem",
+         "its board lists 40 placed objects but holds 4 | the Fun Stuff object (object 2 of 4 on the board) "
+         "cannot be read and was left out"},
+        {"the count missing", [] (SxPropertySet& s) { s.removeValue ("placementPointsSize"); },
+         "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem, ChalkboardImageItem",
+         "its board holds 4 placed objects but does not list how many"},
+        {"an entry numbered past the count",
+         [&] (SxPropertySet& s)
+         {
+             s.setString (objectKey (7), text (1));
+             s.removeValue (objectKey (3));
+         },
+         "ChalkboardImageItem, ChalkboardFunItem, ChalkboardBubbleItem",
+         "its board lists 4 placed objects, and the 1 stored past the first 4 was left out | "
+         "object 4 of 4 on the board cannot be read and was left out"},
     };
 
     const std::pair<const char*, Road> roads[] = {
@@ -224,5 +255,70 @@ TEST_F (BoardObjectsLeftOut, NoBuiltInPresetLeavesAnythingOut)
         const auto [objects, noted] = loadedNoting (preset.settings);
         EXPECT_TRUE (objects.isNotEmpty());
         EXPECT_EQ (noted, "");
+    }
+}
+
+// A board holds at most ChalkboardEffect::maxPlacedObjects objects. A stored one that holds more
+// within its count is refused whole, as the effect's settings, in a stack and in a layer preset
+// alike; one at the most is not, nor one whose count alone says more, nor one whose count leaves
+// the rest unopened. A load that no road checked first opens no more than the most and says so.
+TEST_F (BoardObjectsLeftOut, ABoardOfMoreObjectsThanABoardHoldsIsRefusedWhole)
+{
+    const int most = ChalkboardEffect::maxPlacedObjects;
+    SxPropertySet settings;
+    effect.saveSettings (settings, {});
+    const auto clipArt = settings.getValue (objectKey (1));
+    // A board of entries copies of the clip art that lists count (-1: lists none).
+    const auto board = [&] (int entries, int64_t count)
+    {
+        SxPropertySet stored (settings);
+        for (size_t i = 0; i < effect.getItems().size(); ++i)
+            stored.removeValue (objectKey (static_cast<int> (i)));
+        for (int i = 0; i < entries; ++i)
+            stored.setString (objectKey (i), clipArt);
+        if (count >= 0)
+            stored.setValue ("placementPointsSize", juce::String (count));
+        else
+            stored.removeValue ("placementPointsSize");
+        return stored;
+    };
+    const juce::String refused (
+        "Too Many Objects: has 501 placed objects on its board, but a board holds at most 500");
+    const struct
+    {
+        const char* what;
+        int entries;
+        int64_t count;
+        bool refused;
+        int opened;
+        const char* noted;
+    } cases[] = {
+        {"at the most", most, most, false, 500, ""},
+        {"one past the most", most + 1, most + 1, true, 500,
+         "the 1 past the first 500 placed objects, the most a board holds, was left out"},
+        {"one past the most, listing no count", most + 1, -1, true, 500,
+         "its board holds 501 placed objects but does not list how many | "
+         "the 1 past the first 500 placed objects, the most a board holds, was left out"},
+        {"a count far past few objects", 3, 1000000000, false, 3,
+         "its board lists 1000000000 placed objects but holds 3"},
+        {"a count that leaves the rest unopened", 2 * most, most, false, 500,
+         "its board lists 500 placed objects but holds 1000, "
+         "and the 500 stored past the first 500 were left out"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto stored = board (c.entries, c.count);
+        const auto told = [] (const StoredSettingsRefusal& r) { return r.title + ": " + r.problem; };
+        const auto expected = c.refused ? refused : juce::String (": ");
+        EXPECT_EQ (told (effect.storedSettingsRefusal (stored)), expected) << "the effect's settings";
+        EXPECT_EQ (told (LayerManager::storedLayersRefusal (oneBoard (stored, 1), false)), expected)
+            << "a stack";
+        EXPECT_EQ (told (LayerManager::storedLayersRefusal (oneBoard (stored, 0), true)), expected)
+            << "a layer preset";
+
+        const auto [objects, noted] = loadedNoting (stored);
+        EXPECT_EQ (juce::StringArray::fromTokens (objects, ",", {}).size(), c.opened);
+        EXPECT_EQ (noted, juce::String (c.noted));
     }
 }

@@ -308,8 +308,10 @@ TEST_F (SettingsTest, AnObjectCostsTheSameLookUpsWhateverTheBoardsSize)
              back.readFromStream (in);
          }},
     };
+    // A few objects, and as many as a board holds.
+    const int fewObjects = 50, mostObjects = ChalkboardEffect::maxPlacedObjects;
     std::map<juce::String, double> few;
-    for (const int objects : {100, 1500})
+    for (const int objects : {fewObjects, mostObjects})
     {
         boardOf (objects);
         for (const auto& road : roads)
@@ -317,12 +319,12 @@ TEST_F (SettingsTest, AnObjectCostsTheSameLookUpsWhateverTheBoardsSize)
             const auto before = sx::lookupSteps();
             road.run();
             const double perObject = static_cast<double> (sx::lookupSteps() - before) / objects;
-            if (objects == 100)
+            if (objects == fewObjects)
                 few[road.name] = perObject;
             else
                 EXPECT_LE (perObject, 1.5 * few[road.name] + 1.0)
-                    << road.name << ": " << few[road.name] << " steps per object of 100, " << perObject
-                    << " per object of 1500";
+                    << road.name << ": " << few[road.name] << " steps per object of " << fewObjects << ", "
+                    << perObject << " per object of " << mostObjects;
         }
         EXPECT_EQ (effect.getItems().size(), static_cast<size_t> (objects));
     }
@@ -335,9 +337,10 @@ TEST_F (SettingsTest, StoredObjectCountsAreBounded)
         const char* count;
         size_t loaded;
     };
-    // One stored object; the count claims more, fewer, or nonsense.
+    // One stored object; the count claims more, fewer, or nonsense. A negative count lists no
+    // number, as a missing one does: the object stored opens.
     const Case cases[] = {{"1", 1},  {"2147483647", 1}, {"99999999999999999999", 1},
-                          {"-5", 0}, {"0", 0},          {"x", 0}};
+                          {"-5", 1}, {"0", 0},          {"x", 0}};
     SxPropertySet one;
     effect.saveSettings (one, {});
     for (const auto& c : cases)

@@ -451,6 +451,57 @@ TEST_F (PanelsFixture, EachAddedObjectIsSelectedWithOneUndoAndOneRender)
     EXPECT_EQ (photo.picture->getPixel (300, 700), sxPackColor (255, 255, 255, 255));
 }
 
+// A board takes objects up to the most it holds: one short of it, each way of adding one adds it;
+// at it, each says "Too Many Objects" and adds nothing, and the library button says so before the
+// library opens.
+TEST_F (PanelsFixture, NoWayOfAddingGoesPastTheMostObjectsABoardHolds)
+{
+    ScopedEffectRandom random (sequence ({0.5f}));
+    const size_t most = ChalkboardEffect::maxPlacedObjects;
+    while (effect.getItems().size() < most - 1)
+        effect.addItem (new SxChalkboardFunItem());
+    const juce::String tooMany (
+        "Too Many Objects: Cannot add this as it will exceed the maximum of 500 objects on a "
+        "board.");
+    const struct
+    {
+        const char* way;
+        std::function<void()> add;
+    } ways[] = {
+        {"clip art",
+         [&] { effect.addLibraryItem (flatPicture (60, 40, sxPackColor (255, 255, 255, 255)), "star"); }},
+        {"an image", [&] { effect.addImageItem (flatPicture (40, 100, sxPackColor (9, 9, 9, 255))); }},
+        {"a bubble", [&] { effect.addBubbleItem(); }},
+        {"the bubble button", [&] { effect.controlChanged (effect.addFunBubbleButton); }},
+        // As the placement tool's duplicate button asks before it copies.
+        {"a duplicate",
+         [&]
+         {
+             if (kit.placementCallback->allowsNewItem())
+                 effect.addItem (new SxChalkboardFunItem());
+         }},
+    };
+    for (const auto& w : ways)
+    {
+        SCOPED_TRACE (w.way);
+        host.alerts.clear();
+        w.add();
+        ASSERT_EQ (effect.getItems().size(), most) << "one short of the most, it is added";
+        EXPECT_TRUE (host.alerts.isEmpty());
+        const int undoBefore = undo.undoPushes;
+        w.add();
+        EXPECT_EQ (effect.getItems().size(), most) << "at the most, nothing is added";
+        EXPECT_EQ (host.alerts.joinIntoString ("\n"), tooMany);
+        EXPECT_EQ (undo.undoPushes, undoBefore);
+        effect.deleteItem (effect.getItems().back());
+    }
+    // (The image button's file chooser, which it asks before, is modal: not opened here.)
+    effect.addItem (new SxChalkboardFunItem());
+    host.alerts.clear();
+    effect.controlChanged (effect.addFunStuffButton);
+    EXPECT_EQ (host.alerts.joinIntoString ("\n"), tooMany) << "the library button";
+}
+
 TEST_F (PanelsFixture, AddingWithoutAPhotoOrAPictureAddsNothing)
 {
     undo.working = nullptr;

@@ -57,6 +57,7 @@ struct RecordingObjects : SxFunStuffPlacementToolCallback
     }
     void fitItem (SxFunItem* item) override { fitted.push_back (item); }
     bool allowsLiveRedraw() override { return live; }
+    bool allowsNewItem() override { return allowsNew; }
     int committed() const
     {
         return static_cast<int> (std::count_if (changes.begin(), changes.end(), [] (const auto& c) { return c.committed; }));
@@ -73,6 +74,7 @@ struct RecordingObjects : SxFunStuffPlacementToolCallback
     std::vector<SxFunItem*> selections, fitted;
     int deletions = 0;
     bool live = true;
+    bool allowsNew = true;
     bool selectedFirst = false;
 };
 
@@ -336,6 +338,20 @@ TEST_F (FunStuffTool, DuplicateIsOneUndoStep)
     EXPECT_FALSE (a->isSelected);
     EXPECT_EQ (objects.selections.back(), copy);
     EXPECT_EQ (objects.committed(), 1);
+}
+
+// A duplicate asks first whether another object may join (a board holds a most): refused, the
+// button copies nothing and changes nothing.
+TEST_F (FunStuffTool, DuplicateAddsNothingWhenNoObjectMayJoin)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 100);
+    a->showsDuplicateButton = true;
+    tool.selectItem (a);
+    objects.allowsNew = false;
+    click (317, 250);
+    EXPECT_EQ (objects.list.size(), 1u);
+    EXPECT_TRUE (a->isSelected);
+    EXPECT_EQ (objects.committed(), 0);
 }
 
 // A corner turns and scales about the centre (Shift: scales only); shrinking stops at

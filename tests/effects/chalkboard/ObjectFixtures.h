@@ -45,8 +45,13 @@ struct RecordingHost : LayerHost
         areas.push_back (area != nullptr ? *area : SxBounds());
         flags.push_back (flag);
     }
+    void showErrorAlert (const juce::String& title, const juce::String& message) override
+    {
+        alerts.add (title + ": " + message);
+    }
     std::vector<SxBounds> areas;
     std::vector<bool> flags;
+    juce::StringArray alerts;
 };
 
 struct UndoCounter : PhotoCallback
