@@ -18,19 +18,23 @@
 std::optional<GenericAppComponent::OpenableProject>
 GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& title, juce::String& error)
 {
-    auto document = sx::project::readProjectFile (file, error);
-    if (!document.has_value())
-    {
-        title = "Cannot Open Project";
-        return {};
-    }
     // A layer of the stack that refuses its stored settings refuses the project, from their text
-    // alone: the board's settings are read out of it only for a project that opens.
-    auto& body = document->body;
-    if (const auto refusal = LayerManager::storedLayersRefusal (body, false); refusal.refuses())
+    // alone, read once with the reader's check that they read back: the board's settings are read
+    // out of it only for a project that opens.
+    StoredSettingsRefusal refusal;
+    auto document = sx::project::readProjectFile (
+        file, error,
+        [&refusal] (const SxPropertySet& body, const juce::String& key, const juce::String& text)
+        { return LayerManager::checkStoredLayerText (body, key, text, refusal); });
+    if (refusal.refuses())
     {
         title = refusal.title;
         error = refusal.describe ("The project " + file.getFileName().quoted());
+        return {};
+    }
+    if (!document.has_value())
+    {
+        title = "Cannot Open Project";
         return {};
     }
     OpenableProject project{std::move (*document), {}};
@@ -105,7 +109,7 @@ bool GenericAppComponent::loadProject (const juce::File& file)
     // Everything is read and checked before the open document is touched.
     juce::String title, error;
     auto project = readOpenableProject (file, title, error);
-    if (! project.has_value())
+    if (!project.has_value())
     {
         tellOpenFailure (file.getFileName(), title, error);
         return false;
@@ -222,5 +226,6 @@ bool GenericAppComponent::saveProject (const juce::File& file, juce::String& err
     layerManager->saveToPropertySet (body, {});
     colorHistory.saveToPropertySet (body);
     const SxImageRgbaBytes* picture = document != nullptr ? document->getImage() : nullptr;
-    return sx::project::writeProjectFile (file, body, *originalImage, photoOrigin.properties.dpiX, photoOrigin.properties.dpiY, picture, error);
+    return sx::project::writeProjectFile (file, body, *originalImage, photoOrigin.properties.dpiX,
+                                          photoOrigin.properties.dpiY, picture, error);
 }

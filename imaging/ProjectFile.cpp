@@ -35,7 +35,7 @@ juce::String photoProblem (const SxImageRgbaBytes* photo, const juce::String& im
 // sub-layers', are property lists kept as text under these keys; one that no longer reads would
 // open as a fresh board in place of the user's. A key without text is a layer stored without
 // settings, which keeps those it is made with.
-bool layerSettingsReadable (SxPropertySet& body)
+bool layerSettingsReadable (SxPropertySet& body, const StoredLayerTextCheck& checkLayerText)
 {
     const auto& pairs = body.getAllProperties();
     for (int i = 0; i < pairs.size(); ++i)
@@ -43,7 +43,8 @@ bool layerSettingsReadable (SxPropertySet& body)
         const auto& key = pairs.getAllKeys()[i];
         const auto& value = pairs.getAllValues()[i];
         if ((key.startsWith ("EffectDictionary") || key.startsWith ("SubLayerEffectDictionary")) &&
-            value.isNotEmpty() && sx::checkStoredSetXml (value).failed())
+            value.isNotEmpty() &&
+            (checkLayerText ? checkLayerText (body, key, value) : sx::checkStoredSetXml (value)).failed())
             return false;
     }
     return true;
@@ -51,14 +52,15 @@ bool layerSettingsReadable (SxPropertySet& body)
 
 // The document when its photo and its layers' settings are usable; else nothing, and why.
 std::optional<ProjectDocument> checkedDocument (ProjectDocument&& document, const juce::String& imageError,
-                                                juce::String& error, const juce::String& fileName)
+                                                juce::String& error, const juce::String& fileName,
+                                                const StoredLayerTextCheck& checkLayerText)
 {
     if (document.photo.get() == nullptr || document.photo->width <= 0 || document.photo->height <= 0)
     {
         error = photoProblem (document.photo.get(), imageError, fileName);
         return {};
     }
-    if (!layerSettingsReadable (document.body))
+    if (!layerSettingsReadable (document.body, checkLayerText))
     {
         error = damagedProject (fileName, "its board cannot be read");
         return {};
@@ -68,7 +70,8 @@ std::optional<ProjectDocument> checkedDocument (ProjectDocument&& document, cons
 
 // The oldest layout: int32, XML text up to a NUL byte, then the photo's "IMAG" chunk.
 std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce::String& error,
-                                           const juce::String& fileName)
+                                           const juce::String& fileName,
+                                           const StoredLayerTextCheck& checkLayerText)
 {
     if (size < 5)
     {
@@ -105,12 +108,13 @@ std::optional<ProjectDocument> readLegacy (const char* bytes, size_t size, juce:
     juce::String imageError;
     if (chunk.getTotalLength() > 0)
         document.photo.reset (SxImageRgbaBytes::readFromStream (chunk, &imageError));
-    return checkedDocument (std::move (document), imageError, error, fileName);
+    return checkedDocument (std::move (document), imageError, error, fileName, checkLayerText);
 }
 } // namespace
 
 std::optional<ProjectDocument> readProjectData (const void* data, size_t size, juce::String& error,
-                                                const juce::String& fileName)
+                                                const juce::String& fileName,
+                                                const StoredLayerTextCheck& checkLayerText)
 {
     const auto* bytes = static_cast<const char*> (data);
     if (data == nullptr || size < 4)
@@ -122,7 +126,7 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     std::memcpy (&magic, bytes, 4);
     magic = static_cast<juce::int32> (juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (magic)));
     if (magic != kContainerMagic && magic != kShortContainerMagic)
-        return readLegacy (bytes, size, error, fileName);
+        return readLegacy (bytes, size, error, fileName, checkLayerText);
 
     auto contents = readPresetData (data, size, PresetBody::stack);
     if (contents.layout != PresetLayout::container && contents.layout != PresetLayout::shortContainer)
@@ -145,13 +149,15 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     ProjectDocument document;
     document.body = contents.settings;
     juce::String imageError;
-    document.photo.reset (SxImageRgbaBytes::createFromPropertySet (document.body, photoKeyPrefix, false, &imageError));
+    document.photo.reset (
+        SxImageRgbaBytes::createFromPropertySet (document.body, photoKeyPrefix, false, &imageError));
     // The photo's text is large: the body keeps only the stack and the colours.
     document.body.removeValue (juce::String (photoKeyPrefix) + "_data");
-    auto checked = checkedDocument (std::move (document), imageError, error, fileName);
+    auto checked = checkedDocument (std::move (document), imageError, error, fileName, checkLayerText);
     if (!checked)
         return {};
-    auto dpi = [&] (const char* key) {
+    auto dpi = [&] (const char* key)
+    {
         const float value = checked->body.getFloatValue (key, 72.0f);
         return std::isfinite (value) && value > 0.0f && value < 1.0e6f ? value : 72.0f;
     };
@@ -160,13 +166,14 @@ std::optional<ProjectDocument> readProjectData (const void* data, size_t size, j
     return checked;
 }
 
-std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error)
+std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error,
+                                                const StoredLayerTextCheck& checkLayerText)
 {
     juce::MemoryBlock bytes;
     switch (readRegularFile (file, maxProjectBytes, bytes))
     {
     case FileReadStatus::ok:
-        return readProjectData (bytes.getData(), bytes.getSize(), error, file.getFileName());
+        return readProjectData (bytes.getData(), bytes.getSize(), error, file.getFileName(), checkLayerText);
     case FileReadStatus::missing:
         error = "The project file does not exist.";
         break;
@@ -194,23 +201,24 @@ std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::St
 
 bool writeDocumentKeys (SxPropertySet& body, SxImageRgbaBytes& photo, float dpiX, float dpiY)
 {
-    if (! photo.saveToPropertySet (body, photoKeyPrefix, false))
+    if (!photo.saveToPropertySet (body, photoKeyPrefix, false))
         return false;
     body.setFloat (widthDpiKey, dpiX);
     body.setFloat (heightDpiKey, dpiY);
     return true;
 }
 
-bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX, float dpiY,
-                       const SxImageRgbaBytes* renderedPicture, juce::String& error)
+bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX,
+                       float dpiY, const SxImageRgbaBytes* renderedPicture, juce::String& error)
 {
-    if (! writeDocumentKeys (body, photo, dpiX, dpiY))
+    if (!writeDocumentKeys (body, photo, dpiX, dpiY))
     {
         error = "The photo is too large to be kept in a project (at most 32767 pixels a side).";
         return false;
     }
-    const auto thumbnail = renderedPicture != nullptr ? makeContainerThumbnail (*renderedPicture) : juce::MemoryBlock();
-    if (! file.getParentDirectory().isDirectory() && ! file.getParentDirectory().createDirectory())
+    const auto thumbnail =
+        renderedPicture != nullptr ? makeContainerThumbnail (*renderedPicture) : juce::MemoryBlock();
+    if (!file.getParentDirectory().isDirectory() && !file.getParentDirectory().createDirectory())
     {
         error = "The folder " + file.getParentDirectory().getFullPathName() + " cannot be created.";
         return false;

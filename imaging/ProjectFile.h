@@ -14,6 +14,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/SxPropertySet.h"
 
+#include <functional>
 #include <optional>
 
 namespace sx::project
@@ -27,16 +28,25 @@ inline constexpr juce::int64 maxProjectBytes = juce::int64 (2) << 30;
 
 struct ProjectDocument
 {
-    SxPropertySet body;                  // the stack and colour-history keys (the photo's key removed)
-    SxImageRef<SxImageRgbaBytes> photo;  // the full-resolution photo
-    std::optional<float> dpiX, dpiY;     // absent in the oldest layout, which leaves them as they are
+    SxPropertySet body;                 // the stack and colour-history keys (the photo's key removed)
+    SxImageRef<SxImageRgbaBytes> photo; // the full-resolution photo
+    std::optional<float> dpiX, dpiY;    // absent in the oldest layout, which leaves them as they are
 };
 
+// How a reader checks a layer's stored settings (a property list kept as text under key, in the
+// body read so far) before the project is taken: ok when it reads back, else why not. A caller that
+// learns more of the same text (what the layer would make of it) gives its own, which reads the
+// text once for both; by default the text is only checked (checkStoredSetXml).
+using StoredLayerTextCheck = std::function<juce::Result (const SxPropertySet& body, const juce::String& key,
+                                                         const juce::String& text)>;
+
 // Reads and checks a whole project file. Nothing when it cannot be used; error says why.
-std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error);
+std::optional<ProjectDocument> readProjectFile (const juce::File& file, juce::String& error,
+                                                const StoredLayerTextCheck& checkLayerText = {});
 // The same over bytes in memory (fuzzing); fileName, when given, is named in the messages.
 std::optional<ProjectDocument> readProjectData (const void* data, size_t size, juce::String& error,
-                                                const juce::String& fileName = {});
+                                                const juce::String& fileName = {},
+                                                const StoredLayerTextCheck& checkLayerText = {});
 
 // Adds the photo (compact stored form) and its resolution to a body. False when the photo is too
 // large for the stored form (wider or higher than 32767 pixels).
@@ -45,6 +55,6 @@ bool writeDocumentKeys (SxPropertySet& body, SxImageRgbaBytes& photo, float dpiX
 // Writes a project: the body (the stack and colour-history keys already in it) with the photo's
 // keys added, then the thumbnail of the rendered picture. True when the new file is in place; on
 // failure error says why and an existing file is unchanged.
-bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX, float dpiY,
-                       const SxImageRgbaBytes* renderedPicture, juce::String& error);
+bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX,
+                       float dpiY, const SxImageRgbaBytes* renderedPicture, juce::String& error);
 } // namespace sx::project

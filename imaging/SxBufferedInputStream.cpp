@@ -53,7 +53,7 @@ private:
 } // namespace
 
 SxBufferedInputStream::SxBufferedInputStream (juce::InputStream& s, int size)
-    : source (s), position (s.getPosition())
+    : source (s), memorySource (dynamic_cast<juce::MemoryInputStream*> (&s)), position (s.getPosition())
 {
     bufferSize = std::max<juce::int64> (size, 16);
     const auto remaining = source.getTotalLength() - position;
@@ -128,6 +128,21 @@ juce::String SxBufferedInputStream::readStringGrowing (int step)
 
 juce::String SxBufferedInputStream::readStringFrom (int step)
 {
+    // Over memory the string is there whole: made once from it, where gathering a long one through
+    // the buffer copies it over and over (a board's settings run to tens of megabytes).
+    const auto memoryBytes = memorySource != nullptr ? static_cast<juce::int64> (memorySource->getDataSize()) : 0;
+    if (position >= 0 && position < memoryBytes)
+    {
+        const char* start = static_cast<const char*> (memorySource->getData()) + position;
+        const auto available = static_cast<size_t> (memoryBytes - position);
+        const void* nul = std::memchr (start, 0, available);
+        if (nul != nullptr)
+        {
+            const auto length = static_cast<size_t> (static_cast<const char*> (nul) - start);
+            position += static_cast<juce::int64> (length + 1);
+            return utf8FromTerminated (start, length);
+        }
+    }
     GrowingBytes bytes (step);
     while (!isExhausted())
     {

@@ -3,7 +3,8 @@
 //
 // Behaves like the framework's buffered stream (the buffer shrinks to the source's remaining
 // length when that is shorter) and adds readStringGrowing, which reads strings of any length
-// through a work buffer that grows by a caller-given step.
+// through a work buffer that grows by a caller-given step; over a stream of memory a string that
+// ends within it is made straight from the memory, however long.
 #include <juce_core/juce_core.h>
 
 class SxBufferedInputStream : public juce::InputStream
@@ -28,6 +29,8 @@ private:
     juce::String readStringFrom (int step);
 
     juce::InputStream& source;
+    // The source when it is a stream of memory, which holds every string whole already.
+    juce::MemoryInputStream* memorySource = nullptr;
     juce::int64 bufferSize;
     juce::HeapBlock<char> buffer;
     juce::int64 bufferStart = 0;

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class LayerManager;
@@ -128,7 +129,8 @@ public:
     virtual StoredSettingsRefusal storedSettingsRefusal (const SxPropertySet&) const { return {}; }
     // The same for settings stored as text (a property list, as stacks keep a layer's settings);
     // by default read whole and asked as a set, which a layer may answer from the text alone.
-    virtual StoredSettingsRefusal storedTextRefusal (const juce::String& settingsText) const;
+    // Nothing when the text does not read as stored settings.
+    virtual std::optional<StoredSettingsRefusal> storedTextRefusal (const juce::String& settingsText) const;
     virtual void markDirty() { invalidate (true); }
     virtual void setSourceImage (SxImageRgbaBytes* image, bool keepItems);
     virtual void freeBuffers();

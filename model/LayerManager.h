@@ -107,6 +107,12 @@ public:
     // or layer preset (numbered from 0) whose class takes none of its stored settings
     // (Layer::storedTextRefusal); nothing refused when every layer takes its own. Changes nothing.
     static StoredSettingsRefusal storedLayersRefusal (const SxPropertySet& set, bool layerPreset);
+    // A project reader's check of one layer's stored settings text (key, in the stack set): read
+    // once, both for whether it reads back and, for the settings of a layer of the stack
+    // ("EffectDictionary"<i>, numbered from 1), for that layer's refusal (Layer::storedTextRefusal).
+    // Fails when the text does not read or is refused; refusal then holds the refusal.
+    static juce::Result checkStoredLayerText (const SxPropertySet& set, const juce::String& key,
+                                              const juce::String& text, StoredSettingsRefusal& refusal);
 
     SxPropertySet& getProperties() { return properties; }
 

@@ -26,11 +26,11 @@ void Layer::loadSettings (const SxPropertySet& set, const LayerSettingsOptions&)
     invalidate (true);
 }
 
-StoredSettingsRefusal Layer::storedTextRefusal (const juce::String& settingsText) const
+std::optional<StoredSettingsRefusal> Layer::storedTextRefusal (const juce::String& settingsText) const
 {
     const auto xml = sx::parseStoredSetXml (settingsText);
     if (xml == nullptr)
-        return {};
+        return std::nullopt;
     SxPropertySet settings;
     settings.restoreFromXml (*xml);
     return storedSettingsRefusal (settings);

@@ -161,10 +161,32 @@ StoredSettingsRefusal LayerManager::storedLayersRefusal (const SxPropertySet& se
         if (prototype == nullptr)
             continue;
         if (auto refusal = prototype->storedTextRefusal (set.getValue (numbered ("EffectDictionary", i)));
-            refusal.refuses())
-            return refusal;
+            refusal.has_value() && refusal->refuses())
+            return *refusal;
     }
     return {};
+}
+
+juce::Result LayerManager::checkStoredLayerText (const SxPropertySet& set, const juce::String& key,
+                                                 const juce::String& text, StoredSettingsRefusal& refusal)
+{
+    const auto stored = readStoredCount (set, "LayerCount", 0);
+    const int count = stored.has_value() ? boundedByEntries (*stored, set) : 0;
+    const Layer* prototype = nullptr;
+    for (int i = 1; i <= count && prototype == nullptr; ++i)
+        if (key == numbered ("EffectDictionary", i))
+            prototype = findLayerPrototype (set.getValue (numbered ("ClassName", i)));
+    if (prototype == nullptr)
+        return sx::checkStoredSetXml (text);
+    const auto layerRefusal = prototype->storedTextRefusal (text);
+    if (!layerRefusal.has_value())
+        return juce::Result::fail ("not a stored set");
+    if (layerRefusal->refuses())
+    {
+        refusal = *layerRefusal;
+        return juce::Result::fail (refusal.problem);
+    }
+    return juce::Result::ok();
 }
 
 bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* layerCallback,

@@ -413,10 +413,12 @@ StoredSettingsRefusal ChalkboardEffect::storedSettingsRefusal (const SxPropertyS
     return refusalOfObjects (countStoredObjects (set, maxPlacedObjects).within);
 }
 
-StoredSettingsRefusal ChalkboardEffect::storedTextRefusal (const juce::String& settingsText) const
+std::optional<StoredSettingsRefusal> ChalkboardEffect::storedTextRefusal (const juce::String& settingsText) const
 {
     const auto count = countStoredObjects (settingsText, maxPlacedObjects);
-    return count.has_value() ? refusalOfObjects (count->within) : StoredSettingsRefusal();
+    if (!count.has_value())
+        return std::nullopt;
+    return refusalOfObjects (count->within);
 }
 
 SxImageRgbaBytes* ChalkboardEffect::pictureFromPhoto (SxImageRgbaBytes* fallback) const

@@ -140,7 +140,7 @@ public:
     // Refuses a stored board of more objects than a board holds: those stored within its count.
     StoredSettingsRefusal storedSettingsRefusal (const SxPropertySet& set) const override;
     // The same from the text alone, reading none of the objects' own text.
-    StoredSettingsRefusal storedTextRefusal (const juce::String& settingsText) const override;
+    std::optional<StoredSettingsRefusal> storedTextRefusal (const juce::String& settingsText) const override;
     // A new working image: with keepItems the objects are refitted to its size and photo objects
     // take the new photo; otherwise they are replaced by one new photo object.
     void setSourceImage (SxImageRgbaBytes* image, bool keepItems) override;

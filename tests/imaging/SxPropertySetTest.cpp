@@ -895,4 +895,21 @@ TEST (SxPropertySetStream, LongValuesAcrossBufferRefills)
     EXPECT_EQ (buffered.readStringGrowing (231072).length(), 500000);
     buffered.setPosition (4);
     EXPECT_EQ (buffered.readString(), "short");
+
+    // Over a stream that is not memory the same strings are gathered through the buffer, and over
+    // memory a last string without its terminator ends with the data.
+    juce::MemoryInputStream inner (bytes, false);
+    juce::SubregionStream notMemory (&inner, 0, -1, false);
+    SxBufferedInputStream gathered (notMemory, 1000);
+    EXPECT_EQ (gathered.readInt(), 4);
+    for (auto expected : {"short", "s", "long"})
+        EXPECT_EQ (gathered.readString(), expected);
+    EXPECT_EQ (gathered.readStringGrowing (3).length(), 500000);
+    EXPECT_EQ (gathered.readString(), "varied");
+    EXPECT_TRUE (gathered.readStringGrowing (7).toStdString() == varied);
+    juce::MemoryInputStream unterminated ("key\0tail", 8, false);
+    SxBufferedInputStream end (unterminated, 16);
+    EXPECT_EQ (end.readString(), "key");
+    EXPECT_EQ (end.readStringGrowing (2), "tail");
+    EXPECT_TRUE (end.isExhausted());
 }
