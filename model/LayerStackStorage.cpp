@@ -150,14 +150,29 @@ juce::String LayerManager::layerPresetProblem (SxPropertySet& preset)
     return complete ? juce::String() : juce::String ("The file is damaged or is not a layer preset.");
 }
 
-StoredSettingsRefusal LayerManager::storedLayersRefusal (const SxPropertySet& set, bool layerPreset)
+namespace
+{
+// The layers a stored stack or layer preset names, as far as the set holds entries for them.
+int storedLayerCount (const SxPropertySet& set)
 {
     const auto stored = readStoredCount (set, "LayerCount", 0);
+    return stored.has_value() ? boundedByEntries (*stored, set) : 0;
+}
+
+// The prototype of the class stored for layer i; null for a class the program does not make.
+const Layer* storedLayerPrototype (const SxPropertySet& set, int i)
+{
+    return findLayerPrototype (set.getValue (numbered ("ClassName", i)));
+}
+} // namespace
+
+StoredSettingsRefusal LayerManager::storedLayersRefusal (const SxPropertySet& set, bool layerPreset)
+{
     const int first = layerPreset ? 0 : 1;
-    const int count = stored.has_value() ? boundedByEntries (*stored, set) : 0;
+    const int count = storedLayerCount (set);
     for (int i = first; i < first + count; ++i)
     {
-        const Layer* prototype = findLayerPrototype (set.getValue (numbered ("ClassName", i)));
+        const Layer* prototype = storedLayerPrototype (set, i);
         if (prototype == nullptr)
             continue;
         if (auto refusal = prototype->storedTextRefusal (set.getValue (numbered ("EffectDictionary", i)));
@@ -170,12 +185,11 @@ StoredSettingsRefusal LayerManager::storedLayersRefusal (const SxPropertySet& se
 juce::Result LayerManager::checkStoredLayerText (const SxPropertySet& set, const juce::String& key,
                                                  const juce::String& text, StoredSettingsRefusal& refusal)
 {
-    const auto stored = readStoredCount (set, "LayerCount", 0);
-    const int count = stored.has_value() ? boundedByEntries (*stored, set) : 0;
+    const int count = storedLayerCount (set);
     const Layer* prototype = nullptr;
     for (int i = 1; i <= count && prototype == nullptr; ++i)
         if (key == numbered ("EffectDictionary", i))
-            prototype = findLayerPrototype (set.getValue (numbered ("ClassName", i)));
+            prototype = storedLayerPrototype (set, i);
     if (prototype == nullptr)
         return sx::checkStoredSetXml (text);
     const auto layerRefusal = prototype->storedTextRefusal (text);
