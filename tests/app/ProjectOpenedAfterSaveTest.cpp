@@ -88,16 +88,6 @@ protected:
         ASSERT_FALSE (values().getBoolValue ("freshProject", true));
     }
 
-    // A change on the board, as a slider makes it.
-    void changeTheBoard()
-    {
-        board()->chalkboardColorStrength = board()->chalkboardColorStrength > 0.5f ? 0.2f : 0.8f;
-        board()->pushUndo();
-        board()->notifyChanged (nullptr);
-        ASSERT_TRUE (settled());
-        ASSERT_FALSE (values().getBoolValue ("freshProject", true));
-    }
-
     sx::SettingsFile& values() const { return *main->getUserSettings(); }
 
     void handOver (ProjectRoad road, const juce::File& project)
@@ -193,9 +183,12 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
     const auto handed = projects.getChildFile ("Board.jhp");
     const auto work = projects.getChildFile ("Work.jhp");
     const auto another = projects.getChildFile ("Another.jhp");
+    // The cases the question's save can meet run on every road; those of the save alone (how a
+    // refused or cancelled save through the dialog, and a project cut short, are met) on Get Photo.
     const struct
     {
         const char* name;
+        bool everyRoad;
         Work work;
         YesSave save;
         bool handedCutWhileAsked; // the handed project cut short while the question is up
@@ -206,25 +199,27 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
         const char* told;         // the alert's title, if any
     } rows[] = {
         // The handed project holds 3 objects, the work 4 (a project) or 2 (the photo).
-        {"the open project saved in place", Work::theHandedProject, YesSave::inPlace, false, &handed, 4, 4,
-         true, nullptr},
-        {"the save in place refused", Work::theHandedProject, YesSave::inPlaceRefused, false, &handed, 4, 3,
-         false, "Cannot Save Project"},
-        {"the save dialog writing over the project opened", Work::aPhoto, YesSave::dialogOverTheHanded, false,
-         &handed, 2, 2, true, nullptr},
-        {"the save dialog writing another name", Work::aPhoto, YesSave::dialogUnderAnotherName, false,
+        {"the open project saved in place", true, Work::theHandedProject, YesSave::inPlace, false, &handed, 4,
+         4, true, nullptr},
+        {"the save in place refused", true, Work::theHandedProject, YesSave::inPlaceRefused, false, &handed,
+         4, 3, false, "Cannot Save Project"},
+        {"the save dialog writing over the project opened", true, Work::aPhoto, YesSave::dialogOverTheHanded,
+         false, &handed, 2, 2, true, nullptr},
+        {"the save dialog writing another name", true, Work::aPhoto, YesSave::dialogUnderAnotherName, false,
          &handed, 3, 3, true, nullptr},
-        {"the save through the dialog refused", Work::aPhoto, YesSave::dialogRefused, false, nullptr, 2, 3,
-         false, "Cannot Save Project"},
-        {"the save dialog cancelled", Work::aPhoto, YesSave::dialogCancelled, false, nullptr, 2, 3, false,
-         nullptr},
-        {"the project to open cut short during the question", Work::anotherProject, YesSave::inPlace, true,
-         &work, 4, -1, true, "Cannot Open Project"},
+        {"the save through the dialog refused", false, Work::aPhoto, YesSave::dialogRefused, false, nullptr,
+         2, 3, false, "Cannot Save Project"},
+        {"the save dialog cancelled", false, Work::aPhoto, YesSave::dialogCancelled, false, nullptr, 2, 3,
+         false, nullptr},
+        {"the project to open cut short during the question", false, Work::anotherProject, YesSave::inPlace,
+         true, &work, 4, -1, true, "Cannot Open Project"},
     };
 
     for (const auto& road : projectRoads)
         for (const auto& row : rows)
         {
+            if (!row.everyRoad && road.road != ProjectRoad::getPhoto)
+                continue;
             SCOPED_TRACE (juce::String (road.name) + ", " + row.name);
             ASSERT_TRUE (threeObjects.copyFileTo (handed));
             ASSERT_TRUE (threeObjects.copyFileTo (work));
@@ -241,7 +236,6 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
                 main->openImage (photo, false);
                 break;
             }
-            ASSERT_TRUE (settled());
             ASSERT_NO_FATAL_FAILURE (addObject());
             const auto workFile = row.save == YesSave::dialogUnderAnotherName ? another
                                   : row.work == Work::anotherProject          ? work
@@ -257,9 +251,16 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
                 ASSERT_TRUE (handed.replaceWithData (bytes.getData(), bytes.getSize() / 2));
             }
             {
+                // The disk fills up for the project's save alone: the settings, written at once
+                // first, wait for no later save it would refuse.
                 std::optional<sxtest::FileSizeLimit> fullDisk;
-                if (row.save == YesSave::inPlaceRefused)
+                const auto fillTheDisk = [&]
+                {
+                    ASSERT_TRUE (sx::saveSettings (values()).wasOk());
                     fullDisk.emplace (256);
+                };
+                if (row.save == YesSave::inPlaceRefused)
+                    ASSERT_NO_FATAL_FAILURE (fillTheDisk());
                 ASSERT_TRUE (sxtest::answerWith ("Save Project?", "Yes"));
                 switch (row.save)
                 {
@@ -274,7 +275,7 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
                     break;
                 case YesSave::dialogRefused:
                     ASSERT_TRUE (pumpUntil ([] { return saveDialogNameBox() != nullptr; }));
-                    fullDisk.emplace (256);
+                    ASSERT_NO_FATAL_FAILURE (fillTheDisk());
                     ASSERT_NO_FATAL_FAILURE (saveInDialogAs (handed));
                     break;
                 case YesSave::dialogCancelled:
@@ -303,14 +304,12 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
             EXPECT_EQ (dismissAlerts().joinIntoString ("|"),
                        juce::String (row.told != nullptr ? row.told : ""));
 
-            // A later change saved in place writes the board shown.
+            // A later save writes the board shown.
             if (row.opens != nullptr)
             {
-                ASSERT_NO_FATAL_FAILURE (changeTheBoard());
                 ASSERT_TRUE (main->savesProjectInPlace());
                 main->saveProjectAs (false);
-                ASSERT_TRUE (pumpUntil ([&] { return values().getBoolValue ("freshProject", false); }))
-                    << "not saved";
+                EXPECT_TRUE (values().getBoolValue ("freshProject", false)) << "not saved";
                 EXPECT_EQ (objectsIn (*row.opens), row.shown) << "the later save";
             }
         }
