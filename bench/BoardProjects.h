@@ -15,16 +15,16 @@
 //  - a copy of the photo object: the placement tool's duplicate button (the copy holds a copy of
 //    the photo's picture and stores it), then dragged back to fill the board.
 // Each new object is then painted a little and erased a little: a short stroke of the paint tool
-// and one of the erase tool across its middle, through the tools' stroke road (which dabs every
-// object under the brush, as a stroke does), and may be enlarged: its scale changed and reported
-// as the placement tool reports a finished drag. The stack is saved as Save Project saves it: the
+// and one of the erase tool (40 pixels wide) across its middle, through the tools' stroke road
+// (which dabs every object under the brush, as a stroke does), and may be enlarged: its scale changed and
+// reported as the placement tool reports a finished drag. The stack is saved as Save Project saves it: the
 // layers' stored settings, then the project file with the photo and the thumbnail of a preview
 // render.
 //
 // Boards by name (namedBoard):
 //  - stars-N: N library stars, each painted (the photo object stays): 1 to 499;
 //  - by-hand-N: N objects in the mix of a board made by hand to the limit (the photo object, then
-//    text bubbles and library clip art, 419 to 80), each painted and erased: 1 to 500;
+//    text bubbles and library clip art, 419 to 80), placed only: 1 to 500;
 //  - clip-art-N, image-N, bubble-N: N objects of that kind, painted and erased (the photo object
 //    deleted first); photo-N: the photo object and N - 1 copies of it, painted and erased.
 #include "effects/chalkboard/BuiltInPresets.h"
@@ -86,6 +86,8 @@ inline std::optional<BoardRecipe> namedBoard (const juce::String& name)
     }
     if (kind == "by-hand" && count >= 1 && count <= most)
     {
+        // Placed, not painted, as the board of the limit was made by hand.
+        recipe.paints = recipe.erases = false;
         // The photo object, then a library object whenever fewer than 80 in 499 have been added.
         int art = 0;
         for (int i = 1; i < count; ++i)
@@ -155,6 +157,12 @@ public:
         effect->setCallback (&document);
         manager.appendLayer (effect);
         toolPanel.reset (effect->buildToolPanel());
+        // Small brushes, set on the tool strips' size sliders: a stroke dabs every object under
+        // the brush, and a board of many objects lies in layers.
+        for (SxSlider* size :
+             {effect->brushOnSizeSlider.getComponent(), effect->brushOffSizeSlider.getComponent()})
+            if (size != nullptr)
+                size->slider->setValue (brushSize, juce::sendNotificationSync);
         effect->setSourceImage (document.working.get(), false);
         library = getChalkResources().getGroupNames ("Chalkboard-Thumbnail_Fun Stuff", false);
     }
@@ -317,6 +325,7 @@ private:
         return copy;
     }
 
+    static constexpr double brushSize = 40.0;
     juce::File photoFile;
     BoardDocument document;
     LayerManager manager;
