@@ -344,7 +344,8 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             noteCountDisagreement (stored, *options.notes);
         const int count = stored.places;
         SxImageRef<SxImageRgbaBytes> photoPicture;
-        // The pictures read are kept decoded while the budget of the objects' images has room.
+        // The pictures decoded as they are read (those stored before pictures carried checksums;
+        // the others are decoded by their mask builds) are kept while the objects' budget has room.
         size_t picturesHeld = 0;
         for (int i = 0; i < count; ++i)
         {
