@@ -353,7 +353,11 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             const juce::String className = itemSet.has_value()
                                                ? itemSet->getValue ("className", {})
                                                : classNameInUnreadableText (set.getValue (itemKey (i), {}));
-            SxFunItem* item = itemSet.has_value() ? createItem (className) : nullptr;
+            // A stored size larger than the placement tool makes is no object the program wrote.
+            const bool possible =
+                itemSet.has_value() &&
+                (options.undoSnapshot || storedObjectSizeIsPossible (*itemSet, getWorkingSize()));
+            SxFunItem* item = possible ? createItem (className) : nullptr;
             if (item == nullptr)
             {
                 // The rest of the board still opens; the person is told which object is missing.

@@ -263,7 +263,9 @@ protected:
 };
 
 // The side of a chalk object's mask for a side of size image pixels at the render scale:
-// trunc (size x 3 / scale + 10), at least 11 and at most 8192.
+// trunc (size x 3 / scale + 10), at least 11 and at most 8192. An object of the largest size the
+// placement tool makes (largestObjectSide) would take 3 x 1024 x 8 + 10 on any board: none takes
+// more than 8192.
 int chalkMaskSide (float size, float renderScale);
 
 // Draws a rectangle of a colour image into a rectangle of an 8-bit image as grey (the truncated

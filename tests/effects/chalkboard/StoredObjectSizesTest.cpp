@@ -1,7 +1,8 @@
 // The sizes a board's stored objects may have: a paint layer and an erase mask only the size the
-// program makes for the object, and a picture no larger than the program makes for its kind. Any
-// other is told as that object's damage, the rest of the board opening, and before a pixel of it
-// is decoded. The largest sizes the program makes open.
+// program makes for the object, a picture no larger than the program makes for its kind, and a
+// size on the board no larger than the placement tool makes. Any other is told as that object's
+// damage, the rest of the board opening, and before a pixel of it is decoded. The largest sizes
+// the program makes open.
 #include "BoardRenderFixtures.h"
 #include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/SourcePictures.h"
@@ -263,5 +264,38 @@ TEST_F (StoredSizes, APictureLargerThanTheProgramMakesForTheKindIsTold)
         if (picture)
             EXPECT_EQ (SxPoint (static_cast<float> (picture->width), static_cast<float> (picture->height)),
                        size);
+    }
+}
+
+// An object is at most eight times the larger side of its board (the placement tool scales none
+// larger): on this 400 x 300 board, 3200. A stored object larger is not read, and told.
+TEST_F (StoredSizes, AnObjectStoredLargerThanThePlacementToolMakesIsTold)
+{
+    const struct
+    {
+        SxPoint size;
+        const char* told;
+    } cases[] = {
+        {{3200.0f, 1600.0f}, nullptr},
+        {{1600.0f, 3200.0f}, nullptr},
+        {{3201.0f, 1600.0f},
+         "the Fun Stuff object (object 1 of 1 on the board) cannot be read and was left out"},
+        {{1600.0f, 3201.0f},
+         "the Fun Stuff object (object 1 of 1 on the board) cannot be read and was left out"},
+        {{20000.0f, 15000.0f},
+         "the Fun Stuff object (object 1 of 1 on the board) cannot be read and was left out"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.size.x) + " x " + juce::String (c.size.y));
+        auto* art = new SxChalkboardFunItem();
+        art->picture.reset (drawingPicture (60, 40));
+        art->scale = c.size;
+        ChalkboardEffect board;
+        EXPECT_EQ (open (board, storedBoard ({art})),
+                   c.told != nullptr ? juce::String (c.told) : juce::String());
+        ASSERT_EQ (board.getItems().size(), c.told != nullptr ? 0u : 1u);
+        if (c.told == nullptr)
+            EXPECT_EQ (board.getItems()[0]->scale, c.size);
     }
 }
