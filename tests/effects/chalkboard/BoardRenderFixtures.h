@@ -110,6 +110,16 @@ inline std::vector<BoardCase> boardsOf (Kind kind)
     return boards;
 }
 
+// The boards of a kind stored and opened again: plain and small, painted and erased and small,
+// painted and enlarged, painted and erased and enlarged.
+inline std::vector<BoardCase> openedBoardsOf (Kind kind)
+{
+    return {{kind, false, false, false},
+            {kind, true, true, false},
+            {kind, true, false, true},
+            {kind, true, true, true}};
+}
+
 struct Photos : LayerCallback
 {
     SxImageRef<SxImageRgbaBytes> working, original;

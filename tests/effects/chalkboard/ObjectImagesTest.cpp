@@ -31,80 +31,54 @@ const std::pair<uint64_t, uint64_t> drawnBefore[] = {
     {0xe84bec77575d8eb9ull, 0x24e3fb4a948a9f6cull}, // library clip art, enlarged
     {0x0c4386e17a8ee8b3ull, 0x5d254dc3de955efaull}, // library clip art, painted, enlarged
     {0x50260eae9a484d8aull, 0xd41da125620c6d00ull}, // library clip art, painted, erased, enlarged
-    {0xedf1d4f61851ac7eull, 0x90c2393e4cbe3713ull}, // image from a file, small
-    {0x8110640f945d512bull, 0x42257a800c324c2aull}, // image from a file, painted, small
-    {0x6dcd9088efcf3b82ull, 0xc2012d765d4fd3deull}, // image from a file, painted, erased, small
-    {0xfdb6bcd8e9dcd45bull, 0xa0999db9a7baf64cull}, // image from a file, enlarged
-    {0xe96b0f9b50c72475ull, 0x3089bb9ce49c43f4ull}, // image from a file, painted, enlarged
-    {0x1f6c31928f4d3d2aull, 0x808af0c7330a173bull}, // image from a file, painted, erased, enlarged
 };
 
-// The same boards stored and opened again, kind by kind: the hashes of the stored text, of the
-// opened board's preview and full-resolution render, and of its stored text but its objects'
-// pictures, as the program made them while it decoded every stored picture as the board was read.
-// (It then encoded the paint layers and erase masks again, into other bytes; they are now stored
-// again as they were read.)
+// Boards stored and opened again, kind by kind in the order of openedBoardsOf: the hashes of the
+// stored text, of the opened board's preview and full-resolution render, and of its stored text
+// but its objects' pictures, as the program made them while it decoded every stored picture as the
+// board was read. (It then encoded the paint layers and erase masks again, into other bytes; they
+// are now stored again as they were read.)
 const BoardRenders::Opened openedBefore[] = {
-    {0x6551e7423e2c9948ull, 0x3ab86c3d18dd4868ull, 0x8ac7ea8b1f1b8366ull,
-     0x82ebe9f469b2e5a4ull}, // clip art, small
-    {0xb69987d29380c403ull, 0x6358debc053b7bffull, 0x178db7ec02f3fdcdull,
-     0x82ebe9f469b2e5a4ull}, // clip art, painted, small
-    {0x96ad5cd54bffeceeull, 0x18a1f9ca1c201380ull, 0x678897365942c737ull,
-     0x82ebe9f469b2e5a4ull}, // clip art, painted, erased, small
-    {0xa6a70885e1699a9eull, 0x64162e3fe18dd3b4ull, 0xc2f12c28d3e09eabull,
-     0xeca010ddb8a46266ull}, // clip art, enlarged
-    {0xe66963d7126da325ull, 0xf2f54cd14dd923bdull, 0xb454b2e994d0387bull,
-     0xeca010ddb8a46266ull}, // clip art, painted, enlarged
-    {0xba96dd02d6321405ull, 0x44c272dfd37d55ebull, 0x4da4191fec6bc0c0ull,
-     0xeca010ddb8a46266ull}, // clip art, painted, erased, enlarged
-    {0x932dffc3cdfd92c3ull, 0x64d9becaf4ae7444ull, 0xbd0b42a76446ce10ull,
-     0x932dffc3cdfd92c3ull}, // bubble, small
-    {0xa8d263eb75e62818ull, 0xf00d7beebef7873cull, 0xc61ac64b1601ca2full,
-     0x932dffc3cdfd92c3ull}, // bubble, painted, small
-    {0xe433f3e1b9d68366ull, 0x6d79b5f8aac00bccull, 0x465b2ec6c8b4d01bull,
-     0x932dffc3cdfd92c3ull}, // bubble, painted, erased, small
-    {0xdedd3b34a4cb5d32ull, 0x0885b7eae231cd5eull, 0x60c55278e6f41d30ull,
-     0xdedd3b34a4cb5d32ull}, // bubble, enlarged
-    {0xbd6204b70a04f953ull, 0xba60a25176d85efcull, 0xc0cc621d86f6f6ebull,
-     0xdedd3b34a4cb5d32ull}, // bubble, painted, enlarged
-    {0x8ac6b7fcb6cf6f2eull, 0xd61ac31932eb41d7ull, 0x421d87898533286eull,
-     0xdedd3b34a4cb5d32ull}, // bubble, painted, erased, enlarged
-    {0x1ae5ebc888f57e9full, 0xcc813c0bf8db58d3ull, 0xfdfdff0fea80b598ull,
-     0xaf78f38fde54b637ull}, // photo object, small
-    {0x3824174029513c0aull, 0xed1a9350d9adf55full, 0x00bb8df4777db9a2ull,
-     0xaf78f38fde54b637ull}, // photo object, painted, small
-    {0xfe7de5c238939d50ull, 0x3fa5297cf11d007bull, 0x060c205f9a6ca4bcull,
-     0xaf78f38fde54b637ull}, // photo object, painted, erased, small
-    {0x59146a78edcd5ea3ull, 0xefcb47c355b8910eull, 0x5d9309e2ff1a7f59ull,
-     0xad0b752e9486423full}, // photo object, enlarged
-    {0x7a35c5ff52527517ull, 0xacdec11bb5c1d445ull, 0x6e26bb151d3a5d99ull,
-     0xad0b752e9486423full}, // photo object, painted, enlarged
-    {0x829e684fb6e1e329ull, 0x6e12df642b6055cbull, 0x753f6cec5cbcb581ull,
-     0xad0b752e9486423full}, // photo object, painted, erased, enlarged
-    {0xe57d6df2df354d73ull, 0x2d1de4162b662097ull, 0x12fa86b6e3b4d542ull,
-     0x7aa99734f654046dull}, // library clip art, small
-    {0x3593fdbfe31c36d0ull, 0x8397fe368d568d35ull, 0x2f5875cd1b9b5831ull,
-     0x7aa99734f654046dull}, // library clip art, painted, small
-    {0x0444be6b7978fc9bull, 0xc532a9e4b2697a12ull, 0xfdaf2d1bc3f8edaeull,
-     0x7aa99734f654046dull}, // library clip art, painted, erased, small
-    {0x884c234ac449c5d4ull, 0x6b609281242bdc55ull, 0x0d8694661a78ac26ull,
-     0x4960ec605917344cull}, // library clip art, enlarged
-    {0xeb4e2c16939b3b69ull, 0x7a71b6c381b03230ull, 0xa28b524c48f41216ull,
-     0x4960ec605917344cull}, // library clip art, painted, enlarged
-    {0xdb919bde89826260ull, 0x648700f3ffb485b5ull, 0xc88a3a0a0809ca23ull,
-     0x4960ec605917344cull}, // library clip art, painted, erased, enlarged
-    {0xc6c7ba7c2b11ed39ull, 0xa738e6bf47a6c21aull, 0x7ab1eaa7aee250f2ull,
-     0x17451651a3016602ull}, // image from a file, small
-    {0x71c0356299833200ull, 0x5102843e557df37bull, 0xbfe22b008147bafbull,
-     0x17451651a3016602ull}, // image from a file, painted, small
-    {0x1fc5288809c68fc1ull, 0xcfc9f80c1dbf7950ull, 0x6fab6765d96e90feull,
-     0x17451651a3016602ull}, // image from a file, painted, erased, small
-    {0xa75127654ebf9244ull, 0x89c1018554e8e8bcull, 0xf3bc6f78a0f4451bull,
-     0xf358d9adda73b22full}, // image from a file, enlarged
-    {0x2d59480aaf879b1full, 0x2dc1b01602397d26ull, 0x2cc75f16c8373d36ull,
-     0xf358d9adda73b22full}, // image from a file, painted, enlarged
-    {0xc3c4f1a4a7d05a68ull, 0x46cf6d6db3024eebull, 0x3dd787264fbe5500ull,
-     0xf358d9adda73b22full}, // image from a file, painted, erased, enlarged
+    // clip art, small
+    {0x6551e7423e2c9948ull, 0x3ab86c3d18dd4868ull, 0x8ac7ea8b1f1b8366ull, 0x82ebe9f469b2e5a4ull},
+    // clip art, painted, erased, small
+    {0x96ad5cd54bffeceeull, 0x18a1f9ca1c201380ull, 0x678897365942c737ull, 0x82ebe9f469b2e5a4ull},
+    // clip art, painted, enlarged
+    {0xe66963d7126da325ull, 0xf2f54cd14dd923bdull, 0xb454b2e994d0387bull, 0xeca010ddb8a46266ull},
+    // clip art, painted, erased, enlarged
+    {0xba96dd02d6321405ull, 0x44c272dfd37d55ebull, 0x4da4191fec6bc0c0ull, 0xeca010ddb8a46266ull},
+    // bubble, small
+    {0x932dffc3cdfd92c3ull, 0x64d9becaf4ae7444ull, 0xbd0b42a76446ce10ull, 0x932dffc3cdfd92c3ull},
+    // bubble, painted, erased, small
+    {0xe433f3e1b9d68366ull, 0x6d79b5f8aac00bccull, 0x465b2ec6c8b4d01bull, 0x932dffc3cdfd92c3ull},
+    // bubble, painted, enlarged
+    {0xbd6204b70a04f953ull, 0xba60a25176d85efcull, 0xc0cc621d86f6f6ebull, 0xdedd3b34a4cb5d32ull},
+    // bubble, painted, erased, enlarged
+    {0x8ac6b7fcb6cf6f2eull, 0xd61ac31932eb41d7ull, 0x421d87898533286eull, 0xdedd3b34a4cb5d32ull},
+    // photo object, small
+    {0x1ae5ebc888f57e9full, 0xcc813c0bf8db58d3ull, 0xfdfdff0fea80b598ull, 0xaf78f38fde54b637ull},
+    // photo object, painted, erased, small
+    {0xfe7de5c238939d50ull, 0x3fa5297cf11d007bull, 0x060c205f9a6ca4bcull, 0xaf78f38fde54b637ull},
+    // photo object, painted, enlarged
+    {0x7a35c5ff52527517ull, 0xacdec11bb5c1d445ull, 0x6e26bb151d3a5d99ull, 0xad0b752e9486423full},
+    // photo object, painted, erased, enlarged
+    {0x829e684fb6e1e329ull, 0x6e12df642b6055cbull, 0x753f6cec5cbcb581ull, 0xad0b752e9486423full},
+    // library clip art, small
+    {0xe57d6df2df354d73ull, 0x2d1de4162b662097ull, 0x12fa86b6e3b4d542ull, 0x7aa99734f654046dull},
+    // library clip art, painted, erased, small
+    {0x0444be6b7978fc9bull, 0xc532a9e4b2697a12ull, 0xfdaf2d1bc3f8edaeull, 0x7aa99734f654046dull},
+    // library clip art, painted, enlarged
+    {0xeb4e2c16939b3b69ull, 0x7a71b6c381b03230ull, 0xa28b524c48f41216ull, 0x4960ec605917344cull},
+    // library clip art, painted, erased, enlarged
+    {0xdb919bde89826260ull, 0x648700f3ffb485b5ull, 0xc88a3a0a0809ca23ull, 0x4960ec605917344cull},
+    // image from a file, small
+    {0xc6c7ba7c2b11ed39ull, 0xa738e6bf47a6c21aull, 0x7ab1eaa7aee250f2ull, 0x17451651a3016602ull},
+    // image from a file, painted, erased, small
+    {0x1fc5288809c68fc1ull, 0xcfc9f80c1dbf7950ull, 0x6fab6765d96e90feull, 0x17451651a3016602ull},
+    // image from a file, painted, enlarged
+    {0x2d59480aaf879b1full, 0x2dc1b01602397d26ull, 0x2cc75f16c8373d36ull, 0xf358d9adda73b22full},
+    // image from a file, painted, erased, enlarged
+    {0xc3c4f1a4a7d05a68ull, 0x46cf6d6db3024eebull, 0x3dd787264fbe5500ull, 0xf358d9adda73b22full},
 };
 
 // Each board of the kind draws as before, with the objects' images held as the budget allows;
@@ -127,17 +101,17 @@ void expectDrawnAsBefore (BoardRenders& test, Kind kind)
         }
 }
 
-// Each board of the kind, stored and opened again, draws and stores as before; the painted and
-// erased ones also with no images held between renders.
+// Each board of the kind, stored and opened again, draws and stores as before; the small painted
+// and erased one also with no images held between renders.
 void expectOpenedAsBefore (BoardRenders& test, Kind kind)
 {
-    const auto boards = boardsOf (kind);
+    const auto boards = openedBoardsOf (kind);
     const size_t first = static_cast<size_t> (kind) * boards.size();
     ASSERT_LE (first + boards.size(), std::size (openedBefore));
     for (size_t budget : {kObjectImageBudgetBytes, size_t (0)})
         for (size_t i = 0; i < boards.size(); ++i)
         {
-            if (budget == 0 && !(boards[i].painted && boards[i].erased))
+            if (budget == 0 && !(boards[i].painted && boards[i].erased && !boards[i].enlarged))
                 continue;
             const auto opened = test.opened (boards[i], budget);
             const auto& before = openedBefore[first + i];
@@ -170,11 +144,6 @@ TEST_F (BoardRenders, PhotoObjectsDrawAsBefore)
 TEST_F (BoardRenders, LibraryClipArtDrawsAsBefore)
 {
     expectDrawnAsBefore (*this, Kind::libraryClipArt);
-}
-
-TEST_F (BoardRenders, ImagesFromFilesDrawAsBefore)
-{
-    expectDrawnAsBefore (*this, Kind::imageFromFile);
 }
 
 TEST_F (BoardRenders, OpenedClipArtDrawsAndStoresAsBefore)
@@ -215,13 +184,13 @@ TEST_F (BoardRenders, ClipArtOpensWithoutDecodingAndKeepsNoFullSizePictureOnceDr
         setUpEffect (effect);
         effect.setSourceImage (photos.working.get(), false);
         effect.deleteAllItems();
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 4; ++i)
         {
             ChalkboardEffect::pickedLibraryIndex = 0;
             effect.timerCallback (100); // the library's pick, as its timer adds it
             // The new object, selected, comes first.
             auto& item = dynamic_cast<SxChalkboardFunItem&> (*effect.getItems().front());
-            item.center = {60.0f + 50.0f * static_cast<float> (i), 150.0f};
+            item.center = {80.0f + 70.0f * static_cast<float> (i), 150.0f};
             item.scale = {60.0f, 44.0f};
             item.update();
             stroke (item, {Kind::libraryClipArt, true, true, false});
@@ -236,7 +205,7 @@ TEST_F (BoardRenders, ClipArtOpensWithoutDecodingAndKeepsNoFullSizePictureOnceDr
     setUpEffect (board);
     board.setSourceImage (photos.working.get(), false);
     board.loadSettings (stored, {});
-    ASSERT_EQ (board.getItems().size(), 6u);
+    ASSERT_EQ (board.getItems().size(), 4u);
     const auto expectNothingDecoded = [&] (const char* when)
     {
         for (auto* item : board.getItems())

@@ -12,8 +12,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
-#include <map>
-#include <tuple>
+#include <cstring>
 
 namespace
 {
@@ -34,31 +33,47 @@ void appendPngChunk (juce::MemoryBlock& out, const char* type, const juce::Memor
                                                           static_cast<uInt> (typed.getSize()))));
 }
 
-// A PNG of width x height pixels all of one value (RGBA, or grey), written a row at a time so that
-// no image of its size is held: a 16384 x 16384 one takes about a megabyte.
-juce::MemoryBlock writeFlatPng (int width, int height, bool grey, uint8_t value)
+// A PNG of width x height pixels all of one value (RGBA, or grey), made without holding an image
+// of its size or compressing every row: each row is compressed once after a full flush, which
+// starts the compressor afresh, so the same bytes stand for every later row. A 16384 x 16384 one
+// takes about a megabyte.
+juce::MemoryBlock flatPng (int width, int height, bool grey, uint8_t value)
 {
     const size_t rowBytes = static_cast<size_t> (width) * (grey ? 1 : 4) + 1;
     std::vector<uint8_t> row (rowBytes, value);
     row[0] = 0; // no filter
     z_stream zip{};
     deflateInit (&zip, Z_BEST_SPEED);
-    juce::MemoryBlock compressed;
-    std::vector<uint8_t> buffer (1 << 16);
-    for (int y = 0; y <= height; ++y)
+    std::vector<uint8_t> buffer (rowBytes + 1024);
+    const auto compress = [&] (const uint8_t* data, size_t size, int flush)
     {
-        const bool last = y == height;
-        zip.next_in = last ? nullptr : row.data();
-        zip.avail_in = last ? 0 : static_cast<uInt> (rowBytes);
-        do
-        {
-            zip.next_out = buffer.data();
-            zip.avail_out = static_cast<uInt> (buffer.size());
-            deflate (&zip, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append (buffer.data(), buffer.size() - zip.avail_out);
-        } while (zip.avail_out == 0);
-    }
+        zip.next_in = const_cast<uint8_t*> (data);
+        zip.avail_in = static_cast<uInt> (size);
+        zip.next_out = buffer.data();
+        zip.avail_out = static_cast<uInt> (buffer.size());
+        deflate (&zip, flush);
+        return juce::MemoryBlock (buffer.data(), buffer.size() - zip.avail_out);
+    };
+    const juce::MemoryBlock first = compress (row.data(), rowBytes, Z_FULL_FLUSH); // with the header
+    const juce::MemoryBlock again = compress (row.data(), rowBytes, Z_FULL_FLUSH);
+    juce::MemoryBlock end = compress (nullptr, 0, Z_FINISH);
     deflateEnd (&zip);
+    // The stream ends with the Adler-32 of all the rows, not of the two compressed.
+    const uLong rowSum = adler32 (adler32 (0, nullptr, 0), row.data(), static_cast<uInt> (rowBytes));
+    uLong sum = rowSum;
+    for (int y = 1; y < height; ++y)
+        sum = adler32_combine (sum, rowSum, static_cast<z_off_t> (rowBytes));
+    end.setSize (end.getSize() - 4);
+    appendBigEndian32 (end, static_cast<uint32_t> (sum));
+    juce::MemoryBlock compressed (first.getSize() + static_cast<size_t> (height - 1) * again.getSize() +
+                                  end.getSize());
+    auto* out = static_cast<char*> (compressed.getData());
+    for (const juce::MemoryBlock* block : {&first, &again, static_cast<const juce::MemoryBlock*> (&end)})
+        for (int times = block == &again ? height - 1 : 1; times > 0; --times)
+        {
+            std::memcpy (out, block->getData(), block->getSize());
+            out += block->getSize();
+        }
 
     juce::MemoryBlock png ("\x89PNG\r\n\x1a\n", 8);
     juce::MemoryBlock header;
@@ -69,16 +84,6 @@ juce::MemoryBlock writeFlatPng (int width, int height, bool grey, uint8_t value)
     appendPngChunk (png, "IHDR", header);
     appendPngChunk (png, "IDAT", compressed);
     appendPngChunk (png, "IEND", {});
-    return png;
-}
-
-// The same, each written once (a 16384 x 16384 one takes a second or two).
-juce::MemoryBlock flatPng (int width, int height, bool grey, uint8_t value)
-{
-    static std::map<std::tuple<int, int, bool, uint8_t>, juce::MemoryBlock> written;
-    auto& png = written[{width, height, grey, value}];
-    if (png.isEmpty())
-        png = writeFlatPng (width, height, grey, value);
     return png;
 }
 
@@ -189,9 +194,9 @@ TEST_F (StoredSizes, ALayerOfAnotherSizeThanTheObjectMakesIsToldAndNeverDecoded)
         ChalkboardEffect board;
         EXPECT_EQ (open (board, changed),
                    c.told != nullptr ? juce::String (c.told) + damaged : juce::String());
-        renderPreview (board);
         ASSERT_EQ (board.getItems().size(), 2u) << "the rest opened";
         auto& item = dynamic_cast<SxChalkboardFunItem&> (*board.getItems()[static_cast<size_t> (c.object)]);
+        item.decodeStoredLayers(); // as the pass that draws it does
         const auto sizeOf = [] (const auto& layer)
         {
             return layer ? SxPoint (static_cast<float> (layer->width), static_cast<float> (layer->height))
@@ -201,8 +206,10 @@ TEST_F (StoredSizes, ALayerOfAnotherSizeThanTheObjectMakesIsToldAndNeverDecoded)
         EXPECT_EQ (layer, c.told == nullptr
                               ? SxPoint (static_cast<float> (c.width), static_cast<float> (c.height))
                               : SxPoint());
+        // Decoded, either would take a gigabyte; less is held by what the test itself makes (and
+        // a sanitizer's quarantine of freed memory, up to a quarter of one).
         if (huge)
-            EXPECT_LT (peakResidentBytes(), peakBefore + (size_t (256) << 20)) << "a layer was decoded";
+            EXPECT_LT (peakResidentBytes(), peakBefore + (size_t (640) << 20)) << "a layer was decoded";
     }
 }
 
