@@ -2,17 +2,19 @@
 // a real board (ChalkboardEffect::saveSettings) holding each kind of object the program writes (the
 // photo object, clip art, a text bubble, an image object keeping its own picture), painted and
 // erased; then a board of two pictured objects with a picture whose checksum fails, with an object
-// of a kind the program does not make, and as boards were written before the pictures carried
-// checksums. Some boards are written as an effect preset's property list ("<name>.pre"), the others
-// as a short container's key/value stream ("<name>.ver2"), which holds each object's property list
-// unescaped. The seeds are few and small: a board with an image object or a bubble takes a second
-// or more to load and render in the sanitizer build, and the bounded run reads every seed first.
+// of a kind the program does not make, as boards were written before the pictures carried
+// checksums, and with sizes the program never writes. Some boards are written as an effect
+// preset's property list ("<name>.pre"), the others as a short container's key/value stream
+// ("<name>.ver2"), which holds each object's property list unescaped. The seeds are few and small:
+// a board with an image object or a bubble takes a second or more to load and render in the
+// sanitizer build, and the bounded run reads every seed first.
 #include "BoardHost.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/StoredPictureText.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "tools/SxBrush.h"
 
 #include <algorithm>
@@ -175,5 +177,21 @@ int main (int argc, char** argv)
                             object.removeValue (sx::pictureChecksumKey (picture));
                     });
     write (folder, "before-checksums.pre", unchecked);
+
+    // Sizes the program never writes: the clip art's paint layer 12 x 12 (its checksum holding),
+    // and the image object nine times as wide as its board.
+    SxPropertySet otherSizes (pictured);
+    editObject (otherSizes, 0,
+                [] (SxPropertySet& art)
+                {
+                    const SxImageRef<SxImageRgbaBytes> layer (sxtest::noisePhoto (12, 12, 6));
+                    juce::MemoryOutputStream png;
+                    SxPNGImageFormat().writeImageToStream (layer->toJuceImage(), png);
+                    sx::storePictureBytes (art, "colorBrushImage", png.getMemoryBlock());
+                });
+    editObject (otherSizes, 1,
+                [] (SxPropertySet& image)
+                { image.setFloat ("scaleX", 9.0f * image.getFloatValue ("imageSize.x")); });
+    write (folder, "other-sizes.ver2", otherSizes);
     return 0;
 }

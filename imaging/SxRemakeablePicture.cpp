@@ -21,16 +21,32 @@ SxRemakeablePicture* SxRemakeablePicture::make (Maker maker,
     return picture;
 }
 
+namespace
+{
+// Decodes the stored bytes into a new picture; null when they decode to nothing.
+SxRemakeablePicture::Maker decoderOf (std::shared_ptr<const juce::MemoryBlock> stored)
+{
+    return [stored]() -> SxImageRgbaBytes*
+    {
+        const juce::Image image = sx::loadOwnImageFromMemory (stored->getData(), stored->getSize());
+        return image.isValid() ? new SxImageRgbaBytes (image) : nullptr;
+    };
+}
+} // namespace
+
 SxRemakeablePicture* SxRemakeablePicture::decode (juce::MemoryBlock bytes)
 {
     auto stored = std::make_shared<const juce::MemoryBlock> (std::move (bytes));
-    return make (
-        [stored]() -> SxImageRgbaBytes*
-        {
-            const juce::Image image = sx::loadOwnImageFromMemory (stored->getData(), stored->getSize());
-            return image.isValid() ? new SxImageRgbaBytes (image) : nullptr;
-        },
-        stored);
+    return make (decoderOf (stored), stored);
+}
+
+SxRemakeablePicture* SxRemakeablePicture::undecoded (juce::MemoryBlock bytes, int width, int height)
+{
+    auto stored = std::make_shared<const juce::MemoryBlock> (std::move (bytes));
+    auto* picture = new SxRemakeablePicture (decoderOf (stored), stored);
+    picture->width = width;
+    picture->height = height;
+    return picture;
 }
 
 SxRemakeablePicture* SxRemakeablePicture::copy() const
@@ -39,6 +55,7 @@ SxRemakeablePicture* SxRemakeablePicture::copy() const
     auto* out = new SxRemakeablePicture (maker, sourceBytes);
     out->mirroredH = mirroredH;
     out->mirroredV = mirroredV;
+    out->failed = failed;
     out->width = width;
     out->height = height;
     if (pixels != nullptr)
@@ -81,15 +98,26 @@ bool SxRemakeablePicture::ensurePixels()
     const std::lock_guard<std::mutex> guard (lock);
     if (pixels != nullptr)
         return true;
+    if (failed)
+        return false;
     SxImageRef<SxImageRgbaBytes> made (maker ? maker() : nullptr);
     if (!made || made->pixels == nullptr || made->width != width || made->height != height)
+    {
+        failed = true;
         return false;
+    }
     takePixelsOf (*made);
     if (mirroredH)
         flip (true);
     if (mirroredV)
         flip (false);
     return true;
+}
+
+bool SxRemakeablePicture::cannotBeMade() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return failed;
 }
 
 void SxRemakeablePicture::mirror (bool leftRight)

@@ -28,6 +28,10 @@ public:
     // The picture stored bytes decode to (PNG, JPEG or the program's own form, by
     // sx::loadOwnImageFromMemory); null when they decode to nothing.
     static SxRemakeablePicture* decode (juce::MemoryBlock bytes);
+    // A width x height picture whose pixels are decoded from stored bytes (as decode does) only
+    // when they are first asked for: it holds none until then. When the bytes decode to nothing or
+    // to another size, it cannot make its pixels (cannotBeMade), and never tries again.
+    static SxRemakeablePicture* undecoded (juce::MemoryBlock bytes, int width, int height);
 
     // A new picture of the same source and mirroring, holding a copy of the pixels when this one
     // holds them.
@@ -39,6 +43,8 @@ public:
     // Makes the pixels again when they are gone; false when they cannot be made (the picture then
     // has none).
     bool ensurePixels();
+    // Whether making the pixels failed: the picture has none and makes none.
+    bool cannotBeMade() const;
     // Mirrors the picture left-right or top-bottom: its pixels when it holds them, and the pixels
     // made again later.
     void mirror (bool leftRight);
@@ -57,6 +63,7 @@ private:
     Maker maker;
     std::shared_ptr<const juce::MemoryBlock> sourceBytes;
     bool mirroredH = false, mirroredV = false;
+    bool failed = false;
     mutable std::mutex lock;
 };
 

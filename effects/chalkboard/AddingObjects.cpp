@@ -24,7 +24,7 @@ PictureSize fitNewPicture (int width, int height, int side)
 
 int libraryFitSide (int width, int height)
 {
-    return (width / 2 > height || height / 2 > width) ? 2399 : 1499;
+    return (width / 2 > height || height / 2 > width) ? elongatedLibraryBox : libraryBox;
 }
 
 SxPoint shrinkToBoard (SxPoint size, float boardWidth, float boardHeight)
@@ -204,7 +204,7 @@ void ChalkboardEffect::addImageItem (SxImageRgbaBytes* given)
         return;
 
     const int w = photo->width, h = photo->height;
-    const PictureSize fit = fitNewPicture (w, h, 1499);
+    const PictureSize fit = fitNewPicture (w, h, imageBox);
     SxImageRef<SxImageRgbaBytes> picture (new SxImageRgbaBytes (fit.width + 1, fit.height + 1));
     picture->drawScaled (*photo, {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)},
                          {0.0f, 0.0f, static_cast<float> (fit.width), static_cast<float> (fit.height)},

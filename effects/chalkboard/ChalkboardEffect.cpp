@@ -344,7 +344,8 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             noteCountDisagreement (stored, *options.notes);
         const int count = stored.places;
         SxImageRef<SxImageRgbaBytes> photoPicture;
-        // The pictures read are kept decoded while the budget of the objects' images has room.
+        // The pictures decoded as they are read (those stored before pictures carried checksums;
+        // the others are decoded by their mask builds) are kept while the objects' budget has room.
         size_t picturesHeld = 0;
         for (int i = 0; i < count; ++i)
         {
@@ -352,7 +353,11 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
             const juce::String className = itemSet.has_value()
                                                ? itemSet->getValue ("className", {})
                                                : classNameInUnreadableText (set.getValue (itemKey (i), {}));
-            SxFunItem* item = itemSet.has_value() ? createItem (className) : nullptr;
+            // A stored size larger than the placement tool makes is no object the program wrote.
+            const bool possible =
+                itemSet.has_value() &&
+                (options.undoSnapshot || storedObjectSizeIsPossible (*itemSet, getWorkingSize()));
+            SxFunItem* item = possible ? createItem (className) : nullptr;
             if (item == nullptr)
             {
                 // The rest of the board still opens; the person is told which object is missing.

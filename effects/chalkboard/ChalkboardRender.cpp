@@ -343,6 +343,8 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         view.chalkMask = chalkItem->getChalkMask();
         budget.recount (*chalkItem, before);
         view.edgeMask = chalkItem->edgeMask.get();
+        // Layers read from a stored set are decoded by the first pass that draws them.
+        chalkItem->decodeStoredLayers();
         setPaintAndErase (view, chalkItem->colorBrushImage.get(), chalkItem->chalkEraseImage.get());
         view.chalkColor = chalkItem->chalkColor;
         view.chalkColorStrength = chalkItem->chalkColorStrength;

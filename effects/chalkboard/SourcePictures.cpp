@@ -18,15 +18,16 @@ int scaled (int a, int box, int b)
 
 PixelSize sourcePictureSize (int width, int height)
 {
+    constexpr int box = largestSourcePictureSide - 1;
     int w = width, h = height;
     if (width > 0 && height > 0)
     {
-        h = scaled (height, 1500, width);
-        w = 1500;
-        if (h >= 1501)
+        h = scaled (height, box, width);
+        w = box;
+        if (h >= box + 1)
         {
-            w = scaled (width, 1500, height);
-            h = 1500;
+            w = scaled (width, box, height);
+            h = box;
         }
     }
     return {w + 1, h + 1};

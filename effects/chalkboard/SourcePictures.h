@@ -16,6 +16,8 @@ struct PixelSize
 // inclusive edges (integer arithmetic), so the longer side becomes 1501 pixels, smaller photos
 // included. A photo with a zero side keeps its size plus one.
 PixelSize sourcePictureSize (int width, int height);
+// The longest side of the photo object's picture.
+inline constexpr int largestSourcePictureSide = 1501;
 
 // Size the full-resolution render works at for a W x H photo: (W - 1, H - 1) fitted into a 3000
 // box with inclusive edges, plus one; a photo with a side of one pixel or less keeps its size.

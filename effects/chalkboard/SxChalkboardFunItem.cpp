@@ -1,5 +1,6 @@
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 
+#include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace
@@ -60,16 +63,16 @@ bool isJpeg (const juce::MemoryBlock& bytes)
 
 // An object's picture as stored: the JPEG bytes it was decoded from while it is them unchanged,
 // else the picture encoded as JPEG at quality 0.8 (pixels let go are made for that and let go
-// again).
+// again); bytes that do not decode are stored again as they were read.
 juce::MemoryBlock storedPictureBytes (SxImageRgbaBytes& picture)
 {
     auto* remakeable = dynamic_cast<SxRemakeablePicture*> (&picture);
-    if (remakeable != nullptr)
-        if (const auto* bytes = remakeable->unchangedSourceBytes(); bytes != nullptr && isJpeg (*bytes))
-            return *bytes;
+    const juce::MemoryBlock* source = remakeable != nullptr ? remakeable->unchangedSourceBytes() : nullptr;
+    if (source != nullptr && isJpeg (*source))
+        return *source;
     const bool madeForThis = remakeable != nullptr && !remakeable->hasPixels();
     if (remakeable != nullptr && !remakeable->ensurePixels())
-        return {};
+        return source != nullptr ? *source : juce::MemoryBlock();
     SxJPEGImageFormat jpeg;
     jpeg.setQuality (0.8f);
     juce::MemoryBlock bytes = encodeImage (picture.toJuceImage(), jpeg);
@@ -88,51 +91,55 @@ juce::String storedPicturePart (const juce::String& key)
     return "picture";
 }
 
-bool holdsPicture (const juce::Image& image)
-{
-    return image.isValid();
-}
-
-bool holdsPicture (const SxRemakeablePicture* picture)
-{
-    return picture != nullptr;
-}
-
-// The picture stored as text under key, decoded by decode (bytes): null when there is none, or
-// when it is damaged (its text or checksum does not hold, or its bytes decode to no picture),
-// which is noted.
-template <typename Decode>
-auto readStored (const SxPropertySet& set, const juce::String& key, const LayerSettingsOptions& options,
-                 Decode decode) -> decltype (decode (std::declval<juce::MemoryBlock>()))
+// A stored picture of an object read as far as its header: its bytes, the size they declare, and
+// whether a checksum was stored beside them.
+struct StoredPicture
 {
     juce::MemoryBlock bytes;
-    const auto state = sx::readPictureBytes (set, key, bytes);
+    sx::StoredImageSize size;
+    bool checked = false;
+};
+
+// The picture stored as text under key, its header read and no pixel decoded: nothing when there
+// is none, or when it is damaged (its text or checksum does not hold, or its header does not read)
+// or declares a size that fits (width, height) refuses, which is noted.
+template <typename Fits>
+std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const juce::String& key,
+                                               const LayerSettingsOptions& options, Fits fits)
+{
+    StoredPicture stored;
+    const auto state = sx::readPictureBytes (set, key, stored.bytes);
     if (state == sx::StoredPictureState::absent)
-        return {};
-    decltype (decode (std::move (bytes))) picture{};
+        return std::nullopt;
+    std::optional<sx::StoredImageSize> size;
     if (state == sx::StoredPictureState::intact)
-        picture = decode (std::move (bytes));
-    if (!holdsPicture (picture) && options.notes != nullptr)
-        options.notes->notePartLeftOut (storedPicturePart (key));
-    return picture;
+        size = sx::readStoredImageSize (stored.bytes.getData(), stored.bytes.getSize());
+    if (!size || !fits (size->width, size->height))
+    {
+        if (options.notes != nullptr)
+            options.notes->notePartLeftOut (storedPicturePart (key));
+        return std::nullopt;
+    }
+    stored.size = *size;
+    stored.checked = set.containsKey (sx::pictureChecksumKey (key));
+    return stored;
 }
 
-juce::Image readStoredPicture (const SxPropertySet& set, const juce::String& key,
-                               const LayerSettingsOptions& options)
+// Stored bytes decoded into a colour image of exactly that size (the caller's reference); null
+// when they decode to nothing or to another size.
+SxImageRgbaBytes* decodeColourLayer (const juce::MemoryBlock& bytes, int side)
 {
-    return readStored (set, key, options,
-                       [] (const juce::MemoryBlock& bytes)
-                       { return sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize()); });
+    const juce::Image image = sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize());
+    if (!image.isValid() || image.getWidth() != side || image.getHeight() != side)
+        return nullptr;
+    return new SxImageRgbaBytes (image);
 }
 
-// The object's picture stored under key, decoded into a picture that keeps the bytes to decode
-// them again (the caller's reference); null as readStored gives none.
-SxRemakeablePicture* readRemakeablePicture (const SxPropertySet& set, const juce::String& key,
-                                            const LayerSettingsOptions& options)
+// The same as a grey image: each value the truncated mean (R + G + B) / 3.
+SxImageAlphaByte* decodeGreyLayer (const juce::MemoryBlock& bytes, int side)
 {
-    return readStored (set, key, options,
-                       [] (juce::MemoryBlock bytes)
-                       { return SxRemakeablePicture::decode (std::move (bytes)); });
+    const SxImageRef<SxImageRgbaBytes> colour (decodeColourLayer (bytes, side));
+    return colour ? chalk::greyOf (*colour) : nullptr;
 }
 
 // The colour image an undo snapshot holds under key, or null.
@@ -144,29 +151,13 @@ SxImageRgbaBytes* snapshotImage (const SxPropertySet& set, const juce::String& k
     return nullptr;
 }
 
-// A new image (the caller's reference): a copy of the undo snapshot's, or the stored text decoded.
-SxImageRgbaBytes* readColourImage (const SxPropertySet& set, const juce::String& key,
-                                   const LayerSettingsOptions& options)
+// The grey image an undo snapshot holds under key, or null.
+SxImageAlphaByte* snapshotGreyImage (const SxPropertySet& set, const juce::String& key)
 {
-    if (options.undoSnapshot)
-        if (const auto* image = snapshotImage (set, key))
-            return image->clone();
-    const juce::Image image = readStoredPicture (set, key, options);
-    return image.isValid() ? new SxImageRgbaBytes (image) : nullptr;
-}
-
-SxImageAlphaByte* readGreyImage (const SxPropertySet& set, const juce::String& key,
-                                 const LayerSettingsOptions& options)
-{
-    if (options.undoSnapshot)
-        for (size_t i = 0; i < set.alphaImagePaths.size(); ++i)
-            if (set.alphaImagePaths[i] == key && set.alphaImages[i] != nullptr)
-                return new SxImageAlphaByte (*set.alphaImages[i]);
-    const juce::Image image = readStoredPicture (set, key, options);
-    if (!image.isValid())
-        return nullptr;
-    const SxImageRgbaBytes colour (image);
-    return chalk::greyOf (colour);
+    for (size_t i = 0; i < set.alphaImagePaths.size(); ++i)
+        if (set.alphaImagePaths[i] == key && set.alphaImages[i] != nullptr)
+            return set.alphaImages[i];
+    return nullptr;
 }
 
 bool isBlank (const SxImageRgbaBytes& image)
@@ -180,15 +171,67 @@ bool isBlank (const SxImageAlphaByte& image)
     return std::all_of (image.pixels, image.pixels + image.pixelCount(), [] (uint8_t v) { return v == 0; });
 }
 
-// A layer read back (the caller's new reference) becomes the object's, a blank one none; without
-// one read the object keeps its own.
-template <typename Image> void takeLayer (SxImageRef<Image>& layer, Image* read)
+// A layer decoded (the caller's new reference) becomes the object's, a blank one none.
+template <typename Image> void takeLayer (SxImageRef<Image>& layer, Image* decoded)
 {
-    if (read == nullptr)
-        return;
-    layer.reset (read);
-    if (isBlank (*layer))
+    layer.reset (decoded);
+    if (layer && isBlank (*layer))
         layer.reset();
+}
+
+// A paint layer or erase mask stored under key, read into the object's layer and bytes: an undo
+// snapshot's image copied; stored bytes of the object's size (side x side) kept as they are, to be
+// decoded by decodeStoredLayers, or decoded now when they were stored without a checksum (so that
+// one that decodes to nothing is told as it always was). Nothing read keeps the object's own.
+template <typename Image, typename Decode>
+void readLayer (const SxPropertySet& set, const juce::String& key, const LayerSettingsOptions& options,
+                int side, Image* snapshot, Decode decode, SxImageRef<Image>& layer,
+                std::shared_ptr<const juce::MemoryBlock>& bytes)
+{
+    if (snapshot != nullptr)
+    {
+        takeLayer (layer, new Image (*snapshot));
+        bytes.reset();
+        return;
+    }
+    auto stored =
+        readStoredHeader (set, key, options, [side] (int w, int h) { return w == side && h == side; });
+    if (!stored)
+        return;
+    auto read = std::make_shared<const juce::MemoryBlock> (std::move (stored->bytes));
+    if (stored->checked)
+    {
+        layer.reset();
+        bytes = std::move (read);
+        return;
+    }
+    Image* decoded = decode (*read, side);
+    if (decoded == nullptr)
+    {
+        if (options.notes != nullptr)
+            options.notes->notePartLeftOut (storedPicturePart (key));
+        return;
+    }
+    takeLayer (layer, decoded);
+    bytes = layer ? std::move (read) : nullptr;
+}
+
+// A layer read from a stored set and not decoded yet, decoded into the layer (a blank one leaves
+// none, and its bytes go). One that does not decode to its size goes with its bytes, logged: its
+// checksum held, so only bytes written so by another hand do not decode.
+template <typename Image, typename Decode>
+void decodeStoredLayer (SxImageRef<Image>& layer, std::shared_ptr<const juce::MemoryBlock>& bytes, int side,
+                        Decode decode, const juce::String& what)
+{
+    if (layer || !bytes)
+        return;
+    Image* decoded = decode (*bytes, side);
+    if (decoded == nullptr)
+        juce::Logger::writeToLog ("The stored " + what +
+                                  " of a placed object does not decode and was left out.");
+    takeLayer (layer, decoded);
+    if (!layer)
+        bytes.reset();
 }
 
 // One direction of the box average: destination position p covers the source from
@@ -232,6 +275,8 @@ void SxChalkboardFunItem::copyFrom (const SxFunItem& other)
     const auto* item = dynamic_cast<const SxChalkboardFunItem*> (&other);
     if (item == nullptr)
         return;
+    // The render decodes the other's stored layers into it.
+    const auto guard = item->lockAgainstRendering();
     effect = item->effect;
     chalkMask.reset (copyOf (item->chalkMask));
     edgeMask.reset (copyOf (item->edgeMask));
@@ -247,6 +292,8 @@ void SxChalkboardFunItem::copyFrom (const SxFunItem& other)
     }
     chalkEraseImage.reset (copyOf (item->chalkEraseImage));
     colorBrushImage.reset (item->colorBrushImage ? item->colorBrushImage->clone() : nullptr);
+    paintLayerBytes = item->paintLayerBytes;
+    eraseMaskBytes = item->eraseMaskBytes;
     savePlacementImageToPreset = true;
     chalkColor = item->chalkColor;
     chalkColorStrength = item->chalkColorStrength;
@@ -268,10 +315,32 @@ int SxChalkboardFunItem::eraseMaskSide() const
 
 void SxChalkboardFunItem::ensureBrushImages()
 {
+    decodeStoredLayers();
     if (!colorBrushImage)
         colorBrushImage.reset (new SxImageRgbaBytes (paintLayerSize, paintLayerSize));
     if (!chalkEraseImage)
         chalkEraseImage.reset (new SxImageAlphaByte (eraseMaskSide(), eraseMaskSide()));
+}
+
+void SxChalkboardFunItem::decodeStoredLayers()
+{
+    decodeStoredLayer (colorBrushImage, paintLayerBytes, paintLayerSize, decodeColourLayer, "color brushing");
+    decodeStoredLayer (chalkEraseImage, eraseMaskBytes, eraseMaskSide(), decodeGreyLayer, "erasing");
+}
+
+void SxChalkboardFunItem::layersAboutToChange (bool paint, bool erase)
+{
+    if (paint)
+    {
+        decodeStoredLayer (colorBrushImage, paintLayerBytes, paintLayerSize, decodeColourLayer,
+                           "color brushing");
+        paintLayerBytes.reset();
+    }
+    if (erase)
+    {
+        decodeStoredLayer (chalkEraseImage, eraseMaskBytes, eraseMaskSide(), decodeGreyLayer, "erasing");
+        eraseMaskBytes.reset();
+    }
 }
 
 void SxChalkboardFunItem::ensureWorkImages()
@@ -294,6 +363,7 @@ void SxChalkboardFunItem::renderMask (float renderScale)
     masksLetGo = false;
     buildMasks (renderScale, scale);
     maskBuild = MaskBuild{renderScale, scale, chalkMask.get(), edgeMask.get()};
+    letGoOfPicture();
 }
 
 void SxChalkboardFunItem::buildMasks (float renderScale, SxPoint size)
@@ -374,6 +444,7 @@ void SxChalkboardFunItem::remakeMasks()
     maskBuild->chalk = chalkMask.get();
     maskBuild->edge = edgeMask.get();
     masksLetGo = false;
+    letGoOfPicture();
 }
 
 void SxChalkboardFunItem::dropMasks()
@@ -386,10 +457,18 @@ void SxChalkboardFunItem::dropMasks()
 
 SxImageRgbaBytes* SxChalkboardFunItem::pictureWithPixels()
 {
-    if (auto* remakeable = dynamic_cast<SxRemakeablePicture*> (picture.get()))
-        if (!remakeable->ensurePixels())
-            return nullptr;
-    return picture.get();
+    auto* remakeable = dynamic_cast<SxRemakeablePicture*> (picture.get());
+    if (remakeable == nullptr)
+        return picture.get();
+    if (remakeable->cannotBeMade())
+        return nullptr;
+    if (remakeable->ensurePixels())
+        return picture.get();
+    // Its checksum held: only bytes written so by another hand fail here. The object draws as one
+    // without a picture, and keeps the bytes to store them again.
+    juce::Logger::writeToLog ("The stored picture of a placed object (" + getClassName() +
+                              ") does not decode; it is drawn without it.");
+    return nullptr;
 }
 
 size_t SxChalkboardFunItem::letGoOfPicture()
@@ -413,7 +492,10 @@ SxImageAlphaByte* SxChalkboardFunItem::getChalkMask()
     if (!chalkMask)
         if (const auto* source = pictureWithPixels();
             source != nullptr && source->width > 0 && source->height > 0)
+        {
             chalkMask.reset (chalk::greyOf (*source));
+            letGoOfPicture();
+        }
     return chalkMask.get();
 }
 
@@ -518,6 +600,7 @@ void SxChalkboardFunItem::flip (bool leftRight)
             else
                 picture->flip (leftRight);
         }
+        layersAboutToChange (true, true);
         if (colorBrushImage)
             colorBrushImage->flip (leftRight);
         for (auto* plane : {&chalkMask, &edgeMask, &chalkEraseImage})
@@ -556,11 +639,15 @@ void SxChalkboardFunItem::eraseStroke (const SxPoint& point, SxBrush& brush, int
     const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f);
     if (dab == nullptr)
         return;
+    const int side = eraseMaskSide();
     auto guard = lockAgainstRendering();
+    // A dab that misses the object leaves a mask read from a stored set as it was read.
+    if (eraseMaskBytes && !dabReachesLayer (*this, *dab, point, side, side))
+        return;
+    layersAboutToChange (false, true);
     if (!chalkEraseImage)
     {
         // Nothing is rubbed off yet: the mask is made by the first dab that rubs some off.
-        const int side = eraseMaskSide();
         if (restore || strength <= 0 || !dabReachesLayer (*this, *dab, point, side, side))
             return;
         chalkEraseImage.reset (new SxImageAlphaByte (side, side));
@@ -571,10 +658,18 @@ void SxChalkboardFunItem::eraseStroke (const SxPoint& point, SxBrush& brush, int
 void SxChalkboardFunItem::paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color,
                                        bool unpaint)
 {
+    const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f);
+    {
+        auto guard = lockAgainstRendering();
+        // A dab that misses the object leaves a layer read from a stored set as it was read.
+        if (paintLayerBytes &&
+            (dab == nullptr || !dabReachesLayer (*this, *dab, point, paintLayerSize, paintLayerSize)))
+            return;
+        layersAboutToChange (true, false);
+    }
     if (!colorBrushImage)
     {
         // Nothing is painted yet: the layer is made by the first dab that paints some.
-        const SxImageAlphaByte* dab = brush.getMaskAtScale (1.0f);
         if (unpaint || dab == nullptr ||
             !dabReachesLayer (*this, *dab, point, paintLayerSize, paintLayerSize))
             return;
@@ -597,6 +692,7 @@ void SxChalkboardFunItem::stampColorDab (SxImageRgbaBytes& image, const SxPoint&
 void SxChalkboardFunItem::clearColorBrushImage()
 {
     auto guard = lockAgainstRendering();
+    layersAboutToChange (true, false);
     if (colorBrushImage)
         colorBrushImage->clear();
 }
@@ -604,6 +700,7 @@ void SxChalkboardFunItem::clearColorBrushImage()
 void SxChalkboardFunItem::clearEraseImage()
 {
     auto guard = lockAgainstRendering();
+    layersAboutToChange (false, true);
     if (chalkEraseImage)
         std::fill (chalkEraseImage->pixels, chalkEraseImage->pixels + chalkEraseImage->pixelCount(),
                    uint8_t (0));
@@ -633,12 +730,17 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
         // place while shared), the layers that strokes change in place are copied.
         if (storePicture)
             set.addImage (picture.get(), "placementImage");
-        if (colorBrushImage)
+        // A layer unchanged since it was read is kept as its bytes, decoded or not.
+        if (paintLayerBytes)
+            sx::storePictureBytes (set, "colorBrushImage", *paintLayerBytes);
+        else if (colorBrushImage)
         {
             SxImageRef<SxImageRgbaBytes> copy (colorBrushImage->clone());
             set.addImage (copy.get(), "colorBrushImage");
         }
-        if (chalkEraseImage)
+        if (eraseMaskBytes)
+            sx::storePictureBytes (set, "chalkEraseImage", *eraseMaskBytes);
+        else if (chalkEraseImage)
         {
             SxImageRef<SxImageAlphaByte> copy (new SxImageAlphaByte (*chalkEraseImage));
             set.addAlphaImage (copy.get(), "chalkEraseImage");
@@ -646,13 +748,18 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
         return;
     }
 
-    // Each picture with its checksum beside it (see StoredPictureText.h).
+    // Each picture with its checksum beside it (see StoredPictureText.h); a layer unchanged since it
+    // was read as the bytes it was read from.
     if (storePicture)
         sx::storePictureBytes (set, "placementImage", storedPictureBytes (*picture));
     SxPNGImageFormat png;
-    if (colorBrushImage)
+    if (paintLayerBytes)
+        sx::storePictureBytes (set, "colorBrushImage", *paintLayerBytes);
+    else if (colorBrushImage)
         sx::storePictureBytes (set, "colorBrushImage", encodeImage (colorBrushImage->toJuceImage(), png));
-    if (chalkEraseImage)
+    if (eraseMaskBytes)
+        sx::storePictureBytes (set, "chalkEraseImage", *eraseMaskBytes);
+    else if (chalkEraseImage)
         sx::storePictureBytes (set, "chalkEraseImage", encodeImage (chalkEraseImage->toJuceImage(), png));
 }
 
@@ -676,15 +783,36 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     shadingTextureFileName = set.getValue ("shadingTextureFileName", {});
 
     // The picture of an undo snapshot is shared, never changed in place (a flip copies it first).
-    // A stored picture that is damaged is left out (and noted); the object keeps what it had.
+    // A stored picture is read as far as its header, and decoded by the mask builds that need it;
+    // one stored before pictures carried checksums is decoded now, which is how damage to it
+    // shows. One that is damaged or larger than the program makes is left out (and noted).
     if (auto* shared = options.undoSnapshot ? snapshotImage (set, "placementImage") : nullptr)
         picture.share (shared);
-    else if (auto* image = readRemakeablePicture (set, "placementImage", options))
-        picture.reset (image);
+    else if (auto stored = readStoredHeader (set, "placementImage", options,
+                                             [side = largestPictureSide()] (int w, int h)
+                                             { return w <= side && h <= side; }))
+    {
+        if (stored->checked)
+            picture.reset (SxRemakeablePicture::undecoded (std::move (stored->bytes), stored->size.width,
+                                                           stored->size.height));
+        else
+            picture.reset (SxRemakeablePicture::decode (std::move (stored->bytes)));
+        if (!picture && options.notes != nullptr)
+            options.notes->notePartLeftOut (storedPicturePart ("placementImage"));
+    }
     // A blank layer stored (every object was stored with both until they were made only when
     // strokes needed them) is no layer: it draws nothing, and a stroke makes it again.
-    takeLayer (colorBrushImage, readColourImage (set, "colorBrushImage", options));
-    takeLayer (chalkEraseImage, readGreyImage (set, "chalkEraseImage", options));
+    readLayer (set, "colorBrushImage", options, paintLayerSize,
+               options.undoSnapshot ? snapshotImage (set, "colorBrushImage") : nullptr, decodeColourLayer,
+               colorBrushImage, paintLayerBytes);
+    readLayer (set, "chalkEraseImage", options, eraseMaskSide(),
+               options.undoSnapshot ? snapshotGreyImage (set, "chalkEraseImage") : nullptr, decodeGreyLayer,
+               chalkEraseImage, eraseMaskBytes);
+}
+
+int SxChalkboardFunItem::largestPictureSide() const
+{
+    return largestLibraryPictureSide;
 }
 
 void unionRect (SxBounds& a, const SxBounds& b)

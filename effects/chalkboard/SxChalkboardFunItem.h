@@ -8,17 +8,24 @@
 // Masks are rebuilt by renderMask under the stack's render lock (the board stage on the render
 // thread, or the message thread through lockAgainstRendering); the placed-object pass reads them
 // under the same lock. The pass also reads (and makes again, and lets go) the picture and the
-// record of the masks' build, and reads maskDirty (clearing it), the paint layer, the erase mask,
-// the chalk colour and strength, the texture's name, offset and rotation, the flips and what
-// buildMasks reads (an image object's shading and outline values, a bubble's text and font): the
-// message thread changes any of them only holding lockAgainstRendering. The edit controls bound
-// to them write under it too: their controls component names the object as its boundModelLock.
+// record of the masks' build, and reads maskDirty (clearing it), the paint layer, the erase mask
+// (and decodes them from the bytes they were read from), the chalk colour and strength, the
+// texture's name, offset and rotation, the flips and what buildMasks reads (an image object's
+// shading and outline values, a bubble's text and font): the message thread changes any of them
+// only holding lockAgainstRendering. The edit controls bound to them write under it too: their
+// controls component names the object as its boundModelLock.
+//
+// A stored picture is read as far as its header: its pixels are decoded by the mask builds that
+// need them, on the render thread, and let go once the masks are built; a stored paint layer and
+// erase mask are decoded by the pass that draws the object, or the first stroke that reaches it
+// (decodeStoredLayers), so that reading a board decodes no pixels.
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "model/LayerUiInterfaces.h"
 #include "ui/SxColorPicker.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -55,25 +62,36 @@ public:
     // quality 0.8, only with savePlacementImageToPreset and a picture), "colorBrushImage" (PNG)
     // and "chalkEraseImage" (grey PNG), each as the framework's memory-block base-64 text with the
     // CRC-32 of its bytes beside it ("placementImage.crc32"..., see StoredPictureText.h).
-    // An undo snapshot keeps the pictures themselves instead (shared, not re-encoded).
+    // A picture, paint layer or erase mask read from a stored set and not changed since is written
+    // as the bytes it was read from. An undo snapshot keeps the pictures themselves instead (shared,
+    // not re-encoded), and a layer unchanged since it was read as its bytes.
     void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options) override;
     // The base keys, then the chalk keys (missing ones read as 0, false or empty); drops the
-    // picture and both masks and sets maskDirty before the stored pictures are read back. A stored
-    // picture that is damaged (its checksum fails, or it decodes to nothing) is left out, and noted
-    // when the options carry notes; the object keeps the layer it had in its place. A stored paint
-    // layer or erase mask that is blank leaves the object without one.
+    // picture and both masks and sets maskDirty before the stored pictures are read back, which
+    // are decoded later (stored with a checksum) or at once (stored before pictures carried one).
+    // A stored picture that is damaged (its checksum fails, or its header does not read or, stored
+    // without a checksum, it decodes to nothing) or of a size the program does not make for the
+    // object (a picture larger than largestPictureSide, a paint layer or erase mask of another
+    // size than the object makes) is left out before a pixel of it is decoded, and noted when the
+    // options carry notes; the object keeps the layer it had in its place. A stored paint layer or
+    // erase mask that is blank leaves the object without one once it is decoded.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
+    // The largest side of a stored picture the object reads: the most the program makes for its
+    // kind (a library picture's).
+    virtual int largestPictureSide() const;
 
     // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all 0).
     // The paint layer and the erase mask are made by the strokes that need them.
     virtual void ensureWorkImages();
     // Rebuilds the chalk and edge masks for the render scale (about three mask pixels per 1/1024
     // of the frame) with buildMasks, and records the build (maskBuild), so that the masks can be
-    // let go and made again exactly.
+    // let go and made again exactly. A picture that can be made again is let go once they are
+    // built: what the board draws of it is in the masks.
     virtual void renderMask (float scale);
     virtual void afterRenderMask (float) {}
     // The chalk mask, made again first when it was let go; when there is none and the object has
-    // a picture, first one of the picture's size holding its grey (R + G + B) / 3.
+    // a picture, first one of the picture's size holding its grey (R + G + B) / 3. A picture that
+    // can be made again is let go once a mask is made from it.
     virtual SxImageAlphaByte* getChalkMask();
 
     // The working images the object holds that can be made again: its masks, and its picture when
@@ -107,8 +125,9 @@ public:
     void dropMasks();
     // The bytes the masks would take when built for the render scale.
     virtual size_t maskBytesFor (float scale) const;
-    // The picture with its pixels, made again when they were let go; null when there is none or it
-    // cannot be made.
+    // The picture with its pixels, made again when they were let go (or decoded the first time);
+    // null when there is none or it cannot be made. A stored picture that does not decode is
+    // logged once, drawn as none and stored again as it was read.
     SxImageRgbaBytes* pictureWithPixels();
     // Lets the picture's pixels go when it can make them again; returns the bytes freed.
     size_t letGoOfPicture();
@@ -120,8 +139,13 @@ public:
     virtual void randomize();
 
     // Makes the paint layer (500 x 500) and the erase mask (eraseMaskSide square) when they are
-    // missing, blank.
+    // missing, blank (decoding stored ones first).
     void ensureBrushImages();
+    // Decodes the paint layer and the erase mask read from a stored set and not decoded yet (a
+    // blank one leaves none; one that does not decode, or not to its size, is logged and left
+    // out). The placed-object pass calls it for the objects it draws; the strokes that reach the
+    // object, flips and resets decode the layers they change. Under the render lock.
+    void decodeStoredLayers();
     // The side of the erase mask: 300 (a text bubble's is 500).
     virtual int eraseMaskSide() const;
 
@@ -163,7 +187,8 @@ public:
     // Strokes, one dab each, in the object's unit square (see ObjectDabs.h). The effect calls them
     // for every object. The paint layer and the erase mask are made, blank, by the first dab that
     // paints or rubs off some of the object: a dab that misses it, one that takes paint off or
-    // puts chalk back, makes nothing.
+    // puts chalk back, makes nothing. A dab that misses it leaves a layer read from a stored set
+    // undecoded and as read.
     virtual void eraseStroke (const SxPoint& point, SxBrush& brush, int strength, bool restore);
     virtual void paintStroke (const SxPoint& point, SxBrush& brush, SxPackedColor color, bool unpaint);
     virtual void stampColorDab (SxImageRgbaBytes& image, const SxPoint& point, SxPackedColor color,
@@ -188,6 +213,11 @@ public:
     SxImageRef<SxImageAlphaByte> edgeMask;
     SxImageRef<SxImageRgbaBytes> colorBrushImage;
     SxImageRef<SxImageAlphaByte> chalkEraseImage;
+    // The PNG bytes the paint layer and the erase mask were read from, while the layer is as read:
+    // decoded or not yet (the layer is null then). A change to the layer drops them. The
+    // placed-object pass decodes them into the layers (decodeStoredLayers): both change only under
+    // the render lock.
+    std::shared_ptr<const juce::MemoryBlock> paintLayerBytes, eraseMaskBytes;
     bool flippedH = false;
     bool flippedV = false;
     bool savePlacementImageToPreset = true;
@@ -206,6 +236,11 @@ public:
     SxLayoutController* controlColumn = nullptr;
 
 protected:
+    // The paint layer (paint) or the erase mask (erase) about to be changed: decoded when it was
+    // read from a stored set and is not yet, and no longer the bytes it was read from. Under the
+    // render lock.
+    void layersAboutToChange (bool paint, bool erase);
+
     // Building blocks of the edit controls. reshowEditControls puts an existing controls
     // component into container and refreshes it (false when none was built yet);
     // makeEditControls creates the empty component sized to container; the button bar and the
@@ -228,7 +263,9 @@ protected:
 };
 
 // The side of a chalk object's mask for a side of size image pixels at the render scale:
-// trunc (size x 3 / scale + 10), at least 11 and at most 8192.
+// trunc (size x 3 / scale + 10), at least 11 and at most 8192. An object of the largest size the
+// placement tool makes (largestObjectSide) would take 3 x 1024 x 8 + 10 on any board: none takes
+// more than 8192.
 int chalkMaskSide (float size, float renderScale);
 
 // Draws a rectangle of a colour image into a rectangle of an 8-bit image as grey (the truncated

@@ -1,7 +1,9 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 
+#include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/SourcePictures.h"
 #include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
@@ -72,6 +74,11 @@ void SxChalkboardImageItem::loadFromPropertySet (const SxPropertySet& set,
 size_t SxChalkboardImageItem::maskBytesFor (float) const
 {
     return picture ? 2 * picture->pixelCount() : 0;
+}
+
+int SxChalkboardImageItem::largestPictureSide() const
+{
+    return std::max (largestImagePictureSide, chalk::largestSourcePictureSide);
 }
 
 void SxChalkboardImageItem::buildMasks (float scale, SxPoint)

@@ -23,6 +23,9 @@ public:
 
     // The masks have the picture's size, whatever the render scale.
     size_t maskBytesFor (float scale) const override;
+    // The most the program makes: the photo object's picture (a duplicate of the photo object
+    // stores it), an image from a file's being smaller.
+    int largestPictureSide() const override;
     // The chalk object's randomize, then detail, accuracy and shade in [0.25, 0.6), edge style
     // 0..2 and Reverse shading one time in three.
     void randomize() override;

@@ -160,6 +160,34 @@ bool usableSize (float v)
 }
 } // namespace
 
+float largestObjectSide (SxPoint board)
+{
+    const float side = std::max (board.x, board.y);
+    return kLargestObjectToBoard * (usableSize (side) ? side : 1024.0f);
+}
+
+SxPoint withinLargestObjectSize (SxPoint size, SxPoint board)
+{
+    const float largest = largestObjectSide (board);
+    const float side = std::max (size.x, size.y);
+    if (!(side > largest))
+        return size;
+    const float k = largest / side;
+    SxPoint shrunk (size.x * k, size.y * k);
+    (size.x >= size.y ? shrunk.x : shrunk.y) = largest;
+    return shrunk;
+}
+
+bool storedObjectSizeIsPossible (const SxPropertySet& set, SxPoint board)
+{
+    const SxPoint size (set.getFloatValue ("scaleX"), set.getFloatValue ("scaleY"));
+    if (!usableSize (size.x) || !usableSize (size.y))
+        return true;
+    const SxPoint stored (set.getFloatValue ("imageSize.x"), set.getFloatValue ("imageSize.y"));
+    const float largest = largestObjectSide (usableSize (stored.x) && usableSize (stored.y) ? stored : board);
+    return size.x <= largest && size.y <= largest;
+}
+
 void SxFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions&)
 {
     placementImageFileName = set.getValue ("placementImageFileName", {});

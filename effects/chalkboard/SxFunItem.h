@@ -117,6 +117,19 @@ private:
 // date. The caller holds the render lock.
 void selectOnly (const std::vector<SxFunItem*>& list, SxFunItem* item);
 
+// The largest side an object may have on a board (the working image) of that size: eight times
+// the board's larger side (a board of no size counts as 1024 pixels wide). The placement tool
+// scales no object past it, and a board's reader refuses a stored object past it.
+inline constexpr float kLargestObjectToBoard = 8.0f;
+float largestObjectSide (SxPoint board);
+// The size with both sides shrunk alike, when needed, so that the larger is largestObjectSide.
+SxPoint withinLargestObjectSize (SxPoint size, SxPoint board);
+// Whether an object's stored size ("scaleX", "scaleY") is within largestObjectSide of the board
+// it was stored on ("imageSize.x", "imageSize.y"), or of board when that is not stored: the size
+// loading refits to the board (SxFunItem::loadFromPropertySet) is then within it too. A size
+// loading does not take (missing, not finite, not above zero) counts as within.
+bool storedObjectSizeIsPossible (const SxPropertySet& set, SxPoint board);
+
 // The posted request that opens an object's edit pop-over on the message thread.
 class OpenEditMenuMessage : public juce::CallbackMessage
 {

@@ -347,8 +347,9 @@ void SxFunStuffPlacementTool::canvasMouseDrag (const juce::MouseEvent& e)
         const float d = pointDistance (q, item.center);
         const float ratio = cornerStepRatio (d, lastDistance, std::max (item.scale.x, item.scale.y), zoom());
         lastDistance = d;
+        const SxPoint board = document != nullptr ? document->getImageSize() : SxPoint();
         auto guard = lockPlacements();
-        item.scale = {item.scale.x * ratio, item.scale.y * ratio};
+        item.scale = withinLargestObjectSize ({item.scale.x * ratio, item.scale.y * ratio}, board);
         if (!e.mods.isShiftDown())
             item.orientation = pressOrientation - (pressAngle - a);
         item.update();

@@ -1,9 +1,10 @@
 #pragma once
 // SxFunStuffPlacementTool: the tool with which the user handles the objects placed on the board
 // (clip art, photos, text bubbles). It keeps one object selected, moves it, turns and scales it
-// about its centre from a corner, and offers small buttons around it: delete, edit or lock,
-// duplicate and fit. It works on the live object list of its callback (the chalkboard effect),
-// re-read at every event because the callback reorders it; it owns no object.
+// about its centre from a corner (up to largestObjectSide of the picture, SxFunItem.h), and
+// offers small buttons around it: delete, edit or lock, duplicate and fit. It works on the live
+// object list of its callback (the chalkboard effect), re-read at every event because the callback
+// reorders it; it owns no object.
 //
 // A press on an unselected object only selects it; the next press drags. The photo object, which
 // lies across the whole board, takes a press only where no other object lies under the pointer,

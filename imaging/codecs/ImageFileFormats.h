@@ -19,6 +19,8 @@
 // Single-channel images are written as ARGB. The reader sizes nothing beyond the data present.
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 class SxJPEGImageFormat : public juce::JPEGImageFormat
 {
 public:
@@ -75,6 +77,16 @@ juce::Image loadImageFromMemory (const void* data, size_t numBytes);
 // decodes to a wrong picture; the decoder's reports of corrupt data are the only sign. (The photo
 // road opens such a JPEG with a notice instead: a camera's stray bytes are no damage there.)
 juce::Image loadOwnImageFromMemory (const void* data, size_t numBytes);
+
+// The width and height a stored image declares in its header (the program's own form, PNG, JPEG
+// or GIF, as loadOwnImageFromMemory reads them), read without decoding a pixel: what a decode of
+// the image gives when it succeeds. Nothing when no such header reads, or it declares no pixels.
+struct StoredImageSize
+{
+    int width = 0;
+    int height = 0;
+};
+std::optional<StoredImageSize> readStoredImageSize (const void* data, size_t numBytes);
 
 struct DecodeLimits;
 // A picture of outside origin (a notification's picture, an application's icon): PNG, JPEG or GIF

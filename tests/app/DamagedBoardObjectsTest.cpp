@@ -480,7 +480,7 @@ TEST_F (DamagedBoardObjects, ABoardStoredBeforePicturesCarriedChecksumsOpensWhol
     {
         ASSERT_EQ (classesOf (board()), "ChalkboardImageItem, ChalkboardFunItem, ChalkboardImageItem");
         auto& art = dynamic_cast<SxChalkboardFunItem&> (*board().getItems()[1]);
-        ASSERT_TRUE (art.picture && art.colorBrushImage && art.chalkEraseImage);
+        ASSERT_TRUE (art.pictureWithPixels() && art.colorBrushImage && art.chalkEraseImage);
         ASSERT_EQ (art.picture->width, 40);
         ASSERT_EQ (art.picture->height, 26);
         for (const auto& [x, y] : {std::pair (3, 4), std::pair (30, 20), std::pair (39, 25)})

@@ -105,3 +105,39 @@ TEST (SxRemakeablePicture, DecodedFromStoredBytes)
     EXPECT_FALSE (SxImageRef<SxRemakeablePicture> (SxRemakeablePicture::decode (damaged)));
     EXPECT_FALSE (SxImageRef<SxRemakeablePicture> (SxRemakeablePicture::make ([] { return nullptr; })));
 }
+
+// A picture of stored bytes not decoded yet holds no pixels but has its size; the first ask decodes
+// them. Bytes that decode to nothing, or to another size than it was made with, make no pixels,
+// and are not decoded again; the bytes stay its own.
+TEST (SxRemakeablePicture, UndecodedUntilItsPixelsAreAskedFor)
+{
+    const SxImageRef<SxImageRgbaBytes> opaque (unevenPicture (20, 12));
+    opaque->flattenOnto (sxPackColor (255, 255, 255, 255));
+    const juce::MemoryBlock png = pngOf (*opaque);
+    SxImageRef<SxRemakeablePicture> picture (SxRemakeablePicture::undecoded (png, 20, 12));
+    EXPECT_FALSE (picture->hasPixels());
+    EXPECT_EQ (picture->pixels, nullptr);
+    EXPECT_EQ (picture->width, 20);
+    EXPECT_EQ (picture->height, 12);
+    EXPECT_EQ (remakeablePixelBytes (picture.get()), 0u);
+    SxImageRef<SxImageRgbaBytes> copy (copyOfPicture (*picture));
+    ASSERT_TRUE (picture->ensurePixels());
+    EXPECT_EQ (pixelsOf (*picture), pixelsOf (*opaque));
+    EXPECT_FALSE (picture->cannotBeMade());
+    ASSERT_TRUE (dynamic_cast<SxRemakeablePicture&> (*copy).ensurePixels()) << "a copy decodes them too";
+    EXPECT_EQ (pixelsOf (*copy), pixelsOf (*opaque));
+
+    juce::MemoryBlock damaged (png);
+    damaged.fillWith (7);
+    for (auto [bytes, width] : {std::pair{damaged, 20}, std::pair{png, 21}})
+    {
+        SxImageRef<SxRemakeablePicture> unmade (SxRemakeablePicture::undecoded (bytes, width, 12));
+        EXPECT_FALSE (unmade->ensurePixels());
+        EXPECT_TRUE (unmade->cannotBeMade());
+        EXPECT_EQ (unmade->pixels, nullptr);
+        EXPECT_EQ (unmade->width, width);
+        EXPECT_FALSE (unmade->ensurePixels());
+        ASSERT_NE (unmade->unchangedSourceBytes(), nullptr);
+        EXPECT_EQ (*unmade->unchangedSourceBytes(), bytes);
+    }
+}

@@ -23,6 +23,16 @@ public:
         return false;
     }
 
+    // How many lines hold the text.
+    int count (const juce::String& text) const
+    {
+        const juce::ScopedLock hold (lock);
+        int n = 0;
+        for (const auto& line : lines)
+            n += line.contains (text) ? 1 : 0;
+        return n;
+    }
+
     // The last line that holds the text; empty when none does.
     juce::String lastLineWith (const juce::String& text) const
     {

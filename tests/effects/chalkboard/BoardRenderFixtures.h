@@ -74,11 +74,17 @@ inline size_t heldBytes (const SxChalkboardFunItem& item)
     return bytes;
 }
 
+// The kinds of board: an object with a picture of its own (as duplicated or opened boards hold it),
+// a text bubble, the photo object, and objects added by the program's own roads: library clip art
+// picked from the library (its picture drawn again from the library when let go) and an image from
+// a file.
 enum class Kind
 {
     clipArt,
     bubble,
-    photo
+    photo,
+    libraryClipArt,
+    imageFromFile
 };
 
 struct BoardCase
@@ -88,7 +94,7 @@ struct BoardCase
 
     juce::String name() const
     {
-        const char* kinds[] = {"clip art", "bubble", "photo object"};
+        const char* kinds[] = {"clip art", "bubble", "photo object", "library clip art", "image from a file"};
         return juce::String (kinds[static_cast<int> (kind)]) + (painted ? ", painted" : "") +
                (erased ? ", erased" : "") + (enlarged ? ", enlarged" : ", small");
     }
@@ -102,6 +108,16 @@ inline std::vector<BoardCase> boardsOf (Kind kind)
         for (int strokes : {0, 1, 3})
             boards.push_back ({kind, (strokes & 1) != 0, (strokes & 2) != 0, enlarged});
     return boards;
+}
+
+// The boards of a kind stored and opened again: plain and small, painted and erased and small,
+// painted and enlarged, painted and erased and enlarged.
+inline std::vector<BoardCase> openedBoardsOf (Kind kind)
+{
+    return {{kind, false, false, false},
+            {kind, true, true, false},
+            {kind, true, false, true},
+            {kind, true, true, true}};
 }
 
 struct Photos : LayerCallback
@@ -135,6 +151,11 @@ struct BoardRenders : ::testing::Test
             }
             pack.add (chalk::texturesGroup, name, std::move (texture));
         }
+        // The library's one picture, listed by its thumbnail.
+        pack.add ("Chalkboard-Thumbnail_Fun Stuff", "star.png",
+                  std::unique_ptr<SxImageRgbaBytes> (drawingPicture (30, 22)));
+        pack.add (chalk::funStuffGroup, "star.png",
+                  std::unique_ptr<SxImageRgbaBytes> (drawingPicture (300, 220)));
         photos.working.reset (drawingPicture (400, 300));
         photos.original.reset (drawingPicture (1200, 900));
         board.size = {400.0f, 300.0f};
@@ -147,6 +168,7 @@ struct BoardRenders : ::testing::Test
         effect.chalkboardColor = sxPackColor (33, 140, 33, 255);
         effect.chalkboardColorStrength = 0.3f;
         effect.smudgeFileName = {};
+        effect.smudgeStrength = 0.4f; // stored, though no smudge is drawn
         effect.borderColor = sxPackColor (250, 240, 200, 255);
         effect.borderColorStrength = 0.6f;
         effect.borderInset = 0.2f;
@@ -172,6 +194,35 @@ struct BoardRenders : ::testing::Test
             photo.scale = {120.0f * grow, 90.0f * grow};
             photo.center = {180.0f, 140.0f};
             photo.orientation = 0.2;
+        }
+        else if (c.kind == Kind::libraryClipArt || c.kind == Kind::imageFromFile)
+        {
+            // Added as the person adds them, to a board with its photo.
+            effect.setSourceImage (photos.working.get(), false);
+            effect.deleteAllItems();
+            if (c.kind == Kind::libraryClipArt)
+            {
+                ChalkboardEffect::pickedLibraryIndex = 0;
+                effect.timerCallback (100); // the library's pick, as its timer adds it
+            }
+            else
+            {
+                effect.addImageItem (drawingPicture (200, 150));
+            }
+            // The new object, selected, comes first.
+            item = dynamic_cast<SxChalkboardFunItem*> (effect.getItems().front());
+            if (auto* image = dynamic_cast<SxChalkboardImageItem*> (item))
+            {
+                image->outlineDetail = 0.45f;
+                image->outlineAccuracy = 0.35f;
+                image->shadeStrength = 0.5f;
+                image->edgeStyle = 0;
+                image->shadingStyle = 1;
+            }
+            item->scale = {100.0f * grow, 74.0f * grow};
+            item->center = {210.0f, 145.0f};
+            item->orientation = 0.45;
+            item->isSelected = false;
         }
         else
         {
@@ -238,6 +289,82 @@ struct BoardRenders : ::testing::Test
         const uint64_t hash = hashOf (*effect.applyEffect (context));
         effect.remapBack (photos.working.get(), photos.original.get());
         return hash;
+    }
+
+    // The hash of the text a board's settings are stored as.
+    static uint64_t hashOfText (const SxPropertySet& settings)
+    {
+        const juce::String text = settings.createXml()->toString();
+        return fnv1a (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    // The board's stored objects, each under its key as the text of a set that holds its pictures
+    // alone (their text and checksums: pictures true) or everything but its pictures (false).
+    static SxPropertySet objectsOf (const SxPropertySet& settings, bool pictures)
+    {
+        SxPropertySet out;
+        const juce::StringArray pictureKeys{"placementImage", "colorBrushImage", "chalkEraseImage"};
+        for (int i = 0; settings.containsKey ("FunItemPreset_" + juce::String (i)); ++i)
+        {
+            const juce::String key = "FunItemPreset_" + juce::String (i);
+            SxPropertySet object;
+            object.restoreFromXml (*settings.getXmlValue (key));
+            SxPropertySet kept;
+            for (const auto& name : keysOf (object))
+            {
+                const bool isPicture = pictureKeys.contains (name.upToFirstOccurrenceOf (".", false, false));
+                if (isPicture == pictures)
+                    kept.setString (name, object.getValue (name));
+            }
+            out.setValue (key, kept.createXml().get());
+        }
+        return out;
+    }
+
+    // A board stored and opened again: the hashes of its stored text, of the preview and the
+    // full-resolution render of the board opened from it, and of that board's stored text but its
+    // objects' pictures; and whether those pictures were stored again as they were read.
+    struct Opened
+    {
+        uint64_t stored = 0, preview = 0, full = 0, storedAgain = 0;
+        bool picturesAsRead = false;
+    };
+
+    // The case's board, drawn and stroked as renders() does, stored, and opened into a new board
+    // over the same photo (its objects' images kept within budget bytes), drawn and stored again.
+    Opened opened (const BoardCase& c, size_t budget = kObjectImageBudgetBytes)
+    {
+        SxPropertySet stored;
+        {
+            ChalkboardEffect effect;
+            setUpEffect (effect);
+            auto& item = addObject (effect, c);
+            renderPreview (effect);
+            stroke (item, c);
+            renderPreview (effect);
+            effect.saveSettings (stored, {});
+        }
+        ChalkboardEffect board;
+        setUpEffect (board);
+        board.setObjectImageBudget (budget);
+        board.setSourceImage (photos.working.get(), false);
+        board.loadSettings (stored, {});
+        Opened out;
+        out.stored = hashOfText (stored);
+        out.preview = renderPreview (board);
+        out.full = renderFullResolution (board);
+        SxPropertySet again;
+        board.saveSettings (again, {});
+        SxPropertySet againWithoutPictures (again);
+        for (const auto& key : keysOf (againWithoutPictures))
+            if (key.startsWith ("FunItemPreset_"))
+                againWithoutPictures.removeValue (key);
+        const auto objects = objectsOf (again, false);
+        for (const auto& key : keysOf (objects))
+            againWithoutPictures.setString (key, objects.getValue (key));
+        out.storedAgain = hashOfText (againWithoutPictures);
+        out.picturesAsRead = hashOfText (objectsOf (again, true)) == hashOfText (objectsOf (stored, true));
+        return out;
     }
 
     // Paints a stroke across the object and rubs another off, as the case says.

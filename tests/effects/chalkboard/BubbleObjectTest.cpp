@@ -354,6 +354,7 @@ TEST_F (BubbleTest, StoredSetsHoldTheTextButNeitherPictureNorTheImageSettings)
     EXPECT_EQ (loaded.currentFont, item.currentFont);
     EXPECT_TRUE (loaded.maskDirty);
     EXPECT_FALSE (loaded.picture);
+    loaded.decodeStoredLayers();
     ASSERT_TRUE (loaded.chalkEraseImage);
     EXPECT_EQ (loaded.chalkEraseImage->width, 500);
 

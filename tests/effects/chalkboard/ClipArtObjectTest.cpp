@@ -4,9 +4,12 @@
 #include "ObjectFixtures.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
+#include "imaging/StoredPictureText.h"
 #include "imaging/SxPropertySet.h"
 #include "model/SettingsLoadNotes.h"
+#include "support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <zlib.h>
 
@@ -243,8 +246,14 @@ TEST_F (ObjectTest, ClipArtStoresItsKeysAndPicturesInTheirFileForms)
     EXPECT_NEAR (loaded.textureRotation, 2.35619f, 1e-6);
     EXPECT_TRUE (loaded.maskDirty);
     EXPECT_FALSE (loaded.chalkMask) << "masks are rebuilt, never stored";
+    // Nothing is decoded as the set is read: the picture by the masks' build, the layers by the
+    // pass that draws the object (or the first stroke).
+    ASSERT_TRUE (loaded.picture);
+    EXPECT_EQ (loaded.picture->pixels, nullptr);
+    EXPECT_FALSE (loaded.colorBrushImage || loaded.chalkEraseImage);
+    loaded.decodeStoredLayers();
     // Lossless layers come back exactly; the JPEG picture at its size.
-    ASSERT_TRUE (loaded.picture && loaded.colorBrushImage && loaded.chalkEraseImage);
+    ASSERT_TRUE (loaded.pictureWithPixels() && loaded.colorBrushImage && loaded.chalkEraseImage);
     EXPECT_EQ (loaded.picture->width, 6);
     EXPECT_TRUE (samePixels (*loaded.colorBrushImage, *item.colorBrushImage));
     EXPECT_TRUE (samePixels (*loaded.chalkEraseImage, *item.chalkEraseImage));
@@ -321,6 +330,68 @@ TEST_F (ObjectTest, UndoSnapshotsShareThePictureAndCopyTheLayersStrokesChange)
     place (again, {}, {1.0f, 1.0f});
     again.loadFromPropertySet (snapshot, options);
     EXPECT_TRUE (samePixels (*again.picture, *before));
+}
+
+// A paint layer and an erase mask read from a stored set stay the bytes they were read from, in
+// undo snapshots, copies and saves, decoded or not, until a stroke reaching the object, a flip or a
+// reset changes them: a stroke that misses the object decodes nothing.
+TEST_F (ObjectTest, ALayerAsReadStaysItsBytesUntilItChanges)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    const auto set = storedWithEveryPicture (item);
+    SxChalkboardFunItem loaded;
+    place (loaded, {100.0f, 80.0f}, {60.0f, 40.0f});
+    loaded.loadFromPropertySet (set, {});
+    LayerSettingsOptions undo;
+    undo.undoSnapshot = true;
+    const auto layersAsRead = [&] (const SxPropertySet& stored)
+    {
+        return stored.getValue ("colorBrushImage") == set.getValue ("colorBrushImage") &&
+               stored.getValue ("chalkEraseImage") == set.getValue ("chalkEraseImage");
+    };
+
+    SxBrush brush (20.0f, 0.0f, 1.0f);
+    loaded.paintStroke ({400.0f, 300.0f}, brush, sxPackColor (200, 10, 10, 255), false);
+    loaded.eraseStroke ({400.0f, 300.0f}, brush, 255, false);
+    EXPECT_FALSE (loaded.colorBrushImage || loaded.chalkEraseImage) << "a stroke elsewhere decodes nothing";
+    for (bool decoded : {false, true})
+    {
+        SCOPED_TRACE (decoded ? "decoded" : "not decoded");
+        if (decoded)
+            loaded.decodeStoredLayers();
+        SxPropertySet snapshot, saved;
+        loaded.saveToPropertySet (snapshot, undo);
+        loaded.saveToPropertySet (saved, {});
+        EXPECT_TRUE (layersAsRead (snapshot));
+        EXPECT_EQ (snapshot.images.size(), 1u) << "the picture alone is shared";
+        EXPECT_TRUE (snapshot.alphaImages.empty());
+        EXPECT_TRUE (layersAsRead (saved));
+        SxChalkboardFunItem copy;
+        copy.copyFrom (loaded);
+        SxPropertySet copied;
+        copy.saveToPropertySet (copied, {});
+        EXPECT_TRUE (layersAsRead (copied));
+
+        SxChalkboardFunItem restored;
+        place (restored, {}, {1.0f, 1.0f});
+        restored.loadFromPropertySet (snapshot, undo);
+        restored.decodeStoredLayers();
+        ASSERT_TRUE (restored.colorBrushImage && restored.chalkEraseImage);
+        EXPECT_TRUE (samePixels (*restored.colorBrushImage, *item.colorBrushImage));
+        EXPECT_TRUE (samePixels (*restored.chalkEraseImage, *item.chalkEraseImage));
+    }
+
+    // Painted where it lies, the paint layer is its pixels again; the erase mask stays as read.
+    loaded.paintStroke (loaded.center, brush, sxPackColor (200, 10, 10, 255), false);
+    EXPECT_FALSE (loaded.paintLayerBytes);
+    SxPropertySet snapshot;
+    loaded.saveToPropertySet (snapshot, undo);
+    EXPECT_FALSE (snapshot.containsKey ("colorBrushImage"));
+    EXPECT_EQ (snapshot.images.size(), 2u) << "the paint layer is copied";
+    EXPECT_EQ (snapshot.getValue ("chalkEraseImage"), set.getValue ("chalkEraseImage"));
+    loaded.flip (true);
+    EXPECT_FALSE (loaded.paintLayerBytes || loaded.eraseMaskBytes);
 }
 
 TEST_F (ObjectTest, ADuplicateCopiesTheLookButDrawsItsOwnTexturePlacement)
@@ -573,6 +644,7 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
         auto loaded = std::make_unique<SxChalkboardFunItem>();
         place (*loaded, {}, {1.0f, 1.0f});
         loaded->loadFromPropertySet (stored, {});
+        loaded->decodeStoredLayers();
         return loaded;
     };
     for (const auto& c : cases)
@@ -594,6 +666,51 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
     EXPECT_EQ (kept->picture->height, 26);
     EXPECT_NEAR (sxRed (kept->picture->getPixel (30, 20)), 30, 8);
     EXPECT_NEAR (sxGreen (kept->picture->getPixel (30, 20)), 20, 8);
+}
+
+// A picture stored with its checksum is decoded only when its masks are built. One whose header
+// reads but whose coded data does not decode (only bytes written so by another hand pass the
+// checksum) opens without a word; when the masks are built it is logged once, the object is drawn
+// as one without a picture, and it is stored again as it was read.
+TEST_F (ObjectTest, AClipArtPictureThatDoesNotDecodeWhenItsMasksAreBuiltIsLoggedAndKept)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    const auto set = storedWithEveryPicture (item);
+    auto bytes = storedBytes (set, "placementImage");
+    const int scan = jpegMarkerAt (bytes, 0xda);
+    ASSERT_GT (scan, 0);
+    // Every coded byte an end marker's: the decoder reads no row.
+    for (size_t at = static_cast<size_t> (scan) + 20; at + 2 < bytes.getSize(); ++at)
+        bytes[at] = static_cast<char> (at % 2 == 0 ? 0xff : 0xd9);
+    SxPropertySet damaged (set);
+    sx::storePictureBytes (damaged, "placementImage", bytes);
+
+    SxChalkboardFunItem loaded;
+    place (loaded, {}, {60.0f, 40.0f});
+    SettingsLoadNotes notes;
+    LayerSettingsOptions options;
+    options.notes = &notes;
+    loaded.loadFromPropertySet (damaged, options);
+    EXPECT_TRUE (notes.isEmpty());
+    ASSERT_TRUE (loaded.picture);
+    EXPECT_EQ (loaded.picture->width, 40);
+
+    sxtest::LogCapture log;
+    loaded.renderMask (1.0f);
+    EXPECT_TRUE (log.mentions ("does not decode")) << "told in the log";
+    ASSERT_TRUE (loaded.chalkMask);
+    EXPECT_TRUE (std::all_of (loaded.chalkMask->pixels,
+                              loaded.chalkMask->pixels + loaded.chalkMask->pixelCount(),
+                              [] (uint8_t v) { return v == 0; }))
+        << "drawn without a picture";
+    loaded.renderMask (1.0f);
+    EXPECT_EQ (log.count ("does not decode"), 1) << "tried once";
+
+    SxPropertySet again;
+    loaded.saveToPropertySet (again, {});
+    EXPECT_EQ (again.getValue ("placementImage"), damaged.getValue ("placementImage"));
+    EXPECT_EQ (again.getValue ("placementImage.crc32"), damaged.getValue ("placementImage.crc32"));
 }
 
 TEST_F (ObjectTest, ClipArtPicturesThatAreDamagedOrClaimHugeSizesGiveNone)
@@ -634,6 +751,7 @@ TEST_F (ObjectTest, ClipArtPicturesThatAreDamagedOrClaimHugeSizesGiveNone)
         SxChalkboardFunItem loaded;
         place (loaded, {}, {1.0f, 1.0f});
         loaded.loadFromPropertySet (damaged, {});
+        loaded.decodeStoredLayers();
         // The other pictures still load; the damaged one gives nothing or a picture of its own size.
         const int present = (loaded.picture ? 1 : 0) + (loaded.colorBrushImage ? 1 : 0) + (loaded.chalkEraseImage ? 1 : 0);
         EXPECT_GE (present, 2);
@@ -678,6 +796,7 @@ TEST_F (ObjectTest, ClipArtPicturesWithOneCharacterChangedAreNotedAndLeftOut)
         LayerSettingsOptions options;
         options.notes = &notes;
         loaded.item->loadFromPropertySet (stored, options);
+        loaded.item->decodeStoredLayers();
         loaded.notes = notes.leftOut;
         return loaded;
     };

@@ -385,6 +385,26 @@ TEST_F (FunStuffTool, CornerDragsAndTheEdgeOfThePicture)
     pointer.release (-5, 100);
 }
 
+// A corner scales an object up to eight times the picture's larger side (8000 on this 1000 x 800
+// picture), its shape kept; further out it stays there, and back in it shrinks again.
+TEST_F (FunStuffTool, CornerDragsScaleNoObjectPastEightTimesThePicture)
+{
+    SxFunItem* a = objects.add (300, 300, 200, 100); // bottom-right corner (400, 350)
+    tool.selectItem (a);
+    pointer.press (400, 350);
+    ASSERT_EQ (tool.getPress(), SxFunStuffPlacementTool::Press::rotateAndScale);
+    pointer.drag (300 + 100 * 60, 300 + 50 * 60); // sixty times as far out: 12000 wide
+    EXPECT_EQ (a->scale.x, 8000.0f);
+    EXPECT_NEAR (a->scale.y, 4000.0f, 0.01f);
+    pointer.drag (300 + 100 * 90, 300 + 50 * 90);
+    EXPECT_EQ (a->scale.x, 8000.0f);
+    EXPECT_NEAR (a->scale.y, 4000.0f, 0.01f);
+    pointer.drag (300 + 100 * 45, 300 + 50 * 45); // half as far as the last step
+    EXPECT_NEAR (a->scale.x, 4000.0f, 0.5f);
+    EXPECT_NEAR (a->scale.y, 2000.0f, 0.5f);
+    pointer.release (300 + 100 * 45, 300 + 50 * 45);
+}
+
 // Selecting leaves the list order to the callback unless bringToFrontOnSelect is switched on.
 TEST_F (FunStuffTool, BringToFrontOnSelectIsOffUnlessSwitchedOn)
 {

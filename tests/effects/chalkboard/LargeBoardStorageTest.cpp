@@ -69,6 +69,7 @@ struct LargeBoardStorage : ::testing::Test
         effect->getItems()[kProbe]->saveToPropertySet (stored, {});
         SxChalkboardImageItem reference;
         reference.loadFromPropertySet (stored, {});
+        reference.pictureWithPixels(); // decoded: a board decodes it when it builds the masks
         probePicture = reference.picture;
     }
 
@@ -87,9 +88,9 @@ struct LargeBoardStorage : ::testing::Test
         // The photo object, then the placed ones.
         const auto& items = loaded.getItems();
         ASSERT_EQ (items.size(), static_cast<size_t> (kLargeBoardObjects + 1));
-        const auto* probe = dynamic_cast<SxChalkboardImageItem*> (items[kProbe]);
+        auto* probe = dynamic_cast<SxChalkboardImageItem*> (items[kProbe]);
         ASSERT_NE (probe, nullptr);
-        ASSERT_NE (probe->picture.get(), nullptr);
+        ASSERT_NE (probe->pictureWithPixels(), nullptr);
         EXPECT_TRUE (sameBoardPixels (*probe->picture, *probePicture));
     }
 };

@@ -25,6 +25,60 @@ const std::pair<uint64_t, uint64_t> drawnBefore[] = {
     {0x8d176e2739d8f6bcull, 0x4657d74eac31951full}, // photo object, enlarged
     {0xd71dacbce0485569ull, 0x98a0c100107f4e3aull}, // photo object, painted, enlarged
     {0x0dae633a48400ed3ull, 0x6f1428b11562e885ull}, // photo object, painted, erased, enlarged
+    {0x1a8a821e0df44fa0ull, 0x16e4a36b5379fe9dull}, // library clip art, small
+    {0x75337a9ec67c9ee5ull, 0x2c9825f95bbbd205ull}, // library clip art, painted, small
+    {0xe32ffb3a541e203dull, 0xcf0712d7fd5195c0ull}, // library clip art, painted, erased, small
+    {0xe84bec77575d8eb9ull, 0x24e3fb4a948a9f6cull}, // library clip art, enlarged
+    {0x0c4386e17a8ee8b3ull, 0x5d254dc3de955efaull}, // library clip art, painted, enlarged
+    {0x50260eae9a484d8aull, 0xd41da125620c6d00ull}, // library clip art, painted, erased, enlarged
+};
+
+// Boards stored and opened again, kind by kind in the order of openedBoardsOf: the hashes of the
+// stored text, of the opened board's preview and full-resolution render, and of its stored text
+// but its objects' pictures, as the program made them while it decoded every stored picture as the
+// board was read. (It then encoded the paint layers and erase masks again, into other bytes; they
+// are now stored again as they were read.)
+const BoardRenders::Opened openedBefore[] = {
+    // clip art, small
+    {0x6551e7423e2c9948ull, 0x3ab86c3d18dd4868ull, 0x8ac7ea8b1f1b8366ull, 0x82ebe9f469b2e5a4ull},
+    // clip art, painted, erased, small
+    {0x96ad5cd54bffeceeull, 0x18a1f9ca1c201380ull, 0x678897365942c737ull, 0x82ebe9f469b2e5a4ull},
+    // clip art, painted, enlarged
+    {0xe66963d7126da325ull, 0xf2f54cd14dd923bdull, 0xb454b2e994d0387bull, 0xeca010ddb8a46266ull},
+    // clip art, painted, erased, enlarged
+    {0xba96dd02d6321405ull, 0x44c272dfd37d55ebull, 0x4da4191fec6bc0c0ull, 0xeca010ddb8a46266ull},
+    // bubble, small
+    {0x932dffc3cdfd92c3ull, 0x64d9becaf4ae7444ull, 0xbd0b42a76446ce10ull, 0x932dffc3cdfd92c3ull},
+    // bubble, painted, erased, small
+    {0xe433f3e1b9d68366ull, 0x6d79b5f8aac00bccull, 0x465b2ec6c8b4d01bull, 0x932dffc3cdfd92c3ull},
+    // bubble, painted, enlarged
+    {0xbd6204b70a04f953ull, 0xba60a25176d85efcull, 0xc0cc621d86f6f6ebull, 0xdedd3b34a4cb5d32ull},
+    // bubble, painted, erased, enlarged
+    {0x8ac6b7fcb6cf6f2eull, 0xd61ac31932eb41d7ull, 0x421d87898533286eull, 0xdedd3b34a4cb5d32ull},
+    // photo object, small
+    {0x1ae5ebc888f57e9full, 0xcc813c0bf8db58d3ull, 0xfdfdff0fea80b598ull, 0xaf78f38fde54b637ull},
+    // photo object, painted, erased, small
+    {0xfe7de5c238939d50ull, 0x3fa5297cf11d007bull, 0x060c205f9a6ca4bcull, 0xaf78f38fde54b637ull},
+    // photo object, painted, enlarged
+    {0x7a35c5ff52527517ull, 0xacdec11bb5c1d445ull, 0x6e26bb151d3a5d99ull, 0xad0b752e9486423full},
+    // photo object, painted, erased, enlarged
+    {0x829e684fb6e1e329ull, 0x6e12df642b6055cbull, 0x753f6cec5cbcb581ull, 0xad0b752e9486423full},
+    // library clip art, small
+    {0xe57d6df2df354d73ull, 0x2d1de4162b662097ull, 0x12fa86b6e3b4d542ull, 0x7aa99734f654046dull},
+    // library clip art, painted, erased, small
+    {0x0444be6b7978fc9bull, 0xc532a9e4b2697a12ull, 0xfdaf2d1bc3f8edaeull, 0x7aa99734f654046dull},
+    // library clip art, painted, enlarged
+    {0xeb4e2c16939b3b69ull, 0x7a71b6c381b03230ull, 0xa28b524c48f41216ull, 0x4960ec605917344cull},
+    // library clip art, painted, erased, enlarged
+    {0xdb919bde89826260ull, 0x648700f3ffb485b5ull, 0xc88a3a0a0809ca23ull, 0x4960ec605917344cull},
+    // image from a file, small
+    {0xc6c7ba7c2b11ed39ull, 0xa738e6bf47a6c21aull, 0x7ab1eaa7aee250f2ull, 0x17451651a3016602ull},
+    // image from a file, painted, erased, small
+    {0x1fc5288809c68fc1ull, 0xcfc9f80c1dbf7950ull, 0x6fab6765d96e90feull, 0x17451651a3016602ull},
+    // image from a file, painted, enlarged
+    {0x2d59480aaf879b1full, 0x2dc1b01602397d26ull, 0x2cc75f16c8373d36ull, 0xf358d9adda73b22full},
+    // image from a file, painted, erased, enlarged
+    {0xc3c4f1a4a7d05a68ull, 0x46cf6d6db3024eebull, 0x3dd787264fbe5500ull, 0xf358d9adda73b22full},
 };
 
 // Each board of the kind draws as before, with the objects' images held as the budget allows;
@@ -46,6 +100,30 @@ void expectDrawnAsBefore (BoardRenders& test, Kind kind)
             EXPECT_EQ (full, drawnBefore[first + i].second) << name << ", full resolution";
         }
 }
+
+// Each board of the kind, stored and opened again, draws and stores as before; the small painted
+// and erased one also with no images held between renders.
+void expectOpenedAsBefore (BoardRenders& test, Kind kind)
+{
+    const auto boards = openedBoardsOf (kind);
+    const size_t first = static_cast<size_t> (kind) * boards.size();
+    ASSERT_LE (first + boards.size(), std::size (openedBefore));
+    for (size_t budget : {kObjectImageBudgetBytes, size_t (0)})
+        for (size_t i = 0; i < boards.size(); ++i)
+        {
+            if (budget == 0 && !(boards[i].painted && boards[i].erased && !boards[i].enlarged))
+                continue;
+            const auto opened = test.opened (boards[i], budget);
+            const auto& before = openedBefore[first + i];
+            const juce::String name = boards[i].name() + ", budget " + juce::String (budget);
+            EXPECT_EQ (opened.stored, before.stored) << name << ", stored";
+            EXPECT_EQ (opened.preview, before.preview) << name << ", opened, preview";
+            EXPECT_EQ (opened.full, before.full) << name << ", opened, full resolution";
+            EXPECT_EQ (opened.storedAgain, before.storedAgain) << name << ", opened, stored again";
+            EXPECT_TRUE (opened.picturesAsRead)
+                << name << ": the pictures are stored again as they were read";
+        }
+}
 } // namespace
 
 TEST_F (BoardRenders, ClipArtDrawsAsBefore)
@@ -61,6 +139,102 @@ TEST_F (BoardRenders, BubblesDrawAsBefore)
 TEST_F (BoardRenders, PhotoObjectsDrawAsBefore)
 {
     expectDrawnAsBefore (*this, Kind::photo);
+}
+
+TEST_F (BoardRenders, LibraryClipArtDrawsAsBefore)
+{
+    expectDrawnAsBefore (*this, Kind::libraryClipArt);
+}
+
+TEST_F (BoardRenders, OpenedClipArtDrawsAndStoresAsBefore)
+{
+    expectOpenedAsBefore (*this, Kind::clipArt);
+}
+
+TEST_F (BoardRenders, OpenedBubblesDrawAndStoreAsBefore)
+{
+    expectOpenedAsBefore (*this, Kind::bubble);
+}
+
+TEST_F (BoardRenders, OpenedPhotoObjectsDrawAndStoreAsBefore)
+{
+    expectOpenedAsBefore (*this, Kind::photo);
+}
+
+TEST_F (BoardRenders, OpenedLibraryClipArtDrawsAndStoresAsBefore)
+{
+    expectOpenedAsBefore (*this, Kind::libraryClipArt);
+}
+
+TEST_F (BoardRenders, OpenedImagesFromFilesDrawAndStoreAsBefore)
+{
+    expectOpenedAsBefore (*this, Kind::imageFromFile);
+}
+
+// Library clip art lets its picture go once its masks are built, and so does a board of it, painted
+// and erased, opened again: reading it decodes no picture, paint layer or erase mask (each object
+// keeps the bytes it read), nor does an undo snapshot of it; the render decodes them, and once
+// drawn, at preview or full resolution, the objects hold their masks and layers, never their
+// full-size pictures.
+TEST_F (BoardRenders, ClipArtOpensWithoutDecodingAndKeepsNoFullSizePictureOnceDrawn)
+{
+    SxPropertySet stored;
+    {
+        ChalkboardEffect effect;
+        setUpEffect (effect);
+        effect.setSourceImage (photos.working.get(), false);
+        effect.deleteAllItems();
+        for (int i = 0; i < 4; ++i)
+        {
+            ChalkboardEffect::pickedLibraryIndex = 0;
+            effect.timerCallback (100); // the library's pick, as its timer adds it
+            // The new object, selected, comes first.
+            auto& item = dynamic_cast<SxChalkboardFunItem&> (*effect.getItems().front());
+            item.center = {80.0f + 70.0f * static_cast<float> (i), 150.0f};
+            item.scale = {60.0f, 44.0f};
+            item.update();
+            stroke (item, {Kind::libraryClipArt, true, true, false});
+        }
+        renderPreview (effect);
+        for (auto* item : effect.getItems())
+            EXPECT_EQ (item->picture->pixels, nullptr) << "the library's picture is let go once drawn";
+        effect.saveSettings (stored, {});
+    }
+
+    ChalkboardEffect board;
+    setUpEffect (board);
+    board.setSourceImage (photos.working.get(), false);
+    board.loadSettings (stored, {});
+    ASSERT_EQ (board.getItems().size(), 4u);
+    const auto expectNothingDecoded = [&] (const char* when)
+    {
+        for (auto* item : board.getItems())
+        {
+            const auto& chalkItem = dynamic_cast<const SxChalkboardFunItem&> (*item);
+            EXPECT_EQ (heldBytes (chalkItem), 0u) << when;
+            EXPECT_TRUE (chalkItem.picture) << when;
+        }
+    };
+    expectNothingDecoded ("read");
+    SxPropertySet snapshot;
+    LayerSettingsOptions undo;
+    undo.undoSnapshot = true;
+    board.saveSettings (snapshot, undo);
+    expectNothingDecoded ("after an undo snapshot");
+
+    for (bool full : {false, true})
+    {
+        full ? renderFullResolution (board) : renderPreview (board);
+        for (auto* item : board.getItems())
+        {
+            const auto& chalkItem = dynamic_cast<const SxChalkboardFunItem&> (*item);
+            ASSERT_TRUE (chalkItem.chalkMask && chalkItem.edgeMask && chalkItem.colorBrushImage &&
+                         chalkItem.chalkEraseImage);
+            EXPECT_EQ (chalkItem.picture->pixels, nullptr) << (full ? "full resolution" : "preview");
+            EXPECT_EQ (heldBytes (chalkItem),
+                       2 * chalkItem.chalkMask->pixelCount() + 500 * 500 * 4 + 300 * 300);
+        }
+    }
 }
 
 TEST_F (BoardRenders, OnlyAnObjectThatWasPaintedOrErasedHoldsALayerForIt)

@@ -102,8 +102,8 @@ TEST_F (RoundTripTest, EveryStoredFormKeepsTheObjectsAndTheirOrder)
 
         // The photo object shows the photo; the other image object its own picture.
         const auto* photo = dynamic_cast<const SxChalkboardImageItem*> (items[0]);
-        const auto* image = dynamic_cast<const SxChalkboardImageItem*> (items[3]);
-        ASSERT_TRUE (photo->picture && image->picture);
+        auto* image = dynamic_cast<SxChalkboardImageItem*> (items[3]);
+        ASSERT_TRUE (photo->picture && image->pictureWithPixels());
         EXPECT_EQ (photo->picture->getPixel (5, 5), sxPackColor (90, 90, 90, 255));
         EXPECT_EQ (image->picture->width, 12);
         EXPECT_GT (sxBlue (image->picture->getPixel (5, 5)), 200);

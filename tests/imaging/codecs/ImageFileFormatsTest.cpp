@@ -496,3 +496,77 @@ TEST (ImageDecoding, CorruptJpegDataRefusesAStoredImageOfOursButNotAPhoto)
         EXPECT_EQ (sx::loadOwnImageFromMemory (data.getData(), data.getSize()).isValid(), c.storedKept);
     }
 }
+
+// The size a stored image's header declares, read without a pixel decoded, is the size a decode
+// gives: for the program's own form, PNG, JPEG (with its frame header after other segments, or
+// grey) and GIF; a header that claims more than its data holds is read as it claims. No header of
+// these, one cut short, or one declaring no pixels gives none.
+TEST (ImageDecoding, AStoredImageSizeIsReadFromItsHeaderAlone)
+{
+    using namespace sxtest;
+    juce::MemoryOutputStream jra;
+    ASSERT_TRUE (RAWJuceImageFormat().writeImageToStream (makeTestImage (juce::Image::ARGB, 5, 3), jra));
+    const auto asBytes = [] (const juce::MemoryBlock& block)
+    {
+        return Bytes (static_cast<const uint8_t*> (block.getData()),
+                      static_cast<const uint8_t*> (block.getData()) + block.getSize());
+    };
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+    } decodable[] = {
+        {"the program's own form", asBytes (jra.getMemoryBlock())},
+        {"PNG", makePng (gradientPicture (24, 16))},
+        {"grey PNG", makePng (gradientPicture (7, 30), {.alpha = false})},
+        {"JPEG", makeJpeg (gradientPicture (33, 17), {.densityUnit = 1, .iccProfile = linearRgbProfile()})},
+        {"grey JPEG", makeJpeg (gradientPicture (9, 40), {.gray = true})},
+        {"GIF", makeGif()},
+    };
+    for (const auto& c : decodable)
+    {
+        SCOPED_TRACE (c.what);
+        const auto size = sx::readStoredImageSize (c.bytes.data(), c.bytes.size());
+        const auto image = sx::loadOwnImageFromMemory (c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE (size.has_value() && image.isValid());
+        EXPECT_EQ (size->width, image.getWidth());
+        EXPECT_EQ (size->height, image.getHeight());
+    }
+
+    const auto png = makePngClaimingSize (16384, 20000);
+    const auto jpeg = makeJpegClaimingSize (65535, 3);
+    for (const auto& [bytes, width, height] : {std::tuple{png, 16384, 20000}, std::tuple{jpeg, 65535, 3}})
+    {
+        const auto size = sx::readStoredImageSize (bytes.data(), bytes.size());
+        ASSERT_TRUE (size.has_value());
+        EXPECT_EQ (size->width, width);
+        EXPECT_EQ (size->height, height);
+    }
+
+    const auto cut = [] (Bytes bytes, size_t size)
+    {
+        bytes.resize (size);
+        return bytes;
+    };
+    const auto intactPng = makePng (gradientPicture (24, 16));
+    const auto intactJpeg = makeJpeg (gradientPicture (24, 16), {.densityUnit = 1});
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+    } unreadable[] = {
+        {"nothing", {}},
+        {"text", {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
+        {"a PNG cut inside its header", cut (intactPng, 20)},
+        {"a JPEG cut before its frame header", cut (intactJpeg, 22)},
+        {"a PNG of no pixels", makePngClaimingSize (0, 16)},
+        {"a JPEG of no rows", makeJpegClaimingSize (16, 0)},
+        {"the program's own form cut short", cut (asBytes (jra.getMemoryBlock()), 9)},
+    };
+    for (const auto& c : unreadable)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_FALSE (sx::readStoredImageSize (c.bytes.data(), c.bytes.size()).has_value());
+    }
+    EXPECT_FALSE (sx::readStoredImageSize (nullptr, 100).has_value());
+}
