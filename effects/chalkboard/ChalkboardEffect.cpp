@@ -251,6 +251,9 @@ void ChalkboardEffect::randomize()
 void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOptions& options)
 {
     auto guard = lockAgainstRendering();
+    // An undo gives back the values it took: the objects come back where they were, of the same
+    // size, and take over the masks of the objects they replace (loadSettings).
+    const juce::ScopedValueSetter<bool> inFull (set.floatsInFull, set.floatsInFull || options.undoSnapshot);
     Layer::saveSettings (set, options);
     if (smudgeFileName.isNotEmpty())
         set.setString ("smudgeFileName", smudgeFileName);
@@ -267,6 +270,7 @@ void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOpti
     for (size_t i = 0; i < placedItems.size(); ++i)
     {
         SxPropertySet itemSet;
+        itemSet.floatsInFull = options.undoSnapshot;
         itemSet.setString ("className", placedItems[i]->getClassName());
         placedItems[i]->saveToPropertySet (itemSet, options);
         if (options.undoSnapshot)

@@ -132,7 +132,8 @@ public:
     // The Layer keys, then the effect's in a fixed order ("smudgeFileName" only when not empty),
     // "placementPointsSize" and one "FunItemPreset_<i>" per object in list order: the object's
     // keys ("className" first) as property-list XML, or for an undo snapshot as a child set of
-    // that name that shares the objects' pictures.
+    // that name that shares the objects' pictures. An undo snapshot keeps its floats in full
+    // (SxPropertySet::floatsInFull): loaded back, every value is the one saved.
     void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options) override;
     // Replaces the effect's state and objects by the stored ones (missing keys read as 0), keeping
     // the stored order of the objects; the Layer keys last.
