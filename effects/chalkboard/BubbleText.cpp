@@ -3,6 +3,7 @@
 #include "imaging/kernels/KernelMath.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -50,6 +51,8 @@ float bubble::fitSingleLineHeight (const juce::Font& font, const juce::String& t
 juce::Image bubble::renderText (const juce::String& text, const juce::Font& font, int alignmentMode,
                                 bool singleLine, int height)
 {
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> oneAtATime (drawing);
     juce::Image picture (juce::Image::ARGB, pictureWidth, height, true);
     juce::Graphics g (picture);
     g.setColour (juce::Colours::white);

@@ -184,12 +184,14 @@ public:
     // is made by the placed-object pass that draws the object, and is not counted here.)
     int getMaskBuilds() const { return maskBuilds; }
     int getMaskBuildsOnMessageThread() const { return maskBuildsOnMessageThread; }
+    // How many times a placed-object pass made masks that were let go, or whose build was put off.
+    int getMaskRemakes() const { return maskRemakes; }
     // The placed-object stage over the context's area of canvas.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
-    // The board stage's mask builds: every object whose maskDirty is set gets new masks for the
-    // render scale (renderMask) while the budget of the objects' images has room for them, and
-    // has its build put off until a render draws it (putOffMaskBuild) when it has none. Under the
-    // render lock.
+    // The board stage's mask builds: every object whose maskDirty is set and whose masks are not
+    // those a build would make now (holdsMasksFor) gets new masks for the render scale
+    // (renderMask) while the budget of the objects' images has room for them, and has its build
+    // put off until a render draws it (putOffMaskBuild) when it has none. Under the render lock.
     void buildDirtyMasks (float renderScale);
     // Carry the placed objects between the working and the full-resolution frame.
     virtual void remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
@@ -309,11 +311,13 @@ private:
     int itemRenderThreads = 0;
     size_t objectImageBudget = kObjectImageBudgetBytes;
     uint64_t itemPasses = 0; // placed-object passes run
+    // Builds the objects' masks for the render scale, several at once when there are many.
+    void buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale);
     // Draws views over the context's area of canvas, split across threads.
     void drawViews (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& views,
                     const LayerRenderContext& context);
     bool worksForHost = false;
-    std::atomic<int> maskBuilds{0}, maskBuildsOnMessageThread{0};
+    std::atomic<int> maskBuilds{0}, maskBuildsOnMessageThread{0}, maskRemakes{0};
     std::unique_ptr<LibraryBoxCloser> libraryBoxCloser;
     std::unique_ptr<SxComponent> libraryContainer; // the call-out's content
 };

@@ -10,11 +10,14 @@
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/MaskOps.h"
+#include "imaging/kernels/ParallelFor.h"
 #include "platform/FreedMemory.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace
 {
@@ -276,7 +279,10 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
 
 void ChalkboardEffect::buildDirtyMasks (float renderScale)
 {
+    // Which objects get their masks now is settled first, in list order, with the budget counting
+    // each build's masks and picture as it goes; the builds themselves come after.
     ObjectImageBudget budget (placedItems, objectImageBudget);
+    std::vector<SxChalkboardFunItem*> builds;
     for (auto* item : placedItems)
     {
         item->update();
@@ -285,23 +291,58 @@ void ChalkboardEffect::buildDirtyMasks (float renderScale)
             continue;
         // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
         chalkItem->maskDirty = false;
+        // Masks made from what a build would read now are kept.
+        if (chalkItem->holdsMasksFor (renderScale))
+            continue;
         const size_t before = chalkItem->workingImageBytes();
         chalkItem->dropMasks();
         budget.recount (*chalkItem, before);
         // Masks the budget has no room for are made when a render draws the object.
-        if (!budget.makeRoom (chalkItem->maskBytesFor (renderScale) + picturePixelsToMake (*chalkItem),
-                              chalkItem))
+        const size_t bytes = chalkItem->maskBytesFor (renderScale) + picturePixelsToMake (*chalkItem);
+        if (!budget.makeRoom (bytes, chalkItem))
         {
             chalkItem->putOffMaskBuild (renderScale);
             continue;
         }
-        const size_t without = chalkItem->workingImageBytes();
-        chalkItem->renderMask (renderScale);
-        ++maskBuilds;
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            ++maskBuildsOnMessageThread;
-        budget.recount (*chalkItem, without);
+        budget.add (bytes);
+        builds.push_back (chalkItem);
     }
+    buildMasksOf (builds, renderScale);
+}
+
+void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale)
+{
+    // Builds made for a pass on the message thread hold the window up, on whichever threads.
+    const bool forMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    auto build = [this, renderScale, forMessageThread] (SxChalkboardFunItem& item)
+    {
+        item.renderMask (renderScale);
+        ++maskBuilds;
+        if (forMessageThread)
+            ++maskBuildsOnMessageThread;
+    };
+    // The objects are independent: with enough of them to keep every core busy (a board opened,
+    // undone wholesale or rendered at full resolution) several are built at once, each on one
+    // thread; a few are built one after another, each build's kernels split across the cores.
+    const int threads = sx::parallelThreadCount();
+    if (threads < 2 || objects.size() < static_cast<size_t> (threads) || !chalk::decodesInParallel())
+    {
+        for (auto* item : objects)
+            build (*item);
+        return;
+    }
+    // A picture that several of them share is made once, before they read it side by side.
+    std::unordered_set<const SxImageRgbaBytes*> pictures;
+    for (auto* item : objects)
+        if (item->picture && !pictures.insert (item->picture.get()).second)
+            item->pictureWithPixels();
+    std::atomic<size_t> next{0};
+    sx::parallelFor (0, threads, 1,
+                     [&] (int, int)
+                     {
+                         for (size_t i = next++; i < objects.size(); i = next++)
+                             build (*objects[i]);
+                     });
 }
 
 void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context)
@@ -336,7 +377,10 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         // Masks let go are made again (getChalkMask), counted for the budget.
         const size_t before = chalkItem->workingImageBytes();
         if (chalkItem->masksLetGo)
+        {
             chalkItem->masksMadeInPass = pass;
+            ++maskRemakes;
+        }
         chalkItem->drawnInPass = pass;
         ChalkItemView view;
         view.placement = chalkItem;

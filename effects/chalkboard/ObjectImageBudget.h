@@ -35,6 +35,8 @@ public:
 
     // Counts an object's images again after they changed; before: its workingImageBytes then.
     void recount (const SxChalkboardFunItem& item, size_t before);
+    // Counts bytes of images about to be made.
+    void add (size_t bytes) { heldBytes += bytes; }
 
     // Whether bytes more fit within the limit once pictures are let go (all but keep's; those of
     // objects whose masks are built first).

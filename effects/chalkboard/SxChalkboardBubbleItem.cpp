@@ -158,6 +158,18 @@ SxImageRgbaBytes* SxChalkboardBubbleItem::makeTextPicture() const
                                                      currentSelectedEditorStyle != 0, pictureHeight));
 }
 
+std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardBubbleItem::maskInputs (float renderScale) const
+{
+    MaskInputs inputs;
+    inputs.className = getClassName();
+    inputs.text = textEditorString;
+    inputs.width = chalkMaskSide (scale.x, renderScale);
+    inputs.height = chalkMaskSide (scale.y, renderScale);
+    inputs.settings = {static_cast<float> (currentFont), static_cast<float> (alignmentMode),
+                       static_cast<float> (currentSelectedEditorStyle)};
+    return inputs;
+}
+
 void SxChalkboardBubbleItem::buildMasks (float scale, SxPoint size)
 {
     picture.reset (makeTextPicture());

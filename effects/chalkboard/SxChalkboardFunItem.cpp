@@ -292,8 +292,70 @@ int chalkMaskSide (float size, float renderScale)
 void SxChalkboardFunItem::renderMask (float renderScale)
 {
     masksLetGo = false;
+    auto inputs = maskInputs (renderScale);
     buildMasks (renderScale, scale);
-    maskBuild = MaskBuild{renderScale, scale, chalkMask.get(), edgeMask.get()};
+    maskBuild =
+        MaskBuild{renderScale, scale, chalkMask.get(), edgeMask.get(), false, false, std::move (inputs)};
+}
+
+std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardFunItem::maskInputs (float renderScale) const
+{
+    MaskInputs inputs;
+    inputs.className = getClassName();
+    if (picture)
+    {
+        if (picture->identifier.isEmpty())
+            return std::nullopt;
+        inputs.picture = picture->identifier;
+    }
+    inputs.width = chalkMaskSide (scale.x, renderScale);
+    inputs.height = chalkMaskSide (scale.y, renderScale);
+    return inputs;
+}
+
+namespace
+{
+// Whether the object's masks are (or, let go, will be made again as) those its build recorded made.
+bool holdsBuiltMasks (const SxChalkboardFunItem& item)
+{
+    const auto& build = item.maskBuild;
+    if (!build || !build->inputs || build->mirroredH || build->mirroredV)
+        return false;
+    return item.masksLetGo || (item.chalkMask != nullptr && item.chalkMask.get() == build->chalk &&
+                               item.edgeMask.get() == build->edge);
+}
+} // namespace
+
+bool SxChalkboardFunItem::holdsMasksFor (float renderScale) const
+{
+    if (!holdsBuiltMasks (*this))
+        return false;
+    const auto now = maskInputs (renderScale);
+    return now.has_value() && *now == *maskBuild->inputs;
+}
+
+std::optional<SxChalkboardFunItem::BuiltMasks> SxChalkboardFunItem::giveUpMasks()
+{
+    if (!holdsBuiltMasks (*this))
+        return std::nullopt;
+    BuiltMasks given{std::move (chalkMask), std::move (edgeMask), *maskBuild, masksLetGo};
+    dropMasks();
+    return given;
+}
+
+bool SxChalkboardFunItem::takeOverMasks (BuiltMasks& masks)
+{
+    if (!masks.build.inputs)
+        return false;
+    const auto mine = maskInputs (masks.build.renderScale);
+    if (!mine.has_value() || !(*mine == *masks.build.inputs))
+        return false;
+    chalkMask = std::move (masks.chalk);
+    edgeMask = std::move (masks.edge);
+    maskBuild = std::move (masks.build);
+    masksLetGo = masks.letGo;
+    masks.build.inputs.reset();
+    return true;
 }
 
 void SxChalkboardFunItem::buildMasks (float renderScale, SxPoint size)
@@ -340,7 +402,7 @@ void SxChalkboardFunItem::putOffMaskBuild (float renderScale)
 {
     chalkMask.reset();
     edgeMask.reset();
-    maskBuild = MaskBuild{renderScale, scale};
+    maskBuild = MaskBuild{renderScale, scale, nullptr, nullptr, false, false, maskInputs (renderScale)};
     masksLetGo = true;
 }
 

@@ -7,7 +7,9 @@
 //
 // Masks are rebuilt by renderMask under the stack's render lock (the board stage on the render
 // thread, or the message thread through lockAgainstRendering); the placed-object pass reads them
-// under the same lock.
+// under the same lock. The board stage may build several objects' masks at once on the kernels'
+// worker threads: a build reads and writes its own object only (a picture shared by several is
+// made before they read it).
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "model/LayerUiInterfaces.h"
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class ChalkboardEffect;
 class SxBrush;
@@ -74,9 +77,24 @@ public:
     // that is an SxRemakeablePicture. The effect keeps them, for all its objects together, within
     // a budget (ObjectImageBudget.h): it lets them go and they are made again when needed.
     //
-    // How the masks held now were built: for which render scale and which size of the object, the
-    // masks it made (masks put in their place otherwise are no build's, and are never let go) and
-    // the flips made since, which mirrored them. Empty before the first build.
+    // What a mask build reads besides constants: the class, the picture (by its identifier, which
+    // no other image has, with its pixels as they are now), the masks' sides where the class's
+    // build makes them from the render scale and the object's size, and the class's own settings
+    // that it reads (a bubble's text among them). Builds from equal inputs make the same masks.
+    struct MaskInputs
+    {
+        juce::String className, picture, text;
+        int width = 0, height = 0;
+        std::vector<float> settings;
+        bool operator== (const MaskInputs&) const = default;
+    };
+    // The inputs of a build for the render scale now; none when the object's picture cannot be
+    // told from another (it has no identifier).
+    virtual std::optional<MaskInputs> maskInputs (float renderScale) const;
+
+    // How the masks held now were built: for which render scale and which size of the object, from
+    // which inputs, the masks it made (masks put in their place otherwise are no build's, and are
+    // never let go) and the flips made since, which mirrored them. Empty before the first build.
     struct MaskBuild
     {
         float renderScale = 1.0f;
@@ -84,8 +102,27 @@ public:
         const SxImageAlphaByte* chalk = nullptr;
         const SxImageAlphaByte* edge = nullptr;
         bool mirroredH = false, mirroredV = false;
+        std::optional<MaskInputs> inputs;
     };
     std::optional<MaskBuild> maskBuild;
+    // Whether the masks held (or let go, to be made again) are those a build for the render scale
+    // would make now: built from the inputs the object has now, and not mirrored since. A change
+    // that marks the masks dirty without changing what they are made from keeps them.
+    bool holdsMasksFor (float renderScale) const;
+    // An object's masks apart from it, with the record of their build.
+    struct BuiltMasks
+    {
+        SxImageRef<SxImageAlphaByte> chalk, edge;
+        MaskBuild build;
+        bool letGo = false;
+    };
+    // Gives the masks up with their build (the object holds none and no build afterwards), for an
+    // object that replaces this one; none when they are no build's as recorded.
+    std::optional<BuiltMasks> giveUpMasks();
+    // Takes over masks given up by the object this one replaces when its own build for their render
+    // scale would read the same inputs; whether it took them (they are left empty). The object
+    // stays marked dirty: the next render keeps them (holdsMasksFor) or builds its own.
+    bool takeOverMasks (BuiltMasks& masks);
     // The masks were let go, or their build put off: the next use makes them (remakeMasks).
     bool masksLetGo = false;
     // Lets the masks go when they are a build's; returns the bytes freed.

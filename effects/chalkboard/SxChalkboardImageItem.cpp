@@ -74,6 +74,18 @@ size_t SxChalkboardImageItem::maskBytesFor (float) const
     return picture ? 2 * picture->pixelCount() : 0;
 }
 
+std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardImageItem::maskInputs (float) const
+{
+    auto inputs = SxChalkboardFunItem::maskInputs (1.0f);
+    if (inputs.has_value())
+    {
+        inputs->width = inputs->height = 0;
+        inputs->settings = {outlineDetail, outlineAccuracy, shadeStrength, static_cast<float> (edgeStyle),
+                            static_cast<float> (shadingStyle)};
+    }
+    return inputs;
+}
+
 void SxChalkboardImageItem::buildMasks (float scale, SxPoint)
 {
     const SxImageRgbaBytes* source = pictureWithPixels();

@@ -23,6 +23,8 @@ public:
 
     // The masks have the picture's size, whatever the render scale.
     size_t maskBytesFor (float scale) const override;
+    // The picture and the five settings of the look (the masks take the picture's size).
+    std::optional<MaskInputs> maskInputs (float renderScale) const override;
     // The chalk object's randomize, then detail, accuracy and shade in [0.25, 0.6), edge style
     // 0..2 and Reverse shading one time in three.
     void randomize() override;
