@@ -157,7 +157,9 @@ public:
     }
     void renderEffect (LayerRenderContext& context) override { renderBoard (context); }
     // Renders the board when needed, puts the clean board back over the context's area and draws
-    // the placed objects there; returns the render cache.
+    // the placed objects there (over the whole cache when the board was painted anew); returns the
+    // render cache. A pass that finishes a render (LayerRenderContext::refresh) draws nothing when
+    // the layer is not dirty: the cache holds what the last passes drew.
     SxImageRgbaBytes* applyEffect (LayerRenderContext& context) override;
 
     // FunStuffDelegate

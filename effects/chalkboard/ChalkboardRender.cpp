@@ -28,18 +28,28 @@ constexpr int itemThreadTimeoutMs = 1200000;
 
 SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
 {
-    if (claimRender (context))
+    const bool renders = claimRender (context);
+    if (renders)
         renderEffect (context);
     SxImageRgbaBytes* cache = getRenderCache();
     if (cache == nullptr)
         return nullptr;
+    // The cache holds the board and the objects as the passes since the board was painted drew
+    // them: a pass that finishes a render has nothing to draw again. (What changed in the objects
+    // since without marking the layer dirty is drawn by the area renders that follow the change.)
+    if (!renders && context.refresh)
+        return cache;
 
-    SxBounds area = context.area;
+    // A board painted anew covers the whole cache: the objects are drawn over all of it.
+    LayerRenderContext drawn = context;
+    if (renders)
+        drawn.area = imageBounds (*cache);
+    SxBounds area = drawn.area;
     clipRectToBounds (area, imageBounds (*cache));
     if (boardImage && boardImage->width == cache->width && boardImage->height == cache->height)
         cache->copyRect (*boardImage, area, area.left, area.top);
     loadSmudge();
-    renderItems (*cache, context);
+    renderItems (*cache, drawn);
     decodedTextures.clear();
     return cache;
 }
