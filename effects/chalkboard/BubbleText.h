@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class SxImageAlphaByte;
+
 namespace bubble
 {
 inline constexpr int pictureWidth = 2500;
@@ -32,4 +34,8 @@ float fitSingleLineHeight (const juce::Font& font, const juce::String& text, int
 // glyphs on first use, unguarded), so bubbles built side by side wait for each other here only.
 juce::Image renderText (const juce::String& text, const juce::Font& font, int alignmentMode, bool singleLine,
                         int pictureHeight);
+// The grey of that picture (greyOfFrameworkImage), a new plane the caller owns; the picture itself
+// is drawn into one kept for each height.
+SxImageAlphaByte* renderTextGrey (const juce::String& text, const juce::Font& font, int alignmentMode,
+                                  bool singleLine, int pictureHeight);
 } // namespace bubble

@@ -16,6 +16,7 @@
 #include "ui/SxColorPicker.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -254,7 +255,17 @@ protected:
     // the board, from the picture: the chalk object's rule (the image object and the text bubble
     // have their own).
     virtual void buildMasks (float renderScale, SxPoint size);
+    // The chalk object's rule for masks of width x height whose picture drawPicture draws into the
+    // chalk mask's area (chalkMaskPictureArea): the chalk mask at 0.65 of it and the edge mask
+    // found in that.
+    void buildMasksFrom (int width, int height,
+                         const std::function<void (SxImageAlphaByte&, const SxBounds&)>& drawPicture,
+                         float renderScale);
 };
+
+// The part of a chalk object's chalk mask of width x height that its picture is drawn into: 5
+// pixels in from the left and top, 11 from the right and bottom (inclusive edges).
+SxBounds chalkMaskPictureArea (int width, int height);
 
 // The side of a chalk object's mask for a side of size image pixels at the render scale:
 // trunc (size x 3 / scale + 10), at least 11 and at most 8192.
@@ -266,6 +277,14 @@ int chalkMaskSide (float size, float renderScale);
 // Rectangles have inclusive edges; the destination rectangle is clamped to the destination.
 void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
                      const SxBounds& sourceRect, const SxBounds& destRect);
+// Whether buildChalkMask enlarges for those rectangles: their whole sizes differ and the destination
+// is wider than the source.
+bool chalkMaskEnlarges (const SxBounds& sourceRect, const SxBounds& destRect);
+// buildChalkMask of a colour source given by its grey (each value the truncated mean
+// (R + G + B) / 3 of its pixel): the same bytes, for rectangles it does not enlarge for (for those
+// it draws nothing).
+void buildChalkMaskFromGrey (SxImageAlphaByte& destination, const SxImageAlphaByte& sourceGrey,
+                             const SxBounds& sourceRect, const SxBounds& destRect);
 
 // Grows a to include b (left and top the smaller, right and bottom the larger); the empty value
 // becomes a copy of b.
