@@ -1,19 +1,21 @@
-// Opening a project of a board with 10, 100 and 500 placed objects of each kind (clip art, text
-// bubbles, photo objects: bench/BoardProjects.h), through the road a project takes: the file read
-// and checked, the working image and the stack made for its photo (the effect given the photo, as
-// a new photo gives it), the board's settings read into the effect, the undo snapshot pushed, the
-// first render on a thread of its own, and the completion pass on this thread, which stands for the
-// message thread. Every run opens the file anew.
+// Opening a project of a board with 10 and 500 placed objects of each kind, made through the
+// program's own roads (bench/BoardProjects.h: library clip art, images from a file, text bubbles
+// and copies of the photo object, each painted and erased a little), through the road a project
+// takes: the file read and checked, the working image and the stack made for its photo (the effect
+// given the photo, as a new photo gives it), the board's settings read into the effect, the undo
+// snapshot pushed, the first render on a thread of its own, and the completion pass on this thread,
+// which stands for the message thread. Every run opens the file anew.
 //
-// Counters, per object of the board: ms_per_obj the whole road (the benchmark's time, per object),
-// main_ms_per_obj this thread's processor time (what the message thread spends), read, load, undo,
-// render and finish the wall time of each step, and peak_MB_per_obj the process's peak resident
-// memory during the road above what it held before. masks_on_main counts the objects' masks built
-// on this thread (0 when the render thread builds them all). The cost per object should not grow
-// with the number of objects: compare the 500-object rows with the 10-object rows (the 10-object
-// rows also carry the photo's fixed cost). Needs the application's resource pack; the projects are
-// written once per run into a temporary folder. SX_BOARD_OPEN_REPEATS sets the runs of each case
-// (default 3; read the "min" rows: the machine may be busy).
+// Counters, per object of the board: ms_per_obj the whole road until the first render is complete
+// (the benchmark's time, per object), main_ms_per_obj this thread's processor time (what the
+// message thread spends), read, load, undo, render and finish the wall time of each step, and
+// peak_MB_per_obj the process's peak resident memory during the road above what it held before.
+// masks_on_main counts the objects' masks built on this thread (0 when the render thread builds
+// them all). The cost per object should not grow with the number of objects: compare the
+// 500-object rows with the 10-object rows (the 10-object rows also carry the photo's fixed cost).
+// Needs the application's resource pack; the projects are written once per run into a temporary
+// folder. SX_BOARD_OPEN_REPEATS sets the runs of each case (default 3; read the "min" rows: the
+// machine may be busy).
 #include "BoardProjects.h"
 #include "DataRoots.h"
 #include "ProcessMemory.h"
@@ -22,6 +24,7 @@
 #include "frame/StaticImageLayer.h"
 #include "frame/SxUndo.h"
 #include "frame/UndoSnapshots.h"
+#include "model/SubLayerStorage.h"
 #include "model/LayerManager.h"
 #include "model/PictureFit.h"
 #include "platform/FreedMemory.h"
@@ -42,13 +45,14 @@ struct Workspace
 {
     DataRoots roots;
 
-    // The project of count objects of kind, written on first use.
-    juce::File project (sxbench::BoardObjects kind, int count)
+    // The project of the named board (bench/BoardProjects.h), written on first use.
+    juce::File project (const juce::String& name)
     {
-        const auto file = roots.root.getFile().getChildFile (juce::String (sxbench::boardObjectsName (kind)) +
-                                                             "-" + juce::String (count) + ".jhp");
+        const auto file = roots.root.getFile().getChildFile (name + ".jhp");
         juce::String error;
-        if (!file.existsAsFile() && !sxbench::writeBoardProject (file, kind, count, error))
+        const auto recipe = sxbench::namedBoard (name);
+        if (!file.existsAsFile() &&
+            (!recipe.has_value() || !sxbench::writeBoardProject (file, *recipe, error)))
             return {};
         return file;
     }
@@ -138,11 +142,11 @@ int repeats()
     return given != nullptr ? std::max (1, std::atoi (given)) : 3;
 }
 
-void openBoard (benchmark::State& state, sxbench::BoardObjects kind)
+void openBoard (benchmark::State& state, const char* kind)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     const int objects = static_cast<int> (state.range (0));
-    const juce::File file = workspace().project (kind, objects);
+    const juce::File file = workspace().project (juce::String (kind) + "-" + juce::String (objects));
     if (file == juce::File())
     {
         state.SkipWithError ("the project could not be written");
@@ -180,7 +184,6 @@ void boardSizes (benchmark::internal::Benchmark* b)
 {
     b->ArgName ("objects")
         ->Arg (10)
-        ->Arg (100)
         ->Arg (500)
         ->Iterations (1)
         ->Repetitions (repeats())
@@ -191,20 +194,25 @@ void boardSizes (benchmark::internal::Benchmark* b)
         ->ReportAggregatesOnly (true);
 }
 
-void BM_OpenBoardOfClipArt (benchmark::State& state)
+void BM_OpenBoardOfLibraryClipArt (benchmark::State& state)
 {
-    openBoard (state, sxbench::BoardObjects::clipArt);
+    openBoard (state, "clip-art");
+}
+void BM_OpenBoardOfImages (benchmark::State& state)
+{
+    openBoard (state, "image");
 }
 void BM_OpenBoardOfBubbles (benchmark::State& state)
 {
-    openBoard (state, sxbench::BoardObjects::bubble);
+    openBoard (state, "bubble");
 }
 void BM_OpenBoardOfPhotoObjects (benchmark::State& state)
 {
-    openBoard (state, sxbench::BoardObjects::photo);
+    openBoard (state, "photo");
 }
 } // namespace
 
-BENCHMARK (BM_OpenBoardOfClipArt)->Apply (boardSizes);
+BENCHMARK (BM_OpenBoardOfLibraryClipArt)->Apply (boardSizes);
+BENCHMARK (BM_OpenBoardOfImages)->Apply (boardSizes);
 BENCHMARK (BM_OpenBoardOfBubbles)->Apply (boardSizes);
 BENCHMARK (BM_OpenBoardOfPhotoObjects)->Apply (boardSizes);

@@ -1,10 +1,16 @@
 #!/usr/bin/python3
-"""Measures the real program opening boards with many placed objects, as a person opens a project.
+"""Measures the real program with boards of many placed objects: opening them as a person opens a
+project, editing them by real input, and what it holds once they are replaced.
 
-For each case a project is made by the generator (sx_make_board_projects, beside the benchmarks),
-then the release program is started in an Xvfb of its own with the project on its command line,
-as the desktop starts it, with settings and data folders that one launch without a file has filled
-first. Reported per case, the best of --repeats launches by main-thread time:
+Each case is a project the generator writes (sx_make_board_projects, beside the benchmarks: boards
+made through the program's own roads, or written by hand where the program cannot make them; its
+usage names them). The release program is started in an Xvfb of its own (1600 x 1000) with the
+project on its command line, as the desktop starts it, with settings and data folders that one
+launch without a file has filled first (its start-up tips seen). --cpus runs the program on those
+processors only (taskset: "0,1" stands for a machine of two cores, as CI has).
+
+Opening (the default; --cases). Reported per case, the best of --repeats launches by main-thread
+time:
   main_s     the main thread's processor time (utime + stime of /proc/<pid>/task/<pid>/stat) from
              the start until the first render has completed (or the project was refused) and the
              main thread is idle;
@@ -17,11 +23,31 @@ first. Reported per case, the best of --repeats launches by main-thread time:
   after_s    the part of it from the moment the project's opening began;
   peak_MB    the process's peak resident memory (VmHWM);
   result     "rendered", "refused" (an alert refused the project, as "Too Many Objects" does a board
-             of more objects than a board holds), or why the launch was stopped: a launch is ended when it
-             passes --memory-limit-mb (default 3000) or --time-limit seconds (default 60).
-Cases: bubbles-151, clip-art-500, photo-500 and clip-art-20000 (a project listing 20,000 objects,
-which is refused),
-or those named with --cases. Run from the checkout: /usr/bin/python3 bench/measure_board_open.py
+             of more objects than a board holds, or told of damage), or why the launch was stopped:
+             a launch is ended when it passes --memory-limit-mb (default 3000) or --time-limit
+             seconds (default 60), or "ended" when the program ended by itself (a crash).
+Default cases: the boards of library stars (1, 50, 150, 499), the hand-written ones (a stored paint
+layer or erase mask of 16384 x 16384, four such paint layers, 100 stars at a stored scale of 20000,
+500 photo objects stored without their pictures), 500 photo objects made by copying the photo
+object, and the boards made by hand of 2 (one bubble), 100, 420 and 500 objects.
+
+Editing (--edit CASE...; by-hand-100 by-hand-420 by-hand-500 when none is named): the board of
+N - 1 objects of the case is opened, then by real input (xdotool) a text bubble is added with the
+bubble button (N objects), the Chalkboard Color slider is clicked to another place, and Ctrl+Z
+undoes that. For each change: render_s, the seconds from the input until the render's "Render
+Complete" was logged; logged_s, the figure that line gives; and probe, what a click on the Edit menu
+0.25 s into the render did: "menu 0.04 s" when the menu opened while the render ran (seconds after
+the click), "late 2.31 s" when it opened only after the render, "none" when it did not open, "-"
+when the render was over before the probe. peak_MB is the program's peak resident memory over the
+whole session.
+
+Replacing (--replace BIG SMALL, for instance by-hand-500 by-hand-3): the resident memory
+(VmRSS) of a fresh launch with SMALL once it is drawn and idle, and of a launch with BIG once drawn,
+then after SMALL was handed over to it by a second launch (as the desktop opens a project in the
+running program) and drawn, sampled over --settle seconds (default 5; the last figure is given).
+excess_MB is what the replaced program holds beyond the fresh one.
+
+Run from the checkout: /usr/bin/python3 bench/measure_board_open.py [--cpus 0,1] [--edit ...]
 """
 import argparse
 import os
@@ -34,18 +60,21 @@ import tempfile
 import threading
 import time
 
-CASES = {
-    "bubbles-151": ("bubble", 151),
-    "clip-art-500": ("clip-art", 500),
-    "photo-500": ("photo", 500),
-    "clip-art-20000": ("clip-art", 20000),
-}
+DEFAULT_CASES = ["stars-1", "stars-50", "stars-150", "stars-499", "paint-layer-16384", "erase-mask-16384",
+                 "paint-layers-16384-x4", "stars-100-scale-20000", "photo-500-unstored", "photo-500",
+                 "by-hand-2", "by-hand-100", "by-hand-420", "by-hand-500"]
+DEFAULT_EDIT_CASES = ["by-hand-100", "by-hand-420", "by-hand-500"]
 # The alerts (as logged) that end a launch without a render: the project was refused, or it opened
 # with something left out and the alert waits for the person.
 REFUSALS = ("Open Project", "Damaged Project", "Too Many Objects")
 TICKS = os.sysconf("SC_CLK_TCK")
 IDLE_WINDOW_S = 0.5      # the main thread counts as idle once it took less than
 IDLE_CPU_S = 0.02        # this much processor time over that long
+# Places in the main window (1024 x 660, as the program opens it), from its top left corner.
+BUBBLE_BUTTON = (418, 72)
+EDIT_MENU = (74, 11)
+CHALK_SLIDER = ((830, 214), (900, 214))  # the Chalkboard Color slider, two places on its track
+PROBE_AFTER_S = 0.25
 
 
 def main_thread_cpu(pid):
@@ -87,6 +116,15 @@ class Display:
         os.close(read_end)
         self.name = ":" + number.decode().strip()
 
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=self.name),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+
+    def menu_open(self):
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=dict(os.environ, DISPLAY=self.name),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+        return '"menu"' in tree
+
     def close(self):
         self.process.terminate()
         self.process.wait()
@@ -95,12 +133,13 @@ class Display:
 class Launch:
     """The program started on args with home as its home, its standard error collected."""
 
-    def __init__(self, program, home, display, args):
-        env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + "/config",
-                   XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=home,
-                   SX_LAUNCH_TRACE="1")
+    def __init__(self, program, home, display, args, cpus=None):
+        self.env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + "/config",
+                        XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=home,
+                        SX_LAUNCH_TRACE="1")
+        self.prefix = ["taskset", "-c", cpus] if cpus else []
         self.started = time.monotonic()
-        self.process = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen(self.prefix + [program] + args, env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
         self.lines = []
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -110,12 +149,20 @@ class Launch:
         for raw in self.process.stderr:
             self.lines.append((time.monotonic(), raw.decode(errors="replace").rstrip("\n")))
 
-    def seen(self, text):
-        """When a line holding text was written (seconds after the start), or None."""
-        for when, line in list(self.lines):
-            if text in line:
-                return when - self.started
-        return None
+    def seen(self, text, after=0):
+        """When the first line holding text after the first `after` such lines was written (seconds
+        after the start), or None."""
+        found = [when for when, line in list(self.lines) if text in line]
+        return found[after] - self.started if len(found) > after else None
+
+    def count(self, text):
+        return sum(1 for _, line in list(self.lines) if text in line)
+
+    def logged_seconds(self, index):
+        """The seconds the index-th "Total: <s> Render Complete" line gives."""
+        totals = [line for _, line in list(self.lines) if "Render Complete" in line]
+        found = re.search(r"Total: ([\d.]+)", totals[index]) if len(totals) > index else None
+        return float(found.group(1)) if found else None
 
     def mark_cpu(self, mark):
         """The thread processor milliseconds a launch-trace mark gives, in seconds, or None."""
@@ -125,6 +172,17 @@ class Launch:
             if found and found.group(3) == mark:
                 return float(found.group(2)) / 1000.0
         return None
+
+    def window(self, display):
+        """The top left corner of the program's largest visible window."""
+        best = None
+        for wid in display.xdotool("search", "--onlyvisible", "--pid", self.process.pid).split():
+            geometry = display.xdotool("getwindowgeometry", "--shell", wid)
+            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+            area = int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))
+            if best is None or area > best[0]:
+                best = (area, int(values.get("X", 0)), int(values.get("Y", 0)))
+        return (best[1], best[2]) if best else (0, 0)
 
     def end(self):
         if self.process.poll() is None:
@@ -137,22 +195,23 @@ class Launch:
         self.reader.join(timeout=5)
 
 
-def wait_until_idle(launch, until_done, time_limit, memory_limit_kb):
+def wait_until_idle(launch, until_done, time_limit, memory_limit_kb, since=None):
     """Samples the main thread until until_done() holds and the thread is idle. Returns
     (main-thread seconds, peak kB, result)."""
     pid = launch.process.pid
     samples = []  # (time, cpu)
     peak = 0
+    began = since if since is not None else launch.started
     while True:
         now = time.monotonic()
         cpu = main_thread_cpu(pid)
-        if cpu is None:
+        if cpu is None or launch.process.poll() is not None:
             return (samples[-1][1] if samples else 0.0), peak, "ended"
         peak = max(peak, status_kb(pid, "VmHWM:"))
         samples.append((now, cpu))
         if peak > memory_limit_kb:
             return cpu, peak, f"stopped over {memory_limit_kb // 1024} MB"
-        if now - launch.started > time_limit:
+        if now - began > time_limit:
             return cpu, peak, f"stopped after {time_limit} s"
         if until_done():
             window = [c for t, c in samples if now - t <= IDLE_WINDOW_S]
@@ -162,21 +221,33 @@ def wait_until_idle(launch, until_done, time_limit, memory_limit_kb):
 
 
 def prepare_home(program, display):
-    """A home whose settings and data one launch without a file has filled."""
+    """A home whose settings and data one launch without a file has filled, its tips seen."""
     home = tempfile.mkdtemp(prefix="sx-board-open-home-")
-    launch = Launch(program, home, display, [])
+    launch = Launch(program, home, display.name, [])
     wait_until_idle(launch, lambda: launch.seen("initialise-complete message") is not None, 60, 4 << 20)
+    x, y = launch.window(display)
+    display.xdotool("mousemove", x + 512, y + 330, "click", "1")
+    wait_until_idle(launch, lambda: True, 10, 4 << 20)
     launch.end()
     return home
 
 
-def measure(program, home, display, project, time_limit, memory_limit_kb):
-    launch = Launch(program, home, display, [project])
-    refusal = lambda: next((t for t in (launch.seen(a) for a in REFUSALS) if t is not None), None)
-    done = lambda: launch.seen("Render Complete") is not None or refusal() is not None
-    main_s, peak, stopped = wait_until_idle(launch, done, time_limit, memory_limit_kb)
+def refusal_of(launch):
+    return next((t for t in (launch.seen(a) for a in REFUSALS) if t is not None), None)
+
+
+def open_board(args, home, display, project):
+    """A launch with the project, measured until it is drawn (or refused) and idle."""
+    launch = Launch(args.program, home, display.name, [project], args.cpus)
+    done = lambda: launch.seen("Render Complete") is not None or refusal_of(launch) is not None
+    main_s, peak, stopped = wait_until_idle(launch, done, args.time_limit, args.memory_limit_mb * 1024)
+    return launch, main_s, peak, stopped
+
+
+def measure(args, home, display, project):
+    launch, main_s, peak, stopped = open_board(args, home, display, project)
     rendered = launch.seen("Render Complete")
-    refused = refusal()
+    refused = refusal_of(launch)
     launch.end()
     opening = launch.mark_cpu("project: opening")
     marks = [launch.mark_cpu(m) for m in ("project: opening", "project: board read", "render complete message",
@@ -191,38 +262,165 @@ def measure(program, home, display, project, time_limit, memory_limit_kb):
             "result": result}
 
 
+def project_of(args, folder, name, display):
+    project = os.path.join(folder, name + ".jhp")
+    if not os.path.exists(project):
+        # On the measurement's display: the framework would otherwise open the default one.
+        subprocess.run([args.generator, name, project], check=True, env=dict(os.environ, DISPLAY=display.name))
+    return project
+
+
+def fmt(v):
+    return f"{v:8.2f}" if v is not None else f"{'-':>8s}"
+
+
+def run_openings(args, folder, home, display):
+    print(f"{'case':24s} {'file_MB':>8s} {'main_s':>8s} {'open_s':>8s} {'work_s':>8s} {'wall_s':>8s} "
+          f"{'after_s':>8s} {'peak_MB':>8s}  result")
+    for name in args.cases:
+        project = project_of(args, folder, name, display)
+        runs = [measure(args, home, display, project) for _ in range(args.repeats)]
+        best = min(runs, key=lambda r: r["main_s"])
+        print(f"{name:24s} {os.path.getsize(project) / 1e6:8.1f} {fmt(best['main_s'])} {fmt(best['open_s'])} "
+              f"{fmt(best['work_s'])} {fmt(best['wall_s'])} {fmt(best['after_s'])} {best['peak_MB']:8.0f}  "
+              f"{best['result']}", flush=True)
+
+
+def timed_change(args, launch, display, corner, inputs):
+    """Does the first of inputs (real input) that starts a render (the next when none has started a
+    second later), probes the Edit menu while the render runs, and waits until the render is
+    complete and the program idle. Returns (render_s, logged_s, probe)."""
+    renders = launch.count("Render Complete")
+    started = launch.count("render thread: start")
+    for act in inputs:
+        began = time.monotonic()
+        act()
+        while time.monotonic() < began + 1.0 and launch.count("render thread: start") == started:
+            time.sleep(0.01)
+        if launch.count("render thread: start") > started:
+            break
+    deadline = began + args.time_limit
+    while time.monotonic() < began + PROBE_AFTER_S and launch.count("Render Complete") == renders:
+        time.sleep(0.01)
+    probe = "-"
+    if launch.count("Render Complete") == renders:
+        clicked = time.monotonic()
+        display.xdotool("mousemove", corner[0] + EDIT_MENU[0], corner[1] + EDIT_MENU[1], "click", "1")
+        opened = None
+        while time.monotonic() < deadline and opened is None:
+            if display.menu_open():
+                opened = time.monotonic()
+            elif launch.count("Render Complete") > renders:
+                # Over: a click still queued is answered now, or not at all.
+                rendered_at = launch.seen("Render Complete", renders) + launch.started
+                if time.monotonic() > rendered_at + 2.0:
+                    break
+            time.sleep(0.01)
+        finished = launch.seen("Render Complete", renders)
+        if opened is None:
+            probe = "none"
+        elif finished is None or opened < finished + launch.started:
+            probe = f"menu {opened - clicked:.2f} s"
+        else:
+            probe = f"late {opened - clicked:.2f} s"
+    wait_until_idle(launch, lambda: launch.count("Render Complete") > renders, args.time_limit,
+                    args.memory_limit_mb * 1024, since=began)
+    if display.menu_open():
+        display.xdotool("key", "Escape")
+        wait_until_idle(launch, lambda: not display.menu_open(), 10, args.memory_limit_mb * 1024)
+    finished = launch.seen("Render Complete", renders)
+    render_s = finished + launch.started - began if finished is not None else None
+    return render_s, launch.logged_seconds(renders), probe
+
+
+def run_edits(args, folder, home, display):
+    print(f"{'case':16s} {'change':8s} {'render_s':>8s} {'logged_s':>8s}  {'probe':14s} {'peak_MB':>8s}")
+    for name in args.edit:
+        kind, count = name.rsplit("-", 1)
+        project = project_of(args, folder, f"{kind}-{int(count) - 1}", display)
+        launch, _, _, stopped = open_board(args, home, display, project)
+        if stopped:
+            print(f"{name:16s} opening {stopped}", flush=True)
+            launch.end()
+            continue
+        corner = launch.window(display)
+        act = lambda x, y: lambda: display.xdotool("mousemove", corner[0] + x, corner[1] + y, "click", "1")
+        changes = [("add", [act(*BUBBLE_BUTTON)]), ("slider", [act(*place) for place in CHALK_SLIDER]),
+                   ("undo", [lambda: display.xdotool("key", "ctrl+z")])]
+        for change, input_ in changes:
+            render_s, logged_s, probe = timed_change(args, launch, display, corner, input_)
+            peak = status_kb(launch.process.pid, "VmHWM:") / 1024.0
+            print(f"{name:16s} {change:8s} {fmt(render_s)} {fmt(logged_s)}  {probe:14s} {peak:8.0f}", flush=True)
+        launch.end()
+
+
+def resident_after(args, launch, settle):
+    """VmRSS in MB once the program has been idle, sampled for settle seconds (the last sample)."""
+    end = time.monotonic() + settle
+    rss = status_kb(launch.process.pid, "VmRSS:")
+    while time.monotonic() < end:
+        rss = status_kb(launch.process.pid, "VmRSS:")
+        time.sleep(0.2)
+    return rss / 1024.0
+
+
+def run_replace(args, folder, home, display):
+    big, small = args.replace
+    big_project, small_project = project_of(args, folder, big, display), project_of(args, folder, small, display)
+    launch, _, _, stopped = open_board(args, home, display, small_project)
+    fresh = resident_after(args, launch, args.settle)
+    launch.end()
+    launch, _, _, stopped = open_board(args, home, display, big_project)
+    if stopped:
+        print(f"{big}: {stopped}")
+        launch.end()
+        return
+    held = resident_after(args, launch, 0)
+    renders = launch.count("Render Complete")
+    subprocess.run(launch.prefix + [args.program, small_project], env=launch.env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+    wait_until_idle(launch, lambda: launch.count("Render Complete") > renders, args.time_limit,
+                    args.memory_limit_mb * 1024, since=time.monotonic())
+    after = resident_after(args, launch, args.settle)
+    peak = status_kb(launch.process.pid, "VmHWM:") / 1024.0
+    launch.end()
+    print(f"{'fresh':>8s} {'held':>8s} {'after':>8s} {'excess':>8s} {'peak':>8s}   (MB, VmRSS; {big} replaced by {small})")
+    print(f"{fresh:8.0f} {held:8.0f} {after:8.0f} {after - fresh:8.0f} {peak:8.0f}", flush=True)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     build = os.path.join(os.path.dirname(here), "build")
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", default=os.path.join(build, "app", "Slatecraft"))
     parser.add_argument("--generator", default=os.path.join(build, "bench", "sx_make_board_projects"))
-    parser.add_argument("--cases", nargs="*", default=list(CASES), choices=list(CASES))
+    parser.add_argument("--cases", nargs="*", default=None, help="boards to open (the generator's names)")
+    parser.add_argument("--edit", nargs="*", default=None, help="boards to edit (by-hand-N: N objects after the add)")
+    parser.add_argument("--replace", nargs=2, default=None, metavar=("BIG", "SMALL"))
+    parser.add_argument("--cpus", help="the processors the program runs on (taskset -c), e.g. 0,1")
     parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--settle", type=float, default=5.0)
     parser.add_argument("--time-limit", type=float, default=60.0)
     parser.add_argument("--memory-limit-mb", type=int, default=3000)
     parser.add_argument("--keep", help="folder to keep the generated projects in (reused when present)")
     args = parser.parse_args()
+    if args.edit == []:
+        args.edit = DEFAULT_EDIT_CASES
+    if args.cases is None and args.edit is None and args.replace is None:
+        args.cases = DEFAULT_CASES
 
     folder = args.keep or tempfile.mkdtemp(prefix="sx-board-open-")
     os.makedirs(folder, exist_ok=True)
     display = Display()
     home = None
     try:
-        home = prepare_home(args.program, display.name)
-        print(f"{'case':16s} {'file_MB':>8s} {'main_s':>8s} {'open_s':>8s} {'work_s':>8s} {'wall_s':>8s} "
-              f"{'peak_MB':>8s}  result")
-        for name in args.cases:
-            kind, count = CASES[name]
-            project = os.path.join(folder, name + ".jhp")
-            if not os.path.exists(project):
-                subprocess.run([args.generator, kind, str(count), project], check=True)
-            runs = [measure(args.program, home, display.name, project, args.time_limit,
-                            args.memory_limit_mb * 1024) for _ in range(args.repeats)]
-            best = min(runs, key=lambda r: r["main_s"])
-            fmt = lambda v: f"{v:8.2f}" if v is not None else f"{'-':>8s}"
-            print(f"{name:16s} {os.path.getsize(project) / 1e6:8.1f} {fmt(best['main_s'])} {fmt(best['open_s'])} "
-                  f"{fmt(best['work_s'])} {fmt(best['wall_s'])} {fmt(best['after_s'])} {best['peak_MB']:8.0f}  {best['result']}", flush=True)
+        home = prepare_home(args.program, display)
+        if args.cases:
+            run_openings(args, folder, home, display)
+        if args.edit:
+            run_edits(args, folder, home, display)
+        if args.replace is not None:
+            run_replace(args, folder, home, display)
     finally:
         display.close()
         if home:

@@ -753,6 +753,9 @@ protected:
     // the stack), renders asked for are only noted; the replacing road renders once it is whole.
     bool rendersHeld = false;
     bool heldRenderWanted = false;
+    // A document was replaced: once the new one's render is complete, what the old one held and
+    // the render did not take up again goes back to the system (startUndoForNewStack).
+    bool returnsFreedMemoryAfterRender = false;
     SxTool* currentTool = nullptr;
     SxTool* panTool = nullptr;
     std::vector<SxTool*> applicationTools;
@@ -833,6 +836,10 @@ protected:
     // The two shapes of setupLayersForNewImage's stack.
     void setupEffectStack (const SxImageRef<SxImageRgbaBytes>& working, bool reset);
     void setupLayeredStack (const SxImageRef<SxImageRgbaBytes>& working, bool reset);
+    // The undo ring begun anew for the new stack: the replaced document's steps go (the memory it
+    // held goes back to the system once the new document is drawn), and the new document's first
+    // step is stored.
+    void startUndoForNewStack();
     // Layered mode: the stored start-up look replaces the layers above the photo (false when the
     // product offers no default settings or none usable are stored).
     bool loadStartupSettings();

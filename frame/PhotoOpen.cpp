@@ -10,6 +10,7 @@
 #include "frame/PhotoOpening.h"
 #include "frame/PhotoPrefetch.h"
 #include "frame/StaticImageLayer.h"
+#include "imaging/KeptPixelBlocks.h"
 #include "imaging/ResamplingModes.h"
 #include "ui/PhotoChoosing.h"
 #include "ui/SxAlertComponent.h"
@@ -189,8 +190,7 @@ void GenericAppComponent::setupEffectStack (const ImageRef& working, bool reset)
     showImage (workingImage.get());
     if (document != nullptr)
         document->fitToWindow (false);
-    undoRing.reset();
-    pushUndoState();
+    startUndoForNewStack();
     sx::launchMark ("open: render requested");
     rerender();
 }
@@ -212,8 +212,7 @@ void GenericAppComponent::setupLayeredStack (const ImageRef& working, bool reset
         showImage (workingImage.get());
         if (document != nullptr)
             document->fitToWindow (false);
-        undoRing.reset();
-        pushUndoState();
+        startUndoForNewStack();
         rerender();
         return;
     }
@@ -254,7 +253,19 @@ void GenericAppComponent::setupLayeredStack (const ImageRef& working, bool reset
         if (layerPanel != nullptr)
             layerPanel->updateComponent();
     }
+    startUndoForNewStack();
+}
+
+void GenericAppComponent::startUndoForNewStack()
+{
     undoRing.reset();
+    // Nothing of the replaced document is left but the full-resolution canvases kept for its
+    // photo's next render, which go now. Its objects' images were many blocks below the
+    // allocator's mapping threshold (which it raises after large blocks are freed), which it keeps
+    // resident for later blocks unless asked to give them back: that is asked once the new
+    // document's first render has taken up what it needs of them (renderComplete).
+    sx::keepOnlyPixelBlocksOf (0);
+    returnsFreedMemoryAfterRender = true;
     pushUndoState();
 }
 

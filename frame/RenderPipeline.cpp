@@ -2,6 +2,7 @@
 // and the completion pass, area renders on the message thread, and the full-resolution render in
 // an activity window.
 #include "ui/SxActivityContainer.h"
+#include "platform/FreedMemory.h"
 #include "platform/LaunchTrace.h"
 #include "frame/FrameHelpers.h"
 #include "frame/GenericAppComponent.h"
@@ -223,6 +224,13 @@ void GenericAppComponent::renderComplete()
 {
     finishKeepingOriginal();
     logElapsed ("Render Complete");
+    if (returnsFreedMemoryAfterRender)
+    {
+        // On a thread of its own: a large document's pages take the system a good part of a
+        // second to take back.
+        returnsFreedMemoryAfterRender = false;
+        sx::returnFreedMemoryAside();
+    }
     if (isHost (kPhotosEditingHost) && !photosFollowUpStarted)
     {
         photosFollowUpStarted = true;

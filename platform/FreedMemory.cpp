@@ -2,10 +2,37 @@
 
 #include <malloc.h>
 
+#include <mutex>
+#include <thread>
+
 namespace sx
 {
 void returnFreedMemory()
 {
     ::malloc_trim (0);
+}
+
+namespace
+{
+// The thread of the last walk started aside, joined before the next and at exit.
+struct WalkAside
+{
+    std::mutex lock;
+    std::thread walk;
+    ~WalkAside()
+    {
+        if (walk.joinable())
+            walk.join();
+    }
+};
+} // namespace
+
+void returnFreedMemoryAside()
+{
+    static WalkAside aside;
+    const std::lock_guard<std::mutex> guard (aside.lock);
+    if (aside.walk.joinable())
+        aside.walk.join();
+    aside.walk = std::thread (returnFreedMemory);
 }
 } // namespace sx

@@ -1,20 +1,35 @@
-// Writes a project of a board with many placed objects of one kind (see bench/BoardProjects.h):
-//     sx_make_board_projects KIND COUNT FILE
-// KIND is clip-art, bubble or photo. The measurement of the program opening such boards
-// (bench/measure_board_open.py) makes its fixture projects with it.
-#include "BoardProjects.h"
+// Writes the project of a board made through the program's roads (bench/BoardProjects.h), or of a
+// board written by hand that the program cannot make (bench/HostileBoards.h):
+//     sx_make_board_projects NAME FILE [--enlarge FACTOR]
+// NAME is stars-N, by-hand-N, clip-art-N, image-N, bubble-N or photo-N, or one of the hand-written
+// boards (paint-layer-16384, erase-mask-16384, paint-layers-16384-x4, stars-100-scale-20000,
+// photo-500-unstored, bubbles-20000). --enlarge multiplies each added object's scale through the
+// placement road. The measurement of the program opening such boards (bench/measure_board_open.py)
+// makes its fixture projects with it.
 #include "DataRoots.h"
+#include "HostileBoards.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int main (int argc, char** argv)
 {
-    const auto kind = argc == 4 ? sxbench::boardObjectsNamed (argv[1]) : std::nullopt;
-    const int count = argc == 4 ? std::atoi (argv[2]) : -1;
-    if (!kind.has_value() || count < 0)
+    const juce::String name = argc >= 3 ? juce::String::fromUTF8 (argv[1]) : juce::String();
+    auto recipe = sxbench::namedBoard (name);
+    const bool hostile = sxbench::isHostileBoard (name);
+    float enlargement = 1.0f;
+    if (argc == 5 && juce::String (argv[3]) == "--enlarge")
+        enlargement = static_cast<float> (std::atof (argv[4]));
+    if ((!recipe.has_value() && !hostile) || (argc != 3 && argc != 5) || !(enlargement > 0.0f) ||
+        (hostile && enlargement != 1.0f))
     {
-        std::fprintf (stderr, "usage: %s clip-art|bubble|photo COUNT FILE\n", argv[0]);
+        std::fprintf (
+            stderr,
+            "usage: %s NAME FILE [--enlarge FACTOR]\n"
+            "NAME: stars-N, by-hand-N, clip-art-N, image-N, bubble-N, photo-N (N up to 500), or one of\n"
+            "paint-layer-16384, erase-mask-16384, paint-layers-16384-x4, stars-100-scale-20000,\n"
+            "photo-500-unstored, bubbles-20000 (written by hand)\n",
+            argv[0]);
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI framework;
@@ -22,9 +37,15 @@ int main (int argc, char** argv)
     bool written = false;
     {
         const DataRoots roots; // the effect may write into the program's folders
-        written = sxbench::writeBoardProject (
-            juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])), *kind,
-            count, error);
+        const auto file =
+            juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[2]));
+        if (hostile)
+            written = sxbench::writeHostileBoard (file, name, error);
+        else
+        {
+            recipe->enlargement = enlargement;
+            written = sxbench::writeBoardProject (file, *recipe, error);
+        }
     }
     if (!written)
     {

@@ -11,8 +11,28 @@
 #include "model/LayerManager.h"
 #include "support/PhotoFixtures.h"
 
+#include <fstream>
+#include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SX_TEST_ALLOCATOR_OF_A_SANITIZER 1
+#endif
+#endif
+
 namespace
 {
+// The process's resident memory, in megabytes.
+long residentMegabytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stol (line.substr (6)) / 1024;
+    return 0;
+}
+
 SxImageRgbaBytes* filled (int width, int height, SxPackedColor colour)
 {
     auto* picture = new SxImageRgbaBytes (width, height);
@@ -118,4 +138,41 @@ TEST_F (BoardOpening, EachObjectsMasksAreBuiltOnceByTheRenderThread)
     ASSERT_NE (main->getDocument()->getImage(), nullptr);
     EXPECT_EQ (main->getDocument()->getImage()->width, main->getWorkingImage()->width);
     EXPECT_EQ (main->getUserSettings()->getIntValue ("freshProjectUndoCount"), 1);
+}
+
+// A board of library-sized clip art, drawn, then replaced by a small project or by a photo: what its
+// pictures, masks and undo steps held goes back to the system, not only to the allocator's free
+// lists (which keep freed blocks resident for later ones).
+TEST_F (BoardOpening, WhatAReplacedBoardHeldGoesBackToTheSystem)
+{
+#if defined(SX_TEST_ALLOCATOR_OF_A_SANITIZER) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators keep freed memory by rules of their own";
+#endif
+    main = startApplication();
+    ASSERT_NE (main, nullptr);
+    const auto photo = folder.child ("photo.png");
+    sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (800, 600, 250, 160, 20)));
+    ASSERT_TRUE (openPhoto (*main, photo));
+    const auto project = folder.child ("small.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+    const long before = residentMegabytes();
+
+    const std::function<void()> replacements[] = {[&] { main->loadProject (project); },
+                                                  [&] { main->openImage (photo, false); }};
+    for (const auto& replace : replacements)
+    {
+        // 30 library objects: each picture as the library makes it (1504 x 1504, 9 MB).
+        for (int i = 0; i < 30; ++i)
+            board().addLibraryItem (filled (300, 300, sxPackColor (200, 5 * i, 90, 255)), "art");
+        ASSERT_TRUE (waitForRenderDone());
+        const long held = residentMegabytes();
+        ASSERT_GT (held - before, 250) << "the board holds its pictures";
+        replace();
+        ASSERT_TRUE (waitForRenderDone());
+        ASSERT_LE (board().getItems().size(), 1u);
+        // Given back once the new document is drawn, aside from the window's thread.
+        pumpUntil ([&] { return residentMegabytes() - before < 100; });
+        EXPECT_LT (residentMegabytes() - before, 100) << "the board held " << held - before << " MB";
+    }
 }
