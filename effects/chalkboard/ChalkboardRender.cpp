@@ -4,6 +4,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
 #include "imaging/KeptPixelBlocks.h"
+#include "imaging/SxRemakeablePicture.h"
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/ObjectImageBudget.h"
@@ -17,7 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace
 {
@@ -331,27 +332,40 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         if (forMessageThread)
             ++maskBuildsOnMessageThread;
     };
-    // The objects are independent: with enough of them to keep every core busy (a board opened,
-    // undone wholesale or rendered at full resolution) several are built at once, each on one
-    // thread; a few are built one after another, each build's kernels split across the cores.
+    // The objects are independent, but for a picture that several share and that a build makes or
+    // lets go (SxRemakeablePicture): those are built one after another, by one thread. With enough
+    // of them to keep every core busy (a board opened, undone wholesale or rendered at full
+    // resolution) several are built at once, each on one thread; a few are built one after
+    // another, each build's kernels split across the cores.
+    std::vector<std::vector<SxChalkboardFunItem*>> groups;
+    std::unordered_map<const SxImageRgbaBytes*, size_t> groupOfPicture;
+    for (auto* item : objects)
+    {
+        const auto* picture = dynamic_cast<const SxRemakeablePicture*> (item->picture.get());
+        if (picture == nullptr)
+        {
+            groups.push_back ({item});
+            continue;
+        }
+        const auto [kept, added] = groupOfPicture.emplace (picture, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[kept->second].push_back (item);
+    }
     const int threads = sx::parallelThreadCount();
-    if (threads < 2 || objects.size() < static_cast<size_t> (threads) || !chalk::decodesInParallel())
+    if (threads < 2 || groups.size() < static_cast<size_t> (threads) || !chalk::decodesInParallel())
     {
         for (auto* item : objects)
             build (*item);
         return;
     }
-    // A picture that several of them share is made once, before they read it side by side.
-    std::unordered_set<const SxImageRgbaBytes*> pictures;
-    for (auto* item : objects)
-        if (item->picture && !pictures.insert (item->picture.get()).second)
-            item->pictureWithPixels();
     std::atomic<size_t> next{0};
     sx::parallelFor (0, threads, 1,
                      [&] (int, int)
                      {
-                         for (size_t i = next++; i < objects.size(); i = next++)
-                             build (*objects[i]);
+                         for (size_t i = next++; i < groups.size(); i = next++)
+                             for (auto* item : groups[i])
+                                 build (*item);
                      });
 }
 

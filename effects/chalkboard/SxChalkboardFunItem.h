@@ -8,8 +8,8 @@
 // Masks are rebuilt by renderMask under the stack's render lock (the board stage on the render
 // thread, or the message thread through lockAgainstRendering); the placed-object pass reads them
 // under the same lock. The board stage may build several objects' masks at once on the kernels'
-// worker threads: a build reads and writes its own object only (a picture shared by several is
-// made before they read it).
+// worker threads: a build reads and writes its own object only (objects that share a picture that
+// a build makes or lets go are built by one thread, one after another).
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "model/LayerUiInterfaces.h"

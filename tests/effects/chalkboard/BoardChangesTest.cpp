@@ -4,6 +4,7 @@
 // made from scratch in the same state draws, however many masks are built side by side.
 #include "BoardRenderFixtures.h"
 #include "effects/chalkboard/EffectRandom.h"
+#include "imaging/SxRemakeablePicture.h"
 #include "imaging/kernels/ParallelFor.h"
 
 #include <algorithm>
@@ -202,7 +203,8 @@ TEST_F (BoardChanges, AChangeMakesTheMasksOfTheObjectsItChangesOnly)
 TEST_F (BoardChanges, MasksBuiltSideBySideDrawAsMasksBuiltOneAfterAnother)
 {
     // The first render of a board builds every object's masks: on two threads at once (as many as
-    // there are cores, when there are more objects than cores), or one after another.
+    // there are cores, when there are more objects than cores), or one after another. Two more
+    // objects share a picture that is made when a build asks for its pixels.
     pack.parallel = true;
     std::vector<std::pair<uint64_t, uint64_t>> drawn;
     for (int threads : {1, 2})
@@ -211,9 +213,22 @@ TEST_F (BoardChanges, MasksBuiltSideBySideDrawAsMasksBuiltOneAfterAnother)
         sx::setParallelThreadLimit (threads);
         ChalkboardEffect effect;
         makeBoard (effect);
+        SxImageRef<SxImageRgbaBytes> shared (
+            SxRemakeablePicture::make ([] { return drawingPicture (70, 50); }));
+        dynamic_cast<SxRemakeablePicture&> (*shared).letGoOfPixels();
+        for (float x : {60.0f, 330.0f})
+        {
+            auto* twin = new SxChalkboardFunItem();
+            twin->picture = shared;
+            twin->delegate = &board;
+            twin->center = {x, 250.0f};
+            twin->scale = {70.0f, 50.0f};
+            effect.addItem (twin);
+            twin->refresh();
+        }
         const int builds = effect.getMaskBuilds();
         const uint64_t preview = renderChange (effect);
-        EXPECT_EQ (effect.getMaskBuilds() - builds, 7);
+        EXPECT_EQ (effect.getMaskBuilds() - builds, 9);
         drawn.emplace_back (preview, renderFullResolution (effect));
     }
     sx::setParallelThreadLimit (0);
