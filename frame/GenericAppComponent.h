@@ -211,19 +211,29 @@ public:
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
     // that cannot be opened is refused before anything is asked), then asks "Save Project?"
-    // (askToSaveBeforeReplacing) when the document has unsaved changes; loadProject reads and
-    // checks the whole file before it replaces the document (a bad file leaves everything as it was and says
-    // so); saveProject writes the document (any thread: the save runs under an activity window) and says
-    // whether it worked.
+    // (askToSaveBeforeReplacing) when the document has unsaved changes: No opens what was read,
+    // and after Yes's save the file is read again (loadProject), since the save may have written
+    // it. loadProject reads and checks the whole file before it replaces the document (a bad file
+    // leaves everything as it was and says so); saveProject writes the document (any thread: the
+    // save runs under an activity window) and says whether it worked.
     void openProjectWithPrompt (const juce::File& file) override;
     virtual bool loadProject (const juce::File& file);
+    // How the work the file replaces went: thrown away (No), or saved first (Yes), perhaps into the
+    // very file that is to open, which must then be read as the save left it.
+    enum class ReplacedWork
+    {
+        discarded,
+        saved
+    };
     // Asks "Save Project?" before the file replaces a document with unsaved changes, in the kit's
     // dialog look over the main window. Yes (the default) saves first (in place when
-    // savesProjectInPlace, after which replace runs once the save worked; otherwise in the save
-    // dialog, with the file waiting in "NeedsToLoadImagePath" until the project is written); No
-    // runs replace at once, and since it throws the work away only a click on it or Alt+N takes
-    // it; Cancel (also Escape) does nothing.
-    void askToSaveBeforeReplacing (const juce::File& file, std::function<void (GenericAppComponent&)> replace);
+    // savesProjectInPlace, after which replace runs with ReplacedWork::saved once the save worked;
+    // otherwise in the save dialog, with the file waiting in "NeedsToLoadImagePath" until the
+    // project is written, then opened from the file as it is by then); No runs replace at once
+    // with ReplacedWork::discarded, and since it throws the work away only a click on it or Alt+N
+    // takes it; Cancel (also Escape) does nothing.
+    void askToSaveBeforeReplacing (const juce::File& file,
+                                   std::function<void (GenericAppComponent&, ReplacedWork)> replace);
     // A project read and checked whole, with the stored settings of its stack's first layer (those
     // the effect takes when it is of their class) already read out of their text.
     struct OpenableProject

@@ -301,7 +301,7 @@ void GenericAppComponentLayers::openImage (const juce::File& file, bool fitAfter
     }
     // The photo replaces the work only through the frame's opener, which marks the work as gone
     // once the photo opened: a refused photo leaves the work unsaved and still asked about.
-    askToSaveBeforeReplacing (file, [file] (GenericAppComponent& self)
+    askToSaveBeforeReplacing (file, [file] (GenericAppComponent& self, ReplacedWork)
                               { self.GenericAppComponent::openImage (file, false); });
 }
 
@@ -397,9 +397,15 @@ void GenericAppComponentLayers::saveProjectNow()
         noteProjectWrittenWhereChosen (juce::File (projectPath));
         noteProjectSaved();
     }
-    // The file waiting for the save opens only once the work is safe.
-    if (std::exchange (openAfterProjectSave, false) && saved)
-        openPendingFile();
+    // The file waiting for the save opens only once the work is safe; after a failed save nothing
+    // waits any more, as after a cancelled dialog.
+    if (std::exchange (openAfterProjectSave, false))
+    {
+        if (saved)
+            openPendingFile();
+        else if (auto* settings = getUserSettings())
+            settings->setValue ("NeedsToLoadImagePath", juce::String());
+    }
 }
 
 void GenericAppComponentLayers::openPendingFile()

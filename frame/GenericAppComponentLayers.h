@@ -68,7 +68,8 @@ public:
 
     // Projects: saveProjectAs writes an open project in place (savesProjectInPlace) and asks for a
     // name otherwise, in the kit's save dialog (the save runs on timer 303 once the dialog is
-    // confirmed; a cancelled dialog changes nothing and, with openPending, opens nothing either);
+    // confirmed; a cancelled dialog changes nothing and, with openPending, opens nothing either,
+    // nor does a failed save, after which no file waits to open);
     // the dialog offers "Project.jhp", or for an open project that is not saved in place its own
     // name in its folder; openProjectPanel opens a project file chosen in the kit's open dialog.
     void saveProjectAs (bool openPending) override;

@@ -67,12 +67,24 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
         return;
     }
     auto project = std::make_shared<OpenableProject> (std::move (*read));
-    askToSaveBeforeReplacing (file, [file, project] (GenericAppComponent& self)
-                              { self.openCheckedProject (file, std::move (*project)); });
+    askToSaveBeforeReplacing (file,
+                              [file, project] (GenericAppComponent& self, ReplacedWork work) mutable
+                              {
+                                  if (work == ReplacedWork::discarded)
+                                  {
+                                      self.openCheckedProject (file, std::move (*project));
+                                      return;
+                                  }
+                                  // The save may have written this very file (the open project
+                                  // saved in place): what opens is what the file holds now, not
+                                  // the copy read before the question.
+                                  project.reset();
+                                  self.loadProject (file);
+                              });
 }
 
-void GenericAppComponent::askToSaveBeforeReplacing (const juce::File& file,
-                                                    std::function<void (GenericAppComponent&)> replace)
+void GenericAppComponent::askToSaveBeforeReplacing (
+    const juce::File& file, std::function<void (GenericAppComponent&, ReplacedWork)> replace)
 {
     juce::Component::SafePointer<GenericAppComponent> safe (this);
     auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
@@ -97,10 +109,10 @@ void GenericAppComponent::askToSaveBeforeReplacing (const juce::File& file,
                 // In place the save is done here; the chosen file opens only once it worked.
                 auto* after = self->getUserSettings();
                 if (inPlace && after != nullptr && after->getBoolValue ("freshProject", false))
-                    replace (*self);
+                    replace (*self, ReplacedWork::saved);
             }
             else if (answer == 1) // No: the chosen file opens; only its opening marks the work as gone
-                replace (*self);
+                replace (*self, ReplacedWork::discarded);
         });
 }
 

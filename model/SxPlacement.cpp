@@ -39,6 +39,17 @@ bool samePlacement (const SxPlacement& a, const SxPlacement& b)
            a.scale.y == b.scale.y && a.orientation == b.orientation;
 }
 
+SxPlacement geometryCopy (const SxPlacement& placement)
+{
+    SxPlacement copy;
+    copy.center = placement.center;
+    copy.scale = placement.scale;
+    copy.orientation = placement.orientation;
+    copy.isSelected = placement.isSelected;
+    copy.update();
+    return copy;
+}
+
 SxPlacement::SxPlacement()
 {
     center = {0.0f, 0.0f};

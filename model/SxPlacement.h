@@ -42,3 +42,8 @@ public:
 
 // Whether two placements put an object in the same place: the same centre, size and orientation.
 bool samePlacement (const SxPlacement& a, const SxPlacement& b);
+
+// A placement of the same centre, size, orientation and selection with its corners worked out
+// anew: what the placement is once updated, made without writing it or reading its corners. For
+// what is drawn over a board or hit-tested while a render pass may be updating the objects.
+SxPlacement geometryCopy (const SxPlacement& placement);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -25,6 +27,31 @@ float dot (float ax, float ay, const SxPoint& b)
 {
     return ax * b.x + ay * b.y;
 }
+
+// The fields update() derives from the centre, orientation and scale; floats only, compared byte
+// for byte (so a NaN that update() made again counts as the same).
+struct DerivedGeometry
+{
+    SxPoint corners[4];
+    SxPoint mapOrigin;
+    float invEdgeLength, edgeUnit[2], shear, perspU, perspV, invCross;
+};
+static_assert (sizeof (DerivedGeometry) == 37 * sizeof (float), "no padding between the fields");
+
+DerivedGeometry derivedOf (const SxTransform& t)
+{
+    DerivedGeometry d;
+    std::copy (std::begin (t.corners), std::end (t.corners), std::begin (d.corners));
+    d.mapOrigin = t.mapOrigin;
+    d.invEdgeLength = t.invEdgeLength;
+    d.edgeUnit[0] = t.edgeUnit[0];
+    d.edgeUnit[1] = t.edgeUnit[1];
+    d.shear = t.shear;
+    d.perspU = t.perspU;
+    d.perspV = t.perspV;
+    d.invCross = t.invCross;
+    return d;
+}
 } // namespace
 
 void SxTransform::update()
@@ -36,34 +63,49 @@ void SxTransform::update()
     const float rx = c * scale.x / 2.0f;
     const float ry = -s * scale.x / 2.0f;
 
-    corners[0] = cornerFrom (center, center.x + ux - rx, center.y + uy - ry, false);
-    corners[1] = cornerFrom (center, center.x - ux - rx, center.y - uy - ry, false);
-    corners[2] = cornerFrom (center, center.x + ux + rx, center.y + uy + ry, true);
-    corners[3] = cornerFrom (center, center.x - ux + rx, center.y - uy + ry, false);
+    DerivedGeometry d;
+    d.corners[0] = cornerFrom (center, center.x + ux - rx, center.y + uy - ry, false);
+    d.corners[1] = cornerFrom (center, center.x - ux - rx, center.y - uy - ry, false);
+    d.corners[2] = cornerFrom (center, center.x + ux + rx, center.y + uy + ry, true);
+    d.corners[3] = cornerFrom (center, center.x - ux + rx, center.y - uy + ry, false);
 
-    const float ex = corners[2].x - corners[0].x;
-    const float ey = corners[2].y - corners[0].y;
-    const float lx = corners[1].x - corners[0].x;
-    const float ly = corners[1].y - corners[0].y;
-    const float dx = corners[3].x - corners[0].x;
-    const float dy = corners[3].y - corners[0].y;
+    const float ex = d.corners[2].x - d.corners[0].x;
+    const float ey = d.corners[2].y - d.corners[0].y;
+    const float lx = d.corners[1].x - d.corners[0].x;
+    const float ly = d.corners[1].y - d.corners[0].y;
+    const float dx = d.corners[3].x - d.corners[0].x;
+    const float dy = d.corners[3].y - d.corners[0].y;
 
-    mapOrigin = corners[0];
+    d.mapOrigin = d.corners[0];
     const float length = std::sqrt (ex * ex + ey * ey);
-    invEdgeLength = 1.0f / length;
-    edgeUnit[0] = ex / length;
-    edgeUnit[1] = ey / length;
+    d.invEdgeLength = 1.0f / length;
+    d.edgeUnit[0] = ex / length;
+    d.edgeUnit[1] = ey / length;
 
-    const float dotL = lx * edgeUnit[0] + ly * edgeUnit[1];
-    const float dotD = dx * edgeUnit[0] + dy * edgeUnit[1];
-    const float crossL = edgeUnit[0] * ly - edgeUnit[1] * lx;
-    const float crossD = edgeUnit[0] * dy - edgeUnit[1] * dx;
+    const float dotL = lx * d.edgeUnit[0] + ly * d.edgeUnit[1];
+    const float dotD = dx * d.edgeUnit[0] + dy * d.edgeUnit[1];
+    const float crossL = d.edgeUnit[0] * ly - d.edgeUnit[1] * lx;
+    const float crossD = d.edgeUnit[0] * dy - d.edgeUnit[1] * dx;
 
-    shear = -(dotL * invEdgeLength);
+    d.shear = -(dotL * d.invEdgeLength);
     const float f = crossD / crossL;
-    perspU = (dotD * invEdgeLength - dotL * invEdgeLength * f - 1.0f) / f;
-    perspV = f - 1.0f;
-    invCross = 1.0f / crossL;
+    d.perspU = (dotD * d.invEdgeLength - dotL * d.invEdgeLength * f - 1.0f) / f;
+    d.perspV = f - 1.0f;
+    d.invCross = 1.0f / crossL;
+
+    // Geometry that is current is only read (see the header).
+    const DerivedGeometry now = derivedOf (*this);
+    if (std::memcmp (&d, &now, sizeof d) == 0)
+        return;
+    std::copy (std::begin (d.corners), std::end (d.corners), std::begin (corners));
+    mapOrigin = d.mapOrigin;
+    invEdgeLength = d.invEdgeLength;
+    edgeUnit[0] = d.edgeUnit[0];
+    edgeUnit[1] = d.edgeUnit[1];
+    shear = d.shear;
+    perspU = d.perspU;
+    perspV = d.perspV;
+    invCross = d.invCross;
 }
 
 void SxTransform::fitInto (const SxPoint& newSize, const SxPoint& oldSize, SxScaleFit mode)

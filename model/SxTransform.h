@@ -29,7 +29,10 @@ public:
     virtual ~SxTransform() = default;
 
     // Recomputes the corners and the inverse mapping from center, orientation and scale. A zero
-    // size gives infinities/NaN in the derived fields (hit tests then fail).
+    // size gives infinities/NaN in the derived fields (hit tests then fail). Derived fields that
+    // are current are not written: a render pass updates the objects it draws while the message
+    // thread may read their corners, which is safe as long as every change of the centre, size or
+    // orientation is followed by update() before the pass can see it.
     virtual void update();
 
     // Rescales center and scale from a frame of oldSize into one of newSize with scaleToFit;

@@ -4,7 +4,8 @@
 # completion passes and full-resolution renders on the message thread), the activity window, the
 # frame's timers and the background save queue, the layer stack's passes against structural
 # changes, the chalk objects' render thread and passes (drawn in batches within the budget of
-# their images too), the photo object's masks (outline and shading built side by side), the layer
+# their images too) and the placement tool's and the object controls' edits made while a pass walks
+# the objects, the photo object's masks (outline and shading built side by side), the layer
 # panel's stack changes during passes, the kernels' thread pool (the tone map and the
 # transpositions on it too) and the shared image handle, the newsletter request's, send-to's and
 # the notifications' workers, the photo's temporary file written aside, artwork decoded ahead,
@@ -21,7 +22,7 @@ BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
 TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
-TESTS+='|ChalkboardStack\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.'
+TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'

@@ -337,7 +337,7 @@ void SxPlacementTool::paintDot (juce::Graphics& g, const SxPenPoint& at, float o
     g.fillEllipse (at.x - inner / 2.0f, at.y - inner / 2.0f, inner, inner);
 }
 
-void SxPlacementTool::paintOutline (juce::Graphics& g, SxPlacement& p, juce::Colour colour, float width)
+void SxPlacementTool::paintOutline (juce::Graphics& g, const SxPlacement& p, juce::Colour colour, float width)
 {
     const SxPenPoint tl = canvasPoint (handleOf (p, 0)), tr = canvasPoint (handleOf (p, 2)),
                      br = canvasPoint (handleOf (p, 3)), bl = canvasPoint (handleOf (p, 1));
@@ -1046,21 +1046,26 @@ bool SxPlacementTool::keyPressed (const juce::KeyPress& key)
             nudgeStartPlacements.push_back (*p);
     }
     const SxBounds old = getItemsBounds (nudgeItems);
-    for (auto* p : nudgeItems)
     {
-        const SxPlacement before = *p;
-        if (code == juce::KeyPress::rightKey)
-            p->center.x += step;
-        else if (code == juce::KeyPress::leftKey)
-            p->center.x -= step;
-        else if (code == juce::KeyPress::upKey)
-            p->center.y -= step;
-        else
-            p->center.y += step;
-        p->update();
-        for (auto* s : snappers)
-            if (s->snapMove (*p, before))
-                break;
+        // A preview render's overlay takes the keys while it runs, so no pass waits here today;
+        // the lock keeps a pass from reading a placement half moved all the same.
+        auto guard = lockPlacements();
+        for (auto* p : nudgeItems)
+        {
+            const SxPlacement before = *p;
+            if (code == juce::KeyPress::rightKey)
+                p->center.x += step;
+            else if (code == juce::KeyPress::leftKey)
+                p->center.x -= step;
+            else if (code == juce::KeyPress::upKey)
+                p->center.y -= step;
+            else
+                p->center.y += step;
+            p->update();
+            for (auto* s : snappers)
+                if (s->snapMove (*p, before))
+                    break;
+        }
     }
     const SxBounds area = widened (unite (old, getItemsBounds (nudgeItems)), (nudgeItems.empty() ? 25.0f : 95.0f) / zoom());
     if (!nudgeItems.empty())

@@ -13,6 +13,7 @@
 #include "model/SxPlacement.h"
 #include "ui/SxTool.h"
 
+#include <mutex>
 #include <vector>
 
 class SxPlacementTool;
@@ -153,7 +154,7 @@ protected:
     static SxBounds unite (const SxBounds& a, const SxBounds& b);
     // Corner dots, outline pieces and the extra-handle pictures.
     void paintDot (juce::Graphics&, const SxPenPoint& at, float outer, float inner, juce::Colour innerColour);
-    void paintOutline (juce::Graphics&, SxPlacement& p, juce::Colour colour, float width);
+    void paintOutline (juce::Graphics&, const SxPlacement& p, juce::Colour colour, float width);
     static const juce::Image& extraHandlePicture (int index);
 
     Mode mode = Mode::idle;
@@ -172,6 +173,11 @@ protected:
     // A nudge moved the first of its placements from start (committed: once, when the commit
     // timer fires). Tells the placement callback.
     virtual void reportNudge (SxPlacement* first, const SxPlacement& start, bool committed);
+    // The lock of the render passes that read the placements on other threads, held while a nudge
+    // moves them (a tool whose placements a pass reads returns it, and takes it wherever else it
+    // changes them); an empty lock here. The drags of this class take none: the tool that works
+    // on placements a pass reads (the fun-stuff placement tool) handles the pointer itself.
+    virtual std::unique_lock<std::recursive_mutex> lockPlacements() { return {}; }
     // Drops the pending nudge (its placements may be gone).
     void cancelNudge();
 

@@ -73,7 +73,10 @@ void SxColorChipSelectionSlider::updateComponent()
 void SxColorChipSelectionSlider::colorChanged (juce::Button*, SxPackedColor colour)
 {
     if (boundColor != nullptr)
+    {
+        auto guard = sxLockBoundModel (*this);
         *boundColor = colour;
+    }
     if (changeCallback != nullptr)
         changeCallback->controlChanged (this);
     updateComponent();
@@ -112,7 +115,10 @@ void SxColorChipImageListSlider::selectImage (const juce::String& itemName)
 void SxColorChipImageListSlider::colorChanged (juce::Button*, SxPackedColor colour)
 {
     if (boundColor != nullptr)
+    {
+        auto guard = sxLockBoundModel (*this);
         *boundColor = colour;
+    }
     if (colorCallback != nullptr)
         colorCallback->colorChanged (colorPicker, colour);
     updateComponent();

@@ -286,7 +286,10 @@ void SxColorPicker::changeListenerCallback (juce::ChangeBroadcaster* source)
     colour = selector->getCurrentColour();
     repaint();
     if (boundColour != nullptr)
+    {
+        auto guard = sxLockBoundModel (*this);
         *boundColour = packTruncated (colour);
+    }
     report();
 }
 
@@ -352,6 +355,7 @@ void SxLabelColorPicker::colorChanged (juce::Button*, SxPackedColor newColour)
     {
         if (*value == newColour)
             return;
+        auto guard = sxLockBoundModel (*this);
         *value = newColour;
     }
     if (changeCallback != nullptr)

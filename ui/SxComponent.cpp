@@ -13,6 +13,15 @@ SxComponent::~SxComponent()
     deleteAllChildren();
 }
 
+std::unique_lock<std::recursive_mutex> sxLockBoundModel (juce::Component& control)
+{
+    for (juce::Component* c = &control; c != nullptr; c = c->getParentComponent())
+        if (auto* holder = dynamic_cast<SxComponent*> (c);
+            holder != nullptr && holder->boundModelLock != nullptr)
+            return holder->boundModelLock->lockBoundModel();
+    return {};
+}
+
 void SxComponent::addAndMakeVisible (juce::Component* child, int zOrder)
 {
     juce::Component::addAndMakeVisible (child, zOrder);

@@ -49,8 +49,16 @@ public:
     // Receiver of releases outside this component while it is modal; not owned; null by default.
     SxModelInputCallback* modelInputCallback = nullptr;
 
+    // The owner of the model that the bound controls inside this component write, when a render
+    // pass reads it on another thread (model/SxBinding.h); not owned; null by default.
+    SxBoundModelLock* boundModelLock = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE (SxComponent)
 };
+
+// The lock a bound control holds while it writes a bound value: that of the first boundModelLock
+// set on the control or on the components holding it, nearest first; an empty lock when none is.
+std::unique_lock<std::recursive_mutex> sxLockBoundModel (juce::Component& control);
 
 // A silent modal overlay that goes away when the user releases the mouse outside it, or presses
 // Escape or Return. It registers itself as a modal panel (without alert sound) when constructed;

@@ -49,7 +49,10 @@ void SxLabelSegmentController::segmentSelected (int index, juce::Component*)
 {
     currentIndex = index;
     if (boundValue != nullptr)
+    {
+        auto guard = sxLockBoundModel (*this);
         *boundValue = index;
+    }
     if (changeCallback != nullptr)
         changeCallback->controlChanged (this);
 }

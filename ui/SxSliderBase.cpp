@@ -1,5 +1,6 @@
 #include "ui/SxSliderBase.h"
 
+#include "ui/SxComponent.h"
 #include "ui/looks/SxSliderLookAndFeel.h"
 
 #include <cmath>
@@ -51,10 +52,13 @@ SxSliderBase::~SxSliderBase()
 
 void SxSliderBase::valueChanged()
 {
-    if (boundFloat != nullptr)
-        *boundFloat = static_cast<float> (getValue());
-    if (boundByte != nullptr)
-        *boundByte = sxSliderByteValue (getValue());
+    {
+        auto guard = sxLockBoundModel (*this);
+        if (boundFloat != nullptr)
+            *boundFloat = static_cast<float> (getValue());
+        if (boundByte != nullptr)
+            *boundByte = sxSliderByteValue (getValue());
+    }
     juce::Slider::valueChanged();
 }
 

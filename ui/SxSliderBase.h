@@ -1,7 +1,8 @@
 #pragma once
 // SxSliderBase: the kit's slider. It writes every change straight into a bound model value (a
-// float, or an 8-bit value clamped to 0..255) before the framework tells the slider's listeners,
-// so owners find the model already written. updateFromModel re-reads the bound value without
+// float, or an 8-bit value clamped to 0..255), under the model owner's lock when it has one
+// (sxLockBoundModel), before the framework tells the slider's listeners, so owners find the model
+// already written. updateFromModel re-reads the bound value without
 // telling anybody. Values of small ranges (below 3) read as whole percentages.
 // Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -69,6 +69,8 @@ SxComponent& SxChalkboardFunItem::makeEditControls (SxComponent& container)
 {
     controls.clear();
     popoverPanel = new SxComponent ({});
+    // The controls write the object's values, which a render pass reads.
+    popoverPanel->boundModelLock = this;
     popoverPanel->setSize (container.getWidth(), container.getHeight());
     container.addAndMakeVisible (popoverPanel);
     return *popoverPanel;

@@ -595,6 +595,7 @@ void ChalkboardEffect::remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgb
             chalkItem->maskDirty = true;
         if (isUsableSize (from) && isUsableSize (to))
             item->fitInto (to, from, SxScaleFit::stretch);
+        item->update();
     }
     textureCache.purge();
 }

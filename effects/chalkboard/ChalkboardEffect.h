@@ -8,11 +8,30 @@
 // smudgeImage and its texture cache.
 //
 // Threads: applyEffect runs inside the layer manager's render pass (a render thread or the
-// message thread) and splits the placed-object pass across threads. Everything else runs on the
-// message thread; operations that replace objects, masks or buffers take the stack's render lock
-// (lockAgainstRendering()) first, so they wait for a running pass instead of pulling its data
-// away. Code outside the effect that changes objects or their masks (object edits, brush strokes)
-// takes the same lock through the effect.
+// message thread) and splits the placed-object pass across threads. The pass holds the stack's
+// render lock (lockAgainstRendering()) from its start to its end, and reads:
+// - the parameters below (board and border colours, strengths and shape, the smudge's name and
+//   strength) and the effect's pictures and caches (boardImage, smudgeImage, the textures);
+// - placedItems: the list and its order;
+// - of each object: its centre, size and orientation (and the corners, which it brings up to
+//   date), its picture, masks, paint layer and erase mask, maskDirty and the record of its masks'
+//   build, its chalk colour, strength and texture, the flips, and the values an image object's or
+//   a bubble's masks are made from (SxFunItem.h, SxChalkboardFunItem.h).
+// Everything else runs on the message thread, and whatever changes one of these takes the render
+// lock first, so that it waits for a running pass instead of changing what the pass reads: the
+// effect's own operations and callbacks, the objects' edits and brush strokes (through the
+// object's lockAgainstRendering), the placement tool (lockItemsAgainstRendering) and the values
+// bound to the controls of the Adjust page and of the objects (the kit writes them holding
+// lockBoundModel: the page's and the objects' controls components name their owner as
+// boundModelLock). Hold it around the change only: never across a render (renderArea), an undo
+// snapshot, an alert or anything that waits for another thread. What only reads may run beside a
+// pass without it as long as it writes none of the above: the placement tool's overlay and hit
+// tests and drawItemOutlines work on copies of the geometry (geometryCopy), and an object's
+// corners that are current are not written by update(), which is why a change of the centre,
+// size or orientation calls update() before it lets the lock go. A press or a key during a
+// preview render is taken by the render's overlay; the release of a press made before the render
+// started, painting, timers and posted messages (a picked colour, a list pick) still come
+// during it.
 #include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/ChalkItemPass.h"
 #include "effects/chalkboard/EffectTools.h"
@@ -46,7 +65,8 @@ class SxChalkboardImageItem;
 class ChalkboardEffect : public Layer,
                          public SxBrushLineToolCallback,
                          public FunStuffDelegate,
-                         public SxFunStuffPlacementToolCallback
+                         public SxFunStuffPlacementToolCallback,
+                         public SxBoundModelLock
 {
 public:
     // The most placed objects a board holds, far above what a board made by hand holds (a built-in
@@ -103,6 +123,12 @@ public:
     void fitItem (SxFunItem* item) override { fitNewItem (item); }
     bool allowsLiveRedraw() override { return useItemRenderThread(); }
     bool allowsNewItem() override { return !refusesNewObject(); }
+    std::unique_lock<std::recursive_mutex> lockItemsAgainstRendering() override
+    {
+        return lockAgainstRendering();
+    }
+    // SxBoundModelLock: the Adjust page's controls write the parameters under the render lock.
+    std::unique_lock<std::recursive_mutex> lockBoundModel() override { return lockAgainstRendering(); }
 
     // One dab of a brush at position on every object: the paint tool paints brushPaintColour (or
     // takes paint off when its alpha is 0), the erase tool rubs chalk off; other tools do nothing.

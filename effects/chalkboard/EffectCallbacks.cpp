@@ -75,16 +75,17 @@ void ChalkboardEffect::drawItemOutlines (SxTool* tool, juce::Graphics& g, Generi
     SxKitHost* host = getMainComponent();
     SxKitCanvas* canvas = host != nullptr ? host->getCanvas() : nullptr;
     g.setColour (juce::Colour (255, 120, 120));
+    // Painted during a preview render too: from copies of the geometry, writing nothing.
     for (auto* item : placedItems)
     {
         if (!item->isSelected)
             continue;
-        item->update();
+        const SxPlacement shape = geometryCopy (*item);
         juce::Point<float> p[4];
         for (int corner = 0; corner < 4; ++corner)
         {
             SxPoint handle;
-            item->getHandlePosition (handle, corner);
+            shape.getHandlePosition (handle, corner);
             const juce::Point<float> imagePoint (handle.x, handle.y);
             p[corner] = canvas != nullptr ? canvas->imageToCanvasPoint (imagePoint) : imagePoint;
         }
@@ -104,7 +105,11 @@ void ChalkboardEffect::placementChanged (SxTool*, SxFunItem* item, const SxPlace
     if (resized && isChalkDrawnItem (*item))
     {
         if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+        {
+            // The release of a corner drag pressed before a preview render started comes during it.
+            auto guard = lockAgainstRendering();
             chalkItem->maskDirty = true;
+        }
         startTimer (resizeTimer, 50);
     }
     pushUndo();
@@ -213,13 +218,10 @@ void ChalkboardEffect::selectInPlacementTool (SxFunItem* item)
         return;
     }
     // Without a placement tool the effect selects the object itself, as the tool would.
-    for (auto* each : placedItems)
     {
-        each->update();
-        each->isSelected = false;
+        auto guard = lockAgainstRendering();
+        selectOnly (placedItems, item);
     }
-    if (item != nullptr)
-        item->isSelected = true;
     itemSelected (nullptr, item);
 }
 

@@ -86,6 +86,8 @@ void ChalkboardEffect::buildAdjustPanel()
         return;
     page->createScroller (5, 3);
     page->setName ("Adjust");
+    // The controls on the page write the parameters and the objects' values a pass reads.
+    page->boundModelLock = this;
     const juce::Image tab = effectArtwork (effectart::adjustTab, false);
     const juce::Image tabDown = effectArtwork (effectart::adjustTab, true);
     page->setTabImages (tab, tabDown, tabDown);

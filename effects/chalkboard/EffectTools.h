@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <mutex>
 #include <vector>
 
 class GenericAppDocument;
@@ -44,6 +45,10 @@ public:
     // Whether another object may join the list (the tool's duplicate button); when not, the
     // callback has told the person why.
     virtual bool allowsNewItem() { return true; }
+    // The lock of the render passes that read the objects (for the effect, the stack's render
+    // lock): the tool holds it while it changes the list or an object's geometry or selection,
+    // and only then. An empty lock here.
+    virtual std::unique_lock<std::recursive_mutex> lockItemsAgainstRendering() { return {}; }
     virtual void placementCallbackReserved() {}
 };
 

@@ -7,9 +7,15 @@
 //
 // Masks are rebuilt by renderMask under the stack's render lock (the board stage on the render
 // thread, or the message thread through lockAgainstRendering); the placed-object pass reads them
-// under the same lock. The board stage may build several objects' masks at once on the kernels'
-// worker threads: a build reads and writes its own object only (objects that share a picture that
-// a build makes or lets go are built by one thread, one after another).
+// under the same lock. The pass also reads (and makes again, and lets go) the picture and the
+// record of the masks' build, and reads maskDirty (clearing it), the paint layer, the erase mask,
+// the chalk colour and strength, the texture's name, offset and rotation, the flips and what
+// buildMasks reads (an image object's shading and outline values, a bubble's text and font): the
+// message thread changes any of them only holding lockAgainstRendering. The edit controls bound
+// to them write under it too: their controls component names the object as its boundModelLock.
+// The board stage may build several objects' masks at once on the kernels' worker threads: a
+// build reads and writes its own object only (objects that share a picture that a build makes or
+// lets go are built by one thread, one after another).
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "model/LayerUiInterfaces.h"
@@ -31,7 +37,8 @@ class SxChalkboardFunItem : public SxFunItem,
                             public GenericImageListCallback,
                             public juce::Slider::Listener,
                             public juce::Button::Listener,
-                            public SxColorPickerCallback
+                            public SxColorPickerCallback,
+                            public SxBoundModelLock
 {
 public:
     // Defaults; texture offset in [0, 150) each and rotation k x pi/2 - pi/4 (k in 0..3) drawn
@@ -203,9 +210,11 @@ public:
     virtual void clearColorBrushImage();
     virtual void clearEraseImage();
 
-    // The effect's render lock (Layer::lockAgainstRendering), taken while the object's images
-    // change; an empty lock without an effect.
+    // The effect's render lock (Layer::lockAgainstRendering), taken while what a pass reads of the
+    // object changes; an empty lock without an effect.
     std::unique_lock<std::recursive_mutex> lockAgainstRendering() const;
+    // SxBoundModelLock: the same, for the edit controls bound to the object's values.
+    std::unique_lock<std::recursive_mutex> lockBoundModel() override { return lockAgainstRendering(); }
     // Renders the object's bounding box at once, and pushes an undo snapshot through the effect.
     void renderBoundingBox() const;
     void renderArea (const SxBounds& area) const;

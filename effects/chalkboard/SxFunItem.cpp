@@ -185,3 +185,14 @@ void SxFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettin
     isCurrentlyLocked = set.getBoolValue ("isCurrentlyLocked", false);
     isFreeFormAspect = set.getIntValue ("isFreeFormAspect", 1) != 0;
 }
+
+void selectOnly (const std::vector<SxFunItem*>& list, SxFunItem* item)
+{
+    for (auto* each : list)
+    {
+        each->update();
+        each->isSelected = false;
+    }
+    if (item != nullptr)
+        item->isSelected = true;
+}

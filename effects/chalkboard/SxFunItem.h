@@ -5,8 +5,13 @@
 // to draw around it, the lock, and the stored keys every object shares.
 //
 // The effect holds its objects in its own list and owns them. Everything here runs on the message
-// thread, except that the effect's render pass reads the placement and picture on render threads;
-// the effect keeps the two apart (the stack's render lock, Layer::lockAgainstRendering).
+// thread, except that the effect's render pass reads the placement (centre, size, orientation and
+// the corners it derives) and the picture on render threads while it holds the stack's render
+// lock (ChalkboardEffect.h). The message thread changes them only holding that lock (the effect's
+// Layer::lockAgainstRendering, the placement tool's lockItemsAgainstRendering) and calls update()
+// after a change of the centre, size or orientation before it lets the lock go; it may read them
+// without it. The selection, the lock and the button flags are the placement tool's: no pass
+// reads them.
 #include "imaging/SxImageRef.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerRenderContext.h"
@@ -107,6 +112,10 @@ public:
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (SxFunItem)
 };
+
+// Makes item the only selected object of list (null: none), bringing each object's geometry up to
+// date. The caller holds the render lock.
+void selectOnly (const std::vector<SxFunItem*>& list, SxFunItem* item);
 
 // The posted request that opens an object's edit pop-over on the message thread.
 class OpenEditMenuMessage : public juce::CallbackMessage

@@ -24,9 +24,9 @@ bool listed (const std::vector<SxFunItem*>& list, const SxFunItem* item)
     return item != nullptr && std::find (list.begin(), list.end(), item) != list.end();
 }
 
-bool inside (const SxFunItem& item, const SxPenPoint& q)
+bool inside (const SxPlacement& placement, const SxPenPoint& q)
 {
-    return item.hitTest (q) >= 1.0f;
+    return placement.hitTest (q) >= 1.0f;
 }
 
 // The object a click at the picture point takes: the topmost unlocked object under it, else the
@@ -37,11 +37,9 @@ SxFunItem* topmostUnder (const std::vector<SxFunItem*>& list, const SxPenPoint& 
     for (bool photo : {false, true})
         for (bool locked : {false, true})
             for (auto it = list.rbegin(); it != list.rend(); ++it)
-            {
-                (*it)->update();
-                if ((*it)->isBoardPhoto() == photo && (*it)->isCurrentlyLocked == locked && inside (**it, q))
+                if ((*it)->isBoardPhoto() == photo && (*it)->isCurrentlyLocked == locked &&
+                    inside (geometryCopy (**it), q))
                     return *it;
-            }
     return nullptr;
 }
 
@@ -66,6 +64,12 @@ SxFunStuffPlacementTool::SxFunStuffPlacementTool (const juce::String& name, cons
 std::vector<SxFunItem*>& SxFunStuffPlacementTool::itemList()
 {
     return funStuffCallback != nullptr ? funStuffCallback->getItems (this) : noItems;
+}
+
+std::unique_lock<std::recursive_mutex> SxFunStuffPlacementTool::lockPlacements()
+{
+    return funStuffCallback != nullptr ? funStuffCallback->lockItemsAgainstRendering()
+                                       : std::unique_lock<std::recursive_mutex>();
 }
 
 SxBounds SxFunStuffPlacementTool::pictureBounds() const
@@ -106,13 +110,10 @@ void SxFunStuffPlacementTool::setSelected (bool shouldBeSelected)
 void SxFunStuffPlacementTool::selectItem (SxFunItem* item)
 {
     auto& list = itemList();
-    for (auto* each : list)
     {
-        each->update();
-        each->isSelected = false;
+        auto guard = lockPlacements();
+        selectOnly (list, item);
     }
-    if (item != nullptr)
-        item->isSelected = true;
     const auto it = std::find (list.begin(), list.end(), item);
     selectedIndex = item != nullptr && it != list.end() ? static_cast<int> (it - list.begin()) : -1;
     if (bringToFrontOnSelect)
@@ -126,6 +127,7 @@ void SxFunStuffPlacementTool::bringToFront()
     auto& list = itemList();
     if (selectedIndex < 0 || selectedIndex >= static_cast<int> (list.size()) || list.size() < 2)
         return;
+    auto guard = lockPlacements();
     SxFunItem* item = list[static_cast<size_t> (selectedIndex)];
     list.erase (list.begin() + selectedIndex);
     list.push_back (item);
@@ -137,6 +139,7 @@ void SxFunStuffPlacementTool::sendToBack()
     auto& list = itemList();
     if (selectedIndex < 0 || selectedIndex >= static_cast<int> (list.size()) || list.size() < 2)
         return;
+    auto guard = lockPlacements();
     SxFunItem* item = list[static_cast<size_t> (selectedIndex)];
     list.erase (list.begin() + selectedIndex);
     list.insert (list.begin(), item);
@@ -146,11 +149,11 @@ void SxFunStuffPlacementTool::sendToBack()
 //--------------------------------------------------------------------------------------------------
 // Buttons
 
-SxFunStuffPlacementTool::ButtonLayout SxFunStuffPlacementTool::layoutButtons (SxFunItem& item)
+SxFunStuffPlacementTool::ButtonLayout SxFunStuffPlacementTool::layoutButtons (const SxFunItem& item)
 {
-    item.update();
-    const SxPenPoint tl = canvasPoint (cornerOf (item, 0)), tr = canvasPoint (cornerOf (item, 2)),
-                     bl = canvasPoint (cornerOf (item, 1)), br = canvasPoint (cornerOf (item, 3));
+    const SxPlacement shape = geometryCopy (item);
+    const SxPenPoint tl = canvasPoint (cornerOf (shape, 0)), tr = canvasPoint (cornerOf (shape, 2)),
+                     bl = canvasPoint (cornerOf (shape, 1)), br = canvasPoint (cornerOf (shape, 3));
     const SxPenPoint m ((tl.x + tr.x) / 2.0f, (tl.y + tr.y) / 2.0f), b ((bl.x + br.x) / 2.0f, (bl.y + br.y) / 2.0f);
     const float edge = pointDistance (tl, tr);
     const SxPenPoint u = edge > 0.0f ? SxPenPoint ((tr.x - tl.x) / edge, (tr.y - tl.y) / edge) : SxPenPoint (0.0f, 0.0f);
@@ -167,7 +170,7 @@ SxFunStuffPlacementTool::ButtonLayout SxFunStuffPlacementTool::layoutButtons (Sx
     return layout;
 }
 
-void SxFunStuffPlacementTool::paintButtons (juce::Graphics& g, SxFunItem& item)
+void SxFunStuffPlacementTool::paintButtons (juce::Graphics& g, const SxFunItem& item)
 {
     const ButtonLayout layout = layoutButtons (item);
     const auto draw = [&g] (const char* name, const SxPenPoint& at)
@@ -196,17 +199,20 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const SxBounds&)
     auto& list = itemList();
     if (list.empty())
         return;
+    // Painted at every repaint, during a preview render too: from copies of the geometry.
     const juce::Colour lockedGrey (150, 150, 150);
     for (auto* item : list)
     {
-        item->update();
         if (item->isSelected)
             continue;
         if (outlineAllItems)
-            paintOutline (g, *item, item->isCurrentlyLocked ? lockedGrey : juce::Colours::white, 2.0f);
+            paintOutline (g, geometryCopy (*item),
+                          item->isCurrentlyLocked ? lockedGrey : juce::Colours::white, 2.0f);
         else if (item == hoverItem && outlineHoverItem)
-            paintOutline (g, *item, (item->isCurrentlyLocked ? lockedGrey : juce::Colours::white).withAlpha ((juce::uint8) 150),
-                          1.1f);
+            paintOutline (
+                g, geometryCopy (*item),
+                (item->isCurrentlyLocked ? lockedGrey : juce::Colours::white).withAlpha ((juce::uint8)150),
+                1.1f);
     }
     selectedIndex = 0;
     for (size_t i = 0; i < list.size(); ++i)
@@ -216,11 +222,12 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const SxBounds&)
     if (!chosen.isSelected)
         return;
     const juce::Colour face = chosen.isCurrentlyLocked ? lockedGrey : juce::Colours::white;
-    paintOutline (g, chosen, face, 2.0f);
+    const SxPlacement shape = geometryCopy (chosen);
+    paintOutline (g, shape, face, 2.0f);
     paintButtons (g, chosen);
     for (int c = 0; c < 4; ++c)
-        paintDot (g, canvasPoint (cornerOf (chosen, c)), 16.0f, 14.0f, face);
-    paintDot (g, canvasPoint (chosen.center), 16.0f, 14.0f, face);
+        paintDot (g, canvasPoint (cornerOf (shape, c)), 16.0f, 14.0f, face);
+    paintDot (g, canvasPoint (shape.center), 16.0f, 14.0f, face);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -249,24 +256,26 @@ void SxFunStuffPlacementTool::canvasMouseDown (const juce::MouseEvent& e)
     bool decided = false;
     for (auto* s : list)
     {
-        s->update();
         if (!s->isSelected)
             continue;
         activeItem = s;
-        pressPlacement = *s;
+        const SxPlacement shape = geometryCopy (*s);
+        pressPlacement = shape;
         const auto dist = [this] (const SxPenPoint& at) { return canvasDistance (pointerPosition, at); };
-        const float dTL = dist (canvasPoint (cornerOf (*s, 0))), dTR = dist (canvasPoint (cornerOf (*s, 2))),
-                    dBL = dist (canvasPoint (cornerOf (*s, 1))), dBR = dist (canvasPoint (cornerOf (*s, 3)));
-        const float dC = dist (canvasPoint (s->center));
+        const float dTL = dist (canvasPoint (cornerOf (shape, 0))),
+                    dTR = dist (canvasPoint (cornerOf (shape, 2))),
+                    dBL = dist (canvasPoint (cornerOf (shape, 1))),
+                    dBR = dist (canvasPoint (cornerOf (shape, 3)));
+        const float dC = dist (canvasPoint (shape.center));
         const ButtonLayout layout = layoutButtons (*s);
         const float dDel = dist (layout.remove), dEdit = dist (layout.editOrLock), dDup = dist (layout.duplicate),
                     dFit = dist (layout.fit);
         const bool cornerNear = std::min ({dTL, dTR, dBL, dBR}) < kGrab;
-        const bool isInside = inside (*s, q);
+        const bool isInside = inside (shape, q);
         if (!cornerNear && !isInside && dDel >= kGrab && dEdit >= kGrab && dDup >= kGrab && dFit >= kGrab)
             continue;
         float m = std::min ({5000.0f, dTL, dTR, dBL, dBR, dDel});
-        if (pointDistance (canvasPoint (cornerOf (*s, 0)), canvasPoint (cornerOf (*s, 3))) < 50.0f)
+        if (pointDistance (canvasPoint (cornerOf (shape, 0)), canvasPoint (cornerOf (shape, 3))) < 50.0f)
             m = std::min (m, dC);
         if (!s->isCurrentlyLocked && cornerNear && (m == dTL || m == dTR || m == dBL || m == dBR))
         {
@@ -338,6 +347,7 @@ void SxFunStuffPlacementTool::canvasMouseDrag (const juce::MouseEvent& e)
         const float d = pointDistance (q, item.center);
         const float ratio = cornerStepRatio (d, lastDistance, std::max (item.scale.x, item.scale.y), zoom());
         lastDistance = d;
+        auto guard = lockPlacements();
         item.scale = {item.scale.x * ratio, item.scale.y * ratio};
         if (!e.mods.isShiftDown())
             item.orientation = pressOrientation - (pressAngle - a);
@@ -349,6 +359,7 @@ void SxFunStuffPlacementTool::canvasMouseDrag (const juce::MouseEvent& e)
         const SxPenPoint c (q.x - grabPoint.x, q.y - grabPoint.y);
         if (c.x <= 0.0f || c.x > size.x || c.y <= 0.0f || c.y > size.y)
             return; // the centre stays on the picture
+        auto guard = lockPlacements();
         item.center.x = c.x;
         item.center.y = c.y;
         item.update();
@@ -374,14 +385,20 @@ void SxFunStuffPlacementTool::duplicate (SxFunItem& original)
 {
     if (funStuffCallback != nullptr && !funStuffCallback->allowsNewItem())
         return;
-    original.isSelected = false;
-    SxFunItem* copy = original.clone();
-    copy->copyFrom (original);
-    copy->isSelected = true;
-    copy->center.x += 30.0f;
-    copy->center.y += 30.0f;
-    copy->update();
-    itemList().push_back (copy);
+    SxFunItem* copy = nullptr;
+    {
+        // The copy reads the original's masks and picture, which a pass makes and lets go, and
+        // joining the list may move the list a pass walks.
+        auto guard = lockPlacements();
+        original.isSelected = false;
+        copy = original.clone();
+        copy->copyFrom (original);
+        copy->isSelected = true;
+        copy->center.x += 30.0f;
+        copy->center.y += 30.0f;
+        copy->update();
+        itemList().push_back (copy);
+    }
     if (funStuffCallback != nullptr)
     {
         funStuffCallback->itemSelected (this, copy);

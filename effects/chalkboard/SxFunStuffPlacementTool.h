@@ -10,6 +10,14 @@
 // even while it is selected (its corners and buttons excepted). A locked object keeps its
 // buttons but cannot be moved, turned, scaled or fitted. Changes are reported at every drag step
 // (not committed) and once at the release (committed: one undo snapshot). Message thread only.
+//
+// The effect's render passes read the objects on other threads while they run (ChalkboardEffect.h):
+// the tool changes the list, an object's geometry or its selection only while it holds the
+// callback's lockItemsAgainstRendering (lockPlacements), and what it paints or hit-tests it works
+// out from copies of the objects' geometry (geometryCopy), writing nothing, so that painting never
+// waits for a pass. A press or a key during a preview render is taken by the render's overlay, so
+// only a release (of a press made before the render started) and painting meet a running pass
+// today; every change takes the lock all the same.
 #include "effects/chalkboard/EffectTools.h"
 #include "tools/SxPlacementTool.h"
 
@@ -59,7 +67,7 @@ public:
         SxPenPoint remove, editOrLock, duplicate, fit;
         bool longTopEdge = false;
     };
-    ButtonLayout layoutButtons (SxFunItem& item);
+    ButtonLayout layoutButtons (const SxFunItem& item);
 
     Press getPress() const { return press; }
     SxFunItem* getHoverItem() const { return hoverItem; }
@@ -78,6 +86,8 @@ protected:
     // The callback's objects, for the base's key handling.
     std::vector<SxPlacement*> items() override;
     void reportNudge (SxPlacement* first, const SxPlacement& start, bool committed) override;
+    // The callback's lockItemsAgainstRendering (an empty lock without a callback).
+    std::unique_lock<std::recursive_mutex> lockPlacements() override;
 
 private:
     std::vector<SxFunItem*> noItems;
@@ -85,7 +95,7 @@ private:
     SxBounds pictureBounds() const;
     void renderWhole (bool flag);
     void duplicate (SxFunItem& original);
-    void paintButtons (juce::Graphics&, SxFunItem& item);
+    void paintButtons (juce::Graphics&, const SxFunItem& item);
 
     Press press = Press::none;
     SxFunItem* activeItem = nullptr;

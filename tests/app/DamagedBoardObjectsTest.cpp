@@ -19,6 +19,7 @@
 #include "platform/AppPaths.h"
 #include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
+#include "support/ShownWindows.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/SxAlertComponent.h"
@@ -510,42 +511,6 @@ TEST_F (DamagedBoardObjects, ABoardStoredBeforePicturesCarriedChecksumsOpensWhol
     expectWholeBoard();
 }
 
-namespace
-{
-// The window of type T and that title while it shows (a dialog window, a question).
-template <typename T> T* shownWindow (const juce::String& title)
-{
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-        if (auto* window = dynamic_cast<T*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            if (window->getName() == title && window->isShowing())
-                return window;
-    return nullptr;
-}
-
-// The first component of type T at or under root that is accepted.
-template <typename T> T* partOf (juce::Component& root, const std::function<bool (T&)>& accept)
-{
-    if (auto* t = dynamic_cast<T*> (&root); t != nullptr && accept (*t))
-        return t;
-    for (auto* child : root.getChildren())
-        if (auto* found = partOf<T> (*child, accept))
-            return found;
-    return nullptr;
-}
-
-// Clicks the button of that text in the window of that title; false while there is none.
-bool answerWith (const juce::String& title, const juce::String& answer)
-{
-    auto* window = shownWindow<juce::TopLevelWindow> (title);
-    auto* button = window != nullptr ? partOf<juce::Button> (*window, [&] (juce::Button& b)
-                                                             { return b.getButtonText() == answer; })
-                                     : nullptr;
-    if (button != nullptr)
-        button->triggerClick();
-    return button != nullptr;
-}
-} // namespace
-
 // A project whose board left an object out keeps that object in its file, to be mended by hand:
 // Save Project, and Yes to "Save Project?" before another project opens, ask where the project
 // goes, its own name and folder offered, and the file is written only once "Replace File?" is
@@ -566,12 +531,13 @@ TEST_F (DamagedBoardObjects, AProjectThatLeftAnObjectOutIsWrittenOverOnlyWhenThe
         component->pushUndoState();
         ASSERT_FALSE (values->getBoolValue ("freshProject", true));
     };
-    const auto dialog = [] { return shownWindow<juce::DialogWindow> ("Save Project"); };
+    const auto dialog = [] { return sxtest::shownWindow<juce::DialogWindow> ("Save Project"); };
     const auto nameBox = [&]
     {
-        auto* browser = dialog() != nullptr
-                            ? partOf<juce::FileBrowserComponent> (*dialog(), [] (auto&) { return true; })
-                            : nullptr;
+        auto* browser =
+            dialog() != nullptr
+                ? sxtest::partOf<juce::FileBrowserComponent> (*dialog(), [] (auto&) { return true; })
+                : nullptr;
         return browser != nullptr ? sx::fileNameBox (*browser) : nullptr;
     };
     // Waits for the save dialog, which must offer the project's own name in its folder, and
@@ -583,7 +549,7 @@ TEST_F (DamagedBoardObjects, AProjectThatLeftAnObjectOutIsWrittenOverOnlyWhenThe
             [&] { return nameBox() != nullptr || sxtest::readBytes (project) != stored; }));
         ASSERT_NE (nameBox(), nullptr) << "written without asking where";
         EXPECT_EQ (nameBox()->getText(), project.getFileName());
-        auto* browser = partOf<juce::FileBrowserComponent> (*dialog(), [] (auto&) { return true; });
+        auto* browser = sxtest::partOf<juce::FileBrowserComponent> (*dialog(), [] (auto&) { return true; });
         EXPECT_EQ (browser->getRoot(), project.getParentDirectory());
         nameBox()->setText (typed, true);
         nameBox()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -610,7 +576,7 @@ TEST_F (DamagedBoardObjects, AProjectThatLeftAnObjectOutIsWrittenOverOnlyWhenThe
          [&]
          {
              component->openProjectWithPrompt (other);
-             ASSERT_TRUE (sxtest::waitUntil ([] { return answerWith ("Save Project?", "Yes"); }));
+             ASSERT_TRUE (sxtest::waitUntil ([] { return sxtest::answerWith ("Save Project?", "Yes"); }));
          },
          true},
     };
@@ -635,10 +601,10 @@ TEST_F (DamagedBoardObjects, AProjectThatLeftAnObjectOutIsWrittenOverOnlyWhenThe
         }
         road.save();
         ASSERT_NO_FATAL_FAILURE (confirmInDialog (project, stored, project.getFileName()));
-        ASSERT_TRUE (
-            sxtest::waitUntil ([] { return shownWindow<juce::AlertWindow> ("Replace File?") != nullptr; }));
+        ASSERT_TRUE (sxtest::waitUntil (
+            [] { return sxtest::shownWindow<juce::AlertWindow> ("Replace File?") != nullptr; }));
         EXPECT_TRUE (sxtest::readBytes (project) == stored) << "written before Replace File? was answered";
-        ASSERT_TRUE (answerWith ("Replace File?", "Replace"));
+        ASSERT_TRUE (sxtest::answerWith ("Replace File?", "Replace"));
         ASSERT_NO_FATAL_FAILURE (waitForSave());
         EXPECT_FALSE (sxtest::readBytes (project) == stored) << "not written after Replace";
         if (road.opensOther)

@@ -15,7 +15,8 @@
 // project save and open dialogs and the "Save Project?" question wear the kit's look and answer the
 // keys, a project that cannot be opened is refused before anything is asked, and a project just
 // opened counts as unchanged. A project typed into Get Photo's open dialog opens as a project,
-// with "Save Project?" asked first over unsaved work as for a dropped one. "Replace Preset?", asked
+// with "Save Project?" asked first over unsaved work as for a dropped one; the open project chosen
+// again over its changes and Yes clicked opens as the save left it. "Replace Preset?", asked
 // when a preset is saved under a name that exists, wears the kit's dark look too. A project or a
 // preset that left an object out is saved over its own file only by Alt+R in the question that
 // asks to replace it, the project's save dialog asked first. The menus are
@@ -28,11 +29,13 @@
 #include "frame/ImageSavePanel.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/PhotoSaveQueue.h"
+#include "helpers/ProjectObjects.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
 #include "model/LayerManager.h"
 #include "model/SubLayerStorage.h"
 #include "panels/CropController.h"
+#include "panels/ImageList.h"
 #include "panels/PresetImageList.h"
 #include "panels/PresetManager.h"
 #include "platform/PhotoOpenPanel.h"
@@ -1127,6 +1130,100 @@ TEST_F (KeysAfterDialogsEndToEnd, AProjectChosenWithGetPhotoOpensAsADroppedProje
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (app->getMainWindow()->getName(), copy.getFileName());
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("a project opened with Get Photo"));
+}
+
+// The open project reopened over its changes: a project of three objects opened with Get Photo,
+// clip art added from the library, the same project chosen with Get Photo again and "Save
+// Project?" answered Yes with a click. The project is saved in place and what opens is what was
+// saved: the board holds the clip art and counts as unchanged. A change, another project chosen
+// with Get Photo and Alt+Y save that board over the file again, clip art and all.
+TEST_F (KeysAfterDialogsEndToEnd, TheOpenProjectReopenedAfterYesShowsWhatWasSaved)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    auto* values = main->getUserSettings();
+    const auto objectsIn = sxtest::objectsInProject;
+    const auto objectsShown = [this] { return static_cast<int> (effect->getItems().size()); };
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
+                                                { return a.getName() == "Save Project?"; });
+    };
+    const auto questionReady = [&] { return question() != nullptr && question()->hasKeyboardFocus (true); };
+    const auto getPhoto = [&] (const juce::File& file)
+    { return typePathIntoOpenDialog ("Open", file, [this] { key ("ctrl+o"); }); };
+    const auto opened = [&] (const juce::File& file)
+    {
+        return question() == nullptr && values->getValue ("ImagePath") == file.getFullPathName() &&
+               values->getBoolValue ("freshProject", false) && !main->isBusy();
+    };
+
+    // The project: the photo object and two bubbles; another one beside it.
+    effect->addBubbleItem();
+    effect->addBubbleItem();
+    ASSERT_TRUE (waitForRender (*main));
+    const auto project = folder.child ("Three Objects.jhp");
+    const auto other = folder.child ("Other Board.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+    ASSERT_TRUE (project.copyFileTo (other));
+    ASSERT_EQ (objectsIn (project), 3);
+
+    // Opened with Get Photo over the unsaved photo: Alt+N.
+    ASSERT_TRUE (getPhoto (project));
+    ASSERT_TRUE (pumpUntil (questionReady));
+    pump (300);
+    key ("alt+n");
+    ASSERT_TRUE (pumpUntil ([&] { return opened (project); })) << "the project did not open";
+    ASSERT_TRUE (waitForRender (*main));
+    ASSERT_EQ (objectsShown(), 3);
+
+    // Clip art from the library: the add button, then the library's first picture.
+    ASSERT_TRUE (clickUntil (
+        [this] { return effect->addFunStuffButton.getComponent(); },
+        [this] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); }))
+        << "the library did not open";
+    pump (300); // the call-out's opening
+    ASSERT_TRUE (clickUntil (
+        [this]() -> juce::Component*
+        {
+            auto* library = dynamic_cast<ImageList*> (effect->funStuffLibraryList.get());
+            return library != nullptr && !library->itemButtons.empty() ? library->itemButtons.front()
+                                                                       : nullptr;
+        },
+        [&] { return objectsShown() == 4; }))
+        << "no clip art came from the library";
+    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    ASSERT_TRUE (waitForRender (*main));
+    ASSERT_FALSE (values->getBoolValue ("freshProject", true));
+    screenshot ("reopen-1-clip-art-added");
+
+    // The same project with Get Photo; Yes clicked: saved in place, then opened as saved.
+    ASSERT_TRUE (getPhoto (project));
+    ASSERT_TRUE (pumpUntil (questionReady)) << "not asked over the unsaved clip art";
+    pump (300);
+    screenshot ("reopen-2-question");
+    ASSERT_TRUE (clickUntil ([&]() -> juce::Component*
+                             { return question() != nullptr ? buttonIn (*question(), "Yes") : nullptr; },
+                             [&] { return question() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return opened (project); })) << "the project did not open after the save";
+    ASSERT_TRUE (waitForRender (*main));
+    EXPECT_EQ (objectsIn (project), 4) << "the clip art was not saved";
+    EXPECT_EQ (objectsShown(), 4) << "the board shown is not the one saved";
+    EXPECT_EQ (shownAlert(), nullptr);
+    screenshot ("reopen-3-reopened");
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("the project reopened after Yes"));
+
+    // A change, then another project with Get Photo and Alt+Y: the board goes over the file again.
+    ASSERT_NO_FATAL_FAILURE (changeTheBoard (0.7f));
+    ASSERT_TRUE (getPhoto (other));
+    ASSERT_TRUE (pumpUntil (questionReady)) << "not asked over the change";
+    pump (300);
+    key ("alt+y");
+    ASSERT_TRUE (pumpUntil ([&] { return opened (other); })) << "the other project did not open";
+    ASSERT_TRUE (waitForRender (*main));
+    EXPECT_EQ (objectsIn (project), 4) << "the clip art was lost from the saved project";
+    EXPECT_EQ (objectsShown(), 3);
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork ("another project opened after Yes"));
 }
 
 // A preset saved under a name that exists (Ctrl+Shift+S, the name, Return) asks "Replace Preset?"

@@ -208,20 +208,6 @@ TEST_F (PresetBrowserEndToEnd, ADamagedPresetSaysSoWhenChosenAndChangesNothing)
 
 namespace
 {
-// The product with the category browser in project mode switched on.
-class CategoryProductComponent : public ChalkboardAppComponent
-{
-public:
-    bool usesPresetCategories() const override { return true; }
-    bool isPresetBrowserOptionOn() const override { return true; }
-};
-
-class CategoryProductApp : public ChalkboardApp
-{
-public:
-    GenericAppComponent* createMainComponent() override { return new CategoryProductComponent(); }
-};
-
 // A user preset whose thumbnail is one colour.
 void writeColouredPreset (const juce::File& file, juce::Colour colour)
 {
@@ -244,7 +230,7 @@ TEST_F (PresetBrowserEndToEnd, CategoryTabsShowTheirPresetsWhenSwitchedOn)
     writeColouredPreset (root.getChildFile ("alpha 2/Red One.pre"), juce::Colours::firebrick);
     writeColouredPreset (root.getChildFile ("alpha 2/Red Two.pre"), juce::Colours::orangered);
     writeColouredPreset (root.getChildFile ("Alpha 10/Green.pre"), juce::Colours::seagreen);
-    ASSERT_NO_FATAL_FAILURE (launchWithPhoto (std::make_unique<CategoryProductApp>()));
+    ASSERT_NO_FATAL_FAILURE (launchWithPhoto (std::make_unique<sxtest::CategoryProductApp>()));
     auto* main = app->getMainComponent();
     auto* browser = dynamic_cast<PresetManagerCategory*> (main->getPresetBrowser());
     ASSERT_NE (browser, nullptr);

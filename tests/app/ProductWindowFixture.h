@@ -64,6 +64,21 @@ public:
     GenericAppComponent* createMainComponent() override { return new ProjectMenuComponent(); }
 };
 
+// The product with the preset browser's categories in project mode switched on (the product's are
+// off): a tab a preset folder, the Projects tab first, whose projects open as projects.
+class CategoryProductComponent : public ChalkboardAppComponent
+{
+public:
+    bool usesPresetCategories() const override { return true; }
+    bool isPresetBrowserOptionOn() const override { return true; }
+};
+
+class CategoryProductApp : public ChalkboardApp
+{
+public:
+    GenericAppComponent* createMainComponent() override { return new CategoryProductComponent(); }
+};
+
 class ProductWindowFixture : public ::testing::Test
 {
 protected:
