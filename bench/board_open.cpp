@@ -19,6 +19,7 @@
 #include "BoardProjects.h"
 #include "DataRoots.h"
 #include "ProcessMemory.h"
+#include "StepClocks.h"
 
 #include "frame/StaticImageLayer.h"
 #include "frame/SxUndo.h"
@@ -30,26 +31,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <map>
 #include <thread>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double secondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double> (Clock::now() - start).count();
-}
-
-double threadCpuSeconds()
-{
-    timespec cpu{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &cpu);
-    return static_cast<double> (cpu.tv_sec) + static_cast<double> (cpu.tv_nsec) / 1.0e9;
-}
+using sxbench::Clock;
+using sxbench::secondsSince;
+using sxbench::threadCpuSeconds;
 
 // The program's folders and the projects, for the whole run.
 struct Workspace

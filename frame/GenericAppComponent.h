@@ -154,7 +154,12 @@ public:
     void renderRequested (bool showStatus, const SxBounds* area) override;
     void startPreviewRender (bool showStatus, const SxBounds* area) override;
     virtual void rerender();
+    // Shows the stack's output as the last render left it, rendering on the message thread only
+    // the layers marked dirty since (LayerManager::refreshLayers).
     virtual void fetchRenderResult();
+    // Whether something changed during the running preview render that it did not draw: a
+    // preview request it dropped, or a layer marked dirty again.
+    bool changedDuringRender() const;
     // Renders the area at once on the message thread; while a preview render runs the area is
     // kept and rendered when that pass completes.
     void renderArea (const SxBounds* area, bool callerFlag) override;
@@ -753,6 +758,7 @@ protected:
     SxActivityContainer* statusOverlay = nullptr;
     std::unique_ptr<juce::Thread> workerThread;
     SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
+    bool previewWantedAgain = false; // a preview request was dropped during the running render
     // While a document is being replaced (a project's photo set up before its board is read into
     // the stack), renders asked for are only noted; the replacing road renders once it is whole.
     bool rendersHeld = false;

@@ -61,7 +61,12 @@ void RenderPreviewCompleteMessage::messageCallback()
     if (owner == nullptr)
         return;
     sx::launchMark ("render complete message");
-    owner->fetchRenderResult();
+    // What changed while the thread rendered (a request dropped, a layer marked dirty) is rendered
+    // by another preview render on a thread of its own; otherwise the pass here takes the result
+    // as the thread left it, drawing nothing again.
+    const bool changed = owner->changedDuringRender();
+    if (!changed)
+        owner->fetchRenderResult();
     sx::launchMark ("completion pass done");
     owner->closeModalPanel (owner->getStatusOverlay());
     owner->hideStatusSpinner();
@@ -69,6 +74,14 @@ void RenderPreviewCompleteMessage::messageCallback()
     thread->stopThread (-1);
     delete thread;
     runningRenderThread = nullptr;
+    if (changed)
+    {
+        // The next render covers the areas kept for after this one.
+        owner->deferredArea = SxBounds::empty();
+        owner->renderComplete();
+        owner->startPreviewRender (true, nullptr);
+        return;
+    }
     owner->renderDeferredArea();
     owner->renderComplete();
 }
@@ -125,9 +138,16 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
     SxBounds clipped = area != nullptr ? *area : whole;
     clipRectToBounds (clipped, whole);
 
-    // Drop rule: nothing is queued; layers changed meanwhile stay dirty for the completion pass.
-    if (renderBlocked || runningRenderThread != nullptr)
+    // Drop rule: nothing is queued; layers changed meanwhile stay dirty, and the completion of the
+    // running render starts one more render for them and for the requests dropped.
+    if (renderBlocked)
         return;
+    if (runningRenderThread != nullptr)
+    {
+        previewWantedAgain = true;
+        return;
+    }
+    previewWantedAgain = false;
 
     // The log's figure counts from here: a dropped request starts no render.
     startTiming();
@@ -144,12 +164,17 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
     runningRenderThread->startThread();
 }
 
+bool GenericAppComponent::changedDuringRender() const
+{
+    return previewWantedAgain || (layerManager != nullptr && layerManager->needsRender());
+}
+
 void GenericAppComponent::fetchRenderResult()
 {
     if (layerManager == nullptr)
         return;
     layerManager->setHiRes (false);
-    renderResult = layerManager->renderLayers (nullptr, false, false);
+    renderResult = layerManager->refreshLayers();
     compositeHostSelection (nullptr);
     showImage (renderResult);
 }
@@ -238,6 +263,7 @@ void GenericAppComponent::stopPreviewRender()
 void GenericAppComponent::dropPreviewRender()
 {
     deferredArea = SxBounds::empty();
+    previewWantedAgain = false;
     if (runningRenderThread == nullptr)
         return;
     // Its completion message finds no running thread of its serial and does nothing.

@@ -3,7 +3,9 @@
 //
 // At most one RenderThread runs (getRunningRenderThread); it renders the layer stack over an area
 // of the working image and posts a RenderPreviewCompleteMessage, on whose delivery the main
-// component runs the completion pass on the message thread, stops and deletes the thread.
+// component stops and deletes the thread and shows the result: the completion pass on the message
+// thread takes what the thread drew (LayerManager::refreshLayers), unless something changed while
+// it ran (a request it dropped, a layer marked dirty again), which another preview render draws.
 #include "frame/ThreadedActivityWindow.h"
 #include "imaging/SxBounds.h"
 

@@ -119,46 +119,53 @@ uint8_t* ImageRGBAPixelDataNoCopy::firstByte()
 
 namespace
 {
-// Rows y0..y1-1 of a framework image into the colour image of its size (unpremultiplied).
-void convertRows (const juce::Image::BitmapData& bitmap, SxImageRgbaBytes& image, int y0, int y1)
+// Rows y0..y1-1 of a framework image of width pixels, each pixel given to put (x, y, colour) as the
+// colour image holds it (unpremultiplied); nothing for an unknown format.
+template <typename Put>
+void convertRows (const juce::Image::BitmapData& bitmap, int width, int y0, int y1, Put put)
 {
-    const int width = image.width;
     for (int y = y0; y < y1; ++y)
     {
         const uint8_t* in = bitmap.getLinePointer (y);
-        SxPackedColor* out = image.pixels + static_cast<size_t> (y) * static_cast<size_t> (width);
         const int stride = bitmap.pixelStride;
         switch (bitmap.pixelFormat)
         {
         case juce::Image::RGB:
             for (int x = 0; x < width; ++x, in += stride)
-                out[x] = sxPackColor (in[2], in[1], in[0], 255);
+                put (x, y, sxPackColor (in[2], in[1], in[0], 255));
             break;
         case juce::Image::ARGB:
             for (int x = 0; x < width; ++x, in += stride)
             {
                 const int a = in[3];
                 if (a == 255)
-                    out[x] = sxPackColor (in[2], in[1], in[0], 255);
+                    put (x, y, sxPackColor (in[2], in[1], in[0], 255));
                 else if (a == 0)
-                    out[x] = 0;
+                    put (x, y, 0);
                 else
                 {
                     auto unpremultiply = [a] (int c) { return std::min (255, c * 255 / a); };
-                    out[x] =
-                        sxPackColor (unpremultiply (in[2]), unpremultiply (in[1]), unpremultiply (in[0]), a);
+                    put (
+                        x, y,
+                        sxPackColor (unpremultiply (in[2]), unpremultiply (in[1]), unpremultiply (in[0]), a));
                 }
             }
             break;
         case juce::Image::SingleChannel:
             for (int x = 0; x < width; ++x, in += stride)
-                out[x] = sxPackColor (in[0], in[0], in[0], 255);
+                put (x, y, sxPackColor (in[0], in[0], in[0], 255));
             break;
         case juce::Image::UnknownFormat:
         default:
             return;
         }
     }
+}
+
+bool isConvertible (const juce::Image::BitmapData& bitmap)
+{
+    return bitmap.pixelFormat == juce::Image::RGB || bitmap.pixelFormat == juce::Image::ARGB ||
+           bitmap.pixelFormat == juce::Image::SingleChannel;
 }
 } // namespace
 
@@ -170,14 +177,41 @@ SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
     if (!image.isValid() || pixelCount() == 0)
         return;
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
-    if (bitmap.pixelFormat != juce::Image::RGB && bitmap.pixelFormat != juce::Image::ARGB &&
-        bitmap.pixelFormat != juce::Image::SingleChannel)
+    if (!isConvertible (bitmap))
     {
         clear();
         return;
     }
-    sx::parallelRows (height, static_cast<size_t> (width) * 4,
-                      [&] (int y0, int y1) { convertRows (bitmap, *this, y0, y1); });
+    const auto w = static_cast<size_t> (width);
+    sx::parallelRows (height, w * 4,
+                      [&] (int y0, int y1)
+                      {
+                          convertRows (bitmap, width, y0, y1,
+                                       [this, w] (int x, int y, SxPackedColor c) {
+                                           pixels[static_cast<size_t> (y) * w + static_cast<size_t> (x)] = c;
+                                       });
+                      });
+}
+
+SxImageAlphaByte* greyOfFrameworkImage (const juce::Image& image)
+{
+    auto* plane = new SxImageAlphaByte (image.isValid() ? image.getWidth() : 0,
+                                        image.isValid() ? image.getHeight() : 0);
+    if (plane->pixelCount() == 0)
+        return plane;
+    const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
+    if (!isConvertible (bitmap))
+        return plane;
+    sx::parallelRows (plane->height, static_cast<size_t> (plane->width) * 4,
+                      [&] (int y0, int y1)
+                      {
+                          convertRows (bitmap, plane->width, y0, y1,
+                                       [plane] (int x, int y, SxPackedColor c) {
+                                           plane->getRow (y)[x] = static_cast<uint8_t> (
+                                               (sxRed (c) + sxGreen (c) + sxBlue (c)) / 3);
+                                       });
+                      });
+    return plane;
 }
 
 juce::Image SxImageRgbaBytes::toJuceImage() const

@@ -59,5 +59,10 @@ public:
     int height = 0;
 };
 
+// The grey of a framework image: each value the truncated mean (R + G + B) / 3 of the pixel that
+// SxImageRgbaBytes (image) holds (unpremultiplied as it converts them), without making that colour
+// image; a new plane of the image's size the caller owns (all 0 for a format it does not convert).
+SxImageAlphaByte* greyOfFrameworkImage (const juce::Image& image);
+
 // A uniformly distributed float in [0, 1) from the process-wide random generator.
 float randomFloat();

@@ -202,6 +202,13 @@ juce::String formatPropertyFloat (double value)
     return juce::String (text, static_cast<size_t> (result.ptr - text));
 }
 
+juce::String formatPropertyFloatInFull (double value)
+{
+    char text[64];
+    const auto result = std::to_chars (text, text + sizeof (text), value);
+    return juce::String (text, static_cast<size_t> (result.ptr - text));
+}
+
 namespace
 {
 // Out-of-range doubles become infinities, as IEEE rounding would give them, rather than relying on
@@ -224,9 +231,9 @@ float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float de
 SxPropertySet::SxPropertySet() : juce::PropertySet (false) {}
 
 SxPropertySet::SxPropertySet (const SxPropertySet& other)
-    : juce::PropertySet (other), images (other.images), imagePaths (other.imagePaths),
-      alphaImages (other.alphaImages), alphaImagePaths (other.alphaImagePaths), childSets (other.childSets),
-      childSetNames (other.childSetNames)
+    : juce::PropertySet (other), floatsInFull (other.floatsInFull), images (other.images),
+      imagePaths (other.imagePaths), alphaImages (other.alphaImages), alphaImagePaths (other.alphaImagePaths),
+      childSets (other.childSets), childSetNames (other.childSetNames)
 {
     retainAll (images);
     retainAll (alphaImages);
@@ -245,6 +252,7 @@ SxPropertySet& SxPropertySet::operator= (const SxPropertySet& other)
     std::swap (alphaImagePaths, copy.alphaImagePaths);
     std::swap (childSets, copy.childSets);
     std::swap (childSetNames, copy.childSetNames);
+    floatsInFull = copy.floatsInFull;
     childrenIndexed = false;
     juce::PropertySet::operator= (copy); // values, fallback, case rule; calls propertyChanged
     return *this;
@@ -273,7 +281,8 @@ void SxPropertySet::setString (const juce::String& key, const juce::String& valu
 }
 void SxPropertySet::setFloat (const juce::String& key, float value)
 {
-    setText (key, formatPropertyFloat (static_cast<double> (value)));
+    const auto widened = static_cast<double> (value);
+    setText (key, floatsInFull ? formatPropertyFloatInFull (widened) : formatPropertyFloat (widened));
 }
 void SxPropertySet::setBool (const juce::String& key, bool value)
 {

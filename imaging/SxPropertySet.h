@@ -48,11 +48,16 @@ public:
     ~SxPropertySet() override;
 
     // Values. Integers are stored in decimal, booleans as "1" / "0", floats widened to double and
-    // written like printf's %g (six significant digits, '.' as the decimal sign).
+    // written like printf's %g (six significant digits, '.' as the decimal sign), or in full while
+    // floatsInFull is set.
     void setInt (const juce::String& key, int value);
     void setString (const juce::String& key, const juce::String& value);
     void setFloat (const juce::String& key, float value);
     void setBool (const juce::String& key, bool value);
+    // Whether setFloat writes the shortest text that reads back as the same float, in place of six
+    // significant digits: for a set kept in memory that must give back what was put in (an undo
+    // snapshot). The stored forms keep the text as written. Copies keep the setting.
+    bool floatsInFull = false;
 
     // Any value, as its text (the framework's setter, through the index: it hides the framework's
     // own, which walks every key).
@@ -179,3 +184,5 @@ float getFloatValue (const juce::PropertySet& set, juce::StringRef key, float de
 
 // Text of a float as the property set stores it (%g, six significant digits, C locale).
 juce::String formatPropertyFloat (double value);
+// The shortest text (C locale) that reads back as the same double.
+juce::String formatPropertyFloatInFull (double value);

@@ -256,6 +256,24 @@ void LayerManager::setPendingContext (const LayerRenderContext& context)
 
 SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput)
 {
+    return renderPass (area, callerFlag, takeOutput, false);
+}
+
+SxImageRgbaBytes* LayerManager::refreshLayers()
+{
+    return renderPass (nullptr, false, false, true);
+}
+
+bool LayerManager::needsRender() const
+{
+    return std::any_of (
+        layers.begin() + std::min<std::ptrdiff_t> (1, static_cast<std::ptrdiff_t> (layers.size())),
+        layers.end(), [] (const Layer* layer) { return takesPart (layer) && layer->isDirty(); });
+}
+
+SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFlag, bool takeOutput,
+                                            bool refresh)
+{
     auto guard = lockAgainstRendering();
     PassMark mark (passesRunning);
 
@@ -268,6 +286,7 @@ SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerF
         context = *pendingContext;
         pendingContext.reset();
     }
+    context.refresh = refresh;
 
     if (area != nullptr)
         context.area = *area;

@@ -70,6 +70,12 @@ public:
     // caller owns the result: a layer's render cache is handed over without a copy, the photo's
     // output is cloned. Null for an empty stack.
     virtual SxImageRgbaBytes* renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput);
+    // The pass that finishes a preview render on the caller's thread: renderLayers over the whole
+    // picture with LayerRenderContext::refresh set, so that only layers marked dirty since are
+    // rendered and the others hand over the output the render left them. Returns the top output.
+    SxImageRgbaBytes* refreshLayers();
+    // Whether a layer above the photo that takes part in a pass is dirty (a pass renders it again).
+    bool needsRender() const;
 
     void appendLayer (Layer* layer);
     // Inserts directly above position index (clamped to the stack).
@@ -135,6 +141,7 @@ public:
     }
 
 private:
+    SxImageRgbaBytes* renderPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh);
     void insertAt (Layer* layer, size_t position);
     void invalidateDependentsFrom (size_t index);
 

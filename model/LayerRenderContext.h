@@ -16,6 +16,9 @@ struct LayerRenderContext
     bool hiRes = false;                    // the pass renders the full-resolution photo
     bool callerFlag = false;               // passed through from the caller of the pass
     bool presetPreview = false;            // the pass renders a preset thumbnail
+    // The pass finishes a preview render (LayerManager::refreshLayers): a layer that is not dirty
+    // keeps the output it has, which holds what the last pass drew over it.
+    bool refresh = false;
     SxBounds area;                         // area to render, inclusive edges; empty value = nothing yet
 };
 

@@ -1,8 +1,11 @@
 #include "effects/chalkboard/BubbleText.h"
 
+#include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -47,25 +50,60 @@ float bubble::fitSingleLineHeight (const juce::Font& font, const juce::String& t
     }
 }
 
-juce::Image bubble::renderText (const juce::String& text, const juce::Font& font, int alignmentMode,
-                                bool singleLine, int height)
+namespace
 {
-    juce::Image picture (juce::Image::ARGB, pictureWidth, height, true);
+// One picture is laid out and drawn at a time (see BubbleText.h).
+std::mutex& drawing()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Draws the text into picture (transparent black, pictureWidth wide).
+void drawText (juce::Image& picture, const juce::String& text, const juce::Font& font, int alignmentMode,
+               bool singleLine)
+{
+    const int height = picture.getHeight();
     juce::Graphics g (picture);
     g.setColour (juce::Colours::white);
-    const juce::Justification justification (justificationFlags (alignmentMode));
+    const juce::Justification justification (bubble::justificationFlags (alignmentMode));
     const float top = 0.05f * static_cast<float> (height), areaHeight = 0.9f * static_cast<float> (height);
 
     if (singleLine)
     {
-        g.setFont (font.withHeight (fitSingleLineHeight (font, text, height)));
+        g.setFont (font.withHeight (bubble::fitSingleLineHeight (font, text, height)));
         g.drawFittedText (text, static_cast<int> (textLeft), sx::truncToInt (top),
                           static_cast<int> (textWidth), sx::truncToInt (areaHeight), justification, 1, 1.0f);
-        return picture;
+        return;
     }
     juce::GlyphArrangement layout;
-    layout.addFittedText (font.withHeight (startHeight), text, textLeft, top, textWidth, areaHeight,
+    layout.addFittedText (font.withHeight (bubble::startHeight), text, textLeft, top, textWidth, areaHeight,
                           justification, 8, 1.0f);
     layout.draw (g);
+}
+} // namespace
+
+juce::Image bubble::renderText (const juce::String& text, const juce::Font& font, int alignmentMode,
+                                bool singleLine, int height)
+{
+    const std::lock_guard<std::mutex> oneAtATime (drawing());
+    juce::Image picture (juce::Image::ARGB, pictureWidth, height, true);
+    drawText (picture, text, font, alignmentMode, singleLine);
     return picture;
+}
+
+SxImageAlphaByte* bubble::renderTextGrey (const juce::String& text, const juce::Font& font, int alignmentMode,
+                                          bool singleLine, int height)
+{
+    const std::lock_guard<std::mutex> oneAtATime (drawing());
+    // The pictures of the two heights are kept: a picture of this size made anew for each bubble
+    // comes from fresh pages of memory, which the system gives slowly.
+    static std::map<int, juce::Image> kept;
+    auto& picture = kept[height];
+    if (!picture.isValid())
+        picture = juce::Image (juce::Image::ARGB, pictureWidth, height, true);
+    else
+        picture.clear (picture.getBounds());
+    drawText (picture, text, font, alignmentMode, singleLine);
+    return greyOfFrameworkImage (picture);
 }

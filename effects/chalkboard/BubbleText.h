@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class SxImageAlphaByte;
+
 namespace bubble
 {
 inline constexpr int pictureWidth = 2500;
@@ -28,6 +30,12 @@ float fitSingleLineHeight (const juce::Font& font, const juce::String& text, int
 // Renders the picture, pictureWidth x pictureHeight (ARGB, premultiplied as the framework keeps
 // it). A single line is drawn at its fitted height into one line of the text area (the framework
 // squeezes what still does not fit); a paragraph is laid out at height 550 in at most 8 lines.
+// Threads: one picture is laid out and drawn at a time (the framework's typefaces load their
+// glyphs on first use, unguarded), so bubbles built side by side wait for each other here only.
 juce::Image renderText (const juce::String& text, const juce::Font& font, int alignmentMode, bool singleLine,
                         int pictureHeight);
+// The grey of that picture (greyOfFrameworkImage), a new plane the caller owns; the picture itself
+// is drawn into one kept for each height.
+SxImageAlphaByte* renderTextGrey (const juce::String& text, const juce::Font& font, int alignmentMode,
+                                  bool singleLine, int pictureHeight);
 } // namespace bubble

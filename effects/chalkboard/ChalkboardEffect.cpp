@@ -151,6 +151,45 @@ void refitPhotoObject (SxChalkboardFunItem& item, const SxPoint& newSize, const 
     scaleToFit (item.center, newSize, oldSize, SxScaleFit::stretch);
 }
 
+using GivenUpMasks = std::vector<std::optional<SxChalkboardFunItem::BuiltMasks>>;
+
+// Before an undo replaces the objects: each chalk object's masks given up (in list order, none for
+// an object whose masks cannot be taken over), and the photo objects' picture when it is the one a
+// load makes.
+void giveUpMasksForUndo (const std::vector<SxFunItem*>& items, GivenUpMasks& masks,
+                         SxImageRef<SxImageRgbaBytes>& photoPicture)
+{
+    for (auto* item : items)
+    {
+        auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
+        masks.push_back (chalkItem != nullptr ? chalkItem->giveUpMasks() : std::nullopt);
+        // The photo objects' picture is made from the photo, which an undo does not change: one
+        // never flipped (or flipped back) is the picture a load would make again.
+        if (chalkItem != nullptr && !photoPicture && isImageObject (*item) &&
+            !chalkItem->savePlacementImageToPreset && chalkItem->picture && !chalkItem->flippedH &&
+            !chalkItem->flippedV)
+            photoPicture = chalkItem->picture;
+    }
+}
+
+// A loaded object (at index) takes over the masks given up by the object it replaces: the one that
+// stood at its place, else the first whose masks it would build the same.
+void takeOverPreviousMasks (SxChalkboardFunItem& item, size_t index, GivenUpMasks& masks)
+{
+    auto take = [&item] (std::optional<SxChalkboardFunItem::BuiltMasks>& given)
+    {
+        if (!given.has_value() || !item.takeOverMasks (*given))
+            return false;
+        given.reset();
+        return true;
+    };
+    if (index < masks.size() && take (masks[index]))
+        return;
+    for (auto& given : masks)
+        if (take (given))
+            return;
+}
+
 int machineProcessors()
 {
     static const int count = juce::SystemStats::getNumCpus();
@@ -251,6 +290,9 @@ void ChalkboardEffect::randomize()
 void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOptions& options)
 {
     auto guard = lockAgainstRendering();
+    // An undo gives back the values it took: the objects come back where they were, of the same
+    // size, and take over the masks of the objects they replace (loadSettings).
+    const juce::ScopedValueSetter<bool> inFull (set.floatsInFull, set.floatsInFull || options.undoSnapshot);
     Layer::saveSettings (set, options);
     if (smudgeFileName.isNotEmpty())
         set.setString ("smudgeFileName", smudgeFileName);
@@ -267,6 +309,7 @@ void ChalkboardEffect::saveSettings (SxPropertySet& set, const LayerSettingsOpti
     for (size_t i = 0; i < placedItems.size(); ++i)
     {
         SxPropertySet itemSet;
+        itemSet.floatsInFull = options.undoSnapshot;
         itemSet.setString ("className", placedItems[i]->getClassName());
         placedItems[i]->saveToPropertySet (itemSet, options);
         if (options.undoSnapshot)
@@ -323,6 +366,13 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
         auto guard = lockAgainstRendering();
         boardImage.reset();
         smudgeImage.reset();
+        // An undo brings back a board most of whose objects are as they are now: each takes over
+        // the masks of an object it replaces when its own would be made from the same, and the
+        // photo objects share the picture the photo objects show now.
+        GivenUpMasks previousMasks;
+        SxImageRef<SxImageRgbaBytes> photoPicture;
+        if (options.undoSnapshot)
+            giveUpMasksForUndo (placedItems, previousMasks, photoPicture);
         deleteItemsLocked();
 
         smudgeFileName = stripPictureExtension (set.getValue ("smudgeFileName", {}));
@@ -343,7 +393,6 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
         if (options.notes != nullptr)
             noteCountDisagreement (stored, *options.notes);
         const int count = stored.places;
-        SxImageRef<SxImageRgbaBytes> photoPicture;
         // The pictures decoded as they are read (those stored before pictures carried checksums;
         // the others are decoded by their mask builds) are kept while the objects' budget has room.
         size_t picturesHeld = 0;
@@ -389,6 +438,9 @@ void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettin
                     takePhoto (image, nullptr, photoPicture);
             }
             item->refresh();
+            if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
+                chalkItem != nullptr && !previousMasks.empty())
+                takeOverPreviousMasks (*chalkItem, placedItems.size(), previousMasks);
             placedItems.push_back (item);
         }
         if (options.notes != nullptr)

@@ -158,7 +158,8 @@ public:
     // The Layer keys, then the effect's in a fixed order ("smudgeFileName" only when not empty),
     // "placementPointsSize" and one "FunItemPreset_<i>" per object in list order: the object's
     // keys ("className" first) as property-list XML, or for an undo snapshot as a child set of
-    // that name that shares the objects' pictures.
+    // that name that shares the objects' pictures. An undo snapshot keeps its floats in full
+    // (SxPropertySet::floatsInFull): loaded back, every value is the one saved.
     void saveSettings (SxPropertySet& set, const LayerSettingsOptions& options) override;
     // Replaces the effect's state and objects by the stored ones (missing keys read as 0), keeping
     // the stored order of the objects; the Layer keys last.
@@ -182,7 +183,9 @@ public:
     }
     void renderEffect (LayerRenderContext& context) override { renderBoard (context); }
     // Renders the board when needed, puts the clean board back over the context's area and draws
-    // the placed objects there; returns the render cache.
+    // the placed objects there (over the whole cache when the board was painted anew); returns the
+    // render cache. A pass that finishes a render (LayerRenderContext::refresh) draws nothing when
+    // the layer is not dirty: the cache holds what the last passes drew.
     SxImageRgbaBytes* applyEffect (LayerRenderContext& context) override;
 
     // FunStuffDelegate
@@ -209,12 +212,14 @@ public:
     // is made by the placed-object pass that draws the object, and is not counted here.)
     int getMaskBuilds() const { return maskBuilds; }
     int getMaskBuildsOnMessageThread() const { return maskBuildsOnMessageThread; }
+    // How many times a placed-object pass made masks that were let go, or whose build was put off.
+    int getMaskRemakes() const { return maskRemakes; }
     // The placed-object stage over the context's area of canvas.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
-    // The board stage's mask builds: every object whose maskDirty is set gets new masks for the
-    // render scale (renderMask) while the budget of the objects' images has room for them, and
-    // has its build put off until a render draws it (putOffMaskBuild) when it has none. Under the
-    // render lock.
+    // The board stage's mask builds: every object whose maskDirty is set and whose masks are not
+    // those a build would make now (holdsMasksFor) gets new masks for the render scale
+    // (renderMask) while the budget of the objects' images has room for them, and has its build
+    // put off until a render draws it (putOffMaskBuild) when it has none. Under the render lock.
     void buildDirtyMasks (float renderScale);
     // Carry the placed objects between the working and the full-resolution frame.
     virtual void remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
@@ -334,11 +339,13 @@ private:
     int itemRenderThreads = 0;
     size_t objectImageBudget = kObjectImageBudgetBytes;
     uint64_t itemPasses = 0; // placed-object passes run
+    // Builds the objects' masks for the render scale, several at once when there are many.
+    void buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale);
     // Draws views over the context's area of canvas, split across threads.
     void drawViews (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& views,
                     const LayerRenderContext& context);
     bool worksForHost = false;
-    std::atomic<int> maskBuilds{0}, maskBuildsOnMessageThread{0};
+    std::atomic<int> maskBuilds{0}, maskBuildsOnMessageThread{0}, maskRemakes{0};
     std::unique_ptr<LibraryBoxCloser> libraryBoxCloser;
     std::unique_ptr<SxComponent> libraryContainer; // the call-out's content
 };

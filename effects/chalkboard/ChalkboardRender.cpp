@@ -4,17 +4,21 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
 #include "imaging/KeptPixelBlocks.h"
+#include "imaging/SxRemakeablePicture.h"
 #include "imaging/ResamplingModes.h"
 #include "imaging/kernels/ResizeGrayImage.h"
 #include "effects/chalkboard/ObjectImageBudget.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/MaskOps.h"
+#include "imaging/kernels/ParallelFor.h"
 #include "platform/FreedMemory.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace
 {
@@ -25,18 +29,28 @@ constexpr int itemThreadTimeoutMs = 1200000;
 
 SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
 {
-    if (claimRender (context))
+    const bool renders = claimRender (context);
+    if (renders)
         renderEffect (context);
     SxImageRgbaBytes* cache = getRenderCache();
     if (cache == nullptr)
         return nullptr;
+    // The cache holds the board and the objects as the passes since the board was painted drew
+    // them: a pass that finishes a render has nothing to draw again. (What changed in the objects
+    // since without marking the layer dirty is drawn by the area renders that follow the change.)
+    if (!renders && context.refresh)
+        return cache;
 
-    SxBounds area = context.area;
+    // A board painted anew covers the whole cache: the objects are drawn over all of it.
+    LayerRenderContext drawn = context;
+    if (renders)
+        drawn.area = imageBounds (*cache);
+    SxBounds area = drawn.area;
     clipRectToBounds (area, imageBounds (*cache));
     if (boardImage && boardImage->width == cache->width && boardImage->height == cache->height)
         cache->copyRect (*boardImage, area, area.left, area.top);
     loadSmudge();
-    renderItems (*cache, context);
+    renderItems (*cache, drawn);
     decodedTextures.clear();
     return cache;
 }
@@ -276,7 +290,10 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
 
 void ChalkboardEffect::buildDirtyMasks (float renderScale)
 {
+    // Which objects get their masks now is settled first, in list order, with the budget counting
+    // each build's masks and picture as it goes; the builds themselves come after.
     ObjectImageBudget budget (placedItems, objectImageBudget);
+    std::vector<SxChalkboardFunItem*> builds;
     for (auto* item : placedItems)
     {
         item->update();
@@ -285,23 +302,71 @@ void ChalkboardEffect::buildDirtyMasks (float renderScale)
             continue;
         // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
         chalkItem->maskDirty = false;
+        // Masks made from what a build would read now are kept.
+        if (chalkItem->holdsMasksFor (renderScale))
+            continue;
         const size_t before = chalkItem->workingImageBytes();
         chalkItem->dropMasks();
         budget.recount (*chalkItem, before);
         // Masks the budget has no room for are made when a render draws the object.
-        if (!budget.makeRoom (chalkItem->maskBytesFor (renderScale) + picturePixelsToMake (*chalkItem),
-                              chalkItem))
+        const size_t bytes = chalkItem->maskBytesFor (renderScale) + picturePixelsToMake (*chalkItem);
+        if (!budget.makeRoom (bytes, chalkItem))
         {
             chalkItem->putOffMaskBuild (renderScale);
             continue;
         }
-        const size_t without = chalkItem->workingImageBytes();
-        chalkItem->renderMask (renderScale);
-        ++maskBuilds;
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            ++maskBuildsOnMessageThread;
-        budget.recount (*chalkItem, without);
+        budget.add (bytes);
+        builds.push_back (chalkItem);
     }
+    buildMasksOf (builds, renderScale);
+}
+
+void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale)
+{
+    // Builds made for a pass on the message thread hold the window up, on whichever threads.
+    const bool forMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    auto build = [this, renderScale, forMessageThread] (SxChalkboardFunItem& item)
+    {
+        item.renderMask (renderScale);
+        ++maskBuilds;
+        if (forMessageThread)
+            ++maskBuildsOnMessageThread;
+    };
+    // The objects are independent, but for a picture that several share and that a build makes or
+    // lets go (SxRemakeablePicture): those are built one after another, by one thread. With enough
+    // of them to keep every core busy (a board opened, undone wholesale or rendered at full
+    // resolution) several are built at once, each on one thread; a few are built one after
+    // another, each build's kernels split across the cores.
+    std::vector<std::vector<SxChalkboardFunItem*>> groups;
+    std::unordered_map<const SxImageRgbaBytes*, size_t> groupOfPicture;
+    for (auto* item : objects)
+    {
+        const auto* picture = dynamic_cast<const SxRemakeablePicture*> (item->picture.get());
+        if (picture == nullptr)
+        {
+            groups.push_back ({item});
+            continue;
+        }
+        const auto [kept, added] = groupOfPicture.emplace (picture, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[kept->second].push_back (item);
+    }
+    const int threads = sx::parallelThreadCount();
+    if (threads < 2 || groups.size() < static_cast<size_t> (threads) || !chalk::decodesInParallel())
+    {
+        for (auto* item : objects)
+            build (*item);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    sx::parallelFor (0, threads, 1,
+                     [&] (int, int)
+                     {
+                         for (size_t i = next++; i < groups.size(); i = next++)
+                             for (auto* item : groups[i])
+                                 build (*item);
+                     });
 }
 
 void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context)
@@ -336,7 +401,10 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         // Masks let go are made again (getChalkMask), counted for the budget.
         const size_t before = chalkItem->workingImageBytes();
         if (chalkItem->masksLetGo)
+        {
             chalkItem->masksMadeInPass = pass;
+            ++maskRemakes;
+        }
         chalkItem->drawnInPass = pass;
         ChalkItemView view;
         view.placement = chalkItem;

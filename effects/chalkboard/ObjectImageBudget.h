@@ -20,8 +20,10 @@
 class SxFunItem;
 class SxChalkboardFunItem;
 
-// The budget of the effect's objects' working images: about 1 GB.
-inline constexpr size_t kObjectImageBudgetBytes = size_t (1) << 30;
+// The budget of the effect's objects' working images: 1.5 GB. A board of as many objects as a
+// board holds, made by hand (text bubbles of both line styles and some clip art, 2.7 and 0.4 MB of
+// masks each), holds about 1.1 GB of masks: they all stay from one render to the next.
+inline constexpr size_t kObjectImageBudgetBytes = size_t (3) << 29;
 
 class ObjectImageBudget
 {
@@ -35,6 +37,8 @@ public:
 
     // Counts an object's images again after they changed; before: its workingImageBytes then.
     void recount (const SxChalkboardFunItem& item, size_t before);
+    // Counts bytes of images about to be made.
+    void add (size_t bytes) { heldBytes += bytes; }
 
     // Whether bytes more fit within the limit once pictures are let go (all but keep's; those of
     // objects whose masks are built first).

@@ -12,6 +12,7 @@
 #include "ui/SxScroller.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -158,10 +159,41 @@ SxImageRgbaBytes* SxChalkboardBubbleItem::makeTextPicture() const
                                                      currentSelectedEditorStyle != 0, pictureHeight));
 }
 
+std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardBubbleItem::maskInputs (float renderScale) const
+{
+    MaskInputs inputs;
+    inputs.className = getClassName();
+    inputs.text = textEditorString;
+    inputs.width = chalkMaskSide (scale.x, renderScale);
+    inputs.height = chalkMaskSide (scale.y, renderScale);
+    inputs.settings = {static_cast<float> (currentFont), static_cast<float> (alignmentMode),
+                       static_cast<float> (currentSelectedEditorStyle)};
+    return inputs;
+}
+
 void SxChalkboardBubbleItem::buildMasks (float scale, SxPoint size)
 {
-    picture.reset (makeTextPicture());
-    SxChalkboardFunItem::buildMasks (scale, size);
+    const int width = chalkMaskSide (size.x, scale), height = chalkMaskSide (size.y, scale);
+    const int pictureHeight =
+        currentSelectedEditorStyle == 1 ? bubble::singleLineHeight : bubble::paragraphHeight;
+    const SxBounds text = imageBounds (bubble::pictureWidth, pictureHeight);
+    if (chalkMaskEnlarges (text, chalkMaskPictureArea (width, height)))
+    {
+        // Masks wider than the text picture are drawn from its colours.
+        picture.reset (makeTextPicture());
+        SxChalkboardFunItem::buildMasks (scale, size);
+    }
+    else
+    {
+        // What the masks take of the text is its grey.
+        const std::unique_ptr<SxImageAlphaByte> grey (bubble::renderTextGrey (
+            textEditorString, getFont(), alignmentMode, currentSelectedEditorStyle != 0, pictureHeight));
+        buildMasksFrom (
+            width, height,
+            [&grey, &text] (SxImageAlphaByte& mask, const SxBounds& into)
+            { buildChalkMaskFromGrey (mask, *grey, text, into); },
+            scale);
+    }
     // What the board draws of the text is in the masks: its picture (2500 pixels wide, many times
     // the masks' bytes) goes, and is drawn again when they are rebuilt.
     picture.reset();

@@ -70,6 +70,9 @@ public:
 
     // The picture of the text as the bubble stands (BubbleText.h), a new image the caller owns.
     SxImageRgbaBytes* makeTextPicture() const;
+    // What the text picture is drawn from (the text, the font, the alignment and the line style),
+    // whatever picture the bubble holds, with the masks' sides.
+    std::optional<MaskInputs> maskInputs (float renderScale) const override;
     // A bubble's erase mask is 500 x 500.
     int eraseMaskSide() const override;
     // The image object's randomize; the text, font, alignment and line style stay.

@@ -361,22 +361,100 @@ int chalkMaskSide (float size, float renderScale)
 void SxChalkboardFunItem::renderMask (float renderScale)
 {
     masksLetGo = false;
+    auto inputs = maskInputs (renderScale);
     buildMasks (renderScale, scale);
-    maskBuild = MaskBuild{renderScale, scale, chalkMask.get(), edgeMask.get()};
+    maskBuild =
+        MaskBuild{renderScale, scale, chalkMask.get(), edgeMask.get(), false, false, std::move (inputs)};
     letGoOfPicture();
+}
+
+std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardFunItem::maskInputs (float renderScale) const
+{
+    MaskInputs inputs;
+    inputs.className = getClassName();
+    if (picture)
+    {
+        if (picture->identifier.isEmpty())
+            return std::nullopt;
+        inputs.picture = picture->identifier;
+    }
+    inputs.width = chalkMaskSide (scale.x, renderScale);
+    inputs.height = chalkMaskSide (scale.y, renderScale);
+    return inputs;
+}
+
+namespace
+{
+// Whether the object's masks are (or, let go, will be made again as) those its build recorded made.
+bool holdsBuiltMasks (const SxChalkboardFunItem& item)
+{
+    const auto& build = item.maskBuild;
+    if (!build || !build->inputs || build->mirroredH || build->mirroredV)
+        return false;
+    return item.masksLetGo || (item.chalkMask != nullptr && item.chalkMask.get() == build->chalk &&
+                               item.edgeMask.get() == build->edge);
+}
+} // namespace
+
+bool SxChalkboardFunItem::holdsMasksFor (float renderScale) const
+{
+    if (!holdsBuiltMasks (*this))
+        return false;
+    const auto now = maskInputs (renderScale);
+    return now.has_value() && *now == *maskBuild->inputs;
+}
+
+std::optional<SxChalkboardFunItem::BuiltMasks> SxChalkboardFunItem::giveUpMasks()
+{
+    if (!holdsBuiltMasks (*this))
+        return std::nullopt;
+    BuiltMasks given{std::move (chalkMask), std::move (edgeMask), *maskBuild, masksLetGo};
+    dropMasks();
+    return given;
+}
+
+bool SxChalkboardFunItem::takeOverMasks (BuiltMasks& masks)
+{
+    if (!masks.build.inputs)
+        return false;
+    const auto mine = maskInputs (masks.build.renderScale);
+    if (!mine.has_value() || !(*mine == *masks.build.inputs))
+        return false;
+    chalkMask = std::move (masks.chalk);
+    edgeMask = std::move (masks.edge);
+    maskBuild = std::move (masks.build);
+    masksLetGo = masks.letGo;
+    masks.build.inputs.reset();
+    return true;
 }
 
 void SxChalkboardFunItem::buildMasks (float renderScale, SxPoint size)
 {
+    buildMasksFrom (
+        chalkMaskSide (size.x, renderScale), chalkMaskSide (size.y, renderScale),
+        [this] (SxImageAlphaByte& mask, const SxBounds& into)
+        {
+            if (const auto* source = pictureWithPixels();
+                source != nullptr && source->width > 0 && source->height > 0)
+                buildChalkMask (mask, *source, imageBounds (source->width, source->height), into);
+        },
+        renderScale);
+}
+
+SxBounds chalkMaskPictureArea (int width, int height)
+{
+    return {5.0f, 5.0f, static_cast<float> (width - 11), static_cast<float> (height - 11)};
+}
+
+void SxChalkboardFunItem::buildMasksFrom (
+    int width, int height, const std::function<void (SxImageAlphaByte&, const SxBounds&)>& drawPicture,
+    float renderScale)
+{
     edgeMask.reset();
     chalkMask.reset();
 
-    auto* m = new SxImageAlphaByte (chalkMaskSide (size.x, renderScale), chalkMaskSide (size.y, renderScale));
-    if (const auto* source = pictureWithPixels();
-        source != nullptr && source->width > 0 && source->height > 0)
-        buildChalkMask (
-            *m, *source, imageBounds (source->width, source->height),
-            SxBounds (5.0f, 5.0f, static_cast<float> (m->width - 11), static_cast<float> (m->height - 11)));
+    auto* m = new SxImageAlphaByte (width, height);
+    drawPicture (*m, chalkMaskPictureArea (width, height));
     chalk::scaleValues (*m, 0.65f);
 
     auto* e = new SxImageAlphaByte (*m);
@@ -410,7 +488,7 @@ void SxChalkboardFunItem::putOffMaskBuild (float renderScale)
 {
     chalkMask.reset();
     edgeMask.reset();
-    maskBuild = MaskBuild{renderScale, scale};
+    maskBuild = MaskBuild{renderScale, scale, nullptr, nullptr, false, false, maskInputs (renderScale)};
     masksLetGo = true;
 }
 
@@ -851,33 +929,63 @@ void mirrorPlane (SxImageAlphaByte& plane, bool leftRight)
         std::swap_ranges (plane.getRow (top), plane.getRow (top) + w, plane.getRow (bottom));
 }
 
-void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
-                     const SxBounds& sourceRect, const SxBounds& destRect)
+namespace
 {
-    if (destination.pixels == nullptr || source.pixels == nullptr || source.width <= 0 || source.height <= 0)
-        return;
+// Whether buildChalkMask copies: the rectangles' whole sizes are equal.
+bool sameWholeSizes (const SxBounds& sourceRect, const SxBounds& destRect)
+{
+    return sx::truncToInt (sourceRect.right - sourceRect.left) ==
+               sx::truncToInt (destRect.right - destRect.left) &&
+           sx::truncToInt (sourceRect.bottom - sourceRect.top) ==
+               sx::truncToInt (destRect.bottom - destRect.top);
+}
+
+// A source of buildChalkMask given by the grey of each pixel: of a colour image, the truncated
+// mean (R + G + B) / 3; of an 8-bit plane, its value.
+struct ColourGrey
+{
+    const SxImageRgbaBytes& image;
+    const SxPackedColor* row (int y) const
+    {
+        return reinterpret_cast<const SxPackedColor*> (image.getRow (y));
+    }
+    static int at (const SxPackedColor* row, int x) { return grey (row[x]); }
+};
+
+struct PlaneGrey
+{
+    const SxImageAlphaByte& plane;
+    const uint8_t* row (int y) const { return plane.getRow (y); }
+    static int at (const uint8_t* row, int x) { return row[x]; }
+};
+
+// buildChalkMask's rules for a destination no wider than the source rectangle: a copy of equal
+// whole sizes, else the box average.
+template <typename Source>
+void averageIntoChalkMask (SxImageAlphaByte& destination, const Source& source, int sourceWidth,
+                           int sourceHeight, const SxBounds& sourceRect, const SxBounds& destRect)
+{
     const float sL = sourceRect.left, sT = sourceRect.top, sR = sourceRect.right, sB = sourceRect.bottom;
     const float dL = destRect.left, dT = destRect.top, dR = destRect.right, dB = destRect.bottom;
     const int dw = destination.width, dh = destination.height;
 
-    if (sx::truncToInt (sR - sL) == sx::truncToInt (dR - dL) &&
-        sx::truncToInt (sB - sT) == sx::truncToInt (dB - dT))
+    if (sameWholeSizes (sourceRect, destRect))
     {
         const int shiftX = sx::truncToInt (dL) - sx::truncToInt (sL);
         const int shiftY = sx::truncToInt (dT) - sx::truncToInt (sT);
         const int x0 = std::max ({sx::truncToInt (sL), 0, -shiftX});
-        const int x1 = std::min ({sx::truncToInt (sR) + 1, source.width, dw - shiftX});
+        const int x1 = std::min ({sx::truncToInt (sR) + 1, sourceWidth, dw - shiftX});
         const int y0 = std::max ({sx::truncToInt (sT), 0, -shiftY});
-        const int y1 = std::min ({sx::truncToInt (sB) + 1, source.height, dh - shiftY});
+        const int y1 = std::min ({sx::truncToInt (sB) + 1, sourceHeight, dh - shiftY});
         sx::parallelFor (y0, y1, 64,
                          [&] (int ya, int yb)
                          {
                              for (int y = ya; y < yb; ++y)
                              {
-                                 const auto* in = reinterpret_cast<const SxPackedColor*> (source.getRow (y));
+                                 const auto* in = source.row (y);
                                  uint8_t* out = destination.getRow (y + shiftY) + shiftX;
                                  for (int x = x0; x < x1; ++x)
-                                     out[x] = static_cast<uint8_t> (grey (in[x]));
+                                     out[x] = static_cast<uint8_t> (Source::at (in, x));
                              }
                          });
         return;
@@ -888,31 +996,14 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
     if (x1 < x0 || y1 < y0)
         return;
 
-    if (dR - dL > sR - sL)
-    {
-        const auto stepX = static_cast<float> (std::max (sx::truncToInt (dR - dL), 1));
-        const auto stepY = static_cast<float> (std::max (sx::truncToInt (dB - dT), 1));
-        sx::parallelFor (y0, y1 + 1, 16,
-                         [&] (int ya, int yb)
-                         {
-                             for (int y = ya; y < yb; ++y)
-                             {
-                                 const float sy = sT + (sB - sT) * (static_cast<float> (y) - dT) / stepY;
-                                 uint8_t* out = destination.getRow (y);
-                                 for (int x = x0; x <= x1; ++x)
-                                 {
-                                     const float sx = sL + (sR - sL) * (static_cast<float> (x) - dL) / stepX;
-                                     out[x] = static_cast<uint8_t> (
-                                         grey (source.sample (SxColourSampling::bilinear, sx, sy)));
-                                 }
-                             }
-                         });
-        return;
-    }
-
-    // Box average; a destination one pixel wide or high spans the whole source rectangle.
-    const BoxAxis columns{sL, sR - sL, std::max (dR - dL, 1.0f), dL, source.width};
-    const BoxAxis rows{sT, sB - sT, std::max (dB - dT, 1.0f), dT, source.height};
+    // Box average; a destination one pixel wide or high spans the whole source rectangle. The
+    // columns' spans are the same on every row.
+    const BoxAxis columns{sL, sR - sL, std::max (dR - dL, 1.0f), dL, sourceWidth};
+    const BoxAxis rows{sT, sB - sT, std::max (dB - dT, 1.0f), dT, sourceHeight};
+    std::vector<std::pair<int, float>> columnSpans;
+    columnSpans.reserve (static_cast<size_t> (x1 - x0 + 1));
+    for (int x = x0; x <= x1; ++x)
+        columnSpans.push_back (columns.span (x));
     sx::parallelFor (y0, y1 + 1, 16,
                      [&] (int ya, int yb)
                      {
@@ -922,16 +1013,15 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
                              uint8_t* out = destination.getRow (y);
                              for (int x = x0; x <= x1; ++x)
                              {
-                                 const auto [colFirst, c1] = columns.span (x);
+                                 const auto [colFirst, c1] = columnSpans[static_cast<size_t> (x - x0)];
                                  long long sum = 0;
                                  int count = 0;
                                  for (int r = rowFirst; static_cast<float> (r) < r1; ++r)
                                  {
-                                     const auto* in =
-                                         reinterpret_cast<const SxPackedColor*> (source.getRow (r));
+                                     const auto* in = source.row (r);
                                      for (int c = colFirst; static_cast<float> (c) < c1; ++c)
                                      {
-                                         sum += grey (in[c]);
+                                         sum += Source::at (in, c);
                                          ++count;
                                      }
                                  }
@@ -939,4 +1029,59 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
                              }
                          }
                      });
+}
+} // namespace
+
+bool chalkMaskEnlarges (const SxBounds& sourceRect, const SxBounds& destRect)
+{
+    return !sameWholeSizes (sourceRect, destRect) &&
+           destRect.right - destRect.left > sourceRect.right - sourceRect.left;
+}
+
+void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
+                     const SxBounds& sourceRect, const SxBounds& destRect)
+{
+    if (destination.pixels == nullptr || source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+        return;
+    if (!chalkMaskEnlarges (sourceRect, destRect))
+    {
+        averageIntoChalkMask (destination, ColourGrey{source}, source.width, source.height, sourceRect,
+                              destRect);
+        return;
+    }
+    const float sL = sourceRect.left, sT = sourceRect.top, sR = sourceRect.right, sB = sourceRect.bottom;
+    const float dL = destRect.left, dT = destRect.top, dR = destRect.right, dB = destRect.bottom;
+    const int dw = destination.width, dh = destination.height;
+    const int x0 = std::max (sx::truncToInt (dL), 0), x1 = std::min (sx::truncToInt (dR), dw - 1);
+    const int y0 = std::max (sx::truncToInt (dT), 0), y1 = std::min (sx::truncToInt (dB), dh - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+    const auto stepX = static_cast<float> (std::max (sx::truncToInt (dR - dL), 1));
+    const auto stepY = static_cast<float> (std::max (sx::truncToInt (dB - dT), 1));
+    sx::parallelFor (y0, y1 + 1, 16,
+                     [&] (int ya, int yb)
+                     {
+                         for (int y = ya; y < yb; ++y)
+                         {
+                             const float sy = sT + (sB - sT) * (static_cast<float> (y) - dT) / stepY;
+                             uint8_t* out = destination.getRow (y);
+                             for (int x = x0; x <= x1; ++x)
+                             {
+                                 const float sx = sL + (sR - sL) * (static_cast<float> (x) - dL) / stepX;
+                                 out[x] = static_cast<uint8_t> (
+                                     grey (source.sample (SxColourSampling::bilinear, sx, sy)));
+                             }
+                         }
+                     });
+}
+
+void buildChalkMaskFromGrey (SxImageAlphaByte& destination, const SxImageAlphaByte& sourceGrey,
+                             const SxBounds& sourceRect, const SxBounds& destRect)
+{
+    jassert (!chalkMaskEnlarges (sourceRect, destRect));
+    if (destination.pixels == nullptr || sourceGrey.pixels == nullptr || sourceGrey.width <= 0 ||
+        sourceGrey.height <= 0 || chalkMaskEnlarges (sourceRect, destRect))
+        return;
+    averageIntoChalkMask (destination, PlaneGrey{sourceGrey}, sourceGrey.width, sourceGrey.height, sourceRect,
+                          destRect);
 }

@@ -14,6 +14,9 @@
 // shading and outline values, a bubble's text and font): the message thread changes any of them
 // only holding lockAgainstRendering. The edit controls bound to them write under it too: their
 // controls component names the object as its boundModelLock.
+// The board stage may build several objects' masks at once on the kernels' worker threads: a
+// build reads and writes its own object only (objects that share a picture that a build makes or
+// lets go are built by one thread, one after another).
 //
 // A stored picture is read as far as its header: its pixels are decoded by the mask builds that
 // need them, on the render thread, and let go once the masks are built; a stored paint layer and
@@ -25,9 +28,11 @@
 #include "ui/SxColorPicker.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class ChalkboardEffect;
 class SxBrush;
@@ -98,9 +103,24 @@ public:
     // that is an SxRemakeablePicture. The effect keeps them, for all its objects together, within
     // a budget (ObjectImageBudget.h): it lets them go and they are made again when needed.
     //
-    // How the masks held now were built: for which render scale and which size of the object, the
-    // masks it made (masks put in their place otherwise are no build's, and are never let go) and
-    // the flips made since, which mirrored them. Empty before the first build.
+    // What a mask build reads besides constants: the class, the picture (by its identifier, which
+    // no other image has, with its pixels as they are now), the masks' sides where the class's
+    // build makes them from the render scale and the object's size, and the class's own settings
+    // that it reads (a bubble's text among them). Builds from equal inputs make the same masks.
+    struct MaskInputs
+    {
+        juce::String className, picture, text;
+        int width = 0, height = 0;
+        std::vector<float> settings;
+        bool operator== (const MaskInputs&) const = default;
+    };
+    // The inputs of a build for the render scale now; none when the object's picture cannot be
+    // told from another (it has no identifier).
+    virtual std::optional<MaskInputs> maskInputs (float renderScale) const;
+
+    // How the masks held now were built: for which render scale and which size of the object, from
+    // which inputs, the masks it made (masks put in their place otherwise are no build's, and are
+    // never let go) and the flips made since, which mirrored them. Empty before the first build.
     struct MaskBuild
     {
         float renderScale = 1.0f;
@@ -108,8 +128,27 @@ public:
         const SxImageAlphaByte* chalk = nullptr;
         const SxImageAlphaByte* edge = nullptr;
         bool mirroredH = false, mirroredV = false;
+        std::optional<MaskInputs> inputs;
     };
     std::optional<MaskBuild> maskBuild;
+    // Whether the masks held (or let go, to be made again) are those a build for the render scale
+    // would make now: built from the inputs the object has now, and not mirrored since. A change
+    // that marks the masks dirty without changing what they are made from keeps them.
+    bool holdsMasksFor (float renderScale) const;
+    // An object's masks apart from it, with the record of their build.
+    struct BuiltMasks
+    {
+        SxImageRef<SxImageAlphaByte> chalk, edge;
+        MaskBuild build;
+        bool letGo = false;
+    };
+    // Gives the masks up with their build (the object holds none and no build afterwards), for an
+    // object that replaces this one; none when they are no build's as recorded.
+    std::optional<BuiltMasks> giveUpMasks();
+    // Takes over masks given up by the object this one replaces when its own build for their render
+    // scale would read the same inputs; whether it took them (they are left empty). The object
+    // stays marked dirty: the next render keeps them (holdsMasksFor) or builds its own.
+    bool takeOverMasks (BuiltMasks& masks);
     // The masks were let go, or their build put off: the next use makes them (remakeMasks).
     bool masksLetGo = false;
     // Lets the masks go when they are a build's; returns the bytes freed.
@@ -260,7 +299,17 @@ protected:
     // the board, from the picture: the chalk object's rule (the image object and the text bubble
     // have their own).
     virtual void buildMasks (float renderScale, SxPoint size);
+    // The chalk object's rule for masks of width x height whose picture drawPicture draws into the
+    // chalk mask's area (chalkMaskPictureArea): the chalk mask at 0.65 of it and the edge mask
+    // found in that.
+    void buildMasksFrom (int width, int height,
+                         const std::function<void (SxImageAlphaByte&, const SxBounds&)>& drawPicture,
+                         float renderScale);
 };
+
+// The part of a chalk object's chalk mask of width x height that its picture is drawn into: 5
+// pixels in from the left and top, 11 from the right and bottom (inclusive edges).
+SxBounds chalkMaskPictureArea (int width, int height);
 
 // The side of a chalk object's mask for a side of size image pixels at the render scale:
 // trunc (size x 3 / scale + 10), at least 11 and at most 8192. An object of the largest size the
@@ -274,6 +323,14 @@ int chalkMaskSide (float size, float renderScale);
 // Rectangles have inclusive edges; the destination rectangle is clamped to the destination.
 void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
                      const SxBounds& sourceRect, const SxBounds& destRect);
+// Whether buildChalkMask enlarges for those rectangles: their whole sizes differ and the destination
+// is wider than the source.
+bool chalkMaskEnlarges (const SxBounds& sourceRect, const SxBounds& destRect);
+// buildChalkMask of a colour source given by its grey (each value the truncated mean
+// (R + G + B) / 3 of its pixel): the same bytes, for rectangles it does not enlarge for (for those
+// it draws nothing).
+void buildChalkMaskFromGrey (SxImageAlphaByte& destination, const SxImageAlphaByte& sourceGrey,
+                             const SxBounds& sourceRect, const SxBounds& destRect);
 
 // Grows a to include b (left and top the smaller, right and bottom the larger); the empty value
 // becomes a copy of b.

@@ -81,6 +81,18 @@ int SxChalkboardImageItem::largestPictureSide() const
     return std::max (largestImagePictureSide, chalk::largestSourcePictureSide);
 }
 
+std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardImageItem::maskInputs (float) const
+{
+    auto inputs = SxChalkboardFunItem::maskInputs (1.0f);
+    if (inputs.has_value())
+    {
+        inputs->width = inputs->height = 0;
+        inputs->settings = {outlineDetail, outlineAccuracy, shadeStrength, static_cast<float> (edgeStyle),
+                            static_cast<float> (shadingStyle)};
+    }
+    return inputs;
+}
+
 void SxChalkboardImageItem::buildMasks (float scale, SxPoint)
 {
     const SxImageRgbaBytes* source = pictureWithPixels();

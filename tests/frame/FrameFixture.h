@@ -44,7 +44,10 @@ public:
         duringRender = [this]
         {
             if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            {
+                ++messageThreadRenders;
                 return;
+            }
             entered = true;
             while (!open)
                 juce::Thread::sleep (1);
@@ -52,17 +55,21 @@ public:
     }
 
     // Areas of the passes run on the message thread (area renders and completion passes), whether
-    // or not the layer had to render.
+    // or not the layer had to render, and the passes run on other threads.
     SxImageRgbaBytes* applyEffect (LayerRenderContext& context) override
     {
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())
             messageThreadPasses.push_back (context.area);
+        else
+            ++threadPasses;
         return CountingLayer::applyEffect (context);
     }
 
     std::atomic<bool> entered{false};
     std::atomic<bool> open{true};
     std::vector<SxBounds> messageThreadPasses;
+    std::atomic<int> threadPasses{0};
+    int messageThreadRenders = 0; // renders (not passes) on the message thread
 };
 
 class FrameFixture : public ::testing::Test

@@ -16,12 +16,17 @@ SxBounds whole (int w, int h)
     return {0.0f, 0.0f, static_cast<float> (w - 1), static_cast<float> (h - 1)};
 }
 
-// The seconds of the last "Total: <seconds> Render Complete" line in the log; -1 without one.
-double lastLoggedRenderSeconds (const sxtest::LogCapture& log)
+// The seconds of a "Total: <seconds> Render Complete" line; -1 for another line.
+double loggedRenderSeconds (const juce::String& line)
 {
-    const auto line = log.lastLineWith ("Render Complete");
     return line.startsWith ("Total: ") ? line.fromFirstOccurrenceOf ("Total: ", false, false).getDoubleValue()
                                        : -1.0;
+}
+
+// The seconds of the last such line in the log; -1 without one.
+double lastLoggedRenderSeconds (const sxtest::LogCapture& log)
+{
+    return loggedRenderSeconds (log.lastLineWith ("Render Complete"));
 }
 } // namespace
 
@@ -34,10 +39,13 @@ protected:
         loadPhoto (2000, 1500, 1201, 901);
     }
 
-    // Starts a preview render that stays on the thread until release().
+    // Starts a preview render of the effect (marked dirty) that stays on the thread until
+    // releaseAndFinish().
     void startHeldRender (const SxBounds* area = nullptr)
     {
         effect->open = false;
+        effect->entered = false;
+        effect->invalidate (true);
         main->startPreviewRender (true, area);
         ASSERT_NE (getRunningRenderThread(), nullptr);
         waitUntilRenderHeld();
@@ -50,28 +58,38 @@ protected:
     }
 };
 
-TEST_F (RenderPipeline, RequestDuringRenderIsDroppedAndCompletionPassRendersTheChange)
+TEST_F (RenderPipeline, RequestsDuringRenderAreDroppedAndAnotherRenderThreadDrawsTheChange)
 {
-    startHeldRender();
-    RenderThread* const first = getRunningRenderThread();
-    EXPECT_TRUE (main->isBusy());
-    EXPECT_TRUE (main->getStatusOverlay()->isCurrentlyModal (false));
+    // A change that marks the effect dirty, and a bare request (a layer taken away marks nothing
+    // above it): each is drawn by one more preview render on a thread of its own once the running
+    // one completes, never by the completion pass on the message thread.
+    for (const bool dirty : {true, false})
+    {
+        SCOPED_TRACE (dirty ? "a dirty layer" : "a request alone");
+        startHeldRender();
+        RenderThread* const running = getRunningRenderThread();
+        const int renders = effect->renders, threadPasses = effect->threadPasses;
+        EXPECT_TRUE (main->isBusy());
+        EXPECT_TRUE (main->getStatusOverlay()->isCurrentlyModal (false));
 
-    // The user changes the effect while the thread renders: the request is dropped, not queued.
-    effect->invalidate (true);
-    main->startPreviewRender (true, nullptr);
-    EXPECT_EQ (getRunningRenderThread(), first);
-    EXPECT_EQ (effect->renders, 1);
+        // The user changes the effect while the thread renders: the request is dropped, not queued.
+        if (dirty)
+            effect->invalidate (true);
+        main->startPreviewRender (true, nullptr);
+        main->startPreviewRender (true, nullptr);
+        EXPECT_EQ (getRunningRenderThread(), running);
 
-    releaseAndFinish();
-    // The completion pass on the message thread rendered the change, over the whole picture.
-    EXPECT_EQ (effect->renders, 2);
-    EXPECT_EQ (effect->lastContext.area, whole (1201, 901));
-    EXPECT_EQ (getRunningRenderThread(), nullptr);
-    EXPECT_EQ (main->getStatusOverlay(), nullptr);
-    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
-    EXPECT_EQ (main->getDocument()->getImage(), effect->getRenderCache());
-    EXPECT_EQ (main->getRenderResult(), effect->getRenderCache());
+        releaseAndFinish();
+        EXPECT_EQ (effect->threadPasses, threadPasses + 1) << "one more render, for both requests";
+        EXPECT_EQ (effect->renders, renders + (dirty ? 1 : 0));
+        EXPECT_EQ (effect->messageThreadRenders, 0);
+        EXPECT_EQ (effect->lastContext.area, whole (1201, 901));
+        EXPECT_EQ (getRunningRenderThread(), nullptr);
+        EXPECT_EQ (main->getStatusOverlay(), nullptr);
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (main->getDocument()->getImage(), effect->getRenderCache());
+        EXPECT_EQ (main->getRenderResult(), effect->getRenderCache());
+    }
 
     // Nothing was dropped for good: the next request starts a render again.
     main->rerender();
@@ -84,6 +102,7 @@ TEST_F (RenderPipeline, CompletionPassReusesCleanCaches)
     startHeldRender();
     releaseAndFinish();
     EXPECT_EQ (effect->renders, 1);
+    EXPECT_EQ (effect->threadPasses, 1);
     EXPECT_EQ (main->getDocument()->getImage(), effect->getRenderCache());
 }
 
@@ -116,7 +135,6 @@ TEST_F (RenderPipeline, PreviewAreaIsClippedToTheWorkingImage)
     };
     for (const auto& c : cases)
     {
-        effect->invalidate (true);
         startHeldRender (c.given ? &c.area : nullptr);
         EXPECT_EQ (getRunningRenderThread()->getArea(), c.expected);
         releaseAndFinish();
@@ -170,14 +188,17 @@ TEST_F (RenderPipeline, TheLoggedTimeOfARenderCountsFromItsOwnStart)
     EXPECT_GE (lastLoggedRenderSeconds (log), 0.0);
     EXPECT_LE (lastLoggedRenderSeconds (log), static_cast<double> (took) / 1000.0 + 0.0005);
 
-    // A request dropped while a preview renders starts nothing: the preview still counts from its
-    // own beginning.
+    // A request dropped while a preview renders restarts nothing: the preview still counts from its
+    // own beginning (the render that then draws the change counts from its own).
+    const int logged = log.linesWith ("Render Complete").size();
     startHeldRender();
     juce::Thread::sleep (idleMs);
     effect->invalidate (true);
     main->startPreviewRender (true, nullptr);
     releaseAndFinish();
-    EXPECT_GE (lastLoggedRenderSeconds (log), idleMs / 1000.0 - 0.0005);
+    const auto lines = log.linesWith ("Render Complete");
+    ASSERT_EQ (lines.size(), logged + 2);
+    EXPECT_GE (loggedRenderSeconds (lines[logged]), idleMs / 1000.0 - 0.0005);
 }
 
 TEST_F (RenderPipeline, PreviewScaleFollowsThePhotoLayersImage)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 constexpr SxPackedColor px (int a, int r, int g, int b)
@@ -47,6 +49,20 @@ struct NotifyCounter : juce::ImagePixelData::Listener
 
 TEST (JuceImageConversion, FrameworkPixelsToColourImage)
 {
+    // The grey of a framework image is the grey of the colour image it converts to.
+    auto expectGreyOfConversion = [] (const juce::Image& image, const SxImageRgbaBytes& converted)
+    {
+        const std::unique_ptr<SxImageAlphaByte> grey (greyOfFrameworkImage (image));
+        ASSERT_EQ (grey->width, converted.width);
+        ASSERT_EQ (grey->height, converted.height);
+        for (int y = 0; y < converted.height; ++y)
+            for (int x = 0; x < converted.width; ++x)
+            {
+                const SxPackedColor c = converted.getPixel (x, y);
+                EXPECT_EQ (grey->get (x, y), (sxRed (c) + sxGreen (c) + sxBlue (c)) / 3) << x << ", " << y;
+            }
+    };
+
     // ARGB pixels as the framework stores them (premultiplied bytes B, G, R, A).
     struct Case
     {
@@ -69,12 +85,14 @@ TEST (JuceImageConversion, FrameworkPixelsToColourImage)
     const SxImageRgbaBytes fromArgb (argb);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (fromArgb.getPixel (i, 0), cases[i].expected) << i;
+    expectGreyOfConversion (argb, fromArgb);
 
     juce::Image rgb (juce::Image::RGB, 2, 2, true);
     rgb.setPixelAt (1, 1, juce::Colour (10, 20, 30));
     const SxImageRgbaBytes fromRgb (rgb);
     EXPECT_EQ (fromRgb.getPixel (1, 1), px (255, 10, 20, 30));
     EXPECT_EQ (fromRgb.getPixel (0, 0), px (255, 0, 0, 0));
+    expectGreyOfConversion (rgb, fromRgb);
 
     juce::Image grey (juce::Image::SingleChannel, 3, 1, true);
     {
@@ -84,10 +102,12 @@ TEST (JuceImageConversion, FrameworkPixelsToColourImage)
     const SxImageRgbaBytes fromGrey (grey);
     EXPECT_EQ (fromGrey.getPixel (2, 0), px (255, 77, 77, 77));
     EXPECT_EQ (fromGrey.getPixel (0, 0), px (255, 0, 0, 0));
+    expectGreyOfConversion (grey, fromGrey);
 
     const SxImageRgbaBytes fromNull{juce::Image()};
     EXPECT_EQ (fromNull.width, 0);
     EXPECT_EQ (fromNull.height, 0);
+    EXPECT_EQ (std::unique_ptr<SxImageAlphaByte> (greyOfFrameworkImage (juce::Image()))->pixelCount(), 0u);
 }
 
 TEST (JuceImageConversion, PremultipliedCopyIsASnapshot)

@@ -43,6 +43,17 @@ public:
         return {};
     }
 
+    // Every line that holds the text, in order.
+    juce::StringArray linesWith (const juce::String& text) const
+    {
+        const juce::ScopedLock hold (lock);
+        juce::StringArray found;
+        for (const auto& line : lines)
+            if (line.contains (text))
+                found.add (line);
+        return found;
+    }
+
 protected:
     void logMessage (const juce::String& message) override
     {

@@ -6,11 +6,13 @@
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/StoredPictureText.h"
 #include "imaging/SxPropertySet.h"
+#include "imaging/kernels/MaskOps.h"
 #include "model/SettingsLoadNotes.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <zlib.h>
 
 namespace
@@ -159,6 +161,19 @@ TEST (ClipArtMasks, ChalkMaskDrawingModes)
     SxImageAlphaByte none (4, 4);
     buildChalkMask (none, *four, {0.0f, 0.0f, 3.0f, 0.0f}, {10.0f, 10.0f, 12.0f, 11.0f});
     EXPECT_EQ (std::count (none.pixels, none.pixels + none.pixelCount(), 0), 16);
+
+    // From the picture's grey, the same bytes wherever the mask does not enlarge it.
+    const std::unique_ptr<SxImageAlphaByte> coordsGrey (chalk::greyOf (*coords)),
+        fourGrey (chalk::greyOf (*four));
+    SxImageAlphaByte copyFromGrey (8, 8), narrowFromGrey (2, 1);
+    EXPECT_FALSE (chalkMaskEnlarges ({0.0f, 0.0f, 3.0f, 2.0f}, {2.0f, 3.0f, 5.0f, 5.0f}));
+    buildChalkMaskFromGrey (copyFromGrey, *coordsGrey, {0.0f, 0.0f, 3.0f, 2.0f}, {2.0f, 3.0f, 5.0f, 5.0f});
+    EXPECT_TRUE (std::equal (copy.pixels, copy.pixels + copy.pixelCount(), copyFromGrey.pixels));
+    buildChalkMaskFromGrey (narrowFromGrey, *fourGrey, {0.0f, 0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+    EXPECT_TRUE (std::equal (narrow.pixels, narrow.pixels + narrow.pixelCount(), narrowFromGrey.pixels));
+    EXPECT_TRUE (chalkMaskEnlarges ({0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 4.0f, 0.0f}));
+    EXPECT_FALSE (chalkMaskEnlarges ({0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.5f, 0.0f}))
+        << "equal whole sizes copy";
 }
 
 TEST (ClipArtMasks, ChalkMaskFallsBackToThePicturesGrey)

@@ -6,6 +6,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerCallbacks.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,7 @@ public:
                 names.add (keepExtension ? item.name : withoutExtension (item.name));
         return names;
     }
+    bool decodesInParallel() const override { return parallel; }
     SxImageRgbaBytes* loadRgbaImage (const juce::String& group, const juce::String& name) override
     {
         ++loads;
@@ -69,7 +71,9 @@ public:
         return plane;
     }
 
-    int loads = 0;
+    std::atomic<int> loads{0};
+    // Whether the effect may ask for pictures on several threads at once (the pack reads only).
+    bool parallel = false;
 
 private:
     struct Item
