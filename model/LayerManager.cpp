@@ -23,6 +23,25 @@ public:
 private:
     std::atomic<int>& counter;
 };
+
+// The layers' copies of a pass's context hold its stop request while the pass runs only: the
+// request belongs to whoever started the pass, and may be gone after it.
+class StopReadDuringPass
+{
+public:
+    explicit StopReadDuringPass (const std::vector<Layer*>& stack) : layers (stack) {}
+    ~StopReadDuringPass()
+    {
+        for (Layer* layer : layers)
+            if (auto* context = layer->getRenderContext())
+                context->stop = nullptr;
+    }
+    StopReadDuringPass (const StopReadDuringPass&) = delete;
+    StopReadDuringPass& operator= (const StopReadDuringPass&) = delete;
+
+private:
+    const std::vector<Layer*>& layers;
+};
 } // namespace
 
 LayerManager::LayerManager() = default;
@@ -254,20 +273,33 @@ void LayerManager::setPendingContext (const LayerRenderContext& context)
     pendingContext = std::make_unique<LayerRenderContext> (context);
 }
 
-SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput)
+SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput,
+                                              const RenderPassStop* stop)
 {
     auto guard = lockAgainstRendering();
     PassMark mark (passesRunning);
+    const StopReadDuringPass stopRead (layers);
 
     LayerRenderContext context;
     context.renderScale = callback != nullptr ? callback->getPreviewScale() : 1.0f;
     context.hiRes = hiRes;
     context.callerFlag = callerFlag;
-    if (pendingContext != nullptr)
+    std::unique_ptr<LayerRenderContext> contextUsed = std::move (pendingContext);
+    if (contextUsed != nullptr)
+        context = *contextUsed;
+    context.stop = stop;
+    // A stopped pass leaves the layer it was rendering (if any) dirty, and the context it was set
+    // for to the next pass.
+    auto leaveOff = [&] (Layer* layer)
     {
-        context = *pendingContext;
-        pendingContext.reset();
-    }
+        if (layer != nullptr)
+            layer->dirty.store (true);
+        if (pendingContext == nullptr)
+            pendingContext = std::move (contextUsed);
+        return nullptr;
+    };
+    if (context.stopRequested())
+        return leaveOff (nullptr);
 
     if (area != nullptr)
         context.area = *area;
@@ -281,6 +313,8 @@ SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerF
     Layer* photoLayer = layers[0];
     photoLayer->renderContext = context;
     SxImageRgbaBytes* const photoOutput = photoLayer->applyEffect (context);
+    if (context.stopRequested())
+        return leaveOff (photoLayer);
     context.baseImage = photoOutput;
     context.input = photoOutput;
 
@@ -297,6 +331,8 @@ SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerF
         if (!takesPart (layer))
             continue;
         context.input = layer->applyEffect (context);
+        if (context.stopRequested())
+            return leaveOff (layer);
         result = context.input;
         resultLayer = layer;
 
@@ -312,7 +348,10 @@ SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerF
             Layer* layer = layers[i];
             if (!takesPart (layer) || !layer->hasSecondOutput())
                 continue;
-            if (SxImageRgbaBytes* second = layer->renderSecondOutput (context))
+            SxImageRgbaBytes* second = layer->renderSecondOutput (context);
+            if (context.stopRequested())
+                return leaveOff (layer);
+            if (second != nullptr)
             {
                 result = second;
                 resultLayer = nullptr;

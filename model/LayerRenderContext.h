@@ -2,6 +2,7 @@
 // The record a render pass hands each layer, and the options passed with every save and load of
 // layer settings.
 #include "imaging/SxBounds.h"
+#include "model/RenderPassStop.h"
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -17,6 +18,12 @@ struct LayerRenderContext
     bool callerFlag = false;               // passed through from the caller of the pass
     bool presetPreview = false;            // the pass renders a preset thumbnail
     SxBounds area;                         // area to render, inclusive edges; empty value = nothing yet
+    const RenderPassStop* stop = nullptr;  // the pass's stop request; null: the pass runs to its end
+
+    // Whether the pass has been asked to stop. A layer asks between the long steps of its render
+    // (one placed object and the next) and, when asked, leaves the rest undone and returns at once;
+    // the manager keeps it dirty, so the next pass does what it left (LayerManager::renderLayers).
+    bool stopRequested() const { return stop != nullptr && stop->isRequested(); }
 };
 
 struct LayerSettingsOptions
