@@ -3,9 +3,12 @@
 //
 // At most one RenderThread runs (getRunningRenderThread); it renders the layer stack over an area
 // of the working image and posts a RenderPreviewCompleteMessage, on whose delivery the main
-// component runs the completion pass on the message thread, stops and deletes the thread.
+// component runs the completion pass on the message thread, stops and deletes the thread. Its pass
+// can be stopped early (requestStop): the main component does so when the person's input comes
+// during the render (GenericAppComponent::giveWayToInput), and takes the thread down itself.
 #include "frame/ThreadedActivityWindow.h"
 #include "imaging/SxBounds.h"
+#include "model/RenderPassStop.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,12 +26,15 @@ public:
     const SxBounds& getArea() const { return area; }
     // Tells this thread apart from any earlier one (an address may be reused).
     juce::uint64 getSerial() const { return serial; }
+    // Asks the pass to stop at its next checkpoint (any thread; before the pass began too).
+    void requestStop() { stop.request(); }
 
 private:
     GenericAppComponent& owner;
     const juce::uint64 serial;
     juce::ReferenceCountedObjectPtr<RenderPreviewCompleteMessage> completion;
     SxBounds area;
+    RenderPassStop stop;
 };
 
 class RenderPreviewCompleteMessage : public juce::CallbackMessage
