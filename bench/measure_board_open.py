@@ -38,8 +38,9 @@ undoes that. For each change: render_s, the seconds from the input until the ren
 Complete" was logged; logged_s, the figure that line gives; and probe, what a click on the Edit menu
 0.25 s into the render did: "menu 0.04 s" when the menu opened while the render ran (seconds after
 the click), "late 2.31 s" when it opened only after the render, "none" when it did not open, "-"
-when the render was over before the probe. peak_MB is the program's peak resident memory over the
-whole session.
+when the render was over before the probe. A render stops for the click and goes on once the menu
+is closed (with Escape, as soon as it shows), so render_s takes in the moment the menu was open.
+peak_MB is the program's peak resident memory over the whole session.
 
 Replacing (--replace BIG SMALL, for instance by-hand-500 by-hand-3): the resident memory
 (VmRSS) of a fresh launch with SMALL once it is drawn and idle, and of a launch with BIG once drawn,
@@ -323,11 +324,12 @@ def timed_change(args, launch, display, corner, inputs):
             probe = f"menu {opened - clicked:.2f} s"
         else:
             probe = f"late {opened - clicked:.2f} s"
-    wait_until_idle(launch, lambda: launch.count("Render Complete") > renders, args.time_limit,
-                    args.memory_limit_mb * 1024, since=began)
+    # A render that gave way to the click goes on once the menu is closed.
     if display.menu_open():
         display.xdotool("key", "Escape")
         wait_until_idle(launch, lambda: not display.menu_open(), 10, args.memory_limit_mb * 1024)
+    wait_until_idle(launch, lambda: launch.count("Render Complete") > renders, args.time_limit,
+                    args.memory_limit_mb * 1024, since=began)
     finished = launch.seen("Render Complete", renders)
     render_s = finished + launch.started - began if finished is not None else None
     return render_s, launch.logged_seconds(renders), probe

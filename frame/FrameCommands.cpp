@@ -125,9 +125,11 @@ void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::Appli
     if (entry->key != 0)
         result.addDefaultKeypress (entry->key, juce::ModifierKeys (entry->modifiers));
 
-    const bool enabled = controlsEnabled;
+    // A preview render's overlay holds the controls until the person's input comes: a command (a
+    // menu's item, a shortcut) is such input, and the render gives way to it (perform).
+    const bool enabled = controlsEnabled || isHeldOnlyByPreviewRender();
     const bool host = isHost (kAnyHost);
-    const bool getPhotoEnabled = !(isPictureShown() && !controlsEnabled);
+    const bool getPhotoEnabled = !(isPictureShown() && !enabled);
     bool active = true;
     switch (commandID)
     {
@@ -169,6 +171,7 @@ void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::Appli
 
 bool GenericAppComponent::perform (const InvocationInfo& info)
 {
+    giveWayToInput();
     switch (info.commandID)
     {
     case kCommandSavePreset:

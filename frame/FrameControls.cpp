@@ -289,8 +289,8 @@ void GenericAppComponent::showOriginal (bool down)
     if (!showingOriginal)
         return;
     showingOriginal = false;
-    // A pass still running shows its result when it completes.
-    if (getRunningRenderThread() == nullptr)
+    // A pass still running (or waiting to go on) shows its result when it completes.
+    if (!isPreviewRenderUnderway())
         fetchRenderResult();
 }
 

@@ -142,10 +142,11 @@ GenericAppComponent::~GenericAppComponent()
 
 void GenericAppComponent::stopTimers()
 {
-    for (int id : {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
-                   kTimerProjectSave, kTimerPhotosFollowUp, kTimerPresetBrowserRebuild,
-                   kTimerClosePreferences, kTimerInitialiseComplete, kTimerPresetThumbnails,
-                   kTimerDefaultSettingsNotice, kTimerFitCanvas, kTimerHandOffReload, kTimerCanvasFocus})
+    for (int id :
+         {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
+          kTimerProjectSave, kTimerPhotosFollowUp, kTimerPresetBrowserRebuild, kTimerClosePreferences,
+          kTimerInitialiseComplete, kTimerPresetThumbnails, kTimerDefaultSettingsNotice, kTimerFitCanvas,
+          kTimerHandOffReload, kTimerCanvasFocus, kTimerResumeRender})
         stopTimer (id);
 }
 
@@ -622,6 +623,10 @@ void GenericAppComponent::timerCallback (int timerId)
         stopTimer (kTimerHandOffReload);
         reloadHandOffImage();
         break;
+    case kTimerResumeRender:
+        stopTimer (kTimerResumeRender);
+        resumePreviewRender(); // may start the timer again
+        return;
     case kTimerCanvasFocus:
     {
         // The canvas takes the keys the start-up left with the window or this component; a dialog

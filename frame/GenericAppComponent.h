@@ -173,11 +173,25 @@ public:
     virtual SxImageRgbaBytes* renderHiRes();
     void selectionChanged() override {}
 
-    // Takes a running preview render down at once (the component goes away).
+    // Takes a running preview render down: its pass stops at its next checkpoint (between two
+    // placed objects), leaving its layers dirty, and is shown nowhere.
     void stopPreviewRender();
-    // Lets a running preview render finish and drops it unshown, with its status overlay and the
-    // areas kept for after it: the document it renders is being replaced.
+    // Stops a running preview render and drops it unshown, with its status overlay, the areas kept
+    // for after it and a render waiting to go on: the document it renders is being replaced.
     void dropPreviewRender();
+    // The person pressed a mouse button or a key while a preview render runs (its status overlay
+    // offers the input here): the render stops at its next checkpoint, keeping what it built, the
+    // overlay goes and the window is no longer busy, so that the input reaches the window as if no
+    // render were running. The render goes on, on a render thread, once the input is handled (no
+    // mouse button held, no menu, dialog or panel up), unless the input started a render of its own.
+    void giveWayToInput();
+    // Whether a preview render runs, or waits to go on after input (giveWayToInput): passes on
+    // this thread wait for it, as their layers may be dirty with its work.
+    bool isPreviewRenderUnderway() const;
+    // Whether the frame's controls are held by a running preview render's overlay alone (no other
+    // panel is up): the commands stay active then, and a command performed makes the render give
+    // way as a press or a key does.
+    bool isHeldOnlyByPreviewRender() const;
 
     // A one-shot flag: the next preview render shows no status text.
     bool quietRender = false;
@@ -407,7 +421,8 @@ public:
         kTimerDefaultSettingsNotice = 4001,
         kTimerFitCanvas = 8200,
         kTimerHandOffReload = 8300,
-        kTimerCanvasFocus = 9000
+        kTimerCanvasFocus = 9000,
+        kTimerResumeRender = 9100
     };
     void timerCallback (int timerId) override;
     // The preferences panel while it is open (closed and deleted by timer 601).
@@ -759,6 +774,12 @@ protected:
     std::unique_ptr<juce::Thread> workerThread;
     SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
     bool previewWantedAgain = false; // a preview request was dropped during the running render
+    // A preview render stopped for input goes on over resumeArea once the input is handled (timer
+    // 9100, every kResumeRenderPollMs while it is not).
+    bool renderResumeWanted = false;
+    SxBounds resumeArea;
+    static constexpr int kResumeRenderPollMs = 20;
+    void resumePreviewRender();
     // While a document is being replaced (a project's photo set up before its board is read into
     // the stack), renders asked for are only noted; the replacing road renders once it is whole.
     bool rendersHeld = false;

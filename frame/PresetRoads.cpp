@@ -273,9 +273,8 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
     // The thumbnail shows the current look: a render pass of the stack, or the last preview while a
     // preview render still runs (two passes must not share the stack).
     juce::MemoryBlock thumbnail;
-    const SxImageRgbaBytes* picture = getRunningRenderThread() != nullptr
-                                          ? renderResult
-                                          : layerManager->renderLayers (nullptr, false, false);
+    const SxImageRgbaBytes* picture =
+        isPreviewRenderUnderway() ? renderResult : layerManager->renderLayers (nullptr, false, false);
     if (picture != nullptr)
         thumbnail = sx::makeContainerThumbnail (*picture);
 

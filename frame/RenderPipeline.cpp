@@ -17,6 +17,14 @@ namespace
 RenderThread* runningRenderThread = nullptr;
 juce::uint64 lastRenderSerial = 0;
 
+bool anyMouseButtonHeld()
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging())
+            return true;
+    return false;
+}
+
 StaticImageLayer* photoLayerOf (LayerManager* manager)
 {
     return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
@@ -45,8 +53,8 @@ RenderThread::~RenderThread()
 void RenderThread::run()
 {
     sx::launchMark ("render thread: start");
-    if (auto* manager = owner.getLayerManager())
-        manager->renderLayers (&area, false, false);
+    if (auto* manager = owner.getLayerManager(); manager != nullptr && !stop.isRequested())
+        manager->renderLayers (&area, false, false, &stop);
     sx::launchMark ("render thread: done");
     completion->post();
 }
@@ -137,6 +145,9 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
     const SxBounds whole = imageBounds (*workingImage);
     SxBounds clipped = area != nullptr ? *area : whole;
     clipRectToBounds (clipped, whole);
+    // A render that takes the place of one stopped for input covers what that one had left.
+    if (renderResumeWanted && runningRenderThread == nullptr)
+        clipped = unionOfBounds (clipped, resumeArea);
 
     // Drop rule: nothing is queued; layers changed meanwhile stay dirty, and the completion of the
     // running render starts one more render for them and for the requests dropped.
@@ -159,7 +170,13 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
     if (statusOverlay != nullptr && !statusOverlay->isCurrentlyModal (false))
         showModalPanel (statusOverlay, true);
 
+    // A press or a key meanwhile stops the pass and reaches the window.
+    if (statusOverlay != nullptr)
+        statusOverlay->setGivesWayToInput ([this] { giveWayToInput(); });
+
     layerManager->setHiRes (false);
+    renderResumeWanted = false;
+    resumeArea = SxBounds::empty();
     runningRenderThread = new RenderThread (*this, clipped);
     runningRenderThread->startThread();
 }
@@ -167,6 +184,56 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
 bool GenericAppComponent::changedDuringRender() const
 {
     return previewWantedAgain || (layerManager != nullptr && layerManager->needsRender());
+}
+
+bool GenericAppComponent::isPreviewRenderUnderway() const
+{
+    return runningRenderThread != nullptr || renderResumeWanted;
+}
+
+bool GenericAppComponent::isHeldOnlyByPreviewRender() const
+{
+    return runningRenderThread != nullptr && statusOverlay != nullptr &&
+           juce::Component::getNumCurrentlyModalComponents() == 1 && statusOverlay->isCurrentlyModal (true);
+}
+
+void GenericAppComponent::giveWayToInput()
+{
+    RenderThread* const thread = runningRenderThread;
+    if (thread == nullptr)
+        return;
+    // The pass stops between two objects, keeping what it built and leaving its layers dirty; the
+    // wait is one object's mask build at most. Its completion message finds no thread of its
+    // serial and does nothing.
+    // A request dropped during the pass is for an area it did not keep: the resume covers all.
+    const SxBounds whole = workingImage != nullptr ? imageBounds (*workingImage) : thread->getArea();
+    resumeArea = unionOfBounds (resumeArea, previewWantedAgain ? whole : thread->getArea());
+    stopPreviewRender();
+    closeModalPanel (getStatusOverlay());
+    hideStatusSpinner();
+    renderResumeWanted = true;
+    startTimer (kTimerResumeRender, kResumeRenderPollMs);
+}
+
+void GenericAppComponent::resumePreviewRender()
+{
+    // Once the input is handled: a press may go on as a drag until its release, a menu, dialog or
+    // panel it opened is the input still going on (a render's overlay would block it, and a menu's
+    // command comes after the menu has gone), and so is a preset it chose that loads after a moment
+    // (a render request would call that off). A render that the input started has taken the
+    // resume's place.
+    if (!renderResumeWanted)
+        return;
+    if (anyMouseButtonHeld() || juce::Component::getNumCurrentlyModalComponents() > 0 || busy ||
+        isTimerRunning (kTimerPresetLoad))
+    {
+        startTimer (kTimerResumeRender, kResumeRenderPollMs);
+        return;
+    }
+    const SxBounds area = resumeArea;
+    renderResumeWanted = false;
+    resumeArea = SxBounds::empty();
+    startPreviewRender (true, &area);
 }
 
 void GenericAppComponent::fetchRenderResult()
@@ -188,10 +255,11 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
         heldRenderWanted = true;
         return;
     }
-    if (runningRenderThread != nullptr)
+    if (isPreviewRenderUnderway())
     {
-        // A stroke or an object edit while a preview render runs: its pixels are already in the
-        // objects, so the area is rendered once the pass is done (renderDeferredArea).
+        // A stroke or an object edit while a preview render runs (or waits to go on after input):
+        // its pixels are already in the objects, so the area is rendered once the pass is done
+        // (renderDeferredArea), not with the rest of that pass on this thread.
         const SxBounds wanted = area != nullptr && !area->isEmptyValue()
                                     ? *area
                                     : (workingImage != nullptr ? imageBounds (*workingImage) : SxBounds());
@@ -254,6 +322,7 @@ void GenericAppComponent::stopPreviewRender()
 {
     if (runningRenderThread == nullptr)
         return;
+    runningRenderThread->requestStop();
     runningRenderThread->stopThread (-1);
     delete runningRenderThread;
     runningRenderThread = nullptr;
@@ -264,6 +333,9 @@ void GenericAppComponent::dropPreviewRender()
 {
     deferredArea = SxBounds::empty();
     previewWantedAgain = false;
+    renderResumeWanted = false;
+    resumeArea = SxBounds::empty();
+    stopTimer (kTimerResumeRender);
     if (runningRenderThread == nullptr)
         return;
     // Its completion message finds no running thread of its serial and does nothing.

@@ -6,8 +6,11 @@
 // component stops and deletes the thread and shows the result: the completion pass on the message
 // thread takes what the thread drew (LayerManager::refreshLayers), unless something changed while
 // it ran (a request it dropped, a layer marked dirty again), which another preview render draws.
+// Its pass can be stopped early (requestStop): the main component does so when the person's input
+// comes during the render (GenericAppComponent::giveWayToInput), and takes the thread down itself.
 #include "frame/ThreadedActivityWindow.h"
 #include "imaging/SxBounds.h"
+#include "model/RenderPassStop.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,12 +28,15 @@ public:
     const SxBounds& getArea() const { return area; }
     // Tells this thread apart from any earlier one (an address may be reused).
     juce::uint64 getSerial() const { return serial; }
+    // Asks the pass to stop at its next checkpoint (any thread; before the pass began too).
+    void requestStop() { stop.request(); }
 
 private:
     GenericAppComponent& owner;
     const juce::uint64 serial;
     juce::ReferenceCountedObjectPtr<RenderPreviewCompleteMessage> completion;
     SxBounds area;
+    RenderPassStop stop;
 };
 
 class RenderPreviewCompleteMessage : public juce::CallbackMessage

@@ -23,6 +23,25 @@ public:
 private:
     std::atomic<int>& counter;
 };
+
+// The layers' copies of a pass's context hold its stop request while the pass runs only: the
+// request belongs to whoever started the pass, and may be gone after it.
+class StopReadDuringPass
+{
+public:
+    explicit StopReadDuringPass (const std::vector<Layer*>& stack) : layers (stack) {}
+    ~StopReadDuringPass()
+    {
+        for (Layer* layer : layers)
+            if (auto* context = layer->getRenderContext())
+                context->stop = nullptr;
+    }
+    StopReadDuringPass (const StopReadDuringPass&) = delete;
+    StopReadDuringPass& operator= (const StopReadDuringPass&) = delete;
+
+private:
+    const std::vector<Layer*>& layers;
+};
 } // namespace
 
 LayerManager::LayerManager() = default;
@@ -254,14 +273,15 @@ void LayerManager::setPendingContext (const LayerRenderContext& context)
     pendingContext = std::make_unique<LayerRenderContext> (context);
 }
 
-SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput)
+SxImageRgbaBytes* LayerManager::renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput,
+                                              const RenderPassStop* stop)
 {
-    return renderPass (area, callerFlag, takeOutput, false);
+    return renderPass (area, callerFlag, takeOutput, false, stop);
 }
 
 SxImageRgbaBytes* LayerManager::refreshLayers()
 {
-    return renderPass (nullptr, false, false, true);
+    return renderPass (nullptr, false, false, true, nullptr);
 }
 
 bool LayerManager::needsRender() const
@@ -272,21 +292,33 @@ bool LayerManager::needsRender() const
 }
 
 SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFlag, bool takeOutput,
-                                            bool refresh)
+                                            bool refresh, const RenderPassStop* stop)
 {
     auto guard = lockAgainstRendering();
     PassMark mark (passesRunning);
+    const StopReadDuringPass stopRead (layers);
 
     LayerRenderContext context;
     context.renderScale = callback != nullptr ? callback->getPreviewScale() : 1.0f;
     context.hiRes = hiRes;
     context.callerFlag = callerFlag;
-    if (pendingContext != nullptr)
-    {
-        context = *pendingContext;
-        pendingContext.reset();
-    }
+    std::unique_ptr<LayerRenderContext> contextUsed = std::move (pendingContext);
+    if (contextUsed != nullptr)
+        context = *contextUsed;
+    context.stop = stop;
     context.refresh = refresh;
+    // A stopped pass leaves the layer it was rendering (if any) dirty, and the context it was set
+    // for to the next pass.
+    auto leaveOff = [&] (Layer* layer)
+    {
+        if (layer != nullptr)
+            layer->dirty.store (true);
+        if (pendingContext == nullptr)
+            pendingContext = std::move (contextUsed);
+        return nullptr;
+    };
+    if (context.stopRequested())
+        return leaveOff (nullptr);
 
     if (area != nullptr)
         context.area = *area;
@@ -300,6 +332,8 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
     Layer* photoLayer = layers[0];
     photoLayer->renderContext = context;
     SxImageRgbaBytes* const photoOutput = photoLayer->applyEffect (context);
+    if (context.stopRequested())
+        return leaveOff (photoLayer);
     context.baseImage = photoOutput;
     context.input = photoOutput;
 
@@ -316,6 +350,8 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
         if (!takesPart (layer))
             continue;
         context.input = layer->applyEffect (context);
+        if (context.stopRequested())
+            return leaveOff (layer);
         result = context.input;
         resultLayer = layer;
 
@@ -331,7 +367,10 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
             Layer* layer = layers[i];
             if (!takesPart (layer) || !layer->hasSecondOutput())
                 continue;
-            if (SxImageRgbaBytes* second = layer->renderSecondOutput (context))
+            SxImageRgbaBytes* second = layer->renderSecondOutput (context);
+            if (context.stopRequested())
+                return leaveOff (layer);
+            if (second != nullptr)
             {
                 result = second;
                 resultLayer = nullptr;

@@ -23,6 +23,7 @@
 #include <vector>
 
 class Layer;
+class RenderPassStop;
 struct StoredSettingsRefusal;
 class SxImageRgbaBytes;
 
@@ -69,7 +70,16 @@ public:
     // renders while hidden) on the output below; returns the top output. With takeOutput the
     // caller owns the result: a layer's render cache is handed over without a copy, the photo's
     // output is cloned. Null for an empty stack.
-    virtual SxImageRgbaBytes* renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput);
+    //
+    // A pass given a stop request stops early once it is made: the layer that is rendering leaves
+    // off at its next checkpoint (LayerRenderContext::stopRequested), the layers above it are not
+    // rendered, and the pass returns null. What the layers built stays built; the layer that was
+    // rendering is marked dirty again, those above keep their marks and a context set for the next
+    // pass stays set, so the next pass renders what this one left, and draws the same bytes as a
+    // pass that was never stopped. A layer's cache may hold half a render meanwhile: show nothing
+    // of a stopped pass. The request is read only while the pass runs.
+    virtual SxImageRgbaBytes* renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput,
+                                            const RenderPassStop* stop = nullptr);
     // The pass that finishes a preview render on the caller's thread: renderLayers over the whole
     // picture with LayerRenderContext::refresh set, so that only layers marked dirty since are
     // rendered and the others hand over the output the render left them. Returns the top output.
@@ -141,7 +151,8 @@ public:
     }
 
 private:
-    SxImageRgbaBytes* renderPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh);
+    SxImageRgbaBytes* renderPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh,
+                                  const RenderPassStop* stop);
     void insertAt (Layer* layer, size_t position);
     void invalidateDependentsFrom (size_t index);
 

@@ -2,6 +2,7 @@
 // The record a render pass hands each layer, and the options passed with every save and load of
 // layer settings.
 #include "imaging/SxBounds.h"
+#include "model/RenderPassStop.h"
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -20,6 +21,12 @@ struct LayerRenderContext
     // keeps the output it has, which holds what the last pass drew over it.
     bool refresh = false;
     SxBounds area;                         // area to render, inclusive edges; empty value = nothing yet
+    const RenderPassStop* stop = nullptr;  // the pass's stop request; null: the pass runs to its end
+
+    // Whether the pass has been asked to stop. A layer asks between the long steps of its render
+    // (one placed object and the next) and, when asked, leaves the rest undone and returns at once;
+    // the manager keeps it dirty, so the next pass does what it left (LayerManager::renderLayers).
+    bool stopRequested() const { return stop != nullptr && stop->isRequested(); }
 };
 
 struct LayerSettingsOptions

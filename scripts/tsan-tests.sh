@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the threaded tests with clang and ThreadSanitizer (-O1) in a build folder of their own and
-# runs them under a virtual display: the render pipeline (preview renders on their thread,
-# completion passes and full-resolution renders on the message thread), the activity window, the
-# frame's timers and the background save queue, the layer stack's passes against structural
-# changes, the chalk objects' render thread and passes (drawn in batches within the budget of
-# their images too) and the placement tool's and the object controls' edits made while a pass walks
-# the objects, the photo object's masks (outline and shading built side by side), the layer
-# panel's stack changes during passes, the kernels' thread pool (the tone map and the
-# transpositions on it too) and the shared image handle, the newsletter request's, send-to's and
-# the notifications' workers, the photo's temporary file written aside, artwork decoded ahead,
-# the built-in presets written side by side and the command line's photo decoded from the start,
-# the OpenGL driver loaded beside the window and the preset thumbnails rendered on their worker.
+# runs them under a virtual display: the render pipeline (preview renders on their thread, and
+# stopped there for input, completion passes and full-resolution renders on the message thread),
+# the activity window, the frame's timers and the background save queue, the layer stack's passes
+# against structural changes, the chalk objects' render thread and passes (drawn in batches within
+# the budget of their images too, and stopped between objects) and the placement tool's and the
+# object controls' edits made while a pass walks the objects, the photo object's masks (outline
+# and shading built side by side), the layer panel's stack changes during passes, the kernels'
+# thread pool (the tone map and the transpositions on it too) and the shared image handle, the
+# newsletter request's, send-to's and the notifications' workers, the photo's temporary file written
+# aside, artwork decoded ahead, the built-in presets written side by side and the command line's
+# photo decoded from the start, the OpenGL driver loaded beside the window and the preset
+# thumbnails rendered on their worker.
 # Only the files that hold them are built, as one test program (tests_threaded, listed in
 # tests/CMakeLists.txt).
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
@@ -21,8 +22,8 @@ source scripts/test-support.sh
 BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
-TESTS='^(RenderPipeline\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
-TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.'
+TESTS='^(RenderPipeline\.|RenderPipelineInput\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
+TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'

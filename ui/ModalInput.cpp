@@ -19,6 +19,29 @@ BlockedPress& blockedPress()
     return press;
 }
 
+// A press sets the pointer's button state before the framework dispatches it: the source of a
+// press being dispatched is one whose button is down.
+const juce::MouseInputSource* sourcePressedNow()
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging())
+            return &source;
+    return nullptr;
+}
+
+// The window whose key events the framework would route now: the one holding the focused
+// component, else the one the system gives the keys, else any.
+juce::ComponentPeer* peerForKeys()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (auto* peer = focused->getPeer())
+            return peer;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer->isFocused())
+            return peer;
+    return juce::ComponentPeer::getNumPeers() > 0 ? juce::ComponentPeer::getPeer (0) : nullptr;
+}
+
 bool tabKeyIsDown()
 {
     // Keyboard state is only known with a window system connection; drops arrive only on a peer.
@@ -36,17 +59,12 @@ void internalModalInputRelease()
 
 Attempt classifyInputAttempt()
 {
-    // A press sets the pointer's button state before the framework dispatches it, so a blocked
-    // press is the attempt of a source whose button is down.
-    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    if (auto* source = sourcePressedNow())
     {
-        if (source.isDragging())
-        {
-            auto& press = blockedPress();
-            press.component = source.getComponentUnderMouse();
-            press.source = source;
-            return Attempt::press;
-        }
+        auto& press = blockedPress();
+        press.component = source->getComponentUnderMouse();
+        press.source = *source;
+        return Attempt::press;
     }
     // Without a button down the attempt is a drop (drags from other programs never press a
     // button in this one), unless keyboard focus is being moved with Tab.
@@ -69,5 +87,31 @@ void blockedComponentChecked (const juce::Component* target)
 void forgetBlockedPress()
 {
     blockedPress() = BlockedPress{};
+}
+
+juce::Component* componentPressedNow()
+{
+    auto* source = sourcePressedNow();
+    return source != nullptr ? source->getComponentUnderMouse() : nullptr;
+}
+
+void passOnBlockedPress (juce::Component* pressed)
+{
+    if (pressed == nullptr || !pressed->isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        modal->inputAttemptWhenModal();
+}
+
+void sendKeyDownAgain()
+{
+    if (auto* peer = peerForKeys())
+        peer->handleKeyUpOrDown (true);
+}
+
+void sendKeyPressAgain (const juce::KeyPress& key)
+{
+    if (auto* peer = peerForKeys())
+        peer->handleKeyPress (key);
 }
 } // namespace sx::modal

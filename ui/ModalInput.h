@@ -53,6 +53,21 @@ void blockedComponentChecked (const juce::Component* target);
 
 // Forgets a remembered blocked press (a modal panel came or went).
 void forgetBlockedPress();
+
+// The component under the pointer of a press under way (a source whose button is down), or null.
+juce::Component* componentPressedNow();
+
+// Input that a modal component took and gave way to (it left the modal state on seeing it) goes
+// on as the framework sends input when that component is not there:
+// - a blocked press on pressed: when another modal component still blocks it, the front one hears
+//   of it (inputAttemptWhenModal), as the front modal component hears of every blocked press; the
+//   framework then delivers the press when nothing blocks it any more;
+void passOnBlockedPress (juce::Component* pressed);
+// - a key that went down (keyStateChanged) or was pressed (keyPressed): sent again, to the
+//   component that has the keyboard focus (or the modal component that blocks it now), its parents
+//   and their key listeners (the command keys among them).
+void sendKeyDownAgain();
+void sendKeyPressAgain (const juce::KeyPress& key);
 } // namespace sx::modal
 
 template <class Base> class SxModalHooks : public Base, public SxModalInputReceiver

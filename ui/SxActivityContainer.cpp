@@ -30,3 +30,49 @@ void SxActivityContainer::setTitle (const juce::String& text)
 {
     label->setText (text, juce::sendNotification);
 }
+
+void SxActivityContainer::setGivesWayToInput (std::function<void()> giveWay)
+{
+    giveWayToInput = std::move (giveWay);
+    // A press on the overlay is a press on what lies under it, which the overlay blocks.
+    setInterceptsMouseClicks (giveWayToInput == nullptr, giveWayToInput == nullptr);
+}
+
+bool SxActivityContainer::gaveWayToInput()
+{
+    if (!giveWayToInput || !isCurrentlyModal (false))
+        return false;
+    const juce::Component::SafePointer<SxActivityContainer> self (this);
+    const auto giveWay = giveWayToInput; // the call may delete the overlay with its members
+    giveWay();
+    return self == nullptr || !self->isCurrentlyModal (false);
+}
+
+void SxActivityContainer::modalInputAttempt()
+{
+    const juce::Component::SafePointer<juce::Component> pressed (sx::modal::componentPressedNow());
+    if (pressed == nullptr || !gaveWayToInput())
+    {
+        SxComponent::modalInputAttempt();
+        return;
+    }
+    sx::modal::passOnBlockedPress (pressed.getComponent());
+}
+
+bool SxActivityContainer::keyStateChanged (bool isKeyDown)
+{
+    // A key going down comes here first, then as a key press; once the overlay has given way the
+    // press finds its own way.
+    if (!isKeyDown || !gaveWayToInput())
+        return false;
+    sx::modal::sendKeyDownAgain();
+    return true;
+}
+
+bool SxActivityContainer::keyPressed (const juce::KeyPress& key)
+{
+    if (!gaveWayToInput())
+        return false;
+    sx::modal::sendKeyPressAgain (key);
+    return true;
+}

@@ -5,6 +5,8 @@
 #include "ui/ActivityIndicator.h"
 #include "ui/SxComponent.h"
 
+#include <functional>
+
 class SxActivityContainer : public SxComponent
 {
 public:
@@ -22,4 +24,26 @@ public:
 
     juce::Label* label = nullptr;           // the status line, a child
     ActivityIndicator* indicator = nullptr; // a child
+
+    // Makes the overlay give way to the person's input while it is a modal panel: a mouse button
+    // pressed anywhere (the pointer goes through the overlay to what lies under it), or a key
+    // pressed (a modal component takes the keys of the components it blocks), calls giveWay first;
+    // pointer moves, wheel turns, releases, drops and modifier keys alone do not. The call may end
+    // the overlay's modal state and delete the overlay; when it ended it, the input goes on as if
+    // the overlay had not been there (ModalInput.h: the press reaches the component under the
+    // pointer, the key the focused component and the command keys). Without it (the default), or
+    // when the call leaves the overlay modal, the input is blocked as by every modal panel.
+    void setGivesWayToInput (std::function<void()> giveWay);
+
+protected:
+    void modalInputAttempt() override;
+    bool keyStateChanged (bool isKeyDown) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    // Offers the input to giveWayToInput; true when the overlay is no longer modal afterwards (it
+    // may be deleted then).
+    bool gaveWayToInput();
+
+    std::function<void()> giveWayToInput;
 };

@@ -7,6 +7,7 @@
 #include "imaging/kernels/PixelLanes.h"
 #include "imaging/kernels/SimdSupport.h"
 #include "imaging/kernels/TargetAvx2.h"
+#include "model/RenderPassStop.h"
 #include "model/SxTransform.h"
 
 #include <algorithm>
@@ -755,7 +756,7 @@ std::optional<Span> itemRegion (const SxImageRgbaBytes& canvas, const ChalkItemV
 }
 
 void renderItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items, const Span& span,
-                  bool hiRes, bool parallel)
+                  bool hiRes, bool parallel, const RenderPassStop* stop)
 {
     std::vector<std::unique_ptr<ItemSetup>> setups;
     for (const auto& item : items)
@@ -766,7 +767,11 @@ void renderItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& it
     auto band = [&] (int y0, int y1)
     {
         for (const auto& setup : setups)
+        {
+            if (stop != nullptr && stop->isRequested())
+                return;
             setup->draw (canvas, y0, y1, hiRes);
+        }
     };
     if (parallel)
         sx::parallelPieces (span.y0, span.y1, 8, band);
@@ -779,7 +784,8 @@ void renderChalkItem (SxImageRgbaBytes& canvas, const ChalkItemView& item, const
                       const SxBounds& rows, bool hiRes)
 {
     const int w = canvas.width, h = canvas.height;
-    renderItems (canvas, {item}, intersect (areaSpanOf (area, w, h), spanOf (rows, w, h)), hiRes, false);
+    renderItems (canvas, {item}, intersect (areaSpanOf (area, w, h), spanOf (rows, w, h)), hiRes, false,
+                 nullptr);
 }
 
 bool chalkItemReachesArea (const SxImageRgbaBytes& canvas, const SxTransform& placement, const SxBounds& area)
@@ -788,11 +794,12 @@ bool chalkItemReachesArea (const SxImageRgbaBytes& canvas, const SxTransform& pl
 }
 
 void renderChalkItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items,
-                       const SxBounds& area, const SxBounds& rows, bool hiRes, bool parallel)
+                       const SxBounds& area, const SxBounds& rows, bool hiRes, bool parallel,
+                       const RenderPassStop* stop)
 {
     const int w = canvas.width, h = canvas.height;
     const Span span = intersect (areaSpanOf (area, w, h), spanOf (rows, w, h));
     if (items.empty() || span.y1 <= span.y0 || span.x1 <= span.x0)
         return;
-    renderItems (canvas, items, span, hiRes, parallel);
+    renderItems (canvas, items, span, hiRes, parallel, stop);
 }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class RenderPassStop;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 class SxTransform;
@@ -49,5 +50,8 @@ bool chalkItemReachesArea (const SxImageRgbaBytes& canvas, const SxTransform& pl
                            const SxBounds& area);
 
 // Every object in list order over the rows, the rows split across the cores when parallel is set.
+// Once stop is requested, each piece of rows leaves off before its next object (the canvas then
+// holds half a drawing: the pass that drew it shows nothing).
 void renderChalkItems (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& items,
-                       const SxBounds& area, const SxBounds& rows, bool hiRes, bool parallel);
+                       const SxBounds& area, const SxBounds& rows, bool hiRes, bool parallel,
+                       const RenderPassStop* stop = nullptr);

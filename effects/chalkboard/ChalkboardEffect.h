@@ -214,12 +214,14 @@ public:
     int getMaskBuildsOnMessageThread() const { return maskBuildsOnMessageThread; }
     // How many times a placed-object pass made masks that were let go, or whose build was put off.
     int getMaskRemakes() const { return maskRemakes; }
-    // The placed-object stage over the context's area of canvas.
+    // The placed-object stage over the context's area of canvas. A pass asked to stop leaves off
+    // before the next object, drawing nothing more.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
     // The board stage's mask builds: every object whose maskDirty is set and whose masks are not
     // those a build would make now (holdsMasksFor) gets new masks for the render scale
     // (renderMask) while the budget of the objects' images has room for them, and has its build
     // put off until a render draws it (putOffMaskBuild) when it has none. Under the render lock.
+    // A pass asked to stop leaves off before the next object, whose masks stay dirty.
     void buildDirtyMasks (float renderScale);
     // Carry the placed objects between the working and the full-resolution frame.
     virtual void remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
@@ -324,9 +326,10 @@ private:
     // Textures decoded, not yet scaled, while the board's masks were built; getTexture takes them.
     std::map<juce::String, std::unique_ptr<SxImageAlphaByte>> decodedTextures;
     // Starts decoding, on other threads, the smudge and the textures this render needs and has not
-    // got; takeArtwork waits for them and puts them in place.
+    // got (unless a pass that stopped left them decoding); takeArtwork waits for them and puts them
+    // in place, or leaves them to the next pass and returns false once the pass is asked to stop.
     void decodeArtwork();
-    void takeArtwork();
+    bool takeArtwork (const LayerRenderContext& context);
     std::future<SxImageRef<SxImageRgbaBytes>> smudgeDecoding;
     // Starts decoding, on a thread of its own, the texture a new photo object has just been given,
     // so that the first render finds it decoded.

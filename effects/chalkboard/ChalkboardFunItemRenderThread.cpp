@@ -16,7 +16,7 @@ ChalkboardFunItemRenderThread::~ChalkboardFunItemRenderThread()
 
 void ChalkboardFunItemRenderThread::run()
 {
-    renderChalkItems (canvas, items, context.area, rows, context.hiRes, parallel);
+    renderChalkItems (canvas, items, context.area, rows, context.hiRes, parallel, context.stop);
 }
 
 void ChalkboardFunItemRenderThread::finish (int timeoutMs)

@@ -33,8 +33,8 @@ SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
     if (renders)
         renderEffect (context);
     SxImageRgbaBytes* cache = getRenderCache();
-    if (cache == nullptr)
-        return nullptr;
+    if (cache == nullptr || context.stopRequested())
+        return cache;
     // The cache holds the board and the objects as the passes since the board was painted drew
     // them: a pass that finishes a render has nothing to draw again. (What changed in the objects
     // since without marking the layer dirty is drawn by the area renders that follow the change.)
@@ -93,8 +93,9 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     if (!smudgeDecoding.valid())
         loadSmudge();
     buildDirtyMasks (s);
+    if (context.stopRequested() || !takeArtwork (context))
+        return; // the artwork decoding meanwhile is the next pass's
 
-    takeArtwork();
     // A full-resolution render is made once: its smudge is resized a band of rows at a time as the
     // board is painted, from its grey at the picture's own size, and never held at the photo's size.
     std::unique_ptr<SxImageAlphaByte> smudgeGrey;
@@ -170,9 +171,11 @@ void ChalkboardEffect::decodeArtwork()
 {
     if (!chalk::decodesInParallel())
         return;
-    if (smudgeFileName.isNotEmpty() && !smudgeImage)
+    if (smudgeFileName.isNotEmpty() && !smudgeImage && !smudgeDecoding.valid())
         smudgeDecoding = std::async (std::launch::async, [name = smudgeFileName]
                                      { return chalk::sharedPicture (chalk::smudgesGroup, name); });
+    if (textureDecoding.valid())
+        return; // still decoding for a pass that stopped
     juce::StringArray names;
     names.add (chalk::firstName (chalk::texturesGroup));
     for (auto* item : placedItems)
@@ -235,8 +238,18 @@ void ChalkboardEffect::finishArtworkAhead()
                 decoding.wait();
 }
 
-void ChalkboardEffect::takeArtwork()
+bool ChalkboardEffect::takeArtwork (const LayerRenderContext& context)
 {
+    auto waitFor = [&context] (const auto& decoding)
+    {
+        while (decoding.valid() &&
+               decoding.wait_for (std::chrono::milliseconds (5)) != std::future_status::ready)
+            if (context.stopRequested())
+                return false;
+        return true;
+    };
+    if (!waitFor (smudgeDecoding) || !waitFor (textureDecoding))
+        return false;
     if (smudgeDecoding.valid())
     {
         smudgeImage = smudgeDecoding.get();
@@ -247,6 +260,7 @@ void ChalkboardEffect::takeArtwork()
         for (auto& [name, texture] : textureDecoding.get())
             if (texture != nullptr)
                 decodedTextures[name] = std::move (texture);
+    return true;
 }
 
 void ChalkboardEffect::loadSmudge()
@@ -294,8 +308,16 @@ void ChalkboardEffect::buildDirtyMasks (float renderScale)
     // each build's masks and picture as it goes; the builds themselves come after.
     ObjectImageBudget budget (placedItems, objectImageBudget);
     std::vector<SxChalkboardFunItem*> builds;
+    // A pass asked to stop leaves every object it has not built dirty, for the next pass.
+    auto leaveOff = [&builds]
+    {
+        for (auto* chosen : builds)
+            chosen->maskDirty = true;
+    };
     for (auto* item : placedItems)
     {
+        if (renderContext.stopRequested())
+            return leaveOff(); // the objects not reached keep maskDirty
         item->update();
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
         if (chalkItem == nullptr || !chalkItem->maskDirty)
@@ -327,6 +349,12 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
     const bool forMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     auto build = [this, renderScale, forMessageThread] (SxChalkboardFunItem& item)
     {
+        // Stopped: the objects not built yet are built by the next pass.
+        if (renderContext.stopRequested())
+        {
+            item.maskDirty = true;
+            return;
+        }
         item.renderMask (renderScale);
         ++maskBuilds;
         if (forMessageThread)
@@ -395,6 +423,8 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
     }
     for (auto* item : placedItems)
     {
+        if (context.stopRequested())
+            return;
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
         if (chalkItem == nullptr || !draws (*chalkItem))
             continue;
@@ -443,14 +473,14 @@ void ChalkboardEffect::drawViews (SxImageRgbaBytes& canvas, const std::vector<Ch
     const SxBounds all = imageBounds (canvas);
     if (!useItemRenderThread())
     {
-        renderChalkItems (canvas, views, context.area, all, context.hiRes, false);
+        renderChalkItems (canvas, views, context.area, all, context.hiRes, false, context.stop);
         return;
     }
     // With more than two threads the rows go to the worker pool in pieces; with two, the second
     // thread draws the upper half while this one draws the lower.
     if (itemRenderThreads == 0 || itemRenderThreads > 2)
     {
-        renderChalkItems (canvas, views, context.area, all, context.hiRes, true);
+        renderChalkItems (canvas, views, context.area, all, context.hiRes, true, context.stop);
         return;
     }
     const int half = canvas.height / 2;
@@ -458,6 +488,7 @@ void ChalkboardEffect::drawViews (SxImageRgbaBytes& canvas, const std::vector<Ch
         canvas, views, context, SxBounds (0.0f, 0.0f, all.right, static_cast<float> (half - 1)), false);
     upper.startThread();
     renderChalkItems (canvas, views, context.area,
-                      SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes, false);
+                      SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes, false,
+                      context.stop);
     upper.finish (itemThreadTimeoutMs);
 }

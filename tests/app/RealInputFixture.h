@@ -324,6 +324,47 @@ protected:
                peer != nullptr && peer->isFocused();
     }
 
+    // The menu bar's title of that name, and the item of that text in the menu that shows (a
+    // window of its own), found by what they tell the accessibility tools.
+    static bool accessibleTitleIs (juce::Component& c, const juce::String& text)
+    {
+        auto* handler = c.getAccessibilityHandler();
+        return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+               handler->getTitle() == text;
+    }
+    static juce::Component* menuBarTitle (const juce::String& name)
+    {
+        if (auto* bar = findAnywhere<juce::MenuBarComponent>())
+            for (auto* child : bar->getChildren())
+                if (accessibleTitleIs (*child, name))
+                    return child;
+        return nullptr;
+    }
+    juce::Component* menuItem (const juce::String& text) const
+    {
+        auto* mainWindow = app->getMainWindow();
+        return findAnywhere<juce::Component> (
+            [&] (juce::Component& c)
+            { return c.getTopLevelComponent() != mainWindow && accessibleTitleIs (c, text); });
+    }
+    // Chooses the item of the menu with the mouse, as a person does: a click on the menu's title,
+    // the pointer onto the item (the menu lights it), a click.
+    bool chooseFromMenu (const juce::String& menu, const juce::String& item)
+    {
+        return clickUntil ([&] { return menuBarTitle (menu); }, [&] { return menuItem (item) != nullptr; }) &&
+               tryUntil (
+                   [&]
+                   {
+                       if (auto* shown = menuItem (item))
+                       {
+                           const auto p = screenCentre (*shown);
+                           moveTo (p, 250);
+                           clickAt (p);
+                       }
+                   },
+                   [&] { return menuItem (item) == nullptr; });
+    }
+
     static bool colourNear (juce::Colour c, juce::uint32 argb, int tolerance = 3)
     {
         const juce::Colour e (argb);

@@ -35,7 +35,8 @@ inline juce::String alertText (const juce::Component& alert)
     return title + ": " + message;
 }
 
-// An effect layer whose renders on a worker thread wait at a gate the test opens.
+// An effect layer whose renders on a worker thread wait at a gate the test opens, or until their
+// pass is asked to stop (the layer then leaves its render undone, as layers do at a checkpoint).
 class GatedLayer : public CountingLayer
 {
 public:
@@ -49,7 +50,7 @@ public:
                 return;
             }
             entered = true;
-            while (!open)
+            while (!open && !lastContext.stopRequested())
                 juce::Thread::sleep (1);
         };
     }

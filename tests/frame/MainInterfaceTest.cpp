@@ -607,32 +607,32 @@ TEST_F (MainInterface, CommandsAreEnabledByTheDocumentsState)
     struct Case
     {
         int id;
-        bool noPhoto, photo, rendering;
+        bool noPhoto, photo;
     };
     const Case cases[] = {
-        {C::kCommandGetPhoto, true, true, false},
-        {C::kCommandSavePhoto, false, true, false},
-        {C::kCommandSavePreset, false, true, false},
-        {C::kCommandUndo, false, true, false},
-        {C::kCommandRedo, false, true, false},
-        {C::kCommandPrint, false, true, false},
-        {C::kCommandZoomIn, false, true, false},
-        {C::kCommandActualSize, false, true, false},
-        {C::kCommandSelectAll, false, true, false},
-        {C::kCommandProductTips, false, true, false},
-        {C::kCommandSaveProject, false, true, false},
-        {C::kCommandPenGesture, true, true, false},
-        {C::kCommandPreferences, true, true, true},
-        {C::kCommandHidePanels, true, true, true},
-        {C::kCommandAbout, true, true, true},
-        {C::kCommandInfo, true, true, true},
-        {C::kCommandOpenProject, true, true, true},
+        {C::kCommandGetPhoto, true, true},
+        {C::kCommandSavePhoto, false, true},
+        {C::kCommandSavePreset, false, true},
+        {C::kCommandUndo, false, true},
+        {C::kCommandRedo, false, true},
+        {C::kCommandPrint, false, true},
+        {C::kCommandZoomIn, false, true},
+        {C::kCommandActualSize, false, true},
+        {C::kCommandSelectAll, false, true},
+        {C::kCommandProductTips, false, true},
+        {C::kCommandSaveProject, false, true},
+        {C::kCommandPenGesture, true, true},
+        {C::kCommandPreferences, true, true},
+        {C::kCommandHidePanels, true, true},
+        {C::kCommandAbout, true, true},
+        {C::kCommandInfo, true, true},
+        {C::kCommandOpenProject, true, true},
         // Nothing behind them: never offered as done.
-        {C::kCommandCut, false, false, false},
-        {C::kCommandCopy, false, false, false},
-        {C::kCommandPaste, false, false, false},
-        {C::kCommandDelete, false, false, false},
-        {C::kCommandCheckForUpdates, false, false, false},
+        {C::kCommandCut, false, false},
+        {C::kCommandCopy, false, false},
+        {C::kCommandPaste, false, false},
+        {C::kCommandDelete, false, false},
+        {C::kCommandCheckForUpdates, false, false},
     };
     auto active = [&] (int id)
     {
@@ -645,13 +645,21 @@ TEST_F (MainInterface, CommandsAreEnabledByTheDocumentsState)
     openPhoto();
     for (const auto& c : cases)
         EXPECT_EQ (active (c.id), c.photo) << "photo, command " << c.id;
+    // While a preview render runs the commands are offered as without one: a command chosen is the
+    // person's input, and the render stops for it first (and goes on afterwards).
     effect->open = false;
     main->rerender();
     waitUntilRenderHeld();
     for (const auto& c : cases)
-        EXPECT_EQ (active (c.id), c.rendering) << "rendering, command " << c.id;
+        EXPECT_EQ (active (c.id), c.photo) << "rendering, command " << c.id;
+    const float zoom = main->getDocument()->getZoom();
+    EXPECT_TRUE (main->perform (juce::ApplicationCommandTarget::InvocationInfo (C::kCommandZoomIn)));
+    EXPECT_GT (main->getDocument()->getZoom(), zoom);
+    EXPECT_EQ (getRunningRenderThread(), nullptr);
+    EXPECT_TRUE (effect->isDirty());
     effect->open = true;
-    EXPECT_TRUE (pumpUntil ([] { return getRunningRenderThread() == nullptr; }));
+    EXPECT_TRUE (pumpUntil ([this] { return !main->isPreviewRenderUnderway() && !main->isBusy(); }));
+    EXPECT_FALSE (effect->isDirty());
     EXPECT_TRUE (active (C::kCommandSavePhoto));
 
     // Inside a host the photo and project commands go.

@@ -6,6 +6,9 @@
 #include "frame/RenderThread.h"
 #include "model/PictureFit.h"
 #include "support/LogCapture.h"
+#include "ui/WindowTestSupport.h"
+
+#include <cstring>
 
 using sxtest::FrameFixture;
 
@@ -317,4 +320,200 @@ TEST_F (RenderPipeline, CompletionOfARenderWhoseComponentWentAwayIsIgnored)
     EXPECT_NE (getRunningRenderThread(), nullptr);
     releaseAndFinish();
     EXPECT_EQ (effect->renders, 1);
+}
+
+namespace
+{
+// The main component in a window of its own, with a component beside the canvas that counts the
+// presses reaching it, and a text box: input comes through the window as the window system sends
+// it.
+class RenderPipelineInput : public RenderPipeline
+{
+protected:
+    void SetUp() override
+    {
+        if (!sxtest::haveDisplay())
+            GTEST_SKIP() << "needs a display";
+        RenderPipeline::SetUp();
+        window = std::make_unique<sxtest::TestWindow> (1000, 700);
+        window->content.addAndMakeVisible (*main);
+        main->setBounds (0, 0, 1000, 700);
+        main->addAndMakeVisible (target);
+        target.setBounds (900, 620, 60, 40);
+        main->addAndMakeVisible (box);
+        box.setBounds (820, 620, 70, 24);
+    }
+    void TearDown() override
+    {
+        if (main != nullptr)
+        {
+            effect->open = true;
+            main->removeChildComponent (&target);
+            main->removeChildComponent (&box);
+            window->content.removeChildComponent (main.get());
+        }
+        RenderPipeline::TearDown();
+        window.reset();
+    }
+
+    juce::Point<float> targetCentre() const
+    {
+        return target.getBounds().getCentre().toFloat() + main->getPosition().toFloat();
+    }
+    // The pointer moved to a place, a press or a release there, as the window system sends them,
+    // with the modifier keys' state it keeps. (The display's own pointer stays where it is: what it
+    // would report, with no button down, could come after the press and end it.)
+    void pointTo (juce::Point<float> at) { button (at, false); }
+    void button (juce::Point<float> at, bool down)
+    {
+        window->time += 16;
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        auto& held = juce::ModifierKeys::currentModifiers;
+        held = down ? held.withFlags (left) : held.withoutMouseButtons();
+        window->peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, held,
+                                         juce::MouseInputSource::defaultPressure,
+                                         juce::MouseInputSource::defaultOrientation, window->time);
+    }
+    void key (const juce::KeyPress& press)
+    {
+        window->peer().handleKeyUpOrDown (true);
+        window->peer().handleKeyPress (press);
+        window->peer().handleKeyUpOrDown (false);
+    }
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    // The render that went on after the input has completed.
+    bool renderedAgain()
+    {
+        return pumpUntil ([this] { return !main->isPreviewRenderUnderway() && !main->isBusy(); });
+    }
+    // The render stopped for the input: nothing of it is shown and its layer is left to do.
+    void expectStoppedForInput()
+    {
+        EXPECT_EQ (getRunningRenderThread(), nullptr);
+        EXPECT_FALSE (main->isBusy());
+        EXPECT_EQ (main->getStatusOverlay(), nullptr);
+        EXPECT_TRUE (effect->isDirty()) << "the render's work is lost";
+        EXPECT_TRUE (effect->messageThreadPasses.empty()) << "the render was completed on the message thread";
+    }
+
+    std::unique_ptr<sxtest::TestWindow> window;
+    sxtest::EventTarget target;
+    juce::TextEditor box;
+};
+} // namespace
+
+TEST_F (RenderPipelineInput, APressStopsTheRenderAndReachesTheWindowAndTheRenderGoesOnAfterItsRelease)
+{
+    // Beside the canvas, and on the canvas where the status overlay shows over it.
+    struct Presses : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { ++downs; }
+        int downs = 0;
+    } onCanvas;
+    auto* canvas = main->getDocument();
+    canvas->addMouseListener (&onCanvas, false);
+    for (const bool onOverlay : {false, true})
+    {
+        SCOPED_TRACE (onOverlay ? "a press on the overlay" : "a press beside the canvas");
+        effect->invalidate (true);
+        effect->entered = false;
+        effect->messageThreadPasses.clear();
+        const int renders = effect->renders, canvasDowns = onCanvas.downs, targetDowns = target.downs;
+        startHeldRender();
+        const auto at = onOverlay
+                            ? main->getLocalPoint (canvas, canvas->getLocalBounds().getCentre()).toFloat()
+                            : targetCentre();
+        if (onOverlay)
+        {
+            ASSERT_NE (main->getStatusOverlay(), nullptr);
+            ASSERT_TRUE (main->getStatusOverlay()->getScreenBounds().contains (
+                window->content.localPointToGlobal (at).toInt()));
+        }
+        // Pointer moves are no press: the render goes on.
+        pointTo (at - juce::Point<float> (20.0f, 0.0f));
+        pointTo (at);
+        EXPECT_NE (getRunningRenderThread(), nullptr);
+
+        button (at, true);
+        EXPECT_EQ (onCanvas.downs - canvasDowns, onOverlay ? 1 : 0);
+        EXPECT_EQ (target.downs - targetDowns, onOverlay ? 0 : 1) << "the press was blocked";
+        expectStoppedForInput();
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+        // While the button is held (a drag may follow) the render waits, and an area asked for
+        // meanwhile waits for it.
+        const SxBounds area (10.0f, 10.0f, 50.0f, 50.0f);
+        main->renderArea (&area, false);
+        pump (100);
+        EXPECT_EQ (getRunningRenderThread(), nullptr);
+        EXPECT_TRUE (effect->messageThreadPasses.empty());
+
+        effect->open = true;
+        button (at, false);
+        ASSERT_TRUE (renderedAgain());
+        EXPECT_EQ (effect->renders, renders + 2);
+        EXPECT_FALSE (effect->isDirty());
+        // The completion pass, then the area.
+        ASSERT_EQ (effect->messageThreadPasses.size(), 2u);
+        EXPECT_EQ (effect->messageThreadPasses[1], area);
+        EXPECT_EQ (main->getDocument()->getImage(), effect->getRenderCache());
+    }
+    EXPECT_EQ (target.ups, 1);
+    canvas->removeMouseListener (&onCanvas);
+}
+
+TEST_F (RenderPipelineInput, KeysStopTheRenderAndReachTheFocusedComponentOnceEach)
+{
+    box.grabKeyboardFocus();
+    ASSERT_TRUE (box.hasKeyboardFocus (false));
+    for (const char* typed : {"a", "ab"})
+    {
+        SCOPED_TRACE (typed);
+        effect->invalidate (true);
+        effect->entered = false;
+        effect->messageThreadPasses.clear();
+        startHeldRender();
+        // A key let go, or a modifier alone, is no key pressed.
+        window->peer().handleKeyUpOrDown (false);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+        window->peer().handleModifierKeysChange();
+        juce::ModifierKeys::currentModifiers = {};
+        window->peer().handleModifierKeysChange();
+        EXPECT_NE (getRunningRenderThread(), nullptr);
+
+        const char c = typed[std::strlen (typed) - 1];
+        key (juce::KeyPress (c, {}, static_cast<juce::juce_wchar> (c)));
+        EXPECT_EQ (box.getText(), typed);
+        expectStoppedForInput();
+        effect->open = true;
+        ASSERT_TRUE (renderedAgain());
+        EXPECT_FALSE (effect->isDirty());
+    }
+}
+
+TEST_F (RenderPipelineInput, APressOnAComponentAnotherPanelBlocksGoesToThatPanel)
+{
+    // A panel that was modal before the render: a press outside it tells it (it may close), as
+    // it would with no render running.
+    struct Panel : juce::Component
+    {
+        void inputAttemptWhenModal() override { ++attempts; }
+        int attempts = 0;
+    } panel;
+    main->addAndMakeVisible (panel);
+    panel.setBounds (20, 20, 100, 100);
+    panel.enterModalState (false);
+    startHeldRender();
+
+    const auto at = targetCentre();
+    pointTo (at);
+    button (at, true);
+    expectStoppedForInput();
+    EXPECT_EQ (panel.attempts, 1);
+    EXPECT_EQ (target.downs, 0);
+    button (at, false);
+    panel.exitModalState (0);
+    main->removeChildComponent (&panel);
+    effect->open = true;
+    ASSERT_TRUE (renderedAgain());
 }

@@ -147,6 +147,45 @@ TEST_F (Stack, PendingContextIsUsedForOnePassOnly)
     EXPECT_EQ (effects[0]->getRenderContext()->renderScale, 2.5f);
 }
 
+TEST_F (Stack, AStoppedPassReturnsNothingAndTheNextDoesWhatItLeft)
+{
+    // A stack [photo, A, B] fully rendered, then A and B changed and a pass started that is asked
+    // to stop while A renders.
+    build (2);
+    manager.renderLayers (nullptr, false, false);
+    effects[0]->markDirty();
+    effects[1]->markDirty();
+    LayerRenderContext pending;
+    pending.renderScale = 0.5f;
+    manager.setPendingContext (pending);
+    RenderPassStop stop;
+    effects[0]->duringRender = [&] { stop.request(); };
+
+    EXPECT_EQ (manager.renderLayers (nullptr, false, true, &stop), nullptr);
+    EXPECT_EQ (effects[0]->renders, 2);
+    EXPECT_EQ (effects[1]->renders, 1) << "a layer above the one that stopped was rendered";
+    EXPECT_TRUE (effects[0]->isDirty()) << "the layer that stopped is clean: its work would be lost";
+    EXPECT_TRUE (effects[1]->isDirty());
+    EXPECT_NE (effects[1]->getRenderCache(), nullptr) << "a stopped pass handed a cache over";
+    for (auto* layer : effects)
+        EXPECT_FALSE (layer->getRenderContext()->stopRequested()) << "the request outlives its pass";
+
+    // The next pass renders both, with the context that was set for the stopped one.
+    effects[0]->duringRender = nullptr;
+    EXPECT_EQ (manager.renderLayers (nullptr, false, false), effects[1]->getRenderCache());
+    EXPECT_EQ (effects[0]->renders, 3);
+    EXPECT_EQ (effects[1]->renders, 2);
+    EXPECT_EQ (effects[1]->lastContext.renderScale, 0.5f);
+
+    // A request made before the pass starts stops it once the photo is rendered, and leaves clean
+    // layers clean.
+    RenderPassStop early;
+    early.request();
+    EXPECT_EQ (manager.renderLayers (nullptr, false, false, &early), nullptr);
+    EXPECT_EQ (effects[0]->renders, 3);
+    EXPECT_FALSE (effects[1]->isDirty());
+}
+
 TEST_F (Stack, FullResolutionPassFreesTheMiddleCache)
 {
     build (2);

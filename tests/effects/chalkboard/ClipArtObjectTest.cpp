@@ -9,6 +9,7 @@
 #include "imaging/kernels/MaskOps.h"
 #include "model/SettingsLoadNotes.h"
 #include "support/LogCapture.h"
+#include "tools/SxBrush.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,166 @@
+// A key or a click while the board renders, in the product's own window driven by real X input
+// (xdotool): the render gives way at once, the input does what it does with no render running
+// (Ctrl+Z takes the last change back, a click on Edit opens the menu and its Undo takes the change
+// back), and the board is drawn whole afterwards, byte for byte as a render that builds every
+// object's masks anew draws it. The render is held at a gate inside the board's own work (an
+// object's mask build) until it is asked to stop, so the input always comes while it runs.
+#include "RealInputFixture.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/SxChalkboardFunItem.h"
+#include "model/LayerManager.h"
+#include "support/PhotoFixtures.h"
+
+#include <atomic>
+
+namespace
+{
+// Where the render holds, and the test's hand on it.
+struct RenderGate
+{
+    std::atomic<bool> held{false}, letGo{false};
+};
+
+// A clip-art object whose first mask build on a render thread waits until its pass is asked to
+// stop (or the test lets it go), then builds its masks as any object does.
+class HoldingObject : public SxChalkboardFunItem
+{
+public:
+    explicit HoldingObject (RenderGate& renderGate) : gate (renderGate) {}
+
+    void renderMask (float scale) override
+    {
+        if (!juce::MessageManager::getInstance()->isThisTheMessageThread() && !gate.held.exchange (true))
+        {
+            const LayerRenderContext* pass = effect->getRenderContext();
+            while (!gate.letGo && !pass->stopRequested() && !juce::Thread::currentThreadShouldExit())
+                juce::Thread::sleep (1);
+        }
+        SxChalkboardFunItem::renderMask (scale);
+    }
+
+private:
+    RenderGate& gate;
+};
+
+class InputDuringRender : public sxtest::RealInputFixture
+{
+protected:
+    void TearDown() override
+    {
+        gate.letGo = true;
+        RealInputFixture::TearDown();
+    }
+
+    // The product over a photo with two text bubbles added as the bubble button adds them, the
+    // keyboard in its window.
+    void launch()
+    {
+        main = startApplication();
+        ASSERT_NE (main, nullptr);
+        const auto photo = folder.child ("board.png");
+        sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (400, 300, 60, 110, 70)));
+        ASSERT_TRUE (openPhoto (*main, photo));
+        effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        ASSERT_NE (effect, nullptr);
+        ASSERT_TRUE (dismissTips());
+        for (int i = 0; i < 2; ++i)
+        {
+            effect->addBubbleItem();
+            ASSERT_TRUE (renderDone());
+        }
+        ASSERT_TRUE (clickUntil ([this] { return main->getDocument(); },
+                                 [this]
+                                 {
+                                     auto* peer = app->getMainWindow()->getPeer();
+                                     return peer != nullptr && peer->isFocused() &&
+                                            main->hasKeyboardFocus (true);
+                                 }));
+        ASSERT_TRUE (renderDone());
+        objects = effect->getItems().size();
+    }
+
+    bool renderDone (int timeoutMs = sxtest::hangLimitMs)
+    {
+        return pumpUntil ([this] { return !main->isPreviewRenderUnderway() && !main->isBusy(); }, timeoutMs);
+    }
+
+    // Adds the holding object as clip art is added (one step of undo, a render of the board) and
+    // waits until that render holds.
+    void addHoldingObject()
+    {
+        auto* item = new HoldingObject (gate);
+        item->picture.reset (new SxImageRgbaBytes (60, 40));
+        item->picture->fill (sxPackColor (240, 240, 240, 255));
+        item->scale = {160.0f, 110.0f};
+        item->center = {600.0f, 450.0f};
+        effect->addItem (item);
+        item->refresh();
+        effect->pushUndo();
+        effect->notifyChanged (nullptr);
+        ASSERT_TRUE (pumpUntil ([this] { return gate.held.load(); }));
+        ASSERT_TRUE (main->isBusy());
+    }
+
+    // The board with its last change taken back (the object gone), drawn whole: as a render that
+    // builds every object's masks anew draws it.
+    void expectChangeTakenBack (const char* how)
+    {
+        EXPECT_TRUE (pumpUntil ([this] { return effect->getItems().size() == objects; }, 10000))
+            << how << " during the render was not answered";
+        gate.letGo = true;
+        ASSERT_TRUE (renderDone());
+        EXPECT_EQ (effect->getItems().size(), objects);
+        const auto shown = canvasPixels (*main);
+        {
+            auto guard = effect->lockAgainstRendering();
+            for (auto* item : effect->getItems())
+                if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+                    chalkItem->maskDirty = true;
+        }
+        effect->invalidate (true);
+        main->rerender();
+        ASSERT_TRUE (renderDone());
+        EXPECT_TRUE (canvasPixels (*main) == shown) << "the board was not drawn whole";
+    }
+
+    GenericAppComponent* main = nullptr;
+    ChalkboardEffect* effect = nullptr;
+    RenderGate gate;
+    size_t objects = 0;
+};
+} // namespace
+
+TEST_F (InputDuringRender, CtrlZTakesTheChangeBackAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    ASSERT_NO_FATAL_FAILURE (addHoldingObject());
+    key ("ctrl+z", 0);
+    expectChangeTakenBack ("Ctrl+Z");
+}
+
+TEST_F (InputDuringRender, TheEditMenuOpensAndItsUndoTakesTheChangeBack)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    ASSERT_NO_FATAL_FAILURE (addHoldingObject());
+    const bool opened =
+        clickUntil ([] { return menuBarTitle ("Edit"); }, [this] { return menuItem ("Undo") != nullptr; });
+    EXPECT_TRUE (opened) << "the Edit menu did not open during the render";
+    screenshot ("edit-menu-during-a-render");
+
+    gate.letGo = true;
+    if (!opened)
+        return;
+
+    ASSERT_TRUE (tryUntil (
+        [this]
+        {
+            if (auto* shown = menuItem ("Undo"))
+            {
+                const auto p = screenCentre (*shown);
+                moveTo (p, 250);
+                clickAt (p);
+            }
+        },
+        [this] { return menuItem ("Undo") == nullptr; }));
+    expectChangeTakenBack ("Undo");
+}
