@@ -261,21 +261,28 @@ TEST_F (ItemsTest, AnAreaRenderEqualsTheFullRenderInsideTheArea)
     const auto boardOnly = pixelsOf (*effect.boardImage);
     ASSERT_NE (full, boardOnly);
 
+    // A board painted anew covers the whole cache, so the objects are drawn over all of it, whatever
+    // the area asked for: nothing outside it is left as bare board.
     const SxBounds area (37.0f, 21.0f, 160.0f, 101.0f);
     context.area = area;
-    const auto partial = pixelsOf (render());
+    EXPECT_EQ (pixelsOf (render()), full);
+
+    // A clean layer re-renders only the area: the board goes back over it first, so drawing the
+    // same area twice changes nothing, and a change of an object shows inside the area only.
+    EXPECT_EQ (pixelsOf (*effect.applyEffect (context)), full);
+    for (auto* item : effect.getItems())
+        static_cast<SxChalkboardFunItem*> (item)->chalkColor = sxPackColor (20, 90, 240, 255);
+    const auto partial = pixelsOf (*effect.applyEffect (context));
+    context.area = SxBounds::empty();
+    const auto changed = pixelsOf (render());
+    ASSERT_NE (changed, full);
     for (int y = 0; y < input.height; ++y)
         for (int x = 0; x < input.width; ++x)
         {
             const size_t k = static_cast<size_t> (y * input.width + x);
             const bool inside = x >= 37 && x <= 160 && y >= 21 && y <= 101;
-            ASSERT_EQ (partial[k], inside ? full[k] : boardOnly[k]) << x << ", " << y;
+            ASSERT_EQ (partial[k], inside ? changed[k] : full[k]) << x << ", " << y;
         }
-
-    // A clean layer re-renders only the area: the board goes back over it first, so drawing the
-    // same area twice changes nothing.
-    auto* out = effect.applyEffect (context);
-    EXPECT_EQ (pixelsOf (*out), partial);
 }
 
 TEST_F (ItemsTest, RemapThereAndBackRestoresThePlacements)
