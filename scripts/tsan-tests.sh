@@ -23,7 +23,7 @@ BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
 TESTS='^(RenderPipeline\.|RenderPipelineInput\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
-TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.'
+TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.|BoardChanges\.MasksBuiltSideBySide'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'
