@@ -417,7 +417,7 @@ void GenericAppComponentLayers::openPendingFile()
     values->setValue ("NeedsToLoadImagePath", juce::String());
     if (!pending.existsAsFile())
         return;
-    if (pending.getFullPathName().endsWith (getProjectExtension()))
+    if (PresetManagerCategory::isProjectFile (pending, getProjectExtension()))
         loadProject (pending);
     else
         GenericAppComponent::openImage (pending, false);

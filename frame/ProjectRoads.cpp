@@ -10,6 +10,7 @@
 #include "model/LayerManager.h"
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
+#include "panels/PresetManagerCategory.h"
 #include "platform/LaunchTrace.h"
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
@@ -208,7 +209,7 @@ juce::File GenericAppComponent::getOpenProjectFile() const
     auto* values = getUserSettings();
     const auto current =
         values != nullptr ? sx::fileFromKeptPathName (values->getValue ("ImagePath")) : juce::File();
-    return current != juce::File() && current.getFileExtension() == "." + getProjectExtension()
+    return current != juce::File() && PresetManagerCategory::isProjectFile (current, getProjectExtension())
                ? current
                : juce::File();
 }

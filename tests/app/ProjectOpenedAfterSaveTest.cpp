@@ -180,9 +180,12 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
     ASSERT_TRUE (main->saveProject (threeObjects, error)) << error;
     ASSERT_EQ (objectsIn (threeObjects), 3);
 
-    const auto handed = projects.getChildFile ("Board.jhp");
+    const auto handedInLowerCase = projects.getChildFile ("Board.jhp");
+    const auto& handed = handedInLowerCase;
     const auto work = projects.getChildFile ("Work.jhp");
     const auto another = projects.getChildFile ("Another.jhp");
+    // A project's extension is told apart whatever its case, as Get Photo tells it.
+    const auto handedInCapitals = projects.getChildFile ("CAPITALS.JHP");
     // The cases the question's save can meet run on every road; those of the save alone (how a
     // refused or cancelled save through the dialog, and a project cut short, are met) on Get Photo.
     const struct
@@ -192,6 +195,7 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
         Work work;
         YesSave save;
         bool handedCutWhileAsked; // the handed project cut short while the question is up
+        bool inCapitals;          // the handed project is named in capitals, its extension too
         const juce::File* opens;  // the document afterwards (null: the photo)
         int shown;                // the objects on the board afterwards
         int handedHolds;          // the objects in the handed project's file afterwards
@@ -199,20 +203,24 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
         const char* told;         // the alert's title, if any
     } rows[] = {
         // The handed project holds 3 objects, the work 4 (a project) or 2 (the photo).
-        {"the open project saved in place", true, Work::theHandedProject, YesSave::inPlace, false, &handed, 4,
-         4, true, nullptr},
-        {"the save in place refused", true, Work::theHandedProject, YesSave::inPlaceRefused, false, &handed,
-         4, 3, false, "Cannot Save Project"},
+        {"the open project saved in place", true, Work::theHandedProject, YesSave::inPlace, false, false,
+         &handed, 4, 4, true, nullptr},
+        {"the save in place refused", true, Work::theHandedProject, YesSave::inPlaceRefused, false, false,
+         &handed, 4, 3, false, "Cannot Save Project"},
         {"the save dialog writing over the project opened", true, Work::aPhoto, YesSave::dialogOverTheHanded,
-         false, &handed, 2, 2, true, nullptr},
+         false, false, &handed, 2, 2, true, nullptr},
         {"the save dialog writing another name", true, Work::aPhoto, YesSave::dialogUnderAnotherName, false,
-         &handed, 3, 3, true, nullptr},
-        {"the save through the dialog refused", false, Work::aPhoto, YesSave::dialogRefused, false, nullptr,
-         2, 3, false, "Cannot Save Project"},
-        {"the save dialog cancelled", false, Work::aPhoto, YesSave::dialogCancelled, false, nullptr, 2, 3,
-         false, nullptr},
+         false, &handed, 3, 3, true, nullptr},
+        {"the save through the dialog refused", false, Work::aPhoto, YesSave::dialogRefused, false, false,
+         nullptr, 2, 3, false, "Cannot Save Project"},
+        {"the save dialog cancelled", false, Work::aPhoto, YesSave::dialogCancelled, false, false, nullptr, 2,
+         3, false, nullptr},
         {"the project to open cut short during the question", false, Work::anotherProject, YesSave::inPlace,
-         true, &work, 4, -1, true, "Cannot Open Project"},
+         true, false, &work, 4, -1, true, "Cannot Open Project"},
+        {"the open project in capitals saved in place", false, Work::theHandedProject, YesSave::inPlace,
+         false, true, &handedInCapitals, 4, 4, true, nullptr},
+        {"the save dialog writing another name, the project in capitals", false, Work::aPhoto,
+         YesSave::dialogUnderAnotherName, false, true, &handedInCapitals, 3, 3, true, nullptr},
     };
 
     for (const auto& road : projectRoads)
@@ -221,6 +229,7 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
             if (!row.everyRoad && road.road != ProjectRoad::getPhoto)
                 continue;
             SCOPED_TRACE (juce::String (road.name) + ", " + row.name);
+            const auto& handed = row.inCapitals ? handedInCapitals : handedInLowerCase;
             ASSERT_TRUE (threeObjects.copyFileTo (handed));
             ASSERT_TRUE (threeObjects.copyFileTo (work));
             ASSERT_TRUE (another.deleteFile());
