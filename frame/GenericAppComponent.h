@@ -10,6 +10,7 @@
 // Everything runs on the message thread, except the render passes of the render pipeline
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
 // component only through getPreviewScale and the layer callbacks.
+#include "frame/BackgroundReads.h"
 #include "frame/EffectCategory.h"
 #include "frame/OpenFailureSummary.h"
 #include "frame/PhotoOpening.h"
@@ -223,15 +224,19 @@ public:
     // the one it will keep.
     bool areSidePanelsMoving() const;
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
-    // Project files (ProjectRoads.cpp). openProjectWithPrompt reads and checks the file first (one
-    // that cannot be opened is refused before anything is asked), then asks "Save Project?"
-    // (askToSaveBeforeReplacing) when the document has unsaved changes: No opens what was read,
-    // and after Yes's save the file is read again (loadProject), since the save may have written
-    // it. loadProject reads and checks the whole file before it replaces the document (a bad file
-    // leaves everything as it was and says so); saveProject writes the document (any thread: the
-    // save runs under an activity window) and says whether it worked.
+    // Project files (ProjectRoads.cpp). Both roads read and check the whole file on a thread of its
+    // own (projectReads) while the window goes on answering, and act on it back on the message
+    // thread; a later read, or a photo opened meanwhile, drops an earlier read's result.
+    // openProjectWithPrompt refuses a file that cannot be opened before anything is asked, then
+    // asks "Save Project?" (askToSaveBeforeReplacing) when the document has unsaved changes: No
+    // opens what was read, and after Yes's save the file is read again (loadProject), since the
+    // save may have written it. loadProject replaces the document once the file has read (a bad
+    // file leaves everything as it was and says so); saveProject writes the document (any thread:
+    // the save runs under an activity window) and says whether it worked.
     void openProjectWithPrompt (const juce::File& file) override;
-    virtual bool loadProject (const juce::File& file);
+    void loadProject (const juce::File& file);
+    // True from the moment a project's read starts until what it found has been acted on.
+    bool isReadingProject() const { return projectReads.isReading(); }
     // How the work the file replaces went: thrown away (No), or saved first (Yes), perhaps into the
     // very file that is to open, which must then be read as the save left it.
     enum class ReplacedWork
@@ -256,9 +261,19 @@ public:
         std::optional<SxPropertySet> effectSettings;
     };
     // Reads a project and checks that the document can take it (none of its layers refuses its
-    // stored settings); nothing when it cannot, with the alert's title and message.
-    std::optional<OpenableProject> readOpenableProject (const juce::File& file, juce::String& title,
-                                                        juce::String& error);
+    // stored settings); nothing when it cannot, with the alert's title and message. Any thread: it
+    // touches nothing of the component.
+    static std::optional<OpenableProject> readOpenableProject (const juce::File& file, juce::String& title,
+                                                               juce::String& error);
+    // What a read of a project found: the project, or why it cannot open.
+    struct ProjectRead
+    {
+        std::optional<OpenableProject> project;
+        juce::String title, error;
+    };
+    // Reads the file on projectReads' thread, then hands what it found to then on the message
+    // thread (unless a later read or a photo took its place meanwhile).
+    void readProjectThen (const juce::File& file, std::function<void (GenericAppComponent&, ProjectRead&&)> then);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
     void openCheckedProject (const juce::File& file, OpenableProject&& project);
@@ -957,6 +972,8 @@ private:
     // The decoding of getArtworkShownAtStart's pictures into the image cache; waited for when the
     // component goes.
     std::thread startArtworkAhead;
+    // The project files being read for opening.
+    BackgroundReads projectReads;
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);
 

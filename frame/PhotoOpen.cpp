@@ -84,6 +84,8 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
         return false;
     }
 
+    // The photo takes the place of a project still being read for opening.
+    projectReads.forget();
     stopWorkerThread();
     noteDocumentOpened (file);
     if (mainWindow != nullptr)

@@ -49,39 +49,59 @@ GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& 
     return project;
 }
 
+void GenericAppComponent::readProjectThen (const juce::File& file,
+                                           std::function<void (GenericAppComponent&, ProjectRead&&)> then)
+{
+    projectReads.start (
+        [this, file, then = std::move (then)]() -> BackgroundReads::Finish
+        {
+            auto read = std::make_shared<ProjectRead>();
+            read->project = readOpenableProject (file, read->title, read->error);
+            return [this, read, then]
+            {
+                sx::launchMark ("project: file read");
+                then (*this, std::move (*read));
+            };
+        });
+}
+
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
     sx::launchMark ("project: opening");
-    // A file that cannot be opened, or that the document cannot take, is refused before anything
-    // is asked.
-    juce::String title, error;
-    auto read = readOpenableProject (file, title, error);
-    if (!read.has_value())
-    {
-        showErrorAlert (title, error);
-        return;
-    }
-    auto* values = getUserSettings();
-    if (values == nullptr || values->getBoolValue ("freshProject", true))
-    {
-        openCheckedProject (file, std::move (*read));
-        return;
-    }
-    auto project = std::make_shared<OpenableProject> (std::move (*read));
-    askToSaveBeforeReplacing (file,
-                              [file, project] (GenericAppComponent& self, ReplacedWork work) mutable
-                              {
-                                  if (work == ReplacedWork::discarded)
-                                  {
-                                      self.openCheckedProject (file, std::move (*project));
-                                      return;
-                                  }
-                                  // The save may have written this very file (the open project
-                                  // saved in place): what opens is what the file holds now, not
-                                  // the copy read before the question.
-                                  project.reset();
-                                  self.loadProject (file);
-                              });
+    readProjectThen (
+        file,
+        [file] (GenericAppComponent& self, ProjectRead&& read)
+        {
+            // A file that cannot be opened, or that the document cannot take, is refused before
+            // anything is asked.
+            if (!read.project.has_value())
+            {
+                self.showErrorAlert (read.title, read.error);
+                return;
+            }
+            auto* values = self.getUserSettings();
+            if (values == nullptr || values->getBoolValue ("freshProject", true))
+            {
+                self.openCheckedProject (file, std::move (*read.project));
+                return;
+            }
+            auto project = std::make_shared<OpenableProject> (std::move (*read.project));
+            self.askToSaveBeforeReplacing (file,
+                                           [file, project] (GenericAppComponent& owner, ReplacedWork work) mutable
+                                           {
+                                               if (work == ReplacedWork::discarded)
+                                               {
+                                                   owner.openCheckedProject (file, std::move (*project));
+                                                   return;
+                                               }
+                                               // The save may have written this very file (the
+                                               // open project saved in place): what opens is what
+                                               // the file holds now, not the copy read before the
+                                               // question.
+                                               project.reset();
+                                               owner.loadProject (file);
+                                           });
+        });
 }
 
 void GenericAppComponent::askToSaveBeforeReplacing (
@@ -117,18 +137,17 @@ void GenericAppComponent::askToSaveBeforeReplacing (
         });
 }
 
-bool GenericAppComponent::loadProject (const juce::File& file)
+void GenericAppComponent::loadProject (const juce::File& file)
 {
     // Everything is read and checked before the open document is touched.
-    juce::String title, error;
-    auto project = readOpenableProject (file, title, error);
-    if (!project.has_value())
-    {
-        tellOpenFailure (file.getFileName(), title, error);
-        return false;
-    }
-    openCheckedProject (file, std::move (*project));
-    return true;
+    readProjectThen (file,
+                     [file] (GenericAppComponent& self, ProjectRead&& read)
+                     {
+                         if (!read.project.has_value())
+                             self.tellOpenFailure (file.getFileName(), read.title, read.error);
+                         else
+                             self.openCheckedProject (file, std::move (*read.project));
+                     });
 }
 
 void GenericAppComponent::openCheckedProject (const juce::File& file, OpenableProject&& openable)

@@ -17,6 +17,7 @@
 #include "frame/OrvixMainWindow.h"
 #include "model/LayerManager.h"
 #include "model/SxTransform.h"
+#include "support/ProjectReads.h"
 #include "support/CameraPhoto.h"
 #include "tools/SxToolLayoutController.h"
 #include "effects/chalkboard/InstalledFonts.h"
@@ -412,7 +413,7 @@ TEST_F (BubbleUndoEndToEnd, AClickSelectsTheBubbleAgainAfterAClickElsewhereAndIn
         {
             juce::String error;
             ASSERT_TRUE (main->saveProject (project, error)) << error;
-            ASSERT_TRUE (main->loadProject (project));
+            ASSERT_TRUE (sxtest::loadProjectNow (*main, project));
             ASSERT_TRUE (waitForRender (*main));
             effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
             ASSERT_NE (effect, nullptr);

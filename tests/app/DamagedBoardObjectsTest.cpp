@@ -17,6 +17,7 @@
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
 #include "platform/AppPaths.h"
+#include "support/ProjectReads.h"
 #include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
 #include "support/ShownWindows.h"
@@ -168,7 +169,7 @@ protected:
     juce::String openProject (const juce::File& file)
     {
         component->alerts.clear();
-        EXPECT_TRUE (component->loadProject (file));
+        EXPECT_TRUE (sxtest::loadProjectNow (*component, file));
         waitWhileBusy();
         return component->alerts.joinIntoString ("\n");
     }
@@ -339,7 +340,7 @@ TEST_F (DamagedBoardObjects, AProjectOrAPresetOfMoreObjectsThanABoardHoldsIsRefu
         {"project opened",
          [&]
          {
-             EXPECT_FALSE (component->loadProject (project));
+             EXPECT_FALSE (sxtest::loadProjectNow (*component, project));
              return log.lastLineWith ("Too Many Objects");
          },
          "project \"Board.jhp\""},
@@ -348,6 +349,7 @@ TEST_F (DamagedBoardObjects, AProjectOrAPresetOfMoreObjectsThanABoardHoldsIsRefu
          {
              component->alerts.clear();
              component->openProjectWithPrompt (project);
+             EXPECT_TRUE (sxtest::projectReadDone (*component));
              return component->alerts.joinIntoString ("\n");
          },
          "project \"Board.jhp\""},

@@ -837,8 +837,8 @@ TEST_F (KeysAfterDialogsEndToEnd, TheProjectDialogsAndQuestionAreKitDialogsAndAB
     const auto copy = folder.child ("Evening copy.jhp");
     ASSERT_TRUE (project.copyFileTo (copy));
     main->openProjectWithPrompt (copy);
-    EXPECT_EQ (question(), nullptr) << "asked right after a project was opened";
     ASSERT_TRUE (pumpUntil ([&] { return values->getValue ("ImagePath") == copy.getFullPathName(); }));
+    EXPECT_EQ (question(), nullptr) << "asked right after a project was opened";
     ASSERT_TRUE (waitForRender (*main));
     ASSERT_NO_FATAL_FAILURE (expectKeysWork ("opening a project"));
 

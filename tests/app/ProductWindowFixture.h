@@ -151,11 +151,12 @@ protected:
         return alerts;
     }
 
-    // Waits until the canvas shows a finished render.
+    // Waits until the canvas shows a finished render (and no project being read is still to open).
     static bool waitForRender (GenericAppComponent& main, int timeoutMs = hangLimitMs)
     {
         pump (50);
-        return pumpUntil ([&] { return !main.isBusy() && main.getDocument()->getImage() != nullptr; },
+        return pumpUntil ([&] { return !main.isReadingProject() && !main.isBusy() &&
+                                       main.getDocument()->getImage() != nullptr; },
                           timeoutMs);
     }
 

@@ -12,6 +12,7 @@
 #include "model/LayerManager.h"
 #include "panels/PresetManagerCategory.h"
 #include "platform/SettingsFiles.h"
+#include "support/ProjectReads.h"
 #include "support/FileSizeLimit.h"
 #include "support/PhotoFixtures.h"
 #include "support/ShownWindows.h"
@@ -236,10 +237,10 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
             switch (row.work)
             {
             case Work::theHandedProject:
-                ASSERT_TRUE (main->loadProject (handed));
+                ASSERT_TRUE (sxtest::loadProjectNow (*main, handed));
                 break;
             case Work::anotherProject:
-                ASSERT_TRUE (main->loadProject (work));
+                ASSERT_TRUE (sxtest::loadProjectNow (*main, work));
                 break;
             case Work::aPhoto:
                 main->openImage (photo, false);

@@ -5,6 +5,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/AppPaths.h"
 #include "platform/UrlOpener.h"
+#include "support/ProjectReads.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 
@@ -146,14 +147,14 @@ TEST_F (ShareMenu, AProjectKeepsTheLookAndABadOneChangesNothing)
     junk.replaceWithText ("VER3 not really");
     auto* photoBefore = component->getOriginalImage();
     const int undoBefore = component->getUndoRing().getCurrentIndex();
-    EXPECT_FALSE (component->loadProject (junk));
+    EXPECT_FALSE (sxtest::loadProjectNow (*component, junk));
     EXPECT_EQ (component->getOriginalImage(), photoBefore);
     EXPECT_EQ (component->getUndoRing().getCurrentIndex(), undoBefore);
 
     // Another run of the program opens the project and shows the same look.
     component.reset();
     start();
-    ASSERT_TRUE (component->loadProject (project));
+    ASSERT_TRUE (sxtest::loadProjectNow (*component, project));
     waitWhileBusy();
     ASSERT_NE (component->getOriginalImage(), nullptr);
     EXPECT_EQ (component->getOriginalImage()->width, 320);
@@ -191,7 +192,7 @@ TEST_F (ShareMenu, TheFirstChangeAfterAProjectIsSavedCountsAsUnsaved)
     const auto project = folder.child ("Trip.jhp");
     juce::String error;
     ASSERT_TRUE (component->saveProject (project, error)) << error;
-    ASSERT_TRUE (component->loadProject (project));
+    ASSERT_TRUE (sxtest::loadProjectNow (*component, project));
     waitWhileBusy();
     auto* values = component->getUserSettings();
     for (int round = 0; round < 2; ++round) // the first change after the opening, then after a save

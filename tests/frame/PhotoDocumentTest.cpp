@@ -7,6 +7,7 @@
 #include "frame/ImageSavePanel.h"
 #include "platform/PhotoOpenPanel.h"
 #include "frame/PhotoPrinting.h"
+#include "support/ProjectReads.h"
 #include "support/CameraPhoto.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
@@ -213,7 +214,7 @@ TEST_F (PhotoDocument, OpeningAPhotoOrAProjectStartsTheSameUnsavedChangesBookkee
     };
     const Road roads[] = {
         {"photo", photoFile, [&] { main->openImage (photoFile, false); }},
-        {"project", projectFile, [&] { EXPECT_TRUE (main->loadProject (projectFile)); }},
+        {"project", projectFile, [&] { EXPECT_TRUE (sxtest::loadProjectNow (*main, projectFile)); }},
     };
     for (const auto& road : roads)
     {
