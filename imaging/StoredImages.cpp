@@ -56,13 +56,13 @@ bool saveImage (const Image& image, SxPropertySet& set, const juce::String& pref
         set.setFloat (prefix + kWidthSuffix, static_cast<float> (image.width));
         set.setFloat (prefix + kHeightSuffix, static_cast<float> (image.height));
         const auto bytes = image.pixelCount() * static_cast<size_t> (bpp);
-        juce::MemoryBlock block (image.pixels, image.pixels != nullptr ? bytes : 0);
-        set.setString (prefix + kDataSuffix, block.toBase64Encoding());
+        set.setString (prefix + kDataSuffix,
+                       SxImageBlob::encodeBase64 (image.pixels, image.pixels != nullptr ? bytes : 0));
         return true;
     }
 
     const auto block = SxImageBlob::compress (image.width, image.height, image.pixels, bpp);
-    set.setString (prefix + kDataSuffix, block.toBase64Encoding());
+    set.setString (prefix + kDataSuffix, SxImageBlob::encodeBase64 (block.getData(), block.getSize()));
     return true;
 }
 

@@ -44,7 +44,7 @@ void storePictureBytes (SxPropertySet& set, const juce::String& key, const juce:
 {
     if (bytes.isEmpty())
         return;
-    set.setString (key, bytes.toBase64Encoding());
+    set.setString (key, SxImageBlob::encodeBase64 (bytes.getData(), bytes.getSize()));
     set.setString (
         pictureChecksumKey (key),
         juce::String::toHexString (static_cast<juce::int64> (crc32OfBytes (bytes))).paddedLeft ('0', 8));

@@ -165,29 +165,65 @@ void swapPixelBytes (uint32_t* pixels, size_t count)
 
 namespace
 {
-// The 6 bits a character of the alphabet ".A-Za-z0-9+" stands for; -1 for any other character.
-int base64Value (uint8_t c)
+// The alphabet of the framework's memory-block base64 text: character i stands for the value i.
+constexpr char kBase64Alphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+// The 6 bits each byte stands for as a character of the alphabet; -1 for any other byte.
+struct Base64Values
 {
-    if (c == '.')
-        return 0;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 1;
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 27;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 53;
-    if (c == '+')
-        return 63;
-    return -1;
-}
+    int8_t of[256];
+    constexpr Base64Values() : of()
+    {
+        for (auto& value : of)
+            value = -1;
+        for (int i = 0; i < 64; ++i)
+            of[static_cast<uint8_t> (kBase64Alphabet[i])] = static_cast<int8_t> (i);
+    }
+};
+constexpr Base64Values kBase64Values;
 } // namespace
+
+juce::String encodeBase64 (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const size_t characters = (size * 8 + 5) / 6;
+    juce::String text (static_cast<juce::uint64> (size));
+    const auto prefix = static_cast<size_t> (text.getNumBytesAsUTF8());
+    text.preallocateBytes (prefix + 2 + characters);
+    // The text is ASCII: its UTF-8 bytes are written where the framework's writer puts its
+    // characters, one byte each.
+    char* out = text.getCharPointer().getAddress() + prefix;
+    *out++ = '.';
+    // Three bytes give four characters, 6 bits each, the least significant bit of the first byte
+    // first; the last one or two bytes give as many characters as their bits need.
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3)
+    {
+        const uint32_t bits = bytes[i] | (uint32_t (bytes[i + 1]) << 8) | (uint32_t (bytes[i + 2]) << 16);
+        out[0] = kBase64Alphabet[bits & 63];
+        out[1] = kBase64Alphabet[(bits >> 6) & 63];
+        out[2] = kBase64Alphabet[(bits >> 12) & 63];
+        out[3] = kBase64Alphabet[bits >> 18];
+        out += 4;
+    }
+    if (const size_t left = size - i; left > 0)
+    {
+        const uint32_t bits = bytes[i] | (left > 1 ? uint32_t (bytes[i + 1]) << 8 : 0u);
+        *out++ = kBase64Alphabet[bits & 63];
+        *out++ = kBase64Alphabet[(bits >> 6) & 63];
+        if (left > 1)
+            *out++ = kBase64Alphabet[(bits >> 12) & 63];
+    }
+    *out = 0;
+    return text;
+}
 
 bool decodeBase64 (const juce::String& text, juce::MemoryBlock& out)
 {
     // The alphabet is ASCII, so the UTF-8 bytes can be walked directly: every byte of another
     // character is 0x80 or above and fails.
     const auto* chars = reinterpret_cast<const uint8_t*> (text.toRawUTF8());
-    const size_t length = std::strlen (text.toRawUTF8());
+    const size_t length = text.getNumBytesAsUTF8();
 
     size_t dot = 0;
     juce::uint64 declared = 0;
@@ -204,30 +240,46 @@ bool decodeBase64 (const juce::String& text, juce::MemoryBlock& out)
     if (characters != (declared * 8 + 5) / 6 && characters != declared * 8 / 6 + 1)
         return false;
 
-    out.setSize (static_cast<size_t> (declared), true);
+    out.setSize (static_cast<size_t> (declared), false);
     auto* dest = static_cast<uint8_t*> (out.getData());
-    // Each character gives the next 6 bits, least significant bit of the first byte upward; the
-    // bits past the last byte are padding.
+    const size_t size = out.getSize();
+    const uint8_t* in = chars + dot + 1;
+    const uint8_t* const end = chars + length;
+    // Each character gives the next 6 bits, least significant bit of the first byte upward: four
+    // characters make three bytes, and the bits past the last byte are padding.
+    size_t written = 0;
+    int bad = 0;
+    for (; written + 3 <= size; written += 3, in += 4)
+    {
+        const int a = kBase64Values.of[in[0]], b = kBase64Values.of[in[1]];
+        const int c = kBase64Values.of[in[2]], d = kBase64Values.of[in[3]];
+        bad |= a | b | c | d;
+        const uint32_t bits = uint32_t (a & 63) | (uint32_t (b & 63) << 6) | (uint32_t (c & 63) << 12) |
+                              (uint32_t (d & 63) << 18);
+        dest[written] = static_cast<uint8_t> (bits);
+        dest[written + 1] = static_cast<uint8_t> (bits >> 8);
+        dest[written + 2] = static_cast<uint8_t> (bits >> 16);
+    }
     uint32_t bits = 0;
     int bitCount = 0;
-    size_t written = 0;
-    for (size_t i = dot + 1; i < length; ++i)
+    for (; in < end; ++in)
     {
-        const int value = base64Value (chars[i]);
-        if (value < 0)
-        {
-            out.reset();
-            return false;
-        }
-        bits |= static_cast<uint32_t> (value) << bitCount;
+        const int value = kBase64Values.of[*in];
+        bad |= value;
+        bits |= static_cast<uint32_t> (value & 63) << bitCount;
         bitCount += 6;
         if (bitCount >= 8)
         {
-            if (written < out.getSize())
+            if (written < size)
                 dest[written++] = static_cast<uint8_t> (bits);
             bits >>= 8;
             bitCount -= 8;
         }
+    }
+    if (bad < 0)
+    {
+        out.reset();
+        return false;
     }
     return true;
 }

@@ -73,4 +73,7 @@ void swapPixelBytes (uint32_t* pixels, size_t count);
 // that is not the characters' (the writer gives ceil(8n / 6) characters for n bytes; an older one
 // gave 8n / 6 + 1). Outside text thus cannot force a huge block or decode to other bytes quietly.
 bool decodeBase64 (const juce::String& text, juce::MemoryBlock& out);
+// The framework's memory-block base64 text of the bytes, character for character as its writer
+// (MemoryBlock::toBase64Encoding) gives it, in a fraction of the time.
+juce::String encodeBase64 (const void* data, size_t size);
 } // namespace SxImageBlob

@@ -500,14 +500,16 @@ TEST_F (TempPhotoFile, BadFilesFailAndKeepTheCurrentImage)
 
 TEST (StoredImages, Base64DecodingTakesOnlyTheWritersText)
 {
-    // Texts of every length decode as the framework decodes them, also with the one character more
-    // that an older framework wrote when the bits fill the last character exactly.
+    // Texts of every length (and of a picture's) are written as the framework writes them and
+    // decode as it decodes them, also with the one character more that an older framework wrote
+    // when the bits fill the last character exactly.
     juce::Random random (7);
-    for (int n = 0; n < 64; ++n)
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31, 32, 33, 63, 64, 65, 300001})
     {
         juce::MemoryBlock bytes (static_cast<size_t> (n));
         random.fillBitsRandomly (bytes.getData(), bytes.getSize());
-        auto text = bytes.toBase64Encoding();
+        auto text = SxImageBlob::encodeBase64 (bytes.getData(), bytes.getSize());
+        ASSERT_EQ (text, bytes.toBase64Encoding()) << n;
         juce::MemoryBlock actual;
         ASSERT_TRUE (SxImageBlob::decodeBase64 (text, actual)) << text;
         EXPECT_EQ (actual, bytes) << text;
