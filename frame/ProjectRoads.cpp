@@ -8,6 +8,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "model/LayerRegistry.h"
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
 #include "panels/PresetManagerCategory.h"
@@ -42,6 +43,8 @@ GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& 
     SxPropertySet settings;
     if (readSettingsFromText (project.document.body, "EffectDictionary1", settings))
     {
+        if (const Layer* prototype = findLayerPrototype (project.document.body.getValue ("ClassName1")))
+            prototype->prepareStoredSettings (settings);
         project.effectSettings = std::move (settings);
         // Read once: the text, as large as the board, need not be kept beside what it reads as.
         project.document.body.removeValue ("EffectDictionary1");

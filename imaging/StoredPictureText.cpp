@@ -51,12 +51,19 @@ void storePictureBytes (SxPropertySet& set, const juce::String& key, const juce:
 }
 
 StoredPictureState readPictureBytes (const SxPropertySet& set, const juce::String& key,
-                                     juce::MemoryBlock& bytes)
+                                     std::shared_ptr<const juce::MemoryBlock>& bytes)
 {
     bytes.reset();
     const juce::String text = set.getValue (key, {});
     if (text.isEmpty())
         return StoredPictureState::absent;
+    // Decoded ahead from the same text (the same characters, not a copy that may differ).
+    for (const auto& ahead : set.decodedTexts)
+        if (ahead.key == key && ahead.text.getCharPointer() == text.getCharPointer() && ahead.bytes != nullptr)
+        {
+            bytes = ahead.bytes;
+            return StoredPictureState::intact;
+        }
     juce::MemoryBlock decoded;
     if (!SxImageBlob::decodeBase64 (text, decoded))
         return StoredPictureState::damaged;
@@ -67,7 +74,14 @@ StoredPictureState readPictureBytes (const SxPropertySet& set, const juce::Strin
         if (!stored.has_value() || *stored != crc32OfBytes (decoded))
             return StoredPictureState::damaged;
     }
-    bytes = std::move (decoded);
+    bytes = std::make_shared<const juce::MemoryBlock> (std::move (decoded));
     return StoredPictureState::intact;
+}
+
+void decodePictureAhead (SxPropertySet& set, const juce::String& key)
+{
+    std::shared_ptr<const juce::MemoryBlock> bytes;
+    if (readPictureBytes (set, key, bytes) == StoredPictureState::intact)
+        set.decodedTexts.push_back ({key, set.getValue (key, {}), std::move (bytes)});
 }
 } // namespace sx

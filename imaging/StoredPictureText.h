@@ -24,7 +24,12 @@ juce::String pictureChecksumKey (const juce::String& pictureKey);
 void storePictureBytes (SxPropertySet& set, const juce::String& key, const juce::MemoryBlock& bytes);
 
 // The bytes stored under key and what the text and the checksum say of them; bytes holds them only
-// when they are intact.
+// when they are intact. Bytes the set holds decoded ahead from that very text are taken as they are.
 StoredPictureState readPictureBytes (const SxPropertySet& set, const juce::String& key,
-                                     juce::MemoryBlock& bytes);
+                                     std::shared_ptr<const juce::MemoryBlock>& bytes);
+
+// Decodes the picture stored under key ahead (any thread, before the set is read on another) and
+// keeps its bytes in the set beside the text, when they are intact; a damaged one is left to the
+// reader, which tells it.
+void decodePictureAhead (SxPropertySet& set, const juce::String& key);
 } // namespace sx

@@ -233,7 +233,7 @@ SxPropertySet::SxPropertySet() : juce::PropertySet (false) {}
 SxPropertySet::SxPropertySet (const SxPropertySet& other)
     : juce::PropertySet (other), floatsInFull (other.floatsInFull), images (other.images),
       imagePaths (other.imagePaths), alphaImages (other.alphaImages), alphaImagePaths (other.alphaImagePaths),
-      childSets (other.childSets), childSetNames (other.childSetNames)
+      childSets (other.childSets), childSetNames (other.childSetNames), decodedTexts (other.decodedTexts)
 {
     retainAll (images);
     retainAll (alphaImages);
@@ -252,6 +252,7 @@ SxPropertySet& SxPropertySet::operator= (const SxPropertySet& other)
     std::swap (alphaImagePaths, copy.alphaImagePaths);
     std::swap (childSets, copy.childSets);
     std::swap (childSetNames, copy.childSetNames);
+    std::swap (decodedTexts, copy.decodedTexts);
     floatsInFull = copy.floatsInFull;
     childrenIndexed = false;
     juce::PropertySet::operator= (copy); // values, fallback, case rule; calls propertyChanged

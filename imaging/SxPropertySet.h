@@ -117,6 +117,15 @@ public:
     std::vector<juce::String> alphaImagePaths;
     std::vector<SxPropertySet> childSets;
     std::vector<juce::String> childSetNames;
+    // Bytes decoded ahead, on any thread, from the text under a key (sx::decodePictureAhead), with
+    // that text: readers that would decode the same text take them instead. Memory only; copies
+    // share them.
+    struct DecodedText
+    {
+        juce::String key, text;
+        std::shared_ptr<const juce::MemoryBlock> bytes;
+    };
+    std::vector<DecodedText> decodedTexts;
 
 protected:
     void propertyChanged() override;

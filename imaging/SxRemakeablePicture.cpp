@@ -36,13 +36,22 @@ SxRemakeablePicture::Maker decoderOf (std::shared_ptr<const juce::MemoryBlock> s
 
 SxRemakeablePicture* SxRemakeablePicture::decode (juce::MemoryBlock bytes)
 {
-    auto stored = std::make_shared<const juce::MemoryBlock> (std::move (bytes));
+    return decode (std::make_shared<const juce::MemoryBlock> (std::move (bytes)));
+}
+
+SxRemakeablePicture* SxRemakeablePicture::decode (std::shared_ptr<const juce::MemoryBlock> stored)
+{
     return make (decoderOf (stored), stored);
 }
 
 SxRemakeablePicture* SxRemakeablePicture::undecoded (juce::MemoryBlock bytes, int width, int height)
 {
-    auto stored = std::make_shared<const juce::MemoryBlock> (std::move (bytes));
+    return undecoded (std::make_shared<const juce::MemoryBlock> (std::move (bytes)), width, height);
+}
+
+SxRemakeablePicture* SxRemakeablePicture::undecoded (std::shared_ptr<const juce::MemoryBlock> stored, int width,
+                                                     int height)
+{
     auto* picture = new SxRemakeablePicture (decoderOf (stored), stored);
     picture->width = width;
     picture->height = height;

@@ -28,10 +28,12 @@ public:
     // The picture stored bytes decode to (PNG, JPEG or the program's own form, by
     // sx::loadOwnImageFromMemory); null when they decode to nothing.
     static SxRemakeablePicture* decode (juce::MemoryBlock bytes);
+    static SxRemakeablePicture* decode (std::shared_ptr<const juce::MemoryBlock> bytes);
     // A width x height picture whose pixels are decoded from stored bytes (as decode does) only
     // when they are first asked for: it holds none until then. When the bytes decode to nothing or
     // to another size, it cannot make its pixels (cannotBeMade), and never tries again.
     static SxRemakeablePicture* undecoded (juce::MemoryBlock bytes, int width, int height);
+    static SxRemakeablePicture* undecoded (std::shared_ptr<const juce::MemoryBlock> bytes, int width, int height);
 
     // A new picture of the same source and mirroring, holding a copy of the pixels when this one
     // holds them.

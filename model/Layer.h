@@ -131,6 +131,11 @@ public:
     // by default read whole and asked as a set, which a layer may answer from the text alone.
     // Nothing when the text does not read as stored settings.
     virtual std::optional<StoredSettingsRefusal> storedTextRefusal (const juce::String& settingsText) const;
+    // Readies settings read from a file for loadSettings, on any thread, before they are loaded:
+    // what needs nothing of the layer (parsing what they hold as text, for instance) is done
+    // there, off the message thread; what loadSettings then makes of them is the same. Nothing by
+    // default.
+    virtual void prepareStoredSettings (SxPropertySet&) const {}
     virtual void markDirty() { invalidate (true); }
     virtual void setSourceImage (SxImageRgbaBytes* image, bool keepItems);
     virtual void freeBuffers();

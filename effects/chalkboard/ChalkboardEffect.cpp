@@ -478,6 +478,24 @@ std::optional<StoredSettingsRefusal> ChalkboardEffect::storedTextRefusal (const 
     return refusalOfObjects (count->within);
 }
 
+void ChalkboardEffect::prepareStoredSettings (SxPropertySet& set) const
+{
+    const int count = countStoredObjects (set, maxPlacedObjects).places;
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::String key = itemKey (i);
+        if (set.findChildSet (key) != nullptr || !set.containsKey (key))
+            continue;
+        auto itemSet = storedItemSet (set, i);
+        if (!itemSet.has_value())
+            continue;
+        SxChalkboardFunItem::decodeStoredPicturesAhead (*itemSet);
+        // In place of the text, not beside it: the object is counted once.
+        set.removeValue (key);
+        set.addChildSet (*itemSet, key);
+    }
+}
+
 SxImageRgbaBytes* ChalkboardEffect::pictureFromPhoto (SxImageRgbaBytes* fallback) const
 {
     SxImageRgbaBytes* photo = callback != nullptr ? callback->getOriginalImage() : nullptr;

@@ -168,6 +168,9 @@ public:
     StoredSettingsRefusal storedSettingsRefusal (const SxPropertySet& set) const override;
     // The same from the text alone, reading none of the objects' own text.
     std::optional<StoredSettingsRefusal> storedTextRefusal (const juce::String& settingsText) const override;
+    // Parses each placed object's stored text into the set of its own that loadSettings reads
+    // (as an undo snapshot keeps them); a text that does not parse stays, to be told as damage.
+    void prepareStoredSettings (SxPropertySet& set) const override;
     // A new working image: with keepItems the objects are refitted to its size and photo objects
     // take the new photo; otherwise they are replaced by one new photo object.
     void setSourceImage (SxImageRgbaBytes* image, bool keepItems) override;

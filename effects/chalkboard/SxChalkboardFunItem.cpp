@@ -91,11 +91,14 @@ juce::String storedPicturePart (const juce::String& key)
     return "picture";
 }
 
+// The keys under which an object stores its pictures as text.
+const char* const kStoredPictureKeys[] = {"placementImage", "colorBrushImage", "chalkEraseImage"};
+
 // A stored picture of an object read as far as its header: its bytes, the size they declare, and
 // whether a checksum was stored beside them.
 struct StoredPicture
 {
-    juce::MemoryBlock bytes;
+    std::shared_ptr<const juce::MemoryBlock> bytes;
     sx::StoredImageSize size;
     bool checked = false;
 };
@@ -113,7 +116,7 @@ std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const j
         return std::nullopt;
     std::optional<sx::StoredImageSize> size;
     if (state == sx::StoredPictureState::intact)
-        size = sx::readStoredImageSize (stored.bytes.getData(), stored.bytes.getSize());
+        size = sx::readStoredImageSize (stored.bytes->getData(), stored.bytes->getSize());
     if (!size || !fits (size->width, size->height))
     {
         if (options.notes != nullptr)
@@ -198,7 +201,7 @@ void readLayer (const SxPropertySet& set, const juce::String& key, const LayerSe
         readStoredHeader (set, key, options, [side] (int w, int h) { return w == side && h == side; });
     if (!stored)
         return;
-    auto read = std::make_shared<const juce::MemoryBlock> (std::move (stored->bytes));
+    auto read = std::move (stored->bytes);
     if (stored->checked)
     {
         layer.reset();
@@ -839,6 +842,12 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
         sx::storePictureBytes (set, "chalkEraseImage", *eraseMaskBytes);
     else if (chalkEraseImage)
         sx::storePictureBytes (set, "chalkEraseImage", encodeImage (chalkEraseImage->toJuceImage(), png));
+}
+
+void SxChalkboardFunItem::decodeStoredPicturesAhead (SxPropertySet& set)
+{
+    for (const char* key : kStoredPictureKeys)
+        sx::decodePictureAhead (set, key);
 }
 
 void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options)

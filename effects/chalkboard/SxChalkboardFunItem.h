@@ -81,6 +81,9 @@ public:
     // options carry notes; the object keeps the layer it had in its place. A stored paint layer or
     // erase mask that is blank leaves the object without one once it is decoded.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
+    // Decodes the pictures an object's stored set holds as text ahead, on any thread, for
+    // loadFromPropertySet to take (sx::decodePictureAhead).
+    static void decodeStoredPicturesAhead (SxPropertySet& set);
     // The largest side of a stored picture the object reads: the most the program makes for its
     // kind (a library picture's).
     virtual int largestPictureSide() const;
