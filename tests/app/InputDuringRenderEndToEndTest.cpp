@@ -3,12 +3,14 @@
 // (Ctrl+Z takes the last change back, a click on Edit opens the menu and its Undo takes the change
 // back), and the board is drawn whole afterwards, byte for byte as a render that builds every
 // object's masks anew draws it. The render is held at a gate inside the board's own work (an
-// object's mask build) until it is asked to stop, so the input always comes while it runs.
+// object's mask build) until it is asked to stop, so the input always comes while it runs. And a
+// click while a board at the limit opens is answered while its file is still being read.
 #include "RealInputFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "model/LayerManager.h"
 #include "support/PhotoFixtures.h"
+#include "support/ProjectReads.h"
 
 #include <atomic>
 
@@ -163,4 +165,69 @@ TEST_F (InputDuringRender, TheEditMenuOpensAndItsUndoTakesTheChangeBack)
         },
         [this] { return menuItem ("Undo") == nullptr; }));
     expectChangeTakenBack ("Undo");
+}
+
+// A board of 500 clip-art objects, as a person makes it (one placed from the library, saved and
+// opened again, then duplicated), opened as a project handed over: a click on Edit opens the menu
+// while the project's file is still being read, and the board opens whole after.
+TEST_F (InputDuringRender, TheEditMenuOpensWhileABoardAtTheLimitIsRead)
+{
+    ASSERT_NO_FATAL_FAILURE (launch());
+    // A picture of coarse blocks of colour, which stores as a JPEG of some tens of kilobytes once
+    // the library has made it its size.
+    juce::Random random (11);
+    auto* art = new SxImageRgbaBytes (300, 300);
+    for (int y = 0; y < art->height; ++y)
+        for (int x = 0; x < art->width; ++x)
+        {
+            const int block = (y / 25) * 12 + x / 25;
+            art->pixels[y * art->width + x] =
+                sxPackColor (static_cast<uint8_t> (block * 37), static_cast<uint8_t> (block * 91),
+                             static_cast<uint8_t> ((block * 53) ^ (x & 7)), 255);
+        }
+    effect->addLibraryItem (art, "art");
+    ASSERT_TRUE (renderDone());
+    const auto one = folder.child ("one.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (one, error)) << error;
+    ASSERT_TRUE (sxtest::loadProjectNow (*main, one));
+    ASSERT_TRUE (renderDone());
+    {
+        auto guard = effect->lockAgainstRendering();
+        SxFunItem* original = nullptr;
+        for (auto* item : effect->getItems())
+            if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
+                chalkItem != nullptr && chalkItem->placementImageFileName == "art")
+                original = item;
+        ASSERT_NE (original, nullptr);
+        while (effect->getItems().size() < 500)
+        {
+            SxFunItem* copy = original->clone();
+            copy->copyFrom (*original);
+            copy->center.x += 3.0f * static_cast<float> (effect->getItems().size() % 40);
+            copy->update();
+            effect->addItem (copy);
+        }
+    }
+    const auto board = folder.child ("board.jhp");
+    ASSERT_TRUE (main->saveProject (board, error)) << error;
+    main->getUserSettings()->setValue ("freshProject", true);
+
+    main->openProjectWithPrompt (board);
+    bool readingWhenOpened = false;
+    const bool opened = clickUntil ([] { return menuBarTitle ("Edit"); },
+                                    [&]
+                                    {
+                                        if (menuItem ("Undo") == nullptr)
+                                            return false;
+                                        readingWhenOpened = main->isReadingProject();
+                                        return true;
+                                    });
+    EXPECT_TRUE (opened) << "the Edit menu did not open";
+    EXPECT_TRUE (readingWhenOpened) << "the menu opened only once the project had been read ("
+                                    << board.getSize() / 1000000 << " MB)";
+    key ("Escape");
+    ASSERT_TRUE (sxtest::projectReadDone (*main));
+    EXPECT_EQ (main->getOpenProjectFile(), board);
+    EXPECT_EQ (effect->getItems().size(), 500u);
 }
