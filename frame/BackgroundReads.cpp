@@ -1,64 +1,77 @@
 #include "frame/BackgroundReads.h"
 
-#include <juce_events/juce_events.h>
+#include "ui/ModalInput.h"
 
-BackgroundReads::BackgroundReads() : shared (std::make_shared<Shared>()) {}
+BackgroundReads::BackgroundReads() : shared (std::make_shared<Shared>())
+{
+    thread = std::thread ([this] { run(); });
+}
 
 BackgroundReads::~BackgroundReads()
 {
+    stopTimer();
     shared->alive = false;
-    shared->latest.fetch_add (1);
-    for (auto& read : running)
-        if (read.thread.joinable())
-            read.thread.join();
+    {
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->stopping = true;
+        shared->queue.clear();
+    }
+    shared->wake.notify_one();
+    thread.join();
 }
 
 void BackgroundReads::start (std::function<Finish()> read)
 {
-    joinFinished();
-    const unsigned serial = shared->latest.fetch_add (1) + 1;
-    reading = true;
-    auto done = std::make_shared<std::atomic<bool>> (false);
-    running.push_back (
-        {std::thread (
-             [this, shared = shared, serial, done, read = std::move (read)]
-             {
-                 if (shared->latest.load() == serial)
-                 {
-                     Finish finish = read();
-                     juce::MessageManager::callAsync (
-                         [this, shared, serial, finish = std::move (finish)]
-                         {
-                             // On the message thread, where this object goes: alive says it is
-                             // still there.
-                             if (!shared->alive || shared->latest.load() != serial)
-                                 return;
-                             reading = false;
-                             if (finish)
-                                 finish();
-                         });
-                 }
-                 done->store (true);
-             }),
-         done});
-}
-
-void BackgroundReads::forget()
-{
-    shared->latest.fetch_add (1);
-    reading = false;
-}
-
-void BackgroundReads::joinFinished()
-{
-    for (auto it = running.begin(); it != running.end();)
+    const unsigned serial = ++started;
+    auto job = [this, shared = shared, serial, read = std::move (read)]
     {
-        if (it->done->load())
+        Finish finish = read();
+        juce::MessageManager::callAsync (
+            [this, shared, serial, finish = std::move (finish)]() mutable
+            {
+                // On the message thread, where this object goes: alive says it is still there.
+                if (!shared->alive)
+                    return;
+                arrived.emplace_back (serial, std::move (finish));
+                finishArrived();
+            });
+    };
+    {
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->queue.push_back (std::move (job));
+    }
+    shared->wake.notify_one();
+}
+
+void BackgroundReads::finishArrived()
+{
+    while (!arrived.empty() && !sx::modal::insideNestedLoop())
+    {
+        auto [serial, finish] = std::move (arrived.front());
+        arrived.pop_front();
+        finished = serial;
+        if (finish)
+            finish (serial > forgottenUpTo);
+    }
+    if (arrived.empty())
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (50);
+}
+
+void BackgroundReads::run()
+{
+    for (;;)
+    {
+        std::function<void()> job;
         {
-            it->thread.join();
-            it = running.erase (it);
+            std::unique_lock<std::mutex> guard (shared->lock);
+            shared->wake.wait (guard, [this] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->stopping)
+                return;
+            job = std::move (shared->queue.front());
+            shared->queue.pop_front();
         }
-        else
-            ++it;
+        job();
     }
 }

@@ -226,7 +226,8 @@ public:
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). Both roads read and check the whole file on a thread of its
     // own (projectReads) while the window goes on answering, and act on it back on the message
-    // thread; a later read, or a photo opened meanwhile, drops an earlier read's result.
+    // thread, in the order the files came; a photo opened meanwhile takes the place of a project
+    // still being read (which is then only told when it cannot open).
     // openProjectWithPrompt refuses a file that cannot be opened before anything is asked, then
     // asks "Save Project?" (askToSaveBeforeReplacing) when the document has unsaved changes: No
     // opens what was read, and after Yes's save the file is read again (loadProject), since the
@@ -272,7 +273,7 @@ public:
         juce::String title, error;
     };
     // Reads the file on projectReads' thread, then hands what it found to then on the message
-    // thread (unless a later read or a photo took its place meanwhile).
+    // thread (a project that can open, only when no photo has taken its place meanwhile).
     void readProjectThen (const juce::File& file, std::function<void (GenericAppComponent&, ProjectRead&&)> then);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).

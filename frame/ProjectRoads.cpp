@@ -60,10 +60,13 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
         {
             auto read = std::make_shared<ProjectRead>();
             read->project = readOpenableProject (file, read->title, read->error);
-            return [this, read, then]
+            return [this, read, then] (bool stillWanted)
             {
                 sx::launchMark ("project: file read");
-                then (*this, std::move (*read));
+                // A project that cannot open is told even when something else has opened since;
+                // one that can opens only while nothing has taken its place.
+                if (stillWanted || !read->project.has_value())
+                    then (*this, std::move (*read));
             };
         });
 }

@@ -1,5 +1,6 @@
 #include "frame/ThreadedActivityWindow.h"
 
+#include "ui/ModalInput.h"
 #include "ui/SxActivityContainer.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/GenericAppDocument.h"
@@ -73,7 +74,11 @@ bool ThreadedActivityWindow::runThreadModal (int priority)
     }
     if (!overlay->isCurrentlyModal (false))
         overlay->enterModalState (true, nullptr, false);
-    const int result = juce::ModalComponentManager::getInstance()->runEventLoopForCurrentComponent();
+    int result = 0;
+    {
+        const sx::modal::NestedLoop loop;
+        result = juce::ModalComponentManager::getInstance()->runEventLoopForCurrentComponent();
+    }
     stopThread (stopTimeout);
     finish();
     return result != 0;

@@ -114,4 +114,23 @@ void sendKeyPressAgain (const juce::KeyPress& key)
     if (auto* peer = peerForKeys())
         peer->handleKeyPress (key);
 }
+namespace
+{
+int nestedLoops = 0; // message thread
+} // namespace
+
+NestedLoop::NestedLoop()
+{
+    ++nestedLoops;
+}
+
+NestedLoop::~NestedLoop()
+{
+    --nestedLoops;
+}
+
+bool insideNestedLoop()
+{
+    return nestedLoops > 0;
+}
 } // namespace sx::modal

@@ -54,6 +54,20 @@ void blockedComponentChecked (const juce::Component* target);
 // Forgets a remembered blocked press (a modal panel came or went).
 void forgetBlockedPress();
 
+// A modal loop run inside a call (an activity window's wait, a dialog run to its end, the open
+// panel): while it runs, the call that started it, and whatever called that, are still under way
+// and messages are handled inside them. Work that replaces the document (a project read aside
+// and opened when its read ends) waits until no such loop runs. Made on the stack around the loop.
+class NestedLoop
+{
+public:
+    NestedLoop();
+    ~NestedLoop();
+    NestedLoop (const NestedLoop&) = delete;
+    NestedLoop& operator= (const NestedLoop&) = delete;
+};
+bool insideNestedLoop();
+
 // The component under the pointer of a press under way (a source whose button is down), or null.
 juce::Component* componentPressedNow();
 

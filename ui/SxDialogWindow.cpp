@@ -1,6 +1,7 @@
 #include "ui/SxDialogWindow.h"
 
 #include "platform/PathNames.h"
+#include "ui/ModalInput.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -78,6 +79,7 @@ int runDialogWindow (juce::DialogWindow::LaunchOptions& options)
 {
     auto* window = createDialogWindow (options);
     window->enterModalState (true, nullptr, true);
+    const sx::modal::NestedLoop loop;
     return window->runModalLoop(); // deletes the window when it ends
 }
 

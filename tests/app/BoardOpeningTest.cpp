@@ -1,15 +1,18 @@
 // A board opened from a project in the product, as the desktop hands the file over: its objects'
 // masks are built once each, by the render thread, and never while the window waits on the
-// message thread; a project without a board still shows its photo once rendered.
+// message thread; a project without a board still shows its photo once rendered; a project whose
+// read ends while an activity window's loop runs opens after that loop.
 #include "ProductWindowFixture.h"
 
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "frame/RenderThread.h"
+#include "frame/ThreadedActivityWindow.h"
 #include "imaging/ProjectFile.h"
 #include "model/LayerManager.h"
 #include "support/PhotoFixtures.h"
+#include "support/ProjectReads.h"
 
 #include <fstream>
 #include <string>
@@ -178,4 +181,40 @@ TEST_F (BoardOpening, WhatAReplacedBoardHeldGoesBackToTheSystem)
         pumpUntil ([&] { return residentMegabytes() - before < 100; });
         EXPECT_LT (residentMegabytes() - before, 100) << "the board held " << held - before << " MB";
     }
+}
+
+// The project is read on a thread of its own while a save's activity window runs its loop inside
+// the call that saves (the call's caller goes on from where it was once the loop ends): the read
+// ends during the loop, and the project opens only after it.
+TEST_F (BoardOpening, AProjectReadDuringAnActivityWindowOpensAfterItsLoop)
+{
+    main = startApplication();
+    ASSERT_NE (main, nullptr);
+    const auto photo = folder.child ("photo.png");
+    sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (200, 150, 30, 160, 220)));
+    ASSERT_TRUE (openPhoto (*main, photo));
+    const auto project = folder.child ("board.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (project, error)) << error;
+    ASSERT_TRUE (openPhoto (*main, photo));
+
+    // Work that lasts well past the read of so small a project.
+    struct Work : ThreadedActivityWindow
+    {
+        Work() : ThreadedActivityWindow ("Working...", 5000) {}
+        void run() override
+        {
+            for (int i = 0; i < 150 && !threadShouldExit(); ++i)
+                juce::Thread::sleep (10);
+        }
+    };
+    main->loadProject (project);
+    {
+        Work work;
+        work.runThreadModal (5);
+    }
+    EXPECT_TRUE (main->isReadingProject()) << "the project was acted on inside the loop";
+    EXPECT_EQ (main->getUserSettings()->getValue ("ImagePath"), photo.getFullPathName());
+    ASSERT_TRUE (sxtest::projectReadDone (*main));
+    EXPECT_EQ (main->getOpenProjectFile(), project);
 }
