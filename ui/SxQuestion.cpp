@@ -211,12 +211,16 @@ void sxPoseQuestion (juce::AlertWindow* alert, const std::vector<SxQuestionAnswe
 {
     jassert (alert != nullptr && !answers.empty());
     auto keys = std::make_shared<QuestionKeys> (*alert, answers);
+    // The answer is acted on in a message of its own, not inside the framework's walk over the
+    // modal components that ended: an answer that runs a modal loop (a save behind an activity
+    // window) would have that walk go on over a list the loop has shortened.
     alert->enterModalState (true,
                             juce::ModalCallbackFunction::create (
                                 [answered = std::move (answered), keys] (int result)
                                 {
                                     if (answered)
-                                        answered (keys->answerFor (result));
+                                        juce::MessageManager::callAsync (
+                                            [answered, answer = keys->answerFor (result)] { answered (answer); });
                                 }),
                             true);
 }
