@@ -9,9 +9,9 @@
 # and shading built side by side), the layer panel's stack changes during passes, the kernels'
 # thread pool (the tone map and the transpositions on it too) and the shared image handle, the
 # newsletter request's, send-to's and the notifications' workers, the photo's temporary file written
-# aside, artwork decoded ahead, the built-in presets written side by side and the command line's
-# photo decoded from the start, the OpenGL driver loaded beside the window and the preset
-# thumbnails rendered on their worker.
+# aside, a project read on a thread of its own, artwork decoded ahead, the built-in presets written
+# side by side and the command line's photo decoded from the start, the OpenGL driver loaded beside
+# the window and the preset thumbnails rendered on their worker.
 # Only the files that hold them are built, as one test program (tests_threaded, listed in
 # tests/CMakeLists.txt).
 #   SX_PASS=build or test: only that half (scripts/test.sh times them apart)
@@ -27,7 +27,7 @@ TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThrea
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'
-TESTS+='|PresetThumbnails\.|PhotoDocument\.TheTemporaryPhotoFile|PhotoPrefetch\.|OpenGLView\.|ChalkResources\.ArtworkDecodedAhead|ChalkResources\.ANewPhotoObjectsTexture|LayerPresetFolder\.BuiltInPresetsWrittenTogether)'
+TESTS+='|PresetThumbnails\.|PhotoDocument\.TheTemporaryPhotoFile|PhotoDocument\.OpeningAPhotoOrAProject|PhotoPrefetch\.|OpenGLView\.|ChalkResources\.ArtworkDecodedAhead|ChalkResources\.ANewPhotoObjectsTexture|LayerPresetFolder\.BuiltInPresetsWrittenTogether)'
 if [ "${SX_PASS:-all}" != test ]; then
   sx_configure_sanitized "$BUILD_DIR" thread
   cmake --build "$BUILD_DIR" -j "$SX_JOBS" --target tests_threaded
