@@ -189,6 +189,11 @@ public:
     // Whether a preview render runs, or waits to go on after input (giveWayToInput): passes on
     // this thread wait for it, as their layers may be dirty with its work.
     bool isPreviewRenderUnderway() const;
+    // For what is made from the picture as it looks now (a preset's or a project's thumbnail): a
+    // preview render still running, or stopped for the person's input, has drawn only part of the
+    // layers' caches, so it is dropped and the whole picture rendered here and shown. Nothing when
+    // no preview render is underway.
+    void finishPreviewRenderHere();
     // Whether the frame's controls are held by a running preview render's overlay alone (no other
     // panel is up): the commands stay active then, and a command performed makes the render give
     // way as a press or a key does.

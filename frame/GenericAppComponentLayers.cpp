@@ -331,6 +331,8 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
 
 bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
 {
+    // The project's thumbnail is the picture the canvas shows: a whole one.
+    finishPreviewRenderHere();
     SaveProjectActivityWindow window (*this, file);
     window.setStatusText ("Saving Project...");
     window.runThreadModal (5);

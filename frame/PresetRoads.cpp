@@ -270,11 +270,11 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
     else
         effect->saveSettings (body, {});
 
-    // The thumbnail shows the current look: a render pass of the stack, or the last preview while a
-    // preview render still runs (two passes must not share the stack).
+    // The thumbnail shows the current look: a render pass of the whole stack (savePreset has taken
+    // any preview render down first: two passes must not share the stack).
+    jassert (!isPreviewRenderUnderway());
     juce::MemoryBlock thumbnail;
-    const SxImageRgbaBytes* picture =
-        isPreviewRenderUnderway() ? renderResult : layerManager->renderLayers (nullptr, false, false);
+    const SxImageRgbaBytes* picture = layerManager->renderLayers (nullptr, false, false);
     if (picture != nullptr)
         thumbnail = sx::makeContainerThumbnail (*picture);
 
@@ -303,6 +303,7 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
 bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
 {
     stopWorkerThread();
+    finishPreviewRenderHere();
     const auto folder = getPresetFolder();
     PresetWrite result;
     if (isLayeredMode() && document != nullptr)

@@ -344,6 +344,24 @@ void GenericAppComponent::dropPreviewRender()
     hideStatusSpinner();
 }
 
+void GenericAppComponent::finishPreviewRenderHere()
+{
+    if (!isPreviewRenderUnderway() || layerManager == nullptr)
+        return;
+    // The areas kept for after the render are within the whole picture rendered here.
+    dropPreviewRender();
+    layerManager->setHiRes (false);
+    if (auto* picture = layerManager->renderLayers (nullptr, false, false))
+    {
+        renderResult = picture;
+        compositeHostSelection (nullptr);
+        showImage (renderResult);
+        renderComplete();
+    }
+    else
+        rerender(); // nothing to show yet: the render is asked for again
+}
+
 //--------------------------------------------------------------------------------------------------
 
 RenderHiResActivityThread::RenderHiResActivityThread (const juce::String& statusText, int stopTimeoutMs,

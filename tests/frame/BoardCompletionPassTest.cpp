@@ -1,12 +1,15 @@
 // The completion of a preview render of a board of placed objects: the pass on the message thread
 // draws nothing again and makes no masks there, and what changed while the render thread drew is
-// drawn by one more preview render on a thread of its own.
+// drawn by one more preview render on a thread of its own. A preset or project saved while a render
+// has given way to input shows the whole look in its thumbnail.
 #include "FrameFixture.h"
 
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
+#include "imaging/PresetContainer.h"
 
 using sxtest::FrameFixture;
 
@@ -18,7 +21,8 @@ bool onMessageThread()
 }
 
 // The effect, counting its placed-object passes that draw on the message thread; on another thread
-// a pass waits, its masks built and before it draws, at a gate the test opens.
+// a pass waits, its masks built and before it draws, at a gate the test opens or until its thread
+// is taken down.
 class WatchedBoard : public ChalkboardEffect
 {
 public:
@@ -29,7 +33,7 @@ public:
         else
         {
             entered = true;
-            while (!open)
+            while (!open && !juce::Thread::currentThreadShouldExit())
                 juce::Thread::sleep (1);
         }
         return ChalkboardEffect::useItemRenderThread();
@@ -116,4 +120,70 @@ TEST_F (BoardCompletionPass, DrawsNothingAgainAndMakesNoMasksOnTheMessageThread)
     EXPECT_EQ (board->drawsOnMessageThread, 0);
     EXPECT_FALSE (board->isDirty());
     EXPECT_EQ (main->getDocument()->getImage(), board->getRenderCache());
+}
+
+namespace
+{
+// The same board in the component that also saves projects.
+class BoardThumbnails : public BoardCompletionPass
+{
+protected:
+    GenericAppComponent* createComponent() override { return new GenericAppComponentLayers(); }
+
+    // The thumbnail a preset or project file holds, as its JPEG bytes.
+    static juce::MemoryBlock storedThumbnail (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        if (!file.loadFileAsData (bytes))
+            return {};
+        const auto header = sx::PresetContainerHeader::read (bytes.getData(), bytes.getSize());
+        const auto range = header.has_value()
+                               ? header->thumbnailRange (static_cast<juce::int64> (bytes.getSize()))
+                               : std::nullopt;
+        if (!range.has_value())
+            return {};
+        return {static_cast<const char*> (bytes.getData()) + range->getStart(),
+                static_cast<size_t> (range->getLength())};
+    }
+};
+} // namespace
+
+TEST_F (BoardThumbnails, AFileSavedWhileARenderGivesWayTakesTheWholeLookAsItsThumbnail)
+{
+    main->startPreviewRender (true, nullptr);
+    ASSERT_TRUE (finished());
+    auto& layers = static_cast<GenericAppComponentLayers&> (*main);
+    const auto project = folder.child ("moved.jhp");
+    const auto preset = [this] { return main->getPresetFolder().getChildFile ("Moved.pre"); };
+    for (const bool asProject : {false, true})
+    {
+        SCOPED_TRACE (asProject ? "a project" : "a preset");
+        // The clip art moves; its render is stopped for the person's input once the board is drawn
+        // and before any object is, and the file is saved before the render goes on.
+        board->open = false;
+        board->entered = false;
+        board->getItems()[2]->center = {asProject ? 900.0f : 500.0f, 500.0f};
+        board->invalidate (true);
+        main->startPreviewRender (true, nullptr);
+        while (!board->entered)
+            juce::Thread::sleep (1);
+        main->giveWayToInput();
+        ASSERT_TRUE (main->isPreviewRenderUnderway());
+        board->open = true;
+        ASSERT_TRUE (asProject ? layers.saveProjectWithActivity (project)
+                               : main->savePreset ("Moved", false));
+        EXPECT_FALSE (main->isPreviewRenderUnderway());
+
+        // A whole render of the same look, from the start.
+        ASSERT_TRUE (finished());
+        board->invalidate (true);
+        main->startPreviewRender (true, nullptr);
+        ASSERT_TRUE (finished());
+        const auto* whole = main->getDocument()->getImage();
+        ASSERT_NE (whole, nullptr);
+        const auto expected = sx::makeContainerThumbnail (*whole);
+        ASSERT_GT (expected.getSize(), 0u);
+        EXPECT_TRUE (storedThumbnail (asProject ? project : preset()) == expected)
+            << "the thumbnail is not the whole render's";
+    }
 }
