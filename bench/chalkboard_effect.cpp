@@ -1,6 +1,7 @@
 // The whole chalkboard render of a photo, with the application's resource pack:
 //  - preview: a 4000 x 3000 photo on a 1201 x 901 working image, with the photo object's masks
-//    rebuilt, with the masks cached (the board rebuilt), and the completion pass (clean board);
+//    dropped and built again, with the masks cached (the board rebuilt), and the completion pass
+//    (clean board); mask_builds counts the masks built per render (1, 0, 0);
 //  - full resolution: a 6000 x 4000 photo (used unchanged), with the objects carried to its frame
 //    and back as the frame does.
 // Each on one thread (threads:1) and on every core (threads:0). Counters: ms per render is the
@@ -107,11 +108,16 @@ struct Document
         return c;
     }
 
-    void markMasksDirty()
+    // The masks go with the record of their build: a render keeps masks whose inputs have not
+    // changed, so marking them dirty alone would time the cached road.
+    void dropMasks()
     {
         for (auto* item : effect.getItems())
             if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+            {
+                chalkItem->dropMasks();
                 chalkItem->maskDirty = true;
+            }
     }
 };
 
@@ -144,14 +150,23 @@ void previewRender (benchmark::State& state, Preview kind)
     auto context = doc.context (*doc.working, false);
     doc.effect.applyEffect (context);
     resetPeakMemory();
+    const int buildsBefore = doc.effect.getMaskBuilds();
     for (auto _ : state)
     {
         if (kind != Preview::completionPass)
             doc.effect.invalidate (true);
         if (kind == Preview::masksRebuilt)
-            doc.markMasksDirty();
+            doc.dropMasks();
         benchmark::DoNotOptimize (doc.effect.applyEffect (context));
     }
+    // Masks built per render: 1 when rebuilt (the photo object), 0 otherwise.
+    const int builds = doc.effect.getMaskBuilds() - buildsBefore;
+    state.counters["mask_builds"] =
+        static_cast<double> (builds) /
+        static_cast<double> (std::max<benchmark::IterationCount> (1, state.iterations()));
+    if ((kind == Preview::masksRebuilt) != (builds > 0))
+        state.SkipWithError (kind == Preview::masksRebuilt ? "the masks were not built again"
+                                                           : "the masks were built again");
     reportMemory (state, *doc.working);
 }
 } // namespace
