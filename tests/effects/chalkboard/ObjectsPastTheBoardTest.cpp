@@ -168,7 +168,7 @@ TEST_F (PastTheBoard, ThePassDrawsAPartAsTheWholeMasks)
 }
 
 // A board of ten stars at the largest size holds a part of each one's masks: a small share of
-// what their whole masks took (two planes of 8192 x 6016 each).
+// what their whole masks took (two planes of 8192 x 8192 each).
 TEST_F (PastTheBoard, ObjectsAtTheLargestSizeCostWhatTheBoardShows)
 {
     ChalkboardEffect effect;
