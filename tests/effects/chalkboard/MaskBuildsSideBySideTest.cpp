@@ -8,12 +8,29 @@
 #include "support/WaitUntil.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <thread>
 
 namespace
 {
+// Waits on the calling thread, a build's, until the condition holds (the hang limit at most),
+// running nothing else meanwhile.
+bool buildWaitsUntil (const std::function<bool()>& condition)
+{
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds (sxtest::scaledTimeout (sxtest::hangLimitMs));
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 struct SideBySide : BoardRenders
 {
     SideBySide() { pack.parallel = true; }
@@ -74,7 +91,7 @@ TEST_F (SideBySide, AMaskBuildThatRunsOutOfMemoryOnAWorkerLeavesItsObjectOutAndI
             if (std::this_thread::get_id() == passThread)
             {
                 // The pass's own thread waits until a worker builds, so that the failure is there.
-                sxtest::waitUntil ([&] { return onWorker.load(); });
+                buildWaitsUntil ([&] { return onWorker.load(); });
                 return;
             }
             onWorker = true;
@@ -139,7 +156,7 @@ TEST_F (SideBySide, BuildsSideBySideHoldTheirWorkingPlanesWithinTheBudget)
                 }
                 // With room, the first build waits for a second to start beside it.
                 if (room && starting)
-                    sxtest::waitUntil (
+                    buildWaitsUntil (
                         [&]
                         {
                             const std::lock_guard<std::mutex> g (lock);
