@@ -184,10 +184,19 @@ TEST_F (PastTheBoard, ObjectsAtTheLargestSizeCostWhatTheBoardShows)
         effect.addItem (item);
         item->refresh();
     }
-    renderPreview (effect);
-    size_t held = 0;
-    for (auto* item : effect.getItems())
-        held += maskBytes (dynamic_cast<SxChalkboardFunItem&> (*item));
     const size_t wholeMasks = 10 * 2 * size_t (8192) * size_t (chalkMaskSide (2350.0f, previewScale()));
-    EXPECT_LT (held, wholeMasks / 16);
+    auto held = [&]
+    {
+        size_t bytes = 0;
+        for (auto* item : effect.getItems())
+            bytes += maskBytes (dynamic_cast<SxChalkboardFunItem&> (*item));
+        return bytes;
+    };
+    renderPreview (effect);
+    EXPECT_LT (held(), wholeMasks / 16);
+    // At full resolution too, and back.
+    renderFullResolution (effect);
+    EXPECT_LT (held(), wholeMasks / 16);
+    renderPreview (effect);
+    EXPECT_LT (held(), wholeMasks / 16);
 }
