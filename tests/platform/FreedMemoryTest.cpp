@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +35,9 @@ int allocatorHeaps()
     return heaps;
 }
 
-// In a process of its own (the limit holds for a whole process, from its start): eight threads at
-// once each make, fill and let go blocks of 9 MB; the process's exit status is the heaps made.
+// In a process of its own (the limit holds for a whole process, from its start): eight threads,
+// all alive at once, each make, fill and let go blocks of 9 MB; the process's exit status is the
+// heaps made. (Threads that end before others start would hand their heaps on.)
 int heapsAfterThreadsInAChild (bool limited)
 {
     const pid_t child = fork();
@@ -46,15 +48,23 @@ int heapsAfterThreadsInAChild (bool limited)
         // One block made and let go first raises the allocator's mapping threshold past its size,
         // so that the threads' blocks come from heaps, as they do in a long-running program.
         std::free (std::malloc (9u << 20));
+        std::atomic<int> holding{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t)
             threads.emplace_back (
-                []
+                [&holding]
                 {
                     for (int round = 0; round < 3; ++round)
                     {
                         auto* block = static_cast<char*> (std::malloc (9u << 20));
                         std::memset (block, round, 9u << 20);
+                        if (round == 0)
+                        {
+                            // Every thread holds a block before any lets one go.
+                            ++holding;
+                            while (holding.load() < 8)
+                                std::this_thread::yield();
+                        }
                         std::free (block);
                     }
                 });
