@@ -2,6 +2,7 @@
 
 #include "app/ChalkboardApp.h"
 #include "platform/ChildStart.h"
+#include "platform/FreedMemory.h"
 #include "platform/OutsideText.h"
 #include "platform/PathNames.h"
 #include "platform/SingleInstance.h"
@@ -14,6 +15,7 @@
 
 int runProduct (int argc, char* argv[], juce::JUCEApplicationBase* (*createApplication)())
 {
+    sx::limitAllocatorArenas();
     // Under a file-size limit (ulimit -f) a write past it would end the process with SIGXFSZ, the
     // drawing lost and a temporary file left behind. Ignored, the write fails with EFBIG ("File
     // too large") instead, which every writer counts, cleans up after and tells. The programs it

@@ -23,6 +23,8 @@
 //
 // Boards by name (namedBoard):
 //  - stars-N: N library stars, each painted (the photo object stays): 1 to 499;
+//  - largest-stars-N: the same, each then enlarged by the corner drag as far as it goes (eight
+//    times the board's larger side, largestObjectSide): 1 to 499;
 //  - by-hand-N: N objects in the mix of a board made by hand to the limit (the photo object, then
 //    text bubbles and library clip art, 419 to 80), placed only: 1 to 500;
 //  - clip-art-N, image-N, bubble-N: N objects of that kind, painted and erased (the photo object
@@ -67,6 +69,7 @@ struct BoardRecipe
     juce::String libraryEntry;         // the library entry picked each time; empty: each entry in turn
     bool paints = true, erases = true; // a short stroke of the paint and of the erase tool
     float enlargement = 1.0f;          // each new object's scale is multiplied by this
+    bool toLargest = false;            // each new object is then enlarged as far as the corner drag goes
 };
 
 // The board of that name (see above), or nothing for a name it does not know.
@@ -77,11 +80,12 @@ inline std::optional<BoardRecipe> namedBoard (const juce::String& name)
     const int count = number.containsOnly ("0123456789") && number.isNotEmpty() ? number.getIntValue() : -1;
     const int most = ChalkboardEffect::maxPlacedObjects;
     BoardRecipe recipe;
-    if (kind == "stars" && count >= 1 && count < most)
+    if ((kind == "stars" || kind == "largest-stars") && count >= 1 && count < most)
     {
         recipe.adds.assign (static_cast<size_t> (count), AddedObject::libraryArt);
         recipe.libraryEntry = "star";
         recipe.erases = false;
+        recipe.toLargest = kind == "largest-stars";
         return recipe;
     }
     if (kind == "by-hand" && count >= 1 && count <= most)
@@ -204,6 +208,8 @@ public:
                 stroke (effect->brushOffTool, *added, 12.0f);
             if (recipe.enlargement != 1.0f)
                 enlarge (*added, recipe.enlargement);
+            if (recipe.toLargest)
+                enlargeToLargest (*added);
             // The program renders the board after each change; here a render now and then lets the
             // objects' images go beyond their budget, as the program's renders do.
             if (++objectsAdded % 50 == 0)
@@ -291,6 +297,21 @@ private:
         {
             auto guard = effect->lockAgainstRendering();
             item.scale = {item.scale.x * factor, item.scale.y * factor};
+            item.update();
+        }
+        effect->placementChanged (effect->placementTool, &item, before, quadBoundingBox (item), true);
+    }
+
+    // The object enlarged by a drag of a corner far past the largest size: the placement tool
+    // stops it at the largest side an object may have on the board (withinLargestObjectSize).
+    void enlargeToLargest (SxFunItem& item)
+    {
+        const SxPlacement before = item;
+        const SxPoint board = effect->getWorkingSize();
+        {
+            auto guard = effect->lockAgainstRendering();
+            const float far = 1000.0f * largestObjectSide (board);
+            item.scale = withinLargestObjectSize ({item.scale.x * far, item.scale.y * far}, board);
             item.update();
         }
         effect->placementChanged (effect->placementTool, &item, before, quadBoundingBox (item), true);

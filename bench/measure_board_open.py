@@ -7,7 +7,9 @@ made through the program's own roads, or written by hand where the program canno
 usage names them). The release program is started in an Xvfb of its own (1600 x 1000) with the
 project on its command line, as the desktop starts it, with settings and data folders that one
 launch without a file has filled first (its start-up tips seen). --cpus runs the program on those
-processors only (taskset: "0,1" stands for a machine of two cores, as CI has).
+processors only (taskset: "0,1" stands for a machine of two cores, as CI has); --address-limit-mb
+starts it under that address-space limit (as `ulimit -v` does: 4096 for 4 GB), where an allocation
+beyond it fails.
 
 Opening (the default; --cases). Reported per case, the best of --repeats launches by main-thread
 time:
@@ -26,10 +28,13 @@ time:
              of more objects than a board holds, or told of damage), or why the launch was stopped:
              a launch is ended when it passes --memory-limit-mb (default 3000) or --time-limit
              seconds (default 60), or "ended" when the program ended by itself (a crash).
+--each-run prints every launch's figures below the best one's.
 Default cases: the boards of library stars (1, 50, 150, 499), the hand-written ones (a stored paint
 layer or erase mask of 16384 x 16384, four such paint layers, 100 stars at a stored scale of 20000,
 500 photo objects stored without their pictures), 500 photo objects made by copying the photo
-object, and the boards made by hand of 2 (one bubble), 100, 420 and 500 objects.
+object, and the boards made by hand of 2 (one bubble), 100, 420 and 500 objects. largest-stars-N
+(not among them) are N library stars, each painted and enlarged by the corner drag as far as it
+goes, eight times the board's larger side.
 
 Editing (--edit CASE...; by-hand-100 by-hand-420 by-hand-500 when none is named): the board of
 N - 1 objects of the case is opened, then by real input (xdotool) a text bubble is added with the
@@ -53,6 +58,7 @@ Run from the checkout: /usr/bin/python3 bench/measure_board_open.py [--cpus 0,1]
 import argparse
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -134,14 +140,17 @@ class Display:
 class Launch:
     """The program started on args with home as its home, its standard error collected."""
 
-    def __init__(self, program, home, display, args, cpus=None):
+    def __init__(self, program, home, display, args, cpus=None, address_limit_mb=None):
         self.env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + "/config",
                         XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache", XDG_RUNTIME_DIR=home,
                         SX_LAUNCH_TRACE="1")
         self.prefix = ["taskset", "-c", cpus] if cpus else []
         self.started = time.monotonic()
+        limit = address_limit_mb << 20 if address_limit_mb else None
         self.process = subprocess.Popen(self.prefix + [program] + args, env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE)
+                                        stderr=subprocess.PIPE,
+                                        preexec_fn=(lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+                                        if limit else None)
         self.lines = []
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -239,7 +248,7 @@ def refusal_of(launch):
 
 def open_board(args, home, display, project):
     """A launch with the project, measured until it is drawn (or refused) and idle."""
-    launch = Launch(args.program, home, display.name, [project], args.cpus)
+    launch = Launch(args.program, home, display.name, [project], args.cpus, args.address_limit_mb)
     done = lambda: launch.seen("Render Complete") is not None or refusal_of(launch) is not None
     main_s, peak, stopped = wait_until_idle(launch, done, args.time_limit, args.memory_limit_mb * 1024)
     return launch, main_s, peak, stopped
@@ -285,6 +294,10 @@ def run_openings(args, folder, home, display):
         print(f"{name:24s} {os.path.getsize(project) / 1e6:8.1f} {fmt(best['main_s'])} {fmt(best['open_s'])} "
               f"{fmt(best['work_s'])} {fmt(best['wall_s'])} {fmt(best['after_s'])} {best['peak_MB']:8.0f}  "
               f"{best['result']}", flush=True)
+        if args.each_run:
+            for r in runs:
+                print(f"{'':24s} {'':8s} {fmt(r['main_s'])} {fmt(r['open_s'])} {fmt(r['work_s'])} "
+                      f"{fmt(r['wall_s'])} {fmt(r['after_s'])} {r['peak_MB']:8.0f}  {r['result']}", flush=True)
 
 
 def timed_change(args, launch, display, corner, inputs):
@@ -405,6 +418,9 @@ def main():
     parser.add_argument("--time-limit", type=float, default=60.0)
     parser.add_argument("--memory-limit-mb", type=int, default=3000)
     parser.add_argument("--keep", help="folder to keep the generated projects in (reused when present)")
+    parser.add_argument("--address-limit-mb", type=int, default=None,
+                        help="the program's address-space limit (RLIMIT_AS, as ulimit -v sets it), e.g. 4096")
+    parser.add_argument("--each-run", action="store_true", help="also print every launch's figures, not only the best")
     args = parser.parse_args()
     if args.edit == []:
         args.edit = DEFAULT_EDIT_CASES

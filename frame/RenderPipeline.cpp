@@ -30,6 +30,18 @@ StaticImageLayer* photoLayerOf (LayerManager* manager)
     return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
 }
 
+// What the passes since the last look could not do for want of memory (empty when they did all).
+juce::String passFailureOf (LayerManager* manager)
+{
+    return manager != nullptr ? manager->takePassFailure() : juce::String();
+}
+
+void tellPassFailure (GenericAppComponent& owner, const juce::String& failure)
+{
+    if (failure.isNotEmpty())
+        owner.showErrorAlert ("Not Enough Memory", failure);
+}
+
 } // namespace
 
 RenderThread* getRunningRenderThread()
@@ -69,11 +81,15 @@ void RenderPreviewCompleteMessage::messageCallback()
     if (owner == nullptr)
         return;
     sx::launchMark ("render complete message");
+    // A pass that ran out of memory left its layers dirty: it is told, nothing of it is shown, and
+    // it is not tried again until the next change asks for a render.
+    const juce::String failure = passFailureOf (owner->getLayerManager());
+    const bool leftOff = failure.isNotEmpty() && owner->getLayerManager()->needsRender();
     // What changed while the thread rendered (a request dropped, a layer marked dirty) is rendered
     // by another preview render on a thread of its own; otherwise the pass here takes the result
     // as the thread left it, drawing nothing again.
-    const bool changed = owner->changedDuringRender();
-    if (!changed)
+    const bool changed = !leftOff && owner->changedDuringRender();
+    if (!changed && !leftOff)
         owner->fetchRenderResult();
     sx::launchMark ("completion pass done");
     owner->closeModalPanel (owner->getStatusOverlay());
@@ -88,10 +104,12 @@ void RenderPreviewCompleteMessage::messageCallback()
         owner->deferredArea = SxBounds::empty();
         owner->renderComplete();
         owner->startPreviewRender (true, nullptr);
+        tellPassFailure (*owner, failure);
         return;
     }
     owner->renderDeferredArea();
     owner->renderComplete();
+    tellPassFailure (*owner, failure);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -267,7 +285,13 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
         return;
     }
     layerManager->setHiRes (false);
-    renderResult = layerManager->renderLayers (area, callerFlag, false);
+    SxImageRgbaBytes* const rendered = layerManager->renderLayers (area, callerFlag, false);
+    const juce::String failure = passFailureOf (layerManager.get());
+    tellPassFailure (*this, failure);
+    // A pass that ran out of memory shows nothing.
+    if (rendered == nullptr && failure.isNotEmpty())
+        return;
+    renderResult = rendered;
     compositeHostSelection (area);
     if (document == nullptr)
         return;
@@ -429,6 +453,13 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
     }
 
     SxImageRgbaBytes* result = hiResResult.handOver();
+    // A render that ran out of memory, or left objects out, gives nothing to save or hand on.
+    const juce::String failure = passFailureOf (layerManager.get());
+    if (failure.isNotEmpty() && result != nullptr)
+    {
+        result->release();
+        result = nullptr;
+    }
     if (source != originalImage.get())
         source->release();
     photo->setImage (workingImage.get());
@@ -441,5 +472,6 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
 
     busy = false;
     renderComplete();
+    tellPassFailure (*this, failure);
     return result;
 }

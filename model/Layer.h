@@ -205,6 +205,12 @@ public:
     // a thread that works for a running pass.
     std::unique_lock<std::recursive_mutex> lockAgainstRendering() const;
 
+    // A render that left something out for want of memory (an allocation that failed: parts it
+    // could not make stay out until a later render can) says so here, in words the person is told;
+    // the stack's pass takes it after the layer's turn (LayerManager::takePassFailure). Render
+    // pass only.
+    void noteRenderFailure (const juce::String& what) { renderFailure = what; }
+
 protected:
     // Whether applyEffect must render for this context (dirty, no cache, or a cache of another
     // size than the input). When it must, the dirty flag is cleared here, before the render reads
@@ -231,6 +237,7 @@ protected:
     bool visible = true;
     std::atomic<bool> dirty{true};
     bool dependsOnBelow = true;
+    juce::String renderFailure; // noteRenderFailure's, until the pass takes it
     std::vector<Layer*> subLayers;
     Layer* parent = nullptr;
 

@@ -3,6 +3,8 @@
 #include "imaging/SxImageRgbaBytes.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace
 {
@@ -291,10 +293,46 @@ bool LayerManager::needsRender() const
         layers.end(), [] (const Layer* layer) { return takesPart (layer) && layer->isDirty(); });
 }
 
+juce::String LayerManager::takePassFailure()
+{
+    const std::lock_guard<std::mutex> g (failureLock);
+    return std::exchange (passFailure, {});
+}
+
+void LayerManager::notePassFailure (const juce::String& what)
+{
+    const std::lock_guard<std::mutex> g (failureLock);
+    if (!passFailure.contains (what))
+        passFailure << (passFailure.isEmpty() ? "" : " ") << what;
+}
+
 SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFlag, bool takeOutput,
                                             bool refresh, const RenderPassStop* stop)
 {
     auto guard = lockAgainstRendering();
+    SxImageRgbaBytes* result = nullptr;
+    try
+    {
+        result = runPass (area, callerFlag, takeOutput, refresh, stop);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Every thread of the pass has ended by now (the kernels' workers are joined before a
+        // failure leaves them). What the layers drew of this pass is not shown: they render again.
+        for (size_t i = 1; i < layers.size(); ++i)
+            layers[i]->dirty.store (true);
+        notePassFailure ("The picture could not be rendered: there is not enough memory for it.");
+        result = nullptr;
+    }
+    for (auto* layer : layers)
+        if (layer->renderFailure.isNotEmpty())
+            notePassFailure (std::exchange (layer->renderFailure, {}));
+    return result;
+}
+
+SxImageRgbaBytes* LayerManager::runPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh,
+                                         const RenderPassStop* stop)
+{
     PassMark mark (passesRunning);
     const StopReadDuringPass stopRead (layers);
 

@@ -80,6 +80,13 @@ public:
     // of a stopped pass. The request is read only while the pass runs.
     virtual SxImageRgbaBytes* renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput,
                                             const RenderPassStop* stop = nullptr);
+    // What the last passes could not do for want of memory, in words the person is told, and
+    // empty when they did all; taking it clears it. An allocation that fails while a layer renders
+    // (on any of the pass's threads) ends the pass, which returns null and leaves the layers above
+    // the photo dirty, so that the next pass renders them again; a layer that leaves out only some
+    // of what it draws finishes its pass and says so (Layer::noteRenderFailure). Any thread.
+    juce::String takePassFailure();
+
     // The pass that finishes a preview render on the caller's thread: renderLayers over the whole
     // picture with LayerRenderContext::refresh set, so that only layers marked dirty since are
     // rendered and the others hand over the output the render left them. Returns the top output.
@@ -153,6 +160,9 @@ public:
 private:
     SxImageRgbaBytes* renderPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh,
                                   const RenderPassStop* stop);
+    SxImageRgbaBytes* runPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh,
+                               const RenderPassStop* stop);
+    void notePassFailure (const juce::String& what);
     void insertAt (Layer* layer, size_t position);
     void invalidateDependentsFrom (size_t index);
 
@@ -164,4 +174,6 @@ private:
 
     mutable std::recursive_mutex renderLock;
     std::atomic<int> passesRunning{0};
+    std::mutex failureLock;
+    juce::String passFailure; // under failureLock
 };

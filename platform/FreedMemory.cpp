@@ -12,6 +12,11 @@ void returnFreedMemory()
     ::malloc_trim (0);
 }
 
+void limitAllocatorArenas()
+{
+    ::mallopt (M_ARENA_MAX, kAllocatorArenas);
+}
+
 namespace
 {
 // The thread of the last walk started aside, joined before the next and at exit.

@@ -13,4 +13,13 @@ void returnFreedMemory();
 // gone the walk takes a good part of a second (the system takes back every page). It waits only
 // for a walk started earlier that is still under way; the last one is waited for at exit.
 void returnFreedMemoryAside();
+
+// Keeps the allocator's heaps to kAllocatorArenas for all threads together, rather than one more
+// for each thread that allocates beside another (up to eight per core). Work split across the
+// kernels' worker threads (mask builds side by side, each decoding a picture of several MB and
+// letting it go) otherwise leaves each worker's heap holding the blocks it freed, resident: on a
+// board of 50 library objects that was 100 to 150 MB beyond what the board holds. Call it first
+// thing in the process, before other threads start.
+inline constexpr int kAllocatorArenas = 2;
+void limitAllocatorArenas();
 } // namespace sx

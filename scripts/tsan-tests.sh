@@ -4,7 +4,8 @@
 # stopped there for input, completion passes and full-resolution renders on the message thread),
 # the activity window, the frame's timers and the background save queue, the layer stack's passes
 # against structural changes, the chalk objects' render thread and passes (drawn in batches within
-# the budget of their images too, and stopped between objects) and the placement tool's and the
+# the budget of their images too, stopped between objects, and their mask builds held side by side
+# within that budget, one of them running out of memory on a worker) and the placement tool's and the
 # object controls' edits made while a pass walks the objects, the photo object's masks (outline
 # and shading built side by side), the layer panel's stack changes during passes, the kernels'
 # thread pool (the tone map and the transpositions on it too) and the shared image handle, the
@@ -23,7 +24,7 @@ BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
 TESTS='^(RenderPipeline\.|RenderPipelineInput\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
-TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.|BoardChanges\.MasksBuiltSideBySide'
+TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.|BoardChanges\.MasksBuiltSideBySide|SideBySide\.|MaskBuildsInFlight\.'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
 TESTS+='|LayerPanelThreads\.|LayerDrag\.|NewsletterRequest\.|NotificationsTest\.|SendToAppTest\.'

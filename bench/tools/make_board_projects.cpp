@@ -1,11 +1,11 @@
 // Writes the project of a board made through the program's roads (bench/BoardProjects.h), or of a
 // board written by hand that the program cannot make (bench/HostileBoards.h):
 //     sx_make_board_projects NAME FILE [--enlarge FACTOR]
-// NAME is stars-N, by-hand-N, clip-art-N, image-N, bubble-N or photo-N, or one of the hand-written
-// boards (paint-layer-16384, erase-mask-16384, paint-layers-16384-x4, stars-100-scale-20000,
-// photo-500-unstored, bubbles-20000). --enlarge multiplies each added object's scale through the
-// placement road. The measurement of the program opening such boards (bench/measure_board_open.py)
-// makes its fixture projects with it.
+// NAME is stars-N, largest-stars-N, by-hand-N, clip-art-N, image-N, bubble-N or photo-N, or one
+// of the hand-written boards (paint-layer-16384, erase-mask-16384, paint-layers-16384-x4,
+// stars-100-scale-20000, photo-500-unstored, bubbles-20000). --enlarge multiplies each added
+// object's scale through the placement road. The measurement of the program opening such boards
+// (bench/measure_board_open.py) makes its fixture projects with it.
 #include "DataRoots.h"
 #include "HostileBoards.h"
 
@@ -23,13 +23,12 @@ int main (int argc, char** argv)
     if ((!recipe.has_value() && !hostile) || (argc != 3 && argc != 5) || !(enlargement > 0.0f) ||
         (hostile && enlargement != 1.0f))
     {
-        std::fprintf (
-            stderr,
-            "usage: %s NAME FILE [--enlarge FACTOR]\n"
-            "NAME: stars-N, by-hand-N, clip-art-N, image-N, bubble-N, photo-N (N up to 500), or one of\n"
-            "paint-layer-16384, erase-mask-16384, paint-layers-16384-x4, stars-100-scale-20000,\n"
-            "photo-500-unstored, bubbles-20000 (written by hand)\n",
-            argv[0]);
+        std::fprintf (stderr,
+                      "usage: %s NAME FILE [--enlarge FACTOR]\n"
+                      "NAME: stars-N, largest-stars-N, by-hand-N, clip-art-N, image-N, bubble-N, photo-N\n"
+                      "(N up to 500), or one of paint-layer-16384, erase-mask-16384, paint-layers-16384-x4,\n"
+                      "stars-100-scale-20000, photo-500-unstored, bubbles-20000 (written by hand)\n",
+                      argv[0]);
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI framework;

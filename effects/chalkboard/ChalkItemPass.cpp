@@ -20,21 +20,44 @@
 
 namespace
 {
+// A plane as the pass reads it: w x h, of which the pixels held are those from (left, top) on,
+// stride bytes a row (all of them for a plane that is whole: left and top 0, stride w).
 struct Plane
 {
     const uint8_t* p = nullptr;
     int w = 0, h = 0;
+    int stride = 0, left = 0, top = 0;
+    // top x stride + left: what comes off an offset into the whole to give one into the pixels held.
+    int origin = 0;
 
     explicit Plane (const SxImageAlphaByte* image)
     {
         if (image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0)
         {
             p = image->pixels;
-            w = image->width;
+            w = stride = image->width;
             h = image->height;
         }
     }
+    // One of an object's masks, part of its whole masks when the view says so.
+    Plane (const SxImageAlphaByte* image, const ChalkItemView& view) : Plane (image)
+    {
+        if (exists() && view.maskWidth > 0 && view.maskHeight > 0)
+        {
+            w = view.maskWidth;
+            h = view.maskHeight;
+            left = view.maskX;
+            top = view.maskY;
+            origin = top * stride + left;
+        }
+    }
     bool exists() const { return p != nullptr; }
+    bool isWhole() const { return origin == 0 && stride == w; }
+    // Row y of the whole, to be indexed by a column of the whole less left.
+    const uint8_t* row (int y) const
+    {
+        return p + static_cast<size_t> (y - top) * static_cast<size_t> (stride);
+    }
 };
 
 // Integer pixel range [x0, x1) x [y0, y1) of an inclusive float rectangle, limited to the canvas.
@@ -187,8 +210,8 @@ struct ItemSetup
     MaskColumns maskColumns, edgeColumns;
 
     ItemSetup (const ChalkItemView& item, const Span& columns)
-        : placement (*item.placement), mask (item.chalkMask), edge (item.edgeMask), erase (item.erase),
-          texture (item.texture != nullptr ? item.texture : &untexturedChalk()),
+        : placement (*item.placement), mask (item.chalkMask, item), edge (item.edgeMask, item),
+          erase (item.erase), texture (item.texture != nullptr ? item.texture : &untexturedChalk()),
           edgeTexture (item.edgeTexture != nullptr ? item.edgeTexture : &untexturedChalk()),
           paint (item.paint), region (columns)
     {
@@ -260,8 +283,8 @@ struct ItemSetup
                 continue;
             const float x = dxE0[k] * placement.invEdgeLength * size;
             const int x0 = std::min (static_cast<int> (x), plane.w - 1);
-            columns.x0[k] = x0;
-            columns.x1[k] = x0 < plane.w - 1 ? x0 + 1 : x0;
+            columns.x0[k] = x0 - plane.left;
+            columns.x1[k] = (x0 < plane.w - 1 ? x0 + 1 : x0) - plane.left;
             columns.fx[k] = std::min (static_cast<int> ((x - static_cast<float> (x0)) * 256.0f), 256);
         }
         const size_t lanes = sx::lanes::kLanes;
@@ -280,13 +303,13 @@ struct ItemSetup
     const uint8_t* nearestRow (const Plane& plane, float v) const
     {
         const int y = std::min (static_cast<int> (v * mh), plane.h - 1);
-        return plane.p + static_cast<size_t> (y) * static_cast<size_t> (plane.w);
+        return plane.row (y);
     }
 
     // Mask rows y0 and y1 mixed across the columns: (p0 x (256 - fx) + p1 x fx + 127) >> 8.
     void mixMaskRow (const Plane& plane, const MaskColumns& columns, int y, std::vector<int32_t>& out) const
     {
-        const uint8_t* r = plane.p + static_cast<size_t> (y) * static_cast<size_t> (plane.w);
+        const uint8_t* r = plane.row (y);
         out.resize (columns.x0.size());
         for (size_t k = 0; k < out.size(); ++k)
             out[k] = (r[columns.x0[k]] * (256 - columns.fx[k]) + r[columns.x1[k]] * columns.fx[k] + 127) >> 8;
@@ -343,8 +366,24 @@ struct ItemSetup
 
     template <bool Bilinear> static int sample (const Plane& plane, float x, float y)
     {
-        return Bilinear ? chalk::sampleBilinear8 (plane.p, plane.w, plane.h, x, y)
-                        : chalk::sampleNearest8 (plane.p, plane.w, plane.h, x, y);
+        if (plane.isWhole())
+            return Bilinear ? chalk::sampleBilinear8 (plane.p, plane.w, plane.h, x, y)
+                            : chalk::sampleNearest8 (plane.p, plane.w, plane.h, x, y);
+        // The samplers' arithmetic over the whole, reading the pixels held.
+        const int x0 = std::min (static_cast<int> (x), plane.w - 1);
+        const int y0 = std::min (static_cast<int> (y), plane.h - 1);
+        if (!Bilinear)
+            return plane.row (y0)[x0 - plane.left];
+        const int x1 = x0 < plane.w - 1 ? x0 + 1 : x0;
+        const int y1 = y0 < plane.h - 1 ? y0 + 1 : y0;
+        const int fx = std::min (static_cast<int> ((x - static_cast<float> (x0)) * 256.0f), 256);
+        const int fy = std::min (static_cast<int> ((y - static_cast<float> (y0)) * 256.0f), 256);
+        const uint8_t* r0 = plane.row (y0);
+        const uint8_t* r1 = plane.row (y1);
+        const int c0 = x0 - plane.left, c1 = x1 - plane.left;
+        const int top = (r0[c0] * (256 - fx) + r0[c1] * fx + 127) >> 8;
+        const int bottom = (r1[c0] * (256 - fx) + r1[c1] * fx + 127) >> 8;
+        return (top * (256 - fy) + bottom * fy + 127) >> 8;
     }
 
     RowTerms rowTerms (int y) const
@@ -521,17 +560,21 @@ using sx::lanes::kLanes;
 }
 
 // chalk::sampleNearest8 / sampleBilinear8 of each lane; positions are finite and not negative.
+// Positions before the part a plane holds (those of lanes outside the object, read at 0) read its
+// first column or row instead.
 template <bool Bilinear> [[gnu::always_inline]] inline Ints sample (const Plane& plane, Floats x, Floats y)
 {
     const Ints zero = {}, wLast = zero + (plane.w - 1), hLast = zero + (plane.h - 1);
+    const Ints firstColumn = zero + plane.left, firstRow = zero + plane.top;
     const Ints xt = truncated (x), yt = truncated (y);
-    const Ints x0 = xt < wLast ? xt : wLast, y0 = yt < hLast ? yt : hLast;
+    const Ints xc = xt < wLast ? xt : wLast, yc = yt < hLast ? yt : hLast;
+    const Ints x0 = xc > firstColumn ? xc : firstColumn, y0 = yc > firstRow ? yc : firstRow;
     // Offsets stay in the int range (ItemSetup::lanes); the bytes are read one by one into scalars
     // and only then made a vector.
     auto at = [&](Ints xs, Ints ys) __attribute__ ((always_inline))
     {
         int32_t o[kLanes];
-        const Ints offsets = ys * plane.w + xs;
+        const Ints offsets = ys * plane.stride + xs - plane.origin;
         std::memcpy (o, &offsets, sizeof o);
         const uint8_t* p = plane.p;
         return Ints{p[o[0]], p[o[1]], p[o[2]], p[o[3]], p[o[4]], p[o[5]], p[o[6]], p[o[7]]};

@@ -21,6 +21,11 @@ struct ChalkItemView
     const SxTransform* placement = nullptr;      // up to date (update() called)
     const SxImageAlphaByte* chalkMask = nullptr; // null: the object draws nothing
     const SxImageAlphaByte* edgeMask = nullptr;  // null: no edge layer
+    // The masks may hold part of the object's masks (SxChalkboardFunItem.h, MaskPart): its pixels
+    // from (maskX, maskY) of whole masks of maskWidth x maskHeight, which the object's pixels are
+    // read from as if they were all there; the part must hold every pixel the pass reads. 0 x 0:
+    // the masks are whole.
+    int maskX = 0, maskY = 0, maskWidth = 0, maskHeight = 0;
     const SxImageRgbaBytes* paint = nullptr;     // paint layer; null or fully transparent: none
     const SxImageAlphaByte* erase = nullptr;     // erase mask; null or all 0: nothing rubbed off
     SxPackedColor chalkColor = 0;

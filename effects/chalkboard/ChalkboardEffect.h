@@ -53,6 +53,7 @@
 #include "ui/SxTool.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -220,12 +221,24 @@ public:
     // The placed-object stage over the context's area of canvas. A pass asked to stop leaves off
     // before the next object, drawing nothing more.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
-    // The board stage's mask builds: every object whose maskDirty is set and whose masks are not
-    // those a build would make now (holdsMasksFor) gets new masks for the render scale
+    // The board stage's mask builds for a board of canvas's size: every object whose maskDirty is
+    // set and whose masks are not those a build would make now (holdsMasksFor), or whose masks are
+    // a part that no longer holds what the board shows of it (masksCoverBoard), gets new masks for
+    // the render scale
     // (renderMask) while the budget of the objects' images has room for them, and has its build
-    // put off until a render draws it (putOffMaskBuild) when it has none. Under the render lock.
-    // A pass asked to stop leaves off before the next object, whose masks stay dirty.
-    void buildDirtyMasks (float renderScale);
+    // put off until a render draws it (putOffMaskBuild) when it has none. Builds side by side
+    // hold their working planes within what the budget leaves (MaskBuildsInFlight). Under the
+    // render lock. A pass asked to stop leaves off before the next object, whose masks stay dirty.
+    // A build that runs out of memory (on any thread) leaves its object without masks, drawn as
+    // nothing and dirty, and the others are built; the pass says so (Layer::noteRenderFailure).
+    void buildDirtyMasks (float renderScale, const SxImageRgbaBytes& canvas);
+    // Tests: called on the thread of each of the board stage's mask builds, before it (starting)
+    // and after it; what it throws before (std::bad_alloc, as an allocation of the build would)
+    // fails that build.
+    void setMaskBuildHookForTests (std::function<void (const SxChalkboardFunItem&, bool starting)> hook)
+    {
+        maskBuildHook = std::move (hook);
+    }
     // Carry the placed objects between the working and the full-resolution frame.
     virtual void remapItemsToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
     virtual void remapItemsBack (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage);
@@ -345,8 +358,14 @@ private:
     int itemRenderThreads = 0;
     size_t objectImageBudget = kObjectImageBudgetBytes;
     uint64_t itemPasses = 0; // placed-object passes run
-    // Builds the objects' masks for the render scale, several at once when there are many.
-    void buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale);
+    // Builds the objects' masks for the render scale, several at once when there are many, their
+    // working planes together within roomBytes.
+    void buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale, size_t roomBytes);
+    std::function<void (const SxChalkboardFunItem&, bool)> maskBuildHook;
+    // Objects the pass left undrawn for want of memory.
+    std::atomic<int> objectsLeftOut{0};
+    // Says, once the pass is over, what it left out (Layer::noteRenderFailure).
+    void noteObjectsLeftOut();
     // Draws views over the context's area of canvas, split across threads.
     void drawViews (SxImageRgbaBytes& canvas, const std::vector<ChalkItemView>& views,
                     const LayerRenderContext& context);

@@ -25,7 +25,21 @@ namespace
 // How long the placed-object pass waits for its second thread before asking it to stop.
 constexpr int itemThreadTimeoutMs = 1200000;
 
+// The board an object's masks are made for: the canvas a pass draws it on.
+SxPoint maskBoardOf (const SxImageRgbaBytes* canvas)
+{
+    return canvas != nullptr
+               ? SxPoint (static_cast<float> (canvas->width), static_cast<float> (canvas->height))
+               : SxPoint();
+}
 } // namespace
+
+void ChalkboardEffect::noteObjectsLeftOut()
+{
+    if (objectsLeftOut.exchange (0) > 0)
+        noteRenderFailure ("Some objects on the board could not be drawn: there is not enough memory for "
+                           "them. They are drawn once a render has room for them.");
+}
 
 SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
 {
@@ -34,7 +48,10 @@ SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
         renderEffect (context);
     SxImageRgbaBytes* cache = getRenderCache();
     if (cache == nullptr || context.stopRequested())
+    {
+        noteObjectsLeftOut();
         return cache;
+    }
     // The cache holds the board and the objects as the passes since the board was painted drew
     // them: a pass that finishes a render has nothing to draw again. (What changed in the objects
     // since without marking the layer dirty is drawn by the area renders that follow the change.)
@@ -52,6 +69,7 @@ SxImageRgbaBytes* ChalkboardEffect::applyEffect (LayerRenderContext& context)
     loadSmudge();
     renderItems (*cache, drawn);
     decodedTextures.clear();
+    noteObjectsLeftOut();
     return cache;
 }
 
@@ -92,7 +110,7 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     decodeArtwork();
     if (!smudgeDecoding.valid())
         loadSmudge();
-    buildDirtyMasks (s);
+    buildDirtyMasks (s, *cache);
     if (context.stopRequested() || !takeArtwork (context))
         return; // the artwork decoding meanwhile is the next pass's
 
@@ -302,7 +320,7 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
     return stored;
 }
 
-void ChalkboardEffect::buildDirtyMasks (float renderScale)
+void ChalkboardEffect::buildDirtyMasks (float renderScale, const SxImageRgbaBytes& canvas)
 {
     // Which objects get their masks now is settled first, in list order, with the budget counting
     // each build's masks and picture as it goes; the builds themselves come after.
@@ -314,18 +332,23 @@ void ChalkboardEffect::buildDirtyMasks (float renderScale)
         for (auto* chosen : builds)
             chosen->maskDirty = true;
     };
+    const SxPoint board = maskBoardOf (&canvas);
     for (auto* item : placedItems)
     {
         if (renderContext.stopRequested())
             return leaveOff(); // the objects not reached keep maskDirty
         item->update();
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
-        if (chalkItem == nullptr || !chalkItem->maskDirty)
+        if (chalkItem == nullptr)
+            continue;
+        chalkItem->maskBoard = board;
+        // Masks that hold a part of the whole are built again once the board shows more of it.
+        if (!chalkItem->maskDirty && chalkItem->masksCoverBoard())
             continue;
         // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
         chalkItem->maskDirty = false;
         // Masks made from what a build would read now are kept.
-        if (chalkItem->holdsMasksFor (renderScale))
+        if (chalkItem->holdsMasksFor (renderScale) && chalkItem->masksCoverBoard())
             continue;
         const size_t before = chalkItem->workingImageBytes();
         chalkItem->dropMasks();
@@ -340,14 +363,18 @@ void ChalkboardEffect::buildDirtyMasks (float renderScale)
         budget.add (bytes);
         builds.push_back (chalkItem);
     }
-    buildMasksOf (builds, renderScale);
+    // What the builds make is counted: their working planes have what is left.
+    buildMasksOf (builds, renderScale,
+                  objectImageBudget > budget.held() ? objectImageBudget - budget.held() : 0);
 }
 
-void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale)
+void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale,
+                                     size_t roomBytes)
 {
     // Builds made for a pass on the message thread hold the window up, on whichever threads.
     const bool forMessageThread = juce::MessageManager::existsAndIsCurrentThread();
-    auto build = [this, renderScale, forMessageThread] (SxChalkboardFunItem& item)
+    MaskBuildsInFlight inFlight (roomBytes);
+    auto build = [this, renderScale, forMessageThread, &inFlight] (SxChalkboardFunItem& item)
     {
         // Stopped: the objects not built yet are built by the next pass.
         if (renderContext.stopRequested())
@@ -355,10 +382,30 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
             item.maskDirty = true;
             return;
         }
-        item.renderMask (renderScale);
-        ++maskBuilds;
-        if (forMessageThread)
-            ++maskBuildsOnMessageThread;
+        const size_t working = item.maskBuildScratchBytes (renderScale);
+        inFlight.enter (working);
+        try
+        {
+            if (maskBuildHook)
+                maskBuildHook (item, true);
+            item.renderMask (renderScale);
+            item.maskBuildFailed = false;
+            if (maskBuildHook)
+                maskBuildHook (item, false);
+            ++maskBuilds;
+            if (forMessageThread)
+                ++maskBuildsOnMessageThread;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Drawn as nothing, its masks dirty, until a pass has the memory to build them.
+            item.dropMasks();
+            item.letGoOfPicture();
+            item.maskBuildFailed = true;
+            item.maskDirty = true;
+            ++objectsLeftOut;
+        }
+        inFlight.leave (working);
     };
     // The objects are independent, but for a picture that several share and that a build makes or
     // lets go (SxRemakeablePicture): those are built one after another, by one thread. With enough
@@ -412,11 +459,13 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
     std::vector<ChalkItemView> views;
     std::vector<SxChalkboardFunItem*> batch;
     // Every object's textures are in the cache from the first render on, drawn here or not.
+    const SxPoint board = maskBoardOf (&canvas);
     for (auto* item : placedItems)
     {
         item->update();
         if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
         {
+            chalkItem->maskBoard = board;
             getTexture (chalkItem->shadingTextureFileName, context.renderScale);
             getTexture (edgeTextureName, context.renderScale);
         }
@@ -426,10 +475,14 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         if (context.stopRequested())
             return;
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
-        if (chalkItem == nullptr || !draws (*chalkItem))
+        // An object whose build ran out of memory is drawn once one succeeds.
+        if (chalkItem == nullptr || chalkItem->maskBuildFailed || !draws (*chalkItem))
             continue;
-        // Masks let go are made again (getChalkMask), counted for the budget.
+        // Masks let go are made again (getChalkMask), counted for the budget; so is a part of them
+        // that no longer holds what the board shows (the object moved or was flipped).
         const size_t before = chalkItem->workingImageBytes();
+        if (!chalkItem->masksCoverBoard())
+            chalkItem->letGoOfMasks();
         if (chalkItem->masksLetGo)
         {
             chalkItem->masksMadeInPass = pass;
@@ -438,11 +491,31 @@ void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderC
         chalkItem->drawnInPass = pass;
         ChalkItemView view;
         view.placement = chalkItem;
-        view.chalkMask = chalkItem->getChalkMask();
+        try
+        {
+            view.chalkMask = chalkItem->getChalkMask();
+            // Layers read from a stored set are decoded by the first pass that draws them.
+            chalkItem->decodeStoredLayers();
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Left out of this pass; what was let go is made again by the next.
+            chalkItem->letGoOfPicture();
+            budget.recount (*chalkItem, before);
+            ++objectsLeftOut;
+            continue;
+        }
         budget.recount (*chalkItem, before);
+        if (!chalkItem->masksCoverBoard())
+            continue;
         view.edgeMask = chalkItem->edgeMask.get();
-        // Layers read from a stored set are decoded by the first pass that draws them.
-        chalkItem->decodeStoredLayers();
+        if (const auto part = chalkItem->heldMaskPart())
+        {
+            view.maskX = part->x;
+            view.maskY = part->y;
+            view.maskWidth = part->wholeWidth;
+            view.maskHeight = part->wholeHeight;
+        }
         setPaintAndErase (view, chalkItem->colorBrushImage.get(), chalkItem->chalkEraseImage.get());
         view.chalkColor = chalkItem->chalkColor;
         view.chalkColorStrength = chalkItem->chalkColorStrength;

@@ -79,3 +79,26 @@ void ObjectImageBudget::letGoDrawn (uint64_t pass)
     letGoMasksWhere ([pass] (const SxChalkboardFunItem& item) { return item.drawnInPass == pass; });
     letGoMasksWhere ([] (const SxChalkboardFunItem&) { return true; });
 }
+
+void MaskBuildsInFlight::enter (size_t bytes)
+{
+    std::unique_lock<std::mutex> g (lock);
+    fits.wait (g, [&] { return held == 0 || (held + bytes <= room && held + bytes >= held); });
+    held += bytes;
+    most = std::max (most, held);
+}
+
+void MaskBuildsInFlight::leave (size_t bytes)
+{
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        held -= std::min (held, bytes);
+    }
+    fits.notify_all();
+}
+
+size_t MaskBuildsInFlight::peak() const
+{
+    const std::lock_guard<std::mutex> g (lock);
+    return most;
+}

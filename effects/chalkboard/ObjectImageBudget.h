@@ -12,9 +12,11 @@
 // added to the board in this session).
 //
 // Everything here runs under the effect's render lock.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class SxFunItem;
@@ -63,3 +65,23 @@ private:
 
 // The bytes of the object's picture that a mask build would make again (its pixels let go).
 size_t picturePixelsToMake (const SxChalkboardFunItem& item);
+
+// The working planes of mask builds run side by side, held within the room the budget leaves once
+// the objects' images (with the masks and pictures the builds make) are counted: a build enters
+// once what the builds in flight hold and its own fit there, or runs alone when nothing is in
+// flight, and waits meanwhile. Any thread.
+class MaskBuildsInFlight
+{
+public:
+    explicit MaskBuildsInFlight (size_t roomBytes) : room (roomBytes) {}
+    // Waits until bytes fit (or nothing is in flight), then counts them.
+    void enter (size_t bytes);
+    void leave (size_t bytes);
+    // The most the builds held at once (for tests).
+    size_t peak() const;
+
+private:
+    size_t room, held = 0, most = 0;
+    mutable std::mutex lock;
+    std::condition_variable fits;
+};

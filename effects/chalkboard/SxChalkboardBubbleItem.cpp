@@ -171,6 +171,18 @@ std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardBubbleItem::maskInput
     return inputs;
 }
 
+size_t SxChalkboardBubbleItem::maskBytesFor (float scale) const
+{
+    return SxChalkboardFunItem::maskBytesFor (scale);
+}
+
+size_t SxChalkboardBubbleItem::maskBuildScratchBytes (float scale) const
+{
+    const auto textPixels =
+        static_cast<size_t> (bubble::pictureWidth) * static_cast<size_t> (bubble::paragraphHeight);
+    return SxChalkboardFunItem::maskBuildScratchBytes (scale) + 2 * textPixels * sizeof (SxPackedColor);
+}
+
 void SxChalkboardBubbleItem::buildMasks (float scale, SxPoint size)
 {
     const int width = chalkMaskSide (size.x, scale), height = chalkMaskSide (size.y, scale);
@@ -190,8 +202,8 @@ void SxChalkboardBubbleItem::buildMasks (float scale, SxPoint size)
             textEditorString, getFont(), alignmentMode, currentSelectedEditorStyle != 0, pictureHeight));
         buildMasksFrom (
             width, height,
-            [&grey, &text] (SxImageAlphaByte& mask, const SxBounds& into)
-            { buildChalkMaskFromGrey (mask, *grey, text, into); },
+            [&grey, &text] (SxImageAlphaByte& mask, const SxBounds& into, MaskOrigin origin)
+            { buildChalkMaskFromGrey (mask, *grey, text, into, origin); },
             scale);
     }
     // What the board draws of the text is in the masks: its picture (2500 pixels wide, many times

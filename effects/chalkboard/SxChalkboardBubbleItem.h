@@ -73,6 +73,10 @@ public:
     // What the text picture is drawn from (the text, the font, the alignment and the line style),
     // whatever picture the bubble holds, with the masks' sides.
     std::optional<MaskInputs> maskInputs (float renderScale) const override;
+    // The masks are the chalk object's, made from the text's picture.
+    size_t maskBytesFor (float scale) const override;
+    // The chalk object's, and the text's picture drawn (twice: the framework's, then the object's).
+    size_t maskBuildScratchBytes (float scale) const override;
     // A bubble's erase mask is 500 x 500.
     int eraseMaskSide() const override;
     // The image object's randomize; the text, font, alignment and line style stay.

@@ -5,6 +5,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
+#include "effects/chalkboard/ObjectImageBudget.h"
 #include "imaging/kernels/MaskOps.h"
 #include "effects/chalkboard/ObjectDabs.h"
 #include "imaging/codecs/ImageFileFormats.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -361,13 +363,132 @@ int chalkMaskSide (float size, float renderScale)
     return sx::clampInt (sx::truncToInt (size * (3.0f / renderScale) + 10.0f), 11, maxMaskSide);
 }
 
+bool MaskPart::contains (const MaskPart& other) const
+{
+    return wholeWidth == other.wholeWidth && wholeHeight == other.wholeHeight && x <= other.x &&
+           y <= other.y && other.x + other.width <= x + width && other.y + other.height <= y + height;
+}
+
+namespace
+{
+// The pass reads a mask at u x its whole width (and the next column), from positions unmapped pixel
+// by pixel: a part reaches this far past the positions of the board's corners.
+constexpr int kMaskPartMargin = 2;
+// Parts start and end on this grid (within the whole), so that a small move needs no new one.
+constexpr int kMaskPartGrid = 64;
+
+// The columns [first, end) of a whole of size that positions from lo to hi (in 0..1 of it) read,
+// with the margin and on the grid.
+std::pair<int, int> partColumns (double lo, double hi, int size)
+{
+    const double whole = static_cast<double> (size);
+    const double first = std::floor (std::clamp (lo, 0.0, 1.0) * whole) - kMaskPartMargin;
+    const double end = std::ceil (std::clamp (hi, 0.0, 1.0) * whole) + 1.0 + kMaskPartMargin;
+    int a = std::clamp (static_cast<int> (first), 0, size - 1) / kMaskPartGrid * kMaskPartGrid;
+    int b = std::clamp (static_cast<int> (end), a + 1, size);
+    b = std::min (size, (b + kMaskPartGrid - 1) / kMaskPartGrid * kMaskPartGrid);
+    return {a, b};
+}
+
+// A copy of the width x height pixels of plane from (x, y).
+SxImageAlphaByte* planePart (const SxImageAlphaByte& plane, int x, int y, int width, int height)
+{
+    auto* part = new SxImageAlphaByte (width, height, sxUncleared);
+    for (int row = 0; row < height; ++row)
+        std::memcpy (part->getRow (row), plane.getRow (y + row) + x, static_cast<size_t> (width));
+    return part;
+}
+
+// Runs what it holds when it goes (an exception included).
+template <typename Fn> struct OnLeaving
+{
+    Fn fn;
+    ~OnLeaving() { fn(); }
+};
+template <typename Fn> OnLeaving (Fn) -> OnLeaving<Fn>;
+} // namespace
+
+std::optional<MaskPart> SxChalkboardFunItem::partNeeded (int wholeWidth, int wholeHeight) const
+{
+    const float boardWidth = maskBoard.x, boardHeight = maskBoard.y;
+    if (!(boardWidth >= 1.0f && boardHeight >= 1.0f) || wholeWidth < 1 || wholeHeight < 1)
+        return std::nullopt;
+    // The pass finds a pixel's place in the object in two steps: an affine one (the board's pixels
+    // lie between its corner pixels, so their places lie between the corners' places), then the
+    // division by the perspective terms (which turned objects have, if tiny), monotonic in each of
+    // the affine place's coordinates while the divisors stay positive: the places of the corners
+    // of the affine range bound the object's places on the board.
+    double uLo = 1.0e30, uHi = -1.0e30, vLo = 1.0e30, vHi = -1.0e30;
+    for (const auto& [x, y] :
+         {std::pair{0.0f, 0.0f}, std::pair{boardWidth - 1.0f, 0.0f}, std::pair{0.0f, boardHeight - 1.0f},
+          std::pair{boardWidth - 1.0f, boardHeight - 1.0f}})
+    {
+        float u = x, v = y;
+        unmapAffine (u, v);
+        if (!std::isfinite (u) || !std::isfinite (v))
+            return std::nullopt;
+        uLo = std::min (uLo, static_cast<double> (u)), uHi = std::max (uHi, static_cast<double> (u));
+        vLo = std::min (vLo, static_cast<double> (v)), vHi = std::max (vHi, static_cast<double> (v));
+    }
+    const double pu = perspU, pv = perspV;
+    if (pu != 0.0 || pv != 0.0)
+    {
+        for (const double d : {1.0 + vLo * pu, 1.0 + vHi * pu, 1.0 + uLo * pv, 1.0 + uHi * pv})
+            if (!(d > 0.5))
+                return std::nullopt;
+        double lo[2] = {1.0e30, 1.0e30}, hi[2] = {-1.0e30, -1.0e30};
+        for (const double u : {uLo, uHi})
+            for (const double v : {vLo, vHi})
+            {
+                const double place[2] = {u / (1.0 + v * pu), v / (1.0 + u * pv)};
+                for (int k = 0; k < 2; ++k)
+                    lo[k] = std::min (lo[k], place[k]), hi[k] = std::max (hi[k], place[k]);
+            }
+        uLo = lo[0], uHi = hi[0], vLo = lo[1], vHi = hi[1];
+    }
+    const auto [x0, x1] = partColumns (uLo, uHi, wholeWidth);
+    const auto [y0, y1] = partColumns (vLo, vHi, wholeHeight);
+    const auto partBytes = static_cast<int64_t> (x1 - x0) * (y1 - y0);
+    if (2 * partBytes > static_cast<int64_t> (wholeWidth) * wholeHeight)
+        return std::nullopt;
+    return MaskPart{x0, y0, x1 - x0, y1 - y0, wholeWidth, wholeHeight};
+}
+
+std::optional<MaskPart> SxChalkboardFunItem::partToBuild (int wholeWidth, int wholeHeight) const
+{
+    auto part = partNeeded (wholeWidth, wholeHeight);
+    if (part && buildsMirroredH)
+        part->x = wholeWidth - part->x - part->width;
+    if (part && buildsMirroredV)
+        part->y = wholeHeight - part->y - part->height;
+    return part;
+}
+
+std::optional<MaskPart> SxChalkboardFunItem::heldMaskPart() const
+{
+    if (maskBuild && maskBuild->part &&
+        (masksLetGo || (chalkMask.get() == maskBuild->chalk && edgeMask.get() == maskBuild->edge)))
+        return maskBuild->part;
+    return std::nullopt;
+}
+
+bool SxChalkboardFunItem::masksCoverBoard() const
+{
+    const auto held = heldMaskPart();
+    if (!held)
+        return true;
+    const auto needed = partNeeded (held->wholeWidth, held->wholeHeight);
+    return needed && held->contains (*needed);
+}
+
 void SxChalkboardFunItem::renderMask (float renderScale)
 {
     masksLetGo = false;
     auto inputs = maskInputs (renderScale);
+    lastBuiltPart.reset();
     buildMasks (renderScale, scale);
-    maskBuild =
-        MaskBuild{renderScale, scale, chalkMask.get(), edgeMask.get(), false, false, std::move (inputs)};
+    maskBuild = MaskBuild{renderScale, scale, chalkMask.get(),    edgeMask.get(),
+                          false,       false, std::move (inputs), lastBuiltPart};
     letGoOfPicture();
 }
 
@@ -435,11 +556,11 @@ void SxChalkboardFunItem::buildMasks (float renderScale, SxPoint size)
 {
     buildMasksFrom (
         chalkMaskSide (size.x, renderScale), chalkMaskSide (size.y, renderScale),
-        [this] (SxImageAlphaByte& mask, const SxBounds& into)
+        [this] (SxImageAlphaByte& mask, const SxBounds& into, MaskOrigin origin)
         {
             if (const auto* source = pictureWithPixels();
                 source != nullptr && source->width > 0 && source->height > 0)
-                buildChalkMask (mask, *source, imageBounds (source->width, source->height), into);
+                buildChalkMask (mask, *source, imageBounds (source->width, source->height), into, origin);
         },
         renderScale);
 }
@@ -450,29 +571,63 @@ SxBounds chalkMaskPictureArea (int width, int height)
 }
 
 void SxChalkboardFunItem::buildMasksFrom (
-    int width, int height, const std::function<void (SxImageAlphaByte&, const SxBounds&)>& drawPicture,
+    int width, int height,
+    const std::function<void (SxImageAlphaByte&, const SxBounds&, MaskOrigin)>& drawPicture,
     float renderScale)
 {
     edgeMask.reset();
     chalkMask.reset();
+    lastBuiltPart = partToBuild (width, height);
+    if (!lastBuiltPart)
+    {
+        auto* m = new SxImageAlphaByte (width, height);
+        drawPicture (*m, chalkMaskPictureArea (width, height), {});
+        chalk::scaleValues (*m, 0.65f);
 
-    auto* m = new SxImageAlphaByte (width, height);
-    drawPicture (*m, chalkMaskPictureArea (width, height));
-    chalk::scaleValues (*m, 0.65f);
+        auto* e = new SxImageAlphaByte (*m);
+        buildFunItemEdges (*e, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
+        chalk::scaleValues (*e, 0.9f);
 
-    auto* e = new SxImageAlphaByte (*m);
-    buildFunItemEdges (*e, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
-    chalk::scaleValues (*e, 0.9f);
-
-    edgeMask.reset (e);
-    chalkMask.reset (m);
+        edgeMask.reset (e);
+        chalkMask.reset (m);
+        afterRenderMask (renderScale);
+        return;
+    }
+    // The part, made with the reach of the edge steps around it (within the whole): its pixels come
+    // out as the whole masks' do.
+    const MaskPart part = *lastBuiltPart;
+    const int x0 = std::max (0, part.x - kFunItemEdgeReach), y0 = std::max (0, part.y - kFunItemEdgeReach);
+    const int x1 = std::min (width, part.x + part.width + kFunItemEdgeReach);
+    const int y1 = std::min (height, part.y + part.height + kFunItemEdgeReach);
+    SxImageAlphaByte m (x1 - x0, y1 - y0);
+    drawPicture (m, chalkMaskPictureArea (width, height), {x0, y0});
+    chalk::scaleValues (m, 0.65f);
+    SxImageAlphaByte e (m);
+    buildFunItemEdgesOfPart (e, 0.85f, std::max (width, height));
+    chalk::scaleValues (e, 0.9f);
+    edgeMask.reset (planePart (e, part.x - x0, part.y - y0, part.width, part.height));
+    chalkMask.reset (planePart (m, part.x - x0, part.y - y0, part.width, part.height));
     afterRenderMask (renderScale);
 }
 
 size_t SxChalkboardFunItem::maskBytesFor (float renderScale) const
 {
-    return 2 * static_cast<size_t> (chalkMaskSide (scale.x, renderScale)) *
-           static_cast<size_t> (chalkMaskSide (scale.y, renderScale));
+    const int width = chalkMaskSide (scale.x, renderScale), height = chalkMaskSide (scale.y, renderScale);
+    if (const auto part = partNeeded (width, height))
+        return 2 * static_cast<size_t> (part->width) * static_cast<size_t> (part->height);
+    return 2 * static_cast<size_t> (width) * static_cast<size_t> (height);
+}
+
+size_t SxChalkboardFunItem::maskBuildScratchBytes (float renderScale) const
+{
+    // The edge steps' planes (a copy of the chalk mask and two more, or three of a part grown by
+    // their reach, with the part's copies), and the picture's decoding beside its pixels.
+    const int width = chalkMaskSide (scale.x, renderScale), height = chalkMaskSide (scale.y, renderScale);
+    size_t planes = static_cast<size_t> (width) * static_cast<size_t> (height);
+    if (const auto part = partNeeded (width, height))
+        planes = static_cast<size_t> (part->width + 2 * kFunItemEdgeReach) *
+                 static_cast<size_t> (part->height + 2 * kFunItemEdgeReach);
+    return 4 * planes + picturePixelsToMake (*this);
 }
 
 size_t SxChalkboardFunItem::letGoOfMasks()
@@ -493,6 +648,7 @@ void SxChalkboardFunItem::putOffMaskBuild (float renderScale)
     edgeMask.reset();
     maskBuild = MaskBuild{renderScale, scale, nullptr, nullptr, false, false, maskInputs (renderScale)};
     masksLetGo = true;
+    maskBuildFailed = false;
 }
 
 void SxChalkboardFunItem::remakeMasks()
@@ -500,19 +656,29 @@ void SxChalkboardFunItem::remakeMasks()
     if (!masksLetGo || !maskBuild)
         return;
     const MaskBuild build = *maskBuild;
-    // The build read the picture as it was then: the flips made since mirrored it too.
+    // The build read the picture as it was then: the flips made since mirrored it too (and the part
+    // of the masks it makes, which the flips mirror back).
     const SxImageRef<SxImageRgbaBytes> now = picture;
-    if (build.mirroredH || build.mirroredV)
-        if (const auto* pixels = pictureWithPixels())
-        {
-            picture.reset (new SxImageRgbaBytes (*pixels));
-            if (build.mirroredH)
-                picture->flip (true);
-            if (build.mirroredV)
-                picture->flip (false);
-        }
-    buildMasks (build.renderScale, build.size);
-    picture = now;
+    {
+        const OnLeaving restore{[this, &now]
+                                {
+                                    picture = now;
+                                    buildsMirroredH = buildsMirroredV = false;
+                                }};
+        if (build.mirroredH || build.mirroredV)
+            if (const auto* pixels = pictureWithPixels())
+            {
+                picture.reset (new SxImageRgbaBytes (*pixels));
+                if (build.mirroredH)
+                    picture->flip (true);
+                if (build.mirroredV)
+                    picture->flip (false);
+            }
+        buildsMirroredH = build.mirroredH;
+        buildsMirroredV = build.mirroredV;
+        lastBuiltPart.reset();
+        buildMasks (build.renderScale, build.size);
+    }
     for (auto* plane : {&chalkMask, &edgeMask})
         if (*plane)
         {
@@ -524,6 +690,14 @@ void SxChalkboardFunItem::remakeMasks()
     maskBuild = build;
     maskBuild->chalk = chalkMask.get();
     maskBuild->edge = edgeMask.get();
+    maskBuild->part = lastBuiltPart;
+    if (auto& part = maskBuild->part)
+    {
+        if (build.mirroredH)
+            part->x = part->wholeWidth - part->x - part->width;
+        if (build.mirroredV)
+            part->y = part->wholeHeight - part->y - part->height;
+    }
     masksLetGo = false;
     letGoOfPicture();
 }
@@ -691,6 +865,11 @@ void SxChalkboardFunItem::flip (bool leftRight)
         {
             bool& mirrored = leftRight ? maskBuild->mirroredH : maskBuild->mirroredV;
             mirrored = !mirrored;
+            // A part of the masks mirrored in place is the mirrored masks' part across the middle.
+            if (auto& part = maskBuild->part; part && leftRight)
+                part->x = part->wholeWidth - part->x - part->width;
+            else if (part)
+                part->y = part->wholeHeight - part->y - part->height;
         }
     }
     renderBoundingBox();
@@ -972,7 +1151,8 @@ struct PlaneGrey
 // whole sizes, else the box average.
 template <typename Source>
 void averageIntoChalkMask (SxImageAlphaByte& destination, const Source& source, int sourceWidth,
-                           int sourceHeight, const SxBounds& sourceRect, const SxBounds& destRect)
+                           int sourceHeight, const SxBounds& sourceRect, const SxBounds& destRect,
+                           MaskOrigin origin)
 {
     const float sL = sourceRect.left, sT = sourceRect.top, sR = sourceRect.right, sB = sourceRect.bottom;
     const float dL = destRect.left, dT = destRect.top, dR = destRect.right, dB = destRect.bottom;
@@ -980,28 +1160,31 @@ void averageIntoChalkMask (SxImageAlphaByte& destination, const Source& source, 
 
     if (sameWholeSizes (sourceRect, destRect))
     {
+        // Source pixel (x, y) goes to (x + shiftX, y + shiftY) of the whole destination.
         const int shiftX = sx::truncToInt (dL) - sx::truncToInt (sL);
         const int shiftY = sx::truncToInt (dT) - sx::truncToInt (sT);
-        const int x0 = std::max ({sx::truncToInt (sL), 0, -shiftX});
-        const int x1 = std::min ({sx::truncToInt (sR) + 1, sourceWidth, dw - shiftX});
-        const int y0 = std::max ({sx::truncToInt (sT), 0, -shiftY});
-        const int y1 = std::min ({sx::truncToInt (sB) + 1, sourceHeight, dh - shiftY});
+        const int x0 = std::max ({sx::truncToInt (sL), 0, origin.x - shiftX});
+        const int x1 = std::min ({sx::truncToInt (sR) + 1, sourceWidth, origin.x + dw - shiftX});
+        const int y0 = std::max ({sx::truncToInt (sT), 0, origin.y - shiftY});
+        const int y1 = std::min ({sx::truncToInt (sB) + 1, sourceHeight, origin.y + dh - shiftY});
         sx::parallelFor (y0, y1, 64,
                          [&] (int ya, int yb)
                          {
                              for (int y = ya; y < yb; ++y)
                              {
                                  const auto* in = source.row (y);
-                                 uint8_t* out = destination.getRow (y + shiftY) + shiftX;
+                                 uint8_t* out = destination.getRow (y + shiftY - origin.y);
                                  for (int x = x0; x < x1; ++x)
-                                     out[x] = static_cast<uint8_t> (Source::at (in, x));
+                                     out[x + shiftX - origin.x] = static_cast<uint8_t> (Source::at (in, x));
                              }
                          });
         return;
     }
 
-    const int x0 = std::max (sx::truncToInt (dL), 0), x1 = std::min (sx::truncToInt (dR), dw - 1);
-    const int y0 = std::max (sx::truncToInt (dT), 0), y1 = std::min (sx::truncToInt (dB), dh - 1);
+    const int x0 = std::max (sx::truncToInt (dL), origin.x);
+    const int x1 = std::min (sx::truncToInt (dR), origin.x + dw - 1);
+    const int y0 = std::max (sx::truncToInt (dT), origin.y);
+    const int y1 = std::min (sx::truncToInt (dB), origin.y + dh - 1);
     if (x1 < x0 || y1 < y0)
         return;
 
@@ -1019,7 +1202,7 @@ void averageIntoChalkMask (SxImageAlphaByte& destination, const Source& source, 
                          for (int y = ya; y < yb; ++y)
                          {
                              const auto [rowFirst, r1] = rows.span (y);
-                             uint8_t* out = destination.getRow (y);
+                             uint8_t* out = destination.getRow (y - origin.y);
                              for (int x = x0; x <= x1; ++x)
                              {
                                  const auto [colFirst, c1] = columnSpans[static_cast<size_t> (x - x0)];
@@ -1034,7 +1217,7 @@ void averageIntoChalkMask (SxImageAlphaByte& destination, const Source& source, 
                                          ++count;
                                      }
                                  }
-                                 out[x] = static_cast<uint8_t> (count > 0 ? sum / count : 0);
+                                 out[x - origin.x] = static_cast<uint8_t> (count > 0 ? sum / count : 0);
                              }
                          }
                      });
@@ -1048,21 +1231,23 @@ bool chalkMaskEnlarges (const SxBounds& sourceRect, const SxBounds& destRect)
 }
 
 void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
-                     const SxBounds& sourceRect, const SxBounds& destRect)
+                     const SxBounds& sourceRect, const SxBounds& destRect, MaskOrigin origin)
 {
     if (destination.pixels == nullptr || source.pixels == nullptr || source.width <= 0 || source.height <= 0)
         return;
     if (!chalkMaskEnlarges (sourceRect, destRect))
     {
         averageIntoChalkMask (destination, ColourGrey{source}, source.width, source.height, sourceRect,
-                              destRect);
+                              destRect, origin);
         return;
     }
     const float sL = sourceRect.left, sT = sourceRect.top, sR = sourceRect.right, sB = sourceRect.bottom;
     const float dL = destRect.left, dT = destRect.top, dR = destRect.right, dB = destRect.bottom;
     const int dw = destination.width, dh = destination.height;
-    const int x0 = std::max (sx::truncToInt (dL), 0), x1 = std::min (sx::truncToInt (dR), dw - 1);
-    const int y0 = std::max (sx::truncToInt (dT), 0), y1 = std::min (sx::truncToInt (dB), dh - 1);
+    const int x0 = std::max (sx::truncToInt (dL), origin.x);
+    const int x1 = std::min (sx::truncToInt (dR), origin.x + dw - 1);
+    const int y0 = std::max (sx::truncToInt (dT), origin.y);
+    const int y1 = std::min (sx::truncToInt (dB), origin.y + dh - 1);
     if (x1 < x0 || y1 < y0)
         return;
     const auto stepX = static_cast<float> (std::max (sx::truncToInt (dR - dL), 1));
@@ -1073,11 +1258,11 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
                          for (int y = ya; y < yb; ++y)
                          {
                              const float sy = sT + (sB - sT) * (static_cast<float> (y) - dT) / stepY;
-                             uint8_t* out = destination.getRow (y);
+                             uint8_t* out = destination.getRow (y - origin.y);
                              for (int x = x0; x <= x1; ++x)
                              {
                                  const float sx = sL + (sR - sL) * (static_cast<float> (x) - dL) / stepX;
-                                 out[x] = static_cast<uint8_t> (
+                                 out[x - origin.x] = static_cast<uint8_t> (
                                      grey (source.sample (SxColourSampling::bilinear, sx, sy)));
                              }
                          }
@@ -1085,12 +1270,12 @@ void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& sour
 }
 
 void buildChalkMaskFromGrey (SxImageAlphaByte& destination, const SxImageAlphaByte& sourceGrey,
-                             const SxBounds& sourceRect, const SxBounds& destRect)
+                             const SxBounds& sourceRect, const SxBounds& destRect, MaskOrigin origin)
 {
     jassert (!chalkMaskEnlarges (sourceRect, destRect));
     if (destination.pixels == nullptr || sourceGrey.pixels == nullptr || sourceGrey.width <= 0 ||
         sourceGrey.height <= 0 || chalkMaskEnlarges (sourceRect, destRect))
         return;
     averageIntoChalkMask (destination, PlaneGrey{sourceGrey}, sourceGrey.width, sourceGrey.height, sourceRect,
-                          destRect);
+                          destRect, origin);
 }

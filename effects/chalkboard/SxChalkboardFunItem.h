@@ -36,6 +36,23 @@
 
 class ChalkboardEffect;
 class SxBrush;
+
+// Where a plane that holds part of a larger one lies in it: its pixel (0, 0) is the larger one's
+// pixel (x, y).
+struct MaskOrigin
+{
+    int x = 0, y = 0;
+};
+
+// The part of an object's masks that its chalk and edge masks hold: the columns [x, x + width) and
+// rows [y, y + height) of masks of wholeWidth x wholeHeight.
+struct MaskPart
+{
+    int x = 0, y = 0, width = 0, height = 0, wholeWidth = 0, wholeHeight = 0;
+    bool operator== (const MaskPart&) const = default;
+    // Whether other is a part of masks of the same whole size that lies within this one.
+    bool contains (const MaskPart& other) const;
+};
 class SxColorChipImageListSlider;
 class SxImageButton;
 class SxLayoutController;
@@ -96,6 +113,22 @@ public:
     // let go and made again exactly. A picture that can be made again is let go once they are
     // built: what the board draws of it is in the masks.
     virtual void renderMask (float scale);
+
+    // The board the masks are made for (the canvas of the effect's pass, which sets it): an object
+    // that reaches far past it has only the part of its clip-art masks built that the board can
+    // show (partNeeded), each of its pixels the byte the whole masks hold there. None (0 x 0, as
+    // when the object is not on a board): whole masks.
+    SxPoint maskBoard;
+    // The part of clip-art masks of wholeWidth x wholeHeight that the board can show now, with the
+    // margin the pass's sampling needs; none when the whole masks are wanted: the board shows more
+    // than half of them, or the object is drawn in a perspective too steep to bound.
+    std::optional<MaskPart> partNeeded (int wholeWidth, int wholeHeight) const;
+    // The part of its masks the object holds (or, let go, will make again): none when they are
+    // whole.
+    std::optional<MaskPart> heldMaskPart() const;
+    // Whether the masks held (or let go) hold all that the board can show of the object now: whole
+    // masks do, a part does while the board shows nothing of the object outside it.
+    bool masksCoverBoard() const;
     virtual void afterRenderMask (float) {}
     // The chalk mask, made again first when it was let go; when there is none and the object has
     // a picture, first one of the picture's size holding its grey (R + G + B) / 3. A picture that
@@ -132,6 +165,8 @@ public:
         const SxImageAlphaByte* edge = nullptr;
         bool mirroredH = false, mirroredV = false;
         std::optional<MaskInputs> inputs;
+        // The part of the masks built (and mirrored by the flips since); none: whole masks.
+        std::optional<MaskPart> part;
     };
     std::optional<MaskBuild> maskBuild;
     // Whether the masks held (or let go, to be made again) are those a build for the render scale
@@ -167,6 +202,13 @@ public:
     void dropMasks();
     // The bytes the masks would take when built for the render scale.
     virtual size_t maskBytesFor (float scale) const;
+    // The bytes a mask build for the render scale holds while it runs, beyond the masks it makes
+    // and the picture it decodes (maskBytesFor, picturePixelsToMake): its working planes, and the
+    // picture's decoding. An estimate from above, for the effect's budget of builds side by side.
+    virtual size_t maskBuildScratchBytes (float scale) const;
+    // The last mask build ran out of memory: the object is drawn without masks until a build
+    // succeeds (its masks stay dirty).
+    bool maskBuildFailed = false;
     // The picture with its pixels, made again when they were let go (or decoded the first time);
     // null when there is none or it cannot be made. A stored picture that does not decode is
     // logged once, drawn as none and stored again as it was read.
@@ -303,11 +345,20 @@ protected:
     // have their own).
     virtual void buildMasks (float renderScale, SxPoint size);
     // The chalk object's rule for masks of width x height whose picture drawPicture draws into the
-    // chalk mask's area (chalkMaskPictureArea): the chalk mask at 0.65 of it and the edge mask
-    // found in that.
-    void buildMasksFrom (int width, int height,
-                         const std::function<void (SxImageAlphaByte&, const SxBounds&)>& drawPicture,
-                         float renderScale);
+    // chalk mask's area (chalkMaskPictureArea) of a plane that holds part of the masks from the
+    // origin given: the chalk mask at 0.65 of it and the edge mask found in that. Only the part the
+    // board needs (partNeeded) is made, when it is not the whole.
+    void
+    buildMasksFrom (int width, int height,
+                    const std::function<void (SxImageAlphaByte&, const SxBounds&, MaskOrigin)>& drawPicture,
+                    float renderScale);
+
+private:
+    // The part a build makes (partNeeded, mirrored as the picture it reads is while a let-go build
+    // is made again), and the part the last build made (none: whole masks).
+    std::optional<MaskPart> partToBuild (int wholeWidth, int wholeHeight) const;
+    bool buildsMirroredH = false, buildsMirroredV = false;
+    std::optional<MaskPart> lastBuiltPart;
 };
 
 // The part of a chalk object's chalk mask of width x height that its picture is drawn into: 5
@@ -323,9 +374,11 @@ int chalkMaskSide (float size, float renderScale);
 // Draws a rectangle of a colour image into a rectangle of an 8-bit image as grey (the truncated
 // mean (R + G + B) / 3), area mode: equal whole sizes copy pixel for pixel; a wider destination
 // enlarges bilinearly; otherwise each destination pixel averages its box of source pixels.
-// Rectangles have inclusive edges; the destination rectangle is clamped to the destination.
+// Rectangles have inclusive edges; the destination rectangle is clamped to the destination. With
+// an origin, destination holds part of a larger destination from there (destRect is in the larger
+// one): each of its pixels gets the byte the larger one's gets.
 void buildChalkMask (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
-                     const SxBounds& sourceRect, const SxBounds& destRect);
+                     const SxBounds& sourceRect, const SxBounds& destRect, MaskOrigin origin = {});
 // Whether buildChalkMask enlarges for those rectangles: their whole sizes differ and the destination
 // is wider than the source.
 bool chalkMaskEnlarges (const SxBounds& sourceRect, const SxBounds& destRect);
@@ -333,7 +386,7 @@ bool chalkMaskEnlarges (const SxBounds& sourceRect, const SxBounds& destRect);
 // (R + G + B) / 3 of its pixel): the same bytes, for rectangles it does not enlarge for (for those
 // it draws nothing).
 void buildChalkMaskFromGrey (SxImageAlphaByte& destination, const SxImageAlphaByte& sourceGrey,
-                             const SxBounds& sourceRect, const SxBounds& destRect);
+                             const SxBounds& sourceRect, const SxBounds& destRect, MaskOrigin origin = {});
 
 // Grows a to include b (left and top the smaller, right and bottom the larger); the empty value
 // becomes a copy of b.

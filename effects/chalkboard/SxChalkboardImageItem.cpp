@@ -3,6 +3,7 @@
 #include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
+#include "effects/chalkboard/ObjectImageBudget.h"
 #include "effects/chalkboard/SourcePictures.h"
 #include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ChalkEdges.h"
@@ -74,6 +75,13 @@ void SxChalkboardImageItem::loadFromPropertySet (const SxPropertySet& set,
 size_t SxChalkboardImageItem::maskBytesFor (float) const
 {
     return picture ? 2 * picture->pixelCount() : 0;
+}
+
+size_t SxChalkboardImageItem::maskBuildScratchBytes (float) const
+{
+    // The shade, outline and edge-fade planes, the tone map's and the blurs' (several bytes a
+    // pixel): twelve bytes a picture pixel bound them.
+    return picture ? 12 * picture->pixelCount() + picturePixelsToMake (*this) : 0;
 }
 
 int SxChalkboardImageItem::largestPictureSide() const

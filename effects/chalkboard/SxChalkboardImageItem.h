@@ -23,6 +23,8 @@ public:
 
     // The masks have the picture's size, whatever the render scale.
     size_t maskBytesFor (float scale) const override;
+    // The planes of the shading and outline steps and of their kernels, and the picture's decoding.
+    size_t maskBuildScratchBytes (float scale) const override;
     // The most the program makes: the photo object's picture (a duplicate of the photo object
     // stores it), an image from a file's being smaller.
     int largestPictureSide() const override;

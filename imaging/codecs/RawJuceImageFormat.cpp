@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace
@@ -124,6 +125,9 @@ juce::Image toFrameworkImage (const sx::PhotoBitmap& bitmap)
         return {};
     juce::Image image (juce::Image::ARGB, bitmap.width, bitmap.height, false, juce::SoftwareImageType());
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    // The framework's image gets no pixels when their allocation fails, and says nothing.
+    if (pixels.data == nullptr)
+        throw std::bad_alloc();
     for (int y = 0; y < bitmap.height; ++y)
     {
         const auto* in = reinterpret_cast<const uint32_t*> (bitmap.row (y));

@@ -135,6 +135,20 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
     drawGrayImageRegion (b, target, edgeArea, targetArea, SxResampling::bilinear);
 }
 
+void buildFunItemEdgesOfPart (SxImageAlphaByte& image, float gain, int wholeSide)
+{
+    if (isEmpty (image) || wholeSide < 1)
+        return;
+    // buildFunItemEdges's steps at a working size equal to the whole's (its resizes copy), each
+    // reaching only a few pixels, with the whole's blur radius.
+    const SxImageAlphaByte a (image);
+    SxImageAlphaByte b (a);
+    sobelEdgesPlane (a, b);
+    applyToPlane (b, edgeGainTable (gain));
+    const float size = static_cast<float> (wholeSide);
+    blurPlane (b, image, static_cast<float> (wholeSide) / (size * 0.93f) * 1.5f);
+}
+
 void buildImageItemEdges (SxImageAlphaByte& image, float gain, float strength, float size)
 {
     int ww = 0, wh = 0;

@@ -17,6 +17,17 @@ void buildChalkEdges (SxImageAlphaByte& source, SxImageAlphaByte& target, float 
 // size). source and target may be one image. A size below 1 leaves the target as it is.
 void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target, float gain, float size);
 
+// The number of pixels by which what buildFunItemEdgesOfPart makes of a part's edges differs from
+// what the whole makes there: the Sobel pass reaches 1 pixel, the blur 2 more.
+inline constexpr int kFunItemEdgeReach = 3;
+
+// What buildFunItemEdges (whole, whole, gain, max (width, height)) makes of a whole plane (whose
+// working size is then its own), made in place for a part of it: image holds the part, and
+// wholeSide is the whole's longer side. Its pixels farther than kFunItemEdgeReach from each edge
+// of the part that is not an edge of the whole come out as the whole's do; those nearer differ.
+// Scratch: two planes of the part's size. A wholeSide below 1 leaves the image as it is.
+void buildFunItemEdgesOfPart (SxImageAlphaByte& image, float gain, int wholeSide);
+
 // The outline of a photo, in place: image scaled to a working size of size pixels on its longer
 // side, buildChalkEdges with median strength 1 - 0.85 * strength and the working scale, and scaled
 // back to its own size. A size below 1 leaves the image as it is.

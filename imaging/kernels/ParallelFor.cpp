@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -168,6 +169,26 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
     }
 
     std::atomic<int> remaining{chunks - 1};
+    // The first exception of any chunk; it leaves on the caller once every chunk has ended, since
+    // the chunks still running read this frame.
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto runChunk = [&] (int b, int e)
+    {
+        const bool wasInside = insideParallelWork;
+        insideParallelWork = true;
+        try
+        {
+            fn (b, e);
+        }
+        catch (...)
+        {
+            const std::lock_guard<std::mutex> g (failureLock);
+            if (failure == nullptr)
+                failure = std::current_exception();
+        }
+        insideParallelWork = wasInside;
+    };
     auto& p = pool();
     std::vector<std::function<void()>> batch;
     batch.reserve (static_cast<size_t> (chunks - 1));
@@ -178,22 +199,16 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
         batch.emplace_back (
             [&, b, e]
             {
-                const bool wasInside = insideParallelWork;
-                insideParallelWork = true;
-                fn (b, e);
-                insideParallelWork = wasInside;
+                runChunk (b, e);
                 if (remaining.fetch_sub (1) == 1)
                     p.notifyFinished();
             });
     }
     p.post (batch);
-    {
-        const bool wasInside = insideParallelWork;
-        insideParallelWork = true;
-        fn (begin, begin + static_cast<int> (static_cast<long long> (count) / chunks));
-        insideParallelWork = wasInside;
-    }
+    runChunk (begin, begin + static_cast<int> (static_cast<long long> (count) / chunks));
     p.helpUntil ([&] { return remaining.load() == 0; });
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
 }
 
 void parallelInvoke (const std::function<void()>& first, const std::function<void()>& second)

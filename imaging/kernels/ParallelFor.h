@@ -6,7 +6,9 @@
 // and returns when all chunks are done. Ranges are contiguous and at least minChunk long (except
 // possibly the last); fewer than 2 * minChunk items run inline on the caller. fn must not depend on
 // which thread or which chunk boundaries it gets if its result is to be independent of the thread
-// count. Nested calls from inside fn run inline. Exceptions must not escape fn.
+// count. Nested calls from inside fn run inline. An exception that escapes fn on any thread (an
+// allocation that fails) ends only its chunk: the others run to their end, and the first such
+// exception is thrown again on the caller once every chunk has ended.
 #include <functional>
 
 namespace sx

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <future>
+#include <new>
 #include <thread>
 
 using sxtest::CountingLayer;
@@ -183,6 +184,27 @@ TEST_F (Stack, AStoppedPassReturnsNothingAndTheNextDoesWhatItLeft)
     early.request();
     EXPECT_EQ (manager.renderLayers (nullptr, false, false, &early), nullptr);
     EXPECT_EQ (effects[0]->renders, 3);
+    EXPECT_FALSE (effects[1]->isDirty());
+}
+
+// An allocation that fails while a layer renders ends the pass, not the program: the pass returns
+// nothing and says why once, the layers above the photo render again in the next pass, and a
+// layer that left part of its drawing out and said so has it told after a pass that finished.
+TEST_F (Stack, APassThatRunsOutOfMemoryFailsAndIsTold)
+{
+    build (2);
+    manager.renderLayers (nullptr, false, false);
+    effects[0]->markDirty();
+    effects[0]->duringRender = [] { throw std::bad_alloc(); };
+    EXPECT_EQ (manager.renderLayers (nullptr, false, false), nullptr);
+    EXPECT_TRUE (manager.takePassFailure().contains ("not enough memory"));
+    EXPECT_TRUE (manager.takePassFailure().isEmpty()) << "told once";
+    EXPECT_TRUE (effects[0]->isDirty());
+    EXPECT_TRUE (effects[1]->isDirty());
+
+    effects[0]->duringRender = [this] { effects[0]->noteRenderFailure ("Some objects were left out."); };
+    EXPECT_EQ (manager.renderLayers (nullptr, false, false), effects[1]->getRenderCache());
+    EXPECT_EQ (manager.takePassFailure(), "Some objects were left out.");
     EXPECT_FALSE (effects[1]->isDirty());
 }
 

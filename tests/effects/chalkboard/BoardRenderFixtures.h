@@ -6,6 +6,7 @@
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "model/LayerManager.h"
 #include "tools/SxBrush.h"
 
 #include <cstdint>
@@ -119,6 +120,19 @@ inline std::vector<BoardCase> openedBoardsOf (Kind kind)
             {kind, true, false, true},
             {kind, true, true, true}};
 }
+
+// The photo layer of a stack: its output is the working image.
+struct WorkingImageLayer : Layer
+{
+    SxImageRgbaBytes* image = nullptr;
+    SxImageRgbaBytes* applyEffect (LayerRenderContext&) override { return image; }
+};
+
+// The render scale of a 400 x 300 board, as the frame gives it.
+struct BoardScale : LayerManagerCallback
+{
+    float getPreviewScale() override { return 400.0f / 1024.0f; }
+};
 
 struct Photos : LayerCallback
 {

@@ -10,19 +10,6 @@
 
 namespace
 {
-// The stack's photo layer: its output is the working image.
-struct WorkingImageLayer : Layer
-{
-    SxImageRgbaBytes* image = nullptr;
-    SxImageRgbaBytes* applyEffect (LayerRenderContext&) override { return image; }
-};
-
-// The render scale of a 400 x 300 board, as the frame gives it.
-struct BoardScale : LayerManagerCallback
-{
-    float getPreviewScale() override { return 400.0f / 1024.0f; }
-};
-
 // A clip-art object that asks the pass to stop once its masks are built, or once the placed-object
 // pass has taken its chalk mask to draw it, while armed.
 struct StoppingObject : SxChalkboardFunItem

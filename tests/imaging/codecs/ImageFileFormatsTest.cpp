@@ -10,6 +10,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <jpeglib.h>
@@ -569,4 +573,57 @@ TEST (ImageDecoding, AStoredImageSizeIsReadFromItsHeaderAlone)
         EXPECT_FALSE (sx::readStoredImageSize (c.bytes.data(), c.bytes.size()).has_value());
     }
     EXPECT_FALSE (sx::readStoredImageSize (nullptr, 100).has_value());
+}
+
+// A stored image decoded where its framework image's pixels cannot be had (in a process of its own
+// under an address-space limit with room for the decoded pixels and not for both): the decode
+// fails as an allocation does, which a render pass catches, rather than writing through the
+// framework's null pixels.
+TEST (ImageDecoding, AStoredImageWithoutMemoryForItsPixelsFailsAsAnAllocation)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#endif
+#endif
+    constexpr int side = 3000; // 36 MB of pixels, decoded and then as the framework's image
+    juce::Image picture (juce::Image::ARGB, side, side, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, png));
+    picture = {};
+    const juce::MemoryBlock bytes = png.getMemoryBlock();
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // Room for the decoded pixels and a half more above what the process maps now.
+        long mappedKb = 0;
+        if (FILE* status = std::fopen ("/proc/self/status", "r"))
+        {
+            char line[256];
+            while (std::fgets (line, sizeof line, status) != nullptr)
+                if (std::sscanf (line, "VmSize: %ld kB", &mappedKb) == 1)
+                    break;
+            std::fclose (status);
+        }
+        const rlim_t limit = (static_cast<rlim_t> (mappedKb) << 10) + (rlim_t (side) * side * 4 * 3 / 2);
+        const rlimit cap{limit, limit};
+        setrlimit (RLIMIT_AS, &cap);
+        try
+        {
+            const juce::Image decoded = sx::loadOwnImageFromMemory (bytes.getData(), bytes.getSize());
+            _exit (decoded.isValid() ? 2 : 3);
+        }
+        catch (const std::bad_alloc&)
+        {
+            _exit (0);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "the decode ended its process with signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "2: decoded within the limit, 3: decoded to nothing";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -90,5 +91,54 @@ TEST (ParallelFor, InvokeRunsBothPiecesInEveryMode)
     if (sx::parallelThreadCount() > 1)
     {
         EXPECT_TRUE (secondDone.load()) << "the exception waits for the other piece";
+    }
+}
+
+// An allocation that fails in one chunk, on the caller or on a worker, ends that chunk only: the
+// other chunks (which read the call's frame) run to their end before the failure comes out on the
+// caller, and the pool takes work again afterwards.
+TEST (ParallelFor, AFailureInAnyChunkComesOutOnTheCallerOnceEveryChunkHasEnded)
+{
+    const int threads = sx::parallelThreadCount();
+    if (threads < 2)
+        GTEST_SKIP() << "one thread: every chunk runs on the caller";
+    const auto caller = std::this_thread::get_id();
+    for (const bool onWorker : {true, false})
+    {
+        std::atomic<bool> thrown{false}, workerStarted{false};
+        std::atomic<int> ended{0};
+        std::atomic<long> work{0};
+        auto chunk = [&] (int b, int)
+        {
+            const bool here = std::this_thread::get_id() == caller;
+            if (!here)
+                workerStarted = true;
+            // The caller's chunk waits until a worker has a chunk, so that one fails there.
+            if (b == 0)
+                while (!workerStarted.load())
+                    std::this_thread::yield();
+            if (here != onWorker && !thrown.exchange (true))
+                throw std::bad_alloc();
+            // The others go on after the failure, with work left to do.
+            while (!thrown.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 2000000; ++i)
+                work += i & 1;
+            ++ended;
+        };
+        bool caught = false;
+        try
+        {
+            sx::parallelFor (0, threads, 1, chunk);
+        }
+        catch (const std::bad_alloc&)
+        {
+            caught = true;
+            EXPECT_EQ (ended.load(), threads - 1) << (onWorker ? "on a worker" : "on the caller");
+        }
+        EXPECT_TRUE (caught) << (onWorker ? "on a worker" : "on the caller");
+        std::atomic<int> total{0};
+        sx::parallelFor (0, 1000, 1, [&] (int b, int e) { total += e - b; });
+        EXPECT_EQ (total.load(), 1000);
     }
 }
