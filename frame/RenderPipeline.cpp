@@ -375,15 +375,17 @@ void GenericAppComponent::finishPreviewRenderHere()
     // The areas kept for after the render are within the whole picture rendered here.
     dropPreviewRender();
     layerManager->setHiRes (false);
-    if (auto* picture = layerManager->renderLayers (nullptr, false, false))
+    SxImageRgbaBytes* const picture = layerManager->renderLayers (nullptr, false, false);
+    const juce::String failure = passFailureOf (layerManager.get());
+    // A pass that ran out of memory is told and shows nothing, as an area render's.
+    if (picture != nullptr)
     {
         renderResult = picture;
         compositeHostSelection (nullptr);
         showImage (renderResult);
         renderComplete();
     }
-    else
-        rerender(); // nothing to show yet: the render is asked for again
+    tellPassFailure (*this, failure);
 }
 
 //--------------------------------------------------------------------------------------------------
