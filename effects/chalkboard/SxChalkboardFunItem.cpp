@@ -8,6 +8,7 @@
 #include "imaging/kernels/MaskOps.h"
 #include "effects/chalkboard/ObjectDabs.h"
 #include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/StoredLayerPng.h"
 #include "imaging/StoredPictureText.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/KernelMath.h"
@@ -833,11 +834,13 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
     // was read as the bytes it was read from.
     if (storePicture)
         sx::storePictureBytes (set, "placementImage", storedPictureBytes (*picture));
-    SxPNGImageFormat png;
+    // The paint layer as it reads back exactly (StoredLayerPng.h); the erase mask is opaque grey,
+    // which the framework's images hold exactly.
     if (paintLayerBytes)
         sx::storePictureBytes (set, "colorBrushImage", *paintLayerBytes);
     else if (colorBrushImage)
-        sx::storePictureBytes (set, "colorBrushImage", encodeImage (colorBrushImage->toJuceImage(), png));
+        sx::storePictureBytes (set, "colorBrushImage", sx::encodeLayerPng (*colorBrushImage));
+    SxPNGImageFormat png;
     if (eraseMaskBytes)
         sx::storePictureBytes (set, "chalkEraseImage", *eraseMaskBytes);
     else if (chalkEraseImage)

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <zlib.h>
 
 namespace
@@ -408,6 +410,105 @@ TEST_F (ObjectTest, ALayerAsReadStaysItsBytesUntilItChanges)
     EXPECT_EQ (snapshot.getValue ("chalkEraseImage"), set.getValue ("chalkEraseImage"));
     loaded.flip (true);
     EXPECT_FALSE (loaded.paintLayerBytes || loaded.eraseMaskBytes);
+}
+
+namespace
+{
+// Dabs of a soft brush along a row of the object (in board pixels), every step pixels from x0 to x1:
+// paint of colour, or erasing.
+void strokeAlong (SxChalkboardFunItem& item, SxBrush& brush, float y, float x0, float x1, float step,
+                  std::optional<SxPackedColor> colour)
+{
+    for (float x = x0; x <= x1; x += step)
+        if (colour.has_value())
+            item.paintStroke ({x, y}, brush, *colour, false);
+        else
+            item.eraseStroke ({x, y}, brush, 255, false);
+}
+
+// Marks the pixels that differ between two images of the same size.
+template <typename Image>
+void markChanged (const Image& before, const Image& after, std::vector<bool>& changed)
+{
+    for (size_t i = 0; i < before.pixelCount(); ++i)
+        if (before.pixels[i] != after.pixels[i])
+            changed[i] = true;
+}
+
+// The pixels no stroke changed that differ between two images, as "count, first at (x, y)".
+template <typename Image>
+juce::String unchangedPixelsThatDiffer (const Image& first, const Image& last,
+                                        const std::vector<bool>& changed)
+{
+    int count = 0;
+    juce::String firstAt;
+    for (size_t i = 0; i < first.pixelCount(); ++i)
+        if (!changed[i] && first.pixels[i] != last.pixels[i])
+        {
+            if (count++ == 0)
+                firstAt = " first at (" + juce::String (static_cast<int> (i) % first.width) + ", " +
+                          juce::String (static_cast<int> (i) / first.width) + ")";
+        }
+    return juce::String (count) + firstAt;
+}
+} // namespace
+
+// Semi-transparent paint, painted by soft brushes and stored, then read, reached by another stroke
+// and stored again five times: every pixel of the paint layer and the erase mask that no later
+// stroke changed is what it was when first read back, whatever its alpha. (Each save once lowered
+// about half of them by up to 63 levels.)
+TEST_F (ObjectTest, ALayerReadReachedByAStrokeAndStoredAgainKeepsWhatTheStrokesMissed)
+{
+    const SxPoint centre (250.0f, 250.0f), size (500.0f, 500.0f); // a board pixel a layer pixel
+    SxChalkboardFunItem item;
+    place (item, centre, size);
+    SxBrush brush (60.0f, 0.8f, 1.0f);
+    strokeAlong (item, brush, 120.0f, 40.0f, 460.0f, 9.0f, sxPackColor (200, 120, 40, 150));
+    strokeAlong (item, brush, 160.0f, 60.0f, 440.0f, 13.0f, sxPackColor (30, 90, 220, 90));
+    strokeAlong (item, brush, 200.0f, 40.0f, 460.0f, 11.0f, sxPackColor (250, 250, 250, 40));
+    strokeAlong (item, brush, 140.0f, 40.0f, 460.0f, 17.0f, std::nullopt);
+    SxPropertySet stored;
+    item.saveToPropertySet (stored, {});
+
+    const auto read = [&] (const SxPropertySet& set)
+    {
+        auto loaded = std::make_unique<SxChalkboardFunItem>();
+        place (*loaded, centre, size);
+        loaded->loadFromPropertySet (set, {});
+        loaded->decodeStoredLayers();
+        return loaded;
+    };
+    const auto first = read (stored);
+    ASSERT_TRUE (first->colorBrushImage && first->chalkEraseImage);
+    const auto& paint = *first->colorBrushImage;
+    const int partial = static_cast<int> (std::count_if (paint.pixels, paint.pixels + paint.pixelCount(),
+                                                         [] (SxPackedColor c)
+                                                         { return sxAlpha (c) > 0 && sxAlpha (c) < 255; }));
+    ASSERT_GT (partial, 20000) << "paint of many partial alphas";
+
+    std::vector<bool> paintChanged (paint.pixelCount()), eraseChanged (first->chalkEraseImage->pixelCount());
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE ("stored again " + juce::String (round + 1) + " times");
+        const auto loaded = read (stored);
+        const SxImageRef<SxImageRgbaBytes> paintBefore (loaded->colorBrushImage->clone());
+        const SxImageAlphaByte eraseBefore (*loaded->chalkEraseImage);
+        const float y = 300.0f + 35.0f * static_cast<float> (round);
+        strokeAlong (*loaded, brush, y, 60.0f + 60.0f * static_cast<float> (round), 440.0f, 15.0f,
+                     sxPackColor (40 * round, 200, 255 - 30 * round, 120 + 20 * round));
+        strokeAlong (*loaded, brush, y + 15.0f, 100.0f, 300.0f, 20.0f, std::nullopt);
+        markChanged (*paintBefore, *loaded->colorBrushImage, paintChanged);
+        markChanged (eraseBefore, *loaded->chalkEraseImage, eraseChanged);
+        stored = {};
+        loaded->saveToPropertySet (stored, {});
+    }
+
+    const auto last = read (stored);
+    ASSERT_TRUE (last->colorBrushImage && last->chalkEraseImage);
+    EXPECT_EQ (unchangedPixelsThatDiffer (paint, *last->colorBrushImage, paintChanged), "0");
+    EXPECT_EQ (unchangedPixelsThatDiffer (*first->chalkEraseImage, *last->chalkEraseImage, eraseChanged),
+               "0");
+    EXPECT_GT (std::count (paintChanged.begin(), paintChanged.end(), false), 100000) << "most of it missed";
 }
 
 TEST_F (ObjectTest, ADuplicateCopiesTheLookButDrawsItsOwnTexturePlacement)
