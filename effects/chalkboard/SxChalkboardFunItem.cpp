@@ -1,12 +1,12 @@
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 
-#include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/FunStuffDelegate.h"
 #include "imaging/kernels/MaskOps.h"
 #include "effects/chalkboard/ObjectDabs.h"
+#include "effects/chalkboard/StoredPictureSizes.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/StoredLayerPng.h"
 #include "imaging/StoredPictureText.h"
@@ -29,8 +29,7 @@
 
 namespace
 {
-constexpr int paintLayerSize = 500;
-constexpr int eraseMaskSize = 300;
+constexpr int paintLayerSize = kPaintLayerSide;
 // Longest side of a chalk mask; an object scaled beyond any board keeps a mask of this size.
 constexpr int maxMaskSide = 8192;
 
@@ -104,12 +103,13 @@ struct StoredPicture
     bool checked = false;
 };
 
-// The picture stored as text under key, its header read and no pixel decoded: nothing when there
-// is none, or when it is damaged (its text or checksum does not hold, or its header does not read)
-// or declares a size that fits (width, height) refuses, which is noted.
-template <typename Fits>
+// The picture stored as text under key for an object of the class, its header read and no pixel
+// decoded: nothing when there is none, or when it is damaged (its text or checksum does not hold,
+// or its header does not read) or declares a size the program does not make for the object
+// (StoredPictureSizes.h), which is noted.
 std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const juce::String& key,
-                                               const LayerSettingsOptions& options, Fits fits)
+                                               const LayerSettingsOptions& options,
+                                               const juce::String& className)
 {
     StoredPicture stored;
     const auto state = sx::readPictureBytes (set, key, stored.bytes);
@@ -118,7 +118,7 @@ std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const j
     std::optional<sx::StoredImageSize> size;
     if (state == sx::StoredPictureState::intact)
         size = sx::readStoredImageSize (stored.bytes->getData(), stored.bytes->getSize());
-    if (!size || !fits (size->width, size->height))
+    if (!size || !isStoredPictureSizeMade (className, key, size->width, size->height, set))
     {
         if (options.notes != nullptr)
             options.notes->notePartLeftOut (storedPicturePart (key));
@@ -189,8 +189,8 @@ template <typename Image> void takeLayer (SxImageRef<Image>& layer, Image* decod
 // one that decodes to nothing is told as it always was). Nothing read keeps the object's own.
 template <typename Image, typename Decode>
 void readLayer (const SxPropertySet& set, const juce::String& key, const LayerSettingsOptions& options,
-                int side, Image* snapshot, Decode decode, SxImageRef<Image>& layer,
-                std::shared_ptr<const juce::MemoryBlock>& bytes)
+                const juce::String& className, int side, Image* snapshot, Decode decode,
+                SxImageRef<Image>& layer, std::shared_ptr<const juce::MemoryBlock>& bytes)
 {
     if (snapshot != nullptr)
     {
@@ -198,8 +198,7 @@ void readLayer (const SxPropertySet& set, const juce::String& key, const LayerSe
         bytes.reset();
         return;
     }
-    auto stored =
-        readStoredHeader (set, key, options, [side] (int w, int h) { return w == side && h == side; });
+    auto stored = readStoredHeader (set, key, options, className);
     if (!stored)
         return;
     auto read = std::move (stored->bytes);
@@ -314,7 +313,7 @@ SxFunItem* SxChalkboardFunItem::clone() const
 
 int SxChalkboardFunItem::eraseMaskSide() const
 {
-    return eraseMaskSize;
+    return kEraseMaskSide;
 }
 
 void SxChalkboardFunItem::ensureBrushImages()
@@ -878,9 +877,7 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     // shows. One that is damaged or larger than the program makes is left out (and noted).
     if (auto* shared = options.undoSnapshot ? snapshotImage (set, "placementImage") : nullptr)
         picture.share (shared);
-    else if (auto stored = readStoredHeader (set, "placementImage", options,
-                                             [side = largestPictureSide()] (int w, int h)
-                                             { return w <= side && h <= side; }))
+    else if (auto stored = readStoredHeader (set, "placementImage", options, getClassName()))
     {
         if (stored->checked)
             picture.reset (SxRemakeablePicture::undecoded (std::move (stored->bytes), stored->size.width,
@@ -892,17 +889,12 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     }
     // A blank layer stored (every object was stored with both until they were made only when
     // strokes needed them) is no layer: it draws nothing, and a stroke makes it again.
-    readLayer (set, "colorBrushImage", options, paintLayerSize,
+    readLayer (set, "colorBrushImage", options, getClassName(), paintLayerSize,
                options.undoSnapshot ? snapshotImage (set, "colorBrushImage") : nullptr, decodeColourLayer,
                colorBrushImage, paintLayerBytes);
-    readLayer (set, "chalkEraseImage", options, eraseMaskSide(),
+    readLayer (set, "chalkEraseImage", options, getClassName(), eraseMaskSide(),
                options.undoSnapshot ? snapshotGreyImage (set, "chalkEraseImage") : nullptr, decodeGreyLayer,
                chalkEraseImage, eraseMaskBytes);
-}
-
-int SxChalkboardFunItem::largestPictureSide() const
-{
-    return largestLibraryPictureSide;
 }
 
 void unionRect (SxBounds& a, const SxBounds& b)

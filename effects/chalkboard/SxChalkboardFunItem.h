@@ -76,17 +76,13 @@ public:
     // are decoded later (stored with a checksum) or at once (stored before pictures carried one).
     // A stored picture that is damaged (its checksum fails, or its header does not read or, stored
     // without a checksum, it decodes to nothing) or of a size the program does not make for the
-    // object (a picture larger than largestPictureSide, a paint layer or erase mask of another
-    // size than the object makes) is left out before a pixel of it is decoded, and noted when the
+    // object (StoredPictureSizes.h) is left out before a pixel of it is decoded, and noted when the
     // options carry notes; the object keeps the layer it had in its place. A stored paint layer or
     // erase mask that is blank leaves the object without one once it is decoded.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
     // Decodes the pictures an object's stored set holds as text ahead, on any thread, for
     // loadFromPropertySet to take (sx::decodePictureAhead).
     static void decodeStoredPicturesAhead (SxPropertySet& set);
-    // The largest side of a stored picture the object reads: the most the program makes for its
-    // kind (a library picture's).
-    virtual int largestPictureSide() const;
 
     // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all 0).
     // The paint layer and the erase mask are made by the strokes that need them.

@@ -1,9 +1,7 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 
-#include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
-#include "effects/chalkboard/SourcePictures.h"
 #include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
@@ -74,11 +72,6 @@ void SxChalkboardImageItem::loadFromPropertySet (const SxPropertySet& set,
 size_t SxChalkboardImageItem::maskBytesFor (float) const
 {
     return picture ? 2 * picture->pixelCount() : 0;
-}
-
-int SxChalkboardImageItem::largestPictureSide() const
-{
-    return std::max (largestImagePictureSide, chalk::largestSourcePictureSide);
 }
 
 std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardImageItem::maskInputs (float) const
