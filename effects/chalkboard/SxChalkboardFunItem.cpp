@@ -94,8 +94,8 @@ juce::String storedPicturePart (const juce::String& key)
 // The keys under which an object stores its pictures as text.
 const char* const kStoredPictureKeys[] = {"placementImage", "colorBrushImage", "chalkEraseImage"};
 
-// A stored picture of an object read as far as its header: its bytes, the size they declare, and
-// whether a checksum was stored beside them.
+// A stored picture of an object, its header read: its bytes, the size they declare, and whether a
+// checksum was stored beside them.
 struct StoredPicture
 {
     std::shared_ptr<const juce::MemoryBlock> bytes;
@@ -103,10 +103,13 @@ struct StoredPicture
     bool checked = false;
 };
 
-// The picture stored as text under key for an object of the class, its header read and no pixel
-// decoded: nothing when there is none, or when it is damaged (its text or checksum does not hold,
-// or its header does not read) or declares a size the program does not make for the object
-// (StoredPictureSizes.h), which is noted.
+// The picture stored as text under key for an object of the class, its header read: nothing when
+// there is none, or when it is damaged (its text or checksum does not hold, its header does not
+// read, or the image does not decode) or declares a size the program does not make for the object
+// (StoredPictureSizes.h), which is noted. A picture stored with its checksum is kept as its bytes,
+// no pixel decoded; where the load is told of damage (a person's file opened), the image is decoded
+// in full first, unless that was done ahead (ChalkboardEffect::prepareStoredSettings), so that
+// damage only a decode shows is told with the rest and the file is not saved over unasked.
 std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const juce::String& key,
                                                const LayerSettingsOptions& options,
                                                const juce::String& className)
@@ -118,14 +121,18 @@ std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const j
     std::optional<sx::StoredImageSize> size;
     if (state == sx::StoredPictureState::intact)
         size = sx::readStoredImageSize (stored.bytes->getData(), stored.bytes->getSize());
-    if (!size || !isStoredPictureSizeMade (className, key, size->width, size->height, set))
+    stored.checked = set.containsKey (sx::pictureChecksumKey (key));
+    bool sound = size.has_value() && isStoredPictureSizeMade (className, key, size->width, size->height, set);
+    if (sound && stored.checked && options.notes != nullptr && !sx::pictureDecodedAhead (set, key))
+        sound = sx::checkOwnImage (stored.bytes->getData(), stored.bytes->getSize()) !=
+                sx::StoredImageCheck::damaged;
+    if (!sound)
     {
         if (options.notes != nullptr)
             options.notes->notePartLeftOut (storedPicturePart (key));
         return std::nullopt;
     }
     stored.size = *size;
-    stored.checked = set.containsKey (sx::pictureChecksumKey (key));
     return stored;
 }
 
@@ -848,8 +855,17 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
 
 void SxChalkboardFunItem::decodeStoredPicturesAhead (SxPropertySet& set)
 {
+    // Pictures stored with their checksum are decoded in full to see that they are whole (those
+    // stored before are decoded as they are read), when they are of a size the program makes for
+    // the object: others are left out unread.
+    const juce::String className = set.getValue ("className", {});
     for (const char* key : kStoredPictureKeys)
-        sx::decodePictureAhead (set, key);
+        sx::decodePictureAhead (set, key,
+                                [&set, &className, key] (int width, int height)
+                                {
+                                    return set.containsKey (sx::pictureChecksumKey (key)) &&
+                                           isStoredPictureSizeMade (className, key, width, height, set);
+                                });
 }
 
 void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options)
@@ -872,9 +888,10 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     shadingTextureFileName = set.getValue ("shadingTextureFileName", {});
 
     // The picture of an undo snapshot is shared, never changed in place (a flip copies it first).
-    // A stored picture is read as far as its header, and decoded by the mask builds that need it;
-    // one stored before pictures carried checksums is decoded now, which is how damage to it
-    // shows. One that is damaged or larger than the program makes is left out (and noted).
+    // A stored picture is kept as its bytes, and decoded by the mask builds that need it (checked
+    // by a decode first where the load is told of damage); one stored before pictures carried
+    // checksums is decoded now, which is how damage to it shows. One that is damaged or of a size
+    // the program does not make is left out (and noted).
     if (auto* shared = options.undoSnapshot ? snapshotImage (set, "placementImage") : nullptr)
         picture.share (shared);
     else if (auto stored = readStoredHeader (set, "placementImage", options, getClassName()))

@@ -88,6 +88,18 @@ juce::Image loadImageFromMemory (const void* data, size_t numBytes);
 // road opens such a JPEG with a notice instead: a camera's stray bytes are no damage there.)
 juce::Image loadOwnImageFromMemory (const void* data, size_t numBytes);
 
+// What decoding a stored image in full (as loadOwnImageFromMemory decodes it, keeping no pixel)
+// says of it: it decodes; it is damaged (loadOwnImageFromMemory gives the null image for it); or
+// that is not known, the memory for decoding it not being had. A JPEG's coded data is decoded whole
+// at an eighth of its size, which decodes every block's coefficients (where damage shows).
+enum class StoredImageCheck
+{
+    decodes,
+    damaged,
+    notKnown
+};
+StoredImageCheck checkOwnImage (const void* data, size_t numBytes);
+
 // The width and height a stored image declares in its header (the program's own form, PNG, JPEG
 // or GIF, as loadOwnImageFromMemory reads them), read without decoding a pixel: what a decode of
 // the image gives when it succeeds. Nothing when no such header reads, or it declares no pixels.

@@ -2,9 +2,11 @@
 // pictures (file forms and undo snapshots), copies, its random look, flips, the quarter turn and
 // its control handlers.
 #include "ObjectFixtures.h"
+#include "helpers/DamagedPictures.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/StoredPictureText.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxPropertySet.h"
 #include "imaging/kernels/MaskOps.h"
 #include "model/SettingsLoadNotes.h"
@@ -785,31 +787,110 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
     EXPECT_NEAR (sxGreen (kept->picture->getPixel (30, 20)), 20, 8);
 }
 
-// A picture stored with its checksum is decoded only when its masks are built. One whose header
-// reads but whose coded data does not decode (only bytes written so by another hand pass the
-// checksum) opens without a word; when the masks are built it is logged once, the object is drawn
-// as one without a picture, and it is stored again as it was read.
+// Stored pictures whose checksum holds and whose header reads, but whose image data does not decode
+// (only bytes written so by another hand): a load that tells what it left out (a person's file
+// opened) decodes each in full and tells it as any damaged picture, leaving it out and keeping the
+// object's other pictures; one decoded so ahead is not decoded again.
+TEST_F (ObjectTest, StoredPicturesThatDoNotDecodeAreToldAsTheyAreRead)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    auto set = storedWithEveryPicture (item);
+    set.setString ("className", item.getClassName());
+    const struct
+    {
+        const char* what;
+        const char* key;
+        juce::MemoryBlock bytes;
+        const char* part;
+        const char* kept;
+    } cases[] = {
+        {"a picture whose coded data is noise", "placementImage",
+         sxtest::jpegWithGarbageData (storedBytes (set, "placementImage")), "picture", "colour erase"},
+        {"a paint layer whose image data does not inflate", "colorBrushImage",
+         sxtest::pngWhoseDataDoesNotInflate (storedBytes (set, "colorBrushImage")), "color brushing",
+         "picture erase"},
+        {"a paint layer cut short", "colorBrushImage",
+         sxtest::cutShort (storedBytes (set, "colorBrushImage")), "color brushing", "picture erase"},
+        {"an erase mask whose image data does not inflate", "chalkEraseImage",
+         sxtest::pngWhoseDataDoesNotInflate (storedBytes (set, "chalkEraseImage")), "erasing",
+         "picture colour"},
+    };
+    const auto picturesOf = [] (SxChalkboardFunItem& loaded)
+    {
+        loaded.decodeStoredLayers();
+        juce::StringArray names;
+        if (loaded.pictureWithPixels() != nullptr)
+            names.add ("picture");
+        if (loaded.colorBrushImage)
+            names.add ("colour");
+        if (loaded.chalkEraseImage)
+            names.add ("erase");
+        return names.joinIntoString (" ");
+    };
+    for (const auto& c : cases)
+        for (const bool ahead : {false, true})
+        {
+            SCOPED_TRACE (juce::String (c.what) + (ahead ? ", decoded ahead" : ""));
+            SxPropertySet damaged (set);
+            sx::storePictureBytes (damaged, c.key, c.bytes);
+            ASSERT_TRUE (sx::readStoredImageSize (c.bytes.getData(), c.bytes.getSize()).has_value())
+                << "its header reads";
+            if (ahead)
+                SxChalkboardFunItem::decodeStoredPicturesAhead (damaged);
+            SxChalkboardFunItem loaded;
+            place (loaded, {100.0f, 80.0f}, {60.0f, 40.0f});
+            SettingsLoadNotes notes;
+            notes.objectBeingRead = "the Fun Stuff object (object 1 of 1 on the board)";
+            LayerSettingsOptions options;
+            options.notes = &notes;
+            loaded.loadFromPropertySet (damaged, options);
+            EXPECT_EQ (
+                notes.leftOut.joinIntoString ("\n"),
+                "the " + juce::String (c.part) +
+                    " of the Fun Stuff object (object 1 of 1 on the board) is damaged and was left out");
+            EXPECT_EQ (picturesOf (loaded), c.kept);
+        }
+
+    // Whole pictures, decoded ahead or as they are read, are told nothing and kept as their bytes.
+    for (const bool ahead : {false, true})
+    {
+        SxPropertySet whole (set);
+        if (ahead)
+        {
+            SxChalkboardFunItem::decodeStoredPicturesAhead (whole);
+            for (const char* key : {"placementImage", "colorBrushImage", "chalkEraseImage"})
+                EXPECT_TRUE (sx::pictureDecodedAhead (whole, key)) << key;
+        }
+        SxChalkboardFunItem loaded;
+        place (loaded, {100.0f, 80.0f}, {60.0f, 40.0f});
+        SettingsLoadNotes notes;
+        LayerSettingsOptions options;
+        options.notes = &notes;
+        loaded.loadFromPropertySet (whole, options);
+        EXPECT_TRUE (notes.isEmpty());
+        ASSERT_TRUE (loaded.picture);
+        EXPECT_EQ (loaded.picture->pixels, nullptr) << "no pixel kept";
+        EXPECT_FALSE (loaded.colorBrushImage || loaded.chalkEraseImage);
+        EXPECT_EQ (picturesOf (loaded), "picture colour erase");
+    }
+}
+
+// A load that tells nothing (an undo snapshot, a copy, a thumbnail) decodes a picture stored with its
+// checksum only when its masks are built: one that does not decode is logged once there, the object
+// is drawn as one without a picture, and it is stored again as it was read.
 TEST_F (ObjectTest, AClipArtPictureThatDoesNotDecodeWhenItsMasksAreBuiltIsLoggedAndKept)
 {
     SxChalkboardFunItem item;
     place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
     const auto set = storedWithEveryPicture (item);
-    auto bytes = storedBytes (set, "placementImage");
-    const int scan = jpegMarkerAt (bytes, 0xda);
-    ASSERT_GT (scan, 0);
-    // Every coded byte an end marker's: the decoder reads no row.
-    for (size_t at = static_cast<size_t> (scan) + 20; at + 2 < bytes.getSize(); ++at)
-        bytes[at] = static_cast<char> (at % 2 == 0 ? 0xff : 0xd9);
     SxPropertySet damaged (set);
-    sx::storePictureBytes (damaged, "placementImage", bytes);
+    sx::storePictureBytes (damaged, "placementImage",
+                           sxtest::jpegWithGarbageData (storedBytes (set, "placementImage")));
 
     SxChalkboardFunItem loaded;
     place (loaded, {}, {60.0f, 40.0f});
-    SettingsLoadNotes notes;
-    LayerSettingsOptions options;
-    options.notes = &notes;
-    loaded.loadFromPropertySet (damaged, options);
-    EXPECT_TRUE (notes.isEmpty());
+    loaded.loadFromPropertySet (damaged, {});
     ASSERT_TRUE (loaded.picture);
     EXPECT_EQ (loaded.picture->width, 40);
 
