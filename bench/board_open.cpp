@@ -1,21 +1,24 @@
 // Opening a project of a board with 10 and 500 placed objects of each kind, made through the
 // program's own roads (bench/BoardProjects.h: library clip art, images from a file, text bubbles
 // and copies of the photo object, each painted and erased a little), through the road a project
-// takes: the file read and checked, the working image and the stack made for its photo (the effect
-// given the photo, as a new photo gives it), the board's settings read into the effect, the undo
-// snapshot pushed, the first render on a thread of its own, and the completion pass on this thread,
-// which stands for the message thread. Every run opens the file anew.
+// takes: on a thread of its own, as the project's reading thread, the file read and checked and
+// the board's settings parsed, its objects' pictures decoded ahead and checked; then on this
+// thread, which stands for the message thread, the working image and the stack made for its photo
+// (the effect given the photo, as a new photo gives it), the board's settings read into the effect,
+// the undo snapshot pushed; the first render on a thread of its own, and the completion pass on
+// this thread. Every run opens the file anew.
 //
 // Counters, per object of the board: ms_per_obj the whole road until the first render is complete
 // (the benchmark's time, per object), main_ms_per_obj this thread's processor time (what the
-// message thread spends), read, load, undo, render and finish the wall time of each step, and
-// peak_MB_per_obj the process's peak resident memory during the road above what it held before.
-// masks_on_main counts the objects' masks built on this thread (0 when the render thread builds
-// them all). The cost per object should not grow with the number of objects: compare the
-// 500-object rows with the 10-object rows (the 10-object rows also carry the photo's fixed cost).
-// Needs the application's resource pack; the projects are written once per run into a temporary
-// folder. SX_BOARD_OPEN_REPEATS sets the runs of each case (default 3; read the "min" rows: the
-// machine may be busy).
+// message thread spends, the read aside), read_cpu the processor time of the read (the reading
+// thread's and that of the workers it checks the pictures on), read, load, undo, render and finish
+// the wall time of each step, and peak_MB_per_obj the process's peak resident memory during the
+// road above what it held before. masks_on_main counts the objects' masks built on this thread (0
+// when the render thread builds them all). The cost per object should not grow with the number of
+// objects: compare the 500-object rows with the 10-object rows (the 10-object rows also carry the
+// photo's fixed cost). Needs the application's resource pack; the projects are written once per
+// run into a temporary folder. SX_BOARD_OPEN_REPEATS sets the runs of each case (default 3; read
+// the "min" rows: the machine may be busy).
 #include "BoardProjects.h"
 #include "DataRoots.h"
 #include "ProcessMemory.h"
@@ -32,11 +35,13 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace
 {
 using sxbench::Clock;
+using sxbench::processCpuSeconds;
 using sxbench::secondsSince;
 using sxbench::threadCpuSeconds;
 
@@ -78,21 +83,38 @@ struct Document : LayerCallback, LayerManagerCallback
 
 struct Steps
 {
-    double read = 0, load = 0, undo = 0, render = 0, finish = 0, mainCpu = 0;
+    double read = 0, load = 0, undo = 0, render = 0, finish = 0, mainCpu = 0, readCpu = 0;
     int masksOnMain = 0;
 };
 
 // One opening of the project; false when the file does not open.
 bool openProject (const juce::File& file, Steps& steps)
 {
-    const double cpuBefore = threadCpuSeconds();
+    // As the program's layer prototype readies a board's settings on the reading thread.
+    static const ChalkboardEffect prototype;
     auto start = Clock::now();
-    juce::String error;
-    auto project = sx::project::readProjectFile (file, error);
+    std::optional<sx::project::ProjectDocument> project;
+    SxPropertySet settings;
+    bool boardRead = false;
+    std::thread reading (
+        [&]
+        {
+            const double before = processCpuSeconds();
+            juce::String error;
+            project = sx::project::readProjectFile (file, error);
+            if (project.has_value() && readSettingsFromText (project->body, "EffectDictionary1", settings))
+            {
+                prototype.prepareStoredSettings (settings);
+                boardRead = true;
+            }
+            steps.readCpu = processCpuSeconds() - before;
+        });
+    reading.join();
     if (!project.has_value())
         return false;
     steps.read = secondsSince (start);
 
+    const double cpuBefore = threadCpuSeconds();
     start = Clock::now();
     Document document;
     document.original = project->photo;
@@ -112,8 +134,7 @@ bool openProject (const juce::File& file, Steps& steps)
     effect->setCallback (&document);
     manager.appendLayer (effect);
     effect->setSourceImage (document.working.get(), false);
-    SxPropertySet settings;
-    if (readSettingsFromText (project->body, "EffectDictionary1", settings))
+    if (boardRead)
         effect->loadSettings (settings, {});
     steps.load = secondsSince (start);
 
@@ -171,6 +192,7 @@ void openBoard (benchmark::State& state, const char* kind)
     state.counters["ms_per_obj"] =
         (steps.read + steps.load + steps.undo + steps.render + steps.finish) * 1000.0 / n;
     state.counters["main_ms_per_obj"] = steps.mainCpu * 1000.0 / n;
+    state.counters["read_cpu"] = steps.readCpu * 1000.0 / n;
     state.counters["read"] = steps.read * 1000.0 / n;
     state.counters["load"] = steps.load * 1000.0 / n;
     state.counters["undo"] = steps.undo * 1000.0 / n;

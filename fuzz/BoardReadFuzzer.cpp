@@ -2,7 +2,8 @@
 // property list, as the built-in presets and a project's board text hold them, or as a short
 // container's key/value stream, in which each object's own property list stands unescaped) read
 // as the preset road reads them, loaded into a real board (ChalkboardEffect::loadSettings: every
-// object's stored set, its pictures and their checksums) with a note of what was left out, then,
+// object's stored set, its pictures and their checksums, each picture decoded in full to see that
+// it is whole, as a board opened is) with a note of what was left out, then,
 // when anything was read, the board rendered once over a small photo, so that each chalk object's
 // masks are built from what it read and every object is drawn with its paint and erasing.
 //

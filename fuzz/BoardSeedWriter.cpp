@@ -1,9 +1,10 @@
 // Writes the board fuzzer's seed corpus into the folder named on the command line: boards saved by
 // a real board (ChalkboardEffect::saveSettings) holding each kind of object the program writes (the
 // photo object, clip art, a text bubble, an image object keeping its own picture), painted and
-// erased; then a board of two pictured objects with a picture whose checksum fails, with an object
-// of a kind the program does not make, as boards were written before the pictures carried
-// checksums, and with sizes the program never writes. Some boards are written as an effect
+// erased; then a board of two pictured objects with a picture whose checksum fails, with pictures
+// whose checksums hold but whose image data does not decode, with an object of a kind the program
+// does not make, as boards were written before the pictures carried checksums, and with sizes the
+// program never writes. Some boards are written as an effect
 // preset's property list ("<name>.pre"), the others as a short container's key/value stream
 // ("<name>.ver2"), which holds each object's property list unescaped. The seeds are few and small:
 // a board with an image object or a bubble takes a second or more to load and render in the
@@ -12,6 +13,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
+#include "helpers/DamagedPictures.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/StoredPictureText.h"
 #include "imaging/codecs/ImageFileFormats.h"
@@ -160,6 +162,31 @@ int main (int argc, char** argv)
                 [] (SxPropertySet& art)
                 { art.setString (sx::pictureChecksumKey ("placementImage"), "0badf00d"); });
     write (folder, "damaged-checksum.pre", damaged);
+
+    // Damage only decoding shows, each checksum holding: the clip art's paint layer whose image
+    // data does not inflate, the image object's picture whose coded data is noise.
+    SxPropertySet undecodable (pictured);
+    const auto storedBytes = [] (const SxPropertySet& object, const char* key)
+    {
+        std::shared_ptr<const juce::MemoryBlock> bytes;
+        sx::readPictureBytes (object, key, bytes);
+        return bytes != nullptr ? *bytes : juce::MemoryBlock();
+    };
+    editObject (undecodable, 0,
+                [&] (SxPropertySet& art)
+                {
+                    sx::storePictureBytes (
+                        art, "colorBrushImage",
+                        sxtest::pngWhoseDataDoesNotInflate (storedBytes (art, "colorBrushImage")));
+                });
+    editObject (undecodable, 1,
+                [&] (SxPropertySet& image)
+                {
+                    sx::storePictureBytes (
+                        image, "placementImage",
+                        sxtest::jpegWithGarbageData (storedBytes (image, "placementImage")));
+                });
+    write (folder, "undecodable.pre", undecodable);
 
     SxPropertySet unknown (pictured);
     unknown.setValue (objectKey (2), unknown.getValue (objectKey (0)));

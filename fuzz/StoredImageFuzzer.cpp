@@ -1,5 +1,7 @@
 // libFuzzer entry over stored images: the image decode entry (JRA, and PNG, JPEG, GIF through the
-// photo decoders), the JRA reader on its own, and the "IMAG" chunk / bare record of old projects.
+// photo decoders), the check of a stored picture that decodes it keeping no pixel (a JPEG's coded
+// data at an eighth of its size), the JRA reader on its own, and the "IMAG" chunk / bare record of
+// old projects.
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxImageRgbaBytes.h"
 
@@ -9,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto image = sx::loadImageFromMemory (data, size);
     if (image.isValid())
         sum += static_cast<uint32_t> (image.getPixelAt (image.getWidth() - 1, image.getHeight() - 1).getARGB());
+    sum += static_cast<uint32_t> (sx::checkOwnImage (data, size));
 
     juce::MemoryInputStream jraStream (data, size, false);
     RAWJuceImageFormat jra;

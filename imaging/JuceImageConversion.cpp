@@ -1,6 +1,7 @@
 // Crossings between the colour and 8-bit images and the framework's images.
 #include "imaging/ImageRGBAPixelData.h"
 #include "imaging/PixelArea.h"
+#include "imaging/PixelMath.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ParallelPieces.h"
@@ -144,7 +145,7 @@ void convertRows (const juce::Image::BitmapData& bitmap, int width, int y0, int 
                     put (x, y, 0);
                 else
                 {
-                    auto unpremultiply = [a] (int c) { return std::min (255, c * 255 / a); };
+                    auto unpremultiply = [a] (int c) { return unpremultipliedChannel (c, a); };
                     put (
                         x, y,
                         sxPackColor (unpremultiply (in[2]), unpremultiply (in[1]), unpremultiply (in[0]), a));

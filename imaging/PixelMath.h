@@ -8,6 +8,20 @@ inline constexpr int round255 (int x)
     return (x + ((x + 128) >> 8) + 128) >> 8;
 }
 
+// A colour channel c of alpha a (0..255 each) premultiplied as the decoders premultiply the pixels
+// they hand to the framework's images: round255 (c x a).
+inline constexpr int premultipliedChannel (int c, int a)
+{
+    return round255 (c * a);
+}
+
+// A premultiplied channel p of alpha a (1..254) unpremultiplied as the colour images take the
+// framework's pixels: p x 255 / a, truncated, at most 255.
+inline constexpr int unpremultipliedChannel (int p, int a)
+{
+    return p * 255 / a < 255 ? p * 255 / a : 255;
+}
+
 // Limits an integer to 0..255.
 inline constexpr int clamp255 (int v)
 {

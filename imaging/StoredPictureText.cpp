@@ -1,6 +1,7 @@
 #include "imaging/StoredPictureText.h"
 
 #include "imaging/SxImageBlob.h"
+#include "imaging/codecs/ImageFileFormats.h"
 
 #include <zlib.h>
 
@@ -23,6 +24,17 @@ uint32_t crc32OfBytes (const juce::MemoryBlock& bytes)
         done += step;
     }
     return static_cast<uint32_t> (crc);
+}
+
+// What the set holds decoded ahead from text, the text stored under key (the same characters, not a
+// copy that may differ); null when nothing.
+const SxPropertySet::DecodedText* decodedAhead (const SxPropertySet& set, const juce::String& key,
+                                                const juce::String& text)
+{
+    for (const auto& ahead : set.decodedTexts)
+        if (ahead.key == key && ahead.text.getCharPointer() == text.getCharPointer() && ahead.bytes != nullptr)
+            return &ahead;
+    return nullptr;
 }
 
 // The checksum as stored: exactly eight hexadecimal digits (either letter case); nothing for any
@@ -57,13 +69,13 @@ StoredPictureState readPictureBytes (const SxPropertySet& set, const juce::Strin
     const juce::String text = set.getValue (key, {});
     if (text.isEmpty())
         return StoredPictureState::absent;
-    // Decoded ahead from the same text (the same characters, not a copy that may differ).
-    for (const auto& ahead : set.decodedTexts)
-        if (ahead.key == key && ahead.text.getCharPointer() == text.getCharPointer() && ahead.bytes != nullptr)
-        {
-            bytes = ahead.bytes;
-            return StoredPictureState::intact;
-        }
+    if (const auto* ahead = decodedAhead (set, key, text))
+    {
+        if (ahead->imageDecodes == false)
+            return StoredPictureState::damaged;
+        bytes = ahead->bytes;
+        return StoredPictureState::intact;
+    }
     juce::MemoryBlock decoded;
     if (!SxImageBlob::decodeBase64 (text, decoded))
         return StoredPictureState::damaged;
@@ -78,10 +90,25 @@ StoredPictureState readPictureBytes (const SxPropertySet& set, const juce::Strin
     return StoredPictureState::intact;
 }
 
-void decodePictureAhead (SxPropertySet& set, const juce::String& key)
+void decodePictureAhead (SxPropertySet& set, const juce::String& key,
+                         const std::function<bool (int width, int height)>& decodesImageOfSize)
 {
     std::shared_ptr<const juce::MemoryBlock> bytes;
-    if (readPictureBytes (set, key, bytes) == StoredPictureState::intact)
-        set.decodedTexts.push_back ({key, set.getValue (key, {}), std::move (bytes)});
+    if (readPictureBytes (set, key, bytes) != StoredPictureState::intact)
+        return;
+    std::optional<bool> imageDecodes;
+    if (decodesImageOfSize)
+        if (const auto size = readStoredImageSize (bytes->getData(), bytes->getSize());
+            size.has_value() && decodesImageOfSize (size->width, size->height))
+            if (const auto check = checkOwnImage (bytes->getData(), bytes->getSize());
+                check != StoredImageCheck::notKnown)
+                imageDecodes = check == StoredImageCheck::decodes;
+    set.decodedTexts.push_back ({key, set.getValue (key, {}), std::move (bytes), imageDecodes});
+}
+
+bool pictureDecodedAhead (const SxPropertySet& set, const juce::String& key)
+{
+    const auto* ahead = decodedAhead (set, key, set.getValue (key, {}));
+    return ahead != nullptr && ahead->imageDecodes == true;
 }
 } // namespace sx

@@ -8,6 +8,8 @@
 // added key passes over it.
 #include "imaging/SxPropertySet.h"
 
+#include <functional>
+
 namespace sx
 {
 enum class StoredPictureState
@@ -24,12 +26,19 @@ juce::String pictureChecksumKey (const juce::String& pictureKey);
 void storePictureBytes (SxPropertySet& set, const juce::String& key, const juce::MemoryBlock& bytes);
 
 // The bytes stored under key and what the text and the checksum say of them; bytes holds them only
-// when they are intact. Bytes the set holds decoded ahead from that very text are taken as they are.
+// when they are intact. Bytes the set holds decoded ahead from that very text are taken as they are,
+// and are damaged when the image they hold was decoded ahead and did not decode.
 StoredPictureState readPictureBytes (const SxPropertySet& set, const juce::String& key,
                                      std::shared_ptr<const juce::MemoryBlock>& bytes);
 
 // Decodes the picture stored under key ahead (any thread, before the set is read on another) and
 // keeps its bytes in the set beside the text, when they are intact; a damaged one is left to the
-// reader, which tells it.
-void decodePictureAhead (SxPropertySet& set, const juce::String& key);
+// reader, which tells it. When decodesImageOfSize says so of the size the bytes' header declares,
+// the image they hold is decoded in full too (no pixel kept), so that damage only that shows is
+// found ahead as well.
+void decodePictureAhead (SxPropertySet& set, const juce::String& key,
+                         const std::function<bool (int width, int height)>& decodesImageOfSize = {});
+
+// Whether the image stored under key was decoded in full ahead from that very text, and decoded.
+bool pictureDecodedAhead (const SxPropertySet& set, const juce::String& key);
 } // namespace sx

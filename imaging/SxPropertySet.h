@@ -119,11 +119,13 @@ public:
     std::vector<juce::String> childSetNames;
     // Bytes decoded ahead, on any thread, from the text under a key (sx::decodePictureAhead), with
     // that text: readers that would decode the same text take them instead. Memory only; copies
-    // share them.
+    // share them. imageDecodes: whether the image the bytes hold decoded, when it was decoded in
+    // full ahead (none when that was not tried, or not known).
     struct DecodedText
     {
         juce::String key, text;
         std::shared_ptr<const juce::MemoryBlock> bytes;
+        std::optional<bool> imageDecodes;
     };
     std::vector<DecodedText> decodedTexts;
 

@@ -10,7 +10,8 @@
 # and shading built side by side), the layer panel's stack changes during passes, the kernels'
 # thread pool (the tone map and the transpositions on it too) and the shared image handle, the
 # newsletter request's, send-to's and the notifications' workers, the photo's temporary file written
-# aside, a project read on a thread of its own, artwork decoded ahead, the built-in presets written
+# aside, a project read on a thread of its own (a board's stored pictures checked there side by side
+# while passes run), artwork decoded ahead, the built-in presets written
 # side by side and the command line's photo decoded from the start, the OpenGL driver loaded beside
 # the window and the preset thumbnails rendered on their worker.
 # Only the files that hold them are built, as one test program (tests_threaded, listed in

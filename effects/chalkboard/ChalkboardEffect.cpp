@@ -9,6 +9,7 @@
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "imaging/kernels/KernelMath.h"
+#include "imaging/kernels/ParallelFor.h"
 #include "model/SettingsLoadNotes.h"
 #include "imaging/SxPropertySet.h"
 
@@ -63,6 +64,15 @@ std::optional<SxPropertySet> storedItemSet (const SxPropertySet& set, int index)
     else if (set.getValue (key, {}).isNotEmpty())
         return std::nullopt;
     return item;
+}
+
+// Whether an object of the board's stored set is still held as its text.
+bool holdsObjectText (const SxPropertySet& set, int places)
+{
+    for (int i = 0; i < places; ++i)
+        if (set.findChildSet (itemKey (i)) == nullptr && set.containsKey (itemKey (i)))
+            return true;
+    return false;
 }
 
 // The class name a stored object's text gives when the text does not read as a whole: the writer
@@ -360,8 +370,19 @@ SxFunItem* ChalkboardEffect::createItem (const juce::String& className)
     return nullptr;
 }
 
-void ChalkboardEffect::loadSettings (const SxPropertySet& set, const LayerSettingsOptions& options)
+void ChalkboardEffect::loadSettings (const SxPropertySet& stored, const LayerSettingsOptions& options)
 {
+    // A load that tells what it left out decodes the objects' pictures in full to see that they
+    // are whole, all side by side before anything changes, unless that was done where the settings
+    // were read (prepareStoredSettings on the project's reading thread).
+    std::optional<SxPropertySet> prepared;
+    if (options.notes != nullptr && !options.undoSnapshot &&
+        holdsObjectText (stored, countStoredObjects (stored, maxPlacedObjects).places))
+    {
+        prepared.emplace (stored);
+        prepareStoredSettings (*prepared);
+    }
+    const SxPropertySet& set = prepared.has_value() ? *prepared : stored;
     {
         auto guard = lockAgainstRendering();
         boardImage.reset();
@@ -481,18 +502,28 @@ std::optional<StoredSettingsRefusal> ChalkboardEffect::storedTextRefusal (const 
 void ChalkboardEffect::prepareStoredSettings (SxPropertySet& set) const
 {
     const int count = countStoredObjects (set, maxPlacedObjects).places;
+    std::vector<std::pair<juce::String, SxPropertySet>> parsed;
     for (int i = 0; i < count; ++i)
     {
         const juce::String key = itemKey (i);
         if (set.findChildSet (key) != nullptr || !set.containsKey (key))
             continue;
-        auto itemSet = storedItemSet (set, i);
-        if (!itemSet.has_value())
-            continue;
-        SxChalkboardFunItem::decodeStoredPicturesAhead (*itemSet);
+        if (auto itemSet = storedItemSet (set, i))
+            parsed.emplace_back (key, std::move (*itemSet));
+    }
+    // The objects' pictures decoded (and checked) side by side: each object's set is its own.
+    sx::parallelFor (0, static_cast<int> (parsed.size()), 1,
+                     [&parsed] (int first, int end)
+                     {
+                         for (int i = first; i < end; ++i)
+                             SxChalkboardFunItem::decodeStoredPicturesAhead (
+                                 parsed[static_cast<size_t> (i)].second);
+                     });
+    for (auto& [key, itemSet] : parsed)
+    {
         // In place of the text, not beside it: the object is counted once.
         set.removeValue (key);
-        set.addChildSet (*itemSet, key);
+        set.addChildSet (itemSet, key);
     }
 }
 

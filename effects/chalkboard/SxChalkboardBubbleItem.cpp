@@ -4,6 +4,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/InstalledFonts.h"
+#include "effects/chalkboard/StoredPictureSizes.h"
 #include "effects/chalkboard/SxBubbleLookAndFeel.h"
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/SxPropertySet.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int bubbleEraseSide = 500;
 
 // trunc(random x count), kept inside 0..count - 1 (0 for an empty range).
 int randomIndex (int count)
@@ -148,7 +148,7 @@ float SxChalkboardBubbleItem::lastRenderScale() const
 
 int SxChalkboardBubbleItem::eraseMaskSide() const
 {
-    return bubbleEraseSide;
+    return kBubbleEraseMaskSide;
 }
 
 SxImageRgbaBytes* SxChalkboardBubbleItem::makeTextPicture() const

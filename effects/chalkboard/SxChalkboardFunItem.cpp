@@ -1,6 +1,5 @@
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 
-#include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/EffectRandom.h"
@@ -8,7 +7,9 @@
 #include "effects/chalkboard/ObjectImageBudget.h"
 #include "imaging/kernels/MaskOps.h"
 #include "effects/chalkboard/ObjectDabs.h"
+#include "effects/chalkboard/StoredPictureSizes.h"
 #include "imaging/codecs/ImageFileFormats.h"
+#include "imaging/StoredLayerPng.h"
 #include "imaging/StoredPictureText.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/KernelMath.h"
@@ -30,8 +31,7 @@
 
 namespace
 {
-constexpr int paintLayerSize = 500;
-constexpr int eraseMaskSize = 300;
+constexpr int paintLayerSize = kPaintLayerSide;
 // Longest side of a chalk mask; an object scaled beyond any board keeps a mask of this size.
 constexpr int maxMaskSide = 8192;
 
@@ -96,8 +96,8 @@ juce::String storedPicturePart (const juce::String& key)
 // The keys under which an object stores its pictures as text.
 const char* const kStoredPictureKeys[] = {"placementImage", "colorBrushImage", "chalkEraseImage"};
 
-// A stored picture of an object read as far as its header: its bytes, the size they declare, and
-// whether a checksum was stored beside them.
+// A stored picture of an object, its header read: its bytes, the size they declare, and whether a
+// checksum was stored beside them.
 struct StoredPicture
 {
     std::shared_ptr<const juce::MemoryBlock> bytes;
@@ -105,12 +105,16 @@ struct StoredPicture
     bool checked = false;
 };
 
-// The picture stored as text under key, its header read and no pixel decoded: nothing when there
-// is none, or when it is damaged (its text or checksum does not hold, or its header does not read)
-// or declares a size that fits (width, height) refuses, which is noted.
-template <typename Fits>
+// The picture stored as text under key for an object of the class, its header read: nothing when
+// there is none, or when it is damaged (its text or checksum does not hold, its header does not
+// read, or the image does not decode) or declares a size the program does not make for the object
+// (StoredPictureSizes.h), which is noted. A picture stored with its checksum is kept as its bytes,
+// no pixel decoded; where the load is told of damage (a person's file opened), the image is decoded
+// in full first, unless that was done ahead (ChalkboardEffect::prepareStoredSettings), so that
+// damage only a decode shows is told with the rest and the file is not saved over unasked.
 std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const juce::String& key,
-                                               const LayerSettingsOptions& options, Fits fits)
+                                               const LayerSettingsOptions& options,
+                                               const juce::String& className)
 {
     StoredPicture stored;
     const auto state = sx::readPictureBytes (set, key, stored.bytes);
@@ -119,14 +123,18 @@ std::optional<StoredPicture> readStoredHeader (const SxPropertySet& set, const j
     std::optional<sx::StoredImageSize> size;
     if (state == sx::StoredPictureState::intact)
         size = sx::readStoredImageSize (stored.bytes->getData(), stored.bytes->getSize());
-    if (!size || !fits (size->width, size->height))
+    stored.checked = set.containsKey (sx::pictureChecksumKey (key));
+    bool sound = size.has_value() && isStoredPictureSizeMade (className, key, size->width, size->height, set);
+    if (sound && stored.checked && options.notes != nullptr && !sx::pictureDecodedAhead (set, key))
+        sound = sx::checkOwnImage (stored.bytes->getData(), stored.bytes->getSize()) !=
+                sx::StoredImageCheck::damaged;
+    if (!sound)
     {
         if (options.notes != nullptr)
             options.notes->notePartLeftOut (storedPicturePart (key));
         return std::nullopt;
     }
     stored.size = *size;
-    stored.checked = set.containsKey (sx::pictureChecksumKey (key));
     return stored;
 }
 
@@ -190,8 +198,8 @@ template <typename Image> void takeLayer (SxImageRef<Image>& layer, Image* decod
 // one that decodes to nothing is told as it always was). Nothing read keeps the object's own.
 template <typename Image, typename Decode>
 void readLayer (const SxPropertySet& set, const juce::String& key, const LayerSettingsOptions& options,
-                int side, Image* snapshot, Decode decode, SxImageRef<Image>& layer,
-                std::shared_ptr<const juce::MemoryBlock>& bytes)
+                const juce::String& className, int side, Image* snapshot, Decode decode,
+                SxImageRef<Image>& layer, std::shared_ptr<const juce::MemoryBlock>& bytes)
 {
     if (snapshot != nullptr)
     {
@@ -199,8 +207,7 @@ void readLayer (const SxPropertySet& set, const juce::String& key, const LayerSe
         bytes.reset();
         return;
     }
-    auto stored =
-        readStoredHeader (set, key, options, [side] (int w, int h) { return w == side && h == side; });
+    auto stored = readStoredHeader (set, key, options, className);
     if (!stored)
         return;
     auto read = std::move (stored->bytes);
@@ -315,7 +322,7 @@ SxFunItem* SxChalkboardFunItem::clone() const
 
 int SxChalkboardFunItem::eraseMaskSide() const
 {
-    return eraseMaskSize;
+    return kEraseMaskSide;
 }
 
 void SxChalkboardFunItem::ensureBrushImages()
@@ -1012,11 +1019,13 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
     // was read as the bytes it was read from.
     if (storePicture)
         sx::storePictureBytes (set, "placementImage", storedPictureBytes (*picture));
-    SxPNGImageFormat png;
+    // The paint layer as it reads back exactly (StoredLayerPng.h); the erase mask is opaque grey,
+    // which the framework's images hold exactly.
     if (paintLayerBytes)
         sx::storePictureBytes (set, "colorBrushImage", *paintLayerBytes);
     else if (colorBrushImage)
-        sx::storePictureBytes (set, "colorBrushImage", encodeImage (colorBrushImage->toJuceImage(), png));
+        sx::storePictureBytes (set, "colorBrushImage", sx::encodeLayerPng (*colorBrushImage));
+    SxPNGImageFormat png;
     if (eraseMaskBytes)
         sx::storePictureBytes (set, "chalkEraseImage", *eraseMaskBytes);
     else if (chalkEraseImage)
@@ -1025,8 +1034,17 @@ void SxChalkboardFunItem::saveToPropertySet (SxPropertySet& set, const LayerSett
 
 void SxChalkboardFunItem::decodeStoredPicturesAhead (SxPropertySet& set)
 {
+    // Pictures stored with their checksum are decoded in full to see that they are whole (those
+    // stored before are decoded as they are read), when they are of a size the program makes for
+    // the object: others are left out unread.
+    const juce::String className = set.getValue ("className", {});
     for (const char* key : kStoredPictureKeys)
-        sx::decodePictureAhead (set, key);
+        sx::decodePictureAhead (set, key,
+                                [&set, &className, key] (int width, int height)
+                                {
+                                    return set.containsKey (sx::pictureChecksumKey (key)) &&
+                                           isStoredPictureSizeMade (className, key, width, height, set);
+                                });
 }
 
 void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options)
@@ -1049,14 +1067,13 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     shadingTextureFileName = set.getValue ("shadingTextureFileName", {});
 
     // The picture of an undo snapshot is shared, never changed in place (a flip copies it first).
-    // A stored picture is read as far as its header, and decoded by the mask builds that need it;
-    // one stored before pictures carried checksums is decoded now, which is how damage to it
-    // shows. One that is damaged or larger than the program makes is left out (and noted).
+    // A stored picture is kept as its bytes, and decoded by the mask builds that need it (checked
+    // by a decode first where the load is told of damage); one stored before pictures carried
+    // checksums is decoded now, which is how damage to it shows. One that is damaged or of a size
+    // the program does not make is left out (and noted).
     if (auto* shared = options.undoSnapshot ? snapshotImage (set, "placementImage") : nullptr)
         picture.share (shared);
-    else if (auto stored = readStoredHeader (set, "placementImage", options,
-                                             [side = largestPictureSide()] (int w, int h)
-                                             { return w <= side && h <= side; }))
+    else if (auto stored = readStoredHeader (set, "placementImage", options, getClassName()))
     {
         if (stored->checked)
             picture.reset (SxRemakeablePicture::undecoded (std::move (stored->bytes), stored->size.width,
@@ -1068,17 +1085,12 @@ void SxChalkboardFunItem::loadFromPropertySet (const SxPropertySet& set, const L
     }
     // A blank layer stored (every object was stored with both until they were made only when
     // strokes needed them) is no layer: it draws nothing, and a stroke makes it again.
-    readLayer (set, "colorBrushImage", options, paintLayerSize,
+    readLayer (set, "colorBrushImage", options, getClassName(), paintLayerSize,
                options.undoSnapshot ? snapshotImage (set, "colorBrushImage") : nullptr, decodeColourLayer,
                colorBrushImage, paintLayerBytes);
-    readLayer (set, "chalkEraseImage", options, eraseMaskSide(),
+    readLayer (set, "chalkEraseImage", options, getClassName(), eraseMaskSide(),
                options.undoSnapshot ? snapshotGreyImage (set, "chalkEraseImage") : nullptr, decodeGreyLayer,
                chalkEraseImage, eraseMaskBytes);
-}
-
-int SxChalkboardFunItem::largestPictureSide() const
-{
-    return largestLibraryPictureSide;
 }
 
 void unionRect (SxBounds& a, const SxBounds& b)

@@ -18,10 +18,11 @@
 // build reads and writes its own object only (objects that share a picture that a build makes or
 // lets go are built by one thread, one after another).
 //
-// A stored picture is read as far as its header: its pixels are decoded by the mask builds that
-// need them, on the render thread, and let go once the masks are built; a stored paint layer and
-// erase mask are decoded by the pass that draws the object, or the first stroke that reaches it
-// (decodeStoredLayers), so that reading a board decodes no pixels.
+// A stored picture is kept as its bytes: its pixels are decoded by the mask builds that need them,
+// on the render thread, and let go once the masks are built; a stored paint layer and erase mask
+// are decoded by the pass that draws the object, or the first stroke that reaches it
+// (decodeStoredLayers), so that reading a board keeps no pixels. A board opened from a file has
+// each checked by a decode that keeps none, on the thread that read it where it can.
 #include "effects/chalkboard/SxFunItem.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "model/LayerUiInterfaces.h"
@@ -90,20 +91,21 @@ public:
     void saveToPropertySet (SxPropertySet& set, const LayerSettingsOptions& options) override;
     // The base keys, then the chalk keys (missing ones read as 0, false or empty); drops the
     // picture and both masks and sets maskDirty before the stored pictures are read back, which
-    // are decoded later (stored with a checksum) or at once (stored before pictures carried one).
-    // A stored picture that is damaged (its checksum fails, or its header does not read or, stored
-    // without a checksum, it decodes to nothing) or of a size the program does not make for the
-    // object (a picture larger than largestPictureSide, a paint layer or erase mask of another
-    // size than the object makes) is left out before a pixel of it is decoded, and noted when the
-    // options carry notes; the object keeps the layer it had in its place. A stored paint layer or
-    // erase mask that is blank leaves the object without one once it is decoded.
+    // are kept as their bytes (stored with a checksum) or decoded at once (stored before pictures
+    // carried one). A stored picture that is damaged (its checksum fails, its header does not read,
+    // or it does not decode) or of a size the program does not make for the object
+    // (StoredPictureSizes.h) is left out before a pixel of it is decoded for the object, and noted
+    // when the options carry notes; the object keeps the layer it had in its place. Only a load
+    // with notes decodes a picture stored with its checksum, in full, to see that it is whole (one
+    // decoded so ahead is not decoded again); without notes one that does not decode is found when
+    // it is first decoded, logged and left out there. A stored paint layer or erase mask that is
+    // blank leaves the object without one once it is decoded.
     void loadFromPropertySet (const SxPropertySet& set, const LayerSettingsOptions& options) override;
     // Decodes the pictures an object's stored set holds as text ahead, on any thread, for
-    // loadFromPropertySet to take (sx::decodePictureAhead).
+    // loadFromPropertySet to take (sx::decodePictureAhead); each picture stored with its checksum
+    // and of a size the program makes for the object (by the set's "className") is decoded in full
+    // too, no pixel kept, so that one that does not decode is read as damaged.
     static void decodeStoredPicturesAhead (SxPropertySet& set);
-    // The largest side of a stored picture the object reads: the most the program makes for its
-    // kind (a library picture's).
-    virtual int largestPictureSide() const;
 
     // Chalk and edge masks of the picture's size (replacing ones of another size, new ones all 0).
     // The paint layer and the erase mask are made by the strokes that need them.

@@ -1,10 +1,8 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 
-#include "effects/chalkboard/AddingObjects.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/ObjectImageBudget.h"
-#include "effects/chalkboard/SourcePictures.h"
 #include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ChalkEdges.h"
 #include "imaging/kernels/LocalToneMap.h"
@@ -82,11 +80,6 @@ size_t SxChalkboardImageItem::maskBuildScratchBytes (float) const
     // The shade, outline and edge-fade planes, the tone map's and the blurs' (several bytes a
     // pixel): twelve bytes a picture pixel bound them.
     return picture ? 12 * picture->pixelCount() + picturePixelsToMake (*this) : 0;
-}
-
-int SxChalkboardImageItem::largestPictureSide() const
-{
-    return std::max (largestImagePictureSide, chalk::largestSourcePictureSide);
 }
 
 std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardImageItem::maskInputs (float) const

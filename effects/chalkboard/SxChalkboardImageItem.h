@@ -25,9 +25,6 @@ public:
     size_t maskBytesFor (float scale) const override;
     // The planes of the shading and outline steps and of their kernels, and the picture's decoding.
     size_t maskBuildScratchBytes (float scale) const override;
-    // The most the program makes: the photo object's picture (a duplicate of the photo object
-    // stores it), an image from a file's being smaller.
-    int largestPictureSide() const override;
     // The picture and the five settings of the look (the masks take the picture's size).
     std::optional<MaskInputs> maskInputs (float renderScale) const override;
     // The chalk object's randomize, then detail, accuracy and shade in [0.25, 0.6), edge style

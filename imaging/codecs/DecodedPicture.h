@@ -23,6 +23,17 @@ struct DecodedPicture
 DecodedPicture decodeJpegPicture (const uint8_t* data, size_t size, const DecodeLimits& limits);
 DecodedPicture decodePngPicture (const uint8_t* data, size_t size, const DecodeLimits& limits);
 DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const DecodeLimits& limits);
+// What decoding a JPEG's coded data whole says of it, as decodeJpegPicture would decode it: it is
+// whole, it is damaged (decodeJpegPicture gives nothing, or reports corrupt data), or that is not
+// known, the memory for decoding not being had. Decodes at an eighth of the size, into one row:
+// every block's coefficients are decoded at any scale, and that is where damage shows.
+enum class JpegDataCheck
+{
+    whole,
+    damaged,
+    notKnown
+};
+JpegDataCheck checkJpegData (const uint8_t* data, size_t size, const DecodeLimits& limits);
 // BMP, PSD and GIF share one decoder library.
 DecodedPicture decodeStbPicture (PhotoFormat format, const uint8_t* data, size_t size,
                                  const DecodeLimits& limits);

@@ -19,6 +19,8 @@
 // Single-channel images are written as ARGB. The reader sizes nothing beyond the data present.
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 class SxJPEGImageFormat : public juce::JPEGImageFormat
@@ -62,6 +64,14 @@ public:
 
 namespace sx
 {
+// Puts row y of a picture into row as 8-bit R, G, B (and A) bytes.
+using PngRowFill = std::function<void (int y, uint8_t* row)>;
+// Writes a width x height picture as SxPNGImageFormat writes an image: 8 bits per channel, RGBA
+// (straight alpha) or RGB, sBIT 8 and pHYs for dpiX x dpiY, the rows as fillRow gives them. False
+// for a size below 1, when the codec fails or the stream refuses a write.
+bool writePngRows (juce::OutputStream& out, int width, int height, bool withAlpha, double dpiX, double dpiY,
+                   const PngRowFill& fillRow);
+
 // Decodes a stored image (a pack item, an image kept in a preset or project): JRA by its own
 // reader, PNG, JPEG and GIF by the photo decoders (which check every size against the data and
 // survive damaged data), as a premultiplied ARGB image. The stream is read to its end (at most
@@ -77,6 +87,18 @@ juce::Image loadImageFromMemory (const void* data, size_t numBytes);
 // decodes to a wrong picture; the decoder's reports of corrupt data are the only sign. (The photo
 // road opens such a JPEG with a notice instead: a camera's stray bytes are no damage there.)
 juce::Image loadOwnImageFromMemory (const void* data, size_t numBytes);
+
+// What decoding a stored image in full (as loadOwnImageFromMemory decodes it, keeping no pixel)
+// says of it: it decodes; it is damaged (loadOwnImageFromMemory gives the null image for it); or
+// that is not known, the memory for decoding it not being had. A JPEG's coded data is decoded whole
+// at an eighth of its size, which decodes every block's coefficients (where damage shows).
+enum class StoredImageCheck
+{
+    decodes,
+    damaged,
+    notKnown
+};
+StoredImageCheck checkOwnImage (const void* data, size_t numBytes);
 
 // The width and height a stored image declares in its header (the program's own form, PNG, JPEG
 // or GIF, as loadOwnImageFromMemory reads them), read without decoding a pixel: what a decode of

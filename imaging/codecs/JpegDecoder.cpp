@@ -30,11 +30,14 @@ struct ErrorManager
     std::jmp_buf jump;
     bool damaged;
     bool corrupt;
+    bool outOfMemory;
 };
 
 void onFatalError (j_common_ptr cinfo)
 {
-    std::longjmp (reinterpret_cast<ErrorManager*> (cinfo->err)->jump, 1);
+    auto* err = reinterpret_cast<ErrorManager*> (cinfo->err);
+    err->outOfMemory = err->outOfMemory || cinfo->err->msg_code == JERR_OUT_OF_MEMORY;
+    std::longjmp (err->jump, 1);
 }
 
 // The warnings by which libjpeg says it made up pixels: the data ended early (it fills the rest of
@@ -95,8 +98,11 @@ struct JpegRun
     unsigned int iccSize = 0;
     bool cmyk = false;
     bool adobeInverted = false;
-    bool damaged = false; // libjpeg filled in pixels the file did not hold
-    bool corrupt = false; // libjpeg reported corrupt data (damaged, or skipped bytes)
+    bool damaged = false;     // libjpeg filled in pixels the file did not hold
+    bool corrupt = false;     // libjpeg reported corrupt data (damaged, or skipped bytes)
+    bool outOfMemory = false; // the memory for decoding could not be had
+    // Only whether the coded data decodes: read whole at an eighth of the size, into one row.
+    bool checkOnly = false;
 };
 
 // Reads the rest of a decoded file up to its end marker, where damage behind the last row shows:
@@ -122,9 +128,11 @@ bool runJpeg (JpegRun& run)
     err.pub.output_message = onOutput;
     err.damaged = false;
     err.corrupt = false;
+    err.outOfMemory = false;
 
     if (setjmp (err.jump) != 0)
     {
+        run.outOfMemory = err.outOfMemory;
         jpeg_destroy_decompress (&cinfo);
         return false;
     }
@@ -153,9 +161,17 @@ bool runJpeg (JpegRun& run)
     cinfo.out_color_space = run.cmyk ? JCS_CMYK : JCS_EXT_ARGB;
     jpeg_read_icc_profile (&cinfo, &run.icc, &run.iccSize);
 
+    if (run.checkOnly)
+    {
+        // Every block's coefficients are decoded at any scale (that is where damage shows); at an
+        // eighth of the size few of them become pixels.
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = 8;
+    }
     jpeg_start_decompress (&cinfo);
-    if (cinfo.output_components != 4 || cinfo.output_width != cinfo.image_width ||
-        cinfo.output_height != cinfo.image_height)
+    const bool fullSize =
+        cinfo.output_width == cinfo.image_width && cinfo.output_height == cinfo.image_height;
+    if (cinfo.output_components != 4 || cinfo.output_width == 0 || (!fullSize && !run.checkOnly))
     {
         jpeg_destroy_decompress (&cinfo);
         return false;
@@ -163,20 +179,24 @@ bool runJpeg (JpegRun& run)
 
     run.width = static_cast<int> (cinfo.output_width);
     run.height = static_cast<int> (cinfo.output_height);
-    const size_t count = static_cast<size_t> (run.width) * static_cast<size_t> (run.height);
+    const size_t count =
+        static_cast<size_t> (run.width) * (run.checkOnly ? 1 : static_cast<size_t> (run.height));
     run.pixels = new (std::nothrow) uint32_t[count];
     if (run.pixels == nullptr)
     {
+        run.outOfMemory = true;
         jpeg_destroy_decompress (&cinfo);
         return false;
     }
-    sx::adviseLargePages (run.pixels, count * sizeof (uint32_t));
+    if (!run.checkOnly)
+        sx::adviseLargePages (run.pixels, count * sizeof (uint32_t));
 
-    // Rows go straight into the pixel buffer: A, R, G, B, or C, M, Y, K converted afterwards.
+    // Rows go straight into the pixel buffer: A, R, G, B, or C, M, Y, K converted afterwards (a
+    // check puts every row in the first).
     while (cinfo.output_scanline < cinfo.output_height)
     {
-        JSAMPROW row = reinterpret_cast<JSAMPROW> (run.pixels + static_cast<size_t> (cinfo.output_scanline) *
-                                                                    static_cast<size_t> (run.width));
+        const size_t row0 = run.checkOnly ? 0 : static_cast<size_t> (cinfo.output_scanline);
+        JSAMPROW row = reinterpret_cast<JSAMPROW> (run.pixels + row0 * static_cast<size_t> (run.width));
         if (jpeg_read_scanlines (&cinfo, &row, 1) != 1)
             break;
     }
@@ -189,6 +209,21 @@ bool runJpeg (JpegRun& run)
     return complete;
 }
 } // namespace
+
+JpegDataCheck checkJpegData (const uint8_t* data, size_t size, const DecodeLimits& limits)
+{
+    JpegRun run;
+    run.data = data;
+    run.size = size;
+    run.limits = &limits;
+    run.checkOnly = true;
+    const bool complete = runJpeg (run);
+    delete[] run.pixels;
+    std::free (run.icc);
+    if (run.outOfMemory)
+        return JpegDataCheck::notKnown;
+    return complete && !run.corrupt ? JpegDataCheck::whole : JpegDataCheck::damaged;
+}
 
 DecodedPicture decodeJpegPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
 {
@@ -207,7 +242,10 @@ DecodedPicture decodeJpegPicture (const uint8_t* data, size_t size, const Decode
         std::free (run.icc);
     }
     if (!ok)
+    {
+        result.bitmap.outOfMemory = run.outOfMemory;
         return result;
+    }
 
     result.bitmap.width = run.width;
     result.bitmap.height = run.height;

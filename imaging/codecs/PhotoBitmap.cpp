@@ -1,5 +1,7 @@
 #include "imaging/codecs/PhotoBitmap.h"
 
+#include "imaging/PixelMath.h"
+
 #include <new>
 
 namespace sx
@@ -31,10 +33,7 @@ void premultiplyBitmap (PhotoBitmap& bitmap)
         if (a == 255)
             continue;
         for (int c = 1; c < 4; ++c)
-        {
-            const int x = p[c] * a;
-            p[c] = static_cast<uint8_t> ((x + ((x + 128) >> 8) + 128) >> 8);
-        }
+            p[c] = static_cast<uint8_t> (premultipliedChannel (p[c], a));
     }
 }
 

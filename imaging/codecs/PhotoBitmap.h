@@ -24,6 +24,8 @@ struct PhotoBitmap
     // The decoder reported corrupt data: damaged, or bytes it had to skip between the parts of the
     // file. A file of this program's own (where no camera adds stray bytes) has been changed.
     bool corruptData = false;
+    // Nothing was decoded for want of memory (the bitmap is empty): the file itself may be whole.
+    bool outOfMemory = false;
 
     bool isEmpty() const { return pixels == nullptr || width <= 0 || height <= 0; }
     size_t pixelCount() const

@@ -76,7 +76,11 @@ PhotoBitmap decodePhotoData (const void* data, size_t size, const DecodeLimits& 
     }
 
     if (picture.bitmap.isEmpty())
-        return {};
+    {
+        PhotoBitmap none;
+        none.outOfMemory = picture.bitmap.outOfMemory;
+        return none;
+    }
     if (picture.iccProfile.getSize() > 0)
         convertBitmapToSrgb (picture.bitmap, picture.iccProfile.getData(), picture.iccProfile.getSize());
     premultiplyBitmap (picture.bitmap);

@@ -167,6 +167,7 @@ DecodedPicture decodePngPicture (const uint8_t* data, size_t size, const DecodeL
     if (bitmap.isEmpty())
     {
         png_image_free (&image);
+        result.bitmap.outOfMemory = true;
         return result;
     }
 

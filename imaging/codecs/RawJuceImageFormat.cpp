@@ -1,6 +1,7 @@
 // The raw "JRA" image format and the program's decode entry.
 #include "imaging/codecs/ImageFileFormats.h"
 
+#include "imaging/codecs/DecodedPicture.h"
 #include "imaging/codecs/PhotoDecoder.h"
 
 #include <algorithm>
@@ -192,6 +193,45 @@ juce::Image loadImageFromMemory (const void* data, size_t numBytes)
 juce::Image loadOwnImageFromMemory (const void* data, size_t numBytes)
 {
     return loadStoredImage (data, numBytes, true);
+}
+
+StoredImageCheck checkOwnImage (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes < 5)
+        return StoredImageCheck::damaged;
+    switch (sniffPhotoFormat (data, numBytes))
+    {
+    case PhotoFormat::jpeg:
+        switch (checkJpegData (static_cast<const uint8_t*> (data), numBytes, DecodeLimits{}))
+        {
+        case JpegDataCheck::whole:
+            return StoredImageCheck::decodes;
+        case JpegDataCheck::damaged:
+            return StoredImageCheck::damaged;
+        case JpegDataCheck::notKnown:
+            return StoredImageCheck::notKnown;
+        }
+        return StoredImageCheck::notKnown;
+    case PhotoFormat::png:
+    case PhotoFormat::gif:
+    {
+        const auto bitmap = decodePhotoData (data, numBytes, DecodeLimits{});
+        if (bitmap.outOfMemory)
+            return StoredImageCheck::notKnown;
+        return bitmap.isEmpty() || bitmap.corruptData ? StoredImageCheck::damaged : StoredImageCheck::decodes;
+    }
+    default:
+        // The program's own form (JRA), read as it is read.
+        try
+        {
+            return loadStoredImage (data, numBytes, true).isValid() ? StoredImageCheck::decodes
+                                                                    : StoredImageCheck::damaged;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return StoredImageCheck::notKnown;
+        }
+    }
 }
 
 juce::Image loadOutsidePicture (const void* data, size_t numBytes, const DecodeLimits& limits)

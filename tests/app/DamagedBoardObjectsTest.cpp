@@ -10,9 +10,12 @@
 #include "effects/chalkboard/SxChalkboardImageItem.h"
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
+#include "effects/chalkboard/AddingObjects.h"
 #include "helpers/ClipArtBoard.h"
+#include "helpers/DamagedPictures.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
+#include "imaging/StoredPictureText.h"
 #include "model/LayerManager.h"
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
@@ -469,6 +472,91 @@ TEST_F (DamagedBoardObjects, OneChangedCharacterOfAStoredPictureIsToldAndThePict
                 << "the object's other pictures opened";
         }
     }
+}
+
+namespace
+{
+// The stored set of object index of the board settings, changed by edit.
+SxPropertySet withObjectChanged (const SxPropertySet& settings, int index,
+                                 const std::function<void (SxPropertySet&)>& edit)
+{
+    const auto objectKey = "FunItemPreset_" + juce::String (index);
+    SxPropertySet object;
+    object.restoreFromXml (*settings.getXmlValue (objectKey));
+    edit (object);
+    SxPropertySet changed (settings);
+    changed.setValue (objectKey, object.createXml().get());
+    return changed;
+}
+
+// The bytes a stored picture's text holds.
+juce::MemoryBlock storedPictureOf (const SxPropertySet& object, const char* key)
+{
+    std::shared_ptr<const juce::MemoryBlock> bytes;
+    EXPECT_EQ (sx::readPictureBytes (object, key, bytes), sx::StoredPictureState::intact) << key;
+    return bytes != nullptr ? *bytes : juce::MemoryBlock();
+}
+} // namespace
+
+// Damage only decoding shows, each with its checksum right: a paint layer whose stored PNG has its
+// 500 x 500 header but image data that does not inflate, a paint layer cut short, and a 1504 x 1504
+// picture (the largest library picture of its shape) whose image data is noise. Told as the board
+// opens, as damage found at reading is, and the project is not saved over its file unasked.
+TEST_F (DamagedBoardObjects, DamageFoundOnlyByDecodingIsToldAsTheBoardOpens)
+{
+    start();
+    placeObjects();
+    const auto settings = boardSettings();
+    // The clip art's picture as the library makes its largest (1024 x 1024 library art).
+    SxPropertySet largest;
+    {
+        SxChalkboardFunItem art;
+        art.picture.reset (libraryObjectPicture (*SxImageRef<SxImageRgbaBytes> (placesPicture (1024, 1024))));
+        ASSERT_EQ (art.picture->width, 1504);
+        ASSERT_EQ (art.picture->height, 1504);
+        art.saveToPropertySet (largest, {});
+    }
+    const auto storing = [] (const char* key, juce::MemoryBlock bytes)
+    { return [key, bytes] (SxPropertySet& object) { sx::storePictureBytes (object, key, bytes); }; };
+    SxPropertySet art;
+    art.restoreFromXml (*settings.getXmlValue ("FunItemPreset_1"));
+    const auto layer = storedPictureOf (art, "colorBrushImage");
+    const struct
+    {
+        const char* what;
+        SxPropertySet damaged;
+        const char* told;
+    } cases[] = {
+        {"a paint layer whose image data does not inflate",
+         withObjectChanged (settings, 1,
+                            storing ("colorBrushImage", sxtest::pngWhoseDataDoesNotInflate (layer))),
+         "the color brushing of the Fun Stuff object (object 2 of 4 on the board)"},
+        {"a paint layer cut short",
+         withObjectChanged (settings, 1, storing ("colorBrushImage", sxtest::cutShort (layer))),
+         "the color brushing of the Fun Stuff object (object 2 of 4 on the board)"},
+        {"a 1504 x 1504 picture whose image data is noise",
+         withObjectChanged (settings, 1,
+                            storing ("placementImage", sxtest::jpegWithGarbageData (
+                                                           storedPictureOf (largest, "placementImage")))),
+         "the picture of the Fun Stuff object (object 2 of 4 on the board)"},
+    };
+    const juce::String rest (" is damaged and was left out. The rest of the board opened.");
+    for (const auto& c : cases)
+        for (const auto road : roads)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (road == Road::project ? ", project" : ", preset"));
+            EXPECT_EQ (openAs (road, c.damaged), toldAs (road) + c.told + rest);
+            EXPECT_EQ (classesOf (board()), wholeBoard.joinIntoString (", ")) << "every object opened";
+            if (road == Road::project)
+                EXPECT_FALSE (component->savesProjectInPlace()) << "saved over its own file unasked";
+        }
+    // The same board whole, its largest picture among it, opens without a word.
+    EXPECT_EQ (
+        openAs (Road::project,
+                withObjectChanged (settings, 1,
+                                   storing ("placementImage", storedPictureOf (largest, "placementImage")))),
+        "");
+    EXPECT_TRUE (component->savesProjectInPlace());
 }
 
 // A project and a preset written before stored pictures carried checksums (by that program, kept

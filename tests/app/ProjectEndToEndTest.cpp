@@ -6,7 +6,8 @@
 // project menu on, the get-photo button offers a photo or a project. Text another program put on
 // the clipboard, a vertical tab and U+0001 in it, pasted into a text bubble, comes back exactly
 // when the saved project is opened again. A project with a placed object that no longer reads
-// opens without it and says which one.
+// opens without it and says which one; one whose paint layer only decoding shows damaged says so
+// too, and its file is written over only once the person answers Replace.
 #include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "app/ChalkboardAppComponent.h"
@@ -14,18 +15,25 @@
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/OrvixMainWindow.h"
+#include "helpers/DamagedPictures.h"
 #include "imaging/ProjectFile.h"
+#include "imaging/StoredPictureText.h"
 #include "model/LayerManager.h"
 #include "model/SubLayerStorage.h"
 #include "outreach/SxProShareController.h"
+#include "panels/ImageList.h"
 #include "panels/CropController.h"
 #include "platform/PhotoOpenPanel.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
 #include "support/ProcessLaunch.h"
 #include "platform/SettingsFiles.h"
+#include "support/PhotoFixtures.h"
+#include "tools/SxBrush.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -231,6 +239,72 @@ protected:
             return {};
         }
         return project;
+    }
+
+    // Changes the board a project stores, as a hand editing the file would: edit is given the
+    // board's settings and the key of the first of its first count objects of that class. The
+    // object's place on the board (from 0), or -1 (the failure reported) when a step failed.
+    static int
+    editStoredObject (const juce::File& project, const juce::String& className, int count,
+                      const std::function<void (SxPropertySet& board, const juce::String& key)>& edit)
+    {
+        juce::String error;
+        auto read = sx::project::readProjectFile (project, error);
+        SxPropertySet board;
+        if (!read.has_value() || !readSettingsFromText (read->body, "EffectDictionary1", board))
+        {
+            ADD_FAILURE() << "the project does not read: " << error;
+            return -1;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const auto key = "FunItemPreset_" + juce::String (i);
+            if (!board.getValue (key).contains (className))
+                continue;
+            edit (board, key);
+            storeSettingsAsText (read->body, "EffectDictionary1", board);
+            if (!sx::project::writeProjectFile (project, read->body, *read->photo, 72.0f, 72.0f, nullptr,
+                                                error))
+            {
+                ADD_FAILURE() << "the project was not written: " << error;
+                return -1;
+            }
+            return i;
+        }
+        ADD_FAILURE() << "no " << className << " on the board";
+        return -1;
+    }
+
+    // The product started as startApplication does, with the project on its command line, but the
+    // alert it raises (modal) left for the person to click away; null, the failure reported, when
+    // nothing was told.
+    template <typename App> GenericAppComponent* startTellingOf (const juce::File& project)
+    {
+        GenericApplication::setLaunchState (nullptr, {project.getFullPathName()});
+        auto* main = RealInputFixture::startApplication (std::make_unique<App>());
+        if (main == nullptr || !pumpUntil ([&] { return !shownAlerts().empty(); }))
+        {
+            ADD_FAILURE() << "nothing was told";
+            return nullptr;
+        }
+        return main;
+    }
+
+    // Clicks the alert shown away, as a person does; false when it stayed.
+    bool clickAlertAway()
+    {
+        return clickUntil (
+            [&]() -> juce::Component*
+            {
+                const auto alerts = shownAlerts();
+                if (alerts.empty())
+                    return nullptr;
+                for (auto* child : alerts.front()->getChildren())
+                    if (child->getName() == "sxAlertDoneButton")
+                        return child;
+                return nullptr;
+            },
+            [&] { return shownAlerts().empty(); });
     }
 };
 } // namespace
@@ -620,28 +694,14 @@ TEST_F (ProjectEndToEnd, AProjectWithAnObjectThatCannotBeReadOpensTheRestAndSays
     quitApplication();
 
     // The bubble's stored set loses its end, as a file cut or edited by hand would.
-    juce::String error;
-    auto read = sx::project::readProjectFile (project, error);
-    ASSERT_TRUE (read.has_value()) << error;
-    SxPropertySet board;
-    ASSERT_TRUE (readSettingsFromText (read->body, "EffectDictionary1", board));
-    int bubble = -1;
-    for (int i = 0; i < 3; ++i)
-        if (board.getValue ("FunItemPreset_" + juce::String (i)).contains ("ChalkboardBubbleItem"))
-            bubble = i;
+    const int bubble = editStoredObject (
+        project, "ChalkboardBubbleItem", 3,
+        [] (SxPropertySet& board, const juce::String& key)
+        { board.setString (key, board.getValue (key).upToLastOccurrenceOf ("</dict>", false, false)); });
     ASSERT_GE (bubble, 0);
-    const auto key = "FunItemPreset_" + juce::String (bubble);
-    board.setString (key, board.getValue (key).upToLastOccurrenceOf ("</dict>", false, false));
-    storeSettingsAsText (read->body, "EffectDictionary1", board);
-    ASSERT_TRUE (
-        sx::project::writeProjectFile (project, read->body, *read->photo, 72.0f, 72.0f, nullptr, error))
-        << error;
 
-    // Started as startApplication does, but the alert (modal) is the person's to click away.
-    GenericApplication::setLaunchState (nullptr, {project.getFullPathName()});
-    main = RealInputFixture::startApplication (std::make_unique<ChalkboardApp>());
+    main = startTellingOf<ChalkboardApp> (project);
     ASSERT_NE (main, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return !shownAlerts().empty(); })) << "nothing was told";
     auto* alert = shownAlerts().front();
     EXPECT_EQ (alert->getTitle(), "Damaged Project");
     EXPECT_EQ (alert->getMessage(),
@@ -660,19 +720,129 @@ TEST_F (ProjectEndToEnd, AProjectWithAnObjectThatCannotBeReadOpensTheRestAndSays
     screenshot ("damaged-project-alert");
 
     // Clicked away as a person does.
-    ASSERT_TRUE (clickUntil (
-        [&]() -> juce::Component*
-        {
-            const auto alerts = shownAlerts();
-            if (alerts.empty())
-                return nullptr;
-            for (auto* child : alerts.front()->getChildren())
-                if (child->getName() == "sxAlertDoneButton")
-                    return child;
-            return nullptr;
-        },
-        [&] { return shownAlerts().empty(); }))
-        << "the alert stayed";
+    ASSERT_TRUE (clickAlertAway()) << "the alert stayed";
     ASSERT_TRUE (waitForRender (*main));
     screenshot ("damaged-project-opened");
+}
+
+// A project whose clip art's paint layer is damaged where only decoding it shows (the stored PNG's
+// header reads, its image data does not inflate, its checksum holds), opened from the command line:
+// the alert tells it as damage found at reading is told, until the person clicks it away; Save
+// Project then asks where, offering the project's own name, and the file stays as it was until the
+// person answers "Replace File?" with Replace.
+TEST_F (ProjectEndToEnd, APaintLayerThatDoesNotDecodeIsToldAndTheFileKeptUntilReplace)
+{
+    auto* main = startWithPhoto<ProjectMenuApp>();
+    ASSERT_NE (main, nullptr);
+    auto* effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+    ASSERT_NE (effect, nullptr);
+    // Clip art from the library, as a person adds it, then painted.
+    const auto firstPicture = [&]() -> juce::Component*
+    {
+        auto* library = dynamic_cast<ImageList*> (effect->funStuffLibraryList.get());
+        return library != nullptr && !library->itemButtons.empty() ? library->itemButtons.front() : nullptr;
+    };
+    ASSERT_TRUE (clickUntil ([&] { return effect->addFunStuffButton.getComponent(); }, [&]
+                             { return effect->libraryPopoverBox != nullptr && firstPicture() != nullptr; }))
+        << "no library";
+    pump (300);
+    ASSERT_TRUE (clickUntil (firstPicture, [&] { return effect->getItems().size() == 2; })) << "no clip art";
+    auto* art = dynamic_cast<SxChalkboardFunItem*> (
+        effect->getItems()[0]->getClassName() == "ChalkboardFunItem" ? effect->getItems()[0]
+                                                                     : effect->getItems()[1]);
+    ASSERT_NE (art, nullptr);
+    SxBrush brush (30.0f, 0.5f, 1.0f);
+    art->paintStroke (art->center, brush, sxPackColor (230, 60, 40, 200), false);
+    ASSERT_TRUE (art->colorBrushImage);
+    ASSERT_TRUE (waitForRender (*main));
+    const auto project = saveProjectFromShareMenu (*main, "Painted Board", "painted");
+    ASSERT_NE (project, juce::File());
+    quitApplication();
+
+    // The paint layer's image data no longer inflates; its checksum is made to hold.
+    const int object = editStoredObject (
+        project, "ChalkboardFunItem", 2,
+        [] (SxPropertySet& board, const juce::String& key)
+        {
+            SxPropertySet stored;
+            stored.restoreFromXml (*board.getXmlValue (key));
+            std::shared_ptr<const juce::MemoryBlock> layer;
+            ASSERT_EQ (sx::readPictureBytes (stored, "colorBrushImage", layer),
+                       sx::StoredPictureState::intact);
+            sx::storePictureBytes (stored, "colorBrushImage", sxtest::pngWhoseDataDoesNotInflate (*layer));
+            board.setValue (key, stored.createXml().get());
+        });
+    ASSERT_GE (object, 0);
+    const auto key = "FunItemPreset_" + juce::String (object);
+    const auto damagedFile = sxtest::readBytes (project);
+
+    main = startTellingOf<ProjectMenuApp> (project);
+    ASSERT_NE (main, nullptr);
+    auto* alert = shownAlerts().front();
+    EXPECT_EQ (alert->getTitle(), "Damaged Project");
+    EXPECT_EQ (alert->getMessage(),
+               "The project \"Painted Board.jhp\" is damaged: the color brushing of the Fun "
+               "Stuff object (object " +
+                   juce::String (object + 1) +
+                   " of 2 on the board) is damaged and was left out. The rest of the "
+                   "board opened.");
+    EXPECT_EQ (shownAlerts().size(), 1u) << "told once";
+    pump (600); // the sheet finishes dropping in
+    screenshot ("undecodable-paint-alert");
+    ASSERT_TRUE (clickAlertAway()) << "the alert stayed";
+    ASSERT_TRUE (waitForRender (*main));
+
+    // Save Project, as a person chooses it: the save dialog asks where, the project's own name in
+    // its own folder offered.
+    auto findShareButton = [&main] { return findShowingNamed (*main, "savePhotoButton"); };
+    auto saveProjectItem = []
+    {
+        return findAnywhere<juce::Button> (
+            [] (juce::Button& b)
+            {
+                return b.getName() == juce::String (GenericAppComponentLayers::kShareSaveProject) &&
+                       b.findParentComponentOfClass<SxProShareController>() != nullptr;
+            });
+    };
+    ASSERT_TRUE (clickUntil (findShareButton, [&] { return saveProjectItem() != nullptr; }))
+        << "no share menu";
+    pump (400);
+    const auto chooser = [] { return dialogNamed ("Save Project"); };
+    ASSERT_TRUE (clickUntil (saveProjectItem, [&] { return chooser() != nullptr; }))
+        << "saved in place without asking where";
+    ASSERT_TRUE (pumpUntil ([&] { return chooser() != nullptr && nameBoxOf (*chooser()) != nullptr; }));
+    EXPECT_EQ (nameBoxOf (*chooser())->getText(), project.getFileName());
+    EXPECT_TRUE (sxtest::readBytes (project) == damagedFile);
+    const auto question = []
+    {
+        return findAnywhere<juce::AlertWindow> ([] (juce::AlertWindow& a)
+                                                { return a.getName() == "Replace File?"; });
+    };
+    ASSERT_TRUE (clickUntil ([&]() -> juce::Component*
+                             { return chooser() != nullptr ? buttonIn (*chooser(), "Save") : nullptr; },
+                             [&] { return question() != nullptr; }))
+        << "no question before replacing";
+    pump (300);
+    screenshot ("undecodable-paint-replace");
+    EXPECT_TRUE (sxtest::readBytes (project) == damagedFile) << "written before Replace was answered";
+    ASSERT_TRUE (clickUntil ([&]() -> juce::Component*
+                             { return question() != nullptr ? buttonIn (*question(), "Replace") : nullptr; },
+                             [&] { return question() == nullptr; }))
+        << "Replace was not taken";
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            return !(sxtest::readBytes (project) == damagedFile) &&
+                   main->getUserSettings()->getBoolValue ("freshProject", false);
+        }))
+        << "not written after Replace";
+
+    // What was written is the board as it opened: the clip art without its paint layer.
+    juce::String error;
+    const auto written = sx::project::readProjectFile (project, error);
+    ASSERT_TRUE (written.has_value()) << error;
+    SxPropertySet board;
+    ASSERT_TRUE (readSettingsFromText (written->body, "EffectDictionary1", board));
+    EXPECT_TRUE (board.getValue (key).contains ("ChalkboardFunItem"));
+    EXPECT_FALSE (board.getValue (key).contains ("colorBrushImage"));
 }

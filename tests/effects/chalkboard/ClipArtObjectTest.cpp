@@ -2,9 +2,11 @@
 // pictures (file forms and undo snapshots), copies, its random look, flips, the quarter turn and
 // its control handlers.
 #include "ObjectFixtures.h"
+#include "helpers/DamagedPictures.h"
 #include "effects/chalkboard/EffectRandom.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "imaging/StoredPictureText.h"
+#include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxPropertySet.h"
 #include "imaging/kernels/MaskOps.h"
 #include "model/SettingsLoadNotes.h"
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <zlib.h>
 
 namespace
@@ -410,6 +414,105 @@ TEST_F (ObjectTest, ALayerAsReadStaysItsBytesUntilItChanges)
     EXPECT_FALSE (loaded.paintLayerBytes || loaded.eraseMaskBytes);
 }
 
+namespace
+{
+// Dabs of a soft brush along a row of the object (in board pixels), every step pixels from x0 to x1:
+// paint of colour, or erasing.
+void strokeAlong (SxChalkboardFunItem& item, SxBrush& brush, float y, float x0, float x1, float step,
+                  std::optional<SxPackedColor> colour)
+{
+    for (float x = x0; x <= x1; x += step)
+        if (colour.has_value())
+            item.paintStroke ({x, y}, brush, *colour, false);
+        else
+            item.eraseStroke ({x, y}, brush, 255, false);
+}
+
+// Marks the pixels that differ between two images of the same size.
+template <typename Image>
+void markChanged (const Image& before, const Image& after, std::vector<bool>& changed)
+{
+    for (size_t i = 0; i < before.pixelCount(); ++i)
+        if (before.pixels[i] != after.pixels[i])
+            changed[i] = true;
+}
+
+// The pixels no stroke changed that differ between two images, as "count, first at (x, y)".
+template <typename Image>
+juce::String unchangedPixelsThatDiffer (const Image& first, const Image& last,
+                                        const std::vector<bool>& changed)
+{
+    int count = 0;
+    juce::String firstAt;
+    for (size_t i = 0; i < first.pixelCount(); ++i)
+        if (!changed[i] && first.pixels[i] != last.pixels[i])
+        {
+            if (count++ == 0)
+                firstAt = " first at (" + juce::String (static_cast<int> (i) % first.width) + ", " +
+                          juce::String (static_cast<int> (i) / first.width) + ")";
+        }
+    return juce::String (count) + firstAt;
+}
+} // namespace
+
+// Semi-transparent paint, painted by soft brushes and stored, then read, reached by another stroke
+// and stored again five times: every pixel of the paint layer and the erase mask that no later
+// stroke changed is what it was when first read back, whatever its alpha. (Each save once lowered
+// about half of them by up to 63 levels.)
+TEST_F (ObjectTest, ALayerReadReachedByAStrokeAndStoredAgainKeepsWhatTheStrokesMissed)
+{
+    const SxPoint centre (250.0f, 250.0f), size (500.0f, 500.0f); // a board pixel a layer pixel
+    SxChalkboardFunItem item;
+    place (item, centre, size);
+    SxBrush brush (60.0f, 0.8f, 1.0f);
+    strokeAlong (item, brush, 120.0f, 40.0f, 460.0f, 9.0f, sxPackColor (200, 120, 40, 150));
+    strokeAlong (item, brush, 160.0f, 60.0f, 440.0f, 13.0f, sxPackColor (30, 90, 220, 90));
+    strokeAlong (item, brush, 200.0f, 40.0f, 460.0f, 11.0f, sxPackColor (250, 250, 250, 40));
+    strokeAlong (item, brush, 140.0f, 40.0f, 460.0f, 17.0f, std::nullopt);
+    SxPropertySet stored;
+    item.saveToPropertySet (stored, {});
+
+    const auto read = [&] (const SxPropertySet& set)
+    {
+        auto loaded = std::make_unique<SxChalkboardFunItem>();
+        place (*loaded, centre, size);
+        loaded->loadFromPropertySet (set, {});
+        loaded->decodeStoredLayers();
+        return loaded;
+    };
+    const auto first = read (stored);
+    ASSERT_TRUE (first->colorBrushImage && first->chalkEraseImage);
+    const auto& paint = *first->colorBrushImage;
+    const int partial = static_cast<int> (std::count_if (paint.pixels, paint.pixels + paint.pixelCount(),
+                                                         [] (SxPackedColor c)
+                                                         { return sxAlpha (c) > 0 && sxAlpha (c) < 255; }));
+    ASSERT_GT (partial, 20000) << "paint of many partial alphas";
+
+    std::vector<bool> paintChanged (paint.pixelCount()), eraseChanged (first->chalkEraseImage->pixelCount());
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE ("stored again " + juce::String (round + 1) + " times");
+        const auto loaded = read (stored);
+        const SxImageRef<SxImageRgbaBytes> paintBefore (loaded->colorBrushImage->clone());
+        const SxImageAlphaByte eraseBefore (*loaded->chalkEraseImage);
+        const float y = 300.0f + 35.0f * static_cast<float> (round);
+        strokeAlong (*loaded, brush, y, 60.0f + 60.0f * static_cast<float> (round), 440.0f, 15.0f,
+                     sxPackColor (40 * round, 200, 255 - 30 * round, 120 + 20 * round));
+        strokeAlong (*loaded, brush, y + 15.0f, 100.0f, 300.0f, 20.0f, std::nullopt);
+        markChanged (*paintBefore, *loaded->colorBrushImage, paintChanged);
+        markChanged (eraseBefore, *loaded->chalkEraseImage, eraseChanged);
+        stored = {};
+        loaded->saveToPropertySet (stored, {});
+    }
+
+    const auto last = read (stored);
+    ASSERT_TRUE (last->colorBrushImage && last->chalkEraseImage);
+    EXPECT_EQ (unchangedPixelsThatDiffer (paint, *last->colorBrushImage, paintChanged), "0");
+    EXPECT_EQ (unchangedPixelsThatDiffer (*first->chalkEraseImage, *last->chalkEraseImage, eraseChanged),
+               "0");
+    EXPECT_GT (std::count (paintChanged.begin(), paintChanged.end(), false), 100000) << "most of it missed";
+}
+
 TEST_F (ObjectTest, ADuplicateCopiesTheLookButDrawsItsOwnTexturePlacement)
 {
     std::unique_ptr<SxChalkboardFunItem> source;
@@ -684,31 +787,110 @@ TEST_F (ObjectTest, ClipArtPicturesTheJpegDecoderFindsCorruptAreDroppedAndAnInta
     EXPECT_NEAR (sxGreen (kept->picture->getPixel (30, 20)), 20, 8);
 }
 
-// A picture stored with its checksum is decoded only when its masks are built. One whose header
-// reads but whose coded data does not decode (only bytes written so by another hand pass the
-// checksum) opens without a word; when the masks are built it is logged once, the object is drawn
-// as one without a picture, and it is stored again as it was read.
+// Stored pictures whose checksum holds and whose header reads, but whose image data does not decode
+// (only bytes written so by another hand): a load that tells what it left out (a person's file
+// opened) decodes each in full and tells it as any damaged picture, leaving it out and keeping the
+// object's other pictures; one decoded so ahead is not decoded again.
+TEST_F (ObjectTest, StoredPicturesThatDoNotDecodeAreToldAsTheyAreRead)
+{
+    SxChalkboardFunItem item;
+    place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
+    auto set = storedWithEveryPicture (item);
+    set.setString ("className", item.getClassName());
+    const struct
+    {
+        const char* what;
+        const char* key;
+        juce::MemoryBlock bytes;
+        const char* part;
+        const char* kept;
+    } cases[] = {
+        {"a picture whose coded data is noise", "placementImage",
+         sxtest::jpegWithGarbageData (storedBytes (set, "placementImage")), "picture", "colour erase"},
+        {"a paint layer whose image data does not inflate", "colorBrushImage",
+         sxtest::pngWhoseDataDoesNotInflate (storedBytes (set, "colorBrushImage")), "color brushing",
+         "picture erase"},
+        {"a paint layer cut short", "colorBrushImage",
+         sxtest::cutShort (storedBytes (set, "colorBrushImage")), "color brushing", "picture erase"},
+        {"an erase mask whose image data does not inflate", "chalkEraseImage",
+         sxtest::pngWhoseDataDoesNotInflate (storedBytes (set, "chalkEraseImage")), "erasing",
+         "picture colour"},
+    };
+    const auto picturesOf = [] (SxChalkboardFunItem& loaded)
+    {
+        loaded.decodeStoredLayers();
+        juce::StringArray names;
+        if (loaded.pictureWithPixels() != nullptr)
+            names.add ("picture");
+        if (loaded.colorBrushImage)
+            names.add ("colour");
+        if (loaded.chalkEraseImage)
+            names.add ("erase");
+        return names.joinIntoString (" ");
+    };
+    for (const auto& c : cases)
+        for (const bool ahead : {false, true})
+        {
+            SCOPED_TRACE (juce::String (c.what) + (ahead ? ", decoded ahead" : ""));
+            SxPropertySet damaged (set);
+            sx::storePictureBytes (damaged, c.key, c.bytes);
+            ASSERT_TRUE (sx::readStoredImageSize (c.bytes.getData(), c.bytes.getSize()).has_value())
+                << "its header reads";
+            if (ahead)
+                SxChalkboardFunItem::decodeStoredPicturesAhead (damaged);
+            SxChalkboardFunItem loaded;
+            place (loaded, {100.0f, 80.0f}, {60.0f, 40.0f});
+            SettingsLoadNotes notes;
+            notes.objectBeingRead = "the Fun Stuff object (object 1 of 1 on the board)";
+            LayerSettingsOptions options;
+            options.notes = &notes;
+            loaded.loadFromPropertySet (damaged, options);
+            EXPECT_EQ (
+                notes.leftOut.joinIntoString ("\n"),
+                "the " + juce::String (c.part) +
+                    " of the Fun Stuff object (object 1 of 1 on the board) is damaged and was left out");
+            EXPECT_EQ (picturesOf (loaded), c.kept);
+        }
+
+    // Whole pictures, decoded ahead or as they are read, are told nothing and kept as their bytes.
+    for (const bool ahead : {false, true})
+    {
+        SxPropertySet whole (set);
+        if (ahead)
+        {
+            SxChalkboardFunItem::decodeStoredPicturesAhead (whole);
+            for (const char* key : {"placementImage", "colorBrushImage", "chalkEraseImage"})
+                EXPECT_TRUE (sx::pictureDecodedAhead (whole, key)) << key;
+        }
+        SxChalkboardFunItem loaded;
+        place (loaded, {100.0f, 80.0f}, {60.0f, 40.0f});
+        SettingsLoadNotes notes;
+        LayerSettingsOptions options;
+        options.notes = &notes;
+        loaded.loadFromPropertySet (whole, options);
+        EXPECT_TRUE (notes.isEmpty());
+        ASSERT_TRUE (loaded.picture);
+        EXPECT_EQ (loaded.picture->pixels, nullptr) << "no pixel kept";
+        EXPECT_FALSE (loaded.colorBrushImage || loaded.chalkEraseImage);
+        EXPECT_EQ (picturesOf (loaded), "picture colour erase");
+    }
+}
+
+// A load that tells nothing (an undo snapshot, a copy, a thumbnail) decodes a picture stored with its
+// checksum only when its masks are built: one that does not decode is logged once there, the object
+// is drawn as one without a picture, and it is stored again as it was read.
 TEST_F (ObjectTest, AClipArtPictureThatDoesNotDecodeWhenItsMasksAreBuiltIsLoggedAndKept)
 {
     SxChalkboardFunItem item;
     place (item, {100.0f, 80.0f}, {60.0f, 40.0f});
     const auto set = storedWithEveryPicture (item);
-    auto bytes = storedBytes (set, "placementImage");
-    const int scan = jpegMarkerAt (bytes, 0xda);
-    ASSERT_GT (scan, 0);
-    // Every coded byte an end marker's: the decoder reads no row.
-    for (size_t at = static_cast<size_t> (scan) + 20; at + 2 < bytes.getSize(); ++at)
-        bytes[at] = static_cast<char> (at % 2 == 0 ? 0xff : 0xd9);
     SxPropertySet damaged (set);
-    sx::storePictureBytes (damaged, "placementImage", bytes);
+    sx::storePictureBytes (damaged, "placementImage",
+                           sxtest::jpegWithGarbageData (storedBytes (set, "placementImage")));
 
     SxChalkboardFunItem loaded;
     place (loaded, {}, {60.0f, 40.0f});
-    SettingsLoadNotes notes;
-    LayerSettingsOptions options;
-    options.notes = &notes;
-    loaded.loadFromPropertySet (damaged, options);
-    EXPECT_TRUE (notes.isEmpty());
+    loaded.loadFromPropertySet (damaged, {});
     ASSERT_TRUE (loaded.picture);
     EXPECT_EQ (loaded.picture->width, 40);
 

@@ -37,48 +37,50 @@ const std::pair<uint64_t, uint64_t> drawnBefore[] = {
 // stored text, of the opened board's preview and full-resolution render, and of its stored text
 // but its objects' pictures, as the program made them while it decoded every stored picture as the
 // board was read. (It then encoded the paint layers and erase masks again, into other bytes; they
-// are now stored again as they were read.)
+// are now stored again as they were read.) The painted boards' stored text and opened renders are
+// those of paint layers written to read back as they were read (imaging/StoredLayerPng.h), which
+// store fresh paint of a partial alpha as the nearest colour the reading gives.
 const BoardRenders::Opened openedBefore[] = {
     // clip art, small
     {0x6551e7423e2c9948ull, 0x3ab86c3d18dd4868ull, 0x8ac7ea8b1f1b8366ull, 0x82ebe9f469b2e5a4ull},
     // clip art, painted, erased, small
-    {0x96ad5cd54bffeceeull, 0x18a1f9ca1c201380ull, 0x678897365942c737ull, 0x82ebe9f469b2e5a4ull},
+    {0x4f22a0eefdd49c9cull, 0x05705df3b268cefdull, 0x78555526b3e519daull, 0x82ebe9f469b2e5a4ull},
     // clip art, painted, enlarged
-    {0xe66963d7126da325ull, 0xf2f54cd14dd923bdull, 0xb454b2e994d0387bull, 0xeca010ddb8a46266ull},
+    {0x57496ac160d94654ull, 0x0dbb0e19f3369f15ull, 0x0cfe6d3f0b418b22ull, 0xeca010ddb8a46266ull},
     // clip art, painted, erased, enlarged
-    {0xba96dd02d6321405ull, 0x44c272dfd37d55ebull, 0x4da4191fec6bc0c0ull, 0xeca010ddb8a46266ull},
+    {0x9738028214341176ull, 0x0ad2a671fd222f96ull, 0x7880386cfccb99f2ull, 0xeca010ddb8a46266ull},
     // bubble, small
     {0x932dffc3cdfd92c3ull, 0x64d9becaf4ae7444ull, 0xbd0b42a76446ce10ull, 0x932dffc3cdfd92c3ull},
     // bubble, painted, erased, small
-    {0xe433f3e1b9d68366ull, 0x6d79b5f8aac00bccull, 0x465b2ec6c8b4d01bull, 0x932dffc3cdfd92c3ull},
+    {0x457512e0a24d0f47ull, 0x5cf0348ddb5b5e29ull, 0xceacfb3193231059ull, 0x932dffc3cdfd92c3ull},
     // bubble, painted, enlarged
-    {0xbd6204b70a04f953ull, 0xba60a25176d85efcull, 0xc0cc621d86f6f6ebull, 0xdedd3b34a4cb5d32ull},
+    {0x79aef77644245fdcull, 0x4f6f24f5517c67f9ull, 0xf31a3d408a987630ull, 0xdedd3b34a4cb5d32ull},
     // bubble, painted, erased, enlarged
-    {0x8ac6b7fcb6cf6f2eull, 0xd61ac31932eb41d7ull, 0x421d87898533286eull, 0xdedd3b34a4cb5d32ull},
+    {0xf3386e97242e95a5ull, 0x6196637d963a4f4bull, 0xa21361a7ba7363feull, 0xdedd3b34a4cb5d32ull},
     // photo object, small
     {0x1ae5ebc888f57e9full, 0xcc813c0bf8db58d3ull, 0xfdfdff0fea80b598ull, 0xaf78f38fde54b637ull},
     // photo object, painted, erased, small
-    {0xfe7de5c238939d50ull, 0x3fa5297cf11d007bull, 0x060c205f9a6ca4bcull, 0xaf78f38fde54b637ull},
+    {0x0f12243b30ea2943ull, 0xaf2ef13f009e6348ull, 0x4e6b2867f86ca95bull, 0xaf78f38fde54b637ull},
     // photo object, painted, enlarged
-    {0x7a35c5ff52527517ull, 0xacdec11bb5c1d445ull, 0x6e26bb151d3a5d99ull, 0xad0b752e9486423full},
+    {0x0aed07806c177e2cull, 0xacdec11bb5c1d445ull, 0x9cd2fea9db06d2b1ull, 0xad0b752e9486423full},
     // photo object, painted, erased, enlarged
-    {0x829e684fb6e1e329ull, 0x6e12df642b6055cbull, 0x753f6cec5cbcb581ull, 0xad0b752e9486423full},
+    {0xbf67522641b38ddeull, 0x6e12df642b6055cbull, 0x6067f972161ab44bull, 0xad0b752e9486423full},
     // library clip art, small
     {0xe57d6df2df354d73ull, 0x2d1de4162b662097ull, 0x12fa86b6e3b4d542ull, 0x7aa99734f654046dull},
     // library clip art, painted, erased, small
-    {0x0444be6b7978fc9bull, 0xc532a9e4b2697a12ull, 0xfdaf2d1bc3f8edaeull, 0x7aa99734f654046dull},
+    {0x9304888c2ac81151ull, 0xe5cc3d87837f0b7bull, 0xe9d396f0a6c0fc1dull, 0x7aa99734f654046dull},
     // library clip art, painted, enlarged
-    {0xeb4e2c16939b3b69ull, 0x7a71b6c381b03230ull, 0xa28b524c48f41216ull, 0x4960ec605917344cull},
+    {0x04ffa20c979cbce4ull, 0x918f8b89127e3bceull, 0x50b5caa343809651ull, 0x4960ec605917344cull},
     // library clip art, painted, erased, enlarged
-    {0xdb919bde89826260ull, 0x648700f3ffb485b5ull, 0xc88a3a0a0809ca23ull, 0x4960ec605917344cull},
+    {0x14e3ba914d99d3cfull, 0xd9478602a267a570ull, 0xe19648b68fcca251ull, 0x4960ec605917344cull},
     // image from a file, small
     {0xc6c7ba7c2b11ed39ull, 0xa738e6bf47a6c21aull, 0x7ab1eaa7aee250f2ull, 0x17451651a3016602ull},
     // image from a file, painted, erased, small
-    {0x1fc5288809c68fc1ull, 0xcfc9f80c1dbf7950ull, 0x6fab6765d96e90feull, 0x17451651a3016602ull},
+    {0x39ad679e39905cb3ull, 0x79cd41de3b8f4326ull, 0xb6a3122186985dd3ull, 0x17451651a3016602ull},
     // image from a file, painted, enlarged
-    {0x2d59480aaf879b1full, 0x2dc1b01602397d26ull, 0x2cc75f16c8373d36ull, 0xf358d9adda73b22full},
+    {0xc50427864f2505e0ull, 0x2dc1b01602397d26ull, 0xc6f76e14ef956076ull, 0xf358d9adda73b22full},
     // image from a file, painted, erased, enlarged
-    {0xc3c4f1a4a7d05a68ull, 0x46cf6d6db3024eebull, 0x3dd787264fbe5500ull, 0xf358d9adda73b22full},
+    {0x3ca235a471870be1ull, 0x46cf6d6db3024eebull, 0xef38390f03b23fb0ull, 0xf358d9adda73b22full},
 };
 
 // Each board of the kind draws as before, with the objects' images held as the budget allows;

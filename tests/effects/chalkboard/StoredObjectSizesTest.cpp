@@ -213,64 +213,91 @@ TEST_F (StoredSizes, ALayerOfAnotherSizeThanTheObjectMakesIsToldAndNeverDecoded)
     }
 }
 
-// A picture is read up to the largest the program makes for the object's kind: a library picture
-// (an elongated one fitted into 2399 pixels with its border, 2404) for clip art, the photo
-// object's picture (1501; a duplicate of the photo object stores it) for an image. One pixel more
-// is told, and the object opens without it.
-TEST_F (StoredSizes, APictureLargerThanTheProgramMakesForTheKindIsTold)
+// A picture is read up to the largest the program makes for the object's kind and shape: for clip
+// art a library picture fitted into its box inside a border, 1504 x 1504, or elongated (half of one
+// side exceeds the other) 2404 long and at most 1204 wide; for an image the photo object's picture
+// (a duplicate of the photo object stores it), 1501 x 1501, or a photo one pixel wide, not fitted;
+// for a text bubble its text picture, 2500 x 1250, a single line's 2500 x 625. The largest of each
+// opens; one pixel more is told, and the object opens without it.
+TEST_F (StoredSizes, APictureLargerThanTheProgramMakesForTheKindAndShapeIsTold)
 {
-    const SxImageRef<SxImageRgbaBytes> library (
-        libraryObjectPicture (*SxImageRef<SxImageRgbaBytes> (drawingPicture (2000, 900))));
-    ASSERT_EQ (library->width, 2404);
+    // The largest sizes, as the program's own rules make them.
+    const auto libraryPicture = [] (int w, int h)
+    {
+        const PictureSize fit = fitNewPicture (w, h, libraryFitSide (w, h));
+        return SxPoint (static_cast<float> (fit.width + 5), static_cast<float> (fit.height + 5));
+    };
+    ASSERT_EQ (libraryPicture (1024, 1024), SxPoint (1504.0f, 1504.0f));
+    ASSERT_EQ (libraryPicture (7198, 3598), SxPoint (2404.0f, 1204.0f)) << "the widest elongated one";
+    ASSERT_EQ (libraryPicture (20000, 9998), SxPoint (2404.0f, 1204.0f));
     const SxImageRef<SxImageRgbaBytes> photoPicture (
-        makeSourcePicture (SxImageRef<SxImageRgbaBytes> (drawingPicture (300, 200)).get()));
+        makeSourcePicture (SxImageRef<SxImageRgbaBytes> (drawingPicture (300, 300)).get()));
     ASSERT_EQ (photoPicture->width, 1501);
-    const auto clipArt = [] (SxImageRgbaBytes* picture)
-    {
-        auto* item = new SxChalkboardFunItem();
-        item->picture.reset (picture);
-        return static_cast<SxChalkboardFunItem*> (item);
-    };
-    const auto image = [] (SxImageRgbaBytes* picture)
-    {
-        auto* item = new SxChalkboardImageItem();
-        item->picture.reset (picture);
-        item->savePlacementImageToPreset = true;
-        return static_cast<SxChalkboardFunItem*> (item);
-    };
-    const auto grey = sxPackColor (90, 90, 90, 255);
+    ASSERT_EQ (photoPicture->height, 1501);
+    const PictureSize thinImage = fitNewPicture (1, 3000, imageBox);
+    ASSERT_EQ (thinImage.width + 1, 1) << "a photo one pixel wide is not fitted";
+
+    const juce::String art ("the picture of the Fun Stuff object (object 1 of 3 on the board)");
+    const juce::String image ("the picture of the image (object 2 of 3 on the board)");
+    const juce::String bubble ("the picture of the text bubble (object 3 of 3 on the board)");
     const struct
     {
-        const char* what;
-        SxChalkboardFunItem* item;
-        const char* told;
+        int object;
+        int width, height;
+        int lineStyle;            // a bubble's
+        const juce::String* told; // null: it opens
     } cases[] = {
-        {"the largest library picture", clipArt (library->clone()), nullptr},
-        {"clip art a pixel wider", clipArt (flatPicture (2405, 1000, grey)),
-         "the picture of the Fun Stuff object (object 1 of 1 on the board)"},
-        {"clip art a pixel higher", clipArt (flatPicture (1000, 2405, grey)),
-         "the picture of the Fun Stuff object (object 1 of 1 on the board)"},
-        {"the photo object's picture", image (photoPicture->clone()), nullptr},
-        {"an image a pixel wider", image (flatPicture (1502, 1000, grey)),
-         "the picture of the image (object 1 of 1 on the board)"},
-        {"an image a pixel higher", image (flatPicture (1000, 1502, grey)),
-         "the picture of the image (object 1 of 1 on the board)"},
+        {0, 1504, 1504, 0, nullptr}, {0, 1505, 1504, 0, &art},    {0, 1504, 1505, 0, &art},
+        {0, 2404, 1204, 0, nullptr}, {0, 1204, 2404, 0, nullptr}, {0, 2405, 1204, 0, &art},
+        {0, 2404, 1205, 0, &art},    {0, 1205, 2404, 0, &art},    {0, 2404, 2404, 0, &art},
+        {1, 1501, 1501, 0, nullptr}, {1, 1502, 1501, 0, &image},  {1, 1501, 1502, 0, &image},
+        {1, 1, 65500, 0, nullptr},   {1, 65500, 1, 0, nullptr},   {1, 2, 1502, 0, &image},
+        {1, 1, 65501, 0, &image},    {2, 2500, 1250, 0, nullptr}, {2, 2501, 1250, 0, &bubble},
+        {2, 2500, 1251, 0, &bubble}, {2, 2500, 625, 1, nullptr},  {2, 2500, 626, 1, &bubble},
+        {2, 2501, 625, 1, &bubble},
     };
+    auto* clipArt = new SxChalkboardFunItem();
+    clipArt->picture.reset (drawingPicture (60, 40));
+    auto* imageItem = new SxChalkboardImageItem();
+    imageItem->picture.reset (photoPicture->clone());
+    imageItem->savePlacementImageToPreset = true;
+    const auto stored = storedBoard ({clipArt, imageItem, new SxChalkboardBubbleItem()});
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        const SxPoint size (static_cast<float> (c.item->picture->width),
-                            static_cast<float> (c.item->picture->height));
-        const auto stored = storedBoard ({c.item});
+        SCOPED_TRACE ("object " + juce::String (c.object) + ", " + juce::String (c.width) + " x " +
+                      juce::String (c.height) + ", line style " + juce::String (c.lineStyle));
+        SxPropertySet changed (stored);
+        editObject (changed, c.object,
+                    [&c] (SxPropertySet& object)
+                    {
+                        sx::storePictureBytes (object, "placementImage",
+                                               flatPng (c.width, c.height, false, 90));
+                        object.setInt ("currentSelectedEditorStyle", c.lineStyle);
+                    });
         ChalkboardEffect board;
-        EXPECT_EQ (open (board, stored),
-                   c.told != nullptr ? juce::String (c.told) + damaged : juce::String());
-        ASSERT_EQ (board.getItems().size(), 1u);
-        const auto& picture = board.getItems()[0]->picture;
-        EXPECT_EQ (picture != nullptr, c.told == nullptr);
+        EXPECT_EQ (open (board, changed), c.told != nullptr ? *c.told + damaged : juce::String());
+        ASSERT_EQ (board.getItems().size(), 3u);
+        const auto& picture = board.getItems()[static_cast<size_t> (c.object)]->picture;
+        ASSERT_EQ (picture != nullptr, c.told == nullptr);
         if (picture)
             EXPECT_EQ (SxPoint (static_cast<float> (picture->width), static_cast<float> (picture->height)),
-                       size);
+                       SxPoint (static_cast<float> (c.width), static_cast<float> (c.height)));
+    }
+
+    // Stored as the program stores them (JPEG), the largest library and photo pictures open.
+    for (auto* item :
+         {new SxChalkboardFunItem(), static_cast<SxChalkboardFunItem*> (new SxChalkboardImageItem())})
+    {
+        const bool isImage = item->getClassName() == "ChalkboardImageItem";
+        SCOPED_TRACE (item->getClassName());
+        item->picture.reset (isImage ? photoPicture->clone()
+                                     : flatPicture (2404, 1204, sxPackColor (90, 90, 90, 255)));
+        item->savePlacementImageToPreset = true;
+        ChalkboardEffect board;
+        EXPECT_EQ (open (board, storedBoard ({item})), "");
+        ASSERT_EQ (board.getItems().size(), 1u);
+        ASSERT_TRUE (board.getItems()[0]->picture);
+        EXPECT_EQ (board.getItems()[0]->picture->width, isImage ? 1501 : 2404);
     }
 }
 

@@ -1,5 +1,6 @@
 // The JPEG and PNG writers, checked by parsing their output with libjpeg and libpng, and the raw
 // "JRA" format.
+#include "helpers/DamagedPictures.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/PhotoLoading.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -498,6 +499,61 @@ TEST (ImageDecoding, CorruptJpegDataRefusesAStoredImageOfOursButNotAPhoto)
         EXPECT_EQ (damaged, c.photoNotice);
         EXPECT_TRUE (sx::loadImageFromMemory (data.getData(), data.getSize()).isValid());
         EXPECT_EQ (sx::loadOwnImageFromMemory (data.getData(), data.getSize()).isValid(), c.storedKept);
+    }
+}
+
+// Checking a stored image (decoding it whole, keeping no pixel; a JPEG's coded data at an eighth of
+// its size) says it decodes exactly when loadOwnImageFromMemory gives an image for it: intact
+// pictures of each form, and pictures damaged where only decoding shows it.
+TEST (ImageDecoding, CheckingAStoredImageAgreesWithDecodingIt)
+{
+    using namespace sxtest;
+    const auto jpeg = makeJpeg (gradientPicture (300, 200), {.quality = 80, .densityUnit = 1});
+    const auto asBlock = [] (const Bytes& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()); };
+    const auto asBytes = [] (const juce::MemoryBlock& block)
+    {
+        return Bytes (static_cast<const uint8_t*> (block.getData()),
+                      static_cast<const uint8_t*> (block.getData()) + block.getSize());
+    };
+    const auto changedAt = [] (Bytes bytes, size_t at, uint8_t value)
+    {
+        bytes[at] = value;
+        return bytes;
+    };
+    const auto middle = jpeg.size() * 2 / 3;
+    const auto png = makePng (gradientPicture (120, 90));
+    juce::MemoryOutputStream jra;
+    ASSERT_TRUE (RAWJuceImageFormat().writeImageToStream (makeTestImage (juce::Image::ARGB, 5, 3), jra));
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+        bool decodes;
+    } cases[] = {
+        {"an intact JPEG", jpeg, true},
+        {"a grey JPEG", makeJpeg (gradientPicture (90, 70), {.gray = true}), true},
+        {"a CMYK JPEG", makeJpeg (gradientPicture (40, 30), {.adobeCmyk = true}), true},
+        {"a JPEG whose coded data is noise", asBytes (jpegWithGarbageData (asBlock (jpeg))), false},
+        {"a JPEG with a coded byte changed",
+         changedAt (jpeg, middle, static_cast<uint8_t> (jpeg[middle] ^ 0x5a)), false},
+        {"a JPEG with an end marker in its coded data",
+         changedAt (changedAt (jpeg, middle, 0xff), middle + 1, 0xd9), false},
+        {"a JPEG cut short", asBytes (cutShort (asBlock (jpeg), 0.7)), false},
+        {"an intact PNG", png, true},
+        {"a PNG whose image data does not inflate", asBytes (pngWhoseDataDoesNotInflate (asBlock (png))),
+         false},
+        {"a PNG cut short", asBytes (cutShort (asBlock (png), 0.6)), false},
+        {"a GIF", makeGif(), true},
+        {"the program's own form", asBytes (jra.getMemoryBlock()), true},
+        {"text", {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const bool decoded = sx::loadOwnImageFromMemory (c.bytes.data(), c.bytes.size()).isValid();
+        EXPECT_EQ (decoded, c.decodes);
+        EXPECT_EQ (sx::checkOwnImage (c.bytes.data(), c.bytes.size()),
+                   decoded ? sx::StoredImageCheck::decodes : sx::StoredImageCheck::damaged);
     }
 }
 
