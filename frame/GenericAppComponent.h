@@ -254,6 +254,10 @@ public:
     // takes it; Cancel (also Escape) does nothing.
     void askToSaveBeforeReplacing (const juce::File& file,
                                    std::function<void (GenericAppComponent&, ReplacedWork)> replace);
+    // Test products hold a project's read open with the step this gives, run on the reading thread
+    // before the file is read (touching nothing of the component), to land input while it runs.
+    // The product reads straight through.
+    virtual std::function<void()> projectReadHold() const { return {}; }
     // A project read and checked whole, with the stored settings of its stack's first layer (those
     // the effect takes when it is of their class) already read out of their text.
     struct OpenableProject

@@ -56,8 +56,10 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
                                            std::function<void (GenericAppComponent&, ProjectRead&&)> then)
 {
     projectReads.start (
-        [this, file, then = std::move (then)]() -> BackgroundReads::Finish
+        [this, file, then = std::move (then), hold = projectReadHold()]() -> BackgroundReads::Finish
         {
+            if (hold)
+                hold();
             auto read = std::make_shared<ProjectRead>();
             read->project = readOpenableProject (file, read->title, read->error);
             return [this, read, then] (bool stillWanted)
