@@ -59,19 +59,26 @@ class HeldReadComponent : public ChalkboardAppComponent
 public:
     ~HeldReadComponent() override
     {
-        for (const auto& read : {nextRead, heldRead})
-            if (read != nullptr)
-                read->release();
+        for (const auto& read : reads)
+            read->release();
+    }
+    // The next project read started is held until the read given is let go.
+    std::shared_ptr<HeldRead> holdNextRead()
+    {
+        next = std::make_shared<HeldRead>();
+        reads.push_back (next);
+        return next;
     }
     std::function<void()> projectReadHold() const override
     {
-        if (nextRead == nullptr)
+        if (next == nullptr)
             return {};
-        heldRead = std::exchange (nextRead, nullptr);
-        return [read = heldRead] { read->holdHere(); };
+        return [read = std::exchange (next, nullptr)] { read->holdHere(); };
     }
 
-    mutable std::shared_ptr<HeldRead> nextRead, heldRead;
+private:
+    mutable std::shared_ptr<HeldRead> next;
+    std::vector<std::shared_ptr<HeldRead>> reads;
 };
 
 class HeldReadApp : public ChalkboardApp
@@ -152,8 +159,8 @@ protected:
     // A later launch of the product with the file on its command line: it hands the file over and
     // ends. The running copy posts what it received before it answers that launch, so once a
     // message posted afterwards has run, the hand-over has been acted on (and a project it named
-    // has been read).
-    void launchAgainWith (const juce::File& file)
+    // has been read, unless the read is held).
+    void launchAgainWith (const juce::File& file, bool readHeld = false)
     {
         sxtest::ProcessLaunch::Options options;
         options.environment["ASAN_OPTIONS"] = sxtest::applicationAsanOptions();
@@ -165,7 +172,8 @@ protected:
         auto handled = std::make_shared<bool> (false);
         juce::MessageManager::callAsync ([handled] { *handled = true; });
         ASSERT_TRUE (pumpUntil ([&] { return *handled; }));
-        ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
+        if (!readHeld)
+            ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
     }
 
     // The "Save Project?" questions that show.
@@ -338,9 +346,9 @@ TEST_F (HandOverWhileAskedEndToEnd, AChangeMadeWhileTheFileIsReadAfterYesIsAsked
         SCOPED_TRACE (row.name);
         ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
         ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked));
-        product.nextRead = std::make_shared<HeldRead>();
+        const auto readAfterYes = product.holdNextRead();
         ASSERT_TRUE (answer ("Yes", true));
-        ASSERT_TRUE (pumpUntil ([&] { return product.heldRead != nullptr && product.heldRead->isHeld(); }))
+        ASSERT_TRUE (pumpUntil ([&] { return readAfterYes->isHeld(); }))
             << "the project was not read again after Yes";
         EXPECT_EQ (sxtest::objectsInProject (work), 2) << "Yes did not save the work";
         EXPECT_TRUE (values->getBoolValue ("freshProject", false));
@@ -349,7 +357,7 @@ TEST_F (HandOverWhileAskedEndToEnd, AChangeMadeWhileTheFileIsReadAfterYesIsAsked
         EXPECT_EQ (objectsShown(), 3);
         if (&row == rows)
             screenshot ("change-during-read-after-yes");
-        product.heldRead->release();
+        readAfterYes->release();
         ASSERT_TRUE (pumpUntil (
             [&]
             {
@@ -366,4 +374,41 @@ TEST_F (HandOverWhileAskedEndToEnd, AChangeMadeWhileTheFileIsReadAfterYesIsAsked
         EXPECT_EQ (values->getBoolValue ("freshProject", false), row.askedOpens);
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
     }
+}
+
+// Two projects handed over one after the other by later launches, the first still being read
+// (held open by the test product): the later takes its place. The first never opens, over saved
+// work or unsaved, and over unsaved work the one question asked is about the later.
+TEST_F (HandOverWhileAskedEndToEnd, AProjectHandedOverWhileAnotherIsReadTakesItsPlace)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<HeldReadApp>()));
+    auto& product = dynamic_cast<HeldReadComponent&> (*main);
+    for (const bool workChanged : {false, true})
+    {
+        SCOPED_TRACE (workChanged ? "over unsaved work" : "over saved work");
+        ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        if (!workChanged)
+            main->saveProjectAs (false); // in place, as Save Project does
+        ASSERT_EQ (values->getBoolValue ("freshProject", false), !workChanged);
+        const auto firstRead = product.holdNextRead();
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked, true));
+        ASSERT_TRUE (pumpUntil ([&] { return firstRead->isHeld(); }));
+        const auto laterRead = product.holdNextRead();
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (handedProject, true));
+        firstRead->release();
+        ASSERT_TRUE (pumpUntil ([&] { return laterRead->isHeld(); }));
+        pump (300); // nothing is asked or opened for the first
+        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName()) << "the earlier project opened";
+        EXPECT_EQ (question(), nullptr) << "asked about the earlier project";
+        laterRead->release();
+        if (workChanged)
+        {
+            ASSERT_TRUE (pumpUntil (questionReady)) << "not asked before the unsaved work goes";
+            EXPECT_EQ (questions().size(), 1u);
+            ASSERT_TRUE (answer ("alt+n", false));
+        }
+        ASSERT_NO_FATAL_FAILURE (expectOpened (handedProject));
+        EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+    }
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, "the later project opened"));
 }
