@@ -106,14 +106,15 @@ protected:
 
     // The product over a photo, the first launch's tips gone. The projects: the work (the photo's
     // board, one object), the one the question is asked about and one handed over meanwhile, all
-    // written from that board; and a photo to hand over.
+    // written from that board; and the photos: the work's and one to hand over.
     void launch (std::unique_ptr<ChalkboardApp> application)
     {
         main = startApplication (std::move (application));
         ASSERT_NE (main, nullptr);
         values = main->getUserSettings();
-        ASSERT_TRUE (openPhoto (
-            *main, sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01")));
+        workPhoto = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+        handedPhoto = sxtest::writeCameraPhoto (folder.child ("street.jpg"), 320, 240, "2019:06:05 04:03:02");
+        ASSERT_TRUE (openPhoto (*main, workPhoto));
         effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
         ASSERT_NE (effect, nullptr);
         ASSERT_TRUE (dismissTips());
@@ -122,7 +123,6 @@ protected:
         ASSERT_EQ (sxtest::objectsInProject (board), 1);
         ASSERT_TRUE (board.copyFileTo (asked));
         ASSERT_TRUE (board.copyFileTo (handedProject));
-        handedPhoto = sxtest::writeCameraPhoto (folder.child ("street.jpg"), 320, 240, "2019:06:05 04:03:02");
     }
 
     int objectsShown() const { return static_cast<int> (effect->getItems().size()); }
@@ -236,7 +236,7 @@ protected:
     const juce::File work = folder.child ("Work.jhp");
     const juce::File asked = folder.child ("Asked.jhp");
     const juce::File handedProject = folder.child ("Handed.jhp");
-    juce::File handedPhoto;
+    juce::File workPhoto, handedPhoto;
 };
 } // namespace
 
@@ -411,4 +411,67 @@ TEST_F (HandOverWhileAskedEndToEnd, AProjectHandedOverWhileAnotherIsReadTakesIts
         EXPECT_TRUE (values->getBoolValue ("freshProject", false));
     }
     ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, "the later project opened"));
+}
+
+// The work a photo, changed, and a project handed over: Yes asks where to save the work. A photo
+// handed over by a later launch while the save dialog shows waits for the save: once the work is
+// saved under the name typed, the photo opens in place of the project asked about. With the
+// dialog cancelled nothing is saved, and the photo is asked about in its turn.
+TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileYesAsksWhereToSaveWaitsForTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<ChalkboardApp>()));
+    values->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
+    const auto saved = folder.child ("Saved Work.jhp");
+    const auto saveDialog = [] { return dialogNamed ("Save Project"); };
+    for (const bool cancelled : {false, true})
+    {
+        SCOPED_TRACE (cancelled ? "the save dialog cancelled" : "the work saved");
+        ASSERT_TRUE (openPhoto (*main, workPhoto));
+        ASSERT_NO_FATAL_FAILURE (addClipArt());
+        ASSERT_TRUE (waitForRender (*main));
+        const auto projects = [this]
+        { return folder.get().findChildFiles (juce::File::findFiles, false, "*.jhp"); };
+        const auto projectsBefore = projects().size();
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked));
+        ASSERT_TRUE (answer ("Yes", true));
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                auto* dialog = saveDialog();
+                return dialog != nullptr && nameBoxReady (*dialog);
+            }))
+            << "Yes asked for no name";
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (handedPhoto));
+        EXPECT_EQ (values->getValue ("ImagePath"), workPhoto.getFullPathName())
+            << "the work was replaced while the dialog asked where to save it";
+        if (!cancelled)
+        {
+            // Typed over the selected name, and confirmed with Return.
+            typeText (saved.getFileNameWithoutExtension());
+            ASSERT_TRUE (pumpUntil (
+                [&]
+                {
+                    auto* dialog = saveDialog();
+                    return dialog != nullptr &&
+                           nameBoxOf (*dialog)->getText() == saved.getFileNameWithoutExtension();
+                }))
+                << "the name was not typed";
+            key ("Return");
+            ASSERT_NO_FATAL_FAILURE (expectOpened (handedPhoto));
+            EXPECT_EQ (sxtest::objectsInProject (saved), 2) << "the work was not saved first";
+            EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+        }
+        else
+        {
+            ASSERT_TRUE (tryUntil ([] { key ("Escape"); }, [&] { return saveDialog() == nullptr; }));
+            ASSERT_TRUE (pumpUntil (questionReady)) << "the photo was not asked about in its turn";
+            EXPECT_EQ (values->getValue ("ImagePath"), workPhoto.getFullPathName());
+            ASSERT_TRUE (answer ("Escape", false));
+            ASSERT_NO_FATAL_FAILURE (expectOpened (workPhoto));
+            EXPECT_EQ (objectsShown(), 2) << "the work lost its change";
+            EXPECT_FALSE (values->getBoolValue ("freshProject", true));
+            EXPECT_EQ (projects().size(), projectsBefore) << "a project was saved";
+        }
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, cancelled ? "the cancelled save" : "the save"));
+    }
 }
