@@ -252,17 +252,16 @@ public:
     // otherwise in the save dialog, with the file waiting in "NeedsToLoadImagePath" until the
     // project is written, then opened from the file as it is by then); No runs replace at once
     // with ReplacedWork::discarded, and since it throws the work away only a click on it or Alt+N
-    // takes it; Cancel (also Escape) does nothing.
-    // From the asking until the answer has been carried out (isAskingBeforeReplacing), nothing
-    // replaces the work asked about: a file handed over or read meanwhile waits, the last one in
-    // place of any before it. Once the answer is carried out it takes the place of the file asked
-    // about: after No it opens without asking, after Yes's save as a request made then; when the
-    // work was kept (Cancel, a save cancelled or refused) it is asked about in its turn, a photo
-    // too (which replaces unsaved work unasked in a product that keeps no projects: the person has
-    // just chosen to keep this work).
+    // takes it; Cancel (also Escape) keeps the work.
+    // From the asking until the answer has been carried out, nothing replaces the work asked
+    // about: a file handed over or read meanwhile waits, the last one in place of any before it.
+    // Once the answer is carried out it takes the place of the file asked about: after No it opens
+    // without asking, after Yes's save as a request made then; when the work was kept (Cancel, a
+    // save cancelled or refused) it is asked about in its turn, a photo too (which replaces
+    // unsaved work unasked in a product that keeps no projects: the person has just chosen to keep
+    // this work).
     void askToSaveBeforeReplacing (const juce::File& file,
                                    std::function<void (GenericAppComponent&, ReplacedWork)> replace);
-    bool isAskingBeforeReplacing() const { return askingBeforeReplacing; }
     // The end of the save dialog's road that Yes took: the project was written (saved), or the
     // dialog was cancelled or the save refused. The file waiting for the save opens only after a
     // save, and not when a request made meanwhile takes its place.
@@ -927,8 +926,8 @@ protected:
         juce::File file;
         bool fitAfterwards = false; // a photo's
     };
-    // While "Save Project?" is asked (isAskingBeforeReplacing) the request waits for the answer, in
-    // place of one that waited before it: true then.
+    // While "Save Project?" is asked, or its answer carried out, the request waits for the answer,
+    // in place of one that waited before it: true then.
     bool waitsForTheQuestion (const OpenRequest& request);
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
