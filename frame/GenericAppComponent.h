@@ -231,14 +231,15 @@ public:
     // Opens a project file, asking about unsaved changes first. Nothing until projects exist.
     // Project files (ProjectRoads.cpp). Both roads read and check the whole file on a thread of its
     // own (projectReads) while the window goes on answering, and act on it back on the message
-    // thread, in the order the files came; a photo opened meanwhile takes the place of a project
-    // still being read (which is then only told when it cannot open).
+    // thread; a later request takes the place of a project still being read (which is then only
+    // told when it cannot open): another project at once, a photo once it has opened.
     // openProjectWithPrompt refuses a file that cannot be opened before anything is asked, then
     // asks "Save Project?" (askToSaveBeforeReplacing) when the document has unsaved changes: No
     // opens what was read, and after Yes's save the file is read again (loadProject), since the
     // save may have written it. loadProject replaces the document once the file has read (a bad
-    // file leaves everything as it was and says so); saveProject writes the document (any thread:
-    // the save runs under an activity window) and says whether it worked.
+    // file leaves everything as it was and says so), asking "Save Project?" first when the work was
+    // changed while the file was read; saveProject writes the document (any thread: the save runs
+    // under an activity window) and says whether it worked.
     void openProjectWithPrompt (const juce::File& file) override;
     void loadProject (const juce::File& file);
     // True from the moment a project's read starts until what it found has been acted on.
@@ -256,9 +257,24 @@ public:
     // otherwise in the save dialog, with the file waiting in "NeedsToLoadImagePath" until the
     // project is written, then opened from the file as it is by then); No runs replace at once
     // with ReplacedWork::discarded, and since it throws the work away only a click on it or Alt+N
-    // takes it; Cancel (also Escape) does nothing.
+    // takes it; Cancel (also Escape) keeps the work.
+    // From the asking until the answer has been carried out, nothing replaces the work asked
+    // about: a file handed over or read meanwhile waits, the last one in place of any before it.
+    // Once the answer is carried out it takes the place of the file asked about: after No it opens
+    // without asking, after Yes's save as a request made then; when the work was kept (Cancel, a
+    // save cancelled or refused) it is asked about in its turn, a photo too (which replaces
+    // unsaved work unasked in a product that keeps no projects: the person has just chosen to keep
+    // this work).
     void askToSaveBeforeReplacing (const juce::File& file,
                                    std::function<void (GenericAppComponent&, ReplacedWork)> replace);
+    // The end of the save dialog's road that Yes took: the project was written (saved), or the
+    // dialog was cancelled or the save refused. The file waiting for the save opens only after a
+    // save, and not when a request made meanwhile takes its place.
+    void savedBeforeReplacing (bool saved);
+    // Test products hold a project's read open with the step this gives, run on the reading thread
+    // before the file is read (touching nothing of the component), to land input while it runs.
+    // The product reads straight through.
+    virtual std::function<void()> projectReadHold() const { return {}; }
     // A project read and checked whole, with the stored settings of its stack's first layer (those
     // the effect takes when it is of their class) already read out of their text.
     struct OpenableProject
@@ -463,7 +479,13 @@ public:
     virtual void selectAll();
     virtual void newProject (bool) {}
     virtual void openProjectPanel() {}
-    virtual void saveProjectAs (bool) {}
+    // Writes the document as a project; openPending: for "Save Project?"'s Yes, whose road ends in
+    // savedBeforeReplacing. The frame itself writes none.
+    virtual void saveProjectAs (bool openPending)
+    {
+        if (openPending)
+            savedBeforeReplacing (false);
+    }
     virtual bool hasSecondProductTips() const { return false; }
     virtual void showSecondProductTips() {}
     virtual bool hasDefaultSettingsMenu() const { return false; }
@@ -897,6 +919,24 @@ protected:
     bool loadStartupSettings();
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
+    // What a file handed to the window asks for: to become the document, as a photo or a project.
+    enum class OpenRequestKind
+    {
+        photo,
+        project
+    };
+    struct OpenRequest
+    {
+        OpenRequestKind kind = OpenRequestKind::photo;
+        juce::File file;
+        bool fitAfterwards = false; // a photo's
+    };
+    // While "Save Project?" is asked, or its answer carried out, the request waits for the answer,
+    // in place of one that waited before it: true then.
+    bool waitsForTheQuestion (const OpenRequest& request);
+    // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
+    // takes the place of a project still being read, and opens after No or once Yes has saved.
+    void askBeforeOpeningPhoto (const OpenRequest& request);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
 
@@ -980,6 +1020,24 @@ private:
     std::thread startArtworkAhead;
     // The project files being read for opening.
     BackgroundReads projectReads;
+    // "Save Project?" is asked or its answer carried out (askToSaveBeforeReplacing), and the last
+    // request made meanwhile.
+    bool askingBeforeReplacing = false;
+    std::optional<OpenRequest> requestWaitingForAnswer;
+    // The changes made to the documents opened (each undo step pushed counts one).
+    unsigned workChanges = 0;
+    bool hasUnsavedWork() const;
+    // The question's road is over: the request that waited meanwhile, if any.
+    std::optional<OpenRequest> endQuestion();
+    // Yes: the work saved in place, or the save dialog's road begun.
+    void saveBeforeReplacing (const juce::File& file,
+                              const std::function<void (GenericAppComponent&, ReplacedWork)>& replace);
+    // The request as if made now, but over unsaved work always asked about.
+    void actOnRequest (const OpenRequest& request);
+    // The request opened in place of the work that No gave up, without asking.
+    void openGivingUpTheWork (const OpenRequest& request);
+    // "Save Project?" before a project that was read replaces the work.
+    void askBeforeOpeningProject (const juce::File& file, OpenableProject&& project);
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);
 

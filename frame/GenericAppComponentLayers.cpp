@@ -293,16 +293,14 @@ void GenericAppComponentLayers::checkNotifications()
 
 void GenericAppComponentLayers::openImage (const juce::File& file, bool fitAfterwards)
 {
+    const OpenRequest request{OpenRequestKind::photo, file, fitAfterwards};
+    if (waitsForTheQuestion (request))
+        return;
     auto* values = getUserSettings();
     if (values == nullptr || values->getBoolValue ("freshProject", true) || !hasProjectToSave())
-    {
         GenericAppComponent::openImage (file, fitAfterwards);
-        return;
-    }
-    // The photo replaces the work only through the frame's opener, which marks the work as gone
-    // once the photo opened: a refused photo leaves the work unsaved and still asked about.
-    askToSaveBeforeReplacing (file, [file] (GenericAppComponent& self, ReplacedWork)
-                              { self.GenericAppComponent::openImage (file, false); });
+    else
+        askBeforeOpeningPhoto (request);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -377,7 +375,9 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
             if (chosen == juce::File())
             {
                 // Cancelled: nothing is saved, and nothing replaces the document.
-                if (auto* settings = self->getUserSettings())
+                if (openPending)
+                    self->savedBeforeReplacing (false);
+                else if (auto* settings = self->getUserSettings())
                     settings->setValue ("NeedsToLoadImagePath", juce::String());
                 return;
             }
@@ -399,30 +399,9 @@ void GenericAppComponentLayers::saveProjectNow()
         noteProjectWrittenWhereChosen (juce::File (projectPath));
         noteProjectSaved();
     }
-    // The file waiting for the save opens only once the work is safe; after a failed save nothing
-    // waits any more, as after a cancelled dialog.
+    // The file waiting for the save opens only once the work is safe.
     if (std::exchange (openAfterProjectSave, false))
-    {
-        if (saved)
-            openPendingFile();
-        else if (auto* settings = getUserSettings())
-            settings->setValue ("NeedsToLoadImagePath", juce::String());
-    }
-}
-
-void GenericAppComponentLayers::openPendingFile()
-{
-    auto* values = getUserSettings();
-    if (values == nullptr)
-        return;
-    const auto pending = sx::fileFromKeptPathName (values->getValue ("NeedsToLoadImagePath"));
-    values->setValue ("NeedsToLoadImagePath", juce::String());
-    if (!pending.existsAsFile())
-        return;
-    if (PresetManagerCategory::isProjectFile (pending, getProjectExtension()))
-        loadProject (pending);
-    else
-        GenericAppComponent::openImage (pending, false);
+        savedBeforeReplacing (saved);
 }
 
 void GenericAppComponentLayers::openProjectPanel()

@@ -36,7 +36,8 @@ public:
     int getMaxLayers() override { return 10; }
     virtual bool hasProjectToSave() const { return false; }
     // Opens a photo (the frame's openImage). A product with a project to save asks "Save Project?"
-    // first while the work has unsaved changes ("freshProject" false): see askToSaveBeforeReplacing.
+    // first while the work has unsaved changes ("freshProject" false): see askToSaveBeforeReplacing,
+    // while which the photo waits.
     void openImage (const juce::File& file, bool fitAfterwards) override;
 
     // Run by the main window right after the interface is built: the product's hook, then the top
@@ -68,8 +69,8 @@ public:
 
     // Projects: saveProjectAs writes an open project in place (savesProjectInPlace) and asks for a
     // name otherwise, in the kit's save dialog (the save runs on timer 303 once the dialog is
-    // confirmed; a cancelled dialog changes nothing and, with openPending, opens nothing either,
-    // nor does a failed save, after which no file waits to open);
+    // confirmed; a cancelled dialog changes nothing; with openPending, the end of the dialog's
+    // road, cancelled, saved or refused, goes to savedBeforeReplacing);
     // the dialog offers "Project.jhp", or for an open project that is not saved in place its own
     // name in its folder; openProjectPanel opens a project file chosen in the kit's open dialog.
     void saveProjectAs (bool openPending) override;
@@ -119,8 +120,6 @@ public:
     };
 
 private:
-    void openPendingFile();
-
     juce::String projectPath;
     bool openAfterProjectSave = false;
     std::unique_ptr<SxProShareController> sharePanel;

@@ -66,6 +66,8 @@ bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files
 
 void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
 {
+    if (waitsForTheQuestion ({OpenRequestKind::photo, file, fitAfterwards}))
+        return;
     openPhoto (file, fitAfterwards);
 }
 

@@ -56,8 +56,10 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
                                            std::function<void (GenericAppComponent&, ProjectRead&&)> then)
 {
     projectReads.start (
-        [this, file, then = std::move (then)]() -> BackgroundReads::Finish
+        [this, file, then = std::move (then), hold = projectReadHold()]() -> BackgroundReads::Finish
         {
+            if (hold)
+                hold();
             auto read = std::make_shared<ProjectRead>();
             read->project = readOpenableProject (file, read->title, read->error);
             return [this, read, then] (bool stillWanted)
@@ -73,46 +75,103 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
+    if (waitsForTheQuestion ({OpenRequestKind::project, file}))
+        return;
     sx::launchMark ("project: opening");
-    readProjectThen (
-        file,
-        [file] (GenericAppComponent& self, ProjectRead&& read)
-        {
-            // A file that cannot be opened, or that the document cannot take, is refused before
-            // anything is asked.
-            if (!read.project.has_value())
-            {
-                self.showErrorAlert (read.title, read.error);
-                return;
-            }
-            auto* values = self.getUserSettings();
-            if (values == nullptr || values->getBoolValue ("freshProject", true))
-            {
-                self.openCheckedProject (file, std::move (*read.project));
-                return;
-            }
-            auto project = std::make_shared<OpenableProject> (std::move (*read.project));
-            self.askToSaveBeforeReplacing (file,
-                                           [file, project] (GenericAppComponent& owner, ReplacedWork work) mutable
-                                           {
-                                               if (work == ReplacedWork::discarded)
-                                               {
-                                                   owner.openCheckedProject (file, std::move (*project));
-                                                   return;
-                                               }
-                                               // The save may have written this very file (the
-                                               // open project saved in place): what opens is what
-                                               // the file holds now, not the copy read before the
-                                               // question.
-                                               project.reset();
-                                               owner.loadProject (file);
-                                           });
-        });
+    // The last request is what opens: this one takes the place of a project still being read.
+    projectReads.forget();
+    readProjectThen (file,
+                     [file] (GenericAppComponent& self, ProjectRead&& read)
+                     {
+                         // A file that cannot be opened, or that the document cannot take, is
+                         // refused before anything is asked.
+                         if (!read.project.has_value())
+                         {
+                             self.showErrorAlert (read.title, read.error);
+                             return;
+                         }
+                         if (self.waitsForTheQuestion ({OpenRequestKind::project, file}))
+                             return;
+                         if (self.hasUnsavedWork())
+                             self.askBeforeOpeningProject (file, std::move (*read.project));
+                         else
+                             self.openCheckedProject (file, std::move (*read.project));
+                     });
+}
+
+void GenericAppComponent::askBeforeOpeningProject (const juce::File& file, OpenableProject&& read)
+{
+    auto project = std::make_shared<OpenableProject> (std::move (read));
+    askToSaveBeforeReplacing (file,
+                              [file, project] (GenericAppComponent& owner, ReplacedWork work) mutable
+                              {
+                                  if (work == ReplacedWork::discarded)
+                                  {
+                                      owner.openCheckedProject (file, std::move (*project));
+                                      return;
+                                  }
+                                  // The save may have written this very file (the open project
+                                  // saved in place): what opens is what the file holds now, not
+                                  // the copy read before the question.
+                                  project.reset();
+                                  owner.loadProject (file);
+                              });
+}
+
+void GenericAppComponent::askBeforeOpeningPhoto (const OpenRequest& request)
+{
+    // The photo takes the place of a project still being read.
+    projectReads.forget();
+    // It replaces the work only through the frame's opener, which marks the work as gone once the
+    // photo opened: a refused photo leaves the work unsaved and still asked about.
+    askToSaveBeforeReplacing (request.file, [request] (GenericAppComponent& self, ReplacedWork)
+                              { self.GenericAppComponent::openImage (request.file, request.fitAfterwards); });
+}
+
+bool GenericAppComponent::hasUnsavedWork() const
+{
+    auto* values = getUserSettings();
+    return values != nullptr && !values->getBoolValue ("freshProject", true);
+}
+
+bool GenericAppComponent::waitsForTheQuestion (const OpenRequest& request)
+{
+    if (!askingBeforeReplacing)
+        return false;
+    requestWaitingForAnswer = request;
+    return true;
+}
+
+std::optional<GenericAppComponent::OpenRequest> GenericAppComponent::endQuestion()
+{
+    askingBeforeReplacing = false;
+    return std::exchange (requestWaitingForAnswer, std::nullopt);
+}
+
+void GenericAppComponent::actOnRequest (const OpenRequest& request)
+{
+    if (request.kind == OpenRequestKind::project)
+        openProjectWithPrompt (request.file);
+    else if (hasUnsavedWork())
+        askBeforeOpeningPhoto (request); // the person has just chosen to keep this work
+    else
+        openImage (request.file, request.fitAfterwards);
+}
+
+void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
+{
+    if (request.kind == OpenRequestKind::project)
+        loadProject (request.file);
+    else
+        GenericAppComponent::openImage (request.file, request.fitAfterwards);
 }
 
 void GenericAppComponent::askToSaveBeforeReplacing (
     const juce::File& file, std::function<void (GenericAppComponent&, ReplacedWork)> replace)
 {
+    // One question at a time: requests wait while it is asked.
+    jassert (!askingBeforeReplacing);
+    askingBeforeReplacing = true;
     juce::Component::SafePointer<GenericAppComponent> safe (this);
     auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
     sxAskQuestion (
@@ -123,34 +182,90 @@ void GenericAppComponent::askToSaveBeforeReplacing (
             auto* self = safe.getComponent();
             if (self == nullptr)
                 return;
-            if (answer == 0) // Yes: save first; the chosen file opens once the save is done
+            if (answer == 0) // Yes: save first; what replaces the work opens once the save is done
             {
-                auto* settings = self->getUserSettings();
-                const bool inPlace = self->savesProjectInPlace();
-                if (!inPlace && settings != nullptr)
-                {
-                    settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());
-                    sx::saveSettings (*settings);
-                }
-                self->saveProjectAs (!inPlace);
-                // In place the save is done here; the chosen file opens only once it worked.
-                auto* after = self->getUserSettings();
-                if (inPlace && after != nullptr && after->getBoolValue ("freshProject", false))
-                    replace (*self, ReplacedWork::saved);
+                self->saveBeforeReplacing (file, replace);
+                return;
             }
-            else if (answer == 1) // No: the chosen file opens; only its opening marks the work as gone
-                replace (*self, ReplacedWork::discarded);
+            // A request made while the question was up takes the place of the file asked about.
+            const auto waiting = self->endQuestion();
+            if (answer == 1) // No: what replaces the work opens; only its opening marks the work as gone
+            {
+                if (waiting.has_value())
+                    self->openGivingUpTheWork (*waiting);
+                else
+                    replace (*self, ReplacedWork::discarded);
+            }
+            else if (waiting.has_value()) // Cancel: the work stays, and the request is asked about
+                self->actOnRequest (*waiting);
         });
+}
+
+void GenericAppComponent::saveBeforeReplacing (
+    const juce::File& file, const std::function<void (GenericAppComponent&, ReplacedWork)>& replace)
+{
+    auto* settings = getUserSettings();
+    if (!savesProjectInPlace())
+    {
+        // Through the save dialog, whose road ends in savedBeforeReplacing.
+        if (settings != nullptr)
+        {
+            settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());
+            sx::saveSettings (*settings);
+        }
+        saveProjectAs (true);
+        return;
+    }
+    // In place the save is done here (requests handed over during its wait have waited too); the
+    // chosen file opens only once it worked.
+    saveProjectAs (false);
+    const bool saved = settings != nullptr && settings->getBoolValue ("freshProject", false);
+    if (const auto waiting = endQuestion())
+        actOnRequest (*waiting);
+    else if (saved)
+        replace (*this, ReplacedWork::saved);
+}
+
+void GenericAppComponent::savedBeforeReplacing (bool saved)
+{
+    auto* values = getUserSettings();
+    const auto pending = values != nullptr
+                             ? sx::fileFromKeptPathName (values->getValue ("NeedsToLoadImagePath"))
+                             : juce::File();
+    if (values != nullptr)
+        values->setValue ("NeedsToLoadImagePath", juce::String());
+    if (const auto waiting = endQuestion())
+    {
+        actOnRequest (*waiting);
+        return;
+    }
+    // After a failed save nothing waits any more, as after a cancelled dialog.
+    if (!saved || !pending.existsAsFile())
+        return;
+    if (PresetManagerCategory::isProjectFile (pending, getProjectExtension()))
+        loadProject (pending);
+    else
+        GenericAppComponent::openImage (pending, false);
 }
 
 void GenericAppComponent::loadProject (const juce::File& file)
 {
-    // Everything is read and checked before the open document is touched.
+    // Everything is read and checked before the open document is touched. The window goes on
+    // answering meanwhile: a change made to the work during the read is asked about before the
+    // project replaces it, as any unsaved change is.
+    const unsigned changesBefore = workChanges;
     readProjectThen (file,
-                     [file] (GenericAppComponent& self, ProjectRead&& read)
+                     [file, changesBefore] (GenericAppComponent& self, ProjectRead&& read)
                      {
                          if (!read.project.has_value())
+                         {
                              self.tellOpenFailure (file.getFileName(), read.title, read.error);
+                             return;
+                         }
+                         if (self.waitsForTheQuestion ({OpenRequestKind::project, file}))
+                             return;
+                         if (self.workChanges != changesBefore && self.hasUnsavedWork())
+                             self.askBeforeOpeningProject (file, std::move (*read.project));
                          else
                              self.openCheckedProject (file, std::move (*read.project));
                      });

@@ -12,6 +12,7 @@ void GenericAppComponent::pushUndoState()
     if (workingImage == nullptr || layerManager == nullptr)
         return;
     undoRing.push (makeUndoSnapshot (*layerManager, isLayeredMode()));
+    ++workChanges;
     if (auto* values = getUserSettings())
         countUndoPush (values->propertySet());
 }

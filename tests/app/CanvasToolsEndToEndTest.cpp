@@ -306,28 +306,8 @@ protected:
     // picture of the library. The new object (selected), or null.
     SxFunItem* addClipArt (ChalkboardEffect& effect)
     {
-        // Both buttons are looked up for each click: the message loop runs in between.
-        const auto addButton = [&effect] { return effect.addFunStuffButton.getComponent(); };
-        const auto firstPicture = [&effect]() -> juce::Component*
-        {
-            auto* library = dynamic_cast<ImageList*> (effect.funStuffLibraryList.get());
-            return library != nullptr && !library->itemButtons.empty() ? library->itemButtons.front()
-                                                                       : nullptr;
-        };
-        if (addButton() == nullptr || !addButton()->isShowing())
+        if (!addClipArtFromLibrary (effect))
             return nullptr;
-        const size_t before = effect.getItems().size();
-        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
-        if (!clickUntil (
-                addButton,
-                [&] { return effect.libraryPopoverBox != nullptr && effect.libraryPopoverBox->isShowing(); }))
-            return nullptr;
-        if (firstPicture() == nullptr)
-            return nullptr;
-        pump (300); // the call-out's opening
-        if (!clickUntil (firstPicture, [&] { return effect.getItems().size() == before + 1; }))
-            return nullptr;
-        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
         pumpUntil ([&] { return !effect.getItems().empty() && selectedItem (effect) != nullptr; });
         return selectedItem (effect);
     }

@@ -76,13 +76,6 @@ protected:
         ASSERT_TRUE (clickUntil ([this] { return main->getDocument(); }, [this] { return keyboardInMainWindow(); }));
     }
 
-    bool mainWindowActive() const
-    {
-        auto* peer = app->getMainWindow()->getPeer();
-        return peer != nullptr && peer->isFocused();
-    }
-    bool keyboardInMainWindow() const { return mainWindowActive() && main->hasKeyboardFocus (true); }
-
     // The naming dialog (Save Preset) while it is up.
     SxNamingDialog* namingDialog() const
     {
@@ -92,28 +85,7 @@ protected:
         return nullptr;
     }
 
-    // After a dialog went: the main window is active with the keyboard in the main component, and
-    // Ctrl+Z typed on the keyboard takes a change back on the board.
-    void expectKeysWork (const juce::String& after)
-    {
-        SCOPED_TRACE ("after " + after.toStdString());
-        ASSERT_TRUE (pumpUntil ([this] { return keyboardInMainWindow() && !main->isBusy(); }))
-            << "main window active " << mainWindowActive() << ", focused component "
-            << (juce::Component::getCurrentlyFocusedComponent() != nullptr
-                    ? juce::Component::getCurrentlyFocusedComponent()->getName()
-                    : juce::String ("none"));
-        const float before = effect->chalkboardColorStrength;
-        effect->chalkboardColorStrength = before > 0.5f ? 0.2f : 0.9f;
-        effect->pushUndo();
-        effect->notifyChanged (nullptr);
-        ASSERT_TRUE (waitForRender (*main));
-        const auto changed = canvasPixels (*main);
-        key ("ctrl+z");
-        EXPECT_TRUE (pumpUntil ([&] { return !main->isBusy() && canvasPixels (*main) != changed; }))
-            << "Ctrl+Z did not change the board";
-        EXPECT_NEAR (effect->chalkboardColorStrength, before, 1e-6f);
-        ASSERT_TRUE (waitForRender (*main));
-    }
+    void expectKeysWork (const juce::String& after) { RealInputFixture::expectKeysWork (*effect, after); }
 
     // The alert sheet that shows and was not answered yet.
     static SxAlertComponent* shownAlert()
@@ -1137,21 +1109,8 @@ TEST_F (KeysAfterDialogsEndToEnd, TheOpenProjectReopenedAfterYesShowsWhatWasSave
     ASSERT_EQ (objectsShown(), 3);
 
     // Clip art from the library: the add button, then the library's first picture.
-    ASSERT_TRUE (clickUntil (
-        [this] { return effect->addFunStuffButton.getComponent(); },
-        [this] { return effect->libraryPopoverBox != nullptr && effect->libraryPopoverBox->isShowing(); }))
-        << "the library did not open";
-    pump (300); // the call-out's opening
-    ASSERT_TRUE (clickUntil (
-        [this]() -> juce::Component*
-        {
-            auto* library = dynamic_cast<ImageList*> (effect->funStuffLibraryList.get());
-            return library != nullptr && !library->itemButtons.empty() ? library->itemButtons.front()
-                                                                       : nullptr;
-        },
-        [&] { return objectsShown() == 4; }))
-        << "no clip art came from the library";
-    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    ASSERT_TRUE (addClipArtFromLibrary (*effect)) << "no clip art came from the library";
+    ASSERT_EQ (objectsShown(), 4);
     ASSERT_TRUE (waitForRender (*main));
     ASSERT_FALSE (values->getBoolValue ("freshProject", true));
     screenshot ("reopen-1-clip-art-added");

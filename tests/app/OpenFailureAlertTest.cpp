@@ -7,8 +7,6 @@
 #include "support/PhotoFixtures.h"
 #include "ui/SxAlertComponent.h"
 
-#include <sys/stat.h>
-
 namespace
 {
 class OpenFailureAlert : public sxtest::ProductWindowFixture
@@ -17,21 +15,7 @@ protected:
     void SetUp() override
     {
         ProductWindowFixture::SetUp();
-        previousRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-        const auto runtime = folder.child ("runtime");
-        runtime.createDirectory();
-        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-        ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
-    }
-    void TearDown() override
-    {
-        ProductWindowFixture::TearDown();
-        // The listener of this test's running copy goes with it.
-        GenericApplication::setLaunchState (nullptr, {});
-        if (previousRuntime.isEmpty())
-            ::unsetenv ("XDG_RUNTIME_DIR");
-        else
-            ::setenv ("XDG_RUNTIME_DIR", previousRuntime.toRawUTF8(), 1);
+        useOwnRuntimeFolder();
     }
 
     // Paths of count files that do not exist, named <stem>-0000.png and on.
@@ -88,8 +72,6 @@ protected:
         return pumpUntil ([&] { return sheet == nullptr || !sheet->animator.isAnimating (sheet); }) &&
                sheet != nullptr;
     }
-
-    juce::String previousRuntime;
 };
 } // namespace
 

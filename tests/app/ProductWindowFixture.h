@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <sys/stat.h>
+
 #include "app/ChalkboardAppComponent.h"
 
 namespace sxtest
@@ -93,6 +95,27 @@ protected:
         sx::setOpenPanelRunner (nullptr);
         app.reset();
         sx::paths::clearOverrideRoots();
+        if (runtimeFolderSet)
+        {
+            // The listener of a copy this test claimed goes with it.
+            GenericApplication::setLaunchState (nullptr, {});
+            if (previousRuntimeFolder.isEmpty())
+                ::unsetenv ("XDG_RUNTIME_DIR");
+            else
+                ::setenv ("XDG_RUNTIME_DIR", previousRuntimeFolder.toRawUTF8(), 1);
+        }
+    }
+
+    // For tests of the hand-over between launches: XDG_RUNTIME_DIR names a folder of the test's
+    // own (mode 0700), where the copies claim the single instance, until the test ends.
+    void useOwnRuntimeFolder()
+    {
+        const auto runtime = folder.child ("runtime");
+        runtime.createDirectory();
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+        previousRuntimeFolder = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+        runtimeFolderSet = true;
+        ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
     }
 
     // Runs the message loop for a while.
@@ -199,5 +222,9 @@ protected:
     juce::ScopedJuceInitialiser_GUI gui;
     TempFolder folder;
     std::unique_ptr<ChalkboardApp> app;
+
+private:
+    bool runtimeFolderSet = false;
+    juce::String previousRuntimeFolder;
 };
 } // namespace sxtest

@@ -6,7 +6,9 @@
 // that display share: the fixture holds a lock across processes while it runs. Under CTest every
 // test has a display of its own. Skipped without xdotool.
 #include "ProductWindowFixture.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
 #include "frame/OrvixMainWindow.h"
+#include "panels/ImageList.h"
 #include "support/DisplayLock.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/looks/SxKitPalette.h"
@@ -363,6 +365,69 @@ protected:
                        }
                    },
                    [&] { return menuItem (item) == nullptr; });
+    }
+
+    // Clip art from the library call-out, as a person adds it: the add button, then the library's
+    // first picture; true once the board holds one object more and the call-out has gone.
+    static bool addClipArtFromLibrary (ChalkboardEffect& effect)
+    {
+        // Both buttons are looked up for each click: the message loop runs in between.
+        const auto addButton = [&effect] { return effect.addFunStuffButton.getComponent(); };
+        const auto firstPicture = [&effect]() -> juce::Component*
+        {
+            auto* library = dynamic_cast<ImageList*> (effect.funStuffLibraryList.get());
+            return library != nullptr && !library->itemButtons.empty() ? library->itemButtons.front()
+                                                                       : nullptr;
+        };
+        if (addButton() == nullptr || !addButton()->isShowing())
+            return false;
+        const size_t before = effect.getItems().size();
+        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+        if (!clickUntil (
+                addButton,
+                [&] { return effect.libraryPopoverBox != nullptr && effect.libraryPopoverBox->isShowing(); }))
+            return false;
+        if (firstPicture() == nullptr)
+            return false;
+        pump (300); // the call-out's opening
+        return clickUntil (firstPicture, [&] { return effect.getItems().size() == before + 1; }) &&
+               pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+    }
+
+    // The main window holds the system's focus, and the main component the keyboard.
+    bool mainWindowActive() const
+    {
+        auto* peer = app->getMainWindow()->getPeer();
+        return peer != nullptr && peer->isFocused();
+    }
+    bool keyboardInMainWindow() const
+    {
+        return mainWindowActive() && app->getMainComponent()->hasKeyboardFocus (true);
+    }
+
+    // After a dialog went: the keyboard is back in the main window, and Ctrl+Z typed on it takes a
+    // change on the board back (the board's tint strength set anew and pushed as an undo step, as
+    // its slider does).
+    void expectKeysWork (ChalkboardEffect& effect, const juce::String& after)
+    {
+        SCOPED_TRACE ("after " + after.toStdString());
+        auto& main = *app->getMainComponent();
+        ASSERT_TRUE (pumpUntil ([&] { return keyboardInMainWindow() && !main.isBusy(); }))
+            << "main window active " << mainWindowActive() << ", focused component "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                    ? juce::Component::getCurrentlyFocusedComponent()->getName()
+                    : juce::String ("none"));
+        const float before = effect.chalkboardColorStrength;
+        effect.chalkboardColorStrength = before > 0.5f ? 0.2f : 0.9f;
+        effect.pushUndo();
+        effect.notifyChanged (nullptr);
+        ASSERT_TRUE (waitForRender (main));
+        const auto changed = canvasPixels (main);
+        key ("ctrl+z");
+        EXPECT_TRUE (pumpUntil ([&] { return !main.isBusy() && canvasPixels (main) != changed; }))
+            << "Ctrl+Z did not change the board";
+        EXPECT_NEAR (effect.chalkboardColorStrength, before, 1e-6f);
+        ASSERT_TRUE (waitForRender (main));
     }
 
     static bool colourNear (juce::Colour c, juce::uint32 argb, int tolerance = 3)

@@ -1,0 +1,477 @@
+// Files handed over while "Save Project?" asks about the open work, in the product's own window
+// driven by real X input (xdotool), later launches of the product handing their files over as a
+// desktop does. Nothing handed over replaces the work under the question: it waits for the
+// answer. Yes saves the work the question was about in place, No gives it up, and then the last
+// file handed over opens in place of the one asked about, with no question left behind; Cancel
+// keeps the work, and the file that waited is asked about in its turn. A change made while the
+// file is read again after Yes (the read held open by the test product) is asked about before the
+// file replaces it. After every answer the keyboard is back in the window.
+// Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
+#include "RealInputFixture.h"
+#include "app/ChalkboardAppComponent.h"
+#include "effects/chalkboard/ChalkboardEffect.h"
+#include "frame/GenericAppComponentLayers.h"
+#include "helpers/ProjectObjects.h"
+#include "model/LayerManager.h"
+#include "platform/SingleInstance.h"
+#include "support/CameraPhoto.h"
+#include "support/ProcessLaunch.h"
+#include "support/ProjectReads.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+// A project read held on the reading thread until the test lets it go.
+class HeldRead
+{
+public:
+    void holdHere()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        held = true;
+        wake.wait (guard, [this] { return letGo; });
+    }
+    bool isHeld()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return held;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            letGo = true;
+        }
+        wake.notify_all();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable wake;
+    bool held = false, letGo = false;
+};
+
+// The product, whose next project read is held open once the test asks for it.
+class HeldReadComponent : public ChalkboardAppComponent
+{
+public:
+    ~HeldReadComponent() override
+    {
+        for (const auto& read : reads)
+            read->release();
+    }
+    // The next project read started is held until the read given is let go.
+    std::shared_ptr<HeldRead> holdNextRead()
+    {
+        next = std::make_shared<HeldRead>();
+        reads.push_back (next);
+        return next;
+    }
+    std::function<void()> projectReadHold() const override
+    {
+        if (next == nullptr)
+            return {};
+        return [read = std::exchange (next, nullptr)] { read->holdHere(); };
+    }
+
+private:
+    mutable std::shared_ptr<HeldRead> next;
+    std::vector<std::shared_ptr<HeldRead>> reads;
+};
+
+class HeldReadApp : public ChalkboardApp
+{
+public:
+    GenericAppComponent* createMainComponent() override { return new HeldReadComponent(); }
+};
+
+class HandOverWhileAskedEndToEnd : public sxtest::RealInputFixture
+{
+protected:
+    // This test's window is the running copy: later launches hand their files to it.
+    void SetUp() override
+    {
+        RealInputFixture::SetUp();
+        if (IsSkipped())
+            return;
+        useOwnRuntimeFolder();
+        sx::SingleInstance::Outcome outcome;
+        juce::String problem;
+        auto primary = sx::SingleInstance::claim (ChalkboardApp::kProductName, {}, outcome, problem);
+        ASSERT_EQ (outcome, sx::SingleInstance::Outcome::primary) << problem;
+        GenericApplication::setLaunchState (std::move (primary), {});
+    }
+
+    // The product over a photo, the first launch's tips gone. The projects: the work (the photo's
+    // board, one object), the one the question is asked about and one handed over meanwhile, all
+    // written from that board; and the photos: the work's and one to hand over.
+    void launch (std::unique_ptr<ChalkboardApp> application)
+    {
+        main = startApplication (std::move (application));
+        ASSERT_NE (main, nullptr);
+        values = main->getUserSettings();
+        workPhoto = sxtest::writeCameraPhoto (folder.child ("garden.jpg"), 400, 300, "2018:05:04 03:02:01");
+        handedPhoto = sxtest::writeCameraPhoto (folder.child ("street.jpg"), 320, 240, "2019:06:05 04:03:02");
+        ASSERT_TRUE (openPhoto (*main, workPhoto));
+        effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        ASSERT_NE (effect, nullptr);
+        ASSERT_TRUE (dismissTips());
+        juce::String error;
+        ASSERT_TRUE (main->saveProject (board, error)) << error;
+        ASSERT_EQ (sxtest::objectsInProject (board), 1);
+        ASSERT_TRUE (board.copyFileTo (asked));
+        ASSERT_TRUE (board.copyFileTo (handedProject));
+    }
+
+    int objectsShown() const { return static_cast<int> (effect->getItems().size()); }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    // The work: the board opened as the project "Work.jhp", and clip art added to it from the
+    // library by clicks, an unsaved change.
+    void openTheWorkAndChangeIt()
+    {
+        ASSERT_TRUE (work.deleteFile());
+        ASSERT_TRUE (board.copyFileTo (work));
+        ASSERT_TRUE (sxtest::loadProjectNow (*main, work));
+        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_EQ (objectsShown(), 1);
+        ASSERT_NO_FATAL_FAILURE (addClipArt());
+        ASSERT_TRUE (waitForRender (*main));
+    }
+
+    // Clip art from the library, by clicks: an unsaved change.
+    void addClipArt()
+    {
+        const int before = objectsShown();
+        ASSERT_TRUE (addClipArtFromLibrary (*effect)) << "no clip art came from the library";
+        ASSERT_EQ (objectsShown(), before + 1);
+        ASSERT_FALSE (values->getBoolValue ("freshProject", true)) << "the clip art left the work unchanged";
+    }
+
+    // A later launch of the product with the file on its command line: it hands the file over and
+    // ends. The running copy posts what it received before it answers that launch, so once a
+    // message posted afterwards has run, the hand-over has been acted on (and a project it named
+    // has been read, unless the read is held).
+    void launchAgainWith (const juce::File& file, bool readHeld = false)
+    {
+        sxtest::ProcessLaunch::Options options;
+        options.environment["ASAN_OPTIONS"] = sxtest::applicationAsanOptions();
+        sxtest::ProcessLaunch later (
+            {juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft").getFullPathName().toStdString(),
+             file.getFullPathName().toStdString()},
+            options);
+        ASSERT_EQ (later.waitFor (sxtest::hangLimitMs), 0) << later.endReport();
+        auto handled = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([handled] { *handled = true; });
+        ASSERT_TRUE (pumpUntil ([&] { return *handled; }));
+        if (!readHeld)
+            ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
+    }
+
+    // The "Save Project?" questions that show.
+    static std::vector<juce::AlertWindow*> questions()
+    {
+        std::vector<juce::AlertWindow*> shown;
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+            if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+                window != nullptr && window->getName() == "Save Project?" && window->isShowing())
+                shown.push_back (window);
+        return shown;
+    }
+    static juce::AlertWindow* question()
+    {
+        const auto shown = questions();
+        return shown.empty() ? nullptr : shown.front();
+    }
+    // The question shows with the system's keyboard.
+    static bool questionReady()
+    {
+        auto* shown = question();
+        return shown != nullptr && shown->hasKeyboardFocus (true) && shown->getPeer() != nullptr &&
+               shown->getPeer()->isFocused();
+    }
+
+    // Answers the question that shows, once it has the keyboard, by a key as xdotool names it or
+    // by a click on the button of that text; true once that question has gone.
+    bool answer (const juce::String& keyOrButton, bool byClick)
+    {
+        if (!pumpUntil (questionReady))
+            return false;
+        juce::Component::SafePointer<juce::AlertWindow> asked (question());
+        if (!byClick)
+        {
+            key (keyOrButton);
+            return pumpUntil ([&] { return asked == nullptr; });
+        }
+        return clickUntil ([&]() -> juce::Component*
+                           { return asked != nullptr ? buttonIn (*asked, keyOrButton) : nullptr; },
+                           [&] { return asked == nullptr; });
+    }
+
+    // Once no question is left and nothing is being read, the document is the file's, drawn.
+    void expectOpened (const juce::File& document)
+    {
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                return question() == nullptr && !main->isReadingProject() && !main->isBusy() &&
+                       values->getValue ("ImagePath") == document.getFullPathName();
+            }))
+            << "the document is " << values->getValue ("ImagePath");
+        ASSERT_TRUE (waitForRender (*main));
+    }
+
+    GenericAppComponent* main = nullptr;
+    sx::SettingsFile* values = nullptr;
+    ChalkboardEffect* effect = nullptr;
+    const juce::File board = folder.child ("board.jhp");
+    const juce::File work = folder.child ("Work.jhp");
+    const juce::File asked = folder.child ("Asked.jhp");
+    const juce::File handedProject = folder.child ("Handed.jhp");
+    juce::File workPhoto, handedPhoto;
+};
+} // namespace
+
+// The work changed, a project handed over and "Save Project?" up; then a later launch hands over
+// a photo or a project. It waits for the answer, and what opens is what was handed over last.
+TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileAskedWaitsForTheAnswerAndTheLastOneOpens)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<ChalkboardApp>()));
+    // How the question is answered: a key as xdotool names it, or a click on a button.
+    struct Answer
+    {
+        const char* keyOrButton;
+        bool byClick;
+    };
+    const struct
+    {
+        const char* name;
+        bool askedByDrop;            // the asked project dropped on the window, not handed over
+        bool handsAPhoto;            // what the later launch hands over: a photo, or a project
+        std::vector<Answer> answers; // each but the last keeps the work and is asked again
+        bool handedOpens;            // otherwise the work stays
+        bool workSaved;              // the work's file holds the clip art
+    } rows[] = {
+        {"a photo, Yes clicked", false, true, {{"Yes", true}}, true, true},
+        {"a photo, Alt+N", false, true, {{"alt+n", false}}, true, false},
+        {"a project, Return", false, false, {{"Return", false}}, true, true},
+        {"a project over a dropped one, No clicked", true, false, {{"No", true}}, true, false},
+        {"a photo, Cancel clicked, asked again, Escape",
+         false,
+         true,
+         {{"Cancel", true}, {"Escape", false}},
+         false,
+         false},
+        {"a project, Escape, asked again, Alt+N",
+         false,
+         false,
+         {{"Escape", false}, {"alt+n", false}},
+         true,
+         false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        const auto workBytes = bytesOf (work);
+        if (row.askedByDrop)
+            dynamic_cast<GenericAppComponentLayers&> (*main).filesDropped ({asked.getFullPathName()}, 10, 10);
+        else
+            ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked));
+        ASSERT_TRUE (pumpUntil (questionReady)) << "not asked before the unsaved work goes";
+
+        const auto& handed = row.handsAPhoto ? handedPhoto : handedProject;
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (handed));
+        if (&row == rows)
+            screenshot ("hand-over-while-asked");
+        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName())
+            << "the work was replaced under the question";
+        EXPECT_EQ (objectsShown(), 2);
+        EXPECT_EQ (questions().size(), 1u) << "more than one question";
+
+        for (size_t i = 0; i < row.answers.size(); ++i)
+        {
+            ASSERT_TRUE (answer (row.answers[i].keyOrButton, row.answers[i].byClick))
+                << "not answered by " << row.answers[i].keyOrButton;
+            if (i + 1 < row.answers.size())
+            {
+                ASSERT_TRUE (pumpUntil (questionReady))
+                    << "what was handed over was not asked about in its turn";
+                EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
+                EXPECT_EQ (questions().size(), 1u);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE (expectOpened (row.handedOpens ? handed : work));
+        pump (300); // nothing more is asked
+        EXPECT_EQ (question(), nullptr) << "a question was left behind";
+        EXPECT_EQ (dialogNamed ("Save Project"), nullptr) << "Yes asked for a name for the open project";
+        EXPECT_EQ (values->getBoolValue ("freshProject", false), row.handedOpens);
+        EXPECT_EQ (objectsShown(), row.handedOpens ? 1 : 2) << "the board shown";
+        if (row.workSaved)
+            EXPECT_EQ (sxtest::objectsInProject (work), 2) << "Yes did not save the work it was asked about";
+        else
+            EXPECT_TRUE (bytesOf (work) == workBytes) << "the work's file was written";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
+    }
+}
+
+// The work changed and a project handed over; "Save Project?" answered Yes with a click, which
+// saves the work in place and reads the project again. While that read is held open, clip art is
+// added by clicks: once the read is let go the change is asked about, as any unsaved change.
+TEST_F (HandOverWhileAskedEndToEnd, AChangeMadeWhileTheFileIsReadAfterYesIsAskedAbout)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<HeldReadApp>()));
+    auto& product = dynamic_cast<HeldReadComponent&> (*main);
+    const struct
+    {
+        const char* name;
+        const char* answer; // to the question about the change: a key as xdotool names it
+        bool askedOpens;    // otherwise the work stays, the change with it
+        int workHolds;      // the objects in the work's file afterwards
+    } rows[] = {
+        {"Escape keeps the change", "Escape", false, 2},
+        {"Alt+Y saves it too", "alt+y", true, 3},
+        {"Alt+N gives it up", "alt+n", true, 2},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked));
+        const auto readAfterYes = product.holdNextRead();
+        ASSERT_TRUE (answer ("Yes", true));
+        ASSERT_TRUE (pumpUntil ([&] { return readAfterYes->isHeld(); }))
+            << "the project was not read again after Yes";
+        EXPECT_EQ (sxtest::objectsInProject (work), 2) << "Yes did not save the work";
+        EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+
+        ASSERT_NO_FATAL_FAILURE (addClipArt());
+        EXPECT_EQ (objectsShown(), 3);
+        if (&row == rows)
+            screenshot ("change-during-read-after-yes");
+        readAfterYes->release();
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                return question() != nullptr || (!main->isReadingProject() &&
+                                                 values->getValue ("ImagePath") == asked.getFullPathName());
+            }));
+        ASSERT_NE (question(), nullptr) << "the change made during the read was lost without a word";
+        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
+        ASSERT_TRUE (answer (row.answer, false));
+
+        ASSERT_NO_FATAL_FAILURE (expectOpened (row.askedOpens ? asked : work));
+        EXPECT_EQ (objectsShown(), row.askedOpens ? 1 : 3) << "the board shown";
+        EXPECT_EQ (sxtest::objectsInProject (work), row.workHolds) << "the work's file";
+        EXPECT_EQ (values->getBoolValue ("freshProject", false), row.askedOpens);
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
+    }
+}
+
+// Two projects handed over one after the other by later launches, the first still being read
+// (held open by the test product): the later takes its place. The first never opens, over saved
+// work or unsaved, and over unsaved work the one question asked is about the later.
+TEST_F (HandOverWhileAskedEndToEnd, AProjectHandedOverWhileAnotherIsReadTakesItsPlace)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<HeldReadApp>()));
+    auto& product = dynamic_cast<HeldReadComponent&> (*main);
+    for (const bool workChanged : {false, true})
+    {
+        SCOPED_TRACE (workChanged ? "over unsaved work" : "over saved work");
+        ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        if (!workChanged)
+            main->saveProjectAs (false); // in place, as Save Project does
+        ASSERT_EQ (values->getBoolValue ("freshProject", false), !workChanged);
+        const auto firstRead = product.holdNextRead();
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked, true));
+        ASSERT_TRUE (pumpUntil ([&] { return firstRead->isHeld(); }));
+        const auto laterRead = product.holdNextRead();
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (handedProject, true));
+        firstRead->release();
+        ASSERT_TRUE (pumpUntil ([&] { return laterRead->isHeld(); }));
+        pump (300); // nothing is asked or opened for the first
+        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName()) << "the earlier project opened";
+        EXPECT_EQ (question(), nullptr) << "asked about the earlier project";
+        laterRead->release();
+        if (workChanged)
+        {
+            ASSERT_TRUE (pumpUntil (questionReady)) << "not asked before the unsaved work goes";
+            EXPECT_EQ (questions().size(), 1u);
+            ASSERT_TRUE (answer ("alt+n", false));
+        }
+        ASSERT_NO_FATAL_FAILURE (expectOpened (handedProject));
+        EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+    }
+    ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, "the later project opened"));
+}
+
+// The work a photo, changed, and a project handed over: Yes asks where to save the work. A photo
+// handed over by a later launch while the save dialog shows waits for the save: once the work is
+// saved under the name typed, the photo opens in place of the project asked about. With the
+// dialog cancelled nothing is saved, and the photo is asked about in its turn.
+TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileYesAsksWhereToSaveWaitsForTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<ChalkboardApp>()));
+    values->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
+    const auto saved = folder.child ("Saved Work.jhp");
+    const auto saveDialog = [] { return dialogNamed ("Save Project"); };
+    for (const bool cancelled : {false, true})
+    {
+        SCOPED_TRACE (cancelled ? "the save dialog cancelled" : "the work saved");
+        ASSERT_TRUE (openPhoto (*main, workPhoto));
+        ASSERT_NO_FATAL_FAILURE (addClipArt());
+        ASSERT_TRUE (waitForRender (*main));
+        const auto projects = [this]
+        { return folder.get().findChildFiles (juce::File::findFiles, false, "*.jhp"); };
+        const auto projectsBefore = projects().size();
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked));
+        ASSERT_TRUE (answer ("Yes", true));
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                auto* dialog = saveDialog();
+                return dialog != nullptr && nameBoxReady (*dialog);
+            }))
+            << "Yes asked for no name";
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (handedPhoto));
+        EXPECT_EQ (values->getValue ("ImagePath"), workPhoto.getFullPathName())
+            << "the work was replaced while the dialog asked where to save it";
+        if (!cancelled)
+        {
+            // Typed over the selected name, and confirmed with Return.
+            typeText (saved.getFileNameWithoutExtension());
+            ASSERT_TRUE (pumpUntil (
+                [&]
+                {
+                    auto* dialog = saveDialog();
+                    return dialog != nullptr &&
+                           nameBoxOf (*dialog)->getText() == saved.getFileNameWithoutExtension();
+                }))
+                << "the name was not typed";
+            key ("Return");
+            ASSERT_NO_FATAL_FAILURE (expectOpened (handedPhoto));
+            EXPECT_EQ (sxtest::objectsInProject (saved), 2) << "the work was not saved first";
+            EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+        }
+        else
+        {
+            ASSERT_TRUE (tryUntil ([] { key ("Escape"); }, [&] { return saveDialog() == nullptr; }));
+            ASSERT_TRUE (pumpUntil (questionReady)) << "the photo was not asked about in its turn";
+            EXPECT_EQ (values->getValue ("ImagePath"), workPhoto.getFullPathName());
+            ASSERT_TRUE (answer ("Escape", false));
+            ASSERT_NO_FATAL_FAILURE (expectOpened (workPhoto));
+            EXPECT_EQ (objectsShown(), 2) << "the work lost its change";
+            EXPECT_FALSE (values->getBoolValue ("freshProject", true));
+            EXPECT_EQ (projects().size(), projectsBefore) << "a project was saved";
+        }
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, cancelled ? "the cancelled save" : "the save"));
+    }
+}
