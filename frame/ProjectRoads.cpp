@@ -4,6 +4,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/UndoSnapshots.h"
+#include "imaging/PresetContainer.h"
 #include "imaging/ProjectFile.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
@@ -378,7 +379,14 @@ bool GenericAppComponent::saveProject (const juce::File& file, juce::String& err
     SxPropertySet body;
     layerManager->saveToPropertySet (body, {});
     colorHistory.saveToPropertySet (body);
-    const SxImageRgbaBytes* picture = document != nullptr ? document->getImage() : nullptr;
+    juce::MemoryBlock thumbnail;
+    {
+        // The canvas shows the top layer's render cache, which a preview pass rewrites: the
+        // thumbnail is taken between passes.
+        auto guard = layerManager->lockAgainstRendering();
+        if (const SxImageRgbaBytes* picture = document != nullptr ? document->getImage() : nullptr)
+            thumbnail = sx::makeContainerThumbnail (*picture);
+    }
     return sx::project::writeProjectFile (file, body, *originalImage, photoOrigin.properties.dpiX,
-                                          photoOrigin.properties.dpiY, picture, error);
+                                          photoOrigin.properties.dpiY, thumbnail, error);
 }

@@ -211,13 +211,19 @@ bool writeDocumentKeys (SxPropertySet& body, SxImageRgbaBytes& photo, float dpiX
 bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX,
                        float dpiY, const SxImageRgbaBytes* renderedPicture, juce::String& error)
 {
+    return writeProjectFile (
+        file, std::move (body), photo, dpiX, dpiY,
+        renderedPicture != nullptr ? makeContainerThumbnail (*renderedPicture) : juce::MemoryBlock(), error);
+}
+
+bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX,
+                       float dpiY, const juce::MemoryBlock& thumbnail, juce::String& error)
+{
     if (!writeDocumentKeys (body, photo, dpiX, dpiY))
     {
         error = "The photo is too large to be kept in a project (at most 32767 pixels a side).";
         return false;
     }
-    const auto thumbnail =
-        renderedPicture != nullptr ? makeContainerThumbnail (*renderedPicture) : juce::MemoryBlock();
     if (!file.getParentDirectory().isDirectory() && !file.getParentDirectory().createDirectory())
     {
         error = "The folder " + file.getParentDirectory().getFullPathName() + " cannot be created.";

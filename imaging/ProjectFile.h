@@ -57,4 +57,8 @@ bool writeDocumentKeys (SxPropertySet& body, SxImageRgbaBytes& photo, float dpiX
 // failure error says why and an existing file is unchanged.
 bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX,
                        float dpiY, const SxImageRgbaBytes* renderedPicture, juce::String& error);
+// The same with the thumbnail already made (makeContainerThumbnail; empty for none), for a caller
+// that must read the picture at a moment of its own choosing.
+bool writeProjectFile (const juce::File& file, SxPropertySet body, SxImageRgbaBytes& photo, float dpiX,
+                       float dpiY, const juce::MemoryBlock& thumbnail, juce::String& error);
 } // namespace sx::project

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the threaded tests with clang and ThreadSanitizer (-O1) in a build folder of their own and
 # runs them under a virtual display: the render pipeline (preview renders on their thread, and
-# stopped there for input, completion passes and full-resolution renders on the message thread),
+# stopped there for input, completion passes and full-resolution renders on the message thread,
+# and a project saved while a preview renders),
 # the activity window, the frame's timers and the background save queue, the layer stack's passes
 # against structural changes, the chalk objects' render thread and passes (drawn in batches within
 # the budget of their images too, stopped between objects, and their mask builds held side by side
@@ -24,7 +25,7 @@ source scripts/test-support.sh
 BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
-TESTS='^(RenderPipeline\.|RenderPipelineInput\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
+TESTS='^(RenderPipeline\.|RenderPipelineInput\.|RenderPipelineSaves\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
 TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.|BoardChanges\.MasksBuiltSideBySide|SideBySide\.|MaskBuildsInFlight\.'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'

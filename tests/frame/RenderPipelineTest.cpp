@@ -1,14 +1,17 @@
-// The preview render's drop rule and completion pass, area renders beside it, and the
+// The preview render's drop rule and completion pass, area renders and saves beside it, and the
 // full-resolution render, over counting layers.
 #include "FrameFixture.h"
 
 #include "ui/SxActivityContainer.h"
 #include "frame/RenderThread.h"
+#include "imaging/PresetContainer.h"
 #include "model/PictureFit.h"
 #include "support/LogCapture.h"
 #include "ui/WindowTestSupport.h"
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using sxtest::FrameFixture;
 
@@ -320,6 +323,97 @@ TEST_F (RenderPipeline, CompletionOfARenderWhoseComponentWentAwayIsIgnored)
     EXPECT_NE (getRunningRenderThread(), nullptr);
     releaseAndFinish();
     EXPECT_EQ (effect->renders, 1);
+}
+
+namespace
+{
+// A top layer whose pass draws its cache in one colour in two halves: the rows of the top half,
+// then, once the test lets it go on (or the pass is stopped), those of the bottom half. Each row is
+// copied whole from a row of the colour, as kernels write (one access each for the thread
+// sanitizer, which keeps a thread's recent accesses only). Its flags hand nothing over (relaxed):
+// what the pass draws and what another thread reads meanwhile stay as unordered for the sanitizer
+// as they are.
+class HalfDrawnLayer : public sxtest::CountingLayer
+{
+public:
+    HalfDrawnLayer() : CountingLayer ("HalfDrawnLayer") {}
+
+    void renderEffect (LayerRenderContext& context) override
+    {
+        CountingLayer::renderEffect (context);
+        SxImageRgbaBytes* cache = getRenderCache();
+        if (cache == nullptr)
+            return;
+        const std::vector<SxPackedColor> row (static_cast<size_t> (cache->width), colour);
+        auto draw = [&] (int y0, int y1)
+        {
+            for (int y = y0; y < y1; ++y)
+                std::memcpy (cache->getRow (y), row.data(), row.size() * sizeof (SxPackedColor));
+        };
+        draw (0, cache->height / 2);
+        halfway.store (true, std::memory_order_relaxed);
+        while (!open.load (std::memory_order_relaxed) && !context.stopRequested())
+            juce::Thread::sleep (1);
+        draw (cache->height / 2, cache->height);
+    }
+
+    SxPackedColor colour = sxPackColor (20, 20, 20, 255); // set between passes
+    std::atomic<bool> halfway{false};
+    std::atomic<bool> open{true};
+};
+
+// The time a save is given to end while the pass drawing the canvas's picture is held halfway (a
+// save that took its thumbnail beside the pass would end in it), before the pass goes on.
+constexpr int kSaveBesidePassMs = 1000;
+} // namespace
+
+class RenderPipelineSaves : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        loadPhoto (1201, 901, 1201, 901, layer = new HalfDrawnLayer());
+        main->rerender();
+        ASSERT_TRUE (pumpUntil ([this] { return !main->isBusy(); }));
+    }
+
+    HalfDrawnLayer* layer = nullptr;
+};
+
+// saveProject (on any thread, whatever runs) takes the project's thumbnail from the picture on the
+// canvas, the top layer's render cache, which a preview pass may be drawing: it is taken once the
+// pass is done, never half drawn (and never read beside the pass's writes).
+TEST_F (RenderPipelineSaves, AProjectSavedDuringARenderTakesItsThumbnailOnceThePassIsDone)
+{
+    layer->colour = sxPackColor (240, 240, 240, 255); // over the dark picture shown
+    layer->halfway.store (false, std::memory_order_relaxed);
+    layer->open.store (false, std::memory_order_relaxed);
+    layer->invalidate (true);
+    main->rerender();
+    ASSERT_TRUE (main->isPreviewRenderUnderway());
+    ASSERT_TRUE (sxtest::waitUntil ([this] { return layer->halfway.load (std::memory_order_relaxed); }));
+
+    std::atomic<bool> saved{false};
+    std::thread letPassGoOn (
+        [this, &saved]
+        {
+            sxtest::waitUntil ([&saved] { return saved.load(); }, kSaveBesidePassMs);
+            layer->open.store (true, std::memory_order_relaxed);
+        });
+    const auto file = folder.child ("board.jhp");
+    juce::String error;
+    const bool written = main->saveProject (file, error);
+    saved = true;
+    letPassGoOn.join();
+    ASSERT_TRUE (pumpUntil ([this] { return !main->isBusy(); }));
+    ASSERT_TRUE (written) << error;
+
+    const auto thumbnail = sx::readContainerThumbnail (file);
+    ASSERT_TRUE (thumbnail.isValid());
+    for (const int y : {2, thumbnail.getHeight() - 3})
+        EXPECT_NEAR (thumbnail.getPixelAt (thumbnail.getWidth() / 2, y).getBrightness(), 0.94f, 0.05f)
+            << "row " << y;
 }
 
 namespace
