@@ -128,7 +128,9 @@ TEST_F (BoardOpening, EachObjectsMasksAreBuiltOnceByTheRenderThread)
         EXPECT_EQ (effect.getMaskBuildsOnMessageThread() - onMessageThread, 0);
         for (auto* item : effect.getItems())
             if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+            {
                 EXPECT_NE (chalkItem->chalkMask.get(), nullptr) << item->getClassName();
+            }
         EXPECT_EQ (main->getUserSettings()->getIntValue ("freshProjectUndoCount"), 1);
     }
 

@@ -316,7 +316,9 @@ TEST_F (DamagedBoardObjects, ACountThatDisagreesWithTheStoredObjectsIsToldInItsO
             EXPECT_EQ (openAs (road, changed), toldAs (road) + c.told);
             EXPECT_EQ (classesOf (board()), juce::String (c.objects));
             if (road == Road::project)
+            {
                 EXPECT_FALSE (component->savesProjectInPlace()) << "saved over its own file unasked";
+            }
         }
 }
 
@@ -548,7 +550,9 @@ TEST_F (DamagedBoardObjects, DamageFoundOnlyByDecodingIsToldAsTheBoardOpens)
             EXPECT_EQ (openAs (road, c.damaged), toldAs (road) + c.told + rest);
             EXPECT_EQ (classesOf (board()), wholeBoard.joinIntoString (", ")) << "every object opened";
             if (road == Road::project)
+            {
                 EXPECT_FALSE (component->savesProjectInPlace()) << "saved over its own file unasked";
+            }
         }
     // The same board whole, its largest picture among it, opens without a word.
     EXPECT_EQ (

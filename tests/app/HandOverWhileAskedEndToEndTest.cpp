@@ -173,7 +173,9 @@ protected:
         juce::MessageManager::callAsync ([handled] { *handled = true; });
         ASSERT_TRUE (pumpUntil ([&] { return *handled; }));
         if (!readHeld)
+        {
             ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
+        }
     }
 
     // The "Save Project?" questions that show.
