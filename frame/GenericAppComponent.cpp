@@ -144,9 +144,10 @@ void GenericAppComponent::stopTimers()
 {
     for (int id :
          {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
-          kTimerProjectSave, kTimerPhotosFollowUp, kTimerPresetBrowserRebuild, kTimerClosePreferences,
-          kTimerInitialiseComplete, kTimerPresetThumbnails, kTimerDefaultSettingsNotice, kTimerFitCanvas,
-          kTimerHandOffReload, kTimerCanvasFocus, kTimerResumeRender})
+          kTimerProjectSave, kTimerPhotosFollowUp, kTimerRequestAfterWait, kTimerPresetBrowserRebuild,
+          kTimerClosePreferences, kTimerInitialiseComplete, kTimerPresetThumbnails,
+          kTimerDefaultSettingsNotice, kTimerFitCanvas, kTimerHandOffReload, kTimerCanvasFocus,
+          kTimerResumeRender})
         stopTimer (id);
 }
 
@@ -581,6 +582,9 @@ void GenericAppComponent::timerCallback (int timerId)
     case kTimerPhotosFollowUp:
         reapplyPhotosAdjustments();
         break;
+    case kTimerRequestAfterWait:
+        actOnRequestAfterWait(); // may start the timer again
+        return;
     case kTimerPresetBrowserRebuild:
         rebuildPresetBrowser();
         break;

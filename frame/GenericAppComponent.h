@@ -451,6 +451,7 @@ public:
         kTimerPresetLoadCheck = 302,
         kTimerProjectSave = 303,
         kTimerPhotosFollowUp = 304,
+        kTimerRequestAfterWait = 305,
         kTimerPresetBrowserRebuild = 500,
         kTimerClosePreferences = 601,
         kTimerInitialiseComplete = 1000,
@@ -932,8 +933,10 @@ protected:
         bool fitAfterwards = false; // a photo's
     };
     // While "Save Project?" is asked, or its answer carried out, the request waits for the answer,
-    // in place of one that waited before it: true then.
-    bool waitsForTheQuestion (const OpenRequest& request);
+    // in place of one that waited before it: true then. So it does while the message thread is
+    // inside an activity window's wait (sx::modal::NestedLoop): it is made again once the wait
+    // has ended (timer 305), or, when a question is asked by then, once its answer is carried out.
+    bool requestWaits (const OpenRequest& request);
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
     void askBeforeOpeningPhoto (const OpenRequest& request);
@@ -1021,12 +1024,15 @@ private:
     // The project files being read for opening.
     BackgroundReads projectReads;
     // "Save Project?" is asked or its answer carried out (askToSaveBeforeReplacing), and the last
-    // request made meanwhile.
+    // request made meanwhile or during an activity window's wait.
     bool askingBeforeReplacing = false;
     std::optional<OpenRequest> requestWaitingForAnswer;
     // The changes made to the documents opened (each undo step pushed counts one).
     unsigned workChanges = 0;
     bool hasUnsavedWork() const;
+    // Timer 305: the request that waited for an activity window's wait, made again once that has
+    // ended and no question is asked.
+    void actOnRequestAfterWait();
     // The question's road is over: the request that waited meanwhile, if any.
     std::optional<OpenRequest> endQuestion();
     // Yes: the work saved in place, or the save dialog's road begun.

@@ -294,7 +294,7 @@ void GenericAppComponentLayers::checkNotifications()
 void GenericAppComponentLayers::openImage (const juce::File& file, bool fitAfterwards)
 {
     const OpenRequest request{OpenRequestKind::photo, file, fitAfterwards};
-    if (waitsForTheQuestion (request))
+    if (requestWaits (request))
         return;
     auto* values = getUserSettings();
     if (values == nullptr || values->getBoolValue ("freshProject", true) || !hasProjectToSave())

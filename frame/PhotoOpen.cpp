@@ -66,7 +66,7 @@ bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files
 
 void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
 {
-    if (waitsForTheQuestion ({OpenRequestKind::photo, file, fitAfterwards}))
+    if (requestWaits ({OpenRequestKind::photo, file, fitAfterwards}))
         return;
     openPhoto (file, fitAfterwards);
 }

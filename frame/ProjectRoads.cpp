@@ -16,6 +16,7 @@
 #include "platform/LaunchTrace.h"
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
+#include "ui/ModalInput.h"
 #include "ui/SxQuestion.h"
 
 std::optional<GenericAppComponent::OpenableProject>
@@ -76,7 +77,7 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 {
-    if (waitsForTheQuestion ({OpenRequestKind::project, file}))
+    if (requestWaits ({OpenRequestKind::project, file}))
         return;
     sx::launchMark ("project: opening");
     // The last request is what opens: this one takes the place of a project still being read.
@@ -91,7 +92,7 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                              self.showErrorAlert (read.title, read.error);
                              return;
                          }
-                         if (self.waitsForTheQuestion ({OpenRequestKind::project, file}))
+                         if (self.requestWaits ({OpenRequestKind::project, file}))
                              return;
                          if (self.hasUnsavedWork())
                              self.askBeforeOpeningProject (file, std::move (*read.project));
@@ -135,12 +136,36 @@ bool GenericAppComponent::hasUnsavedWork() const
     return values != nullptr && !values->getBoolValue ("freshProject", true);
 }
 
-bool GenericAppComponent::waitsForTheQuestion (const OpenRequest& request)
+bool GenericAppComponent::requestWaits (const OpenRequest& request)
 {
-    if (!askingBeforeReplacing)
+    // Inside an activity window's wait the call that started it is still under way, its worker
+    // perhaps reading the document (a project being saved): nothing replaces the document under
+    // it, and the request is made again once the wait has ended.
+    const bool insideAWait = sx::modal::insideNestedLoop();
+    if (!askingBeforeReplacing && !insideAWait)
         return false;
     requestWaitingForAnswer = request;
+    if (!askingBeforeReplacing)
+        startTimer (kTimerRequestAfterWait, 50);
     return true;
+}
+
+void GenericAppComponent::actOnRequestAfterWait()
+{
+    stopTimer (kTimerRequestAfterWait);
+    if (sx::modal::insideNestedLoop())
+    {
+        startTimer (kTimerRequestAfterWait, 50); // looked at again shortly
+        return;
+    }
+    // A question asked since acts on the request when its road ends.
+    if (askingBeforeReplacing || !requestWaitingForAnswer.has_value())
+        return;
+    const auto request = *std::exchange (requestWaitingForAnswer, std::nullopt);
+    if (request.kind == OpenRequestKind::project)
+        openProjectWithPrompt (request.file);
+    else
+        openImage (request.file, request.fitAfterwards);
 }
 
 std::optional<GenericAppComponent::OpenRequest> GenericAppComponent::endQuestion()
@@ -263,7 +288,7 @@ void GenericAppComponent::loadProject (const juce::File& file)
                              self.tellOpenFailure (file.getFileName(), read.title, read.error);
                              return;
                          }
-                         if (self.waitsForTheQuestion ({OpenRequestKind::project, file}))
+                         if (self.requestWaits ({OpenRequestKind::project, file}))
                              return;
                          if (self.workChanges != changesBefore && self.hasUnsavedWork())
                              self.askBeforeOpeningProject (file, std::move (*read.project));

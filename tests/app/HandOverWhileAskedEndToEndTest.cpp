@@ -5,7 +5,8 @@
 // file handed over opens in place of the one asked about, with no question left behind; Cancel
 // keeps the work, and the file that waited is asked about in its turn. A change made while the
 // file is read again after Yes (the read held open by the test product) is asked about before the
-// file replaces it. After every answer the keyboard is back in the window.
+// file replaces it. After every answer the keyboard is back in the window. A file handed over
+// while "Saving Project..." shows waits for the save's end, as it does for an answer.
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "RealInputFixture.h"
 #include "app/ChalkboardAppComponent.h"
@@ -13,17 +14,20 @@
 #include "frame/GenericAppComponentLayers.h"
 #include "helpers/ProjectObjects.h"
 #include "model/LayerManager.h"
+#include "outreach/SxProShareController.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
 #include "support/ProcessLaunch.h"
 #include "support/ProjectReads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
-// A project read held on the reading thread until the test lets it go.
+// A project read or save held on its thread until the test lets it go.
 class HeldRead
 {
 public:
@@ -31,11 +35,21 @@ public:
     {
         std::unique_lock<std::mutex> guard (lock);
         held = true;
+        wake.notify_all();
         wake.wait (guard, [this] { return letGo; });
     }
     bool isHeld()
     {
         const std::lock_guard<std::mutex> guard (lock);
+        return held;
+    }
+    // From another thread: true once held, false when let go first or nothing was held within
+    // the hang limit.
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        wake.wait_for (guard, std::chrono::milliseconds (sxtest::scaledTimeout (sxtest::hangLimitMs)),
+                       [this] { return held || letGo; });
         return held;
     }
     void release()
@@ -53,7 +67,9 @@ private:
     bool held = false, letGo = false;
 };
 
-// The product, whose next project read is held open once the test asks for it.
+// The product, whose next project read, or next project save on the worker of "Saving
+// Project...", is held open once the test asks for it; with the share menu's Save Project when
+// the test asks for that too.
 class HeldReadComponent : public ChalkboardAppComponent
 {
 public:
@@ -61,6 +77,27 @@ public:
     {
         for (const auto& read : reads)
             read->release();
+    }
+    // The next project save is held, before it reads the document, until the one given is let go.
+    std::shared_ptr<HeldRead> holdNextSave()
+    {
+        const std::lock_guard<std::mutex> guard (saveLock);
+        nextSave = std::make_shared<HeldRead>();
+        reads.push_back (nextSave);
+        return nextSave;
+    }
+    bool projectMenu = false;
+    bool hasProjectMenu() const override { return projectMenu; }
+    bool saveProject (const juce::File& file, juce::String& error) override
+    {
+        std::shared_ptr<HeldRead> save;
+        {
+            const std::lock_guard<std::mutex> guard (saveLock);
+            save = std::exchange (nextSave, nullptr);
+        }
+        if (save != nullptr)
+            save->holdHere();
+        return ChalkboardAppComponent::saveProject (file, error);
     }
     // The next project read started is held until the read given is let go.
     std::shared_ptr<HeldRead> holdNextRead()
@@ -78,6 +115,8 @@ public:
 
 private:
     mutable std::shared_ptr<HeldRead> next;
+    std::mutex saveLock;
+    std::shared_ptr<HeldRead> nextSave;
     std::vector<std::shared_ptr<HeldRead>> reads;
 };
 
@@ -138,13 +177,18 @@ protected:
     // library by clicks, an unsaved change.
     void openTheWorkAndChangeIt()
     {
+        ASSERT_NO_FATAL_FAILURE (openTheWork());
+        ASSERT_NO_FATAL_FAILURE (addClipArt());
+        ASSERT_TRUE (waitForRender (*main));
+    }
+    // The work as opened, unchanged.
+    void openTheWork()
+    {
         ASSERT_TRUE (work.deleteFile());
         ASSERT_TRUE (board.copyFileTo (work));
         ASSERT_TRUE (sxtest::loadProjectNow (*main, work));
         ASSERT_TRUE (waitForRender (*main));
         ASSERT_EQ (objectsShown(), 1);
-        ASSERT_NO_FATAL_FAILURE (addClipArt());
-        ASSERT_TRUE (waitForRender (*main));
     }
 
     // Clip art from the library, by clicks: an unsaved change.
@@ -162,13 +206,8 @@ protected:
     // has been read, unless the read is held).
     void launchAgainWith (const juce::File& file, bool readHeld = false)
     {
-        sxtest::ProcessLaunch::Options options;
-        options.environment["ASAN_OPTIONS"] = sxtest::applicationAsanOptions();
-        sxtest::ProcessLaunch later (
-            {juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft").getFullPathName().toStdString(),
-             file.getFullPathName().toStdString()},
-            options);
-        ASSERT_EQ (later.waitFor (sxtest::hangLimitMs), 0) << later.endReport();
+        std::string report;
+        ASSERT_TRUE (handOver (file, report)) << report;
         auto handled = std::make_shared<bool> (false);
         juce::MessageManager::callAsync ([handled] { *handled = true; });
         ASSERT_TRUE (pumpUntil ([&] { return *handled; }));
@@ -176,6 +215,22 @@ protected:
         {
             ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
         }
+    }
+
+    // The later launch alone, run from any thread: true once it has handed the file over and ended
+    // well, else false with how it ended.
+    static bool handOver (const juce::File& file, std::string& report)
+    {
+        sxtest::ProcessLaunch::Options options;
+        options.environment["ASAN_OPTIONS"] = sxtest::applicationAsanOptions();
+        sxtest::ProcessLaunch later (
+            {juce::File (SX_BUILD_DIR).getChildFile ("app/Slatecraft").getFullPathName().toStdString(),
+             file.getFullPathName().toStdString()},
+            options);
+        if (later.waitFor (sxtest::hangLimitMs) == 0)
+            return true;
+        report = later.endReport();
+        return false;
     }
 
     // The "Save Project?" questions that show.
@@ -475,5 +530,91 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileYesAsksWhereToSaveWaitsF
             EXPECT_EQ (projects().size(), projectsBefore) << "a project was saved";
         }
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, cancelled ? "the cancelled save" : "the save"));
+    }
+}
+
+// The open project saved in place by a click on the share menu's Save Project, its worker held
+// under "Saving Project..." before it reads the document; meanwhile a later launch hands over a
+// photo or a project. What was handed over waits until the save is done: the document saved is
+// the work, nothing is asked during the save, and then what was handed over opens without a
+// question, the work being saved.
+TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileTheProjectIsSavedWaitsForTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<HeldReadApp>()));
+    auto& product = dynamic_cast<HeldReadComponent&> (*main);
+    product.projectMenu = true;
+    const struct
+    {
+        const char* name;
+        bool workChanged; // otherwise the work is saved as it was opened (nothing left to ask about)
+        bool handsAPhoto; // otherwise a project
+    } rows[] = {
+        {"the work as opened, a photo", false, true},
+        {"the work changed, a photo", true, true},
+        {"the work changed, a project", true, false},
+    };
+    const auto findShareButton = [this] { return findShowingNamed (*main, "savePhotoButton"); };
+    const auto saveProjectItem = []
+    {
+        return findAnywhere<juce::Button> (
+            [] (juce::Button& b)
+            {
+                return b.getName() == juce::String (GenericAppComponentLayers::kShareSaveProject) &&
+                       b.findParentComponentOfClass<SxProShareController>() != nullptr;
+            });
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (row.workChanged ? openTheWorkAndChangeIt() : openTheWork());
+        const auto& handed = row.handsAPhoto ? handedPhoto : handedProject;
+        const auto save = product.holdNextSave();
+        ASSERT_TRUE (clickUntil (findShareButton, [&] { return saveProjectItem() != nullptr; }))
+            << "no share menu";
+        pump (400);
+
+        // Once the save is held the file is handed over; a message posted after the later launch
+        // ended runs once the hand-over has been acted on, still inside the save's wait: it notes
+        // what the window has then, and lets the save go.
+        struct DuringTheSave
+        {
+            bool handedOver = false, noted = false, asked = false;
+            std::string report;
+            juce::String document;
+        };
+        auto during = std::make_shared<DuringTheSave>();
+        std::thread handing (
+            [this, save, during, handed]
+            {
+                if (!save->waitUntilHeld())
+                    return;
+                during->handedOver = handOver (handed, during->report);
+                juce::MessageManager::callAsync (
+                    [this, save, during]
+                    {
+                        during->document = values->getValue ("ImagePath");
+                        during->asked = question() != nullptr;
+                        during->noted = true;
+                        save->release();
+                    });
+            });
+        const bool saveStarted = clickUntil (saveProjectItem, [&] { return save->isHeld(); });
+        if (!saveStarted)
+            save->release();
+        const bool noted = saveStarted && pumpUntil ([&] { return during->noted && !main->isBusy(); });
+        handing.join();
+        ASSERT_TRUE (saveStarted) << "Save Project saved nothing";
+        ASSERT_TRUE (during->handedOver) << during->report;
+        ASSERT_TRUE (noted);
+
+        EXPECT_EQ (during->document, work.getFullPathName()) << "the work was replaced while it was saved";
+        EXPECT_FALSE (during->asked) << "asked about the work while it was saved";
+        EXPECT_EQ (sxtest::objectsInProject (work), row.workChanged ? 2 : 1) << "the work's file";
+        ASSERT_NO_FATAL_FAILURE (expectOpened (handed));
+        pump (300); // nothing more is asked
+        EXPECT_EQ (question(), nullptr) << "asked about the saved work";
+        EXPECT_TRUE (values->getBoolValue ("freshProject", false));
+        EXPECT_EQ (objectsShown(), 1) << "the board shown";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
     }
 }

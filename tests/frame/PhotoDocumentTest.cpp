@@ -559,6 +559,67 @@ TEST_F (PhotoDocument, SavePhotoWritesTheFullResolutionPictureWithResolutionAndC
     EXPECT_EQ (photoSaveQueue().getPendingCount(), 0);
 }
 
+// A photo asked for (handed over by a later launch, dropped, chosen) while Save Photo's
+// full-resolution render runs under its activity window, its worker held inside the effect: the
+// document stays as it is until the render is done, which renders the photo it started with, and
+// then the photo asked for opens.
+TEST_F (PhotoDocument, APhotoAskedForDuringTheFullResolutionRenderOpensOnceItIsDone)
+{
+    const auto first = writePhoto ("first.jpg");
+    const auto later = sxtest::writeCameraPhoto (folder.child ("later.jpg"), 24, 18, "2020:01:02 03:04:05");
+    main->openImage (first, false);
+    ASSERT_TRUE (waitForRender());
+    auto* stacked = dynamic_cast<sxtest::CountingLayer*> (manager().getFirstEffectLayer());
+    ASSERT_NE (stacked, nullptr);
+    // The worker waits for the test, or until the hang limit (a message thread that waits for the
+    // worker cannot let it go).
+    const auto giveUpAt = juce::Time::getMillisecondCounter() +
+                          static_cast<juce::uint32> (sxtest::scaledTimeout (sxtest::hangLimitMs));
+    std::atomic<bool> held{false}, letGo{false};
+    stacked->duringRender = [&]
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return;
+        held = true;
+        while (!letGo && juce::Time::getMillisecondCounter() < giveUpAt)
+            juce::Thread::sleep (1);
+    };
+
+    // Inside the render's wait, once the worker is held: the photo is asked for, what the window
+    // has then is noted, and the worker goes on.
+    juce::String documentDuringRender;
+    int widthDuringRender = 0;
+    std::function<void()> askWhenHeld = [&]
+    {
+        if (!held && juce::Time::getMillisecondCounter() < giveUpAt)
+        {
+            juce::Timer::callAfterDelay (5, askWhenHeld);
+            return;
+        }
+        if (held)
+        {
+            main->openImage (later, true);
+            documentDuringRender = values().getValue ("ImagePath");
+            widthDuringRender = main->getOriginalImage()->width;
+        }
+        letGo = true;
+    };
+    juce::MessageManager::callAsync (askWhenHeld);
+    SxImageRgbaBytes* result = main->renderHiRes();
+    ASSERT_TRUE (held.load()) << "the render ran on no worker";
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 40);
+    EXPECT_EQ (result->height, 30);
+    result->release();
+    EXPECT_EQ (documentDuringRender, first.getFullPathName()) << "the photo was replaced under the render";
+    EXPECT_EQ (widthDuringRender, 40);
+
+    ASSERT_TRUE (pumpUntil ([&] { return values().getValue ("ImagePath") == later.getFullPathName(); }))
+        << "the photo asked for never opened";
+    ASSERT_TRUE (waitForRender());
+    EXPECT_EQ (main->getOriginalImage()->width, 24);
+}
+
 TEST_F (PhotoDocument, ASaveThatFailsIsReported)
 {
     main->openImage (writePhoto ("beach.jpg"), false);
