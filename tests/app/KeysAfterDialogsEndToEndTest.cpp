@@ -947,7 +947,7 @@ TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByACl
             workKept();
             break;
         case Outcome::savesFirst:
-            ASSERT_TRUE (pumpUntil ([&] { return dialogNamed ("Save Project") != nullptr || question() == nullptr && values->getValue ("ImagePath") != workPath; }));
+            ASSERT_TRUE (pumpUntil ([&] { return dialogNamed ("Save Project") != nullptr || (question() == nullptr && values->getValue ("ImagePath") != workPath); }));
             ASSERT_NE (dialogNamed ("Save Project"), nullptr) << "not answered Yes";
             pump (300);
             key ("Escape");
@@ -973,7 +973,9 @@ TEST_F (KeysAfterDialogsEndToEnd, TheSaveProjectQuestionDiscardsTheWorkOnlyByACl
             EXPECT_TRUE (values->getBoolValue ("freshProject", false));
             // Ctrl+Z typed next is Ctrl+Z, not Ctrl+Alt+Z.
             if (row.answer != nullptr)
+            {
                 ASSERT_NO_FATAL_FAILURE (expectKeysWork (row.name));
+            }
             break;
         }
         ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr && !main->isBusy(); }));

@@ -134,7 +134,9 @@ protected:
         saveDialogNameBox()->setText (target.getFileName(), true);
         saveDialogNameBox()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         if (exists)
+        {
             ASSERT_TRUE (pumpUntil ([] { return sxtest::answerWith ("Replace File?", "Replace"); }));
+        }
     }
 
     // The titles of the alerts shown, clicked away once they have dropped in.
@@ -270,7 +272,9 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
                     fullDisk.emplace (256);
                 };
                 if (row.save == YesSave::inPlaceRefused)
+                {
                     ASSERT_NO_FATAL_FAILURE (fillTheDisk());
+                }
                 ASSERT_TRUE (sxtest::answerWith ("Save Project?", "Yes"));
                 switch (row.save)
                 {
@@ -308,7 +312,9 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
             EXPECT_EQ (objectsShown(), row.shown) << "the board shown";
             EXPECT_EQ (objectsIn (handed), row.handedHolds) << "the handed project's file";
             if (row.saved)
+            {
                 EXPECT_EQ (objectsIn (workFile), workObjects) << "the work's file";
+            }
             EXPECT_EQ (values().getBoolValue ("freshProject", false), row.saved);
             EXPECT_EQ (values().getValue ("NeedsToLoadImagePath"), "") << "a file still waits to open";
             EXPECT_EQ (dismissAlerts().joinIntoString ("|"),

@@ -162,6 +162,7 @@ TEST_F (PrintingTest, ReturnPrintsOnlyWhereNoControlUsesIt)
     const auto press = [&] (juce::Component* focus)
     {
         if (focus != nullptr)
+        {
             ASSERT_TRUE (sxtest::waitUntil (
                 [&]
                 {
@@ -169,6 +170,7 @@ TEST_F (PrintingTest, ReturnPrintsOnlyWhereNoControlUsesIt)
                     return focus->hasKeyboardFocus (false);
                 },
                 5000));
+        }
         window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     };
     const auto child = [&] (auto* type, int index) -> decltype (type)
