@@ -142,12 +142,11 @@ GenericAppComponent::~GenericAppComponent()
 
 void GenericAppComponent::stopTimers()
 {
-    for (int id :
-         {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
-          kTimerProjectSave, kTimerPhotosFollowUp, kTimerRequestAfterWait, kTimerPresetBrowserRebuild,
-          kTimerClosePreferences, kTimerInitialiseComplete, kTimerPresetThumbnails,
-          kTimerDefaultSettingsNotice, kTimerFitCanvas, kTimerHandOffReload, kTimerCanvasFocus,
-          kTimerResumeRender})
+    for (int id : {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
+                   kTimerProjectSave, kTimerPhotosFollowUp, kTimerRequestAfterWait,
+                   kTimerPresetBrowserRebuild, kTimerClosePreferences, kTimerInitialiseComplete,
+                   kTimerPresetThumbnails, kTimerDefaultSettingsNotice, kTimerFitCanvas, kTimerHandOffReload,
+                   kTimerCanvasFocus, kTimerResumeRender})
         stopTimer (id);
 }
 
