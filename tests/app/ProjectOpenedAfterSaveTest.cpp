@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // The roads by which a project reaches the window.
@@ -263,13 +265,20 @@ TEST_F (ProjectOpenedAfterSave, WhatYesSavedIsWhatOpensOnEveryRoad)
                 ASSERT_TRUE (handed.replaceWithData (bytes.getData(), bytes.getSize() / 2));
             }
             {
-                // The disk fills up for the project's save alone: the settings, written at once
-                // first, wait for no later save it would refuse.
+                // The disk fills up for the project's save alone: files as large as the settings
+                // are still written, since the program may keep them at any moment (the window's
+                // place once the window manager has moved it, on a busy machine late).
                 std::optional<sxtest::FileSizeLimit> fullDisk;
                 const auto fillTheDisk = [&]
                 {
                     ASSERT_TRUE (sx::saveSettings (values()).wasOk());
-                    fullDisk.emplace (256);
+                    juce::int64 room = values().getFile().getSize();
+                    if (auto* defaults = main->getDefaultSettings();
+                        defaults != nullptr && defaults->getUserSettings() != nullptr)
+                        room = std::max (room, defaults->getUserSettings()->getFile().getSize());
+                    room += 2048;
+                    ASSERT_LT (room, threeObjects.getSize()) << "the project's save would fit";
+                    fullDisk.emplace (room);
                 };
                 if (row.save == YesSave::inPlaceRefused)
                 {
