@@ -376,6 +376,14 @@ bool MaskPart::contains (const MaskPart& other) const
            y <= other.y && other.x + other.width <= x + width && other.y + other.height <= y + height;
 }
 
+void MaskPart::mirror (bool leftRight)
+{
+    if (leftRight)
+        x = wholeWidth - x - width;
+    else
+        y = wholeHeight - y - height;
+}
+
 namespace
 {
 // The pass reads a mask at u x its whole width (and the next column), from positions unmapped pixel
@@ -465,9 +473,9 @@ std::optional<MaskPart> SxChalkboardFunItem::partToBuild (int wholeWidth, int wh
 {
     auto part = partNeeded (wholeWidth, wholeHeight);
     if (part && buildsMirroredH)
-        part->x = wholeWidth - part->x - part->width;
+        part->mirror (true);
     if (part && buildsMirroredV)
-        part->y = wholeHeight - part->y - part->height;
+        part->mirror (false);
     return part;
 }
 
@@ -653,7 +661,8 @@ void SxChalkboardFunItem::putOffMaskBuild (float renderScale)
 {
     chalkMask.reset();
     edgeMask.reset();
-    maskBuild = MaskBuild{renderScale, scale, nullptr, nullptr, false, false, maskInputs (renderScale)};
+    maskBuild =
+        MaskBuild{renderScale, scale, nullptr, nullptr, false, false, maskInputs (renderScale), std::nullopt};
     masksLetGo = true;
     maskBuildFailed = false;
 }
@@ -701,9 +710,9 @@ void SxChalkboardFunItem::remakeMasks()
     if (auto& part = maskBuild->part)
     {
         if (build.mirroredH)
-            part->x = part->wholeWidth - part->x - part->width;
+            part->mirror (true);
         if (build.mirroredV)
-            part->y = part->wholeHeight - part->y - part->height;
+            part->mirror (false);
     }
     masksLetGo = false;
     letGoOfPicture();
@@ -873,10 +882,8 @@ void SxChalkboardFunItem::flip (bool leftRight)
             bool& mirrored = leftRight ? maskBuild->mirroredH : maskBuild->mirroredV;
             mirrored = !mirrored;
             // A part of the masks mirrored in place is the mirrored masks' part across the middle.
-            if (auto& part = maskBuild->part; part && leftRight)
-                part->x = part->wholeWidth - part->x - part->width;
-            else if (part)
-                part->y = part->wholeHeight - part->y - part->height;
+            if (auto& part = maskBuild->part)
+                part->mirror (leftRight);
         }
     }
     renderBoundingBox();

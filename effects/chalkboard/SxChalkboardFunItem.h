@@ -53,6 +53,8 @@ struct MaskPart
     bool operator== (const MaskPart&) const = default;
     // Whether other is a part of masks of the same whole size that lies within this one.
     bool contains (const MaskPart& other) const;
+    // The same part of the masks mirrored left to right (leftRight) or top to bottom.
+    void mirror (bool leftRight);
 };
 class SxColorChipImageListSlider;
 class SxImageButton;
