@@ -154,7 +154,9 @@ TEST (StoredImages, CompactRecordsFromOutsideInput)
             SxImageAlphaByte::createFromPropertySet (setWithRecord (record), "img", false));
         ASSERT_EQ (plane != nullptr, whole) << record.size();
         if (plane != nullptr)
+        {
             EXPECT_EQ (plane->pixels[3], 4);
+        }
     }
 
     SxPropertySet set;
@@ -447,7 +449,9 @@ TEST_F (TempPhotoFile, AWriteTheDiskCutsShortFailsAndLeavesTheEarlierFileWhole)
         EXPECT_EQ (file ("origBeforeEdit.tmp").getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0)
             << "a temporary file was left at " << level;
         if (saved)
+        {
             ASSERT_TRUE (earlier->saveToTempFile ("origBeforeEdit.tmp"));
+        }
     }
 }
 

@@ -43,7 +43,9 @@ TEST (OutsideText, Utf8IsCheckedStrictly)
         const auto text = sx::stringFromOutsideUtf8 (c.bytes.data(), c.bytes.size());
         ASSERT_EQ (text.has_value(), c.valid);
         if (c.valid)
+        {
             EXPECT_EQ (text->toStdString(), c.bytes);
+        }
     }
     EXPECT_EQ (sx::printableBytes ("ov\xc0\x80" "AAAA", 8, 6), "ov\\xc0\\x80AA...");
 }
@@ -114,9 +116,11 @@ TEST (XmlGuard, LetsThroughOnlyWellFormedXmlWithinTheLimits)
         EXPECT_EQ (sx::checkXmlText (c.text.data(), c.text.size(), limits).wasOk(), c.accepted);
         // (A string in memory keeps its byte order mark, which the framework's parser refuses.)
         if (sx::isValidUtf8 (c.text.data(), c.text.size()) && c.text.rfind ("\xef\xbb\xbf", 0) != 0)
+        {
             EXPECT_EQ (sx::parseCheckedXml (juce::String::fromUTF8 (c.text.data(), static_cast<int> (c.text.size())),
                                             limits) != nullptr,
                        c.accepted);
+        }
     }
     limits.maxBytes = 10;
     EXPECT_TRUE (sx::checkXmlText ("<PROPERTIES/>", 13, limits).failed());

@@ -282,7 +282,9 @@ TEST (SafeFileWrite, ASymbolicLinkStaysAndTheFileItNamesIsWrittenInItsOwnFolder)
                 },
                 error);
             if (c.written == nullptr || folder.child (c.written) != link)
+            {
                 EXPECT_EQ (linkTextOf (link), c.linkText) << "the link stays as it was";
+            }
             if (c.written != nullptr)
             {
                 ASSERT_TRUE (saved) << error;

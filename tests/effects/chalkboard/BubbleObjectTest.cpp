@@ -510,7 +510,9 @@ TEST_F (BubbleTest, TypingRendersTheBubbleOnceAMomentLater)
         << item.textEditorString;
     // A busy machine may take longer than the delay to get here; then the render may have come.
     if (juce::Time::getMillisecondCounter() - firstKey < SxChalkboardBubbleItem::kTypingRenderDelayMs)
+    {
         EXPECT_TRUE (host.areas.empty()) << "not at every key";
+    }
     const auto deadline = juce::Time::getMillisecondCounter() + sxtest::scaledTimeout (5000);
     while (host.areas.empty() && juce::Time::getMillisecondCounter() < deadline)
         messages->runDispatchLoopUntil (10);

@@ -954,7 +954,9 @@ TEST_F (ObjectTest, ClipArtPicturesThatAreDamagedOrClaimHugeSizesGiveNone)
         const int present = (loaded.picture ? 1 : 0) + (loaded.colorBrushImage ? 1 : 0) + (loaded.chalkEraseImage ? 1 : 0);
         EXPECT_GE (present, 2);
         if (loaded.colorBrushImage)
+        {
             EXPECT_LE (loaded.colorBrushImage->width, item.colorBrushImage->width);
+        }
     }
 }
 

@@ -775,9 +775,11 @@ TEST (EffectArtworkTest, EveryPictureHasItsSizeAndButtonsTheirPressedTwin)
             EXPECT_EQ (image.getHeight(), c.height) << c.name << (pressed ? "-down" : "");
         }
         if (c.pressedTwin)
+        {
             EXPECT_NE (effectArtwork (c.name, false).getPixelAt (5, c.height / 2),
                        effectArtwork (c.name, true).getPixelAt (5, c.height / 2))
                 << c.name << ": the pressed picture looks pressed";
+        }
     }
 }
 

@@ -109,7 +109,9 @@ TEST_F (SideBySide, AMaskBuildThatRunsOutOfMemoryOnAWorkerLeavesItsObjectOutAndI
     EXPECT_TRUE (left.maskDirty);
     for (auto* item : effect->getItems())
         if (item != &left)
+        {
             EXPECT_NE (dynamic_cast<SxChalkboardFunItem&> (*item).chalkMask, nullptr);
+        }
 
     // Memory again: the next pass builds it, and the board is the one a pass that never failed draws.
     effect->setMaskBuildHookForTests ({});

@@ -98,7 +98,9 @@ TEST_F (BudgetRenders, MasksBeyondTheBudgetAreMadeForTheRenderAndLetGo)
         {
             steps.push_back (hash);
             if (budget != noBudget)
+            {
                 EXPECT_LE (maskBytesOf (effect), budget) << "after step " << steps.size();
+            }
         };
         step (renderPreview (effect));
         // The completion pass, and a stroke's area.
@@ -228,7 +230,9 @@ TEST_F (BudgetRenders, PicturesLetGoAreMadeAgainForWhatNeedsThem)
         d.steps.push_back (renderPreview (effect));
         EXPECT_EQ (d.steps.back(), d.steps.front()) << "undo draws the board as it was";
         if (budget != noBudget)
+        {
             EXPECT_EQ (workingBytesOf (effect), 0u);
+        }
         drawn.push_back (d);
     }
     ASSERT_EQ (drawn.size(), 2u);

@@ -209,7 +209,9 @@ TEST_F (StoredSizes, ALayerOfAnotherSizeThanTheObjectMakesIsToldAndNeverDecoded)
         // Decoded, either would take a gigabyte; less is held by what the test itself makes (and
         // a sanitizer's quarantine of freed memory, up to a quarter of one).
         if (huge)
+        {
             EXPECT_LT (peakResidentBytes(), peakBefore + (size_t (640) << 20)) << "a layer was decoded";
+        }
     }
 }
 
@@ -280,8 +282,10 @@ TEST_F (StoredSizes, APictureLargerThanTheProgramMakesForTheKindAndShapeIsTold)
         const auto& picture = board.getItems()[static_cast<size_t> (c.object)]->picture;
         ASSERT_EQ (picture != nullptr, c.told == nullptr);
         if (picture)
+        {
             EXPECT_EQ (SxPoint (static_cast<float> (picture->width), static_cast<float> (picture->height)),
                        SxPoint (static_cast<float> (c.width), static_cast<float> (c.height)));
+        }
     }
 
     // Stored as the program stores them (JPEG), the largest library and photo pictures open.
@@ -330,6 +334,8 @@ TEST_F (StoredSizes, AnObjectStoredLargerThanThePlacementToolMakesIsTold)
                    c.told != nullptr ? juce::String (c.told) : juce::String());
         ASSERT_EQ (board.getItems().size(), c.told != nullptr ? 0u : 1u);
         if (c.told == nullptr)
+        {
             EXPECT_EQ (board.getItems()[0]->scale, c.size);
+        }
     }
 }

@@ -447,7 +447,9 @@ TEST (ImageDecoding, StoredImagesGoThroughThePhotoDecodersAndSurviveDamage)
                 damaged[at] ^= change == 0 ? 0x01 : change;
                 const auto image = sx::loadImageFromMemory (damaged.data(), damaged.size());
                 if (image.isValid())
+                {
                     EXPECT_LE (static_cast<juce::int64> (image.getWidth()) * image.getHeight(), 1 << 22);
+                }
             }
     }
 }
