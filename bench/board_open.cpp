@@ -16,17 +16,35 @@
 // road above what it held before. masks_on_main counts the objects' masks built on this thread (0
 // when the render thread builds them all). The cost per object should not grow with the number of
 // objects: compare the 500-object rows with the 10-object rows (the 10-object rows also carry the
-// photo's fixed cost). Needs the application's resource pack; the projects are written once per
-// run into a temporary folder. SX_BOARD_OPEN_REPEATS sets the runs of each case (default 3; read
-// the "min" rows: the machine may be busy).
+// photo's fixed cost).
+//
+// BM_FirstRenderOfABusyBoard opens the board of 500 objects made by hand (by-hand-500: 419 text
+// bubbles, 80 library objects and the photo object) the same way and times its first render, whose
+// board stage builds every object's masks, side by side on the kernels' workers. Counters:
+// render_s its wall time; cores_busy the process's processor time during it over that time (the
+// cores the render keeps busy; a busy machine lowers it); builds_at_once the mask builds in flight
+// on average over the span of the builds (from the first one's start to the last one's end;
+// counted whether or not the machine runs them, so a busy machine does not lower it), most_at_once
+// the most at once, builds_s that span; made_in_pass the objects whose masks the placed-object pass
+// made (their builds put off, or their masks let go); threads the threads the builds may use; room_for the builds whose working
+// planes fit beside the board's masks within the objects' budget (kObjectImageBudgetBytes), at
+// most threads. It fails (the error names the figures) when the builds ran fewer than half of
+// room_for at once on average: one at a time on a board with room for more.
+//
+// Needs the application's resource pack; the projects are written once per run into a temporary
+// folder. SX_BOARD_OPEN_REPEATS sets the runs of each case (default 3; read the "min" rows: the
+// machine may be busy).
 #include "BoardProjects.h"
 #include "DataRoots.h"
 #include "ProcessMemory.h"
 #include "StepClocks.h"
 
+#include "effects/chalkboard/ObjectImageBudget.h"
+#include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "frame/StaticImageLayer.h"
 #include "frame/SxUndo.h"
 #include "frame/UndoSnapshots.h"
+#include "imaging/kernels/ParallelFor.h"
 #include "model/SubLayerStorage.h"
 #include "model/LayerManager.h"
 #include "model/PictureFit.h"
@@ -34,7 +52,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -83,12 +103,14 @@ struct Document : LayerCallback, LayerManagerCallback
 
 struct Steps
 {
-    double read = 0, load = 0, undo = 0, render = 0, finish = 0, mainCpu = 0, readCpu = 0;
-    int masksOnMain = 0;
+    double read = 0, load = 0, undo = 0, render = 0, finish = 0, mainCpu = 0, readCpu = 0, renderCpu = 0;
+    int masksOnMain = 0, madeInPass = 0;
 };
 
-// One opening of the project; false when the file does not open.
-bool openProject (const juce::File& file, Steps& steps)
+// One opening of the project; false when the file does not open. beforeRender, when given, is
+// called with the board once it is read into the effect, before the first render.
+bool openProject (const juce::File& file, Steps& steps,
+                  const std::function<void (ChalkboardEffect&)>& beforeRender = {})
 {
     // As the program's layer prototype readies a board's settings on the reading thread.
     static const ChalkboardEffect prototype;
@@ -143,16 +165,21 @@ bool openProject (const juce::File& file, Steps& steps)
     undo.push (makeUndoSnapshot (manager, false));
     steps.undo = secondsSince (start);
 
+    if (beforeRender)
+        beforeRender (*effect);
     const int masksOnMain = effect->getMaskBuildsOnMessageThread();
     start = Clock::now();
+    const double renderCpuBefore = processCpuSeconds();
     const SxBounds whole = imageBounds (*document.working);
     std::thread renderThread ([&manager, &whole] { manager.renderLayers (&whole, false, false); });
     renderThread.join();
     steps.render = secondsSince (start);
+    steps.renderCpu = processCpuSeconds() - renderCpuBefore;
     start = Clock::now();
     manager.renderLayers (nullptr, false, false);
     steps.finish = secondsSince (start);
     steps.masksOnMain = effect->getMaskBuildsOnMessageThread() - masksOnMain;
+    steps.madeInPass = effect->getMaskRemakes();
     steps.mainCpu = threadCpuSeconds() - cpuBefore;
     return true;
 }
@@ -202,18 +229,144 @@ void openBoard (benchmark::State& state, const char* kind)
     state.counters["masks_on_main"] = steps.masksOnMain;
 }
 
-void boardSizes (benchmark::internal::Benchmark* b)
+// The mask builds of a render, through the effect's build hook: how many run at once over the span
+// of the builds. Any thread.
+class BuildsAtOnce
 {
-    b->ArgName ("objects")
-        ->Arg (10)
-        ->Arg (500)
-        ->Iterations (1)
+public:
+    void starts() { change (+1); }
+    void ends() { change (-1); }
+    // The builds in flight on average from the first one's start to the last one's end.
+    double average() const
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return last > first ? buildSeconds / std::chrono::duration<double> (last - first).count() : 0.0;
+    }
+    // The seconds from the first build's start to the last one's end.
+    double span() const
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return std::chrono::duration<double> (last - first).count();
+    }
+    int most() const
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return mostRunning;
+    }
+
+private:
+    void change (int by)
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        const auto now = Clock::now();
+        if (running == 0 && buildSeconds == 0.0 && first == Clock::time_point())
+            first = now;
+        else
+            buildSeconds += running * std::chrono::duration<double> (now - last).count();
+        last = now;
+        running += by;
+        mostRunning = std::max (mostRunning, running);
+    }
+
+    mutable std::mutex lock;
+    Clock::time_point first, last;
+    double buildSeconds = 0.0;
+    int running = 0, mostRunning = 0;
+};
+
+// How many builds of the board's objects have room for their working planes beside the masks they
+// all hold within the budget (the largest builds first).
+int buildsWithRoom (ChalkboardEffect& effect, float renderScale)
+{
+    size_t masks = 0;
+    std::vector<size_t> working;
+    for (auto* item : effect.getItems())
+        if (auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item))
+        {
+            masks += chalkItem->maskBytesFor (renderScale);
+            working.push_back (chalkItem->maskBuildScratchBytes (renderScale));
+        }
+    std::sort (working.begin(), working.end(), std::greater<>());
+    int fit = 0;
+    for (size_t held = masks;
+         fit < static_cast<int> (working.size()) && held + working[fit] <= kObjectImageBudgetBytes;)
+        held += working[fit++];
+    return fit;
+}
+
+void BM_FirstRenderOfABusyBoard (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    const juce::File file = workspace().project ("by-hand-" + juce::String (state.range (0)));
+    if (file == juce::File())
+    {
+        state.SkipWithError ("the project could not be written");
+        return;
+    }
+    const int threads = sx::parallelThreadCount();
+    Steps steps;
+    double peakMB = 0, atOnce = 0, buildSpan = 0;
+    int roomFor = 0, most = 0;
+    for (auto _ : state)
+    {
+        sx::returnFreedMemory();
+        const long before = residentKilobytes ("VmRSS:");
+        resetPeakMemory();
+        BuildsAtOnce builds;
+        auto watch = [&] (ChalkboardEffect& effect)
+        {
+            const float renderScale =
+                effect.getWorkingSize().x > 0.0f
+                    ? std::max (effect.getWorkingSize().x, effect.getWorkingSize().y) / 1024.0f
+                    : 1.0f;
+            roomFor = std::min (threads, buildsWithRoom (effect, renderScale));
+            effect.setMaskBuildHookForTests ([&builds] (const SxChalkboardFunItem&, bool starting)
+                                             { starting ? builds.starts() : builds.ends(); });
+        };
+        if (!openProject (file, steps, watch))
+        {
+            state.SkipWithError ("the project does not open");
+            return;
+        }
+        peakMB = static_cast<double> (residentKilobytes ("VmHWM:") - before) / 1024.0;
+        atOnce = builds.average();
+        buildSpan = builds.span();
+        most = builds.most();
+        state.SetIterationTime (steps.render);
+    }
+    state.counters["render_s"] = steps.render;
+    state.counters["cores_busy"] = steps.render > 0 ? steps.renderCpu / steps.render : 0.0;
+    state.counters["builds_at_once"] = atOnce;
+    state.counters["most_at_once"] = most;
+    state.counters["builds_s"] = buildSpan;
+    state.counters["made_in_pass"] = steps.madeInPass;
+    state.counters["threads"] = threads;
+    state.counters["room_for"] = roomFor;
+    state.counters["peak_MB"] = peakMB;
+    if (roomFor >= 2 && atOnce < 0.5 * roomFor)
+        state.SkipWithError (
+            ("the mask builds ran " + juce::String (atOnce, 2) + " at once on average (most " +
+             juce::String (most) + ") where the board has room for " + juce::String (roomFor) +
+             " side by side; the render took " + juce::String (steps.render, 2) + " s, keeping " +
+             juce::String (steps.renderCpu / std::max (steps.render, 1.0e-9), 2) + " cores busy")
+                .toRawUTF8());
+}
+
+// One opening a run, repeated, reported by the runs' statistics and their best.
+void openingsOf (benchmark::internal::Benchmark* b)
+{
+    b->Iterations (1)
         ->Repetitions (repeats())
         ->UseManualTime()
         ->Unit (benchmark::kMillisecond)
         ->ComputeStatistics ("min", [] (const std::vector<double>& runs)
                              { return *std::min_element (runs.begin(), runs.end()); })
         ->ReportAggregatesOnly (true);
+}
+
+void boardSizes (benchmark::internal::Benchmark* b)
+{
+    openingsOf (b->ArgName ("objects")->Arg (10)->Arg (500));
 }
 
 void BM_OpenBoardOfLibraryClipArt (benchmark::State& state)
@@ -238,3 +391,4 @@ BENCHMARK (BM_OpenBoardOfLibraryClipArt)->Apply (boardSizes);
 BENCHMARK (BM_OpenBoardOfImages)->Apply (boardSizes);
 BENCHMARK (BM_OpenBoardOfBubbles)->Apply (boardSizes);
 BENCHMARK (BM_OpenBoardOfPhotoObjects)->Apply (boardSizes);
+BENCHMARK (BM_FirstRenderOfABusyBoard)->ArgName ("objects")->Arg (500)->Apply (openingsOf);

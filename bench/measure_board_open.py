@@ -23,12 +23,19 @@ time:
              the status text while the render thread works), from the launch trace's marks;
   wall_s     seconds from the start until the render completed (or the refusal was logged);
   after_s    the part of it from the moment the project's opening began;
+  cores      the cores the program kept busy during the first render: the process's processor time
+             (every thread's) from the render thread's start to the render's completion, over that
+             time;
   peak_MB    the process's peak resident memory (VmHWM);
   result     "rendered", "refused" (an alert refused the project, as "Too Many Objects" does a board
              of more objects than a board holds, or told of damage), or why the launch was stopped:
              a launch is ended when it passes --memory-limit-mb (default 3000) or --time-limit
              seconds (default 60), or "ended" when the program ended by itself (a crash).
---each-run prints every launch's figures below the best one's.
+--each-run prints every launch's figures below the best one's. --against PROGRAM... measures other
+builds' programs too (e.g. ../old/build/app/Slatecraft), on the same projects (this build's generator
+writes them), their launches alternated with this build's (this, that, this, that, ...), each
+build's rows named in the build column by the folder that holds its build folder; without it, run
+the script once per build with --program (and --keep FOLDER, to open the same projects).
 Default cases: the boards of library stars (1, 50, 150, 499), the hand-written ones (a stored paint
 layer or erase mask of 16384 x 16384, four such paint layers, 100 stars at a stored scale of 20000,
 500 photo objects stored without their pictures), 500 photo objects made by copying the photo
@@ -84,14 +91,24 @@ CHALK_SLIDER = ((830, 214), (900, 214))  # the Chalkboard Color slider, two plac
 PROBE_AFTER_S = 0.25
 
 
-def main_thread_cpu(pid):
-    """Seconds of processor time of the process's main thread, or None once it is gone."""
+def cpu_seconds(stat_path):
+    """Seconds of processor time (utime + stime) a stat file of /proc gives, or None once it is gone."""
     try:
-        with open(f"/proc/{pid}/task/{pid}/stat") as f:
+        with open(stat_path) as f:
             fields = f.read().rsplit(")", 1)[1].split()
     except OSError:
         return None
     return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def main_thread_cpu(pid):
+    """Seconds of processor time of the process's main thread, or None once it is gone."""
+    return cpu_seconds(f"/proc/{pid}/task/{pid}/stat")
+
+
+def process_cpu(pid):
+    """Seconds of processor time of the whole process (its threads, ended ones too), or None."""
+    return cpu_seconds(f"/proc/{pid}/stat")
 
 
 def status_kb(pid, field):
@@ -152,6 +169,7 @@ class Launch:
                                         preexec_fn=(lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
                                         if limit else None)
         self.lines = []
+        self.samples = []  # (time, the process's processor seconds), as wait_until_idle takes them
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -173,6 +191,15 @@ class Launch:
         totals = [line for _, line in list(self.lines) if "Render Complete" in line]
         found = re.search(r"Total: ([\d.]+)", totals[index]) if len(totals) > index else None
         return float(found.group(1)) if found else None
+
+    def cores_between(self, begin, end):
+        """The process's processor seconds over wall seconds between two moments (seconds after the
+        start), from the samples nearest them; None without samples there."""
+        if begin is None or end is None or end <= begin or not self.samples:
+            return None
+        nearest = lambda t: min(self.samples, key=lambda sample: abs(sample[0] - self.started - t))
+        (t0, c0), (t1, c1) = nearest(begin), nearest(end)
+        return (c1 - c0) / (t1 - t0) if t1 > t0 else None
 
     def mark_cpu(self, mark):
         """The thread processor milliseconds a launch-trace mark gives, in seconds, or None."""
@@ -219,6 +246,9 @@ def wait_until_idle(launch, until_done, time_limit, memory_limit_kb, since=None)
             return (samples[-1][1] if samples else 0.0), peak, "ended"
         peak = max(peak, status_kb(pid, "VmHWM:"))
         samples.append((now, cpu))
+        whole = process_cpu(pid)
+        if whole is not None:
+            launch.samples.append((now, whole))
         if peak > memory_limit_kb:
             return cpu, peak, f"stopped over {memory_limit_kb // 1024} MB"
         if now - began > time_limit:
@@ -246,16 +276,16 @@ def refusal_of(launch):
     return next((t for t in (launch.seen(a) for a in REFUSALS) if t is not None), None)
 
 
-def open_board(args, home, display, project):
+def open_board(args, home, display, project, program=None):
     """A launch with the project, measured until it is drawn (or refused) and idle."""
-    launch = Launch(args.program, home, display.name, [project], args.cpus, args.address_limit_mb)
+    launch = Launch(program or args.program, home, display.name, [project], args.cpus, args.address_limit_mb)
     done = lambda: launch.seen("Render Complete") is not None or refusal_of(launch) is not None
     main_s, peak, stopped = wait_until_idle(launch, done, args.time_limit, args.memory_limit_mb * 1024)
     return launch, main_s, peak, stopped
 
 
-def measure(args, home, display, project):
-    launch, main_s, peak, stopped = open_board(args, home, display, project)
+def measure(args, home, display, project, program=None):
+    launch, main_s, peak, stopped = open_board(args, home, display, project, program)
     rendered = launch.seen("Render Complete")
     refused = refusal_of(launch)
     launch.end()
@@ -266,9 +296,11 @@ def measure(args, home, display, project):
     result = stopped or ("rendered" if rendered is not None else "refused" if refused is not None else "?")
     ended = rendered if rendered is not None else refused
     began = launch.seen("project: opening")
+    render_began = next((t for t in (launch.seen("render thread: start", i) for i in range(100))
+                         if t is None or began is None or t >= began), None)
     return {"main_s": main_s, "open_s": main_s - opening if opening is not None else None, "work_s": work_s,
             "wall_s": ended, "after_s": ended - began if None not in (ended, began) else None,
-            "peak_MB": peak / 1024.0,
+            "cores": launch.cores_between(render_began, rendered), "peak_MB": peak / 1024.0,
             "result": result}
 
 
@@ -284,20 +316,32 @@ def fmt(v):
     return f"{v:8.2f}" if v is not None else f"{'-':>8s}"
 
 
-def run_openings(args, folder, home, display):
-    print(f"{'case':24s} {'file_MB':>8s} {'main_s':>8s} {'open_s':>8s} {'work_s':>8s} {'wall_s':>8s} "
-          f"{'after_s':>8s} {'peak_MB':>8s}  result")
+def build_name(program):
+    """The folder that holds the program's build folder (<checkout>/build/app/Slatecraft)."""
+    return os.path.basename(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(program)))))
+
+
+def figures(r):
+    return (f"{fmt(r['main_s'])} {fmt(r['open_s'])} {fmt(r['work_s'])} {fmt(r['wall_s'])} {fmt(r['after_s'])} "
+            f"{fmt(r['cores'])} {r['peak_MB']:8.0f}  {r['result']}")
+
+
+def run_openings(args, folder, homes, display):
+    """homes: (build name, program, home) of each build measured, launched in turn."""
+    print(f"{'case':24s} {'build':14s} {'file_MB':>8s} {'main_s':>8s} {'open_s':>8s} {'work_s':>8s} {'wall_s':>8s} "
+          f"{'after_s':>8s} {'cores':>8s} {'peak_MB':>8s}  result")
     for name in args.cases:
         project = project_of(args, folder, name, display)
-        runs = [measure(args, home, display, project) for _ in range(args.repeats)]
-        best = min(runs, key=lambda r: r["main_s"])
-        print(f"{name:24s} {os.path.getsize(project) / 1e6:8.1f} {fmt(best['main_s'])} {fmt(best['open_s'])} "
-              f"{fmt(best['work_s'])} {fmt(best['wall_s'])} {fmt(best['after_s'])} {best['peak_MB']:8.0f}  "
-              f"{best['result']}", flush=True)
-        if args.each_run:
-            for r in runs:
-                print(f"{'':24s} {'':8s} {fmt(r['main_s'])} {fmt(r['open_s'])} {fmt(r['work_s'])} "
-                      f"{fmt(r['wall_s'])} {fmt(r['after_s'])} {r['peak_MB']:8.0f}  {r['result']}", flush=True)
+        runs = {build: [] for build, _, _ in homes}
+        for _ in range(args.repeats):
+            for build, program, home in homes:
+                runs[build].append(measure(args, home, display, project, program))
+        for build, _, _ in homes:
+            best = min(runs[build], key=lambda r: r["main_s"])
+            print(f"{name:24s} {build:14s} {os.path.getsize(project) / 1e6:8.1f} {figures(best)}", flush=True)
+            if args.each_run:
+                for r in runs[build]:
+                    print(f"{'':24s} {build:14s} {'':8s} {figures(r)}", flush=True)
 
 
 def timed_change(args, launch, display, corner, inputs):
@@ -408,6 +452,8 @@ def main():
     build = os.path.join(os.path.dirname(here), "build")
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", default=os.path.join(build, "app", "Slatecraft"))
+    parser.add_argument("--against", nargs="+", default=[], help="other builds' programs, measured "
+                        "alternately with --program on the same projects (openings only)")
     parser.add_argument("--generator", default=os.path.join(build, "bench", "sx_make_board_projects"))
     parser.add_argument("--cases", nargs="*", default=None, help="boards to open (the generator's names)")
     parser.add_argument("--edit", nargs="*", default=None, help="boards to edit (by-hand-N: N objects after the add)")
@@ -431,16 +477,22 @@ def main():
     os.makedirs(folder, exist_ok=True)
     display = Display()
     home = None
+    homes = []
     try:
         home = prepare_home(args.program, display)
+        homes.append((build_name(args.program), args.program, home))
         if args.cases:
-            run_openings(args, folder, home, display)
+            for other in args.against:
+                homes.append((build_name(other), other, prepare_home(other, display)))
+            run_openings(args, folder, homes, display)
         if args.edit:
             run_edits(args, folder, home, display)
         if args.replace is not None:
             run_replace(args, folder, home, display)
     finally:
         display.close()
+        for _, _, made in homes[1:]:
+            shutil.rmtree(made, ignore_errors=True)
         if home:
             shutil.rmtree(home, ignore_errors=True)
         if not args.keep:
