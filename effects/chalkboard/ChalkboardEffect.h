@@ -227,14 +227,15 @@ public:
     // the render scale
     // (renderMask) while the budget of the objects' images has room for them, and has its build
     // put off until a render draws it (putOffMaskBuild) when it has none. Builds side by side
-    // hold their working planes within what the budget leaves (MaskBuildsInFlight). Under the
-    // render lock. A pass asked to stop leaves off before the next object, whose masks stay dirty.
-    // A build that runs out of memory (on any thread) leaves its object without masks, drawn as
-    // nothing and dirty, and the others are built; the pass says so (Layer::noteRenderFailure).
+    // hold their working planes within what the budget leaves (MaskBuildsInFlight): room for as
+    // many as run at once is set aside before the masks are counted. Under the render lock. A pass
+    // asked to stop leaves off before the next object, whose masks stay dirty. A build that runs out
+    // of memory (on any thread) leaves its object without masks, drawn as nothing and dirty, and
+    // the others are built; the pass says so (Layer::noteRenderFailure).
     void buildDirtyMasks (float renderScale, const SxImageRgbaBytes& canvas);
-    // Tests: called on the thread of each of the board stage's mask builds, before it (starting)
-    // and after it; what it throws before (std::bad_alloc, as an allocation of the build would)
-    // fails that build.
+    // Tests and benchmarks: called on the thread of each of the board stage's mask builds, before
+    // it (starting) and after it; what it throws before (std::bad_alloc, as an allocation of the
+    // build would) fails that build.
     void setMaskBuildHookForTests (std::function<void (const SxChalkboardFunItem&, bool starting)> hook)
     {
         maskBuildHook = std::move (hook);

@@ -14,7 +14,10 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "platform/FreedMemory.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <numeric>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -31,6 +34,41 @@ SxPoint maskBoardOf (const SxImageRgbaBytes* canvas)
     return canvas != nullptr
                ? SxPoint (static_cast<float> (canvas->width), static_cast<float> (canvas->height))
                : SxPoint();
+}
+
+// The objects' mask builds are independent, but for a picture that several share and that a build
+// makes or lets go (SxRemakeablePicture): those are built one after another, by one thread. The
+// objects in groups, in list order: those of one such picture together, any other alone.
+std::vector<std::vector<SxChalkboardFunItem*>>
+groupsOfBuilds (const std::vector<SxChalkboardFunItem*>& objects)
+{
+    std::vector<std::vector<SxChalkboardFunItem*>> groups;
+    std::unordered_map<const SxImageRgbaBytes*, size_t> groupOfPicture;
+    for (auto* item : objects)
+    {
+        const auto* picture = dynamic_cast<const SxRemakeablePicture*> (item->picture.get());
+        if (picture == nullptr)
+        {
+            groups.push_back ({item});
+            continue;
+        }
+        const auto [kept, added] = groupOfPicture.emplace (picture, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[kept->second].push_back (item);
+    }
+    return groups;
+}
+
+// How many of that many groups' builds run at once. With enough of them to keep every core busy (a
+// board opened, undone wholesale or rendered at full resolution) one on each thread; a few are
+// built one after another, each build's kernels split across the cores.
+int buildsAtOnce (size_t groups)
+{
+    const int threads = sx::parallelThreadCount();
+    const bool sideBySide =
+        threads >= 2 && groups >= static_cast<size_t> (threads) && chalk::decodesInParallel();
+    return sideBySide ? threads : 1;
 }
 } // namespace
 
@@ -322,21 +360,18 @@ const SxImageAlphaByte* ChalkboardEffect::getTexture (const juce::String& name, 
 
 void ChalkboardEffect::buildDirtyMasks (float renderScale, const SxImageRgbaBytes& canvas)
 {
-    // Which objects get their masks now is settled first, in list order, with the budget counting
-    // each build's masks and picture as it goes; the builds themselves come after.
+    // The objects that need new masks are found first, in list order. Room for the working planes
+    // of the builds that run side by side is then set aside from the budget, and which of the
+    // objects get their masks now is settled, in list order, the budget counting each build's masks
+    // as it goes; the builds themselves come after.
     ObjectImageBudget budget (placedItems, objectImageBudget);
-    std::vector<SxChalkboardFunItem*> builds;
-    // A pass asked to stop leaves every object it has not built dirty, for the next pass.
-    auto leaveOff = [&builds]
-    {
-        for (auto* chosen : builds)
-            chosen->maskDirty = true;
-    };
+    std::vector<SxChalkboardFunItem*> dirty;
     const SxPoint board = maskBoardOf (&canvas);
     for (auto* item : placedItems)
     {
+        // A pass asked to stop leaves every object it has not built dirty, for the next pass.
         if (renderContext.stopRequested())
-            return leaveOff(); // the objects not reached keep maskDirty
+            return;
         item->update();
         auto* chalkItem = dynamic_cast<SxChalkboardFunItem*> (item);
         if (chalkItem == nullptr)
@@ -345,16 +380,37 @@ void ChalkboardEffect::buildDirtyMasks (float renderScale, const SxImageRgbaByte
         // Masks that hold a part of the whole are built again once the board shows more of it.
         if (!chalkItem->maskDirty && chalkItem->masksCoverBoard())
             continue;
-        // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
-        chalkItem->maskDirty = false;
         // Masks made from what a build would read now are kept.
         if (chalkItem->holdsMasksFor (renderScale) && chalkItem->masksCoverBoard())
+        {
+            chalkItem->maskDirty = false;
             continue;
+        }
         const size_t before = chalkItem->workingImageBytes();
         chalkItem->dropMasks();
         budget.recount (*chalkItem, before);
+        chalkItem->maskDirty = true;
+        dirty.push_back (chalkItem);
+    }
+    // The most the builds that run at once hold beside the masks: the largest of them, as many as
+    // run at once. (A build that runs alone runs whatever the room.)
+    const int atOnce = buildsAtOnce (groupsOfBuilds (dirty).size());
+    if (atOnce > 1)
+    {
+        std::vector<size_t> working;
+        for (auto* chalkItem : dirty)
+            working.push_back (chalkItem->maskBuildScratchBytes (renderScale));
+        const auto largest = working.begin() + std::min (static_cast<size_t> (atOnce), working.size());
+        std::partial_sort (working.begin(), largest, working.end(), std::greater<>());
+        budget.setAside (std::accumulate (working.begin(), largest, size_t (0)));
+    }
+    std::vector<SxChalkboardFunItem*> builds;
+    for (auto* chalkItem : dirty)
+    {
+        // Cleared before the rebuild reads the object, so that a change made meanwhile keeps it set.
+        chalkItem->maskDirty = false;
         // Masks the budget has no room for are made when a render draws the object.
-        const size_t bytes = chalkItem->maskBytesFor (renderScale) + picturePixelsToMake (*chalkItem);
+        const size_t bytes = chalkItem->maskBytesFor (renderScale);
         if (!budget.makeRoom (bytes, chalkItem))
         {
             chalkItem->putOffMaskBuild (renderScale);
@@ -363,7 +419,8 @@ void ChalkboardEffect::buildDirtyMasks (float renderScale, const SxImageRgbaByte
         budget.add (bytes);
         builds.push_back (chalkItem);
     }
-    // What the builds make is counted: their working planes have what is left.
+    // What the builds make is counted: their working planes have what is left, the room set aside
+    // with it.
     buildMasksOf (builds, renderScale,
                   objectImageBudget > budget.held() ? objectImageBudget - budget.held() : 0);
 }
@@ -407,28 +464,9 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         }
         inFlight.leave (working);
     };
-    // The objects are independent, but for a picture that several share and that a build makes or
-    // lets go (SxRemakeablePicture): those are built one after another, by one thread. With enough
-    // of them to keep every core busy (a board opened, undone wholesale or rendered at full
-    // resolution) several are built at once, each on one thread; a few are built one after
-    // another, each build's kernels split across the cores.
-    std::vector<std::vector<SxChalkboardFunItem*>> groups;
-    std::unordered_map<const SxImageRgbaBytes*, size_t> groupOfPicture;
-    for (auto* item : objects)
-    {
-        const auto* picture = dynamic_cast<const SxRemakeablePicture*> (item->picture.get());
-        if (picture == nullptr)
-        {
-            groups.push_back ({item});
-            continue;
-        }
-        const auto [kept, added] = groupOfPicture.emplace (picture, groups.size());
-        if (added)
-            groups.emplace_back();
-        groups[kept->second].push_back (item);
-    }
-    const int threads = sx::parallelThreadCount();
-    if (threads < 2 || groups.size() < static_cast<size_t> (threads) || !chalk::decodesInParallel())
+    const auto groups = groupsOfBuilds (objects);
+    const int threads = buildsAtOnce (groups.size());
+    if (threads < 2)
     {
         for (auto* item : objects)
             build (*item);

@@ -12,6 +12,7 @@
 // added to the board in this session).
 //
 // Everything here runs under the effect's render lock.
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
     void recount (const SxChalkboardFunItem& item, size_t before);
     // Counts bytes of images about to be made.
     void add (size_t bytes) { heldBytes += bytes; }
+    // Sets bytes of the limit aside (for what mask builds hold while they run): what is counted from
+    // then on fits within the rest.
+    void setAside (size_t bytes) { limit -= std::min (limit, bytes); }
 
     // Whether bytes more fit within the limit once pictures are let go (all but keep's; those of
     // objects whose masks are built first).
@@ -66,10 +70,13 @@ private:
 // The bytes of the object's picture that a mask build would make again (its pixels let go).
 size_t picturePixelsToMake (const SxChalkboardFunItem& item);
 
-// The working planes of mask builds run side by side, held within the room the budget leaves once
-// the objects' images (with the masks and pictures the builds make) are counted: a build enters
-// once what the builds in flight hold and its own fit there, or runs alone when nothing is in
-// flight, and waits meanwhile. Any thread.
+// What mask builds run side by side hold while they run (their working planes and the pictures they
+// make, SxChalkboardFunItem::maskBuildScratchBytes), held within the room the budget leaves once
+// the objects' images (with the masks the builds make) are counted: a build enters once what the
+// builds in flight hold and its own fit there, or runs alone when nothing is in flight, and waits
+// meanwhile. The effect sets room for as many builds as run at once aside from the budget before
+// it counts the masks, so that they run side by side on a board whose masks fill most of it. Any
+// thread.
 class MaskBuildsInFlight
 {
 public:

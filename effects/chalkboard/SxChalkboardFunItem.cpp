@@ -636,13 +636,13 @@ size_t SxChalkboardFunItem::maskBytesFor (float renderScale) const
 size_t SxChalkboardFunItem::maskBuildScratchBytes (float renderScale) const
 {
     // The edge steps' planes (a copy of the chalk mask and two more, or three of a part grown by
-    // their reach, with the part's copies), and the picture's decoding beside its pixels.
+    // their reach, with the part's copies), and the picture's pixels with its decoding beside them.
     const int width = chalkMaskSide (scale.x, renderScale), height = chalkMaskSide (scale.y, renderScale);
     size_t planes = static_cast<size_t> (width) * static_cast<size_t> (height);
     if (const auto part = partNeeded (width, height))
         planes = static_cast<size_t> (part->width + 2 * kFunItemEdgeReach) *
                  static_cast<size_t> (part->height + 2 * kFunItemEdgeReach);
-    return 4 * planes + picturePixelsToMake (*this);
+    return 4 * planes + 2 * picturePixelsToMake (*this);
 }
 
 size_t SxChalkboardFunItem::letGoOfMasks()

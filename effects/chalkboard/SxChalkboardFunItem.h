@@ -207,8 +207,9 @@ public:
     // The bytes the masks would take when built for the render scale.
     virtual size_t maskBytesFor (float scale) const;
     // The bytes a mask build for the render scale holds while it runs, beyond the masks it makes
-    // and the picture it decodes (maskBytesFor, picturePixelsToMake): its working planes, and the
-    // picture's decoding. An estimate from above, for the effect's budget of builds side by side.
+    // (maskBytesFor): its working planes, and the picture it makes (picturePixelsToMake) with its
+    // decoding, which it lets go once it is over. An estimate from above, for the effect's budget of
+    // builds side by side.
     virtual size_t maskBuildScratchBytes (float scale) const;
     // The last mask build ran out of memory: the object is drawn without masks until a build
     // succeeds (its masks stay dirty).

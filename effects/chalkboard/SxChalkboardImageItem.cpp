@@ -78,8 +78,8 @@ size_t SxChalkboardImageItem::maskBytesFor (float) const
 size_t SxChalkboardImageItem::maskBuildScratchBytes (float) const
 {
     // The shade, outline and edge-fade planes, the tone map's and the blurs' (several bytes a
-    // pixel): twelve bytes a picture pixel bound them.
-    return picture ? 12 * picture->pixelCount() + picturePixelsToMake (*this) : 0;
+    // pixel): twelve bytes a picture pixel bound them; and the picture's pixels with its decoding.
+    return picture ? 12 * picture->pixelCount() + 2 * picturePixelsToMake (*this) : 0;
 }
 
 std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardImageItem::maskInputs (float) const
