@@ -4,8 +4,79 @@
 #include "imaging/kernels/ParallelPieces.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <juce_graphics/juce_graphics.h>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <unordered_map>
+
+namespace
+{
+// The pixels made in mappings of their own, with their mappings' sizes. Any thread.
+struct OwnMappings
+{
+    std::mutex lock;
+    std::unordered_map<const uint8_t*, size_t> sizes;
+    std::atomic<size_t> count{0};
+};
+
+OwnMappings& ownMappings()
+{
+    static OwnMappings made;
+    return made;
+}
+
+// Zeroed pixels in a mapping of their own; std::bad_alloc when the system has none.
+uint8_t* mapPixels (size_t count)
+{
+    void* mapped = ::mmap (nullptr, count, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* pixels = static_cast<uint8_t*> (mapped);
+    auto& mappings = ownMappings();
+    try
+    {
+        const std::lock_guard<std::mutex> g (mappings.lock);
+        mappings.sizes.emplace (pixels, count);
+    }
+    catch (...)
+    {
+        ::munmap (mapped, count);
+        throw;
+    }
+    ++mappings.count;
+    return pixels;
+}
+
+// Frees pixels the way they were made: a mapping of their own unmapped, any other deleted.
+void freePixels (uint8_t* pixels)
+{
+    if (pixels == nullptr)
+        return;
+    auto& mappings = ownMappings();
+    if (mappings.count.load() > 0)
+    {
+        size_t size = 0;
+        {
+            const std::lock_guard<std::mutex> g (mappings.lock);
+            if (const auto found = mappings.sizes.find (pixels); found != mappings.sizes.end())
+            {
+                size = found->second;
+                mappings.sizes.erase (found);
+            }
+        }
+        if (size > 0)
+        {
+            --mappings.count;
+            ::munmap (pixels, size);
+            return;
+        }
+    }
+    delete[] pixels;
+}
+} // namespace
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h) : width (w), height (h)
 {
@@ -18,6 +89,16 @@ SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxUncleared) : width (w), heig
     pixels = new uint8_t[pixelCount()];
 }
 
+SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxOwnMapping) : width (w), height (h)
+{
+    if (pixelCount() < kOwnMappingMinPixels)
+    {
+        pixels = new uint8_t[pixelCount()]();
+        return;
+    }
+    pixels = mapPixels (pixelCount());
+}
+
 SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
     : SxSmartPtr(), width (other.width), height (other.height)
 {
@@ -28,7 +109,7 @@ SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
 
 SxImageAlphaByte::~SxImageAlphaByte()
 {
-    delete[] pixels;
+    freePixels (pixels);
 }
 
 void SxImageAlphaByte::readRow (uint8_t* out, int y) const

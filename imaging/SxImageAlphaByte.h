@@ -9,12 +9,25 @@
 
 #include <cstdint>
 
+// Passed to the plane constructor for a plane that stays long among many made and let go meanwhile
+// (an object's masks, kept from one render to the next, built side by side with other objects'
+// working planes): its pixels get a mapping of their own rather than a place in the allocator's
+// heaps, which the planes let go meanwhile would leave full of gaps whose pages stay resident.
+struct SxOwnMapping
+{
+};
+inline constexpr SxOwnMapping sxOwnMapping{};
+
 class SxImageAlphaByte : public SxSmartPtr
 {
 public:
     SxImageAlphaByte() = default;                     // no pixels, 0 x 0
     SxImageAlphaByte (int width, int height);         // zero-filled
     SxImageAlphaByte (int width, int height, SxUncleared); // pixels not cleared
+    // Zero-filled, in a mapping of their own (one of at least kOwnMappingMinPixels; a smaller plane
+    // is an ordinary one); they go back to the system with the plane. Pixels may move between
+    // planes of either kind (swapped): each is freed the way it was made.
+    SxImageAlphaByte (int width, int height, SxOwnMapping);
     SxImageAlphaByte (const SxImageAlphaByte& other); // deep copy
     SxImageAlphaByte& operator= (const SxImageAlphaByte&) = delete;
     ~SxImageAlphaByte() override;
@@ -57,6 +70,9 @@ public:
     uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+
+    // The smallest plane that SxOwnMapping maps apart: 256 KB.
+    static constexpr size_t kOwnMappingMinPixels = size_t (1) << 18;
 };
 
 // The grey of a framework image: each value the truncated mean (R + G + B) / 3 of the pixel that

@@ -197,13 +197,18 @@ void SxChalkboardBubbleItem::buildMasks (float scale, SxPoint size)
     }
     else
     {
-        // What the masks take of the text is its grey.
-        const std::unique_ptr<SxImageAlphaByte> grey (bubble::renderTextGrey (
+        // What the masks take of the text is its grey, which goes once it is drawn into the chalk
+        // mask (before the edge steps' planes are made: builds run side by side).
+        std::unique_ptr<SxImageAlphaByte> grey (bubble::renderTextGrey (
             textEditorString, getFont(), alignmentMode, currentSelectedEditorStyle != 0, pictureHeight));
         buildMasksFrom (
             width, height,
             [&grey, &text] (SxImageAlphaByte& mask, const SxBounds& into, MaskOrigin origin)
-            { buildChalkMaskFromGrey (mask, *grey, text, into, origin); },
+            {
+                jassert (grey != nullptr); // drawn once
+                buildChalkMaskFromGrey (mask, *grey, text, into, origin);
+                grey.reset();
+            },
             scale);
     }
     // What the board draws of the text is in the masks: its picture (2500 pixels wide, many times

@@ -405,10 +405,10 @@ std::pair<int, int> partColumns (double lo, double hi, int size)
     return {a, b};
 }
 
-// A copy of the width x height pixels of plane from (x, y).
+// A copy of the width x height pixels of plane from (x, y), kept as masks are (sxOwnMapping).
 SxImageAlphaByte* planePart (const SxImageAlphaByte& plane, int x, int y, int width, int height)
 {
-    auto* part = new SxImageAlphaByte (width, height, sxUncleared);
+    auto* part = new SxImageAlphaByte (width, height, sxOwnMapping);
     for (int row = 0; row < height; ++row)
         std::memcpy (part->getRow (row), plane.getRow (y + row) + x, static_cast<size_t> (width));
     return part;
@@ -595,12 +595,12 @@ void SxChalkboardFunItem::buildMasksFrom (
     lastBuiltPart = partToBuild (width, height);
     if (!lastBuiltPart)
     {
-        auto* m = new SxImageAlphaByte (width, height);
+        auto* m = new SxImageAlphaByte (width, height, sxOwnMapping);
         drawPicture (*m, chalkMaskPictureArea (width, height), {});
         chalk::scaleValues (*m, 0.65f);
 
-        auto* e = new SxImageAlphaByte (*m);
-        buildFunItemEdges (*e, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
+        auto* e = new SxImageAlphaByte (width, height, sxOwnMapping);
+        buildFunItemEdges (*m, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
         chalk::scaleValues (*e, 0.9f);
 
         edgeMask.reset (e);
@@ -635,8 +635,9 @@ size_t SxChalkboardFunItem::maskBytesFor (float renderScale) const
 
 size_t SxChalkboardFunItem::maskBuildScratchBytes (float renderScale) const
 {
-    // The edge steps' planes (a copy of the chalk mask and two more, or three of a part grown by
-    // their reach, with the part's copies), and the picture's pixels with its decoding beside them.
+    // The edge steps' planes (two of the chalk mask's size and the blur's, or three of a part grown
+    // by their reach, with the part's copies), and the picture's pixels with its decoding beside
+    // them.
     const int width = chalkMaskSide (scale.x, renderScale), height = chalkMaskSide (scale.y, renderScale);
     size_t planes = static_cast<size_t> (width) * static_cast<size_t> (height);
     if (const auto part = partNeeded (width, height))

@@ -115,17 +115,10 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
     if (isEmpty (source) || isEmpty (target) ||
         !chalkEdgeWorkingSize (source.width, source.height, size, ww, wh))
         return;
-    std::unique_ptr<SxImageAlphaByte> copy;
-    const SxImageAlphaByte* src = &source;
-    if (&source == &target)
-    {
-        copy = std::make_unique<SxImageAlphaByte> (source);
-        src = copy.get();
-    }
-
+    // The source is read whole here, before the target is written: they may be one image.
     SxImageAlphaByte a (ww, wh);
-    SxBounds from = imageBounds (*src), to = imageBounds (a);
-    drawGrayImageRegion (*src, a, from, to, SxResampling::bySize);
+    SxBounds from = imageBounds (source), to = imageBounds (a);
+    drawGrayImageRegion (source, a, from, to, SxResampling::bySize);
     SxImageAlphaByte b (a);
     sobelEdgesPlane (a, b);
     applyToPlane (b, edgeGainTable (gain));

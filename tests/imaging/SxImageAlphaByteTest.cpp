@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 TEST (SxImageAlphaByte, FillRectTruncatesTheEdges)
 {
     SxImageAlphaByte plane (4, 3);
@@ -60,4 +63,30 @@ TEST (SxImageAlphaByte, RandomFloatStaysInTheUnitInterval)
     }
     EXPECT_LT (lowest, 0.01f);
     EXPECT_GT (highest, 0.99f);
+}
+
+// A plane of its own mapping starts zeroed and is freed the way its pixels were made, also after
+// kernels swapped pixels between it and an ordinary plane; a small one is an ordinary plane.
+TEST (SxImageAlphaByte, PlanesOfTheirOwnMappingAreZeroedAndFreedAsMade)
+{
+    for (const int height : {512, 3})
+    {
+        SCOPED_TRACE (height);
+        auto mapped = std::make_unique<SxImageAlphaByte> (1024, height, sxOwnMapping);
+        ASSERT_NE (mapped->pixels, nullptr);
+        EXPECT_TRUE (std::all_of (mapped->pixels, mapped->pixels + mapped->pixelCount(),
+                                  [] (uint8_t v) { return v == 0; }));
+        mapped->fillRect ({0, 0, 1023, 1}, 9);
+        const SxImageAlphaByte copy (*mapped);
+        EXPECT_EQ (copy.get (1023, 1), 9);
+        EXPECT_EQ (copy.get (0, 2), 0);
+
+        auto ordinary = std::make_unique<SxImageAlphaByte> (1024, height);
+        std::swap (mapped->pixels, ordinary->pixels);
+        EXPECT_EQ (ordinary->get (5, 0), 9);
+        mapped.reset();
+        ordinary->fillRect ({0, 0, 1023, static_cast<float> (height - 1)}, 4); // still its own
+        EXPECT_EQ (ordinary->get (1023, height - 1), 4);
+        ordinary.reset();
+    }
 }
