@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace
@@ -115,8 +116,11 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
     if (isEmpty (source) || isEmpty (target) ||
         !chalkEdgeWorkingSize (source.width, source.height, size, ww, wh))
         return;
-    // The source is read whole here, before the target is written: they may be one image.
-    SxImageAlphaByte a (ww, wh);
+    // The source is read whole here, before the target is written: they may be one image. A target
+    // of the working size that is not the source holds the first working plane itself.
+    std::optional<SxImageAlphaByte> own;
+    SxImageAlphaByte& a =
+        &source != &target && target.width == ww && target.height == wh ? target : own.emplace (ww, wh);
     SxBounds from = imageBounds (source), to = imageBounds (a);
     drawGrayImageRegion (source, a, from, to, SxResampling::bySize);
     SxImageAlphaByte b (a);
@@ -124,6 +128,7 @@ void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target
     applyToPlane (b, edgeGainTable (gain));
     sx::copyPlane8 (b.pixels, b.width, a.pixels, a.width, a.width, a.height);
     blurPlane (a, b, static_cast<float> (std::max (ww, wh)) / (size * 0.93f) * 1.5f);
+    own.reset();
     SxBounds edgeArea = imageBounds (b), targetArea = imageBounds (target);
     drawGrayImageRegion (b, target, edgeArea, targetArea, SxResampling::bilinear);
 }

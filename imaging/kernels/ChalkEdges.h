@@ -14,8 +14,9 @@ void buildChalkEdges (SxImageAlphaByte& source, SxImageAlphaByte& target, float 
 
 // The outline of a clip-art object: source scaled so that its longer side becomes size pixels,
 // Sobel, gain 5 * gain, a blur, then stretched over the whole of target (which keeps its own
-// size). source and target may be one image. Scratch: two planes of the working size, and the
-// blur's. A size below 1 leaves the target as it is.
+// size). source and target may be one image. Scratch: two planes of the working size (one when
+// the target has that size and is not the source), and the blur's. A size below 1 leaves the
+// target as it is.
 void buildFunItemEdges (const SxImageAlphaByte& source, SxImageAlphaByte& target, float gain, float size);
 
 // The number of pixels by which what buildFunItemEdgesOfPart makes of a part's edges differs from
