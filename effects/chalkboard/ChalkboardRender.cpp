@@ -16,7 +16,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -374,7 +376,12 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
     // Builds made for a pass on the message thread hold the window up, on whichever threads.
     const bool forMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     MaskBuildsInFlight inFlight (roomBytes);
-    auto build = [this, renderScale, forMessageThread, &inFlight] (SxChalkboardFunItem& item)
+    // A build that fails otherwise than for want of memory fails the pass once every build has
+    // ended (the first such failure).
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto build =
+        [this, renderScale, forMessageThread, &inFlight, &failure, &failureLock] (SxChalkboardFunItem& item)
     {
         // Stopped: the objects not built yet are built by the next pass.
         if (renderContext.stopRequested())
@@ -384,6 +391,21 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         }
         const size_t working = item.maskBuildScratchBytes (renderScale);
         inFlight.enter (working);
+        // The room is given back on every way out, for the builds that wait for it.
+        struct Leave
+        {
+            MaskBuildsInFlight& builds;
+            size_t bytes;
+            ~Leave() { builds.leave (bytes); }
+        } const leaving{inFlight, working};
+        // Drawn as nothing, its masks dirty, until a pass can build them.
+        auto leaveOut = [&item]
+        {
+            item.dropMasks();
+            item.letGoOfPicture();
+            item.maskBuildFailed = true;
+            item.maskDirty = true;
+        };
         try
         {
             if (maskBuildHook)
@@ -398,14 +420,16 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         }
         catch (const std::bad_alloc&)
         {
-            // Drawn as nothing, its masks dirty, until a pass has the memory to build them.
-            item.dropMasks();
-            item.letGoOfPicture();
-            item.maskBuildFailed = true;
-            item.maskDirty = true;
+            leaveOut();
             ++objectsLeftOut;
         }
-        inFlight.leave (working);
+        catch (...)
+        {
+            leaveOut();
+            const std::lock_guard<std::mutex> g (failureLock);
+            if (failure == nullptr)
+                failure = std::current_exception();
+        }
     };
     // The objects are independent, but for a picture that several share and that a build makes or
     // lets go (SxRemakeablePicture): those are built one after another, by one thread. With enough
@@ -427,12 +451,17 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
             groups.emplace_back();
         groups[kept->second].push_back (item);
     }
+    auto passOnFailure = [&failure]
+    {
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
+    };
     const int threads = sx::parallelThreadCount();
     if (threads < 2 || groups.size() < static_cast<size_t> (threads) || !chalk::decodesInParallel())
     {
         for (auto* item : objects)
             build (*item);
-        return;
+        return passOnFailure();
     }
     std::atomic<size_t> next{0};
     sx::parallelFor (0, threads, 1,
@@ -442,6 +471,7 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
                              for (auto* item : groups[i])
                                  build (*item);
                      });
+    passOnFailure();
 }
 
 void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context)
