@@ -17,15 +17,32 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <type_traits>
 #include <unordered_map>
 
 namespace
 {
 // How long the placed-object pass waits for its second thread before asking it to stop.
 constexpr int itemThreadTimeoutMs = 1200000;
+
+// Runs work on a thread of its own; when no thread can be made, returns no future, and whoever
+// wants the result makes it where it is needed, as without decoding ahead.
+template <typename Work> auto startAside (Work&& work) -> std::future<std::invoke_result_t<Work>>
+{
+    try
+    {
+        return std::async (std::launch::async, std::forward<Work> (work));
+    }
+    catch (const std::system_error&)
+    {
+        return {};
+    }
+}
 
 // The board an object's masks are made for: the canvas a pass draws it on.
 SxPoint maskBoardOf (const SxImageRgbaBytes* canvas)
@@ -192,8 +209,8 @@ void ChalkboardEffect::decodeArtwork()
     if (!chalk::decodesInParallel())
         return;
     if (smudgeFileName.isNotEmpty() && !smudgeImage && !smudgeDecoding.valid())
-        smudgeDecoding = std::async (std::launch::async, [name = smudgeFileName]
-                                     { return chalk::sharedPicture (chalk::smudgesGroup, name); });
+        smudgeDecoding =
+            startAside ([name = smudgeFileName] { return chalk::sharedPicture (chalk::smudgesGroup, name); });
     if (textureDecoding.valid())
         return; // still decoding for a pass that stopped
     juce::StringArray names;
@@ -207,14 +224,14 @@ void ChalkboardEffect::decodeArtwork()
             names.remove (i);
     if (names.isEmpty())
         return;
-    textureDecoding = std::async (std::launch::async,
-                                  [names]
-                                  {
-                                      std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
-                                      for (const auto& name : names)
-                                          out.emplace_back (name, chalk::textureCopy (name));
-                                      return out;
-                                  });
+    textureDecoding = startAside (
+        [names]
+        {
+            std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
+            for (const auto& name : names)
+                out.emplace_back (name, chalk::textureCopy (name));
+            return out;
+        });
 }
 
 void ChalkboardEffect::decodeArtworkAhead()
@@ -222,10 +239,10 @@ void ChalkboardEffect::decodeArtworkAhead()
     if (!chalk::decodesInParallel() || !artworkAhead.empty())
         return;
     // What a first render asks for: the board's smudge and the border's texture.
-    artworkAhead.push_back (std::async (std::launch::async, [name = smudgeFileName]
-                                        { chalk::prepareSharedPicture (chalk::smudgesGroup, name); }));
-    artworkAhead.push_back (std::async (std::launch::async, []
-                                        { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
+    artworkAhead.push_back (
+        startAside ([name = smudgeFileName] { chalk::prepareSharedPicture (chalk::smudgesGroup, name); }));
+    artworkAhead.push_back (
+        startAside ([] { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
 }
 
 void ChalkboardEffect::decodeItemTexturesAhead()
@@ -245,9 +262,12 @@ void ChalkboardEffect::decodeItemTexturesAhead()
         }
     if (name.isEmpty())
         return;
-    std::erase_if (texturesAhead, [] (const std::future<void>& decoding)
-                   { return decoding.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
-    texturesAhead.push_back (std::async (std::launch::async, [name] { chalk::prepareTexture (name); }));
+    std::erase_if (texturesAhead,
+                   [] (const std::future<void>& decoding) {
+                       return !decoding.valid() ||
+                              decoding.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+                   });
+    texturesAhead.push_back (startAside ([name] { chalk::prepareTexture (name); }));
 }
 
 void ChalkboardEffect::finishArtworkAhead()
@@ -587,11 +607,15 @@ void ChalkboardEffect::drawViews (SxImageRgbaBytes& canvas, const std::vector<Ch
         return;
     }
     const int half = canvas.height / 2;
-    ChalkboardFunItemRenderThread upper (
-        canvas, views, context, SxBounds (0.0f, 0.0f, all.right, static_cast<float> (half - 1)), false);
-    upper.startThread();
+    const SxBounds upperRows (0.0f, 0.0f, all.right, static_cast<float> (half - 1));
+    ChalkboardFunItemRenderThread upper (canvas, views, context, upperRows, false);
+    const bool started = upper.startThread();
     renderChalkItems (canvas, views, context.area,
                       SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes, false,
                       context.stop);
     upper.finish (itemThreadTimeoutMs);
+    upper.passOnFailure();
+    // No thread to be had: the upper band is drawn here too (the bands share no pixel).
+    if (!started)
+        renderChalkItems (canvas, views, context.area, upperRows, context.hiRes, false, context.stop);
 }
