@@ -3,6 +3,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -311,18 +312,31 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
 {
     auto guard = lockAgainstRendering();
     SxImageRgbaBytes* result = nullptr;
+    // Every thread of the pass has ended by the time a failure leaves it (the kernels' workers,
+    // parallelInvoke's second thread and the objects' second band are waited for first). What the
+    // layers drew of this pass is not shown: they render again.
+    auto fail = [this] (const juce::String& why)
+    {
+        for (size_t i = 1; i < layers.size(); ++i)
+            layers[i]->dirty.store (true);
+        notePassFailure ("The picture could not be rendered: " + why);
+    };
     try
     {
         result = runPass (area, callerFlag, takeOutput, refresh, stop);
     }
     catch (const std::bad_alloc&)
     {
-        // Every thread of the pass has ended by now (the kernels' workers are joined before a
-        // failure leaves them). What the layers drew of this pass is not shown: they render again.
-        for (size_t i = 1; i < layers.size(); ++i)
-            layers[i]->dirty.store (true);
-        notePassFailure ("The picture could not be rendered: there is not enough memory for it.");
-        result = nullptr;
+        fail ("there is not enough memory for it.");
+    }
+    catch (const std::exception& e)
+    {
+        // A thread that could not be made (std::system_error), or whatever else a layer threw.
+        fail (juce::String (e.what()).trimCharactersAtEnd (".") + ".");
+    }
+    catch (...)
+    {
+        fail ("an unexpected error occurred.");
     }
     for (auto* layer : layers)
         if (layer->renderFailure.isNotEmpty())

@@ -80,11 +80,13 @@ public:
     // of a stopped pass. The request is read only while the pass runs.
     virtual SxImageRgbaBytes* renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput,
                                             const RenderPassStop* stop = nullptr);
-    // What the last passes could not do for want of memory, in words the person is told, and
-    // empty when they did all; taking it clears it. An allocation that fails while a layer renders
-    // (on any of the pass's threads) ends the pass, which returns null and leaves the layers above
-    // the photo dirty, so that the next pass renders them again; a layer that leaves out only some
-    // of what it draws finishes its pass and says so (Layer::noteRenderFailure). Any thread.
+    // What the last passes could not do, in words the person is told, and empty when they did all;
+    // taking it clears it. Whatever a layer throws while it renders, on any of the pass's threads
+    // (an allocation that fails, a thread that cannot be made, any other error), ends the pass and
+    // never leaves it: the pass returns null, with the render lock free, and leaves the layers
+    // above the photo dirty, so that the next pass renders them again. A layer that leaves out
+    // only some of what it draws finishes its pass and says so (Layer::noteRenderFailure). Any
+    // thread.
     juce::String takePassFailure();
 
     // The pass that finishes a preview render on the caller's thread: renderLayers over the whole

@@ -6,10 +6,11 @@
 # the activity window, the frame's timers and the background save queue, the layer stack's passes
 # against structural changes, the chalk objects' render thread and passes (drawn in batches within
 # the budget of their images too, stopped between objects, and their mask builds held side by side
-# within that budget, one of them running out of memory on a worker) and the placement tool's and the
-# object controls' edits made while a pass walks the objects, the photo object's masks (outline
-# and shading built side by side), the layer panel's stack changes during passes, the kernels'
-# thread pool (the tone map and the transpositions on it too) and the shared image handle, the
+# within that budget, one of them running out of memory or failing otherwise on a worker) and the
+# placement tool's and the object controls' edits made while a pass walks the objects, the photo
+# object's masks (outline and shading built side by side), the layer panel's stack changes during
+# passes, the kernels' thread pool (the tone map and the transpositions on it too, and a pool short
+# of threads or of room in its queue) and the shared image handle, the
 # newsletter request's, send-to's and the notifications' workers, the photo's temporary file written
 # aside, a project read on a thread of its own (a board's stored pictures checked there side by side
 # while passes run), artwork decoded ahead, the built-in presets written
