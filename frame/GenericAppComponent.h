@@ -11,6 +11,7 @@
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
 // component only through getPreviewScale and the layer callbacks.
 #include "frame/BackgroundReads.h"
+#include "frame/DocumentRequests.h"
 #include "frame/EffectCategory.h"
 #include "frame/OpenFailureSummary.h"
 #include "frame/PhotoOpening.h"
@@ -259,12 +260,8 @@ public:
     // with ReplacedWork::discarded, and since it throws the work away only a click on it or Alt+N
     // takes it; Cancel (also Escape) keeps the work.
     // From the asking until the answer has been carried out, nothing replaces the work asked
-    // about: a file handed over or read meanwhile waits, the last one in place of any before it.
-    // Once the answer is carried out it takes the place of the file asked about: after No it opens
-    // without asking, after Yes's save as a request made then; when the work was kept (Cancel, a
-    // save cancelled or refused) it is asked about in its turn, a photo too (which replaces
-    // unsaved work unasked in a product that keeps no projects: the person has just chosen to keep
-    // this work).
+    // about: a file handed over, dropped or read meanwhile waits, and is then taken as
+    // DocumentRequests (requests) says.
     void askToSaveBeforeReplacing (const juce::File& file,
                                    std::function<void (GenericAppComponent&, ReplacedWork)> replace);
     // The end of the save dialog's road that Yes took: the project was written (saved), or the
@@ -451,7 +448,6 @@ public:
         kTimerPresetLoadCheck = 302,
         kTimerProjectSave = 303,
         kTimerPhotosFollowUp = 304,
-        kTimerRequestAfterWait = 305,
         kTimerPresetBrowserRebuild = 500,
         kTimerClosePreferences = 601,
         kTimerInitialiseComplete = 1000,
@@ -921,22 +917,10 @@ protected:
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
     // What a file handed to the window asks for: to become the document, as a photo or a project.
-    enum class OpenRequestKind
-    {
-        photo,
-        project
-    };
-    struct OpenRequest
-    {
-        OpenRequestKind kind = OpenRequestKind::photo;
-        juce::File file;
-        bool fitAfterwards = false; // a photo's
-    };
-    // While "Save Project?" is asked, or its answer carried out, the request waits for the answer,
-    // in place of one that waited before it: true then. So it does while the message thread is
-    // inside an activity window's wait (sx::modal::NestedLoop): it is made again once the wait
-    // has ended (timer 305), or, when a question is asked by then, once its answer is carried out.
-    bool requestWaits (const OpenRequest& request);
+    using OpenRequest = DocumentRequests::Request;
+    using OpenRequestKind = DocumentRequests::Kind;
+    // Whether the request waits (requests.waits): the caller then leaves it.
+    bool requestWaits (const OpenRequest& request) { return requests.waits (request); }
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
     void askBeforeOpeningPhoto (const OpenRequest& request);
@@ -1023,18 +1007,14 @@ private:
     std::thread startArtworkAhead;
     // The project files being read for opening.
     BackgroundReads projectReads;
-    // "Save Project?" is asked or its answer carried out (askToSaveBeforeReplacing), and the last
-    // request made meanwhile or during an activity window's wait.
-    bool askingBeforeReplacing = false;
-    std::optional<OpenRequest> requestWaitingForAnswer;
-    // The changes made to the documents opened (each undo step pushed counts one).
-    unsigned workChanges = 0;
+    // The order of the requests to replace the document, the request that waits, and the "Save
+    // Project?" question (askToSaveBeforeReplacing); a request that waited for a panel or a loop is
+    // made again through makeRequest.
+    DocumentRequests requests{[this] (const OpenRequest& request) { makeRequest (request); }};
+    // The request as if made now: a project through openProjectWithPrompt, a photo through openImage
+    // (which a product that keeps projects asks about over unsaved work).
+    void makeRequest (const OpenRequest& request);
     bool hasUnsavedWork() const;
-    // Timer 305: the request that waited for an activity window's wait, made again once that has
-    // ended and no question is asked.
-    void actOnRequestAfterWait();
-    // The question's road is over: the request that waited meanwhile, if any.
-    std::optional<OpenRequest> endQuestion();
     // Yes: the work saved in place, or the save dialog's road begun.
     void saveBeforeReplacing (const juce::File& file,
                               const std::function<void (GenericAppComponent&, ReplacedWork)>& replace);

@@ -6,43 +6,16 @@
 // object's mask build) until it is asked to stop, so the input always comes while it runs. And a
 // click while a board at the limit opens is answered while its file is still being read.
 #include "RealInputFixture.h"
+#include "RenderGate.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "model/LayerManager.h"
 #include "support/PhotoFixtures.h"
 #include "support/ProjectReads.h"
 
-#include <atomic>
-
 namespace
 {
-// Where the render holds, and the test's hand on it.
-struct RenderGate
-{
-    std::atomic<bool> held{false}, letGo{false};
-};
-
-// A clip-art object whose first mask build on a render thread waits until its pass is asked to
-// stop (or the test lets it go), then builds its masks as any object does.
-class HoldingObject : public SxChalkboardFunItem
-{
-public:
-    explicit HoldingObject (RenderGate& renderGate) : gate (renderGate) {}
-
-    void renderMask (float scale) override
-    {
-        if (!juce::MessageManager::getInstance()->isThisTheMessageThread() && !gate.held.exchange (true))
-        {
-            const LayerRenderContext* pass = effect->getRenderContext();
-            while (!gate.letGo && !pass->stopRequested() && !juce::Thread::currentThreadShouldExit())
-                juce::Thread::sleep (1);
-        }
-        SxChalkboardFunItem::renderMask (scale);
-    }
-
-private:
-    RenderGate& gate;
-};
+using sxtest::RenderGate;
 
 class InputDuringRender : public sxtest::RealInputFixture
 {
@@ -90,15 +63,7 @@ protected:
     // waits until that render holds.
     void addHoldingObject()
     {
-        auto* item = new HoldingObject (gate);
-        item->picture.reset (new SxImageRgbaBytes (60, 40));
-        item->picture->fill (sxPackColor (240, 240, 240, 255));
-        item->scale = {160.0f, 110.0f};
-        item->center = {600.0f, 450.0f};
-        effect->addItem (item);
-        item->refresh();
-        effect->pushUndo();
-        effect->notifyChanged (nullptr);
+        sxtest::addHoldingObject (*effect, gate);
         ASSERT_TRUE (pumpUntil ([this] { return gate.held.load(); }));
         ASSERT_TRUE (main->isBusy());
     }

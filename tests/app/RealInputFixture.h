@@ -326,6 +326,41 @@ protected:
                peer != nullptr && peer->isFocused();
     }
 
+    // Opens the open dialog of that title with open, types the file's path into its name box and
+    // confirms it with Return, once the box has the keys and readyToType (when given) holds; true
+    // once the dialog has gone. The dialog runs a modal loop of its own, so the input is scripted
+    // (ScriptedInput).
+    static bool typePathIntoOpenDialog (const juce::String& title, const juce::File& file,
+                                        const std::function<void()>& open,
+                                        const std::function<bool()>& readyToType = nullptr)
+    {
+        const auto path = file.getFullPathName();
+        ScriptedInput script ({
+            {[title, readyToType]
+             {
+                 auto* dialog = dialogNamed (title);
+                 auto* box = dialog != nullptr ? nameBoxOf (*dialog) : nullptr;
+                 return box != nullptr && box->hasKeyboardFocus (false) &&
+                        (readyToType == nullptr || readyToType());
+             },
+             [path] {
+                 return juce::StringArray{"type", "--delay", "5", path};
+             }},
+            {[title, path]
+             {
+                 auto* dialog = dialogNamed (title);
+                 return dialog != nullptr && nameBoxOf (*dialog)->getText() == path;
+             },
+             [] {
+                 return juce::StringArray{"key", "Return"};
+             }},
+        });
+        open();
+        const bool gone = pumpUntil ([&] { return script.finished() && dialogNamed (title) == nullptr; });
+        EXPECT_TRUE (gone) << "the open dialog's script stopped after step " << script.stepsDone();
+        return gone;
+    }
+
     // The menu bar's title of that name, and the item of that text in the menu that shows (a
     // window of its own), found by what they tell the accessibility tools.
     static bool accessibleTitleIs (juce::Component& c, const juce::String& text)
