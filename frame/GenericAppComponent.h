@@ -189,11 +189,56 @@ public:
     // Whether a preview render runs, or waits to go on after input (giveWayToInput): passes on
     // this thread wait for it, as their layers may be dirty with its work.
     bool isPreviewRenderUnderway() const;
-    // For what is made from the picture as it looks now (a preset's or a project's thumbnail): a
-    // preview render still running, or stopped for the person's input, has drawn only part of the
-    // layers' caches, so it is dropped and the whole picture rendered here and shown. Nothing when
-    // no preview render is underway.
-    void finishPreviewRenderHere();
+    // The picture a save keeps as its thumbnail (a preset's, a project's): the whole picture as it
+    // looks now, or, when that cannot be drawn, the last whole one the canvas showed.
+    //
+    // Made on the message thread as the save begins, for the save's length. A preview render
+    // still running, or stopped for the person's input, has drawn only part of the layers' caches,
+    // and a pass that failed (out of memory) left them dirty: the save then must wait for a
+    // render (mustRender), and does so on its activity window's worker, never on the message
+    // thread. The running render is taken over as it is (its overlay goes, its pass runs on to its
+    // end on its own thread) and the frame's renders are held meanwhile, so nothing the message
+    // thread does in the activity window's loop starts a pass beside it. finish() then waits
+    // for that pass and renders what is left over the whole picture. Otherwise the picture is the
+    // one the canvas shows, as it is.
+    //
+    //   PictureForSave picture (*this);         // message thread
+    //   ... on the save's worker (or here when !mustRender()): picture.finish(), then the save,
+    //   ... which takes the thumbnail from get() (saveProject does so by itself)
+    //   picture.show();                          // message thread, once the worker has ended
+    class PictureForSave
+    {
+    public:
+        explicit PictureForSave (GenericAppComponent& owner);
+        // Shows and lets go (show()) when that was not done.
+        ~PictureForSave();
+        PictureForSave (const PictureForSave&) = delete;
+        PictureForSave& operator= (const PictureForSave&) = delete;
+
+        // Whether finish() renders: a render was under way, or the layers were left dirty.
+        bool mustRender() const { return renders; }
+        // Once: waits for the taken-over render's pass to end and renders the rest of the picture
+        // (when mustRender), and returns the picture the thumbnail is made from: the rendered
+        // picture; when the pass failed, the picture the canvas showed when the save began; null
+        // when there is none. The save's worker while the message thread waits in the activity
+        // window's loop; the message thread itself only when !mustRender().
+        const SxImageRgbaBytes* finish();
+        // finish()'s picture (null before it).
+        const SxImageRgbaBytes* get() const { return picture; }
+        // Message thread, after the worker has ended: the picture rendered is shown and the render
+        // completed, a failure of its pass is told, and the frame's renders go on (one starts for
+        // what was asked meanwhile).
+        void show();
+
+    private:
+        GenericAppComponent& owner;
+        std::unique_ptr<RenderThread> takenOver; // its pass runs to its end, shown nowhere
+        bool renders = false, finished = false, shown = false, rendersWereHeld = false;
+        SxImageRef<SxImageRgbaBytes> shownBefore; // the canvas's picture as the save began
+        SxImageRgbaBytes* rendered = nullptr;     // the top layer's output
+        const SxImageRgbaBytes* picture = nullptr;
+        juce::String failure;
+    };
     // Whether the frame's controls are held by a running preview render's overlay alone (no other
     // panel is up): the commands stay active then, and a command performed makes the render give
     // way as a press or a key does.
@@ -239,7 +284,8 @@ public:
     // save may have written it. loadProject replaces the document once the file has read (a bad
     // file leaves everything as it was and says so), asking "Save Project?" first when the work was
     // changed while the file was read; saveProject writes the document (any thread: the save runs
-    // under an activity window) and says whether it worked.
+    // under an activity window) and says whether it worked. Its thumbnail is the picture of the
+    // save's PictureForSave when one is under way, else the one the canvas shows.
     void openProjectWithPrompt (const juce::File& file) override;
     void loadProject (const juce::File& file);
     // True from the moment a project's read starts until what it found has been acted on.
@@ -295,7 +341,8 @@ public:
     };
     // Reads the file on projectReads' thread, then hands what it found to then on the message
     // thread (a project that can open, only when no photo has taken its place meanwhile).
-    void readProjectThen (const juce::File& file, std::function<void (GenericAppComponent&, ProjectRead&&)> then);
+    void readProjectThen (const juce::File& file,
+                          std::function<void (GenericAppComponent&, ProjectRead&&)> then);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
     void openCheckedProject (const juce::File& file, OpenableProject&& project);
@@ -583,7 +630,8 @@ public:
     // The browser shows the presets of the effect of that type name.
     virtual void showEffectPresets (const juce::String& typeName);
     // The frame's pan tool (SxPanTool) from its three pictures (normal, over, down).
-    virtual SxTool* createPanTool (const juce::Image& normal, const juce::Image& over, const juce::Image& down);
+    virtual SxTool* createPanTool (const juce::Image& normal, const juce::Image& over,
+                                   const juce::Image& down);
     // The crop panel for the photo as opened (reporting to this component); null until crop
     // exists. cropPanelRectangle reads the rectangle and aspect preset the user chose from it,
     // cropPanelSetRectangle gives it the last ones.
@@ -675,7 +723,10 @@ public:
     // Whether a picture is on the canvas.
     bool isPictureShown() const;
     // Whether the key is held now (the keyboard's state; tests substitute their own).
-    virtual bool isKeyCurrentlyDown (int keyCode) const { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
+    virtual bool isKeyCurrentlyDown (int keyCode) const
+    {
+        return juce::KeyPress::isKeyCurrentlyDown (keyCode);
+    }
 
     //----------------------------------------------------------------------------------------------
     // Presets (PresetRoads.cpp): the style browser at the bottom of the window, saving the current
@@ -701,14 +752,16 @@ public:
     // layered mode the whole stack is written on an activity window's worker.
     virtual bool savePreset (const juce::String& name, bool layered);
     // savePreset's file work in the folder, without the interface (a worker may run it while the
-    // message thread waits): the file written, or why not (empty when refused without a word).
+    // message thread waits), with the thumbnail made from picture (none when null): the file
+    // written, or why not (empty when refused without a word).
     struct PresetWrite
     {
         bool written = false;
         juce::File file;
         juce::String problem;
     };
-    PresetWrite writePresetFile (const juce::File& folder, const juce::String& name, bool layered);
+    PresetWrite writePresetFile (const juce::File& folder, const juce::String& name, bool layered,
+                                 const SxImageRgbaBytes* picture);
     // A preset was chosen: applied at once up to 4999 KiB, else 100 ms after "Loading Preset"
     // shows. Dropped while a preview renders or the frame is busy.
     void presetSelected (const juce::String& path) override;
@@ -816,7 +869,7 @@ protected:
     bool photosFollowUpStarted = false;
     SxActivityContainer* statusOverlay = nullptr;
     std::unique_ptr<juce::Thread> workerThread;
-    SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
+    SxBounds deferredArea;           // areas refused during a preview pass (the empty value: none)
     bool previewWantedAgain = false; // a preview request was dropped during the running render
     // A preview render stopped for input goes on over resumeArea once the input is handled (timer
     // 9100, every kResumeRenderPollMs while it is not).
@@ -1023,6 +1076,9 @@ private:
     std::thread startArtworkAhead;
     // The project files being read for opening.
     BackgroundReads projectReads;
+    // The save whose picture is being finished (null outside a save): saveProject takes its
+    // thumbnail from it.
+    PictureForSave* pictureForSave = nullptr;
     // "Save Project?" is asked or its answer carried out (askToSaveBeforeReplacing), and the last
     // request made meanwhile or during an activity window's wait.
     bool askingBeforeReplacing = false;

@@ -53,20 +53,24 @@ juce::String layerPresetProblem (sx::PresetContents& contents)
     return LayerManager::layerPresetProblem (contents.settings);
 }
 
-// Writes a preset on a worker while the window shows "Saving Preset...".
+// Finishes the picture for the thumbnail and writes a preset on a worker while the window shows
+// "Saving Preset...".
 class SavePresetActivityWindow : public ThreadedActivityWindow
 {
 public:
-    SavePresetActivityWindow (GenericAppComponent& c, const juce::File& f, const juce::String& n, bool l)
-        : ThreadedActivityWindow ("Saving Preset...", 10000), component (c), folder (f), name (n), layered (l)
+    SavePresetActivityWindow (GenericAppComponent& c, const juce::File& f, const juce::String& n, bool l,
+                              GenericAppComponent::PictureForSave& p)
+        : ThreadedActivityWindow ("Saving Preset...", 10000), component (c), folder (f), name (n),
+          layered (l), picture (p)
     {
     }
-    void run() override { result = component.writePresetFile (folder, name, layered); }
+    void run() override { result = component.writePresetFile (folder, name, layered, picture.finish()); }
 
     GenericAppComponent& component;
     juce::File folder;
     juce::String name;
     bool layered;
+    GenericAppComponent::PictureForSave& picture;
     GenericAppComponent::PresetWrite result;
 };
 
@@ -213,8 +217,8 @@ void GenericAppComponent::askToReplaceProject (const juce::String& name, std::fu
 
 void GenericAppComponent::showSaveLayerPresetDialog()
 {
-    openNamingDialog =
-        new SxNamingDialog ("PresetLayersSaveDialog", &presetNameReceiver, "Save selected Layer(s) as Preset");
+    openNamingDialog = new SxNamingDialog ("PresetLayersSaveDialog", &presetNameReceiver,
+                                           "Save selected Layer(s) as Preset");
 }
 
 void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingDialog* dialog)
@@ -247,8 +251,9 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
     savePreset (name, layerPreset);
 }
 
-GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juce::File& folder, const juce::String& name,
-                                                                       bool layered)
+GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juce::File& folder,
+                                                                       const juce::String& name, bool layered,
+                                                                       const SxImageRgbaBytes* picture)
 {
     Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
     const bool fromStack = layered || isLayeredMode(); // the body comes from the layer manager
@@ -270,11 +275,7 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
     else
         effect->saveSettings (body, {});
 
-    // The thumbnail shows the current look: a render pass of the whole stack (savePreset has taken
-    // any preview render down first: two passes must not share the stack).
-    jassert (!isPreviewRenderUnderway());
     juce::MemoryBlock thumbnail;
-    const SxImageRgbaBytes* picture = layerManager->renderLayers (nullptr, false, false);
     if (picture != nullptr)
         thumbnail = sx::makeContainerThumbnail (*picture);
 
@@ -303,18 +304,21 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
 bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
 {
     stopWorkerThread();
-    finishPreviewRenderHere();
     const auto folder = getPresetFolder();
+    // The thumbnail shows the current look, whole.
+    PictureForSave picture (*this);
     PresetWrite result;
-    if (isLayeredMode() && document != nullptr)
+    if (picture.mustRender() || (isLayeredMode() && document != nullptr))
     {
-        // A whole stack takes a while to store: the "Saving Preset..." overlay shows meanwhile.
-        SavePresetActivityWindow window (*this, folder, name, layered);
+        // The render the thumbnail waits for, or a whole stack's storing, takes a while: the
+        // "Saving Preset..." overlay shows meanwhile, and the window goes on answering.
+        SavePresetActivityWindow window (*this, folder, name, layered, picture);
         window.runThreadModal (5);
         result = window.result;
     }
     else
-        result = writePresetFile (folder, name, layered);
+        result = writePresetFile (folder, name, layered, picture.finish());
+    picture.show();
     if (!result.written)
     {
         if (result.problem.isNotEmpty())
@@ -367,8 +371,8 @@ void GenericAppComponent::refusePreset (const juce::String& title, const juce::S
 
 void GenericAppComponent::tellUnreadablePreset (const juce::String& problem)
 {
-    refusePreset ("Cannot Apply Preset",
-                  "The preset " + pendingPresetFile.getFileName().quoted() + " " + problem + ". Nothing was changed.");
+    refusePreset ("Cannot Apply Preset", "The preset " + pendingPresetFile.getFileName().quoted() + " " +
+                                             problem + ". Nothing was changed.");
 }
 
 void GenericAppComponent::loadPendingPreset()
@@ -458,14 +462,17 @@ void GenericAppComponent::loadLayeredPreset()
         // A layer preset adds its layers on top; a damaged one or one over the limit changes nothing.
         if (const auto problem = layerPresetProblem (contents); problem.isNotEmpty())
         {
-            refusePreset ("Cannot Apply Preset", "The layer preset \"" + pendingPresetFile.getFileNameWithoutExtension() +
+            refusePreset ("Cannot Apply Preset", "The layer preset \"" +
+                                                     pendingPresetFile.getFileNameWithoutExtension() +
                                                      "\" cannot be used. " + problem);
             return;
         }
         const int limit = getMaxLayers();
-        if (limit != -1 && layerManager->getLayerCount() - 1 + contents.settings.getIntValue ("LayerCount") > limit)
+        if (limit != -1 &&
+            layerManager->getLayerCount() - 1 + contents.settings.getIntValue ("LayerCount") > limit)
         {
-            refusePreset ("Too Many Layers", "Cannot add this as it will exceed the maximum number of layers.");
+            refusePreset ("Too Many Layers",
+                          "Cannot add this as it will exceed the maximum number of layers.");
             return;
         }
         if (refusesPresetSettings ("The layer preset",
@@ -474,8 +481,9 @@ void GenericAppComponent::loadLayeredPreset()
         removeControlsAbovePhoto();
         if (!layerManager->addLayersFromPreset (contents.settings, this, &notes))
         {
-            refusePreset ("Cannot Apply Preset",
-                          "The layer preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
+            refusePreset ("Cannot Apply Preset", "The layer preset \"" +
+                                                     pendingPresetFile.getFileNameWithoutExtension() +
+                                                     "\" cannot be used.");
             return;
         }
     }
@@ -492,8 +500,9 @@ void GenericAppComponent::loadLayeredPreset()
             return;
         if (!applyStackPreset (contents.settings, false, &notes))
         {
-            refusePreset ("Cannot Apply Preset",
-                          "The preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
+            refusePreset ("Cannot Apply Preset", "The preset \"" +
+                                                     pendingPresetFile.getFileNameWithoutExtension() +
+                                                     "\" cannot be used.");
             return;
         }
     }
@@ -509,7 +518,8 @@ void GenericAppComponent::showChangedStack()
         layerPanel->updateComponent();
         layerPanel->scrollToSelected();
     }
-    if (Layer* selected = layerManager->getSelectedLayer(); selected != nullptr && selected != layerManager->getLayer (0))
+    if (Layer* selected = layerManager->getSelectedLayer();
+        selected != nullptr && selected != layerManager->getLayer (0))
         showEffectControls (*selected);
     pushUndoState();
     rerender();
@@ -555,7 +565,8 @@ void GenericAppComponent::loadPreset()
         if (auto* browser = dynamic_cast<PresetManagerCategory*> (presetBrowser))
             browser->selectCategoryByName (effect);
     auto contents = sx::readPresetData (bytes.getData(), bytes.getSize(), sx::PresetBody::stack);
-    if (contents.settings.getAllProperties().size() == 0 || !applyStackPreset (contents.settings, randomizesLayerPresets()))
+    if (contents.settings.getAllProperties().size() == 0 ||
+        !applyStackPreset (contents.settings, randomizesLayerPresets()))
         return;
     showChangedStack();
 }
@@ -580,8 +591,9 @@ void GenericAppComponent::startPresetThumbnailRenderer()
     for (const auto& file : list.presetFiles)
     {
         const bool rendered = std::any_of (list.renderedPreviews.begin(), list.renderedPreviews.end(),
-                                           [&file] (const PresetRenderedCacheImage* preview)
-                                           { return preview->path.equalsIgnoreCase (file.getFullPathName()); });
+                                           [&file] (const PresetRenderedCacheImage* preview) {
+                                               return preview->path.equalsIgnoreCase (file.getFullPathName());
+                                           });
         if (!rendered && !isLayerPresetFile (file))
             jobs.push_back ({file, std::unique_ptr<Layer> (effect->createInstance())});
     }
