@@ -9,7 +9,8 @@
 //
 // Everything runs on the message thread, except the render passes of the render pipeline
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
-// component only through getPreviewScale and the layer callbacks.
+// component only through getPreviewScale and the layer callbacks, and the project and preset files
+// read on the threads of projectReads and presetReads.
 #include "frame/BackgroundReads.h"
 #include "frame/EffectCategory.h"
 #include "frame/OpenFailureSummary.h"
@@ -67,6 +68,10 @@ class SxActivityContainer;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 struct HostHandOffState;
+namespace sx
+{
+struct PresetContents;
+}
 
 // What the person is told when an address cannot be opened: the title and a message that names
 // the address to open by hand (for a mail address, the address alone).
@@ -321,6 +326,8 @@ public:
     // before the file is read (touching nothing of the component), to land input while it runs.
     // The product reads straight through.
     virtual std::function<void()> projectReadHold() const { return {}; }
+    // The same for an effect preset's read (presetSelected), before its file is read.
+    virtual std::function<void()> presetReadHold() const { return {}; }
     // A project read and checked whole, with the stored settings of its stack's first layer (those
     // the effect takes when it is of their class) already read out of their text.
     struct OpenableProject
@@ -762,9 +769,14 @@ public:
     };
     PresetWrite writePresetFile (const juce::File& folder, const juce::String& name, bool layered,
                                  const SxImageRgbaBytes* picture);
-    // A preset was chosen: applied at once up to 4999 KiB, else 100 ms after "Loading Preset"
-    // shows. Dropped while a preview renders or the frame is busy.
+    // A preset was chosen: read at once up to 4999 KiB, else 100 ms after "Loading Preset" shows,
+    // and applied once read. Dropped while a preview renders or the frame is busy. An effect
+    // preset is read on a thread of its own (presetReads: the file, and the board's stored
+    // pictures decoded ahead as a project's are) while the window goes on answering; a later
+    // choice, a change of the work or an undo or redo made before the read ends takes its place.
     void presetSelected (const juce::String& path) override;
+    // True from a preset's read until what it found has been acted on (or it was given up).
+    bool isReadingPreset() const { return presetReads.isReading(); }
     void presetsChanged (const juce::String& path) override;
     void refreshPreviewsSoon() override;
     void randomizeEffect() override;
@@ -1000,7 +1012,12 @@ protected:
     // host hand-off; empty until those provide them.
     virtual void finishEffectPanelHide();
     virtual void finishEffectPanelShow();
+    // Reads the pending preset (presetSelected) and applies it once read: an effect preset on
+    // presetReads' thread, a layered one here.
     virtual void loadPendingPreset();
+    // The second half of an effect preset's loading: what its read found, applied to the effect, or
+    // why not told.
+    void applyPresetContents (sx::PresetContents&& contents);
     // Layered mode: a layer preset adds its layers, any other preset replaces the stack.
     void loadLayeredPreset();
     // The pending preset file could not be read (problem follows its name): the user is told.
@@ -1076,6 +1093,8 @@ private:
     std::thread startArtworkAhead;
     // The project files being read for opening.
     BackgroundReads projectReads;
+    // The effect presets being read for applying.
+    BackgroundReads presetReads;
     // The save whose picture is being finished (null outside a save): saveProject takes its
     // thumbnail from it.
     PictureForSave* pictureForSave = nullptr;
@@ -1085,6 +1104,8 @@ private:
     std::optional<OpenRequest> requestWaitingForAnswer;
     // The changes made to the documents opened (each undo step pushed counts one).
     unsigned workChanges = 0;
+    // Where the work stands: changes made, and the undo step shown (an undo or a redo moves it).
+    std::pair<unsigned, int> stateOfTheWork() const { return {workChanges, undoRing.getCurrentIndex()}; }
     bool hasUnsavedWork() const;
     // Timer 305: the request that waited for an activity window's wait, made again once that has
     // ended and no question is asked.

@@ -9,6 +9,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "model/LayerRegistry.h"
 #include "model/SettingsLoadNotes.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ResourcePack.h"
@@ -344,6 +345,8 @@ void GenericAppComponent::presetSelected (const juce::String& path)
 {
     stopTimer (kTimerPresetLoadCheck);
     stopTimer (kTimerPresetLoad);
+    // This choice takes the place of one still being read.
+    presetReads.forget();
     if (getRunningRenderThread() != nullptr || busy)
         return;
     pendingPresetFile = juce::File (path);
@@ -388,7 +391,43 @@ void GenericAppComponent::loadPendingPreset()
         hideStatusSpinner();
         return;
     }
-    auto contents = sx::readPresetFile (pendingPresetFile);
+    // The file is read, and a board's stored pictures decoded ahead (as a project's read does), on
+    // the reads' thread while the window goes on answering: by the effect's prototype, which
+    // touches nothing of itself there, and not for a board the effect refuses.
+    const juce::File file = pendingPresetFile;
+    const Layer* prototype = findLayerPrototype (effect->getClassName());
+    const auto workBefore = stateOfTheWork();
+    presetReads.forget();
+    presetReads.start (
+        [this, file, prototype, workBefore, hold = presetReadHold()]() -> BackgroundReads::Finish
+        {
+            if (hold)
+                hold();
+            auto contents = std::make_shared<sx::PresetContents> (sx::readPresetFile (file));
+            if (prototype != nullptr && contents->problem.isEmpty() &&
+                !prototype->storedSettingsRefusal (contents->settings).refuses())
+                prototype->prepareStoredSettings (contents->settings);
+            return [this, contents, workBefore] (bool stillWanted)
+            {
+                // A later choice, a change of the work, an undo or a redo has taken its place.
+                if (stillWanted && stateOfTheWork() == workBefore)
+                    applyPresetContents (std::move (*contents));
+                else if (!isReadingPreset() && getRunningRenderThread() == nullptr)
+                    hideStatusSpinner();
+            };
+        });
+}
+
+void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
+{
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr)
+    {
+        hideStatusSpinner();
+        return;
+    }
+    // A pass would hold the loading up behind the render lock: it gives way as to input.
+    giveWayToInput();
     if (contents.problem.isNotEmpty())
     {
         tellUnreadablePreset (contents.problem);
@@ -403,7 +442,8 @@ void GenericAppComponent::loadPendingPreset()
         rerender();
         return;
     }
-    if (contents.settings.getAllProperties().size() == 0)
+    // Its objects may have been read out of their text into sets of their own.
+    if (contents.settings.getAllProperties().size() == 0 && contents.settings.childSets.empty())
     {
         hideStatusSpinner();
         return;

@@ -238,12 +238,12 @@ void GenericAppComponent::resumePreviewRender()
     // Once the input is handled: a press may go on as a drag until its release, a menu, dialog or
     // panel it opened is the input still going on (a render's overlay would block it, and a menu's
     // command comes after the menu has gone), and so is a preset it chose that loads after a moment
-    // (a render request would call that off). A render that the input started has taken the
-    // resume's place.
+    // or is being read (a render request would call that off, and a pass would hold its loading
+    // up). A render that the input started has taken the resume's place.
     if (!renderResumeWanted)
         return;
     if (anyMouseButtonHeld() || juce::Component::getNumCurrentlyModalComponents() > 0 || busy ||
-        isTimerRunning (kTimerPresetLoad))
+        isTimerRunning (kTimerPresetLoad) || presetReads.isReading())
     {
         startTimer (kTimerResumeRender, kResumeRenderPollMs);
         return;
