@@ -18,6 +18,7 @@
 #include "panels/PresetManagerCategory.h"
 #include "panels/PresetNames.h"
 #include "platform/AppPaths.h"
+#include "platform/LaunchTrace.h"
 #include "platform/SafeFileWrite.h"
 #include "ui/BoundsExpression.h"
 #include "ui/SxDestructiveQuestion.h"
@@ -409,6 +410,7 @@ void GenericAppComponent::loadPendingPreset()
                 prototype->prepareStoredSettings (contents->settings);
             return [this, contents, workBefore] (bool stillWanted)
             {
+                sx::launchMark ("preset: file read");
                 // A later choice, a change of the work, an undo or a redo has taken its place.
                 if (stillWanted && stateOfTheWork() == workBefore)
                     applyPresetContents (std::move (*contents));
@@ -457,6 +459,7 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
     effect->invalidate (true);
     appliedPresetFile = pendingPresetFile;
     pushUndoState();
+    sx::launchMark ("preset: applied");
     rerender();
     tellPresetPartsLeftOut ("The preset", notes);
 }
