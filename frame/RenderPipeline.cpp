@@ -416,8 +416,9 @@ const SxImageRgbaBytes* GenericAppComponent::PictureForSave::finish()
         return picture;
     if (takenOver != nullptr)
         takenOver->waitForThreadToExit (-1);
+    // A preview's pass, as the taken-over render's (the stack is never left at full resolution).
     auto& manager = *owner.layerManager;
-    manager.setHiRes (false);
+    jassert (!manager.isHiRes());
     rendered = manager.renderLayers (nullptr, false, false);
     failure = passFailureOf (&manager);
     // What a failed pass drew is not shown, nor kept: the canvas still shows the last whole picture.
