@@ -368,9 +368,12 @@ bool GenericAppComponent::saveProject (const juce::File& file, juce::String& err
     juce::MemoryBlock thumbnail;
     {
         // The canvas shows the top layer's render cache, which a preview pass rewrites: the
-        // thumbnail is taken between passes.
+        // thumbnail is taken between passes. A save's road has finished the picture first.
         auto guard = layerManager->lockAgainstRendering();
-        if (const SxImageRgbaBytes* picture = document != nullptr ? document->getImage() : nullptr)
+        const SxImageRgbaBytes* picture = pictureForSave != nullptr ? pictureForSave->get()
+                                          : document != nullptr     ? document->getImage()
+                                                                    : nullptr;
+        if (picture != nullptr)
             thumbnail = sx::makeContainerThumbnail (*picture);
     }
     return sx::project::writeProjectFile (file, body, *originalImage, photoOrigin.properties.dpiX,

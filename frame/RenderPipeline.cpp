@@ -238,12 +238,12 @@ void GenericAppComponent::resumePreviewRender()
     // Once the input is handled: a press may go on as a drag until its release, a menu, dialog or
     // panel it opened is the input still going on (a render's overlay would block it, and a menu's
     // command comes after the menu has gone), and so is a preset it chose that loads after a moment
-    // (a render request would call that off). A render that the input started has taken the
-    // resume's place.
+    // or is being read (a render request would call that off, and a pass would hold its loading
+    // up). A render that the input started has taken the resume's place.
     if (!renderResumeWanted)
         return;
     if (anyMouseButtonHeld() || juce::Component::getNumCurrentlyModalComponents() > 0 || busy ||
-        isTimerRunning (kTimerPresetLoad))
+        isTimerRunning (kTimerPresetLoad) || presetReads.isReading())
     {
         startTimer (kTimerResumeRender, kResumeRenderPollMs);
         return;
@@ -368,24 +368,85 @@ void GenericAppComponent::dropPreviewRender()
     hideStatusSpinner();
 }
 
-void GenericAppComponent::finishPreviewRenderHere()
+GenericAppComponent::PictureForSave::PictureForSave (GenericAppComponent& component) : owner (component)
 {
-    if (!isPreviewRenderUnderway() || layerManager == nullptr)
-        return;
-    // The areas kept for after the render are within the whole picture rendered here.
-    dropPreviewRender();
-    layerManager->setHiRes (false);
-    SxImageRgbaBytes* const picture = layerManager->renderLayers (nullptr, false, false);
-    const juce::String failure = passFailureOf (layerManager.get());
-    // A pass that ran out of memory is told and shows nothing, as an area render's.
-    if (picture != nullptr)
+    jassert (owner.pictureForSave == nullptr);
+    owner.pictureForSave = this;
+    // Nothing the message thread does until show() starts a pass: what the save reads stays as it is.
+    rendersWereHeld = std::exchange (owner.rendersHeld, true);
+    if (!rendersWereHeld)
+        owner.heldRenderWanted = false;
+    auto* manager = owner.layerManager.get();
+    renders = manager != nullptr && (owner.isPreviewRenderUnderway() || manager->needsRender());
+    if (!renders)
     {
-        renderResult = picture;
-        compositeHostSelection (nullptr);
-        showImage (renderResult);
-        renderComplete();
+        picture = owner.document != nullptr ? owner.document->getImage() : nullptr;
+        return;
     }
-    tellPassFailure (*this, failure);
+    // The areas kept for after the render, and a render waiting to go on after input, are within
+    // the whole picture that finish() renders.
+    owner.deferredArea = SxBounds::empty();
+    owner.previewWantedAgain = false;
+    owner.renderResumeWanted = false;
+    owner.resumeArea = SxBounds::empty();
+    owner.stopTimer (kTimerResumeRender);
+    if (runningRenderThread != nullptr)
+    {
+        // Its completion message finds no running thread of its serial and does nothing.
+        takenOver.reset (std::exchange (runningRenderThread, nullptr));
+        owner.closeModalPanel (owner.getStatusOverlay());
+        owner.hideStatusSpinner();
+    }
+    owner.busy = true;
+    if (owner.document != nullptr && owner.document->getDisplayImage().isValid())
+        shownBefore.reset (new SxImageRgbaBytes (owner.document->getDisplayImage()));
+}
+
+GenericAppComponent::PictureForSave::~PictureForSave()
+{
+    // A pass whose result nobody waits for is stopped rather than waited for.
+    if (!finished && takenOver != nullptr)
+        takenOver->requestStop();
+    show();
+}
+
+const SxImageRgbaBytes* GenericAppComponent::PictureForSave::finish()
+{
+    if (std::exchange (finished, true) || !renders)
+        return picture;
+    if (takenOver != nullptr)
+        takenOver->waitForThreadToExit (-1);
+    // A preview's pass, as the taken-over render's (the stack is never left at full resolution).
+    auto& manager = *owner.layerManager;
+    jassert (!manager.isHiRes());
+    rendered = manager.renderLayers (nullptr, false, false);
+    failure = passFailureOf (&manager);
+    // What a failed pass drew is not shown, nor kept: the canvas still shows the last whole picture.
+    picture = rendered != nullptr ? rendered : shownBefore.get();
+    return picture;
+}
+
+void GenericAppComponent::PictureForSave::show()
+{
+    if (std::exchange (shown, true))
+        return;
+    owner.pictureForSave = nullptr;
+    takenOver.reset();
+    if (renders)
+    {
+        owner.busy = false;
+        if (rendered != nullptr)
+        {
+            owner.renderResult = rendered;
+            owner.compositeHostSelection (nullptr);
+            owner.showImage (rendered);
+            owner.renderComplete();
+        }
+    }
+    owner.rendersHeld = rendersWereHeld;
+    if (!rendersWereHeld && std::exchange (owner.heldRenderWanted, false))
+        owner.rerender();
+    tellPassFailure (owner, failure);
 }
 
 //--------------------------------------------------------------------------------------------------

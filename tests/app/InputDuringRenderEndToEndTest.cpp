@@ -10,7 +10,6 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "model/LayerManager.h"
-#include "support/PhotoFixtures.h"
 #include "support/ProjectReads.h"
 
 namespace
@@ -30,26 +29,9 @@ protected:
     // keyboard in its window.
     void launch()
     {
-        main = startApplication();
-        ASSERT_NE (main, nullptr);
-        const auto photo = folder.child ("board.png");
-        sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (400, 300, 60, 110, 70)));
-        ASSERT_TRUE (openPhoto (*main, photo));
-        effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        effect = launchWithTwoBubbles();
         ASSERT_NE (effect, nullptr);
-        ASSERT_TRUE (dismissTips());
-        for (int i = 0; i < 2; ++i)
-        {
-            effect->addBubbleItem();
-            ASSERT_TRUE (renderDone());
-        }
-        ASSERT_TRUE (clickUntil ([this] { return main->getDocument(); },
-                                 [this]
-                                 {
-                                     auto* peer = app->getMainWindow()->getPeer();
-                                     return peer != nullptr && peer->isFocused() &&
-                                            main->hasKeyboardFocus (true);
-                                 }));
+        main = app->getMainComponent();
         ASSERT_TRUE (renderDone());
         objects = effect->getItems().size();
     }

@@ -10,6 +10,7 @@
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
 #include "imaging/PresetContainer.h"
+#include "support/ContainerThumbnails.h"
 
 using sxtest::FrameFixture;
 
@@ -22,7 +23,8 @@ bool onMessageThread()
 
 // The effect, counting its placed-object passes that draw on the message thread; on another thread
 // a pass waits, its masks built and before it draws, at a gate the test opens or until its thread
-// is taken down.
+// is taken down. While memory is short, a pass runs out of it there, on any thread: the board is
+// drawn, its objects are not.
 class WatchedBoard : public ChalkboardEffect
 {
 public:
@@ -36,12 +38,15 @@ public:
             while (!open && !juce::Thread::currentThreadShouldExit())
                 juce::Thread::sleep (1);
         }
+        if (memoryShort)
+            throw std::bad_alloc();
         return ChalkboardEffect::useItemRenderThread();
     }
 
     mutable std::atomic<int> drawsOnMessageThread{0};
     mutable std::atomic<bool> entered{false};
     std::atomic<bool> open{true};
+    std::atomic<bool> memoryShort{false};
 };
 
 SxImageRgbaBytes* flat (int w, int h, SxPackedColor colour)
@@ -124,27 +129,23 @@ TEST_F (BoardCompletionPass, DrawsNothingAgainAndMakesNoMasksOnTheMessageThread)
 
 namespace
 {
-// The same board in the component that also saves projects.
+// The component that also saves projects, noting alerts instead of showing them.
+class SavingComponent : public GenericAppComponentLayers
+{
+public:
+    void showErrorAlert (const juce::String& title, const juce::String& message) override
+    {
+        alerts.add (title + ": " + message);
+    }
+    juce::StringArray alerts;
+};
+
+// The same board in it.
 class BoardThumbnails : public BoardCompletionPass
 {
 protected:
-    GenericAppComponent* createComponent() override { return new GenericAppComponentLayers(); }
-
-    // The thumbnail a preset or project file holds, as its JPEG bytes.
-    static juce::MemoryBlock storedThumbnail (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        if (!file.loadFileAsData (bytes))
-            return {};
-        const auto header = sx::PresetContainerHeader::read (bytes.getData(), bytes.getSize());
-        const auto range = header.has_value()
-                               ? header->thumbnailRange (static_cast<juce::int64> (bytes.getSize()))
-                               : std::nullopt;
-        if (!range.has_value())
-            return {};
-        return {static_cast<const char*> (bytes.getData()) + range->getStart(),
-                static_cast<size_t> (range->getLength())};
-    }
+    GenericAppComponent* createComponent() override { return new SavingComponent(); }
+    SavingComponent& saving() { return static_cast<SavingComponent&> (*main); }
 };
 } // namespace
 
@@ -183,7 +184,58 @@ TEST_F (BoardThumbnails, AFileSavedWhileARenderGivesWayTakesTheWholeLookAsItsThu
         ASSERT_NE (whole, nullptr);
         const auto expected = sx::makeContainerThumbnail (*whole);
         ASSERT_GT (expected.getSize(), 0u);
-        EXPECT_TRUE (storedThumbnail (asProject ? project : preset()) == expected)
+        EXPECT_TRUE (sxtest::storedThumbnail (asProject ? project : preset()) == expected)
             << "the thumbnail is not the whole render's";
     }
+}
+
+// A pass that runs out of memory has drawn the board and none of its objects into the picture the
+// canvas is made from, and is not shown. A preset or a project saved after it, or while the save
+// waits for such a pass, is still saved, and keeps as its thumbnail the last whole picture the
+// canvas showed.
+TEST_F (BoardThumbnails, AFileSavedAfterAPassRanOutOfMemoryKeepsTheLastWholePicture)
+{
+    main->startPreviewRender (true, nullptr);
+    ASSERT_TRUE (finished());
+    const SxImageRef<SxImageRgbaBytes> whole (main->getDocument()->getImage()->clone());
+    const auto expected = sx::makeContainerThumbnail (*whole);
+    ASSERT_GT (expected.getSize(), 0u);
+    auto& layers = static_cast<GenericAppComponentLayers&> (*main);
+    const auto project = folder.child ("short.jhp");
+    const auto preset = [this] { return main->getPresetFolder().getChildFile ("Short.pre"); };
+    float x = 400.0f;
+    for (const bool whileSaving : {false, true})
+        for (const bool asProject : {false, true})
+        {
+            SCOPED_TRACE (juce::String (asProject ? "a project" : "a preset") +
+                          (whileSaving ? " saved while the pass runs" : " saved after the pass"));
+            saving().alerts.clear();
+            project.deleteFile();
+            preset().deleteFile();
+            // The clip art moves, and memory is short for the pass that draws it.
+            board->memoryShort = true;
+            board->getItems()[2]->center = {x += 50.0f, 500.0f};
+            board->invalidate (true);
+            board->open = !whileSaving;
+            board->entered = false;
+            main->startPreviewRender (true, nullptr);
+            if (whileSaving)
+            {
+                while (!board->entered)
+                    juce::Thread::sleep (1);
+                board->open = true;
+            }
+            else
+            {
+                ASSERT_TRUE (finished());
+                ASSERT_TRUE (manager().needsRender()) << "the pass did not fail";
+            }
+            ASSERT_TRUE (asProject ? layers.saveProjectWithActivity (project)
+                                   : main->savePreset ("Short", false));
+            ASSERT_TRUE (finished());
+            EXPECT_TRUE (saving().alerts.joinIntoString ("|").contains ("not enough memory"))
+                << saving().alerts.joinIntoString ("|");
+            EXPECT_TRUE (sxtest::storedThumbnail (asProject ? project : preset()) == expected)
+                << "the thumbnail is not the last whole picture";
+        }
 }
