@@ -22,6 +22,7 @@
 #include "model/BuiltInPresetFiles.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
+#include "model/LayerManager.h"
 #include "model/LayerUiInterfaces.h"
 #include "imaging/ProjectFile.h"
 #include "imaging/SxBounds.h"
@@ -62,7 +63,6 @@ class SxAlertComponent;
 class SxRoundRectangleButton;
 class SxTabSegmentController;
 class SxToolTabController;
-class LayerManager;
 class PresetManager;
 class RenderThread;
 class SxActivityContainer;
@@ -173,6 +173,8 @@ public:
     // Renders the areas asked for during the last preview pass (nothing when none were).
     void renderDeferredArea();
     virtual void renderComplete();
+    // Starts a preview render's thread; false when none could be made (the process at its limit).
+    virtual bool startRenderThread (juce::Thread& thread) { return thread.startThread(); }
     void repaintDocument() override;
     virtual void showImage (SxImageRgbaBytes* image);
     // The full-resolution render; the caller owns one reference of the result (null without a
@@ -243,7 +245,7 @@ public:
         SxImageRef<SxImageRgbaBytes> shownBefore; // the canvas's picture as the save began
         SxImageRgbaBytes* rendered = nullptr;     // the top layer's output
         const SxImageRgbaBytes* picture = nullptr;
-        juce::String failure;
+        LayerManager::PassFailure failure;
     };
     // Whether the frame's controls are held by a running preview render's overlay alone (no other
     // panel is up): the commands stay active then, and a command performed makes the render give

@@ -12,6 +12,8 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerManager.h"
 
+#include <utility>
+
 namespace
 {
 RenderThread* runningRenderThread = nullptr;
@@ -30,16 +32,17 @@ StaticImageLayer* photoLayerOf (LayerManager* manager)
     return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
 }
 
-// What the passes since the last look could not do for want of memory (empty when they did all).
-juce::String passFailureOf (LayerManager* manager)
+// What the passes since the last look could not do (empty when they did all).
+LayerManager::PassFailure passFailureOf (LayerManager* manager)
 {
-    return manager != nullptr ? manager->takePassFailure() : juce::String();
+    return manager != nullptr ? manager->takePassFailure() : LayerManager::PassFailure();
 }
 
-void tellPassFailure (GenericAppComponent& owner, const juce::String& failure)
+void tellPassFailure (GenericAppComponent& owner, const LayerManager::PassFailure& failure)
 {
-    if (failure.isNotEmpty())
-        owner.showErrorAlert ("Not Enough Memory", failure);
+    if (!failure.isEmpty())
+        owner.showErrorAlert (failure.forWantOfMemory ? "Not Enough Memory" : "Cannot Render Picture",
+                              failure.told);
 }
 
 } // namespace
@@ -83,7 +86,7 @@ void RenderPreviewCompleteMessage::messageCallback()
     sx::launchMark ("render complete message");
     // A pass that ran out of memory left its layers dirty: it is told, nothing of it is shown, and
     // it is not tried again until the next change asks for a render.
-    const juce::String failure = passFailureOf (owner->getLayerManager());
+    const auto failure = passFailureOf (owner->getLayerManager());
     const bool leftOff = failure.isNotEmpty() && owner->getLayerManager()->needsRender();
     // What changed while the thread rendered (a request dropped, a layer marked dirty) is rendered
     // by another preview render on a thread of its own; otherwise the pass here takes the result
@@ -196,7 +199,17 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
     renderResumeWanted = false;
     resumeArea = SxBounds::empty();
     runningRenderThread = new RenderThread (*this, clipped);
-    runningRenderThread->startThread();
+    if (!startRenderThread (*runningRenderThread))
+    {
+        // No thread to be had (the process is at its limit): nothing is drawn, the layers stay
+        // dirty for the next render, and the person is told rather than left behind a busy overlay.
+        delete std::exchange (runningRenderThread, nullptr);
+        closeModalPanel (getStatusOverlay());
+        hideStatusSpinner();
+        busy = false;
+        tellPassFailure (*this,
+                         {"The picture could not be rendered: no thread could be started for it.", false});
+    }
 }
 
 bool GenericAppComponent::changedDuringRender() const
@@ -286,7 +299,7 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
     }
     layerManager->setHiRes (false);
     SxImageRgbaBytes* const rendered = layerManager->renderLayers (area, callerFlag, false);
-    const juce::String failure = passFailureOf (layerManager.get());
+    const auto failure = passFailureOf (layerManager.get());
     tellPassFailure (*this, failure);
     // A pass that ran out of memory shows nothing.
     if (rendered == nullptr && failure.isNotEmpty())
@@ -517,7 +530,7 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
 
     SxImageRgbaBytes* result = hiResResult.handOver();
     // A render that ran out of memory, or left objects out, gives nothing to save or hand on.
-    const juce::String failure = passFailureOf (layerManager.get());
+    const auto failure = passFailureOf (layerManager.get());
     if (failure.isNotEmpty() && result != nullptr)
     {
         result->release();

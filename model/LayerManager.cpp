@@ -294,17 +294,19 @@ bool LayerManager::needsRender() const
         layers.end(), [] (const Layer* layer) { return takesPart (layer) && layer->isDirty(); });
 }
 
-juce::String LayerManager::takePassFailure()
+LayerManager::PassFailure LayerManager::takePassFailure()
 {
     const std::lock_guard<std::mutex> g (failureLock);
     return std::exchange (passFailure, {});
 }
 
-void LayerManager::notePassFailure (const juce::String& what)
+void LayerManager::notePassFailure (const juce::String& what, bool forWantOfMemory)
 {
     const std::lock_guard<std::mutex> g (failureLock);
-    if (!passFailure.contains (what))
-        passFailure << (passFailure.isEmpty() ? "" : " ") << what;
+    if (passFailure.told.contains (what))
+        return;
+    passFailure.told << (passFailure.told.isEmpty() ? "" : " ") << what;
+    passFailure.forWantOfMemory = passFailure.forWantOfMemory && forWantOfMemory;
 }
 
 SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFlag, bool takeOutput,
@@ -315,11 +317,11 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
     // Every thread of the pass has ended by the time a failure leaves it (the kernels' workers,
     // parallelInvoke's second thread and the objects' second band are waited for first). What the
     // layers drew of this pass is not shown: they render again.
-    auto fail = [this] (const juce::String& why)
+    auto fail = [this] (const juce::String& why, bool forWantOfMemory)
     {
         for (size_t i = 1; i < layers.size(); ++i)
             layers[i]->dirty.store (true);
-        notePassFailure ("The picture could not be rendered: " + why);
+        notePassFailure ("The picture could not be rendered: " + why, forWantOfMemory);
     };
     try
     {
@@ -327,16 +329,16 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
     }
     catch (const std::bad_alloc&)
     {
-        fail ("there is not enough memory for it.");
+        fail ("there is not enough memory for it.", true);
     }
     catch (const std::exception& e)
     {
         // A thread that could not be made (std::system_error), or whatever else a layer threw.
-        fail (juce::String (e.what()).trimCharactersAtEnd (".") + ".");
+        fail (juce::String (e.what()).trimCharactersAtEnd (".") + ".", false);
     }
     catch (...)
     {
-        fail ("an unexpected error occurred.");
+        fail ("an unexpected error occurred.", false);
     }
     for (auto* layer : layers)
         if (layer->renderFailure.isNotEmpty())

@@ -87,7 +87,14 @@ public:
     // above the photo dirty, so that the next pass renders them again. A layer that leaves out
     // only some of what it draws finishes its pass and says so (Layer::noteRenderFailure). Any
     // thread.
-    juce::String takePassFailure();
+    struct PassFailure
+    {
+        juce::String told;           // empty when the passes did all
+        bool forWantOfMemory = true; // whether memory was all they wanted (the title it is told under)
+        bool isEmpty() const { return told.isEmpty(); }
+        bool isNotEmpty() const { return told.isNotEmpty(); }
+    };
+    PassFailure takePassFailure();
 
     // The pass that finishes a preview render on the caller's thread: renderLayers over the whole
     // picture with LayerRenderContext::refresh set, so that only layers marked dirty since are
@@ -164,7 +171,7 @@ private:
                                   const RenderPassStop* stop);
     SxImageRgbaBytes* runPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh,
                                const RenderPassStop* stop);
-    void notePassFailure (const juce::String& what);
+    void notePassFailure (const juce::String& what, bool forWantOfMemory = true);
     void insertAt (Layer* layer, size_t position);
     void invalidateDependentsFrom (size_t index);
 
@@ -177,5 +184,5 @@ private:
     mutable std::recursive_mutex renderLock;
     std::atomic<int> passesRunning{0};
     std::mutex failureLock;
-    juce::String passFailure; // under failureLock
+    PassFailure passFailure; // under failureLock
 };

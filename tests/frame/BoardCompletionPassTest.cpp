@@ -12,6 +12,9 @@
 #include "imaging/PresetContainer.h"
 #include "support/ContainerThumbnails.h"
 
+#include <cstring>
+#include <system_error>
+
 using sxtest::FrameFixture;
 
 namespace
@@ -40,6 +43,8 @@ public:
         }
         if (memoryShort)
             throw std::bad_alloc();
+        if (threadsShort)
+            throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again));
         return ChalkboardEffect::useItemRenderThread();
     }
 
@@ -47,7 +52,14 @@ public:
     mutable std::atomic<bool> entered{false};
     std::atomic<bool> open{true};
     std::atomic<bool> memoryShort{false};
+    std::atomic<bool> threadsShort{false}; // a thread of the pass cannot be made
 };
+
+bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height &&
+           std::memcmp (a.pixels, b.pixels, a.pixelCount() * sizeof (SxPackedColor)) == 0;
+}
 
 SxImageRgbaBytes* flat (int w, int h, SxPackedColor colour)
 {
@@ -137,7 +149,12 @@ public:
     {
         alerts.add (title + ": " + message);
     }
+    bool startRenderThread (juce::Thread& thread) override
+    {
+        return !renderThreadsShort && GenericAppComponentLayers::startRenderThread (thread);
+    }
     juce::StringArray alerts;
+    bool renderThreadsShort = false;
 };
 
 // The same board in it.
@@ -238,4 +255,57 @@ TEST_F (BoardThumbnails, AFileSavedAfterAPassRanOutOfMemoryKeepsTheLastWholePict
             EXPECT_TRUE (sxtest::storedThumbnail (asProject ? project : preset()) == expected)
                 << "the thumbnail is not the last whole picture";
         }
+}
+
+// A pass that fails, on any of its threads or for want of its own thread, is told under what went
+// wrong, leaves the canvas as it was and the window free, and the next render draws the picture.
+TEST_F (BoardThumbnails, APassThatFailsIsToldAsWhatWentWrongAndTheNextRenderDraws)
+{
+    main->startPreviewRender (true, nullptr);
+    ASSERT_TRUE (finished());
+    // What the canvas shows.
+    auto shown = [this]
+    { return SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (main->getDocument()->getDisplayImage())); };
+    struct Case
+    {
+        const char* what;
+        std::atomic<bool> WatchedBoard::*shortOf;
+        bool renderThreadShort;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"memory", &WatchedBoard::memoryShort, false,
+         "Not Enough Memory: The picture could not be rendered: there is not enough memory for it."},
+        {"a thread of the pass", &WatchedBoard::threadsShort, false,
+         "Cannot Render Picture: The picture could not be rendered: Resource temporarily unavailable."},
+        {"the render's thread", nullptr, true,
+         "Cannot Render Picture: The picture could not be rendered: no thread could be started for it."},
+    };
+    float x = 400.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = shown();
+        saving().alerts.clear();
+        if (c.shortOf != nullptr)
+            (board->*c.shortOf) = true;
+        saving().renderThreadsShort = c.renderThreadShort;
+        board->getItems()[2]->center = {x += 50.0f, 500.0f};
+        board->invalidate (true);
+        main->startPreviewRender (true, nullptr);
+        ASSERT_TRUE (finished()) << "the window was left behind the render's overlay";
+        EXPECT_EQ (saving().alerts.joinIntoString ("|"), c.told);
+        EXPECT_TRUE (manager().needsRender());
+        EXPECT_TRUE (samePixels (*shown(), *before)) << "a failed pass was shown";
+
+        board->memoryShort = false;
+        board->threadsShort = false;
+        saving().renderThreadsShort = false;
+        saving().alerts.clear();
+        main->startPreviewRender (true, nullptr);
+        ASSERT_TRUE (finished());
+        EXPECT_TRUE (saving().alerts.isEmpty()) << saving().alerts.joinIntoString ("|");
+        EXPECT_FALSE (manager().needsRender());
+        EXPECT_FALSE (samePixels (*shown(), *before)) << "the object did not move";
+    }
 }

@@ -200,15 +200,16 @@ TEST_F (Stack, APassThatFailsIsToldAndRenderedAgain)
         const char* what;
         std::function<void()> fail;
         const char* told;
+        bool forWantOfMemory;
     };
     const Case cases[] = {
         {"out of memory", [] { throw std::bad_alloc(); },
-         "The picture could not be rendered: there is not enough memory for it."},
+         "The picture could not be rendered: there is not enough memory for it.", true},
         {"no thread",
          [] { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); },
-         "The picture could not be rendered: Resource temporarily unavailable."},
+         "The picture could not be rendered: Resource temporarily unavailable.", false},
         {"no standard kind", [] { throw 7; },
-         "The picture could not be rendered: an unexpected error occurred."},
+         "The picture could not be rendered: an unexpected error occurred.", false},
     };
     build (2);
     for (const auto& c : cases)
@@ -218,7 +219,9 @@ TEST_F (Stack, APassThatFailsIsToldAndRenderedAgain)
         effects[0]->markDirty();
         effects[0]->duringRender = c.fail;
         EXPECT_EQ (manager.renderLayers (nullptr, false, false), nullptr);
-        EXPECT_EQ (manager.takePassFailure(), c.told);
+        const auto failure = manager.takePassFailure();
+        EXPECT_EQ (failure.told, c.told);
+        EXPECT_EQ (failure.forWantOfMemory, c.forWantOfMemory);
         EXPECT_TRUE (manager.takePassFailure().isEmpty()) << "told once";
         EXPECT_TRUE (effects[0]->isDirty());
         EXPECT_TRUE (effects[1]->isDirty());
@@ -227,7 +230,7 @@ TEST_F (Stack, APassThatFailsIsToldAndRenderedAgain)
 
     effects[0]->duringRender = [this] { effects[0]->noteRenderFailure ("Some objects were left out."); };
     EXPECT_EQ (manager.renderLayers (nullptr, false, false), effects[1]->getRenderCache());
-    EXPECT_EQ (manager.takePassFailure(), "Some objects were left out.");
+    EXPECT_EQ (manager.takePassFailure().told, "Some objects were left out.");
     EXPECT_FALSE (effects[1]->isDirty());
 }
 

@@ -166,7 +166,7 @@ TEST_F (SideBySide, AMaskBuildThatRunsOutOfMemoryOnAWorkerLeavesItsObjectOutAndI
     builds.install (effect, false, [] { throw std::bad_alloc(); });
     ASSERT_NE (manager.renderLayers (nullptr, false, false), nullptr);
     ASSERT_NE (builds.failed.load(), nullptr);
-    EXPECT_TRUE (manager.takePassFailure().contains ("not enough memory"));
+    EXPECT_TRUE (manager.takePassFailure().told.contains ("not enough memory"));
     // Memory again: the next pass builds it.
     expectLeftOutThenDrawn (manager, effect, *builds.failed.load());
 }
@@ -207,7 +207,7 @@ TEST_F (SideBySide, AMaskBuildThatFailsOtherwiseGivesItsRoomBackAndFailsThePass)
             std::abort();
         }
         EXPECT_EQ (pass.get(), nullptr);
-        const juce::String told = manager.takePassFailure();
+        const juce::String told = manager.takePassFailure().told;
         EXPECT_TRUE (told.contains ("could not be rendered")) << told;
         EXPECT_TRUE (told.contains ("Resource temporarily unavailable")) << told;
         EXPECT_TRUE (
