@@ -54,6 +54,18 @@ when the render was over before the probe. A render stops for the click and goes
 is closed (with Escape, as soon as it shows), so render_s takes in the moment the menu was open.
 peak_MB is the program's peak resident memory over the whole session.
 
+Presets (--preset CASE...; clip-art-499 when none is named): the board of the case is opened and, by
+real input, saved as a preset (Ctrl+Shift+S, the name "Board", Return: the browser shows it first),
+a text bubble is added with the bubble button, and the preset is chosen with a click in the browser,
+which takes the board back to its saved look. For the choice: apply_s, the seconds from the click
+until the render the preset asked for was complete (the menu below open for a moment of it);
+main_s, the main thread's processor time meanwhile; hold_s, the seconds the main thread spent applying what the read found (between the
+launch trace's marks "preset: file read" and "preset: applied", where the program has them); and
+probe, how soon a click on the Edit menu
+0.25 s after the preset's click opened it: "menu 0.04 s" when it opened before that render was
+complete, "late 2.31 s" when only after, "none" when it did not open.
+file_MB is the preset file's size.
+
 Replacing (--replace BIG SMALL, for instance by-hand-500 by-hand-3): the resident memory
 (VmRSS) of a fresh launch with SMALL once it is drawn and idle, and of a launch with BIG once drawn,
 then after SMALL was handed over to it by a second launch (as the desktop opens a project in the
@@ -89,6 +101,9 @@ BUBBLE_BUTTON = (418, 72)
 EDIT_MENU = (74, 11)
 CHALK_SLIDER = ((830, 214), (900, 214))  # the Chalkboard Color slider, two places on its track
 PROBE_AFTER_S = 0.25
+# The first preset of the browser (where a preset named "Board" shows once saved), from the
+# window's bottom left corner.
+FIRST_PRESET_FROM_BOTTOM = (43, 80)
 
 
 def cpu_seconds(stat_path):
@@ -210,16 +225,31 @@ class Launch:
                 return float(found.group(2)) / 1000.0
         return None
 
-    def window(self, display):
-        """The top left corner of the program's largest visible window."""
+    def mark_seconds(self, mark):
+        """When the last launch-trace mark of that name was made, in seconds after the first mark,
+        or None."""
+        when = None
+        for _, line in list(self.lines):
+            found = re.match(r"launch\s+([\d.]+) .{15} +[\d.]+ (.*)$", line)
+            if found and found.group(2) == mark:
+                when = float(found.group(1)) / 1000.0
+        return when
+
+    def geometry(self, display):
+        """The program's largest visible window: (x, y, width, height)."""
         best = None
         for wid in display.xdotool("search", "--onlyvisible", "--pid", self.process.pid).split():
             geometry = display.xdotool("getwindowgeometry", "--shell", wid)
-            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-            area = int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))
-            if best is None or area > best[0]:
-                best = (area, int(values.get("X", 0)), int(values.get("Y", 0)))
-        return (best[1], best[2]) if best else (0, 0)
+            values = {k: int(v) for k, v in (line.split("=", 1) for line in geometry.split() if "=" in line)
+                      if v.lstrip("-").isdigit()}
+            found = tuple(values.get(k, 0) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            if best is None or found[2] * found[3] > best[2] * best[3]:
+                best = found
+        return best or (0, 0, 0, 0)
+
+    def window(self, display):
+        """The top left corner of the program's largest visible window."""
+        return self.geometry(display)[:2]
 
     def end(self):
         if self.process.poll() is None:
@@ -392,15 +422,23 @@ def timed_change(args, launch, display, corner, inputs):
     return render_s, launch.logged_seconds(renders), probe
 
 
+def board_to_work_on(args, home, display, project, name):
+    """A launch with the project, drawn and idle; None (said so) when its opening was stopped."""
+    launch, _, _, stopped = open_board(args, home, display, project)
+    if stopped:
+        print(f"{name:16s} opening {stopped}", flush=True)
+        launch.end()
+        return None
+    return launch
+
+
 def run_edits(args, folder, home, display):
     print(f"{'case':16s} {'change':8s} {'render_s':>8s} {'logged_s':>8s}  {'probe':14s} {'peak_MB':>8s}")
     for name in args.edit:
         kind, count = name.rsplit("-", 1)
         project = project_of(args, folder, f"{kind}-{int(count) - 1}", display)
-        launch, _, _, stopped = open_board(args, home, display, project)
-        if stopped:
-            print(f"{name:16s} opening {stopped}", flush=True)
-            launch.end()
+        launch = board_to_work_on(args, home, display, project, name)
+        if launch is None:
             continue
         corner = launch.window(display)
         act = lambda x, y: lambda: display.xdotool("mousemove", corner[0] + x, corner[1] + y, "click", "1")
@@ -410,6 +448,79 @@ def run_edits(args, folder, home, display):
             render_s, logged_s, probe = timed_change(args, launch, display, corner, input_)
             peak = status_kb(launch.process.pid, "VmHWM:") / 1024.0
             print(f"{name:16s} {change:8s} {fmt(render_s)} {fmt(logged_s)}  {probe:14s} {peak:8.0f}", flush=True)
+        launch.end()
+
+
+def preset_file(home, name):
+    """The user preset of that name in the home's data folder, or None."""
+    for root, _, files in os.walk(os.path.join(home, "data")):
+        if name + ".pre" in files:
+            return os.path.join(root, name + ".pre")
+    return None
+
+
+def run_presets(args, folder, home, display):
+    print(f"{'case':16s} {'file_MB':>8s} {'apply_s':>8s} {'main_s':>8s} {'hold_s':>8s}  {'probe':14s} "
+          f"{'peak_MB':>8s}")
+    for name in args.preset:
+        launch = board_to_work_on(args, home, display, project_of(args, folder, name, display), name)
+        if launch is None:
+            continue
+        corner = launch.window(display)
+        limit_kb = args.memory_limit_mb * 1024
+        # Saved as a person saves a preset; a preset of that name from an earlier case goes first.
+        old = preset_file(home, "Board")
+        if old:
+            os.remove(old)
+        display.xdotool("mousemove", corner[0] + 512, corner[1] + 330, "click", "1")
+        display.xdotool("key", "ctrl+shift+s")
+        wait_until_idle(launch, lambda: True, 10, limit_kb)
+        time.sleep(1.0)  # the naming dialog slides in, then takes the keys
+        display.xdotool("type", "--delay", "40", "Board")
+        display.xdotool("key", "Return")
+        wait_until_idle(launch, lambda: preset_file(home, "Board") is not None, args.time_limit, limit_kb,
+                        since=time.monotonic())
+        saved = preset_file(home, "Board")
+        if saved is None:
+            print(f"{name:16s} the preset was not saved", flush=True)
+            launch.end()
+            continue
+        # A change that the preset takes back.
+        renders = launch.count("Render Complete")
+        display.xdotool("mousemove", corner[0] + BUBBLE_BUTTON[0], corner[1] + BUBBLE_BUTTON[1], "click", "1")
+        wait_until_idle(launch, lambda: launch.count("Render Complete") > renders, args.time_limit, limit_kb,
+                        since=time.monotonic())
+        bottom = corner[1] + launch.geometry(display)[3]
+        place = (corner[0] + FIRST_PRESET_FROM_BOTTOM[0], bottom - FIRST_PRESET_FROM_BOTTOM[1])
+        pid = launch.process.pid
+        cpu_before = main_thread_cpu(pid)
+        renders = launch.count("Render Complete")
+        began = time.monotonic()
+        display.xdotool("mousemove", place[0], place[1], "click", "1")
+        time.sleep(max(0.0, began + PROBE_AFTER_S - time.monotonic()))
+        clicked = time.monotonic()
+        display.xdotool("mousemove", corner[0] + EDIT_MENU[0], corner[1] + EDIT_MENU[1], "click", "1")
+        opened = None
+        while time.monotonic() < began + args.time_limit and opened is None:
+            if display.menu_open():
+                opened = time.monotonic()
+            time.sleep(0.01)
+        applied = launch.seen("Render Complete", renders)
+        probe = ("none" if opened is None else
+                 f"menu {opened - clicked:.2f} s" if applied is None or opened < applied + launch.started else
+                 f"late {opened - clicked:.2f} s")
+        if display.menu_open():
+            display.xdotool("key", "Escape")
+        wait_until_idle(launch, lambda: launch.count("Render Complete") > renders and not display.menu_open(),
+                        args.time_limit, limit_kb, since=began)
+        applied = launch.seen("Render Complete", renders)
+        render_s = applied + launch.started - began if applied is not None else None
+        main_s = main_thread_cpu(pid) - cpu_before
+        peak = status_kb(pid, "VmHWM:") / 1024.0
+        read, applied = launch.mark_seconds("preset: file read"), launch.mark_seconds("preset: applied")
+        hold_s = applied - read if None not in (read, applied) else None
+        print(f"{name:16s} {os.path.getsize(saved) / 1e6:8.1f} {fmt(render_s)} {fmt(main_s)} {fmt(hold_s)}  "
+              f"{probe:14s} {peak:8.0f}", flush=True)
         launch.end()
 
 
@@ -458,6 +569,8 @@ def main():
     parser.add_argument("--cases", nargs="*", default=None, help="boards to open (the generator's names)")
     parser.add_argument("--edit", nargs="*", default=None, help="boards to edit (by-hand-N: N objects after the add)")
     parser.add_argument("--replace", nargs=2, default=None, metavar=("BIG", "SMALL"))
+    parser.add_argument("--preset", nargs="*", default=None,
+                        help="boards to save as a preset and choose it again (clip-art-499 when none is named)")
     parser.add_argument("--cpus", help="the processors the program runs on (taskset -c), e.g. 0,1")
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--settle", type=float, default=5.0)
@@ -470,7 +583,9 @@ def main():
     args = parser.parse_args()
     if args.edit == []:
         args.edit = DEFAULT_EDIT_CASES
-    if args.cases is None and args.edit is None and args.replace is None:
+    if args.preset == []:
+        args.preset = ["clip-art-499"]
+    if args.cases is None and args.edit is None and args.replace is None and args.preset is None:
         args.cases = DEFAULT_CASES
 
     folder = args.keep or tempfile.mkdtemp(prefix="sx-board-open-")
@@ -489,6 +604,8 @@ def main():
             run_edits(args, folder, home, display)
         if args.replace is not None:
             run_replace(args, folder, home, display)
+        if args.preset:
+            run_presets(args, folder, home, display)
     finally:
         display.close()
         for _, _, made in homes[1:]:

@@ -142,11 +142,11 @@ GenericAppComponent::~GenericAppComponent()
 
 void GenericAppComponent::stopTimers()
 {
-    for (int id : {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
-                   kTimerProjectSave, kTimerPhotosFollowUp, kTimerRequestAfterWait,
-                   kTimerPresetBrowserRebuild, kTimerClosePreferences, kTimerInitialiseComplete,
-                   kTimerPresetThumbnails, kTimerDefaultSettingsNotice, kTimerFitCanvas, kTimerHandOffReload,
-                   kTimerCanvasFocus, kTimerResumeRender})
+    for (int id :
+         {kTimerHideEffectPanel, kTimerShowEffectPanel, kTimerPresetLoad, kTimerPresetLoadCheck,
+          kTimerProjectSave, kTimerPhotosFollowUp, kTimerPresetBrowserRebuild, kTimerClosePreferences,
+          kTimerInitialiseComplete, kTimerPresetThumbnails, kTimerDefaultSettingsNotice, kTimerFitCanvas,
+          kTimerHandOffReload, kTimerCanvasFocus, kTimerResumeRender})
         stopTimer (id);
 }
 
@@ -581,9 +581,6 @@ void GenericAppComponent::timerCallback (int timerId)
     case kTimerPhotosFollowUp:
         reapplyPhotosAdjustments();
         break;
-    case kTimerRequestAfterWait:
-        actOnRequestAfterWait(); // may start the timer again
-        return;
     case kTimerPresetBrowserRebuild:
         rebuildPresetBrowser();
         break;

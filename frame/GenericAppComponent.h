@@ -9,8 +9,10 @@
 //
 // Everything runs on the message thread, except the render passes of the render pipeline
 // (RenderPipeline.cpp), which run on a RenderThread or an activity window's worker and reach the
-// component only through getPreviewScale and the layer callbacks.
+// component only through getPreviewScale and the layer callbacks, and the project and preset files
+// read on the threads of projectReads and presetReads.
 #include "frame/BackgroundReads.h"
+#include "frame/DocumentRequests.h"
 #include "frame/EffectCategory.h"
 #include "frame/OpenFailureSummary.h"
 #include "frame/PhotoOpening.h"
@@ -20,6 +22,7 @@
 #include "model/BuiltInPresetFiles.h"
 #include "model/LayerCallbacks.h"
 #include "model/LayerHost.h"
+#include "model/LayerManager.h"
 #include "model/LayerUiInterfaces.h"
 #include "imaging/ProjectFile.h"
 #include "imaging/SxBounds.h"
@@ -60,13 +63,16 @@ class SxAlertComponent;
 class SxRoundRectangleButton;
 class SxTabSegmentController;
 class SxToolTabController;
-class LayerManager;
 class PresetManager;
 class RenderThread;
 class SxActivityContainer;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 struct HostHandOffState;
+namespace sx
+{
+struct PresetContents;
+}
 
 // What the person is told when an address cannot be opened: the title and a message that names
 // the address to open by hand (for a mail address, the address alone).
@@ -167,6 +173,8 @@ public:
     // Renders the areas asked for during the last preview pass (nothing when none were).
     void renderDeferredArea();
     virtual void renderComplete();
+    // Starts a preview render's thread; false when none could be made (the process at its limit).
+    virtual bool startRenderThread (juce::Thread& thread) { return thread.startThread(); }
     void repaintDocument() override;
     virtual void showImage (SxImageRgbaBytes* image);
     // The full-resolution render; the caller owns one reference of the result (null without a
@@ -189,11 +197,56 @@ public:
     // Whether a preview render runs, or waits to go on after input (giveWayToInput): passes on
     // this thread wait for it, as their layers may be dirty with its work.
     bool isPreviewRenderUnderway() const;
-    // For what is made from the picture as it looks now (a preset's or a project's thumbnail): a
-    // preview render still running, or stopped for the person's input, has drawn only part of the
-    // layers' caches, so it is dropped and the whole picture rendered here and shown. Nothing when
-    // no preview render is underway.
-    void finishPreviewRenderHere();
+    // The picture a save keeps as its thumbnail (a preset's, a project's): the whole picture as it
+    // looks now, or, when that cannot be drawn, the last whole one the canvas showed.
+    //
+    // Made on the message thread as the save begins, for the save's length. A preview render
+    // still running, or stopped for the person's input, has drawn only part of the layers' caches,
+    // and a pass that failed (out of memory) left them dirty: the save then must wait for a
+    // render (mustRender), and does so on its activity window's worker, never on the message
+    // thread. The running render is taken over as it is (its overlay goes, its pass runs on to its
+    // end on its own thread) and the frame's renders are held meanwhile, so nothing the message
+    // thread does in the activity window's loop starts a pass beside it. finish() then waits
+    // for that pass and renders what is left over the whole picture. Otherwise the picture is the
+    // one the canvas shows, as it is.
+    //
+    //   PictureForSave picture (*this);         // message thread
+    //   ... on the save's worker (or here when !mustRender()): picture.finish(), then the save,
+    //   ... which takes the thumbnail from get() (saveProject does so by itself)
+    //   picture.show();                          // message thread, once the worker has ended
+    class PictureForSave
+    {
+    public:
+        explicit PictureForSave (GenericAppComponent& owner);
+        // Shows and lets go (show()) when that was not done.
+        ~PictureForSave();
+        PictureForSave (const PictureForSave&) = delete;
+        PictureForSave& operator= (const PictureForSave&) = delete;
+
+        // Whether finish() renders: a render was under way, or the layers were left dirty.
+        bool mustRender() const { return renders; }
+        // Once: waits for the taken-over render's pass to end and renders the rest of the picture
+        // (when mustRender), and returns the picture the thumbnail is made from: the rendered
+        // picture; when the pass failed, the picture the canvas showed when the save began; null
+        // when there is none. The save's worker while the message thread waits in the activity
+        // window's loop; the message thread itself only when !mustRender().
+        const SxImageRgbaBytes* finish();
+        // finish()'s picture (null before it).
+        const SxImageRgbaBytes* get() const { return picture; }
+        // Message thread, after the worker has ended: the picture rendered is shown and the render
+        // completed, a failure of its pass is told, and the frame's renders go on (one starts for
+        // what was asked meanwhile).
+        void show();
+
+    private:
+        GenericAppComponent& owner;
+        std::unique_ptr<RenderThread> takenOver; // its pass runs to its end, shown nowhere
+        bool renders = false, finished = false, shown = false, rendersWereHeld = false;
+        SxImageRef<SxImageRgbaBytes> shownBefore; // the canvas's picture as the save began
+        SxImageRgbaBytes* rendered = nullptr;     // the top layer's output
+        const SxImageRgbaBytes* picture = nullptr;
+        LayerManager::PassFailure failure;
+    };
     // Whether the frame's controls are held by a running preview render's overlay alone (no other
     // panel is up): the commands stay active then, and a command performed makes the render give
     // way as a press or a key does.
@@ -239,7 +292,8 @@ public:
     // save may have written it. loadProject replaces the document once the file has read (a bad
     // file leaves everything as it was and says so), asking "Save Project?" first when the work was
     // changed while the file was read; saveProject writes the document (any thread: the save runs
-    // under an activity window) and says whether it worked.
+    // under an activity window) and says whether it worked. Its thumbnail is the picture of the
+    // save's PictureForSave when one is under way, else the one the canvas shows.
     void openProjectWithPrompt (const juce::File& file) override;
     void loadProject (const juce::File& file);
     // True from the moment a project's read starts until what it found has been acted on.
@@ -259,12 +313,8 @@ public:
     // with ReplacedWork::discarded, and since it throws the work away only a click on it or Alt+N
     // takes it; Cancel (also Escape) keeps the work.
     // From the asking until the answer has been carried out, nothing replaces the work asked
-    // about: a file handed over or read meanwhile waits, the last one in place of any before it.
-    // Once the answer is carried out it takes the place of the file asked about: after No it opens
-    // without asking, after Yes's save as a request made then; when the work was kept (Cancel, a
-    // save cancelled or refused) it is asked about in its turn, a photo too (which replaces
-    // unsaved work unasked in a product that keeps no projects: the person has just chosen to keep
-    // this work).
+    // about: a file handed over, dropped or read meanwhile waits, and is then taken as
+    // DocumentRequests (requests) says.
     void askToSaveBeforeReplacing (const juce::File& file,
                                    std::function<void (GenericAppComponent&, ReplacedWork)> replace);
     // The end of the save dialog's road that Yes took: the project was written (saved), or the
@@ -275,6 +325,8 @@ public:
     // before the file is read (touching nothing of the component), to land input while it runs.
     // The product reads straight through.
     virtual std::function<void()> projectReadHold() const { return {}; }
+    // The same for an effect preset's read (presetSelected), before its file is read.
+    virtual std::function<void()> presetReadHold() const { return {}; }
     // A project read and checked whole, with the stored settings of its stack's first layer (those
     // the effect takes when it is of their class) already read out of their text.
     struct OpenableProject
@@ -295,7 +347,8 @@ public:
     };
     // Reads the file on projectReads' thread, then hands what it found to then on the message
     // thread (a project that can open, only when no photo has taken its place meanwhile).
-    void readProjectThen (const juce::File& file, std::function<void (GenericAppComponent&, ProjectRead&&)> then);
+    void readProjectThen (const juce::File& file,
+                          std::function<void (GenericAppComponent&, ProjectRead&&)> then);
     // Replaces the document with a project that was read and checked (the second half of
     // loadProject).
     void openCheckedProject (const juce::File& file, OpenableProject&& project);
@@ -451,7 +504,6 @@ public:
         kTimerPresetLoadCheck = 302,
         kTimerProjectSave = 303,
         kTimerPhotosFollowUp = 304,
-        kTimerRequestAfterWait = 305,
         kTimerPresetBrowserRebuild = 500,
         kTimerClosePreferences = 601,
         kTimerInitialiseComplete = 1000,
@@ -583,7 +635,8 @@ public:
     // The browser shows the presets of the effect of that type name.
     virtual void showEffectPresets (const juce::String& typeName);
     // The frame's pan tool (SxPanTool) from its three pictures (normal, over, down).
-    virtual SxTool* createPanTool (const juce::Image& normal, const juce::Image& over, const juce::Image& down);
+    virtual SxTool* createPanTool (const juce::Image& normal, const juce::Image& over,
+                                   const juce::Image& down);
     // The crop panel for the photo as opened (reporting to this component); null until crop
     // exists. cropPanelRectangle reads the rectangle and aspect preset the user chose from it,
     // cropPanelSetRectangle gives it the last ones.
@@ -675,7 +728,10 @@ public:
     // Whether a picture is on the canvas.
     bool isPictureShown() const;
     // Whether the key is held now (the keyboard's state; tests substitute their own).
-    virtual bool isKeyCurrentlyDown (int keyCode) const { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
+    virtual bool isKeyCurrentlyDown (int keyCode) const
+    {
+        return juce::KeyPress::isKeyCurrentlyDown (keyCode);
+    }
 
     //----------------------------------------------------------------------------------------------
     // Presets (PresetRoads.cpp): the style browser at the bottom of the window, saving the current
@@ -701,17 +757,24 @@ public:
     // layered mode the whole stack is written on an activity window's worker.
     virtual bool savePreset (const juce::String& name, bool layered);
     // savePreset's file work in the folder, without the interface (a worker may run it while the
-    // message thread waits): the file written, or why not (empty when refused without a word).
+    // message thread waits), with the thumbnail made from picture (none when null): the file
+    // written, or why not (empty when refused without a word).
     struct PresetWrite
     {
         bool written = false;
         juce::File file;
         juce::String problem;
     };
-    PresetWrite writePresetFile (const juce::File& folder, const juce::String& name, bool layered);
-    // A preset was chosen: applied at once up to 4999 KiB, else 100 ms after "Loading Preset"
-    // shows. Dropped while a preview renders or the frame is busy.
+    PresetWrite writePresetFile (const juce::File& folder, const juce::String& name, bool layered,
+                                 const SxImageRgbaBytes* picture);
+    // A preset was chosen: read at once up to 4999 KiB, else 100 ms after "Loading Preset" shows,
+    // and applied once read. Dropped while a preview renders or the frame is busy. An effect
+    // preset is read on a thread of its own (presetReads: the file, and the board's stored
+    // pictures decoded ahead as a project's are) while the window goes on answering; a later
+    // choice, a change of the work or an undo or redo made before the read ends takes its place.
     void presetSelected (const juce::String& path) override;
+    // True from a preset's read until what it found has been acted on (or it was given up).
+    bool isReadingPreset() const { return presetReads.isReading(); }
     void presetsChanged (const juce::String& path) override;
     void refreshPreviewsSoon() override;
     void randomizeEffect() override;
@@ -816,7 +879,7 @@ protected:
     bool photosFollowUpStarted = false;
     SxActivityContainer* statusOverlay = nullptr;
     std::unique_ptr<juce::Thread> workerThread;
-    SxBounds deferredArea; // areas refused during a preview pass (the empty value: none)
+    SxBounds deferredArea;           // areas refused during a preview pass (the empty value: none)
     bool previewWantedAgain = false; // a preview request was dropped during the running render
     // A preview render stopped for input goes on over resumeArea once the input is handled (timer
     // 9100, every kResumeRenderPollMs while it is not).
@@ -921,22 +984,10 @@ protected:
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
     // What a file handed to the window asks for: to become the document, as a photo or a project.
-    enum class OpenRequestKind
-    {
-        photo,
-        project
-    };
-    struct OpenRequest
-    {
-        OpenRequestKind kind = OpenRequestKind::photo;
-        juce::File file;
-        bool fitAfterwards = false; // a photo's
-    };
-    // While "Save Project?" is asked, or its answer carried out, the request waits for the answer,
-    // in place of one that waited before it: true then. So it does while the message thread is
-    // inside an activity window's wait (sx::modal::NestedLoop): it is made again once the wait
-    // has ended (timer 305), or, when a question is asked by then, once its answer is carried out.
-    bool requestWaits (const OpenRequest& request);
+    using OpenRequest = DocumentRequests::Request;
+    using OpenRequestKind = DocumentRequests::Kind;
+    // Whether the request waits (requests.waits): the caller then leaves it.
+    bool requestWaits (const OpenRequest& request) { return requests.waits (request); }
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
     void askBeforeOpeningPhoto (const OpenRequest& request);
@@ -947,7 +998,12 @@ protected:
     // host hand-off; empty until those provide them.
     virtual void finishEffectPanelHide();
     virtual void finishEffectPanelShow();
+    // Reads the pending preset (presetSelected) and applies it once read: an effect preset on
+    // presetReads' thread, a layered one here.
     virtual void loadPendingPreset();
+    // The second half of an effect preset's loading: what its read found, applied to the effect, or
+    // why not told.
+    void applyPresetContents (sx::PresetContents&& contents);
     // Layered mode: a layer preset adds its layers, any other preset replaces the stack.
     void loadLayeredPreset();
     // The pending preset file could not be read (problem follows its name): the user is told.
@@ -1023,18 +1079,24 @@ private:
     std::thread startArtworkAhead;
     // The project files being read for opening.
     BackgroundReads projectReads;
-    // "Save Project?" is asked or its answer carried out (askToSaveBeforeReplacing), and the last
-    // request made meanwhile or during an activity window's wait.
-    bool askingBeforeReplacing = false;
-    std::optional<OpenRequest> requestWaitingForAnswer;
-    // The changes made to the documents opened (each undo step pushed counts one).
-    unsigned workChanges = 0;
+    // The order of the requests to replace the document, the request that waits, and the "Save
+    // Project?" question (askToSaveBeforeReplacing); a request that waited for a panel or a loop is
+    // made again through makeRequest.
+    DocumentRequests requests{[this] (const OpenRequest& request) { makeRequest (request); }};
+    // The request as if made now: a project through openProjectWithPrompt, a photo through openImage
+    // (which a product that keeps projects asks about over unsaved work).
+    void makeRequest (const OpenRequest& request);
+    // The effect presets being read for applying.
+    BackgroundReads presetReads;
+    // The save whose picture is being finished (null outside a save): saveProject takes its
+    // thumbnail from it.
+    PictureForSave* pictureForSave = nullptr;
+    // Where the work stands: changes made, and the undo step shown (an undo or a redo moves it).
+    std::pair<unsigned, int> stateOfTheWork() const
+    {
+        return {requests.workChangesSoFar(), undoRing.getCurrentIndex()};
+    }
     bool hasUnsavedWork() const;
-    // Timer 305: the request that waited for an activity window's wait, made again once that has
-    // ended and no question is asked.
-    void actOnRequestAfterWait();
-    // The question's road is over: the request that waited meanwhile, if any.
-    std::optional<OpenRequest> endQuestion();
     // Yes: the work saved in place, or the save dialog's road begun.
     void saveBeforeReplacing (const juce::File& file,
                               const std::function<void (GenericAppComponent&, ReplacedWork)>& replace);

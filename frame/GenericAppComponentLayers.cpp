@@ -25,10 +25,14 @@ class SaveFileActivityWindow : public ThreadedActivityWindow
 public:
     SaveFileActivityWindow (SxProShareSendToAppController& c, const juce::Image& p, float x, float y,
                             const juce::String& name, const sx::desktop::DesktopApp& a)
-        : ThreadedActivityWindow ("Saving...", 10000), controller (c), picture (p), dpiX (x), dpiY (y), fileName (name), app (a)
+        : ThreadedActivityWindow ("Saving...", 10000), controller (c), picture (p), dpiX (x), dpiY (y),
+          fileName (name), app (a)
     {
     }
-    void run() override { sent = controller.saveImageAndOpenWithApp (picture, dpiX, dpiY, fileName, app, written, error); }
+    void run() override
+    {
+        sent = controller.saveImageAndOpenWithApp (picture, dpiX, dpiY, fileName, app, written, error);
+    }
 
     SxProShareSendToAppController& controller;
     juce::Image picture;
@@ -39,18 +43,25 @@ public:
     juce::String error;
     bool sent = false;
 };
-// Writes a project on a worker while the window shows "Saving Project...".
+// Finishes the picture for the thumbnail and writes a project on a worker while the window shows
+// "Saving Project...".
 class SaveProjectActivityWindow : public ThreadedActivityWindow
 {
 public:
-    SaveProjectActivityWindow (GenericAppComponent& c, const juce::File& f)
-        : ThreadedActivityWindow ("Saving Project...", 10000), component (c), file (f)
+    SaveProjectActivityWindow (GenericAppComponent& c, const juce::File& f,
+                               GenericAppComponent::PictureForSave& p)
+        : ThreadedActivityWindow ("Saving Project...", 10000), component (c), file (f), picture (p)
     {
     }
-    void run() override { saved = component.saveProject (file, error); }
+    void run() override
+    {
+        picture.finish();
+        saved = component.saveProject (file, error);
+    }
 
     GenericAppComponent& component;
     juce::File file;
+    GenericAppComponent::PictureForSave& picture;
     juce::String error;
     bool saved = false;
 };
@@ -88,9 +99,9 @@ void GenericAppComponentLayers::finishInterface()
     reservedHookH();
     // Inside a host the save button is the Apply button, whose tip names where the result goes.
     const bool hostApply = savePhotoButton != nullptr && !isHost (kNoHost) && !isHost (5) && !isHost (6);
-    juce::Component* controls[] = {getPhotoButton, savePhotoButton, cropButton,   zoomInButton,
-                                         panTool,        zoomOutButton,   redoButton,   originalButton,
-                                         infoButton,     productsButton,  leftArrowButton};
+    juce::Component* controls[] = {getPhotoButton, savePhotoButton, cropButton,     zoomInButton,
+                                   panTool,        zoomOutButton,   redoButton,     originalButton,
+                                   infoButton,     productsButton,  leftArrowButton};
     for (juce::Component* control : controls)
     {
         auto* tipped = dynamic_cast<juce::SettableTooltipClient*> (control);
@@ -164,7 +175,7 @@ void GenericAppComponentLayers::openShareMenu()
 {
     if (sharePanel == nullptr || shareCallOut != nullptr)
         return;
-    if (! sharePanel->isBuilt())
+    if (!sharePanel->isBuilt())
     {
         sharePanel->buildScroller();
         namespace art = sx::kitart;
@@ -175,9 +186,10 @@ void GenericAppComponentLayers::openShareMenu()
         sharePanel->addItem ("Save Preset", sxKitArtwork (art::shareSavePresetIcon), kShareSavePreset);
         sharePanel->addSectionHeader ("Social");
         sharePanel->addItem ("Follow Us", sxKitArtwork (art::shareFollowIcon), kShareFollowUs);
-        sharePanel->addItem ("Newsletter Signup", sxKitArtwork (art::shareNewsletterIcon), kShareNewsletterPage);
+        sharePanel->addItem ("Newsletter Signup", sxKitArtwork (art::shareNewsletterIcon),
+                             kShareNewsletterPage);
         sharePanel->addItem ("Email Support", sxKitArtwork (art::shareEmailIcon), kShareEmailSupport);
-        if (sendToController != nullptr && ! sendToController->getApplications().empty())
+        if (sendToController != nullptr && !sendToController->getApplications().empty())
         {
             sharePanel->addSectionHeader ("Send To...");
             const auto& apps = sendToController->getApplications();
@@ -218,10 +230,10 @@ void GenericAppComponentLayers::closeSharePanel()
 juce::String GenericAppComponentLayers::supportMailAddress() const
 {
     auto* self = const_cast<GenericAppComponentLayers*> (this);
-    const juce::String subject = "Request For Service : " + self->getApplicationName() + "  Platform : "
-                                 + sx::operatingSystemName() + " " + getMachineModel();
-    return juce::String ("mailto:") + supportAddress + "?Subject=" + juce::URL::addEscapeChars (subject, false)
-         + "&Body=%20";
+    const juce::String subject = "Request For Service : " + self->getApplicationName() +
+                                 "  Platform : " + sx::operatingSystemName() + " " + getMachineModel();
+    return juce::String ("mailto:") + supportAddress +
+           "?Subject=" + juce::URL::addEscapeChars (subject, false) + "&Body=%20";
 }
 
 void GenericAppComponentLayers::menuItemChosen (int id)
@@ -235,16 +247,29 @@ void GenericAppComponentLayers::menuItemChosen (int id)
     }
     switch (id)
     {
-        case kShareSave: savePhoto(); break;
-        case kShareSaveProject: saveProjectAs (false); break;
-        case kShareSavePreset: showSavePresetDialog(); break;
-        case kShareFollowUs: openURL (followUsPage); break;
-        case kShareNewsletterPage: openURL (newsletterPage); break;
-        case kShareEmailSupport: openURL (supportMailAddress()); break;
-        case kShareNewsletterDialog:
-            new SxEmailSignupDialog ([this] (const juce::String& address) { sendEmailSignup (address); });
-            break;
-        default: break;
+    case kShareSave:
+        savePhoto();
+        break;
+    case kShareSaveProject:
+        saveProjectAs (false);
+        break;
+    case kShareSavePreset:
+        showSavePresetDialog();
+        break;
+    case kShareFollowUs:
+        openURL (followUsPage);
+        break;
+    case kShareNewsletterPage:
+        openURL (newsletterPage);
+        break;
+    case kShareEmailSupport:
+        openURL (supportMailAddress());
+        break;
+    case kShareNewsletterDialog:
+        new SxEmailSignupDialog ([this] (const juce::String& address) { sendEmailSignup (address); });
+        break;
+    default:
+        break;
     }
 }
 
@@ -264,9 +289,10 @@ void GenericAppComponentLayers::sendToApp (int menuId)
     SaveFileActivityWindow window (*sendToController, picture, getPhotoDpiX(), getPhotoDpiY(), fileName,
                                    *app);
     window.runThreadModal (5);
-    if (! window.sent)
-        showErrorAlert ("Cannot Send Picture", window.error.isNotEmpty() ? window.error
-                                                                        : "The picture could not be handed to " + app->name + ".");
+    if (!window.sent)
+        showErrorAlert ("Cannot Send Picture", window.error.isNotEmpty()
+                                                   ? window.error
+                                                   : "The picture could not be handed to " + app->name + ".");
 }
 
 void GenericAppComponentLayers::sendEmailSignup (const juce::String& address)
@@ -316,7 +342,7 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
     if (files.isEmpty())
         return;
     const juce::File first (files[0]);
-    if (! first.existsAsFile())
+    if (!first.existsAsFile())
         return;
     if (PresetManagerCategory::isProjectFile (first, getProjectExtension()))
         openProjectWithPrompt (first);
@@ -329,14 +355,16 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
 
 bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
 {
-    // The project's thumbnail is the picture the canvas shows: a whole one.
-    finishPreviewRenderHere();
-    SaveProjectActivityWindow window (*this, file);
+    // The project's thumbnail is the whole picture: a render under way is finished first, on the
+    // window's worker.
+    PictureForSave picture (*this);
+    SaveProjectActivityWindow window (*this, file, picture);
     window.setStatusText ("Saving Project...");
     window.runThreadModal (5);
+    picture.show();
     if (!window.saved)
-        showErrorAlert ("Cannot Save Project",
-                        "The project could not be saved as " + file.getFileName().quoted() + ". " + window.error);
+        showErrorAlert ("Cannot Save Project", "The project could not be saved as " +
+                                                   file.getFileName().quoted() + ". " + window.error);
     return window.saved;
 }
 

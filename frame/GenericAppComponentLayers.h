@@ -7,6 +7,7 @@
 #include "outreach/Notifications.h"
 #include "outreach/SendToApp.h"
 #include "outreach/SxProShareController.h"
+#include "ui/ModalInput.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxPopoverComboBox.h"
 
@@ -16,7 +17,7 @@ class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxProShareDialogCallback,
                                   public SxAdvertisementCallback,
                                   public SxPopoverComboBoxCallback,
-                                  public juce::FileDragAndDropTarget
+                                  public SxModalDropTarget
 {
 public:
     GenericAppComponentLayers();
@@ -99,7 +100,9 @@ public:
     void notificationClicked (const juce::String& link) override { openURL (link); }
 
     // File drops: a project file goes to the project opener, anything else to the photo opener;
-    // only the first file counts.
+    // only the first file counts. A drop on the window under a modal component comes here too
+    // (SxModalDropTarget) and is a request as a file handed over is: under "Save Project?", a
+    // panel or an activity window's wait it waits (DocumentRequests).
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 

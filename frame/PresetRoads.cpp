@@ -9,6 +9,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
 #include "model/LayerManager.h"
+#include "model/LayerRegistry.h"
 #include "model/SettingsLoadNotes.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/ResourcePack.h"
@@ -17,6 +18,7 @@
 #include "panels/PresetManagerCategory.h"
 #include "panels/PresetNames.h"
 #include "platform/AppPaths.h"
+#include "platform/LaunchTrace.h"
 #include "platform/SafeFileWrite.h"
 #include "ui/BoundsExpression.h"
 #include "ui/SxDestructiveQuestion.h"
@@ -53,20 +55,24 @@ juce::String layerPresetProblem (sx::PresetContents& contents)
     return LayerManager::layerPresetProblem (contents.settings);
 }
 
-// Writes a preset on a worker while the window shows "Saving Preset...".
+// Finishes the picture for the thumbnail and writes a preset on a worker while the window shows
+// "Saving Preset...".
 class SavePresetActivityWindow : public ThreadedActivityWindow
 {
 public:
-    SavePresetActivityWindow (GenericAppComponent& c, const juce::File& f, const juce::String& n, bool l)
-        : ThreadedActivityWindow ("Saving Preset...", 10000), component (c), folder (f), name (n), layered (l)
+    SavePresetActivityWindow (GenericAppComponent& c, const juce::File& f, const juce::String& n, bool l,
+                              GenericAppComponent::PictureForSave& p)
+        : ThreadedActivityWindow ("Saving Preset...", 10000), component (c), folder (f), name (n),
+          layered (l), picture (p)
     {
     }
-    void run() override { result = component.writePresetFile (folder, name, layered); }
+    void run() override { result = component.writePresetFile (folder, name, layered, picture.finish()); }
 
     GenericAppComponent& component;
     juce::File folder;
     juce::String name;
     bool layered;
+    GenericAppComponent::PictureForSave& picture;
     GenericAppComponent::PresetWrite result;
 };
 
@@ -213,8 +219,8 @@ void GenericAppComponent::askToReplaceProject (const juce::String& name, std::fu
 
 void GenericAppComponent::showSaveLayerPresetDialog()
 {
-    openNamingDialog =
-        new SxNamingDialog ("PresetLayersSaveDialog", &presetNameReceiver, "Save selected Layer(s) as Preset");
+    openNamingDialog = new SxNamingDialog ("PresetLayersSaveDialog", &presetNameReceiver,
+                                           "Save selected Layer(s) as Preset");
 }
 
 void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingDialog* dialog)
@@ -247,8 +253,9 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
     savePreset (name, layerPreset);
 }
 
-GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juce::File& folder, const juce::String& name,
-                                                                       bool layered)
+GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juce::File& folder,
+                                                                       const juce::String& name, bool layered,
+                                                                       const SxImageRgbaBytes* picture)
 {
     Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
     const bool fromStack = layered || isLayeredMode(); // the body comes from the layer manager
@@ -270,11 +277,7 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
     else
         effect->saveSettings (body, {});
 
-    // The thumbnail shows the current look: a render pass of the whole stack (savePreset has taken
-    // any preview render down first: two passes must not share the stack).
-    jassert (!isPreviewRenderUnderway());
     juce::MemoryBlock thumbnail;
-    const SxImageRgbaBytes* picture = layerManager->renderLayers (nullptr, false, false);
     if (picture != nullptr)
         thumbnail = sx::makeContainerThumbnail (*picture);
 
@@ -303,18 +306,21 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
 bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
 {
     stopWorkerThread();
-    finishPreviewRenderHere();
     const auto folder = getPresetFolder();
+    // The thumbnail shows the current look, whole.
+    PictureForSave picture (*this);
     PresetWrite result;
-    if (isLayeredMode() && document != nullptr)
+    if (picture.mustRender() || (isLayeredMode() && document != nullptr))
     {
-        // A whole stack takes a while to store: the "Saving Preset..." overlay shows meanwhile.
-        SavePresetActivityWindow window (*this, folder, name, layered);
+        // The render the thumbnail waits for, or a whole stack's storing, takes a while: the
+        // "Saving Preset..." overlay shows meanwhile, and the window goes on answering.
+        SavePresetActivityWindow window (*this, folder, name, layered, picture);
         window.runThreadModal (5);
         result = window.result;
     }
     else
-        result = writePresetFile (folder, name, layered);
+        result = writePresetFile (folder, name, layered, picture.finish());
+    picture.show();
     if (!result.written)
     {
         if (result.problem.isNotEmpty())
@@ -340,6 +346,8 @@ void GenericAppComponent::presetSelected (const juce::String& path)
 {
     stopTimer (kTimerPresetLoadCheck);
     stopTimer (kTimerPresetLoad);
+    // This choice takes the place of one still being read.
+    presetReads.forget();
     if (getRunningRenderThread() != nullptr || busy)
         return;
     pendingPresetFile = juce::File (path);
@@ -367,8 +375,8 @@ void GenericAppComponent::refusePreset (const juce::String& title, const juce::S
 
 void GenericAppComponent::tellUnreadablePreset (const juce::String& problem)
 {
-    refusePreset ("Cannot Apply Preset",
-                  "The preset " + pendingPresetFile.getFileName().quoted() + " " + problem + ". Nothing was changed.");
+    refusePreset ("Cannot Apply Preset", "The preset " + pendingPresetFile.getFileName().quoted() + " " +
+                                             problem + ". Nothing was changed.");
 }
 
 void GenericAppComponent::loadPendingPreset()
@@ -384,7 +392,44 @@ void GenericAppComponent::loadPendingPreset()
         hideStatusSpinner();
         return;
     }
-    auto contents = sx::readPresetFile (pendingPresetFile);
+    // The file is read, and a board's stored pictures decoded ahead (as a project's read does), on
+    // the reads' thread while the window goes on answering: by the effect's prototype, which
+    // touches nothing of itself there, and not for a board the effect refuses.
+    const juce::File file = pendingPresetFile;
+    const Layer* prototype = findLayerPrototype (effect->getClassName());
+    const auto workBefore = stateOfTheWork();
+    presetReads.forget();
+    presetReads.start (
+        [this, file, prototype, workBefore, hold = presetReadHold()]() -> BackgroundReads::Finish
+        {
+            if (hold)
+                hold();
+            auto contents = std::make_shared<sx::PresetContents> (sx::readPresetFile (file));
+            if (prototype != nullptr && contents->problem.isEmpty() &&
+                !prototype->storedSettingsRefusal (contents->settings).refuses())
+                prototype->prepareStoredSettings (contents->settings);
+            return [this, contents, workBefore] (bool stillWanted)
+            {
+                sx::launchMark ("preset: file read");
+                // A later choice, a change of the work, an undo or a redo has taken its place.
+                if (stillWanted && stateOfTheWork() == workBefore)
+                    applyPresetContents (std::move (*contents));
+                else if (!isReadingPreset() && getRunningRenderThread() == nullptr)
+                    hideStatusSpinner();
+            };
+        });
+}
+
+void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
+{
+    Layer* effect = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+    if (effect == nullptr)
+    {
+        hideStatusSpinner();
+        return;
+    }
+    // A pass would hold the loading up behind the render lock: it gives way as to input.
+    giveWayToInput();
     if (contents.problem.isNotEmpty())
     {
         tellUnreadablePreset (contents.problem);
@@ -399,7 +444,8 @@ void GenericAppComponent::loadPendingPreset()
         rerender();
         return;
     }
-    if (contents.settings.getAllProperties().size() == 0)
+    // Its objects may have been read out of their text into sets of their own.
+    if (contents.settings.getAllProperties().size() == 0 && contents.settings.childSets.empty())
     {
         hideStatusSpinner();
         return;
@@ -413,6 +459,7 @@ void GenericAppComponent::loadPendingPreset()
     effect->invalidate (true);
     appliedPresetFile = pendingPresetFile;
     pushUndoState();
+    sx::launchMark ("preset: applied");
     rerender();
     tellPresetPartsLeftOut ("The preset", notes);
 }
@@ -458,14 +505,17 @@ void GenericAppComponent::loadLayeredPreset()
         // A layer preset adds its layers on top; a damaged one or one over the limit changes nothing.
         if (const auto problem = layerPresetProblem (contents); problem.isNotEmpty())
         {
-            refusePreset ("Cannot Apply Preset", "The layer preset \"" + pendingPresetFile.getFileNameWithoutExtension() +
+            refusePreset ("Cannot Apply Preset", "The layer preset \"" +
+                                                     pendingPresetFile.getFileNameWithoutExtension() +
                                                      "\" cannot be used. " + problem);
             return;
         }
         const int limit = getMaxLayers();
-        if (limit != -1 && layerManager->getLayerCount() - 1 + contents.settings.getIntValue ("LayerCount") > limit)
+        if (limit != -1 &&
+            layerManager->getLayerCount() - 1 + contents.settings.getIntValue ("LayerCount") > limit)
         {
-            refusePreset ("Too Many Layers", "Cannot add this as it will exceed the maximum number of layers.");
+            refusePreset ("Too Many Layers",
+                          "Cannot add this as it will exceed the maximum number of layers.");
             return;
         }
         if (refusesPresetSettings ("The layer preset",
@@ -474,8 +524,9 @@ void GenericAppComponent::loadLayeredPreset()
         removeControlsAbovePhoto();
         if (!layerManager->addLayersFromPreset (contents.settings, this, &notes))
         {
-            refusePreset ("Cannot Apply Preset",
-                          "The layer preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
+            refusePreset ("Cannot Apply Preset", "The layer preset \"" +
+                                                     pendingPresetFile.getFileNameWithoutExtension() +
+                                                     "\" cannot be used.");
             return;
         }
     }
@@ -492,8 +543,9 @@ void GenericAppComponent::loadLayeredPreset()
             return;
         if (!applyStackPreset (contents.settings, false, &notes))
         {
-            refusePreset ("Cannot Apply Preset",
-                          "The preset \"" + pendingPresetFile.getFileNameWithoutExtension() + "\" cannot be used.");
+            refusePreset ("Cannot Apply Preset", "The preset \"" +
+                                                     pendingPresetFile.getFileNameWithoutExtension() +
+                                                     "\" cannot be used.");
             return;
         }
     }
@@ -509,7 +561,8 @@ void GenericAppComponent::showChangedStack()
         layerPanel->updateComponent();
         layerPanel->scrollToSelected();
     }
-    if (Layer* selected = layerManager->getSelectedLayer(); selected != nullptr && selected != layerManager->getLayer (0))
+    if (Layer* selected = layerManager->getSelectedLayer();
+        selected != nullptr && selected != layerManager->getLayer (0))
         showEffectControls (*selected);
     pushUndoState();
     rerender();
@@ -555,7 +608,8 @@ void GenericAppComponent::loadPreset()
         if (auto* browser = dynamic_cast<PresetManagerCategory*> (presetBrowser))
             browser->selectCategoryByName (effect);
     auto contents = sx::readPresetData (bytes.getData(), bytes.getSize(), sx::PresetBody::stack);
-    if (contents.settings.getAllProperties().size() == 0 || !applyStackPreset (contents.settings, randomizesLayerPresets()))
+    if (contents.settings.getAllProperties().size() == 0 ||
+        !applyStackPreset (contents.settings, randomizesLayerPresets()))
         return;
     showChangedStack();
 }
@@ -580,8 +634,9 @@ void GenericAppComponent::startPresetThumbnailRenderer()
     for (const auto& file : list.presetFiles)
     {
         const bool rendered = std::any_of (list.renderedPreviews.begin(), list.renderedPreviews.end(),
-                                           [&file] (const PresetRenderedCacheImage* preview)
-                                           { return preview->path.equalsIgnoreCase (file.getFullPathName()); });
+                                           [&file] (const PresetRenderedCacheImage* preview) {
+                                               return preview->path.equalsIgnoreCase (file.getFullPathName());
+                                           });
         if (!rendered && !isLayerPresetFile (file))
             jobs.push_back ({file, std::unique_ptr<Layer> (effect->createInstance())});
     }

@@ -16,8 +16,6 @@
 #include "platform/LaunchTrace.h"
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
-#include "ui/ModalInput.h"
-#include "ui/SxQuestion.h"
 
 std::optional<GenericAppComponent::OpenableProject>
 GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& title, juce::String& error)
@@ -92,7 +90,7 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                              self.showErrorAlert (read.title, read.error);
                              return;
                          }
-                         if (self.requestWaits ({OpenRequestKind::project, file}))
+                         if (self.requests.readWaits ({OpenRequestKind::project, file}))
                              return;
                          if (self.hasUnsavedWork())
                              self.askBeforeOpeningProject (file, std::move (*read.project));
@@ -136,52 +134,20 @@ bool GenericAppComponent::hasUnsavedWork() const
     return values != nullptr && !values->getBoolValue ("freshProject", true);
 }
 
-bool GenericAppComponent::requestWaits (const OpenRequest& request)
+void GenericAppComponent::makeRequest (const OpenRequest& request)
 {
-    // Inside an activity window's wait the call that started it is still under way, its worker
-    // perhaps reading the document (a project being saved): nothing replaces the document under
-    // it, and the request is made again once the wait has ended.
-    const bool insideAWait = sx::modal::insideNestedLoop();
-    if (!askingBeforeReplacing && !insideAWait)
-        return false;
-    requestWaitingForAnswer = request;
-    if (!askingBeforeReplacing)
-        startTimer (kTimerRequestAfterWait, 50);
-    return true;
-}
-
-void GenericAppComponent::actOnRequestAfterWait()
-{
-    stopTimer (kTimerRequestAfterWait);
-    if (sx::modal::insideNestedLoop())
-    {
-        startTimer (kTimerRequestAfterWait, 50); // looked at again shortly
-        return;
-    }
-    // A question asked since acts on the request when its road ends.
-    if (askingBeforeReplacing || !requestWaitingForAnswer.has_value())
-        return;
-    const auto request = *std::exchange (requestWaitingForAnswer, std::nullopt);
     if (request.kind == OpenRequestKind::project)
         openProjectWithPrompt (request.file);
     else
         openImage (request.file, request.fitAfterwards);
-}
-
-std::optional<GenericAppComponent::OpenRequest> GenericAppComponent::endQuestion()
-{
-    askingBeforeReplacing = false;
-    return std::exchange (requestWaitingForAnswer, std::nullopt);
 }
 
 void GenericAppComponent::actOnRequest (const OpenRequest& request)
 {
-    if (request.kind == OpenRequestKind::project)
-        openProjectWithPrompt (request.file);
-    else if (hasUnsavedWork())
+    if (request.kind == OpenRequestKind::photo && hasUnsavedWork())
         askBeforeOpeningPhoto (request); // the person has just chosen to keep this work
     else
-        openImage (request.file, request.fitAfterwards);
+        makeRequest (request);
 }
 
 void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
@@ -195,36 +161,31 @@ void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
 void GenericAppComponent::askToSaveBeforeReplacing (
     const juce::File& file, std::function<void (GenericAppComponent&, ReplacedWork)> replace)
 {
-    // One question at a time: requests wait while it is asked.
-    jassert (!askingBeforeReplacing);
-    askingBeforeReplacing = true;
-    juce::Component::SafePointer<GenericAppComponent> safe (this);
-    auto* owner = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
-    sxAskQuestion (
-        "Save Project?", "You have unsaved changes. Would you like to save?",
-        {{"Yes", false}, {"No", true}, {"Cancel", false}}, owner, // No throws the unsaved work away
-        [safe, file, replace = std::move (replace)] (int answer)
-        {
-            auto* self = safe.getComponent();
-            if (self == nullptr)
-                return;
-            if (answer == 0) // Yes: save first; what replaces the work opens once the save is done
-            {
-                self->saveBeforeReplacing (file, replace);
-                return;
-            }
-            // A request made while the question was up takes the place of the file asked about.
-            const auto waiting = self->endQuestion();
-            if (answer == 1) // No: what replaces the work opens; only its opening marks the work as gone
-            {
-                if (waiting.has_value())
-                    self->openGivingUpTheWork (*waiting);
-                else
-                    replace (*self, ReplacedWork::discarded);
-            }
-            else if (waiting.has_value()) // Cancel: the work stays, and the request is asked about
-                self->actOnRequest (*waiting);
-        });
+    // Requests wait while it is asked (the question's owner being a member, the answer comes only
+    // while this component is there).
+    auto* over = mainWindow != nullptr ? static_cast<juce::Component*> (mainWindow) : this;
+    requests.ask (over,
+                  [this, file, replace = std::move (replace)] (DocumentRequests::Answer answer)
+                  {
+                      if (answer ==
+                          DocumentRequests::Answer::yes) // save first; the file opens once it is saved
+                      {
+                          saveBeforeReplacing (file, replace);
+                          return;
+                      }
+                      // A request made while the question was up takes the place of the file asked about.
+                      const auto waiting = requests.endQuestion();
+                      // No: what replaces the work opens; only its opening marks the work as gone.
+                      if (answer == DocumentRequests::Answer::no)
+                      {
+                          if (waiting.has_value())
+                              openGivingUpTheWork (*waiting);
+                          else
+                              replace (*this, ReplacedWork::discarded);
+                      }
+                      else if (waiting.has_value()) // Cancel: the work stays, and the request is asked about
+                          actOnRequest (*waiting);
+                  });
 }
 
 void GenericAppComponent::saveBeforeReplacing (
@@ -246,7 +207,7 @@ void GenericAppComponent::saveBeforeReplacing (
     // chosen file opens only once it worked.
     saveProjectAs (false);
     const bool saved = settings != nullptr && settings->getBoolValue ("freshProject", false);
-    if (const auto waiting = endQuestion())
+    if (const auto waiting = requests.endQuestion())
         actOnRequest (*waiting);
     else if (saved)
         replace (*this, ReplacedWork::saved);
@@ -260,7 +221,7 @@ void GenericAppComponent::savedBeforeReplacing (bool saved)
                              : juce::File();
     if (values != nullptr)
         values->setValue ("NeedsToLoadImagePath", juce::String());
-    if (const auto waiting = endQuestion())
+    if (const auto waiting = requests.endQuestion())
     {
         actOnRequest (*waiting);
         return;
@@ -279,7 +240,7 @@ void GenericAppComponent::loadProject (const juce::File& file)
     // Everything is read and checked before the open document is touched. The window goes on
     // answering meanwhile: a change made to the work during the read is asked about before the
     // project replaces it, as any unsaved change is.
-    const unsigned changesBefore = workChanges;
+    const unsigned changesBefore = requests.workChangesSoFar();
     readProjectThen (file,
                      [file, changesBefore] (GenericAppComponent& self, ProjectRead&& read)
                      {
@@ -288,9 +249,9 @@ void GenericAppComponent::loadProject (const juce::File& file)
                              self.tellOpenFailure (file.getFileName(), read.title, read.error);
                              return;
                          }
-                         if (self.requestWaits ({OpenRequestKind::project, file}))
+                         if (self.requests.readWaits ({OpenRequestKind::project, file}))
                              return;
-                         if (self.workChanges != changesBefore && self.hasUnsavedWork())
+                         if (self.requests.workChangesSoFar() != changesBefore && self.hasUnsavedWork())
                              self.askBeforeOpeningProject (file, std::move (*read.project));
                          else
                              self.openCheckedProject (file, std::move (*read.project));
@@ -407,9 +368,12 @@ bool GenericAppComponent::saveProject (const juce::File& file, juce::String& err
     juce::MemoryBlock thumbnail;
     {
         // The canvas shows the top layer's render cache, which a preview pass rewrites: the
-        // thumbnail is taken between passes.
+        // thumbnail is taken between passes. A save's road has finished the picture first.
         auto guard = layerManager->lockAgainstRendering();
-        if (const SxImageRgbaBytes* picture = document != nullptr ? document->getImage() : nullptr)
+        const SxImageRgbaBytes* picture = pictureForSave != nullptr ? pictureForSave->get()
+                                          : document != nullptr     ? document->getImage()
+                                                                    : nullptr;
+        if (picture != nullptr)
             thumbnail = sx::makeContainerThumbnail (*picture);
     }
     return sx::project::writeProjectFile (file, body, *originalImage, photoOrigin.properties.dpiX,

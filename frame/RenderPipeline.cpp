@@ -12,6 +12,8 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerManager.h"
 
+#include <utility>
+
 namespace
 {
 RenderThread* runningRenderThread = nullptr;
@@ -30,16 +32,17 @@ StaticImageLayer* photoLayerOf (LayerManager* manager)
     return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
 }
 
-// What the passes since the last look could not do for want of memory (empty when they did all).
-juce::String passFailureOf (LayerManager* manager)
+// What the passes since the last look could not do (empty when they did all).
+LayerManager::PassFailure passFailureOf (LayerManager* manager)
 {
-    return manager != nullptr ? manager->takePassFailure() : juce::String();
+    return manager != nullptr ? manager->takePassFailure() : LayerManager::PassFailure();
 }
 
-void tellPassFailure (GenericAppComponent& owner, const juce::String& failure)
+void tellPassFailure (GenericAppComponent& owner, const LayerManager::PassFailure& failure)
 {
-    if (failure.isNotEmpty())
-        owner.showErrorAlert ("Not Enough Memory", failure);
+    if (!failure.isEmpty())
+        owner.showErrorAlert (failure.forWantOfMemory ? "Not Enough Memory" : "Cannot Render Picture",
+                              failure.told);
 }
 
 } // namespace
@@ -83,7 +86,7 @@ void RenderPreviewCompleteMessage::messageCallback()
     sx::launchMark ("render complete message");
     // A pass that ran out of memory left its layers dirty: it is told, nothing of it is shown, and
     // it is not tried again until the next change asks for a render.
-    const juce::String failure = passFailureOf (owner->getLayerManager());
+    const auto failure = passFailureOf (owner->getLayerManager());
     const bool leftOff = failure.isNotEmpty() && owner->getLayerManager()->needsRender();
     // What changed while the thread rendered (a request dropped, a layer marked dirty) is rendered
     // by another preview render on a thread of its own; otherwise the pass here takes the result
@@ -196,7 +199,17 @@ void GenericAppComponent::startPreviewRender (bool showStatus, const SxBounds* a
     renderResumeWanted = false;
     resumeArea = SxBounds::empty();
     runningRenderThread = new RenderThread (*this, clipped);
-    runningRenderThread->startThread();
+    if (!startRenderThread (*runningRenderThread))
+    {
+        // No thread to be had (the process is at its limit): nothing is drawn, the layers stay
+        // dirty for the next render, and the person is told rather than left behind a busy overlay.
+        delete std::exchange (runningRenderThread, nullptr);
+        closeModalPanel (getStatusOverlay());
+        hideStatusSpinner();
+        busy = false;
+        tellPassFailure (*this,
+                         {"The picture could not be rendered: no thread could be started for it.", false});
+    }
 }
 
 bool GenericAppComponent::changedDuringRender() const
@@ -238,12 +251,12 @@ void GenericAppComponent::resumePreviewRender()
     // Once the input is handled: a press may go on as a drag until its release, a menu, dialog or
     // panel it opened is the input still going on (a render's overlay would block it, and a menu's
     // command comes after the menu has gone), and so is a preset it chose that loads after a moment
-    // (a render request would call that off). A render that the input started has taken the
-    // resume's place.
+    // or is being read (a render request would call that off, and a pass would hold its loading
+    // up). A render that the input started has taken the resume's place.
     if (!renderResumeWanted)
         return;
     if (anyMouseButtonHeld() || juce::Component::getNumCurrentlyModalComponents() > 0 || busy ||
-        isTimerRunning (kTimerPresetLoad))
+        isTimerRunning (kTimerPresetLoad) || presetReads.isReading())
     {
         startTimer (kTimerResumeRender, kResumeRenderPollMs);
         return;
@@ -286,7 +299,7 @@ void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
     }
     layerManager->setHiRes (false);
     SxImageRgbaBytes* const rendered = layerManager->renderLayers (area, callerFlag, false);
-    const juce::String failure = passFailureOf (layerManager.get());
+    const auto failure = passFailureOf (layerManager.get());
     tellPassFailure (*this, failure);
     // A pass that ran out of memory shows nothing.
     if (rendered == nullptr && failure.isNotEmpty())
@@ -368,24 +381,85 @@ void GenericAppComponent::dropPreviewRender()
     hideStatusSpinner();
 }
 
-void GenericAppComponent::finishPreviewRenderHere()
+GenericAppComponent::PictureForSave::PictureForSave (GenericAppComponent& component) : owner (component)
 {
-    if (!isPreviewRenderUnderway() || layerManager == nullptr)
-        return;
-    // The areas kept for after the render are within the whole picture rendered here.
-    dropPreviewRender();
-    layerManager->setHiRes (false);
-    SxImageRgbaBytes* const picture = layerManager->renderLayers (nullptr, false, false);
-    const juce::String failure = passFailureOf (layerManager.get());
-    // A pass that ran out of memory is told and shows nothing, as an area render's.
-    if (picture != nullptr)
+    jassert (owner.pictureForSave == nullptr);
+    owner.pictureForSave = this;
+    // Nothing the message thread does until show() starts a pass: what the save reads stays as it is.
+    rendersWereHeld = std::exchange (owner.rendersHeld, true);
+    if (!rendersWereHeld)
+        owner.heldRenderWanted = false;
+    auto* manager = owner.layerManager.get();
+    renders = manager != nullptr && (owner.isPreviewRenderUnderway() || manager->needsRender());
+    if (!renders)
     {
-        renderResult = picture;
-        compositeHostSelection (nullptr);
-        showImage (renderResult);
-        renderComplete();
+        picture = owner.document != nullptr ? owner.document->getImage() : nullptr;
+        return;
     }
-    tellPassFailure (*this, failure);
+    // The areas kept for after the render, and a render waiting to go on after input, are within
+    // the whole picture that finish() renders.
+    owner.deferredArea = SxBounds::empty();
+    owner.previewWantedAgain = false;
+    owner.renderResumeWanted = false;
+    owner.resumeArea = SxBounds::empty();
+    owner.stopTimer (kTimerResumeRender);
+    if (runningRenderThread != nullptr)
+    {
+        // Its completion message finds no running thread of its serial and does nothing.
+        takenOver.reset (std::exchange (runningRenderThread, nullptr));
+        owner.closeModalPanel (owner.getStatusOverlay());
+        owner.hideStatusSpinner();
+    }
+    owner.busy = true;
+    if (owner.document != nullptr && owner.document->getDisplayImage().isValid())
+        shownBefore.reset (new SxImageRgbaBytes (owner.document->getDisplayImage()));
+}
+
+GenericAppComponent::PictureForSave::~PictureForSave()
+{
+    // A pass whose result nobody waits for is stopped rather than waited for.
+    if (!finished && takenOver != nullptr)
+        takenOver->requestStop();
+    show();
+}
+
+const SxImageRgbaBytes* GenericAppComponent::PictureForSave::finish()
+{
+    if (std::exchange (finished, true) || !renders)
+        return picture;
+    if (takenOver != nullptr)
+        takenOver->waitForThreadToExit (-1);
+    // A preview's pass, as the taken-over render's (the stack is never left at full resolution).
+    auto& manager = *owner.layerManager;
+    jassert (!manager.isHiRes());
+    rendered = manager.renderLayers (nullptr, false, false);
+    failure = passFailureOf (&manager);
+    // What a failed pass drew is not shown, nor kept: the canvas still shows the last whole picture.
+    picture = rendered != nullptr ? rendered : shownBefore.get();
+    return picture;
+}
+
+void GenericAppComponent::PictureForSave::show()
+{
+    if (std::exchange (shown, true))
+        return;
+    owner.pictureForSave = nullptr;
+    takenOver.reset();
+    if (renders)
+    {
+        owner.busy = false;
+        if (rendered != nullptr)
+        {
+            owner.renderResult = rendered;
+            owner.compositeHostSelection (nullptr);
+            owner.showImage (rendered);
+            owner.renderComplete();
+        }
+    }
+    owner.rendersHeld = rendersWereHeld;
+    if (!rendersWereHeld && std::exchange (owner.heldRenderWanted, false))
+        owner.rerender();
+    tellPassFailure (owner, failure);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -456,7 +530,7 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
 
     SxImageRgbaBytes* result = hiResResult.handOver();
     // A render that ran out of memory, or left objects out, gives nothing to save or hand on.
-    const juce::String failure = passFailureOf (layerManager.get());
+    const auto failure = passFailureOf (layerManager.get());
     if (failure.isNotEmpty() && result != nullptr)
     {
         result->release();

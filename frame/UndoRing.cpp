@@ -12,7 +12,7 @@ void GenericAppComponent::pushUndoState()
     if (workingImage == nullptr || layerManager == nullptr)
         return;
     undoRing.push (makeUndoSnapshot (*layerManager, isLayeredMode()));
-    ++workChanges;
+    requests.noteWorkChanged();
     if (auto* values = getUserSettings())
         countUndoPush (values->propertySet());
 }

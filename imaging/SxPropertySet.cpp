@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace
@@ -28,6 +29,30 @@ const juce::String kAlphaCountKey ("propertyAlphaImageCount");
 const juce::String kAlphaImagePrefix ("propertyAlphaImage");
 const juce::String kAlphaPathPrefix ("propertyAlphaPath");
 const juce::String kPropertyDataSuffix ("_data");
+
+// Text written into memory whose room doubles as it grows: writing n bytes copies O(n) bytes. The
+// framework's MemoryOutputStream grows by at most a megabyte a step, copying the whole text again
+// at each one wherever the allocator cannot grow the block in place: quadratic for the large
+// nested sets of a board of many pictures.
+class GrowingTextStream final : public juce::OutputStream
+{
+public:
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return static_cast<juce::int64> (text.size()); }
+    bool write (const void* data, size_t bytes) override
+    {
+        text.append (static_cast<const char*> (data), bytes);
+        return true;
+    }
+    juce::String toString() const
+    {
+        return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+    }
+
+private:
+    std::string text;
+};
 
 // The elements of the XML form: the list, its dictionary, and each pair's key and value (or, for a
 // text XML cannot carry, sx::propertyListDataTag in place of either).
@@ -98,7 +123,8 @@ void restoreList (SxPropertySet& set, std::vector<Image*>& list, std::vector<juc
         {
             const auto rest = key.substring (imagePrefix.length());
             const bool data = rest.endsWith (kPropertyDataSuffix);
-            const int index = parseIndex (data ? rest.dropLastCharacters (kPropertyDataSuffix.length()) : rest, count);
+            const int index =
+                parseIndex (data ? rest.dropLastCharacters (kPropertyDataSuffix.length()) : rest, count);
             if (index >= 0)
                 (data ? entries[index].data : entries[index].bare) = k;
         }
@@ -121,7 +147,8 @@ void restoreList (SxPropertySet& set, std::vector<Image*>& list, std::vector<juc
             // The image's one key in a set of its own: the stored-image reader looks it up.
             SxPropertySet record;
             record.getAllProperties().set (keys[entry.data], values[entry.data]);
-            if (Image* image = Image::createFromPropertySet (record, imagePrefix + juce::String (index), false))
+            if (Image* image =
+                    Image::createFromPropertySet (record, imagePrefix + juce::String (index), false))
             {
                 if (held.count (path) != 0)
                 {
@@ -297,8 +324,14 @@ void SxPropertySet::setValue (juce::StringRef key, const juce::var& value)
 
 void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
 {
-    setText (key,
-             xml == nullptr ? juce::String() : xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    if (xml == nullptr)
+    {
+        setText (key, {});
+        return;
+    }
+    GrowingTextStream text;
+    xml->writeTo (text, juce::XmlElement::TextFormat().singleLine());
+    setText (key, text.toString());
 }
 
 void SxPropertySet::setText (juce::StringRef key, const juce::String& text)
@@ -335,8 +368,9 @@ sx::XmlLimits storedSetXmlLimits (size_t textBytes)
     sx::XmlLimits limits;
     limits.maxBytes = std::numeric_limits<size_t>::max();
     limits.maxDepth = 32;
-    limits.maxElements = std::max (limits.maxElements, static_cast<int> (std::min<size_t> (
-                                                           textBytes / 11, std::numeric_limits<int>::max())));
+    limits.maxElements =
+        std::max (limits.maxElements,
+                  static_cast<int> (std::min<size_t> (textBytes / 11, std::numeric_limits<int>::max())));
     return sx::writtenListLimits (std::move (limits), textBytes);
 }
 } // namespace
@@ -468,8 +502,9 @@ int SxPropertySet::childPosition (const juce::String& name) const
 const juce::String* SxPropertySet::findValue (juce::StringRef key) const
 {
     const int position = positionOf (key);
-    return position >= 0 ? &const_cast<SxPropertySet&> (*this).getAllProperties().getAllValues().getReference (position)
-                         : nullptr;
+    return position >= 0
+               ? &const_cast<SxPropertySet&> (*this).getAllProperties().getAllValues().getReference (position)
+               : nullptr;
 }
 
 juce::String SxPropertySet::getValue (juce::StringRef key, const juce::String& defaultValue) const noexcept
@@ -477,7 +512,8 @@ juce::String SxPropertySet::getValue (juce::StringRef key, const juce::String& d
     const juce::ScopedLock lock (getLock());
     if (const auto* value = findValue (key))
         return *value;
-    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getValue (key, defaultValue) : defaultValue;
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getValue (key, defaultValue)
+                                               : defaultValue;
 }
 
 int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const noexcept
@@ -485,7 +521,8 @@ int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const noe
     const juce::ScopedLock lock (getLock());
     if (const auto* value = findValue (key))
         return value->getIntValue();
-    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getIntValue (key, defaultValue) : defaultValue;
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getIntValue (key, defaultValue)
+                                               : defaultValue;
 }
 
 double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) const noexcept
@@ -493,7 +530,8 @@ double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) 
     const juce::ScopedLock lock (getLock());
     if (const auto* value = findValue (key))
         return value->getDoubleValue();
-    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getDoubleValue (key, defaultValue) : defaultValue;
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getDoubleValue (key, defaultValue)
+                                               : defaultValue;
 }
 
 bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const noexcept
@@ -501,7 +539,8 @@ bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const 
     const juce::ScopedLock lock (getLock());
     if (const auto* value = findValue (key))
         return value->getIntValue() != 0;
-    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getBoolValue (key, defaultValue) : defaultValue;
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getBoolValue (key, defaultValue)
+                                               : defaultValue;
 }
 
 bool SxPropertySet::containsKey (juce::StringRef key) const noexcept

@@ -3,6 +3,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -293,17 +294,19 @@ bool LayerManager::needsRender() const
         layers.end(), [] (const Layer* layer) { return takesPart (layer) && layer->isDirty(); });
 }
 
-juce::String LayerManager::takePassFailure()
+LayerManager::PassFailure LayerManager::takePassFailure()
 {
     const std::lock_guard<std::mutex> g (failureLock);
     return std::exchange (passFailure, {});
 }
 
-void LayerManager::notePassFailure (const juce::String& what)
+void LayerManager::notePassFailure (const juce::String& what, bool forWantOfMemory)
 {
     const std::lock_guard<std::mutex> g (failureLock);
-    if (!passFailure.contains (what))
-        passFailure << (passFailure.isEmpty() ? "" : " ") << what;
+    if (passFailure.told.contains (what))
+        return;
+    passFailure.told << (passFailure.told.isEmpty() ? "" : " ") << what;
+    passFailure.forWantOfMemory = passFailure.forWantOfMemory && forWantOfMemory;
 }
 
 SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFlag, bool takeOutput,
@@ -311,18 +314,31 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
 {
     auto guard = lockAgainstRendering();
     SxImageRgbaBytes* result = nullptr;
+    // Every thread of the pass has ended by the time a failure leaves it (the kernels' workers,
+    // parallelInvoke's second thread and the objects' second band are waited for first). What the
+    // layers drew of this pass is not shown: they render again.
+    auto fail = [this] (const juce::String& why, bool forWantOfMemory)
+    {
+        for (size_t i = 1; i < layers.size(); ++i)
+            layers[i]->dirty.store (true);
+        notePassFailure ("The picture could not be rendered: " + why, forWantOfMemory);
+    };
     try
     {
         result = runPass (area, callerFlag, takeOutput, refresh, stop);
     }
     catch (const std::bad_alloc&)
     {
-        // Every thread of the pass has ended by now (the kernels' workers are joined before a
-        // failure leaves them). What the layers drew of this pass is not shown: they render again.
-        for (size_t i = 1; i < layers.size(); ++i)
-            layers[i]->dirty.store (true);
-        notePassFailure ("The picture could not be rendered: there is not enough memory for it.");
-        result = nullptr;
+        fail ("there is not enough memory for it.", true);
+    }
+    catch (const std::exception& e)
+    {
+        // A thread that could not be made (std::system_error), or whatever else a layer threw.
+        fail (juce::String (e.what()).trimCharactersAtEnd (".") + ".", false);
+    }
+    catch (...)
+    {
+        fail ("an unexpected error occurred.", false);
     }
     for (auto* layer : layers)
         if (layer->renderFailure.isNotEmpty())

@@ -80,12 +80,21 @@ public:
     // of a stopped pass. The request is read only while the pass runs.
     virtual SxImageRgbaBytes* renderLayers (const SxBounds* area, bool callerFlag, bool takeOutput,
                                             const RenderPassStop* stop = nullptr);
-    // What the last passes could not do for want of memory, in words the person is told, and
-    // empty when they did all; taking it clears it. An allocation that fails while a layer renders
-    // (on any of the pass's threads) ends the pass, which returns null and leaves the layers above
-    // the photo dirty, so that the next pass renders them again; a layer that leaves out only some
-    // of what it draws finishes its pass and says so (Layer::noteRenderFailure). Any thread.
-    juce::String takePassFailure();
+    // What the last passes could not do, in words the person is told, and empty when they did all;
+    // taking it clears it. Whatever a layer throws while it renders, on any of the pass's threads
+    // (an allocation that fails, a thread that cannot be made, any other error), ends the pass and
+    // never leaves it: the pass returns null, with the render lock free, and leaves the layers
+    // above the photo dirty, so that the next pass renders them again. A layer that leaves out
+    // only some of what it draws finishes its pass and says so (Layer::noteRenderFailure). Any
+    // thread.
+    struct PassFailure
+    {
+        juce::String told;           // empty when the passes did all
+        bool forWantOfMemory = true; // whether memory was all they wanted (the title it is told under)
+        bool isEmpty() const { return told.isEmpty(); }
+        bool isNotEmpty() const { return told.isNotEmpty(); }
+    };
+    PassFailure takePassFailure();
 
     // The pass that finishes a preview render on the caller's thread: renderLayers over the whole
     // picture with LayerRenderContext::refresh set, so that only layers marked dirty since are
@@ -162,7 +171,7 @@ private:
                                   const RenderPassStop* stop);
     SxImageRgbaBytes* runPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh,
                                const RenderPassStop* stop);
-    void notePassFailure (const juce::String& what);
+    void notePassFailure (const juce::String& what, bool forWantOfMemory = true);
     void insertAt (Layer* layer, size_t position);
     void invalidateDependentsFrom (size_t index);
 
@@ -175,5 +184,5 @@ private:
     mutable std::recursive_mutex renderLock;
     std::atomic<int> passesRunning{0};
     std::mutex failureLock;
-    juce::String passFailure; // under failureLock
+    PassFailure passFailure; // under failureLock
 };

@@ -1,7 +1,11 @@
 # Sourced by the test scripts: shared settings, the sanitizer builds' configuration, and running
 # CTest under a virtual display with its totals kept for the summary line.
-#   SX_JOBS  parallel compile and test jobs (default: every core)
+#   SX_JOBS       parallel compile jobs (default: every core)
+#   SX_TEST_JOBS  parallel tests (default: one more than SX_JOBS: the window tests spend part of
+#                 their time waiting for their display and the program's threads; as many tests as
+#                 cores left the cores idle a quarter of the release suite's time on two of them)
 SX_JOBS="${SX_JOBS:-$(nproc)}"
+SX_TEST_JOBS="${SX_TEST_JOBS:-$((SX_JOBS + 1))}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu
@@ -39,7 +43,7 @@ sx_ctest() {
   shift 2
   set +e
   (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-     ctest --output-on-failure -j "$SX_JOBS" --timeout 900 "$@") 2>&1 | tee "$dir/$log"
+     ctest --output-on-failure -j "$SX_TEST_JOBS" --timeout 900 "$@") 2>&1 | tee "$dir/$log"
   local status=${PIPESTATUS[0]}
   set -e
   return "$status"

@@ -6,6 +6,7 @@
 #  3. a ThreadSanitizer build of only the threaded tests (render pipeline, layers, chalk objects).
 # Every pass runs even when an earlier one fails; the last line is the totals over all of them.
 #   SX_QUICK=1  the release build and its suite only    SX_JOBS  parallel jobs (default: all cores)
+#   SX_TEST_JOBS  parallel tests (default: SX_JOBS + 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${SX_SKIP_INSTALL:-0}" = 1 ] || scripts/install-deps.sh

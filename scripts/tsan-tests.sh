@@ -2,14 +2,17 @@
 # Builds the threaded tests with clang and ThreadSanitizer (-O1) in a build folder of their own and
 # runs them under a virtual display: the render pipeline (preview renders on their thread, and
 # stopped there for input, completion passes and full-resolution renders on the message thread,
-# and a project saved while a preview renders),
+# a project saved while a preview renders, and a preset or project saved while a render runs or after
+# a pass ran out of memory, the render finished on the save's worker), a preset read on a thread of
+# its own,
 # the activity window, the frame's timers and the background save queue, the layer stack's passes
 # against structural changes, the chalk objects' render thread and passes (drawn in batches within
 # the budget of their images too, stopped between objects, and their mask builds held side by side
-# within that budget, one of them running out of memory on a worker) and the placement tool's and the
-# object controls' edits made while a pass walks the objects, the photo object's masks (outline
-# and shading built side by side), the layer panel's stack changes during passes, the kernels'
-# thread pool (the tone map and the transpositions on it too) and the shared image handle, the
+# within that budget, one of them running out of memory or failing otherwise on a worker) and the
+# placement tool's and the object controls' edits made while a pass walks the objects, the photo
+# object's masks (outline and shading built side by side), the layer panel's stack changes during
+# passes, the kernels' thread pool (the tone map and the transpositions on it too, and a pool short
+# of threads or of room in its queue) and the shared image handle, the
 # newsletter request's, send-to's and the notifications' workers, the photo's temporary file written
 # aside, a project read on a thread of its own (a board's stored pictures checked there side by side
 # while passes run), artwork decoded ahead, the built-in presets written
@@ -25,7 +28,7 @@ source scripts/test-support.sh
 BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
-TESTS='^(RenderPipeline\.|RenderPipelineInput\.|RenderPipelineSaves\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
+TESTS='^(RenderPipeline\.|RenderPipelineInput\.|RenderPipelineSaves\.|BoardThumbnails\.|PresetRoads\.APresetStillBeingRead|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
 TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.|BoardChanges\.MasksBuiltSideBySide|SideBySide\.|MaskBuildsInFlight\.'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'

@@ -42,6 +42,37 @@ juce::ComponentPeer* peerForKeys()
     return juce::ComponentPeer::getNumPeers() > 0 ? juce::ComponentPeer::getPeer (0) : nullptr;
 }
 
+// The drag moving over a target that takes blocked drops, kept until the message that moved it
+// has been handled (a later move or a drop finds it again in its own message).
+struct DragOverTarget
+{
+    juce::Component::SafePointer<juce::Component> target;
+    juce::StringArray files;
+    juce::Point<int> position;
+    unsigned serial = 0;
+};
+
+DragOverTarget& dragOverTarget()
+{
+    static DragOverTarget drag;
+    return drag;
+}
+
+void keepDragOver (SxModalDropTarget& dropTarget, const juce::StringArray& files, int x, int y)
+{
+    auto& drag = dragOverTarget();
+    drag.target = dynamic_cast<juce::Component*> (&dropTarget);
+    drag.files = files;
+    drag.position = {x, y};
+    const unsigned serial = ++drag.serial;
+    juce::MessageManager::callAsync (
+        [serial]
+        {
+            if (auto& kept = dragOverTarget(); kept.serial == serial)
+                kept = DragOverTarget{{}, {}, {}, serial};
+        });
+}
+
 bool tabKeyIsDown()
 {
     // Keyboard state is only known with a window system connection; drops arrive only on a peer.
@@ -114,6 +145,24 @@ void sendKeyPressAgain (const juce::KeyPress& key)
     if (auto* peer = peerForKeys())
         peer->handleKeyPress (key);
 }
+
+void passOnBlockedDrop()
+{
+    auto& drag = dragOverTarget();
+    const auto target = drag.target;
+    const auto files = drag.files;
+    const auto position = drag.position;
+    drag = DragOverTarget{{}, {}, {}, drag.serial};
+    if (target == nullptr || files.isEmpty() || !target->isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    juce::MessageManager::callAsync (
+        [target, files, position]
+        {
+            if (auto* dropTarget = dynamic_cast<juce::FileDragAndDropTarget*> (target.getComponent()))
+                dropTarget->filesDropped (files, position.x, position.y);
+        });
+}
+
 namespace
 {
 int nestedLoops = 0; // message thread
@@ -134,3 +183,20 @@ bool insideNestedLoop()
     return nestedLoops > 0;
 }
 } // namespace sx::modal
+
+void SxModalDropTarget::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    sx::modal::keepDragOver (*this, files, x, y);
+}
+
+void SxModalDropTarget::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    sx::modal::keepDragOver (*this, files, x, y);
+}
+
+void SxModalDropTarget::fileDragExit (const juce::StringArray&)
+{
+    auto& drag = sx::modal::dragOverTarget();
+    if (drag.target == dynamic_cast<juce::Component*> (this))
+        drag = sx::modal::DragOverTarget{{}, {}, {}, drag.serial};
+}

@@ -8,7 +8,8 @@
 //   - when the mouse is released over a blocked component after a blocked press (the release is
 //     then not delivered to that component, nor to any mouse listener), and
 //   - when a file or text drop arrives on a blocked drop target; when the report made the modal
-//     component go away, the drop is then delivered to the target as usual, else it is consumed.
+//     component go away, the drop is then delivered to the target as usual, else it is consumed,
+//     unless the target takes blocked drops (SxModalDropTarget below), which then receives it.
 // Silent overlays close themselves from this report.
 //
 // The framework drops a blocked release without a word and treats a blocked drop like a press, so
@@ -82,7 +83,30 @@ void passOnBlockedPress (juce::Component* pressed);
 //   and their key listeners (the command keys among them).
 void sendKeyDownAgain();
 void sendKeyPressAgain (const juce::KeyPress& key);
+
+// A file drop that the front modal component heard of (inputAttemptWhenModal) and that still finds
+// its target blocked after the report: when the target is an SxModalDropTarget, the drop goes to
+// its filesDropped after the message being handled, as the framework delivers a drop nothing
+// blocks. Otherwise (or when the report ended the blocking, and the framework delivers the drop
+// itself) nothing.
+void passOnBlockedDrop();
 } // namespace sx::modal
+
+// A file drop target that also takes the file drops a modal component blocks. The framework gives
+// such a drop to no one: the target sees only the drag's moves (the last one just before the drop,
+// in the same message), and the front modal component an input attempt. This target keeps the
+// files and place of the drag moving over it until the message that moved it has been handled;
+// the kit's modal components (SxModalHooks), hearing of a drop that still finds the target blocked,
+// hand it on (sx::modal::passOnBlockedDrop). What a drop made under a modal component does is the
+// target's to decide in filesDropped (isCurrentlyBlockedByAnotherModalComponent tells it apart).
+// Derived classes that override the drag's enter, move or exit call these.
+class SxModalDropTarget : public juce::FileDragAndDropTarget
+{
+public:
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+};
 
 template <class Base> class SxModalHooks : public Base, public SxModalInputReceiver
 {
@@ -92,7 +116,10 @@ public:
     void inputAttemptWhenModal() final
     {
         if (sx::modal::classifyInputAttempt() == sx::modal::Attempt::drop)
-            sx::modal::internalModalInputRelease(); // may delete this: nothing follows
+        {
+            sx::modal::internalModalInputRelease(); // may delete this: nothing of it follows
+            sx::modal::passOnBlockedDrop();
+        }
         else
             modalInputAttempt();
     }

@@ -35,9 +35,9 @@ juce::DialogWindow* createDialogWindow (juce::DialogWindow::LaunchOptions& optio
 } // namespace
 
 DialogFrame::DialogFrame (juce::DialogWindow::LaunchOptions& options)
-    : juce::DialogWindow (options.dialogTitle, options.dialogBackgroundColour,
-                          options.escapeKeyTriggersCloseButton, true,
-                          scaleAround (options.componentToCentreAround))
+    : SxModalHooks<juce::DialogWindow> (options.dialogTitle, options.dialogBackgroundColour,
+                                        options.escapeKeyTriggersCloseButton, true,
+                                        scaleAround (options.componentToCentreAround))
 {
     if (options.content.willDeleteObject())
         setContentOwned (options.content.release(), true);
@@ -66,6 +66,18 @@ void DialogFrame::closeButtonPressed()
 {
     // As the framework's own dialog window: hiding it ends its modal state.
     setVisible (false);
+}
+
+bool dialogIsUp()
+{
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent (i);
+        if (dynamic_cast<juce::DialogWindow*> (modal) != nullptr ||
+            dynamic_cast<juce::AlertWindow*> (modal) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 juce::DialogWindow* launchDialogWindow (juce::DialogWindow::LaunchOptions& options)

@@ -7,6 +7,8 @@
 // And what the file dialogs share: the browser's file-name box, which takes the keyboard focus with
 // its text selected when the dialog opens (typing replaces the proposed name), and the file that
 // the text typed into it names, however the person confirms it. Message thread only.
+#include "ui/ModalInput.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace sx
@@ -16,8 +18,9 @@ namespace sx
 // The window system hands a new window the focus a while after it comes up (on a busy machine,
 // after the dialog has focused its first control), and the framework then gives it to the window,
 // where typed keys do nothing. This window passes it on to the control named with passFocusTo, and
-// so does it with the focus a click on its background would give it.
-class DialogFrame : public juce::DialogWindow
+// so does it with the focus a click on its background would give it. A file dropped on a window
+// it blocks goes to that window's drop target when it takes blocked drops (ModalInput.h).
+class DialogFrame : public SxModalHooks<juce::DialogWindow>
 {
 public:
     explicit DialogFrame (juce::DialogWindow::LaunchOptions& options);
@@ -29,6 +32,10 @@ public:
 private:
     juce::Component::SafePointer<juce::Component> focusTarget;
 };
+
+// True while a window of its own waits, modal, for the person's answer: a kit dialog window (a file
+// panel, the Save Image or print panel) or an alert window (a question).
+bool dialogIsUp();
 
 // Shows the options' content in a kit dialog window, modal, and returns at once; the window deletes
 // itself when its modal state ends.

@@ -1,18 +1,20 @@
 #include "ui/SxQuestion.h"
 
+#include "ui/ModalInput.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 
 #include <utility>
 
 namespace
 {
-// The question's window in the kit's dialog look.
-class KitQuestionWindow : public juce::AlertWindow
+// The question's window in the kit's dialog look. A file dropped on a window the question blocks
+// goes to that window's drop target when it takes blocked drops (ModalInput.h).
+class KitQuestionWindow : public SxModalHooks<juce::AlertWindow>
 {
 public:
     KitQuestionWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                        juce::Component* associatedComponent)
-        : juce::AlertWindow (title, message, icon, associatedComponent)
+        : SxModalHooks<juce::AlertWindow> (title, message, icon, associatedComponent)
     {
         setLookAndFeel (&sxDialogLookAndFeel());
     }

@@ -231,11 +231,13 @@ public:
     // many as run at once is set aside before the masks are counted. Under the render lock. A pass
     // asked to stop leaves off before the next object, whose masks stay dirty. A build that runs out
     // of memory (on any thread) leaves its object without masks, drawn as nothing and dirty, and
-    // the others are built; the pass says so (Layer::noteRenderFailure).
+    // the others are built; the pass says so (Layer::noteRenderFailure). A build that fails
+    // otherwise leaves its object so too, and once the others are built the failure is thrown
+    // again, failing the pass. Every build gives its room back on every way out.
     void buildDirtyMasks (float renderScale, const SxImageRgbaBytes& canvas);
     // Tests and benchmarks: called on the thread of each of the board stage's mask builds, before
     // it (starting) and after it; what it throws before (std::bad_alloc, as an allocation of the
-    // build would) fails that build.
+    // build would, or any other exception) fails that build.
     void setMaskBuildHookForTests (std::function<void (const SxChalkboardFunItem&, bool starting)> hook)
     {
         maskBuildHook = std::move (hook);

@@ -16,7 +16,14 @@ ChalkboardFunItemRenderThread::~ChalkboardFunItemRenderThread()
 
 void ChalkboardFunItemRenderThread::run()
 {
-    renderChalkItems (canvas, items, context.area, rows, context.hiRes, parallel, context.stop);
+    try
+    {
+        renderChalkItems (canvas, items, context.area, rows, context.hiRes, parallel, context.stop);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
 }
 
 void ChalkboardFunItemRenderThread::finish (int timeoutMs)
@@ -25,4 +32,10 @@ void ChalkboardFunItemRenderThread::finish (int timeoutMs)
         return;
     signalThreadShouldExit();
     waitForThreadToExit (-1);
+}
+
+void ChalkboardFunItemRenderThread::passOnFailure() const
+{
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
 }

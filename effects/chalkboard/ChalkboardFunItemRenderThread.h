@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <exception>
+
 class ChalkboardFunItemRenderThread : public juce::Thread
 {
 public:
@@ -19,6 +21,9 @@ public:
     // Waits for the run to end (up to timeoutMs, then it asks the thread to stop and keeps
     // waiting): the thread object is never destroyed while its thread runs.
     void finish (int timeoutMs);
+    // Once finished: throws again what the drawing threw on the thread (an allocation that failed),
+    // if anything, so that the pass it works for fails as it would on one thread.
+    void passOnFailure() const;
 
 private:
     SxImageRgbaBytes& canvas;
@@ -26,4 +31,5 @@ private:
     LayerRenderContext context;
     SxBounds rows;
     bool parallel;
+    std::exception_ptr failure; // set by the run, read once it has ended
 };

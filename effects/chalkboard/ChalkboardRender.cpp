@@ -19,14 +19,33 @@
 #include <functional>
 #include <numeric>
 #include <chrono>
+#include <exception>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <type_traits>
 #include <unordered_map>
 
 namespace
 {
 // How long the placed-object pass waits for its second thread before asking it to stop.
 constexpr int itemThreadTimeoutMs = 1200000;
+
+// Runs work on a thread of its own; when no thread can be made, returns no future, and whoever
+// wants the result makes it where it is needed, as without decoding ahead.
+template <typename Work> auto startAside (Work&& work) -> std::future<std::invoke_result_t<Work>>
+{
+    try
+    {
+        return std::async (std::launch::async, std::forward<Work> (work));
+    }
+    catch (const std::system_error&)
+    {
+        return {};
+    }
+}
 
 // The board an object's masks are made for: the canvas a pass draws it on.
 SxPoint maskBoardOf (const SxImageRgbaBytes* canvas)
@@ -228,8 +247,8 @@ void ChalkboardEffect::decodeArtwork()
     if (!chalk::decodesInParallel())
         return;
     if (smudgeFileName.isNotEmpty() && !smudgeImage && !smudgeDecoding.valid())
-        smudgeDecoding = std::async (std::launch::async, [name = smudgeFileName]
-                                     { return chalk::sharedPicture (chalk::smudgesGroup, name); });
+        smudgeDecoding =
+            startAside ([name = smudgeFileName] { return chalk::sharedPicture (chalk::smudgesGroup, name); });
     if (textureDecoding.valid())
         return; // still decoding for a pass that stopped
     juce::StringArray names;
@@ -243,14 +262,14 @@ void ChalkboardEffect::decodeArtwork()
             names.remove (i);
     if (names.isEmpty())
         return;
-    textureDecoding = std::async (std::launch::async,
-                                  [names]
-                                  {
-                                      std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
-                                      for (const auto& name : names)
-                                          out.emplace_back (name, chalk::textureCopy (name));
-                                      return out;
-                                  });
+    textureDecoding = startAside (
+        [names]
+        {
+            std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
+            for (const auto& name : names)
+                out.emplace_back (name, chalk::textureCopy (name));
+            return out;
+        });
 }
 
 void ChalkboardEffect::decodeArtworkAhead()
@@ -258,10 +277,10 @@ void ChalkboardEffect::decodeArtworkAhead()
     if (!chalk::decodesInParallel() || !artworkAhead.empty())
         return;
     // What a first render asks for: the board's smudge and the border's texture.
-    artworkAhead.push_back (std::async (std::launch::async, [name = smudgeFileName]
-                                        { chalk::prepareSharedPicture (chalk::smudgesGroup, name); }));
-    artworkAhead.push_back (std::async (std::launch::async, []
-                                        { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
+    artworkAhead.push_back (
+        startAside ([name = smudgeFileName] { chalk::prepareSharedPicture (chalk::smudgesGroup, name); }));
+    artworkAhead.push_back (
+        startAside ([] { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
 }
 
 void ChalkboardEffect::decodeItemTexturesAhead()
@@ -281,9 +300,12 @@ void ChalkboardEffect::decodeItemTexturesAhead()
         }
     if (name.isEmpty())
         return;
-    std::erase_if (texturesAhead, [] (const std::future<void>& decoding)
-                   { return decoding.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
-    texturesAhead.push_back (std::async (std::launch::async, [name] { chalk::prepareTexture (name); }));
+    std::erase_if (texturesAhead,
+                   [] (const std::future<void>& decoding) {
+                       return !decoding.valid() ||
+                              decoding.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+                   });
+    texturesAhead.push_back (startAside ([name] { chalk::prepareTexture (name); }));
 }
 
 void ChalkboardEffect::finishArtworkAhead()
@@ -431,7 +453,12 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
     // Builds made for a pass on the message thread hold the window up, on whichever threads.
     const bool forMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     MaskBuildsInFlight inFlight (roomBytes);
-    auto build = [this, renderScale, forMessageThread, &inFlight] (SxChalkboardFunItem& item)
+    // A build that fails otherwise than for want of memory fails the pass once every build has
+    // ended (the first such failure).
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto build =
+        [this, renderScale, forMessageThread, &inFlight, &failure, &failureLock] (SxChalkboardFunItem& item)
     {
         // Stopped: the objects not built yet are built by the next pass.
         if (renderContext.stopRequested())
@@ -441,6 +468,21 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         }
         const size_t working = item.maskBuildScratchBytes (renderScale);
         inFlight.enter (working);
+        // The room is given back on every way out, for the builds that wait for it.
+        struct Leave
+        {
+            MaskBuildsInFlight& builds;
+            size_t bytes;
+            ~Leave() { builds.leave (bytes); }
+        } const leaving{inFlight, working};
+        // Drawn as nothing, its masks dirty, until a pass can build them.
+        auto leaveOut = [&item]
+        {
+            item.dropMasks();
+            item.letGoOfPicture();
+            item.maskBuildFailed = true;
+            item.maskDirty = true;
+        };
         try
         {
             if (maskBuildHook)
@@ -455,14 +497,21 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         }
         catch (const std::bad_alloc&)
         {
-            // Drawn as nothing, its masks dirty, until a pass has the memory to build them.
-            item.dropMasks();
-            item.letGoOfPicture();
-            item.maskBuildFailed = true;
-            item.maskDirty = true;
+            leaveOut();
             ++objectsLeftOut;
         }
-        inFlight.leave (working);
+        catch (...)
+        {
+            leaveOut();
+            const std::lock_guard<std::mutex> g (failureLock);
+            if (failure == nullptr)
+                failure = std::current_exception();
+        }
+    };
+    auto passOnFailure = [&failure]
+    {
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
     };
     const auto groups = groupsOfBuilds (objects);
     const int threads = buildsAtOnce (groups.size());
@@ -470,7 +519,7 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
     {
         for (auto* item : objects)
             build (*item);
-        return;
+        return passOnFailure();
     }
     std::atomic<size_t> next{0};
     sx::parallelFor (0, threads, 1,
@@ -480,6 +529,7 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
                              for (auto* item : groups[i])
                                  build (*item);
                      });
+    passOnFailure();
 }
 
 void ChalkboardEffect::renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context)
@@ -595,11 +645,15 @@ void ChalkboardEffect::drawViews (SxImageRgbaBytes& canvas, const std::vector<Ch
         return;
     }
     const int half = canvas.height / 2;
-    ChalkboardFunItemRenderThread upper (
-        canvas, views, context, SxBounds (0.0f, 0.0f, all.right, static_cast<float> (half - 1)), false);
-    upper.startThread();
+    const SxBounds upperRows (0.0f, 0.0f, all.right, static_cast<float> (half - 1));
+    ChalkboardFunItemRenderThread upper (canvas, views, context, upperRows, false);
+    const bool started = upper.startThread();
     renderChalkItems (canvas, views, context.area,
                       SxBounds (0.0f, static_cast<float> (half), all.right, all.bottom), context.hiRes, false,
                       context.stop);
     upper.finish (itemThreadTimeoutMs);
+    upper.passOnFailure();
+    // No thread to be had: the upper band is drawn here too (the bands share no pixel).
+    if (!started)
+        renderChalkItems (canvas, views, context.area, upperRows, context.hiRes, false, context.stop);
 }

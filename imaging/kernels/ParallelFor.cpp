@@ -1,4 +1,5 @@
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelForSeams.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,8 +7,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <future>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,11 +39,22 @@ template <typename Found> bool lookOn (Found found)
 class WorkerPool
 {
 public:
-    WorkerPool()
+    explicit WorkerPool (ParallelSeams poolSeams) : seams (std::move (poolSeams))
     {
-        const unsigned hw = std::max (1u, std::thread::hardware_concurrency());
-        for (unsigned i = 1; i < hw; ++i)
-            workers.emplace_back ([this] { run(); });
+        const int wanted = seams.workers >= 0
+                               ? seams.workers
+                               : static_cast<int> (std::max (1u, std::thread::hardware_concurrency())) - 1;
+        // A thread that cannot be made ends the starting: the pool works with the threads it has,
+        // none included (parallelFor then runs everything on its callers).
+        try
+        {
+            workers.reserve (static_cast<size_t> (std::max (0, wanted)));
+            for (int i = 0; i < wanted; ++i)
+                workers.push_back (startThread ([this] { run(); }));
+        }
+        catch (const std::exception&)
+        {
+        }
     }
 
     ~WorkerPool()
@@ -57,13 +70,35 @@ public:
 
     int workerCount() const { return static_cast<int> (workers.size()); }
 
-    // Queues the jobs at once and wakes the sleeping workers with one call.
+    // Starts a thread of the pool's, or parallelInvoke's (std::system_error when none can be made).
+    std::thread startThread (std::function<void()> body)
+    {
+        return seams.startThread ? seams.startThread (std::move (body)) : std::thread (std::move (body));
+    }
+
+    // Queues the jobs at once and wakes the sleeping workers with one call. All or none: when the
+    // queue cannot take them all (an allocation fails), none stays queued and the failure is
+    // thrown again, so that a caller that gives up leaves no job behind that reads its frame.
     void post (std::vector<std::function<void()>>& batch)
     {
         {
             std::lock_guard<std::mutex> g (lock);
-            for (auto& job : batch)
-                jobs.push_back (std::move (job));
+            // The lock is held throughout: no worker takes a job of the batch meanwhile.
+            const auto before = static_cast<std::ptrdiff_t> (jobs.size());
+            try
+            {
+                for (auto& job : batch)
+                {
+                    if (seams.queueing)
+                        seams.queueing();
+                    jobs.push_back (std::move (job));
+                }
+            }
+            catch (...)
+            {
+                jobs.erase (jobs.begin() + before, jobs.end());
+                throw;
+            }
             queued.store (static_cast<int> (jobs.size()), std::memory_order_release);
         }
         if (batch.size() == 1)
@@ -122,6 +157,7 @@ private:
         }
     }
 
+    const ParallelSeams seams;
     std::mutex lock;
     std::condition_variable wake, finished;
     std::deque<std::function<void()>> jobs;
@@ -132,14 +168,26 @@ private:
     std::atomic<bool> stopping{false};
 };
 
+std::unique_ptr<WorkerPool>& poolSlot()
+{
+    static auto slot = std::make_unique<WorkerPool> (ParallelSeams{});
+    return slot;
+}
+
 WorkerPool& pool()
 {
-    static WorkerPool instance;
-    return instance;
+    return *poolSlot();
 }
 
 std::atomic<int> threadLimit{0};
 } // namespace
+
+void remakeWorkerPoolForTests (ParallelSeams seams)
+{
+    auto& slot = poolSlot();
+    slot.reset();
+    slot = std::make_unique<WorkerPool> (std::move (seams));
+}
 
 int parallelThreadCount()
 {
@@ -219,16 +267,41 @@ void parallelInvoke (const std::function<void()>& first, const std::function<voi
         second();
         return;
     }
-    auto other = std::async (std::launch::async, [&second] { second(); });
+    std::exception_ptr secondFailure;
+    std::thread other;
+    try
+    {
+        other = pool().startThread (
+            [&second, &secondFailure]
+            {
+                try
+                {
+                    second();
+                }
+                catch (...)
+                {
+                    secondFailure = std::current_exception();
+                }
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: both run here, in turn, as with one thread.
+        first();
+        second();
+        return;
+    }
     try
     {
         first();
     }
     catch (...)
     {
-        other.wait();
+        other.join();
         throw;
     }
-    other.get();
+    other.join();
+    if (secondFailure != nullptr)
+        std::rethrow_exception (secondFailure);
 }
 } // namespace sx

@@ -8,7 +8,9 @@
 // which thread or which chunk boundaries it gets if its result is to be independent of the thread
 // count. Nested calls from inside fn run inline. An exception that escapes fn on any thread (an
 // allocation that fails) ends only its chunk: the others run to their end, and the first such
-// exception is thrown again on the caller once every chunk has ended.
+// exception is thrown again on the caller once every chunk has ended. When the chunks cannot be
+// handed to the workers (an allocation of the queue fails), the failure is thrown before any chunk
+// has run. A pool that could make only some of its threads, or none, works with those it has.
 #include <functional>
 
 namespace sx
@@ -20,10 +22,12 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
 // Returns when both are done. With one thread, or called from inside parallelFor work, first runs
 // and then second, on the caller. Use it for two independent pieces of work that each split
 // themselves with parallelFor but leave cores idle between their passes. An exception from either
-// is passed on once both have ended.
+// is passed on once both have ended. When no thread can be made for second, both run in turn on
+// the caller, as with one thread.
 void parallelInvoke (const std::function<void()>& first, const std::function<void()>& second);
 
-// The number of threads parallelFor may use (workers + caller); 1 disables threading.
+// The number of threads parallelFor may use (the workers the pool could make + the caller); 1
+// disables threading.
 int parallelThreadCount();
 
 // Limits the threads parallelFor uses from now on (1 = run everything on the caller). Values below 1

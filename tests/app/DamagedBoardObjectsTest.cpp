@@ -184,9 +184,13 @@ protected:
                            sxtest::hangLimitMs, 5);
         component->alerts.clear();
         component->presetSelected (file.getFullPathName());
-        sxtest::waitUntil ([this]
-                           { return !component->isTimerRunning (GenericAppComponent::kTimerPresetLoad); },
-                           sxtest::hangLimitMs, 5);
+        sxtest::waitUntil (
+            [this]
+            {
+                return !component->isTimerRunning (GenericAppComponent::kTimerPresetLoad) &&
+                       !component->isReadingPreset();
+            },
+            sxtest::hangLimitMs, 5);
         waitWhileBusy();
         return component->alerts.joinIntoString ("\n");
     }

@@ -6,12 +6,19 @@
 // keeps the work, and the file that waited is asked about in its turn. A change made while the
 // file is read again after Yes (the read held open by the test product) is asked about before the
 // file replaces it. After every answer the keyboard is back in the window. A file handed over
-// while "Saving Project..." shows waits for the save's end, as it does for an answer.
+// while "Saving Project..." shows waits for the save's end, as it does for an answer. A file
+// dropped on the window from another program (a real drag) waits as one handed over does. A file
+// handed over while a panel is open waits until the panel has closed and the person's choice in
+// it has been acted on: a file chosen in Get Photo's panel is the later request and stays open,
+// and nothing replaces the document, or is asked, while the Save Image panel is open.
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
+#include "HelperProgram.h"
 #include "RealInputFixture.h"
+#include "RenderGate.h"
 #include "app/ChalkboardAppComponent.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "frame/GenericAppComponentLayers.h"
+#include "frame/ImageSavePanel.h"
 #include "helpers/ProjectObjects.h"
 #include "model/LayerManager.h"
 #include "outreach/SxProShareController.h"
@@ -20,8 +27,9 @@
 #include "support/ProcessLaunch.h"
 #include "support/ProjectReads.h"
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -41,15 +49,6 @@ public:
     bool isHeld()
     {
         const std::lock_guard<std::mutex> guard (lock);
-        return held;
-    }
-    // From another thread: true once held, false when let go first or nothing was held within
-    // the hang limit.
-    bool waitUntilHeld()
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        wake.wait_for (guard, std::chrono::milliseconds (sxtest::scaledTimeout (sxtest::hangLimitMs)),
-                       [this] { return held || letGo; });
         return held;
     }
     void release()
@@ -142,6 +141,12 @@ protected:
         ASSERT_EQ (outcome, sx::SingleInstance::Outcome::primary) << problem;
         GenericApplication::setLaunchState (std::move (primary), {});
     }
+    void TearDown() override
+    {
+        for (auto& gate : gates)
+            gate.letGo = true;
+        RealInputFixture::TearDown();
+    }
 
     // The product over a photo, the first launch's tips gone. The projects: the work (the photo's
     // board, one object), the one the question is asked about and one handed over meanwhile, all
@@ -233,6 +238,55 @@ protected:
         return false;
     }
 
+    // Types the name into the save dialog's name box (over the name selected there) and, once it
+    // shows there, confirms it with Return; false when it never showed.
+    static bool typeNameAndReturn (const std::function<juce::Component*()>& dialog, const juce::String& name)
+    {
+        typeText (name);
+        if (!pumpUntil (
+                [&]
+                {
+                    auto* shown = dialog();
+                    return shown != nullptr && nameBoxOf (*shown)->getText() == name;
+                }))
+            return false;
+        return key ("Return");
+    }
+
+    // What the window had once a file handed over from a thread of its own had been acted on.
+    struct NotedAfterHandOver
+    {
+        std::atomic<bool> noted{false};
+        bool handedOver = false, asked = false;
+        std::string report;
+        juce::String document;
+    };
+    // Hands the file over by a later launch run from a thread of its own once ready holds (asked
+    // on that thread), so that the message thread may be inside a modal loop meanwhile (a panel, an
+    // activity window's wait). A message posted once the launch has ended runs after the hand-over
+    // has been acted on: it notes what the window has then into noted, then runs then.
+    std::thread handOverOnceReady (const juce::File& file, std::function<bool()> ready,
+                                   std::shared_ptr<NotedAfterHandOver> noted, std::function<void()> then = {})
+    {
+        return std::thread (
+            [this, file, ready, noted, then]
+            {
+                if (sxtest::waitUntil (ready))
+                    noted->handedOver = handOver (file, noted->report);
+                else
+                    noted->report = "the moment to hand the file over never came";
+                juce::MessageManager::callAsync (
+                    [this, noted, then]
+                    {
+                        noted->document = values->getValue ("ImagePath");
+                        noted->asked = question() != nullptr;
+                        noted->noted = true;
+                        if (then)
+                            then();
+                    });
+            });
+    }
+
     // The "Save Project?" questions that show.
     static std::vector<juce::AlertWindow*> questions()
     {
@@ -273,6 +327,29 @@ protected:
                            [&] { return asked == nullptr; });
     }
 
+    // How a question is answered: a key as xdotool names it, or a click on the button of that text.
+    struct Answer
+    {
+        const char* keyOrButton;
+        bool byClick;
+    };
+    // Answers the questions that come one after the other over the work: each answer but the last
+    // keeps the work, and what waited is then asked about in its turn, the work still open.
+    void answerInTurn (const std::vector<Answer>& answers)
+    {
+        for (size_t i = 0; i < answers.size(); ++i)
+        {
+            ASSERT_TRUE (answer (answers[i].keyOrButton, answers[i].byClick))
+                << "not answered by " << answers[i].keyOrButton;
+            if (i + 1 < answers.size())
+            {
+                ASSERT_TRUE (pumpUntil (questionReady)) << "what waited was not asked about in its turn";
+                EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
+                EXPECT_EQ (questions().size(), 1u);
+            }
+        }
+    }
+
     // Once no question is left and nothing is being read, the document is the file's, drawn.
     void expectOpened (const juce::File& document)
     {
@@ -289,6 +366,7 @@ protected:
     GenericAppComponent* main = nullptr;
     sx::SettingsFile* values = nullptr;
     ChalkboardEffect* effect = nullptr;
+    std::deque<sxtest::RenderGate> gates; // of the holding objects added, let go when the test ends
     const juce::File board = folder.child ("board.jhp");
     const juce::File work = folder.child ("Work.jhp");
     const juce::File asked = folder.child ("Asked.jhp");
@@ -302,12 +380,6 @@ protected:
 TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileAskedWaitsForTheAnswerAndTheLastOneOpens)
 {
     ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<ChalkboardApp>()));
-    // How the question is answered: a key as xdotool names it, or a click on a button.
-    struct Answer
-    {
-        const char* keyOrButton;
-        bool byClick;
-    };
     const struct
     {
         const char* name;
@@ -354,18 +426,7 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileAskedWaitsForTheAnswerAn
         EXPECT_EQ (objectsShown(), 2);
         EXPECT_EQ (questions().size(), 1u) << "more than one question";
 
-        for (size_t i = 0; i < row.answers.size(); ++i)
-        {
-            ASSERT_TRUE (answer (row.answers[i].keyOrButton, row.answers[i].byClick))
-                << "not answered by " << row.answers[i].keyOrButton;
-            if (i + 1 < row.answers.size())
-            {
-                ASSERT_TRUE (pumpUntil (questionReady))
-                    << "what was handed over was not asked about in its turn";
-                EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
-                EXPECT_EQ (questions().size(), 1u);
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE (answerInTurn (row.answers));
         ASSERT_NO_FATAL_FAILURE (expectOpened (row.handedOpens ? handed : work));
         pump (300); // nothing more is asked
         EXPECT_EQ (question(), nullptr) << "a question was left behind";
@@ -503,17 +564,8 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileYesAsksWhereToSaveWaitsF
             << "the work was replaced while the dialog asked where to save it";
         if (!cancelled)
         {
-            // Typed over the selected name, and confirmed with Return.
-            typeText (saved.getFileNameWithoutExtension());
-            ASSERT_TRUE (pumpUntil (
-                [&]
-                {
-                    auto* dialog = saveDialog();
-                    return dialog != nullptr &&
-                           nameBoxOf (*dialog)->getText() == saved.getFileNameWithoutExtension();
-                }))
+            ASSERT_TRUE (typeNameAndReturn (saveDialog, saved.getFileNameWithoutExtension()))
                 << "the name was not typed";
-            key ("Return");
             ASSERT_NO_FATAL_FAILURE (expectOpened (handedPhoto));
             EXPECT_EQ (sxtest::objectsInProject (saved), 2) << "the work was not saved first";
             EXPECT_TRUE (values->getBoolValue ("freshProject", false));
@@ -573,31 +625,11 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileTheProjectIsSavedWaitsFo
             << "no share menu";
         pump (400);
 
-        // Once the save is held the file is handed over; a message posted after the later launch
-        // ended runs once the hand-over has been acted on, still inside the save's wait: it notes
-        // what the window has then, and lets the save go.
-        struct DuringTheSave
-        {
-            bool handedOver = false, noted = false, asked = false;
-            std::string report;
-            juce::String document;
-        };
-        auto during = std::make_shared<DuringTheSave>();
-        std::thread handing (
-            [this, save, during, handed]
-            {
-                if (!save->waitUntilHeld())
-                    return;
-                during->handedOver = handOver (handed, during->report);
-                juce::MessageManager::callAsync (
-                    [this, save, during]
-                    {
-                        during->document = values->getValue ("ImagePath");
-                        during->asked = question() != nullptr;
-                        during->noted = true;
-                        save->release();
-                    });
-            });
+        // Once the save is held the file is handed over; what the window has once that has been
+        // acted on is noted still inside the save's wait, and the save let go.
+        auto during = std::make_shared<NotedAfterHandOver>();
+        std::thread handing = handOverOnceReady (
+            handed, [save] { return save->isHeld(); }, during, [save] { save->release(); });
         const bool saveStarted = clickUntil (saveProjectItem, [&] { return save->isHeld(); });
         if (!saveStarted)
             save->release();
@@ -615,6 +647,324 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverWhileTheProjectIsSavedWaitsFo
         EXPECT_EQ (question(), nullptr) << "asked about the saved work";
         EXPECT_TRUE (values->getBoolValue ("freshProject", false));
         EXPECT_EQ (objectsShown(), 1) << "the board shown";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
+    }
+}
+
+// The work open, as opened or changed, and Get Photo's panel open (a click on the get-photo
+// button); a later launch hands a photo or a project over meanwhile, and then the person chooses a
+// file in the panel (its path typed, Return). The choice is the later request: the chosen file is
+// what opens and stays (over unsaved work once "Save Project?", asked about the chosen project, is
+// answered No). With the panel cancelled the file handed over is acted on as a request made then:
+// it opens, or over unsaved work a project is asked about.
+TEST_F (HandOverWhileAskedEndToEnd, AFileChosenInGetPhotosPanelAfterAHandOverIsWhatOpens)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<ChalkboardApp>()));
+    const auto chosenPhoto =
+        sxtest::writeCameraPhoto (folder.child ("astronaut.jpg"), 360, 270, "2020:07:06 05:04:03");
+    const struct
+    {
+        const char* name;
+        bool workChanged;
+        bool handsAPhoto;         // otherwise a project
+        const juce::File* chosen; // null: the panel cancelled with Escape
+        const char* answer;       // to "Save Project?" (a key as xdotool names it), when it is asked
+        const juce::File* opens;  // null: the work stays
+    } rows[] = {
+        {"the work as opened, a photo handed over, a photo chosen", false, true, &chosenPhoto, nullptr,
+         &chosenPhoto},
+        {"the work changed, a photo handed over, a photo chosen", true, true, &chosenPhoto, nullptr,
+         &chosenPhoto},
+        {"the work changed, a project handed over, a project chosen, Alt+N", true, false, &asked, "alt+n",
+         &asked},
+        {"the work as opened, a photo handed over, the panel cancelled", false, true, nullptr, nullptr,
+         &handedPhoto},
+        {"the work changed, a project handed over, the panel cancelled, Escape", true, false, nullptr,
+         "Escape", nullptr},
+    };
+    const auto getPhotoButton = [this] { return findShowingNamed (*main, "getPhotoButton"); };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (row.workChanged ? openTheWorkAndChangeIt() : openTheWork());
+        const auto& handed = row.handsAPhoto ? handedPhoto : handedProject;
+
+        // The panel up with the keys in its name box, the file is handed over; once that has been
+        // acted on, the panel is answered.
+        std::atomic<bool> panelUp{false};
+        auto during = std::make_shared<NotedAfterHandOver>();
+        std::thread handing = handOverOnceReady (
+            handed, [&panelUp] { return panelUp.load(); }, during);
+        const auto handedOverMeanwhile = [&]
+        {
+            panelUp = true;
+            return during->noted.load();
+        };
+        const auto openThePanel = [&]
+        {
+            if (auto* button = getPhotoButton())
+                click (*button);
+        };
+        if (row.chosen != nullptr)
+        {
+            typePathIntoOpenDialog ("Open", *row.chosen, openThePanel, handedOverMeanwhile);
+        }
+        else
+        {
+            sxtest::ScriptedInput script ({{[&]
+                                            {
+                                                auto* dialog = dialogNamed ("Open");
+                                                auto* box = dialog != nullptr ? nameBoxOf (*dialog) : nullptr;
+                                                return box != nullptr && box->hasKeyboardFocus (false) &&
+                                                       handedOverMeanwhile();
+                                            },
+                                            [] {
+                                                return juce::StringArray{"key", "Escape"};
+                                            }}});
+            openThePanel();
+            EXPECT_TRUE (pumpUntil ([&] { return script.finished() && dialogNamed ("Open") == nullptr; }))
+                << "the open dialog's script stopped after step " << script.stepsDone();
+        }
+        if (!during->noted)
+            panelUp = true; // the panel never came: the thread is let go
+        handing.join();
+        ASSERT_TRUE (during->handedOver) << during->report;
+        ASSERT_TRUE (during->noted);
+        EXPECT_EQ (during->document, work.getFullPathName()) << "what was handed over opened under the panel";
+        EXPECT_FALSE (during->asked) << "asked under the panel";
+
+        // The document shown, by the window's title (a cancelled panel leaves the settings'
+        // "ImagePath" empty).
+        const auto shown = [this] { return app->getMainWindow()->getName(); };
+        if (row.answer != nullptr)
+        {
+            ASSERT_TRUE (pumpUntil (questionReady)) << "not asked before the unsaved work goes";
+            EXPECT_EQ (questions().size(), 1u) << "more than one question";
+            EXPECT_EQ (shown(), work.getFileName());
+            ASSERT_TRUE (answer (row.answer, false));
+        }
+        if (row.opens != nullptr)
+        {
+            ASSERT_NO_FATAL_FAILURE (expectOpened (*row.opens));
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil (
+                [&] { return question() == nullptr && !main->isReadingProject() && !main->isBusy(); }));
+            EXPECT_EQ (objectsShown(), 2) << "the work lost its change";
+            EXPECT_FALSE (values->getBoolValue ("freshProject", true));
+        }
+        if (&row == rows)
+            screenshot ("chosen-after-a-hand-over");
+        const auto opened = row.opens != nullptr ? row.opens->getFileName() : work.getFileName();
+        pump (500); // nothing more opens or is asked
+        EXPECT_EQ (shown(), opened) << "what was handed over while the panel was open took the place of "
+                                    << opened.quoted();
+        EXPECT_EQ (question(), nullptr) << "a question was left behind";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
+    }
+}
+
+// Ctrl+S on a changed board: Save's full-resolution render (held inside the board's own work by
+// the test), then the Save Image panel. A photo or a project handed over during the render waits
+// while the panel is open: nothing replaces the document and nothing is asked on top of the
+// panel. Once the panel has closed (cancelled with Escape, or the picture saved with Return), what
+// was handed over is acted on as a request made then: a photo opens, a project is asked about
+// over the unsaved work.
+TEST_F (HandOverWhileAskedEndToEnd, AFileHandedOverDuringSaveWaitsUntilTheSaveImagePanelHasClosed)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<ChalkboardApp>()));
+    values->setValue ("LastDirectoryForSave", folder.get().getFullPathName());
+    const struct
+    {
+        const char* name;
+        bool handsAPhoto;     // otherwise a project
+        bool savesThePicture; // Return with a name typed; otherwise Escape
+        const char* answer;   // to "Save Project?" asked about the project (a key as xdotool names it)
+        bool handedOpens;     // otherwise the work stays
+    } rows[] = {
+        {"a photo, the panel cancelled", true, false, nullptr, true},
+        {"a photo, the picture saved", true, true, nullptr, true},
+        {"a project, the picture saved, Alt+N", false, true, "alt+n", true},
+        {"a project, the panel cancelled, Escape", false, false, "Escape", false},
+    };
+    const auto savePanel = [] { return findAnywhere<sx::ImageSavePanelComponent>(); };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (openTheWork());
+        ASSERT_TRUE (
+            clickUntil ([this] { return main->getDocument(); }, [this] { return keyboardInMainWindow(); }));
+        // The change: an object that holds the next render that draws it once its gate is armed.
+        auto& gate = gates.emplace_back();
+        gate.armed = false;
+        sxtest::addHoldingObject (*effect, gate);
+        ASSERT_TRUE (waitForRender (*main));
+        ASSERT_FALSE (values->getBoolValue ("freshProject", true));
+        gate.armed = true;
+        const auto& handed = row.handsAPhoto ? handedPhoto : handedProject;
+        const auto picture = folder.child (juce::String ("picture ") + juce::String (&row - rows) + ".jpg");
+
+        // Once the render holds, the file is handed over; what the window has once that has been
+        // acted on is noted inside the render's wait, and the render let go.
+        auto during = std::make_shared<NotedAfterHandOver>();
+        std::thread handing = handOverOnceReady (
+            handed, [&gate] { return gate.held.load(); }, during, [&gate] { gate.letGo = true; });
+        key ("ctrl+s");
+        const bool panelShown = pumpUntil ([&] { return during->noted && savePanel() != nullptr; });
+        if (!during->noted)
+            gate.letGo = true;
+        handing.join();
+        ASSERT_TRUE (gate.held) << "Ctrl+S rendered nothing";
+        ASSERT_TRUE (during->handedOver) << during->report;
+        ASSERT_TRUE (panelShown) << "no Save Image panel";
+        EXPECT_EQ (during->document, work.getFullPathName()) << "the work was replaced during the render";
+        EXPECT_FALSE (during->asked) << "asked during the render";
+
+        pump (500); // the panel open: nothing opens or is asked
+        if (&row == rows + 2)
+            screenshot ("save-image-panel-after-a-hand-over");
+        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName())
+            << "the work was replaced while the Save Image panel was open";
+        EXPECT_EQ (objectsShown(), 2);
+        EXPECT_EQ (question(), nullptr) << "asked on top of the Save Image panel";
+        ASSERT_TRUE (pumpUntil ([&] { return savePanel() != nullptr && nameBoxReady (*savePanel()); }))
+            << "the Save Image panel went, or does not have the keys";
+
+        if (row.savesThePicture)
+        {
+            ASSERT_TRUE (typeNameAndReturn (savePanel, picture.getFileNameWithoutExtension()))
+                << "the name was not typed";
+        }
+        else
+            key ("Escape");
+        ASSERT_TRUE (pumpUntil ([&] { return savePanel() == nullptr; })) << "the Save Image panel stayed";
+        if (row.answer != nullptr)
+        {
+            ASSERT_TRUE (pumpUntil (questionReady)) << "the project handed over was not asked about";
+            EXPECT_EQ (questions().size(), 1u) << "more than one question";
+            EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
+            ASSERT_TRUE (answer (row.answer, false));
+        }
+        ASSERT_NO_FATAL_FAILURE (expectOpened (row.handedOpens ? handed : work));
+        if (row.savesThePicture)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return picture.existsAsFile() && picture.getSize() > 1000; }))
+                << picture.getFullPathName() << " was not written";
+        }
+        pump (300); // nothing more is asked
+        EXPECT_EQ (question(), nullptr) << "a question was left behind";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
+    }
+}
+
+// The work changed and a project handed over, "Save Project?" up; then a photo or a project is
+// dragged from another program and dropped on the window beside the question. It waits for the
+// answer as a file handed over does: Yes saves the work in place and the dropped file opens, No
+// gives the work up for it, Cancel keeps the work and asks about the dropped file in its turn.
+// Dropped while "Saving Project..." runs after Yes (its worker held by the test), it waits for the
+// save and then opens.
+TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedWhileAskedOrWhileTheWorkIsSavedWaitsAsAHandOverDoes)
+{
+    if (!sxtest::HelperProgram::canRun())
+        GTEST_SKIP() << "needs python3-gi and gir1.2-gtk-3.0 (scripts/install-deps.sh) for the drag source";
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<HeldReadApp>()));
+    auto& product = dynamic_cast<HeldReadComponent&> (*main);
+    const struct
+    {
+        const char* name;
+        bool dropsAPhoto;   // otherwise a project
+        bool duringTheSave; // dropped while "Saving Project..." runs after Yes; else under the question
+        std::vector<Answer> answers; // each but the last keeps the work and is asked again
+        bool droppedOpens;           // otherwise the work stays
+        bool workSaved;
+    } rows[] = {
+        {"a photo under the question, Yes clicked", true, false, {{"Yes", true}}, true, true},
+        {"a project under the question, Alt+N", false, false, {{"alt+n", false}}, true, false},
+        {"a photo under the question, Cancel clicked, asked again, Escape",
+         true,
+         false,
+         {{"Cancel", true}, {"Escape", false}},
+         false,
+         false},
+        {"a project during Saving Project... after Yes", false, true, {{"Yes", true}}, true, true},
+        {"a photo during Saving Project... after Yes", true, true, {{"Yes", true}}, true, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        const auto workBytes = bytesOf (work);
+        const auto& dropped = row.dropsAPhoto ? handedPhoto : handedProject;
+        // The drag source sits beside the program's window, in the display's free top-left corner;
+        // the file is dropped on the canvas's left end, clear of the question and of the save's
+        // overlay, both centred.
+        sxtest::DragSource source (folder, dropped, {8, 8});
+        ASSERT_FALSE (app->getMainWindow()->getScreenBounds().intersects (source.getArea()))
+            << "no room beside the window";
+        ASSERT_TRUE (source.waitUntilReady()) << source.output();
+        const auto canvas = main->getDocument()->getScreenBounds();
+        const juce::Point<int> dropAt (canvas.getX() + 40, canvas.getCentreY());
+
+        ASSERT_NO_FATAL_FAILURE (launchAgainWith (asked));
+        ASSERT_TRUE (pumpUntil (questionReady)) << "not asked before the unsaved work goes";
+        ASSERT_FALSE (question()->getScreenBounds().contains (dropAt)) << "no room beside the question";
+        if (!row.duringTheSave)
+        {
+            source.startDrag (dropAt);
+            ASSERT_TRUE (source.waitForDrop()) << "the drag source said: " << source.output();
+            ASSERT_TRUE (sxtest::deliverPostedMessages());
+            if (&row == rows)
+                screenshot ("drop-while-asked");
+            EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName())
+                << "the work was replaced under the question";
+            EXPECT_EQ (questions().size(), 1u) << "more than one question";
+        }
+        std::thread dropping;
+        auto during = std::make_shared<NotedAfterHandOver>();
+        if (row.duringTheSave)
+        {
+            // Once the save is held the file is dropped; what the window has once the drop has
+            // been taken is noted inside the save's wait, and the save let go.
+            const auto save = product.holdNextSave();
+            dropping = std::thread (
+                [this, save, during, &source, dropAt]
+                {
+                    if (sxtest::waitUntil ([save] { return save->isHeld(); }))
+                    {
+                        source.startDrag (dropAt);
+                        during->handedOver = source.waitForDrop();
+                    }
+                    juce::MessageManager::callAsync (
+                        [this, save, during]
+                        {
+                            during->document = values->getValue ("ImagePath");
+                            during->asked = question() != nullptr && question()->isCurrentlyModal();
+                            during->noted = true;
+                            save->release();
+                        });
+                });
+        }
+
+        ASSERT_NO_FATAL_FAILURE (answerInTurn (row.answers));
+        if (row.duringTheSave)
+        {
+            const bool noted = pumpUntil ([&] { return during->noted.load(); });
+            dropping.join();
+            ASSERT_TRUE (noted);
+            ASSERT_TRUE (during->handedOver) << "the drag source said: " << source.output();
+            EXPECT_EQ (during->document, work.getFullPathName())
+                << "the work was replaced while it was saved";
+            EXPECT_FALSE (during->asked) << "asked while the work was saved";
+        }
+        ASSERT_NO_FATAL_FAILURE (expectOpened (row.droppedOpens ? dropped : work));
+        pump (300); // nothing more is asked
+        EXPECT_EQ (question(), nullptr) << "a question was left behind";
+        EXPECT_EQ (values->getBoolValue ("freshProject", false), row.droppedOpens);
+        if (row.workSaved)
+            EXPECT_EQ (sxtest::objectsInProject (work), 2) << "Yes did not save the work it was asked about";
+        else
+            EXPECT_TRUE (bytesOf (work) == workBytes) << "the work's file was written";
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
     }
 }

@@ -6,43 +6,15 @@
 // object's mask build) until it is asked to stop, so the input always comes while it runs. And a
 // click while a board at the limit opens is answered while its file is still being read.
 #include "RealInputFixture.h"
+#include "RenderGate.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/SxChalkboardFunItem.h"
 #include "model/LayerManager.h"
-#include "support/PhotoFixtures.h"
 #include "support/ProjectReads.h"
-
-#include <atomic>
 
 namespace
 {
-// Where the render holds, and the test's hand on it.
-struct RenderGate
-{
-    std::atomic<bool> held{false}, letGo{false};
-};
-
-// A clip-art object whose first mask build on a render thread waits until its pass is asked to
-// stop (or the test lets it go), then builds its masks as any object does.
-class HoldingObject : public SxChalkboardFunItem
-{
-public:
-    explicit HoldingObject (RenderGate& renderGate) : gate (renderGate) {}
-
-    void renderMask (float scale) override
-    {
-        if (!juce::MessageManager::getInstance()->isThisTheMessageThread() && !gate.held.exchange (true))
-        {
-            const LayerRenderContext* pass = effect->getRenderContext();
-            while (!gate.letGo && !pass->stopRequested() && !juce::Thread::currentThreadShouldExit())
-                juce::Thread::sleep (1);
-        }
-        SxChalkboardFunItem::renderMask (scale);
-    }
-
-private:
-    RenderGate& gate;
-};
+using sxtest::RenderGate;
 
 class InputDuringRender : public sxtest::RealInputFixture
 {
@@ -57,26 +29,9 @@ protected:
     // keyboard in its window.
     void launch()
     {
-        main = startApplication();
-        ASSERT_NE (main, nullptr);
-        const auto photo = folder.child ("board.png");
-        sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (400, 300, 60, 110, 70)));
-        ASSERT_TRUE (openPhoto (*main, photo));
-        effect = dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer());
+        effect = launchWithTwoBubbles();
         ASSERT_NE (effect, nullptr);
-        ASSERT_TRUE (dismissTips());
-        for (int i = 0; i < 2; ++i)
-        {
-            effect->addBubbleItem();
-            ASSERT_TRUE (renderDone());
-        }
-        ASSERT_TRUE (clickUntil ([this] { return main->getDocument(); },
-                                 [this]
-                                 {
-                                     auto* peer = app->getMainWindow()->getPeer();
-                                     return peer != nullptr && peer->isFocused() &&
-                                            main->hasKeyboardFocus (true);
-                                 }));
+        main = app->getMainComponent();
         ASSERT_TRUE (renderDone());
         objects = effect->getItems().size();
     }
@@ -90,15 +45,7 @@ protected:
     // waits until that render holds.
     void addHoldingObject()
     {
-        auto* item = new HoldingObject (gate);
-        item->picture.reset (new SxImageRgbaBytes (60, 40));
-        item->picture->fill (sxPackColor (240, 240, 240, 255));
-        item->scale = {160.0f, 110.0f};
-        item->center = {600.0f, 450.0f};
-        effect->addItem (item);
-        item->refresh();
-        effect->pushUndo();
-        effect->notifyChanged (nullptr);
+        sxtest::addHoldingObject (*effect, gate);
         ASSERT_TRUE (pumpUntil ([this] { return gate.held.load(); }));
         ASSERT_TRUE (main->isBusy());
     }

@@ -125,39 +125,6 @@ protected:
         return dialog;
     }
 
-    // Opens the open dialog of that title with open, types the file's path into its name box and
-    // confirms it with Return; true once the dialog has gone. The dialog runs a modal loop of its
-    // own, so the input is scripted (sxtest::ScriptedInput).
-    bool typePathIntoOpenDialog (const juce::String& title, const juce::File& file,
-                                 const std::function<void()>& open)
-    {
-        const auto path = file.getFullPathName();
-        sxtest::ScriptedInput script ({
-            {[title]
-             {
-                 auto* dialog = dialogNamed (title);
-                 auto* box = dialog != nullptr ? nameBoxOf (*dialog) : nullptr;
-                 return box != nullptr && box->hasKeyboardFocus (false);
-             },
-             [path] {
-                 return juce::StringArray{"type", "--delay", "5", path};
-             }},
-            {[title, path]
-             {
-                 auto* dialog = dialogNamed (title);
-                 return dialog != nullptr && nameBoxOf (*dialog)->getText() == path;
-             },
-             [] {
-                 return juce::StringArray{"key", "Return"};
-             }},
-        });
-        open();
-        const bool gone =
-            pumpUntil ([&] { return script.finished() && dialogNamed (title) == nullptr; });
-        EXPECT_TRUE (gone) << "the open dialog's script stopped after step " << script.stepsDone();
-        return gone;
-    }
-
     static juce::MemoryBlock bytesOf (const juce::File& file)
     {
         juce::MemoryBlock bytes;

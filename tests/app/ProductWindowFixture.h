@@ -174,13 +174,18 @@ protected:
         return alerts;
     }
 
-    // Waits until the canvas shows a finished render (and no project being read is still to open).
+    // Waits until the canvas shows a finished render (and no project or preset being read is still
+    // to be acted on).
     static bool waitForRender (GenericAppComponent& main, int timeoutMs = hangLimitMs)
     {
         pump (50);
-        return pumpUntil ([&] { return !main.isReadingProject() && !main.isBusy() &&
-                                       main.getDocument()->getImage() != nullptr; },
-                          timeoutMs);
+        return pumpUntil (
+            [&]
+            {
+                return !main.isReadingProject() && !main.isReadingPreset() && !main.isBusy() &&
+                       main.getDocument()->getImage() != nullptr;
+            },
+            timeoutMs);
     }
 
     // The canvas's picture, byte for byte.

@@ -8,6 +8,7 @@
 // when the saved project is opened again. A project with a placed object that no longer reads
 // opens without it and says which one; one whose paint layer only decoding shows damaged says so
 // too, and its file is written over only once the person answers Replace.
+#include "HelperProgram.h"
 #include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "app/ChalkboardAppComponent.h"
@@ -71,6 +72,7 @@ juce::String placedFrameDifference (const SxPropertySet& a, const SxPropertySet&
     return differingSettings (frame (a), frame (b), true).joinIntoString (", ");
 }
 
+using sxtest::HelperProgram;
 using sxtest::ProjectMenuApp;
 
 class ProjectEndToEnd : public sxtest::RealInputFixture
@@ -105,49 +107,6 @@ protected:
     {
         return c.localPointToGlobal (juce::Point<float> (x, y)).roundToInt();
     }
-
-    // One of the tests' small GTK programs (tests/support/<script>) standing for another program
-    // on the desktop, run by Debian's interpreter (another python3 may come first on the path,
-    // without Debian's GTK bindings), its output kept in a file; ended with the test.
-    class HelperProgram
-    {
-    public:
-        static constexpr const char* python = "/usr/bin/python3";
-
-        // Whether the bindings are installed (scripts/install-deps.sh).
-        static bool canRun()
-        {
-            return runPumping ({python, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"}) == 0;
-        }
-
-        HelperProgram (const sxtest::TempFolder& folder, const juce::String& script,
-                       const juce::StringArray& arguments)
-            : said (folder.child (script + ".txt")), process (commandOf (script, arguments), said)
-        {
-        }
-
-        // Whether it started and has printed "ready" (false after the hang limit, or as soon as it
-        // has ended).
-        bool waitUntilReady()
-        {
-            return process.started() && pumpUntil ([&] { return output().contains ("ready"); });
-        }
-        juce::String output() const { return said.loadFileAsString(); }
-
-    private:
-        static std::vector<std::string> commandOf (const juce::String& script,
-                                                   const juce::StringArray& arguments)
-        {
-            const auto path = juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile (script);
-            std::vector<std::string> command{python, path.getFullPathName().toStdString()};
-            for (const auto& argument : arguments)
-                command.push_back (argument.toStdString());
-            return command;
-        }
-
-        juce::File said;
-        sxtest::ProcessLaunch process; // its output goes to said; killed when the test ends
-    };
 
     // The program started (App, the product by default) with a camera photo of 400 x 300 opened
     // through the open panel and rendered; null, the failure reported, otherwise.
@@ -497,31 +456,24 @@ TEST_F (ProjectEndToEnd, APhotoDraggedFromAnotherProgramOpens)
     }
 
     // The drag source sits beside the program's window, in the display's free top-left corner.
-    const auto window = app->getMainWindow()->getScreenBounds();
-    const juce::Point<int> sourceAt (8, 8);
-    ASSERT_FALSE (window.intersects (juce::Rectangle<int> (sourceAt.x, sourceAt.y, 100, 100))) << "no room beside the window";
-    HelperProgram source (folder, "drag_source.py",
-                          {dropped.getFullPathName(), juce::String (sourceAt.x), juce::String (sourceAt.y)});
+    sxtest::DragSource source (folder, dropped, {8, 8});
+    ASSERT_FALSE (app->getMainWindow()->getScreenBounds().intersects (source.getArea()))
+        << "no room beside the window";
     ASSERT_TRUE (source.waitUntilReady()) << source.output();
     pump (300);
     screenshot ("drop-1-source");
 
     auto* canvas = main->getDocument();
     ASSERT_NE (canvas, nullptr);
-    auto opened = [&]
-    {
-        return main->getUserSettings()->getValue ("ImagePath") == dropped.getFullPathName()
-            && main->getOriginalImage() != nullptr && main->getOriginalImage()->width == 320;
-    };
-    ASSERT_TRUE (tryUntil (
+    source.startDrag (canvas->getScreenBounds().getCentre());
+    ASSERT_TRUE (source.waitForDrop()) << "the drag source said: " << source.output();
+    ASSERT_TRUE (pumpUntil (
         [&]
         {
-            xdo ({"search", "--name", "^sx-drag-source$", "windowraise"});
-            dragAt (sourceAt + juce::Point<int> (50, 50), canvas->getScreenBounds().getCentre(), 20);
-        },
-        opened, 5000))
-        << "the dropped photo did not open; the drag source said: " << source.output();
-    EXPECT_TRUE (source.output().contains ("dropped")) << source.output();
+            return main->getUserSettings()->getValue ("ImagePath") == dropped.getFullPathName() &&
+                   main->getOriginalImage() != nullptr && main->getOriginalImage()->width == 320;
+        }))
+        << "the dropped photo did not open";
     ASSERT_TRUE (waitForRender (*main));
     EXPECT_EQ (main->getOriginalImage()->height, 240);
     EXPECT_EQ (app->getMainWindow()->getName(), dropped.getFileName());

@@ -10,6 +10,8 @@
 #include "frame/OrvixMainWindow.h"
 #include "panels/ImageList.h"
 #include "support/DisplayLock.h"
+#include "model/LayerManager.h"
+#include "support/PhotoFixtures.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -221,12 +223,12 @@ protected:
 
     // The first component of type T in any window of this process (call-outs and dialogs are
     // windows of their own or children of the main one).
-    template <typename T>
-    static T* findAnywhere (const std::function<bool (T&)>& accept = nullptr)
+    template <typename T> static T* findAnywhere (const std::function<bool (T&)>& accept = nullptr)
     {
         std::function<T*(juce::Component&)> search = [&] (juce::Component& c) -> T*
         {
-            if (auto* t = dynamic_cast<T*> (&c); t != nullptr && c.isShowing() && (accept == nullptr || accept (*t)))
+            if (auto* t = dynamic_cast<T*> (&c);
+                t != nullptr && c.isShowing() && (accept == nullptr || accept (*t)))
                 return t;
             for (auto* child : c.getChildren())
                 if (auto* found = search (*child))
@@ -326,6 +328,41 @@ protected:
                peer != nullptr && peer->isFocused();
     }
 
+    // Opens the open dialog of that title with open, types the file's path into its name box and
+    // confirms it with Return, once the box has the keys and readyToType (when given) holds; true
+    // once the dialog has gone. The dialog runs a modal loop of its own, so the input is scripted
+    // (ScriptedInput).
+    static bool typePathIntoOpenDialog (const juce::String& title, const juce::File& file,
+                                        const std::function<void()>& open,
+                                        const std::function<bool()>& readyToType = nullptr)
+    {
+        const auto path = file.getFullPathName();
+        ScriptedInput script ({
+            {[title, readyToType]
+             {
+                 auto* dialog = dialogNamed (title);
+                 auto* box = dialog != nullptr ? nameBoxOf (*dialog) : nullptr;
+                 return box != nullptr && box->hasKeyboardFocus (false) &&
+                        (readyToType == nullptr || readyToType());
+             },
+             [path] {
+                 return juce::StringArray{"type", "--delay", "5", path};
+             }},
+            {[title, path]
+             {
+                 auto* dialog = dialogNamed (title);
+                 return dialog != nullptr && nameBoxOf (*dialog)->getText() == path;
+             },
+             [] {
+                 return juce::StringArray{"key", "Return"};
+             }},
+        });
+        open();
+        const bool gone = pumpUntil ([&] { return script.finished() && dialogNamed (title) == nullptr; });
+        EXPECT_TRUE (gone) << "the open dialog's script stopped after step " << script.stepsDone();
+        return gone;
+    }
+
     // The menu bar's title of that name, and the item of that text in the menu that shows (a
     // window of its own), found by what they tell the accessibility tools.
     static bool accessibleTitleIs (juce::Component& c, const juce::String& text)
@@ -392,6 +429,40 @@ protected:
         pump (300); // the call-out's opening
         return clickUntil (firstPicture, [&] { return effect.getItems().size() == before + 1; }) &&
                pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+    }
+
+    // Starts the product (or the application given) over a flat photo, the first launch's tips
+    // gone, with two text bubbles added as the bubble button adds them and the keyboard in its
+    // window; its board (null, the test failed, when a step did not come).
+    ChalkboardEffect* launchWithTwoBubbles (std::unique_ptr<ChalkboardApp> application = nullptr)
+    {
+        auto* main = startApplication (std::move (application));
+        const auto photo = folder.child ("board.png");
+        writeBytes (photo, makePng (flatPicture (400, 300, 60, 110, 70)));
+        auto* effect = main != nullptr && openPhoto (*main, photo)
+                           ? dynamic_cast<ChalkboardEffect*> (main->getLayerManager()->getFirstEffectLayer())
+                           : nullptr;
+        if (effect == nullptr || !dismissTips())
+        {
+            ADD_FAILURE() << "the product did not start over a photo";
+            return nullptr;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            effect->addBubbleItem();
+            if (!waitForRender (*main))
+            {
+                ADD_FAILURE() << "a bubble was not drawn";
+                return nullptr;
+            }
+        }
+        if (!clickUntil ([main] { return main->getDocument(); }, [this] { return keyboardInMainWindow(); }) ||
+            !waitForRender (*main))
+        {
+            ADD_FAILURE() << "the keyboard did not come to the window";
+            return nullptr;
+        }
+        return effect;
     }
 
     // The main window holds the system's focus, and the main component the keyboard.

@@ -10,6 +10,10 @@
 #include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
 #include "imaging/PresetContainer.h"
+#include "support/ContainerThumbnails.h"
+
+#include <cstring>
+#include <system_error>
 
 using sxtest::FrameFixture;
 
@@ -22,7 +26,8 @@ bool onMessageThread()
 
 // The effect, counting its placed-object passes that draw on the message thread; on another thread
 // a pass waits, its masks built and before it draws, at a gate the test opens or until its thread
-// is taken down.
+// is taken down. While memory is short, a pass runs out of it there, on any thread: the board is
+// drawn, its objects are not.
 class WatchedBoard : public ChalkboardEffect
 {
 public:
@@ -36,13 +41,25 @@ public:
             while (!open && !juce::Thread::currentThreadShouldExit())
                 juce::Thread::sleep (1);
         }
+        if (memoryShort)
+            throw std::bad_alloc();
+        if (threadsShort)
+            throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again));
         return ChalkboardEffect::useItemRenderThread();
     }
 
     mutable std::atomic<int> drawsOnMessageThread{0};
     mutable std::atomic<bool> entered{false};
     std::atomic<bool> open{true};
+    std::atomic<bool> memoryShort{false};
+    std::atomic<bool> threadsShort{false}; // a thread of the pass cannot be made
 };
+
+bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height &&
+           std::memcmp (a.pixels, b.pixels, a.pixelCount() * sizeof (SxPackedColor)) == 0;
+}
 
 SxImageRgbaBytes* flat (int w, int h, SxPackedColor colour)
 {
@@ -124,27 +141,28 @@ TEST_F (BoardCompletionPass, DrawsNothingAgainAndMakesNoMasksOnTheMessageThread)
 
 namespace
 {
-// The same board in the component that also saves projects.
+// The component that also saves projects, noting alerts instead of showing them.
+class SavingComponent : public GenericAppComponentLayers
+{
+public:
+    void showErrorAlert (const juce::String& title, const juce::String& message) override
+    {
+        alerts.add (title + ": " + message);
+    }
+    bool startRenderThread (juce::Thread& thread) override
+    {
+        return !renderThreadsShort && GenericAppComponentLayers::startRenderThread (thread);
+    }
+    juce::StringArray alerts;
+    bool renderThreadsShort = false;
+};
+
+// The same board in it.
 class BoardThumbnails : public BoardCompletionPass
 {
 protected:
-    GenericAppComponent* createComponent() override { return new GenericAppComponentLayers(); }
-
-    // The thumbnail a preset or project file holds, as its JPEG bytes.
-    static juce::MemoryBlock storedThumbnail (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        if (!file.loadFileAsData (bytes))
-            return {};
-        const auto header = sx::PresetContainerHeader::read (bytes.getData(), bytes.getSize());
-        const auto range = header.has_value()
-                               ? header->thumbnailRange (static_cast<juce::int64> (bytes.getSize()))
-                               : std::nullopt;
-        if (!range.has_value())
-            return {};
-        return {static_cast<const char*> (bytes.getData()) + range->getStart(),
-                static_cast<size_t> (range->getLength())};
-    }
+    GenericAppComponent* createComponent() override { return new SavingComponent(); }
+    SavingComponent& saving() { return static_cast<SavingComponent&> (*main); }
 };
 } // namespace
 
@@ -183,7 +201,111 @@ TEST_F (BoardThumbnails, AFileSavedWhileARenderGivesWayTakesTheWholeLookAsItsThu
         ASSERT_NE (whole, nullptr);
         const auto expected = sx::makeContainerThumbnail (*whole);
         ASSERT_GT (expected.getSize(), 0u);
-        EXPECT_TRUE (storedThumbnail (asProject ? project : preset()) == expected)
+        EXPECT_TRUE (sxtest::storedThumbnail (asProject ? project : preset()) == expected)
             << "the thumbnail is not the whole render's";
+    }
+}
+
+// A pass that runs out of memory has drawn the board and none of its objects into the picture the
+// canvas is made from, and is not shown. A preset or a project saved after it, or while the save
+// waits for such a pass, is still saved, and keeps as its thumbnail the last whole picture the
+// canvas showed.
+TEST_F (BoardThumbnails, AFileSavedAfterAPassRanOutOfMemoryKeepsTheLastWholePicture)
+{
+    main->startPreviewRender (true, nullptr);
+    ASSERT_TRUE (finished());
+    const SxImageRef<SxImageRgbaBytes> whole (main->getDocument()->getImage()->clone());
+    const auto expected = sx::makeContainerThumbnail (*whole);
+    ASSERT_GT (expected.getSize(), 0u);
+    auto& layers = static_cast<GenericAppComponentLayers&> (*main);
+    const auto project = folder.child ("short.jhp");
+    const auto preset = [this] { return main->getPresetFolder().getChildFile ("Short.pre"); };
+    float x = 400.0f;
+    for (const bool whileSaving : {false, true})
+        for (const bool asProject : {false, true})
+        {
+            SCOPED_TRACE (juce::String (asProject ? "a project" : "a preset") +
+                          (whileSaving ? " saved while the pass runs" : " saved after the pass"));
+            saving().alerts.clear();
+            project.deleteFile();
+            preset().deleteFile();
+            // The clip art moves, and memory is short for the pass that draws it.
+            board->memoryShort = true;
+            board->getItems()[2]->center = {x += 50.0f, 500.0f};
+            board->invalidate (true);
+            board->open = !whileSaving;
+            board->entered = false;
+            main->startPreviewRender (true, nullptr);
+            if (whileSaving)
+            {
+                while (!board->entered)
+                    juce::Thread::sleep (1);
+                board->open = true;
+            }
+            else
+            {
+                ASSERT_TRUE (finished());
+                ASSERT_TRUE (manager().needsRender()) << "the pass did not fail";
+            }
+            ASSERT_TRUE (asProject ? layers.saveProjectWithActivity (project)
+                                   : main->savePreset ("Short", false));
+            ASSERT_TRUE (finished());
+            EXPECT_TRUE (saving().alerts.joinIntoString ("|").contains ("not enough memory"))
+                << saving().alerts.joinIntoString ("|");
+            EXPECT_TRUE (sxtest::storedThumbnail (asProject ? project : preset()) == expected)
+                << "the thumbnail is not the last whole picture";
+        }
+}
+
+// A pass that fails, on any of its threads or for want of its own thread, is told under what went
+// wrong, leaves the canvas as it was and the window free, and the next render draws the picture.
+TEST_F (BoardThumbnails, APassThatFailsIsToldAsWhatWentWrongAndTheNextRenderDraws)
+{
+    main->startPreviewRender (true, nullptr);
+    ASSERT_TRUE (finished());
+    // What the canvas shows.
+    auto shown = [this]
+    { return SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (main->getDocument()->getDisplayImage())); };
+    struct Case
+    {
+        const char* what;
+        std::atomic<bool> WatchedBoard::*shortOf;
+        bool renderThreadShort;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"memory", &WatchedBoard::memoryShort, false,
+         "Not Enough Memory: The picture could not be rendered: there is not enough memory for it."},
+        {"a thread of the pass", &WatchedBoard::threadsShort, false,
+         "Cannot Render Picture: The picture could not be rendered: Resource temporarily unavailable."},
+        {"the render's thread", nullptr, true,
+         "Cannot Render Picture: The picture could not be rendered: no thread could be started for it."},
+    };
+    float x = 400.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = shown();
+        saving().alerts.clear();
+        if (c.shortOf != nullptr)
+            (board->*c.shortOf) = true;
+        saving().renderThreadsShort = c.renderThreadShort;
+        board->getItems()[2]->center = {x += 50.0f, 500.0f};
+        board->invalidate (true);
+        main->startPreviewRender (true, nullptr);
+        ASSERT_TRUE (finished()) << "the window was left behind the render's overlay";
+        EXPECT_EQ (saving().alerts.joinIntoString ("|"), c.told);
+        EXPECT_TRUE (manager().needsRender());
+        EXPECT_TRUE (samePixels (*shown(), *before)) << "a failed pass was shown";
+
+        board->memoryShort = false;
+        board->threadsShort = false;
+        saving().renderThreadsShort = false;
+        saving().alerts.clear();
+        main->startPreviewRender (true, nullptr);
+        ASSERT_TRUE (finished());
+        EXPECT_TRUE (saving().alerts.isEmpty()) << saving().alerts.joinIntoString ("|");
+        EXPECT_FALSE (manager().needsRender());
+        EXPECT_FALSE (samePixels (*shown(), *before)) << "the object did not move";
     }
 }

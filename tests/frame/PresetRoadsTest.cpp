@@ -29,8 +29,22 @@ public:
         alerts.add (title + ": " + message);
     }
 
+    // The next effect preset's read waits on its thread, once asked, until let go.
+    std::function<void()> presetReadHold() const override
+    {
+        if (!holdNextRead.exchange (false))
+            return {};
+        return [this]
+        {
+            readHeld = true;
+            while (!letReadGo)
+                juce::Thread::sleep (1);
+        };
+    }
+
     juce::StringArray asked, alerts;
     bool replace = true;
+    mutable std::atomic<bool> holdNextRead{false}, readHeld{false}, letReadGo{false};
 };
 
 class PresetRoads : public sxtest::FrameFixture
@@ -150,11 +164,9 @@ TEST_F (PresetRoads, TheReplaceQuestionsKeepTheFileOnReturnAndEscape)
         const char* title;
         Ask ask;
     } questions[] = {
-        {"Replace Preset?",
-         [] (GenericAppComponent& frame, std::function<void (bool)> answer)
+        {"Replace Preset?", [] (GenericAppComponent& frame, std::function<void (bool)> answer)
          { frame.GenericAppComponent::askToReplacePreset ("Kept", std::move (answer)); }},
-        {"Replace Project?",
-         [] (GenericAppComponent& frame, std::function<void (bool)> answer)
+        {"Replace Project?", [] (GenericAppComponent& frame, std::function<void (bool)> answer)
          { frame.GenericAppComponent::askToReplaceProject ("Kept", std::move (answer)); }},
     };
     const struct
@@ -180,7 +192,8 @@ TEST_F (PresetRoads, TheReplaceQuestionsKeepTheFileOnReturnAndEscape)
             alert->getPeer()->handleKeyPress (press.key);
             ASSERT_TRUE (sxtest::waitUntil ([&] { return !answers.empty(); })) << "no answer";
             EXPECT_EQ (answers, std::vector<bool> ({press.replaces}));
-            EXPECT_TRUE (sxtest::waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+            EXPECT_TRUE (
+                sxtest::waitUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
         }
 }
 
@@ -329,6 +342,7 @@ TEST_F (PresetRoads, EveryLayoutAppliesTheSameSettingsAndTextChangesNothing)
         effect->loadSettings (opacitySettings (1.0f), {});
         const int undoBefore = main->getUndoRing().getCurrentIndex();
         main->presetSelected (presets.getChildFile (name).getFullPathName());
+        ASSERT_TRUE (pumpUntil ([&] { return !main->isReadingPreset(); }));
         EXPECT_FLOAT_EQ (effect->getOpacity(), 0.25f);
         EXPECT_NE (main->getUndoRing().getCurrentIndex(), undoBefore);
         ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
@@ -344,6 +358,53 @@ TEST_F (PresetRoads, EveryLayoutAppliesTheSameSettingsAndTextChangesNothing)
     EXPECT_TRUE (values->getBoolValue ("freshProject", false));
 }
 
+// A preset is read on a thread of its own and applied once read, unless what the person did while
+// it was read has taken its place: another preset chosen, a change of the work, an undo.
+TEST_F (PresetRoads, APresetStillBeingReadGivesWayToWhatIsDoneMeanwhile)
+{
+    for (auto [name, opacity] : {std::pair{"Chosen", 0.3f}, {"Later", 0.7f}})
+    {
+        juce::FileOutputStream out (presets.getChildFile (juce::String (name) + ".pre"));
+        ASSERT_TRUE (sx::writePresetContainer (out, opacitySettings (opacity), {}));
+    }
+    struct Case
+    {
+        const char* meanwhile;
+        std::function<void()> act;
+        float opacity; // the effect's once the read is over
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0.3f},
+        {"another preset chosen",
+         [this] { main->presetSelected (presets.getChildFile ("Later.pre").getFullPathName()); }, 0.7f},
+        {"a change of the work",
+         [this]
+         {
+             effect->loadSettings (opacitySettings (0.5f), {});
+             main->pushUndoState();
+         },
+         0.5f},
+        {"an undo", [this] { main->undo(); }, 0.9f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.meanwhile);
+        for (const float opacity : {0.9f, 1.0f})
+        {
+            effect->loadSettings (opacitySettings (opacity), {});
+            main->pushUndoState();
+        }
+        probe().readHeld = probe().letReadGo = false;
+        probe().holdNextRead = true;
+        main->presetSelected (presets.getChildFile ("Chosen.pre").getFullPathName());
+        ASSERT_TRUE (pumpUntil ([this] { return probe().readHeld.load(); }));
+        c.act();
+        probe().letReadGo = true;
+        ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingPreset() && !main->isBusy(); }));
+        EXPECT_FLOAT_EQ (effect->getOpacity(), c.opacity);
+    }
+}
+
 TEST_F (PresetRoads, LargePresetsWaitForTheOverlayAndChoicesDuringARenderAreDropped)
 {
     // Padding values make the files 4 MiB and 6 MiB.
@@ -355,7 +416,9 @@ TEST_F (PresetRoads, LargePresetsWaitForTheOverlayAndChoicesDuringARenderAreDrop
         ASSERT_TRUE (sx::writePresetContainer (out, set, {}));
     }
     main->presetSelected (presets.getChildFile ("Four.pre").getFullPathName());
-    EXPECT_FLOAT_EQ (effect->getOpacity(), 0.4f) << "applied at once";
+    EXPECT_FALSE (main->isTimerRunning (GenericAppComponent::kTimerPresetLoad)) << "read at once";
+    ASSERT_TRUE (pumpUntil ([&] { return !main->isReadingPreset(); }));
+    EXPECT_FLOAT_EQ (effect->getOpacity(), 0.4f);
     ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy(); }));
 
     main->presetSelected (presets.getChildFile ("Six.pre").getFullPathName());

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <future>
+#include <functional>
 #include <new>
+#include <system_error>
 #include <thread>
 
 using sxtest::CountingLayer;
@@ -187,24 +189,48 @@ TEST_F (Stack, AStoppedPassReturnsNothingAndTheNextDoesWhatItLeft)
     EXPECT_FALSE (effects[1]->isDirty());
 }
 
-// An allocation that fails while a layer renders ends the pass, not the program: the pass returns
-// nothing and says why once, the layers above the photo render again in the next pass, and a
-// layer that left part of its drawing out and said so has it told after a pass that finished.
-TEST_F (Stack, APassThatRunsOutOfMemoryFailsAndIsTold)
+// Whatever a layer throws while it renders (an allocation that fails, a thread that cannot be made,
+// an error of no standard kind) ends the pass, not the program: the pass returns nothing and says
+// why once, the layers above the photo render again in the next pass, and a layer that left part
+// of its drawing out and said so has it told after a pass that finished.
+TEST_F (Stack, APassThatFailsIsToldAndRenderedAgain)
 {
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fail;
+        const char* told;
+        bool forWantOfMemory;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); },
+         "The picture could not be rendered: there is not enough memory for it.", true},
+        {"no thread",
+         [] { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); },
+         "The picture could not be rendered: Resource temporarily unavailable.", false},
+        {"no standard kind", [] { throw 7; },
+         "The picture could not be rendered: an unexpected error occurred.", false},
+    };
     build (2);
-    manager.renderLayers (nullptr, false, false);
-    effects[0]->markDirty();
-    effects[0]->duringRender = [] { throw std::bad_alloc(); };
-    EXPECT_EQ (manager.renderLayers (nullptr, false, false), nullptr);
-    EXPECT_TRUE (manager.takePassFailure().contains ("not enough memory"));
-    EXPECT_TRUE (manager.takePassFailure().isEmpty()) << "told once";
-    EXPECT_TRUE (effects[0]->isDirty());
-    EXPECT_TRUE (effects[1]->isDirty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        manager.renderLayers (nullptr, false, false);
+        effects[0]->markDirty();
+        effects[0]->duringRender = c.fail;
+        EXPECT_EQ (manager.renderLayers (nullptr, false, false), nullptr);
+        const auto failure = manager.takePassFailure();
+        EXPECT_EQ (failure.told, c.told);
+        EXPECT_EQ (failure.forWantOfMemory, c.forWantOfMemory);
+        EXPECT_TRUE (manager.takePassFailure().isEmpty()) << "told once";
+        EXPECT_TRUE (effects[0]->isDirty());
+        EXPECT_TRUE (effects[1]->isDirty());
+        effects[0]->duringRender = nullptr;
+    }
 
     effects[0]->duringRender = [this] { effects[0]->noteRenderFailure ("Some objects were left out."); };
     EXPECT_EQ (manager.renderLayers (nullptr, false, false), effects[1]->getRenderCache());
-    EXPECT_EQ (manager.takePassFailure(), "Some objects were left out.");
+    EXPECT_EQ (manager.takePassFailure().told, "Some objects were left out.");
     EXPECT_FALSE (effects[1]->isDirty());
 }
 

@@ -397,8 +397,10 @@ struct BoardRenders : ::testing::Test
     }
 
     // The preview and the full-resolution render of the case's board, its objects' working images
-    // kept within budget bytes.
-    std::pair<uint64_t, uint64_t> renders (const BoardCase& c, size_t budget = kObjectImageBudgetBytes)
+    // kept within budget bytes; when stored is given, also the hash of the text the board is stored
+    // as between the two (what opened() stores), from the same board rather than one drawn again.
+    std::pair<uint64_t, uint64_t> renders (const BoardCase& c, size_t budget = kObjectImageBudgetBytes,
+                                           uint64_t* stored = nullptr)
     {
         ChalkboardEffect effect;
         setUpEffect (effect);
@@ -407,6 +409,12 @@ struct BoardRenders : ::testing::Test
         renderPreview (effect);
         stroke (item, c);
         const uint64_t preview = renderPreview (effect);
+        if (stored != nullptr)
+        {
+            SxPropertySet settings;
+            effect.saveSettings (settings, {});
+            *stored = hashOfText (settings);
+        }
         return {preview, renderFullResolution (effect)};
     }
 };

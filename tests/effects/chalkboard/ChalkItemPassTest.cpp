@@ -273,32 +273,67 @@ TEST (ChalkPixels, WrapCoordinateEqualsTheFloatingPointRemainder)
 }
 
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
+#include "imaging/kernels/ParallelForSeams.h"
+
+#include <new>
+
+namespace
+{
+// A square board of side pixels covered by one white object.
+struct CoveredBoard
+{
+    explicit CoveredBoard (int side) : canvas (side, side), mask (flatPlane (64, 64, 255))
+    {
+        canvas.fill (board);
+        placement.center = {side / 2.0f, side / 2.0f};
+        placement.scale = {static_cast<float> (side), static_cast<float> (side)};
+        placement.update();
+        ChalkItemView view;
+        view.placement = &placement;
+        view.chalkMask = &mask;
+        view.chalkColor = sxPackColor (255, 255, 255, 255);
+        view.chalkColorStrength = 1.0f;
+        items.push_back (view);
+    }
+
+    SxImageRgbaBytes canvas;
+    SxPlacement placement;
+    const SxImageAlphaByte mask;
+    std::vector<ChalkItemView> items;
+};
+} // namespace
 
 TEST (ChalkboardFunItemRenderThread, IsNeverLeftRunning)
 {
     // A band large enough to take a while; finishing with no time to wait still returns only
     // once the thread has ended, and the rows it drew are complete.
-    SxImageRgbaBytes canvas (1500, 1500);
-    canvas.fill (board);
-    SxPlacement placement;
-    placement.center = {750.0f, 750.0f};
-    placement.scale = {1500.0f, 1500.0f};
-    placement.update();
-    const SxImageAlphaByte mask = flatPlane (64, 64, 255);
-    ChalkItemView view;
-    view.placement = &placement;
-    view.chalkMask = &mask;
-    view.chalkColor = sxPackColor (255, 255, 255, 255);
-    view.chalkColorStrength = 1.0f;
-    const std::vector<ChalkItemView> items{view};
+    CoveredBoard covered (1500);
     LayerRenderContext context;
     for (int run = 0; run < 3; ++run)
     {
-        ChalkboardFunItemRenderThread thread (canvas, items, context, SxBounds (0, 0, 1499, 1499), false);
+        ChalkboardFunItemRenderThread thread (covered.canvas, covered.items, context,
+                                              SxBounds (0, 0, 1499, 1499), false);
         thread.startThread();
         thread.finish (0);
         EXPECT_FALSE (thread.isThreadRunning());
-        EXPECT_EQ (canvas.getPixel (1499, 1499), sxPackColor (235, 235, 235, 255));
-        canvas.fill (board);
+        EXPECT_EQ (covered.canvas.getPixel (1499, 1499), sxPackColor (235, 235, 235, 255));
+        covered.canvas.fill (board);
     }
+}
+
+// A band whose drawing fails on its thread (here the worker pool's queue cannot take its pieces)
+// hands the failure to the thread that finishes it, for the pass to tell, rather than leaving its
+// rows undrawn without a word.
+TEST (ChalkboardFunItemRenderThread, HandsAFailureOnToTheThreadThatFinishesIt)
+{
+    CoveredBoard covered (300);
+    sx::remakeWorkerPoolForTests ({2, {}, [] { throw std::bad_alloc(); }});
+    {
+        ChalkboardFunItemRenderThread thread (covered.canvas, covered.items, LayerRenderContext(),
+                                              SxBounds (0, 0, 299, 299), true);
+        thread.startThread();
+        thread.finish (-1);
+        EXPECT_THROW (thread.passOnFailure(), std::bad_alloc);
+    }
+    sx::remakeWorkerPoolForTests ({});
 }

@@ -13,10 +13,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -123,6 +127,90 @@ struct SideBySide : BoardRenders
             item->refresh();
         }
     }
+
+    // A stack of the photo and an effect of many objects, in manager; the effect.
+    ChalkboardEffect& stackOfMany (LayerManager& manager)
+    {
+        manager.setCallback (&scale);
+        auto* photo = new WorkingImageLayer();
+        photo->image = photos.working.get();
+        auto* effect = new ChalkboardEffect();
+        manager.appendLayer (photo);
+        manager.appendLayer (effect);
+        placeMany (*effect);
+        return *effect;
+    }
+
+    // A budget for the effect's objects that holds their masks and the working planes of one build
+    // beside them: with room set aside for the builds that run at once, some builds are put off.
+    static size_t roomForOneBuild (ChalkboardEffect& effect)
+    {
+        size_t made = 0, working = 0;
+        for (auto* item : effect.getItems())
+        {
+            const auto& chalkItem = dynamic_cast<const SxChalkboardFunItem&> (*item);
+            made += chalkItem.maskBytesFor (boardScale);
+            working = std::max (working, chalkItem.maskBuildScratchBytes (boardScale));
+        }
+        return made + working + working / 2;
+    }
+
+    // After a pass in which the build of left failed: it has no masks and they are dirty, and every
+    // other object was built. The next pass builds it, and draws the board a pass that never
+    // failed draws.
+    void expectLeftOutThenDrawn (LayerManager& manager, ChalkboardEffect& effect,
+                                 const SxChalkboardFunItem& left)
+    {
+        EXPECT_EQ (left.chalkMask, nullptr);
+        EXPECT_TRUE (left.maskDirty);
+        for (auto* item : effect.getItems())
+            if (item != &left)
+            {
+                EXPECT_NE (dynamic_cast<SxChalkboardFunItem&> (*item).chalkMask, nullptr);
+            }
+        effect.setMaskBuildHookForTests ({});
+        effect.invalidate (true);
+        SxImageRgbaBytes* again = manager.renderLayers (nullptr, false, false);
+        ASSERT_NE (again, nullptr);
+        EXPECT_TRUE (manager.takePassFailure().isEmpty());
+        EXPECT_NE (left.chalkMask, nullptr);
+        ChalkboardEffect never;
+        placeMany (never);
+        EXPECT_EQ (hashOf (*again), renderPreview (never));
+    }
+
+    BoardScale scale;
+};
+
+// The first build to start on a worker fails with what fail throws (the pass's own thread waits
+// until a worker builds, so that the failure is there); with anyThread, the first build to start,
+// wherever it runs.
+struct OneBuildFails
+{
+    std::atomic<std::thread::id> passThread;
+    std::atomic<bool> onWorker{false}, thrown{false};
+    std::atomic<const SxChalkboardFunItem*> failed{nullptr};
+
+    void install (ChalkboardEffect& effect, bool anyThread, std::function<void()> fail)
+    {
+        effect.setMaskBuildHookForTests (
+            [this, anyThread, fail] (const SxChalkboardFunItem& item, bool starting)
+            {
+                if (!starting)
+                    return;
+                if (!anyThread && std::this_thread::get_id() == passThread.load())
+                {
+                    buildWaitsUntil ([&] { return onWorker.load(); });
+                    return;
+                }
+                onWorker = true;
+                if (!thrown.exchange (true))
+                {
+                    failed = &item;
+                    fail();
+                }
+            });
+    }
 };
 } // namespace
 
@@ -134,58 +222,61 @@ TEST_F (SideBySide, AMaskBuildThatRunsOutOfMemoryOnAWorkerLeavesItsObjectOutAndI
     if (sx::parallelThreadCount() < 2)
         GTEST_SKIP() << "one thread: no builds side by side";
     LayerManager manager;
-    BoardScale scale;
-    manager.setCallback (&scale);
-    auto* photo = new WorkingImageLayer();
-    photo->image = photos.working.get();
-    auto* effect = new ChalkboardEffect();
-    manager.appendLayer (photo);
-    manager.appendLayer (effect);
-    placeMany (*effect);
-
-    const auto passThread = std::this_thread::get_id();
-    std::atomic<bool> onWorker{false}, thrown{false};
-    std::atomic<const SxChalkboardFunItem*> failed{nullptr};
-    effect->setMaskBuildHookForTests (
-        [&] (const SxChalkboardFunItem& item, bool starting)
-        {
-            if (!starting)
-                return;
-            if (std::this_thread::get_id() == passThread)
-            {
-                // The pass's own thread waits until a worker builds, so that the failure is there.
-                buildWaitsUntil ([&] { return onWorker.load(); });
-                return;
-            }
-            onWorker = true;
-            if (!thrown.exchange (true))
-            {
-                failed = &item;
-                throw std::bad_alloc();
-            }
-        });
+    ChalkboardEffect& effect = stackOfMany (manager);
+    OneBuildFails builds;
+    builds.passThread = std::this_thread::get_id();
+    builds.install (effect, false, [] { throw std::bad_alloc(); });
     ASSERT_NE (manager.renderLayers (nullptr, false, false), nullptr);
-    ASSERT_NE (failed.load(), nullptr);
-    EXPECT_TRUE (manager.takePassFailure().contains ("not enough memory"));
-    const auto& left = *failed.load();
-    EXPECT_EQ (left.chalkMask, nullptr);
-    EXPECT_TRUE (left.maskDirty);
-    for (auto* item : effect->getItems())
-        if (item != &left)
-        {
-            EXPECT_NE (dynamic_cast<SxChalkboardFunItem&> (*item).chalkMask, nullptr);
-        }
+    ASSERT_NE (builds.failed.load(), nullptr);
+    EXPECT_TRUE (manager.takePassFailure().told.contains ("not enough memory"));
+    // Memory again: the next pass builds it.
+    expectLeftOutThenDrawn (manager, effect, *builds.failed.load());
+}
 
-    // Memory again: the next pass builds it, and the board is the one a pass that never failed draws.
-    effect->setMaskBuildHookForTests ({});
-    effect->invalidate (true);
-    SxImageRgbaBytes* again = manager.renderLayers (nullptr, false, false);
-    ASSERT_NE (again, nullptr);
-    EXPECT_TRUE (manager.takePassFailure().isEmpty());
-    EXPECT_NE (left.chalkMask, nullptr);
-    ChalkboardEffect never;
-    placeMany (never);
-    EXPECT_EQ (hashOf (*again), renderPreview (never));
+// A build that fails with an error other than running out of memory (here a thread that cannot be
+// made), on a board whose budget puts some builds off, or on a worker, gives its room back: the other builds finish, the pass returns and tells the failure, the render lock is
+// free, and the next pass draws the board a pass that never failed draws.
+TEST_F (SideBySide, AMaskBuildThatFailsOtherwiseGivesItsRoomBackAndFailsThePass)
+{
+    if (sx::parallelThreadCount() < 2)
+        GTEST_SKIP() << "one thread: no builds side by side";
+    for (const bool roomForOne : {true, false})
+    {
+        SCOPED_TRACE (roomForOne ? "room for the masks and one build's planes" : "room for all, failing on a worker");
+        LayerManager manager;
+        ChalkboardEffect& effect = stackOfMany (manager);
+        if (roomForOne)
+            effect.setObjectImageBudget (roomForOneBuild (effect));
+        OneBuildFails builds;
+        builds.install (
+            effect, roomForOne,
+            []
+            { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); });
+        // The pass runs on a thread of its own: one that has not returned by the hang limit waits
+        // for room that is never given back, and the program cannot go on past it.
+        auto pass = std::async (std::launch::async,
+                                [&]
+                                {
+                                    builds.passThread = std::this_thread::get_id();
+                                    return manager.renderLayers (nullptr, false, false);
+                                });
+        if (pass.wait_for (std::chrono::milliseconds (sxtest::scaledTimeout (sxtest::hangLimitMs))) !=
+            std::future_status::ready)
+        {
+            ADD_FAILURE() << "the pass still waits for its builds";
+            std::fflush (nullptr);
+            std::abort();
+        }
+        EXPECT_EQ (pass.get(), nullptr);
+        const juce::String told = manager.takePassFailure().told;
+        EXPECT_TRUE (told.contains ("could not be rendered")) << told;
+        EXPECT_TRUE (told.contains ("Resource temporarily unavailable")) << told;
+        EXPECT_TRUE (
+            std::async (std::launch::async, [&] { return manager.lockAgainstRendering().owns_lock(); })
+                .get());
+        ASSERT_NE (builds.failed.load(), nullptr);
+        expectLeftOutThenDrawn (manager, effect, *builds.failed.load());
+    }
 }
 
 // Masks that fill most of the budget, with room beside them for as many builds as run at once
@@ -237,14 +328,7 @@ TEST_F (SideBySide, BuildsSideBySideHoldTheirWorkingPlanesWithinTheBudget)
         SCOPED_TRACE (room ? "room for all" : "room for the masks and one build's planes");
         ChalkboardEffect effect;
         placeMany (effect);
-        size_t made = 0, working = 0;
-        for (auto* item : effect.getItems())
-        {
-            const auto& chalkItem = dynamic_cast<const SxChalkboardFunItem&> (*item);
-            made += chalkItem.maskBytesFor (boardScale);
-            working = std::max (working, chalkItem.maskBuildScratchBytes (boardScale));
-        }
-        const size_t budget = room ? kObjectImageBudgetBytes : made + working + working / 2;
+        const size_t budget = room ? kObjectImageBudgetBytes : roomForOneBuild (effect);
         effect.setObjectImageBudget (budget);
         BuildWatch watch (effect, true);
         drawn.push_back (renderPreview (effect));

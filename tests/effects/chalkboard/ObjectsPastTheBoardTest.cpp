@@ -121,50 +121,57 @@ TEST_F (PastTheBoard, ThePassDrawsAPartAsTheWholeMasks)
         for (int x = 0; x < 500; ++x)
             paint->setPixel (sxPackColor (40, 90, 250, 200), x, y);
 
+    // The masks depend on the object alone, so each orientation builds its whole masks and then its
+    // part once, and every way of drawing is compared on them.
     for (const double orientation : {0.0, 0.45})
-        for (const bool hiRes : {false, true})
-            for (const bool painted : {false, true})
-            {
-                SCOPED_TRACE (juce::String (orientation) + (hiRes ? " bilinear" : " nearest") +
-                              (painted ? " painted" : ""));
-                SxChalkboardFunItem item;
-                item.picture.reset (drawingPicture (150, 110));
-                item.delegate = &board;
-                item.scale = {3000.0f, 2200.0f};
-                item.center = {-200.0f, 320.0f};
-                item.orientation = orientation;
-                item.update();
+    {
+        SCOPED_TRACE (orientation);
+        SxChalkboardFunItem item;
+        item.picture.reset (drawingPicture (150, 110));
+        item.delegate = &board;
+        item.scale = {3000.0f, 2200.0f};
+        item.center = {-200.0f, 320.0f};
+        item.orientation = orientation;
+        item.update();
 
-                ChalkItemView view;
-                view.placement = &item;
-                view.texture = view.edgeTexture = texture.get();
-                view.chalkColor = sxPackColor (240, 230, 200, 255);
-                view.chalkColorStrength = 0.6f;
-                view.textureOffset = {17.0f, 3.0f};
-                view.textureRotation = 0.4f;
-                if (painted)
-                    view.paint = paint.get();
-                auto drawn = [&]
-                {
-                    view.chalkMask = item.chalkMask.get();
-                    view.edgeMask = item.edgeMask.get();
-                    const auto part = item.heldMaskPart();
-                    view.maskX = part ? part->x : 0;
-                    view.maskY = part ? part->y : 0;
-                    view.maskWidth = part ? part->wholeWidth : 0;
-                    view.maskHeight = part ? part->wholeHeight : 0;
-                    SxImageRgbaBytes canvas (400, 300);
-                    canvas.fill (sxPackColor (30, 60, 30, 255));
-                    renderChalkItem (canvas, view, SxBounds(), imageBounds (canvas), hiRes);
-                    return hashOf (canvas);
-                };
-                item.renderMask (previewScale());
-                const uint64_t whole = drawn();
-                item.maskBoard = {400.0f, 300.0f};
-                item.renderMask (previewScale());
-                ASSERT_TRUE (item.heldMaskPart().has_value());
-                EXPECT_EQ (drawn(), whole);
-            }
+        auto drawn = [&] (bool hiRes, bool painted)
+        {
+            ChalkItemView view;
+            view.placement = &item;
+            view.texture = view.edgeTexture = texture.get();
+            view.chalkColor = sxPackColor (240, 230, 200, 255);
+            view.chalkColorStrength = 0.6f;
+            view.textureOffset = {17.0f, 3.0f};
+            view.textureRotation = 0.4f;
+            if (painted)
+                view.paint = paint.get();
+            view.chalkMask = item.chalkMask.get();
+            view.edgeMask = item.edgeMask.get();
+            const auto part = item.heldMaskPart();
+            view.maskX = part ? part->x : 0;
+            view.maskY = part ? part->y : 0;
+            view.maskWidth = part ? part->wholeWidth : 0;
+            view.maskHeight = part ? part->wholeHeight : 0;
+            SxImageRgbaBytes canvas (400, 300);
+            canvas.fill (sxPackColor (30, 60, 30, 255));
+            renderChalkItem (canvas, view, SxBounds(), imageBounds (canvas), hiRes);
+            return hashOf (canvas);
+        };
+        const bool ways[4][2] = {{false, false}, {false, true}, {true, false}, {true, true}};
+        uint64_t whole[4];
+        item.renderMask (previewScale());
+        for (int w = 0; w < 4; ++w)
+            whole[w] = drawn (ways[w][0], ways[w][1]);
+        item.maskBoard = {400.0f, 300.0f};
+        item.renderMask (previewScale());
+        ASSERT_TRUE (item.heldMaskPart().has_value());
+        for (int w = 0; w < 4; ++w)
+        {
+            SCOPED_TRACE (juce::String (ways[w][0] ? "bilinear" : "nearest") +
+                          (ways[w][1] ? ", painted" : ""));
+            EXPECT_EQ (drawn (ways[w][0], ways[w][1]), whole[w]);
+        }
+    }
 }
 
 // A board of ten stars at the largest size holds a part of each one's masks: a small share of

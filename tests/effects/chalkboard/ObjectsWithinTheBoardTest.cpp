@@ -61,8 +61,8 @@ TEST_F (BoardRenders, ObjectsWithinTheBoardDrawAndStoreAsBefore)
          {Kind::clipArt, Kind::bubble, Kind::photo, Kind::libraryClipArt, Kind::imageFromFile})
         for (const auto& c : boardsOf (kind))
         {
-            const auto [preview, full] = renders (c);
-            const uint64_t stored = opened (c).stored;
+            uint64_t stored = 0;
+            const auto [preview, full] = renders (c, kObjectImageBudgetBytes, &stored);
             char row[200];
             std::snprintf (row, sizeof row,
                            "    {Kind::%s, %s, %s, %s, 0x%016" PRIx64 "ull, 0x%016" PRIx64

@@ -1,10 +1,16 @@
 #include "imaging/kernels/ParallelFor.h"
+#include "imaging/kernels/ParallelForSeams.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -140,5 +146,98 @@ TEST (ParallelFor, AFailureInAnyChunkComesOutOnTheCallerOnceEveryChunkHasEnded)
         std::atomic<int> total{0};
         sx::parallelFor (0, 1000, 1, [&] (int b, int e) { total += e - b; });
         EXPECT_EQ (total.load(), 1000);
+    }
+}
+
+namespace
+{
+// The worker pool made again with seams for the length of a test, and the product's pool after it.
+struct PoolWithSeams
+{
+    explicit PoolWithSeams (sx::ParallelSeams seams) { sx::remakeWorkerPoolForTests (std::move (seams)); }
+    ~PoolWithSeams() { sx::remakeWorkerPoolForTests ({}); }
+    PoolWithSeams (const PoolWithSeams&) = delete;
+    PoolWithSeams& operator= (const PoolWithSeams&) = delete;
+};
+
+// Makes threads until made of them run, then fails as std::thread does when no thread can be made.
+std::function<std::thread (std::function<void()>)> threadsUpTo (int made)
+{
+    auto started = std::make_shared<std::atomic<int>> (0);
+    return [started, made] (std::function<void()> body)
+    {
+        if (started->fetch_add (1) >= made)
+            throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again));
+        return std::thread (std::move (body));
+    };
+}
+} // namespace
+
+// A pool that could make only some of its threads, or none, works with those it has; and
+// parallelInvoke, when its thread cannot be made, runs both pieces in turn on the caller.
+TEST (ParallelFor, APoolShortOfThreadsWorksWithThoseItHas)
+{
+    const auto caller = std::this_thread::get_id();
+    for (const int made : {2, 0})
+    {
+        SCOPED_TRACE (std::to_string (made) + " of 4 threads made");
+        const PoolWithSeams pool ({4, threadsUpTo (made), {}});
+        EXPECT_EQ (sx::parallelThreadCount(), made + 1);
+        std::vector<std::atomic<int>> hits (1000);
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        sx::parallelFor (0, 1000, 1,
+                         [&] (int b, int e)
+                         {
+                             for (int i = b; i < e; ++i)
+                                 hits[static_cast<size_t> (i)]++;
+                             const std::lock_guard<std::mutex> g (lock);
+                             threads.insert (std::this_thread::get_id());
+                         });
+        for (auto& h : hits)
+            ASSERT_EQ (h.load(), 1);
+        EXPECT_LE (threads.size(), static_cast<size_t> (made + 1));
+
+        std::thread::id firstOn, secondOn;
+        sx::parallelInvoke ([&] { firstOn = std::this_thread::get_id(); },
+                            [&] { secondOn = std::this_thread::get_id(); });
+        EXPECT_EQ (firstOn, caller);
+        EXPECT_EQ (secondOn, caller);
+    }
+}
+
+// A batch of chunks that the pool's queue cannot take whole (an allocation of the queue fails at
+// its first, second or last job): nothing of the call runs, on any thread, once its failure has
+// come out on the caller, and the pool takes work again.
+TEST (ParallelFor, ABatchTheQueueCannotTakeLeavesNoJobBehind)
+{
+    for (const int failingJob : {1, 2, 3})
+    {
+        SCOPED_TRACE ("job " + std::to_string (failingJob) + " of 3");
+        int queued = 0;
+        const PoolWithSeams pool ({3,
+                                   {},
+                                   [&]
+                                   {
+                                       if (++queued == failingJob)
+                                           throw std::bad_alloc();
+                                   }});
+        static std::atomic<int> chunksOfFailedCall;
+        chunksOfFailedCall = 0;
+        EXPECT_THROW (sx::parallelFor (0, 4, 1, [] (int, int) { ++chunksOfFailedCall; }), std::bad_alloc);
+        EXPECT_EQ (chunksOfFailedCall.load(), 0);
+
+        // The next call's jobs queue behind anything the failed call left: once it has returned,
+        // every such job has run, and each index of this call was covered once.
+        std::vector<std::atomic<int>> hits (4);
+        sx::parallelFor (0, 4, 1,
+                         [&] (int b, int e)
+                         {
+                             for (int i = b; i < e; ++i)
+                                 hits[static_cast<size_t> (i)]++;
+                         });
+        for (auto& h : hits)
+            EXPECT_EQ (h.load(), 1);
+        EXPECT_EQ (chunksOfFailedCall.load(), 0);
     }
 }

@@ -1,0 +1,81 @@
+#include "frame/DocumentRequests.h"
+
+#include "ui/ModalInput.h"
+#include "ui/SxDialogWindow.h"
+#include "ui/SxQuestion.h"
+
+namespace
+{
+constexpr int kLookAgainMs = 50;
+} // namespace
+
+DocumentRequests::DocumentRequests (std::function<void (const Request&)> make) : makeAgain (std::move (make))
+{
+}
+
+DocumentRequests::~DocumentRequests()
+{
+    stopTimer();
+}
+
+bool DocumentRequests::panelOrLoopOpen()
+{
+    return sx::modal::insideNestedLoop() || sx::dialogIsUp();
+}
+
+bool DocumentRequests::waits (const Request& request)
+{
+    if (!asking && !panelOrLoopOpen())
+    {
+        // Made after the one that waited, which it takes the place of.
+        waiting.reset();
+        stopTimer();
+        return false;
+    }
+    waiting = request;
+    if (!asking)
+        startTimer (kLookAgainMs);
+    return true;
+}
+
+bool DocumentRequests::readWaits (const Request& request)
+{
+    return waiting.has_value() || waits (request);
+}
+
+void DocumentRequests::timerCallback()
+{
+    // Under a question asked since, its answer's road takes the request.
+    if (asking || !waiting.has_value())
+    {
+        stopTimer();
+        return;
+    }
+    if (panelOrLoopOpen())
+        return; // looked at again shortly
+    stopTimer();
+    const auto request = *std::exchange (waiting, std::nullopt);
+    makeAgain (request);
+}
+
+void DocumentRequests::ask (juce::Component* over, std::function<void (Answer)> answered)
+{
+    jassert (!asking); // one question at a time
+    asking = true;
+    stopTimer();
+    juce::WeakReference<DocumentRequests> self (this);
+    sxAskQuestion ("Save Project?", "You have unsaved changes. Would you like to save?",
+                   {{"Yes", false}, {"No", true}, {"Cancel", false}}, over, // No throws the unsaved work away
+                   [self, answered = std::move (answered)] (int answer)
+                   {
+                       if (self == nullptr)
+                           return;
+                       answered (answer == 0 ? Answer::yes : answer == 1 ? Answer::no : Answer::cancel);
+                   });
+}
+
+std::optional<DocumentRequests::Request> DocumentRequests::endQuestion()
+{
+    asking = false;
+    return std::exchange (waiting, std::nullopt);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// DocumentRequests: when a request to replace the document is acted on, and the "Save Project?"
+// question asked before one replaces unsaved work. A request is a file handed over by a later
+// launch, dropped on the window or chosen in a panel (the frame's openImage and
+// openProjectWithPrompt), or a project whose read has finished (the end of such a request made
+// earlier). What is later wins:
+//
+// - A request made when nothing stands in its way is acted on at once. It is later than a request
+//   that waits (one that arrived while a panel was open), which it takes the place of: the photo
+//   chosen in Get Photo's panel opens and stays, not the file handed over while the panel was open.
+// - In the way stand: the question, from its asking until its answer has been carried out (the
+//   save in place, the save dialog and its save); a modal loop run inside a call, whose caller is
+//   still under way (an activity window's wait: "Saving Project...", Save's full-resolution
+//   render; Get Photo's or Open Project's panel); and a window of its own waiting for the person's
+//   answer (the Save Image or print panel, a question). A request made then waits, in place of any
+//   that waited before it (the last one wins), and the caller does nothing more with it.
+// - A read that finishes while a request waits is earlier than that request, and is dropped (the
+//   frame still tells a project that cannot be opened); otherwise it waits as a request does.
+// - Under the question the request that waited is the frame's to take when the answer has been
+//   carried out (endQuestion): after No it opens in place of the file asked about, without asking;
+//   after Yes's save, or when the work was kept (Cancel, a save cancelled or refused), it is made
+//   as a request made then, but asked about over unsaved work whatever it is (the person has just
+//   chosen to keep that work).
+// - Otherwise it is made again (makeAgain) as a request made at the moment the panels and loops
+//   have closed and the person's choice in them has been acted on (a choice that opened a file
+//   took its place): looked for every 50 ms while it waits.
+// One question at a time: no request is acted on under it. Message thread only.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+class DocumentRequests : private juce::Timer
+{
+public:
+    enum class Kind
+    {
+        photo,
+        project
+    };
+    struct Request
+    {
+        Kind kind = Kind::photo;
+        juce::File file;
+        bool fitAfterwards = false; // a photo's: fitted again once the window has settled
+    };
+
+    // makeAgain makes a request that waited for panels or loops again, as the frame makes a request
+    // handed over; it comes back here through waits.
+    explicit DocumentRequests (std::function<void (const Request&)> makeAgain);
+    ~DocumentRequests() override;
+
+    // A request made now: true when it waits (the caller leaves it), false when the caller acts on
+    // it now; any request that waited is dropped then.
+    bool waits (const Request& request);
+    // The read of a project, requested earlier, has finished and would replace the document: true
+    // when the caller leaves it (a later request waits, or it waits itself as a request).
+    bool readWaits (const Request& request);
+
+    // Whether a panel or a modal loop stands in a request's way now (the question apart).
+    static bool panelOrLoopOpen();
+
+    enum class Answer
+    {
+        yes,
+        no,
+        cancel
+    };
+    // Asks "Save Project?" about the unsaved work, in the kit's dialog look over the component: Yes
+    // (the default) saves, No gives the work up (a click on it or Alt+N only), Cancel (also Escape)
+    // keeps it. From now until endQuestion requests wait for the answer. answered gets the answer
+    // (not once this object has gone).
+    void ask (juce::Component* over, std::function<void (Answer)> answered);
+    bool isAsking() const { return asking; }
+    // The answer has been carried out: the request that waited meanwhile, if any.
+    std::optional<Request> endQuestion();
+
+    // The changes made to the documents opened (each undo step pushed counts one): a change made
+    // while a project is read is told by the count it left behind.
+    void noteWorkChanged() { ++workChanges; }
+    unsigned workChangesSoFar() const { return workChanges; }
+
+private:
+    void timerCallback() override;
+
+    std::function<void (const Request&)> makeAgain;
+    bool asking = false;
+    std::optional<Request> waiting;
+    unsigned workChanges = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (DocumentRequests)
+};
