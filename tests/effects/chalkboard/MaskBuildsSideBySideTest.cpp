@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -156,17 +157,20 @@ struct SideBySide : BoardRenders
     }
 
     // After a pass in which the build of left failed: it has no masks and they are dirty, and every
-    // other object was built. The next pass builds it, and draws the board a pass that never
+    // other object whose build started was built (those put off to the pass's batches are drawn by
+    // a pass that gets that far). The next pass builds it, and draws the board a pass that never
     // failed draws.
     void expectLeftOutThenDrawn (LayerManager& manager, ChalkboardEffect& effect,
-                                 const SxChalkboardFunItem& left)
+                                 const SxChalkboardFunItem& left,
+                                 const std::set<const SxChalkboardFunItem*>& started)
     {
         EXPECT_EQ (left.chalkMask, nullptr);
         EXPECT_TRUE (left.maskDirty);
-        for (auto* item : effect.getItems())
+        EXPECT_GE (started.size(), 2u);
+        for (const auto* item : started)
             if (item != &left)
             {
-                EXPECT_NE (dynamic_cast<SxChalkboardFunItem&> (*item).chalkMask, nullptr);
+                EXPECT_NE (item->chalkMask, nullptr);
             }
         effect.setMaskBuildHookForTests ({});
         effect.invalidate (true);
@@ -190,6 +194,8 @@ struct OneBuildFails
     std::atomic<std::thread::id> passThread;
     std::atomic<bool> onWorker{false}, thrown{false};
     std::atomic<const SxChalkboardFunItem*> failed{nullptr};
+    std::mutex lock;
+    std::set<const SxChalkboardFunItem*> started;
 
     void install (ChalkboardEffect& effect, bool anyThread, std::function<void()> fail)
     {
@@ -198,6 +204,10 @@ struct OneBuildFails
             {
                 if (!starting)
                     return;
+                {
+                    const std::lock_guard<std::mutex> g (lock);
+                    started.insert (&item);
+                }
                 if (!anyThread && std::this_thread::get_id() == passThread.load())
                 {
                     buildWaitsUntil ([&] { return onWorker.load(); });
@@ -230,7 +240,7 @@ TEST_F (SideBySide, AMaskBuildThatRunsOutOfMemoryOnAWorkerLeavesItsObjectOutAndI
     ASSERT_NE (builds.failed.load(), nullptr);
     EXPECT_TRUE (manager.takePassFailure().told.contains ("not enough memory"));
     // Memory again: the next pass builds it.
-    expectLeftOutThenDrawn (manager, effect, *builds.failed.load());
+    expectLeftOutThenDrawn (manager, effect, *builds.failed.load(), builds.started);
 }
 
 // A build that fails with an error other than running out of memory (here a thread that cannot be
@@ -275,7 +285,7 @@ TEST_F (SideBySide, AMaskBuildThatFailsOtherwiseGivesItsRoomBackAndFailsThePass)
             std::async (std::launch::async, [&] { return manager.lockAgainstRendering().owns_lock(); })
                 .get());
         ASSERT_NE (builds.failed.load(), nullptr);
-        expectLeftOutThenDrawn (manager, effect, *builds.failed.load());
+        expectLeftOutThenDrawn (manager, effect, *builds.failed.load(), builds.started);
     }
 }
 
