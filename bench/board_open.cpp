@@ -26,10 +26,10 @@
 // on average over the span of the builds (from the first one's start to the last one's end;
 // counted whether or not the machine runs them, so a busy machine does not lower it), most_at_once
 // the most at once, builds_s that span; made_in_pass the objects whose masks the placed-object pass
-// made (their builds put off, or their masks let go); threads the threads the builds may use; room_for the builds whose working
-// planes fit beside the board's masks within the objects' budget (kObjectImageBudgetBytes), at
-// most threads. It fails (the error names the figures) when the builds ran fewer than half of
-// room_for at once on average: one at a time on a board with room for more.
+// made (their builds put off, or their masks let go); threads the threads the builds may use; room_for the
+// builds whose working planes fit beside the board's masks within the objects' budget
+// (kObjectImageBudgetBytes), at most threads. It fails (the error names the figures) when the builds ran
+// fewer than half of room_for at once on average: one at a time on a board with room for more.
 //
 // Needs the application's resource pack; the projects are written once per run into a temporary
 // folder. SX_BOARD_OPEN_REPEATS sets the runs of each case (default 3; read the "min" rows: the

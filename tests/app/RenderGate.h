@@ -37,7 +37,8 @@ public:
 private:
     void holdOnce()
     {
-        if (!gate.armed || juce::MessageManager::getInstance()->isThisTheMessageThread() || gate.held.exchange (true))
+        if (!gate.armed || juce::MessageManager::getInstance()->isThisTheMessageThread() ||
+            gate.held.exchange (true))
             return;
         const LayerRenderContext* pass = effect->getRenderContext();
         while (!gate.letGo && !pass->stopRequested() && !juce::Thread::currentThreadShouldExit())

@@ -244,15 +244,17 @@ TEST_F (SideBySide, AMaskBuildThatRunsOutOfMemoryOnAWorkerLeavesItsObjectOutAndI
 }
 
 // A build that fails with an error other than running out of memory (here a thread that cannot be
-// made), on a board whose budget puts some builds off, or on a worker, gives its room back: the other builds finish, the pass returns and tells the failure, the render lock is
-// free, and the next pass draws the board a pass that never failed draws.
+// made), on a board whose budget puts some builds off, or on a worker, gives its room back: the other builds
+// finish, the pass returns and tells the failure, the render lock is free, and the next pass draws the board
+// a pass that never failed draws.
 TEST_F (SideBySide, AMaskBuildThatFailsOtherwiseGivesItsRoomBackAndFailsThePass)
 {
     if (sx::parallelThreadCount() < 2)
         GTEST_SKIP() << "one thread: no builds side by side";
     for (const bool roomForOne : {true, false})
     {
-        SCOPED_TRACE (roomForOne ? "room for the masks and one build's planes" : "room for all, failing on a worker");
+        SCOPED_TRACE (roomForOne ? "room for the masks and one build's planes"
+                                 : "room for all, failing on a worker");
         LayerManager manager;
         ChalkboardEffect& effect = stackOfMany (manager);
         if (roomForOne)
