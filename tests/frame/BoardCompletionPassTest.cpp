@@ -163,6 +163,11 @@ class BoardThumbnails : public BoardCompletionPass
 protected:
     GenericAppComponent* createComponent() override { return new SavingComponent(); }
     SavingComponent& saving() { return static_cast<SavingComponent&> (*main); }
+    // What the canvas shows.
+    SxImageRef<SxImageRgbaBytes> shown()
+    {
+        return SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (main->getDocument()->getDisplayImage()));
+    }
 };
 } // namespace
 
@@ -210,12 +215,16 @@ TEST_F (BoardThumbnails, AFileSavedWhileARenderGivesWayTakesTheWholeLookAsItsThu
 // canvas is made from, and is not shown. A preset or a project saved after it, or while the save
 // waits for such a pass, is still saved, and keeps as its thumbnail the last whole picture the
 // canvas showed.
+//
+// The board is not opaque here (some random looks leave its alpha at 254): the canvas holds the
+// picture premultiplied, so what it showed comes back only as near as that allows, and the
+// thumbnail is that picture, not the render's own.
 TEST_F (BoardThumbnails, AFileSavedAfterAPassRanOutOfMemoryKeepsTheLastWholePicture)
 {
+    board->chalkboardColor = sxPackColor (42, 97, 43, 128);
     main->startPreviewRender (true, nullptr);
     ASSERT_TRUE (finished());
-    const SxImageRef<SxImageRgbaBytes> whole (main->getDocument()->getImage()->clone());
-    const auto expected = sx::makeContainerThumbnail (*whole);
+    const auto expected = sx::makeContainerThumbnail (*shown());
     ASSERT_GT (expected.getSize(), 0u);
     auto& layers = static_cast<GenericAppComponentLayers&> (*main);
     const auto project = folder.child ("short.jhp");
@@ -263,9 +272,6 @@ TEST_F (BoardThumbnails, APassThatFailsIsToldAsWhatWentWrongAndTheNextRenderDraw
 {
     main->startPreviewRender (true, nullptr);
     ASSERT_TRUE (finished());
-    // What the canvas shows.
-    auto shown = [this]
-    { return SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (main->getDocument()->getDisplayImage())); };
     struct Case
     {
         const char* what;
