@@ -24,47 +24,18 @@
 #include "outreach/SxProShareController.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
+#include "support/HeldRead.h"
 #include "support/ProcessLaunch.h"
 #include "support/ProjectReads.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 namespace
 {
-// A project read or save held on its thread until the test lets it go.
-class HeldRead
-{
-public:
-    void holdHere()
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        held = true;
-        wake.notify_all();
-        wake.wait (guard, [this] { return letGo; });
-    }
-    bool isHeld()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return held;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            letGo = true;
-        }
-        wake.notify_all();
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable wake;
-    bool held = false, letGo = false;
-};
+using sxtest::HeldRead;
 
 // The product, whose next project read, or next project save on the worker of "Saving
 // Project...", is held open once the test asks for it; with the share menu's Save Project when
