@@ -16,6 +16,9 @@
 //   that waited before it (the last one wins), and the caller does nothing more with it.
 // - A read that finishes while a request waits is earlier than that request, and is dropped (the
 //   frame still tells a project that cannot be opened); otherwise it waits as a request does.
+// - The person's answer holds for the request it was given for: a project read after "No" (or
+//   after Yes's save) that has to wait is not asked about when made again, unless the work has
+//   changed since the answer.
 // - Under the question the request that waited is the frame's to take when the answer has been
 //   carried out (endQuestion): after No it opens in place of the file asked about, without asking;
 //   after Yes's save, or when the work was kept (Cancel, a save cancelled or refused), it is made
@@ -43,6 +46,9 @@ public:
         Kind kind = Kind::photo;
         juce::File file;
         bool fitAfterwards = false; // a photo's: fitted again once the window has settled
+        // A project read after the person answered "Save Project?" for it: the work's changes
+        // counted then (workChangesSoFar). It is asked about again only over changes made since.
+        std::optional<unsigned> answeredAt = std::nullopt;
     };
 
     // makeAgain makes a request that waited for panels or loops again, as the frame makes a request

@@ -1083,9 +1083,13 @@ private:
     // Project?" question (askToSaveBeforeReplacing); a request that waited for a panel or a loop is
     // made again through makeRequest.
     DocumentRequests requests{[this] (const OpenRequest& request) { makeRequest (request); }};
-    // The request as if made now: a project through openProjectWithPrompt, a photo through openImage
-    // (which a product that keeps projects asks about over unsaved work).
+    // The request as if made now: a project through openProjectWithPrompt (readAnsweredProject once
+    // the person has answered for it), a photo through openImage (which a product that keeps
+    // projects asks about over unsaved work).
     void makeRequest (const OpenRequest& request);
+    // loadProject for a project the person answered "Save Project?" for when the work had had
+    // changesBefore changes: it is asked about again only over changes made since.
+    void readAnsweredProject (const juce::File& file, unsigned changesBefore);
     // The effect presets being read for applying.
     BackgroundReads presetReads;
     // The save whose picture is being finished (null outside a save): saveProject takes its

@@ -136,7 +136,9 @@ bool GenericAppComponent::hasUnsavedWork() const
 
 void GenericAppComponent::makeRequest (const OpenRequest& request)
 {
-    if (request.kind == OpenRequestKind::project)
+    if (request.kind == OpenRequestKind::project && request.answeredAt.has_value())
+        readAnsweredProject (request.file, *request.answeredAt);
+    else if (request.kind == OpenRequestKind::project)
         openProjectWithPrompt (request.file);
     else
         openImage (request.file, request.fitAfterwards);
@@ -144,10 +146,12 @@ void GenericAppComponent::makeRequest (const OpenRequest& request)
 
 void GenericAppComponent::actOnRequest (const OpenRequest& request)
 {
+    // The person has just chosen to keep this work: whatever was answered before, it is asked
+    // about.
     if (request.kind == OpenRequestKind::photo && hasUnsavedWork())
-        askBeforeOpeningPhoto (request); // the person has just chosen to keep this work
+        askBeforeOpeningPhoto (request);
     else
-        makeRequest (request);
+        makeRequest ({request.kind, request.file, request.fitAfterwards});
 }
 
 void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
@@ -237,10 +241,15 @@ void GenericAppComponent::savedBeforeReplacing (bool saved)
 
 void GenericAppComponent::loadProject (const juce::File& file)
 {
+    readAnsweredProject (file, requests.workChangesSoFar());
+}
+
+void GenericAppComponent::readAnsweredProject (const juce::File& file, unsigned changesBefore)
+{
     // Everything is read and checked before the open document is touched. The window goes on
     // answering meanwhile: a change made to the work during the read is asked about before the
-    // project replaces it, as any unsaved change is.
-    const unsigned changesBefore = requests.workChangesSoFar();
+    // project replaces it, as any unsaved change is. A read that has to wait keeps the count, so
+    // that it is not asked about again over what the answer gave up or saved.
     readProjectThen (file,
                      [file, changesBefore] (GenericAppComponent& self, ProjectRead&& read)
                      {
@@ -249,7 +258,7 @@ void GenericAppComponent::loadProject (const juce::File& file)
                              self.tellOpenFailure (file.getFileName(), read.title, read.error);
                              return;
                          }
-                         if (self.requests.readWaits ({OpenRequestKind::project, file}))
+                         if (self.requests.readWaits ({OpenRequestKind::project, file, false, changesBefore}))
                              return;
                          if (self.requests.workChangesSoFar() != changesBefore && self.hasUnsavedWork())
                              self.askBeforeOpeningProject (file, std::move (*read.project));
