@@ -25,7 +25,7 @@ bool DocumentRequests::panelOrLoopOpen()
 
 bool DocumentRequests::waits (const Request& request)
 {
-    if (!asking && !panelOrLoopOpen())
+    if (!asking && !inTheWay())
     {
         // Made after the one that waited, which it takes the place of.
         waiting.reset();
@@ -51,7 +51,7 @@ void DocumentRequests::timerCallback()
         stopTimer();
         return;
     }
-    if (panelOrLoopOpen())
+    if (inTheWay())
         return; // looked at again shortly
     stopTimer();
     const auto request = *std::exchange (waiting, std::nullopt);

@@ -11,9 +11,10 @@
 // - In the way stand: the question, from its asking until its answer has been carried out (the
 //   save in place, the save dialog and its save); a modal loop run inside a call, whose caller is
 //   still under way (an activity window's wait: "Saving Project...", Save's full-resolution
-//   render; Get Photo's or Open Project's panel); and a window of its own waiting for the person's
-//   answer (the Save Image or print panel, a question). A request made then waits, in place of any
-//   that waited before it (the last one wins), and the caller does nothing more with it.
+//   render; Get Photo's or Open Project's panel); a window of its own waiting for the person's
+//   answer (the Save Image or print panel, a question); and the project save the person named in
+//   Save Project's panel, until it is written. A request made then waits, in place of any that
+//   waited before it (the last one wins), and the caller does nothing more with it.
 // - A read that finishes while a request waits is earlier than that request, and is dropped (the
 //   frame still tells a project that cannot be opened); otherwise it waits as a request does.
 // - The person's answer holds for the request it was given for: a project read after "No" (or
@@ -24,9 +25,9 @@
 //   after Yes's save, or when the work was kept (Cancel, a save cancelled or refused), it is made
 //   as a request made then, but asked about over unsaved work whatever it is (the person has just
 //   chosen to keep that work).
-// - Otherwise it is made again (makeAgain) as a request made at the moment the panels and loops
-//   have closed and the person's choice in them has been acted on (a choice that opened a file
-//   took its place): looked for every 50 ms while it waits.
+// - Otherwise it is made again (makeAgain) as a request made at the moment the panels, loops and
+//   save have closed and the person's choice in them has been acted on (a choice that opened a
+//   file took its place): looked for every 50 ms while it waits.
 // One question at a time: no request is acted on under it. Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,8 +52,8 @@ public:
         std::optional<unsigned> answeredAt = std::nullopt;
     };
 
-    // makeAgain makes a request that waited for panels or loops again, as the frame makes a request
-    // handed over; it comes back here through waits.
+    // makeAgain makes a request that waited again, as the frame makes a request handed over; it
+    // comes back here through waits.
     explicit DocumentRequests (std::function<void (const Request&)> makeAgain);
     ~DocumentRequests() override;
 
@@ -62,6 +63,11 @@ public:
     // The read of a project, requested earlier, has finished and would replace the document: true
     // when the caller leaves it (a later request waits, or it waits itself as a request).
     bool readWaits (const Request& request);
+
+    // The project save the person named in the save panel is under way from saveBegins until
+    // saveEnds (written or refused): requests wait for it.
+    void saveBegins() { saveUnderWay = true; }
+    void saveEnds() { saveUnderWay = false; }
 
     // Whether a panel or a modal loop stands in a request's way now (the question apart).
     static bool panelOrLoopOpen();
@@ -88,9 +94,12 @@ public:
 
 private:
     void timerCallback() override;
+    // Something other than the question stands in a request's way.
+    bool inTheWay() const { return saveUnderWay || panelOrLoopOpen(); }
 
     std::function<void (const Request&)> makeAgain;
     bool asking = false;
+    bool saveUnderWay = false;
     std::optional<Request> waiting;
     unsigned workChanges = 0;
 

@@ -988,6 +988,10 @@ protected:
     using OpenRequestKind = DocumentRequests::Kind;
     // Whether the request waits (requests.waits): the caller then leaves it.
     bool requestWaits (const OpenRequest& request) { return requests.waits (request); }
+    // The project save the person named in the save panel is under way from projectSaveChosen
+    // until projectSaveEnded (written or refused): requests made meanwhile wait for it.
+    void projectSaveChosen() { requests.saveBegins(); }
+    void projectSaveEnded() { requests.saveEnds(); }
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
     void askBeforeOpeningPhoto (const OpenRequest& request);

@@ -1,11 +1,14 @@
 // Requests to replace the document that wait for what stands in their way, in the frame with its
 // project roads: a project the person answered "No" for is not asked about again when its read
-// ends under a dialog.
+// ends under a dialog; and a photo handed over while Save Project's panel is open waits until the
+// project named there has been written.
 #include "FrameFixture.h"
 
 #include "frame/GenericAppComponentLayers.h"
+#include "imaging/ProjectFile.h"
 #include "support/CameraPhoto.h"
 #include "support/HeldRead.h"
+#include "ui/SxDialogWindow.h"
 
 using sxtest::FrameFixture;
 
@@ -102,6 +105,27 @@ protected:
     }
 
     // The name typed into Save Project's panel over the one proposed, and Return pressed in it.
+    static juce::FileBrowserComponent* browserIn (juce::Component& root)
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&root))
+            return browser;
+        for (auto* child : root.getChildren())
+            if (auto* browser = browserIn (*child))
+                return browser;
+        return nullptr;
+    }
+    static bool nameTheProject (const juce::String& name)
+    {
+        auto* panel = savePanel();
+        auto* browser = panel != nullptr ? browserIn (*panel) : nullptr;
+        auto* box = browser != nullptr ? sx::fileNameBox (*browser) : nullptr;
+        if (box == nullptr)
+            return false;
+        box->setText (name, true);
+        box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        return true;
+    }
+
     std::unique_ptr<sxtest::CountingLayer> effectLayer =
         std::make_unique<sxtest::CountingLayer> ("RequestsEffect");
     juce::File work;
@@ -153,4 +177,26 @@ TEST_F (RequestsThatWait, TheAnswerNoHoldsWhenTheReadItBeganEndsUnderADialog)
         if (question() != nullptr)
             answer ("Cancel");
     }
+}
+
+// The work changed, and Save Project's panel open; a photo handed over meanwhile waits while the
+// panel is up, and still once the person has named the project there: the file holds the work,
+// and then the photo opens.
+TEST_F (RequestsThatWait, APhotoHandedOverWhileSaveProjectAsksWhereWaitsUntilTheProjectIsWritten)
+{
+    ASSERT_NO_FATAL_FAILURE (openTheWork (40));
+    const auto handed = sxtest::writeCameraPhoto (folder.child ("handed.jpg"), 64, 48, "2020:01:02 03:04:05");
+    static_cast<GenericAppComponentLayers&> (*main).saveProjectAs (false);
+    ASSERT_TRUE (pumpUntil ([] { return savePanel() != nullptr; }));
+    main->openImage (handed, true);
+    EXPECT_EQ (documentOpen(), work.getFullPathName()) << "opened under the panel";
+
+    ASSERT_TRUE (pumpUntil ([] { return nameTheProject ("named"); }));
+    const auto named = folder.child ("named.jhp");
+    ASSERT_TRUE (pumpUntil ([&] { return documentOpen() == handed.getFullPathName() && settled(); }))
+        << "the photo handed over never opened";
+    juce::String error;
+    const auto written = sx::project::readProjectFile (named, error);
+    ASSERT_TRUE (written.has_value()) << error;
+    EXPECT_EQ (written->photo->width, 40) << "the project named holds the photo handed over, not the work";
 }
