@@ -6,8 +6,10 @@
 // earlier). What is later wins:
 //
 // - A request made when nothing stands in its way is acted on at once. It is later than a request
-//   that waits (one that arrived while a panel was open), which it takes the place of: the photo
-//   chosen in Get Photo's panel opens and stays, not the file handed over while the panel was open.
+//   that waits (one that arrived while a panel was open), which it takes the place of once it has
+//   opened its file or is asked about: the photo chosen in Get Photo's panel opens and stays, not
+//   the file handed over while the panel was open. When its file is refused before that (it
+//   cannot be read), the request it was to replace waits again, as if made then.
 // - In the way stand: the question, from its asking until its answer has been carried out (the
 //   save in place, the save dialog and its save); a modal loop run inside a call, whose caller is
 //   still under way (an activity window's wait: "Saving Project...", Save's full-resolution
@@ -58,11 +60,17 @@ public:
     ~DocumentRequests() override;
 
     // A request made now: true when it waits (the caller leaves it), false when the caller acts on
-    // it now; any request that waited is dropped then.
+    // it now; a request that waited is then kept aside until this one has opened its file or been
+    // asked about (opened, ask), or waits again when its file is refused (openedNothing).
     bool waits (const Request& request);
     // The read of a project, requested earlier, has finished and would replace the document: true
     // when the caller leaves it (a later request waits, or it waits itself as a request).
     bool readWaits (const Request& request);
+    // The request acted on has opened its file.
+    void opened() { keptAside.reset(); }
+    // The request acted on opened nothing (its file was refused): the request it took the place of,
+    // if any, waits again.
+    void openedNothing();
 
     // The project save the person named in the save panel is under way from saveBegins until
     // saveEnds (written or refused): requests wait for it.
@@ -96,11 +104,15 @@ private:
     void timerCallback() override;
     // Something other than the question stands in a request's way.
     bool inTheWay() const { return saveUnderWay || panelOrLoopOpen(); }
+    // The request waits, the last one made.
+    void wait (const Request& request);
 
     std::function<void (const Request&)> makeAgain;
     bool asking = false;
     bool saveUnderWay = false;
     std::optional<Request> waiting;
+    // The request that waited and that the one acted on now is to take the place of.
+    std::optional<Request> keptAside;
     unsigned workChanges = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (DocumentRequests)

@@ -344,6 +344,7 @@ public:
     {
         std::optional<OpenableProject> project;
         juce::String title, error;
+        bool stillWanted = true; // false once something else has taken the place of what it opens
     };
     // Reads the file on projectReads' thread, then hands what it found to then on the message
     // thread (a project that can open, only when no photo has taken its place meanwhile).
@@ -983,6 +984,9 @@ protected:
     bool loadStartupSettings();
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
+    // openPhoto for a request acted on now: a refused photo leaves the request it was to replace
+    // to be made (DocumentRequests::openedNothing).
+    void openRequestedPhoto (const juce::File& file, bool fitAfterwards);
     // What a file handed to the window asks for: to become the document, as a photo or a project.
     using OpenRequest = DocumentRequests::Request;
     using OpenRequestKind = DocumentRequests::Kind;

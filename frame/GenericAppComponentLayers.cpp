@@ -324,7 +324,7 @@ void GenericAppComponentLayers::openImage (const juce::File& file, bool fitAfter
         return;
     auto* values = getUserSettings();
     if (values == nullptr || values->getBoolValue ("freshProject", true) || !hasProjectToSave())
-        GenericAppComponent::openImage (file, fitAfterwards);
+        openRequestedPhoto (file, fitAfterwards);
     else
         askBeforeOpeningPhoto (request);
 }

@@ -67,6 +67,7 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
                 sx::launchMark ("project: file read");
                 // A project that cannot open is told even when something else has opened since;
                 // one that can opens only while nothing has taken its place.
+                read->stillWanted = stillWanted;
                 if (stillWanted || !read->project.has_value())
                     then (*this, std::move (*read));
             };
@@ -88,6 +89,8 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                          if (!read.project.has_value())
                          {
                              self.showErrorAlert (read.title, read.error);
+                             if (read.stillWanted)
+                                 self.requests.openedNothing();
                              return;
                          }
                          if (self.requests.readWaits ({OpenRequestKind::project, file}))
@@ -256,6 +259,8 @@ void GenericAppComponent::readAnsweredProject (const juce::File& file, unsigned 
                          if (!read.project.has_value())
                          {
                              self.tellOpenFailure (file.getFileName(), read.title, read.error);
+                             if (read.stillWanted)
+                                 self.requests.openedNothing();
                              return;
                          }
                          if (self.requests.readWaits ({OpenRequestKind::project, file, false, changesBefore}))

@@ -1,13 +1,16 @@
 // Requests to replace the document that wait for what stands in their way, in the frame with its
 // project roads: a project the person answered "No" for is not asked about again when its read
-// ends under a dialog; and a photo handed over while Save Project's panel is open waits until the
-// project named there has been written.
+// ends under a dialog; a photo handed over while Save Project's panel is open waits until the
+// project named there has been written; and one handed over while Get Photo's panel is open is
+// made once the choice there has opened nothing.
 #include "FrameFixture.h"
 
 #include "frame/GenericAppComponentLayers.h"
 #include "imaging/ProjectFile.h"
+#include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
 #include "support/HeldRead.h"
+#include "ui/ModalInput.h"
 #include "ui/SxDialogWindow.h"
 
 using sxtest::FrameFixture;
@@ -49,6 +52,11 @@ protected:
         FrameFixture::SetUp();
         main->addEffectPrototype (effectLayer.get());
         values().setValue ("LastDirectoryForSave", folder.get().getFullPathName());
+    }
+    void TearDown() override
+    {
+        sx::setOpenPanelRunner (nullptr);
+        FrameFixture::TearDown();
     }
 
     HeldReadsProduct& product() { return static_cast<HeldReadsProduct&> (*main); }
@@ -126,6 +134,28 @@ protected:
         return true;
     }
 
+    std::vector<SxAlertComponent*> alertsShown()
+    {
+        std::vector<SxAlertComponent*> shown;
+        for (auto* child : main->getChildren())
+            if (auto* alert = dynamic_cast<SxAlertComponent*> (child); alert != nullptr && !alert->dismissed)
+                shown.push_back (alert);
+        return shown;
+    }
+    // Clicks OK on the alerts shown (again while a sheet still dropping in takes no click) until
+    // none is left.
+    bool dismissAlerts()
+    {
+        return pumpUntil (
+            [this]
+            {
+                const auto shown = alertsShown();
+                for (auto* alert : shown)
+                    alert->buttonClicked (nullptr);
+                return shown.empty() && juce::Component::getCurrentlyModalComponent() == nullptr;
+            });
+    }
+
     std::unique_ptr<sxtest::CountingLayer> effectLayer =
         std::make_unique<sxtest::CountingLayer> ("RequestsEffect");
     juce::File work;
@@ -199,4 +229,65 @@ TEST_F (RequestsThatWait, APhotoHandedOverWhileSaveProjectAsksWhereWaitsUntilThe
     const auto written = sx::project::readProjectFile (named, error);
     ASSERT_TRUE (written.has_value()) << error;
     EXPECT_EQ (written->photo->width, 40) << "the project named holds the photo handed over, not the work";
+}
+
+// A photo handed over while Get Photo's panel is open, and then a file chosen there. A choice that
+// opens takes its place; one refused (a damaged photo, a project cut short) is told, and once the
+// alert has been closed the photo handed over opens.
+TEST_F (RequestsThatWait, AHandOverDuringGetPhotoIsMadeWhenTheChoiceOpensNothing)
+{
+    ASSERT_NO_FATAL_FAILURE (openTheWork (40, false));
+    const auto handed = sxtest::writeCameraPhoto (folder.child ("handed.jpg"), 64, 48, "2020:01:02 03:04:05");
+    const auto goodPhoto =
+        sxtest::writeCameraPhoto (folder.child ("chosen.jpg"), 50, 40, "2021:02:03 04:05:06");
+    const auto damagedPhoto = folder.child ("damaged.jpg");
+    ASSERT_TRUE (damagedPhoto.replaceWithText ("not a photo"));
+    const auto cutShort = writeProject ("cut short.jhp");
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (cutShort.loadFileAsData (bytes));
+        bytes.setSize (bytes.getSize() / 2);
+        ASSERT_TRUE (cutShort.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+    const struct
+    {
+        const char* name;
+        const juce::File* chosen;
+        bool refused;
+    } rows[] = {
+        {"a photo that opens", &goodPhoto, false},
+        {"a damaged photo", &damagedPhoto, true},
+        {"a project cut short", &cutShort, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (openTheWork (40, false));
+        juce::String openWhileChoosing;
+        sx::setOpenPanelRunner (
+            [&] (const sx::OpenPanelRequest&)
+            {
+                const sx::modal::NestedLoop panel;
+                main->openImage (handed, true); // the later launch's hand-over
+                openWhileChoosing = documentOpen();
+                return *row.chosen;
+            });
+        main->getPhoto();
+        EXPECT_EQ (openWhileChoosing, work.getFullPathName()) << "opened under the panel";
+        if (row.refused)
+        {
+            ASSERT_TRUE (pumpUntil ([this] { return !alertsShown().empty(); })) << "the refusal was not told";
+            ASSERT_TRUE (dismissAlerts());
+            ASSERT_TRUE (pumpUntil ([&] { return documentOpen() == handed.getFullPathName() && settled(); }))
+                << "the photo handed over was lost";
+        }
+        else
+        {
+            ASSERT_TRUE (
+                pumpUntil ([&] { return documentOpen() == row.chosen->getFullPathName() && settled(); }));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // nothing more opens
+            EXPECT_EQ (documentOpen(), row.chosen->getFullPathName())
+                << "the photo handed over replaced the choice";
+        }
+    }
 }
