@@ -1,6 +1,7 @@
 #include "frame/DocumentRequests.h"
 
 #include "ui/ModalInput.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/SxQuestion.h"
 
@@ -21,6 +22,14 @@ DocumentRequests::~DocumentRequests()
 bool DocumentRequests::panelOrLoopOpen()
 {
     return sx::modal::insideNestedLoop() || sx::dialogIsUp();
+}
+
+bool DocumentRequests::alertShows()
+{
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+        if (dynamic_cast<SxAlertComponent*> (juce::Component::getCurrentlyModalComponent (i)) != nullptr)
+            return true;
+    return false;
 }
 
 bool DocumentRequests::waits (const Request& request)
@@ -47,6 +56,14 @@ bool DocumentRequests::readWaits (const Request& request)
     return true;
 }
 
+bool DocumentRequests::questionWaits (const Request& request)
+{
+    if (!alertShows())
+        return false;
+    wait (request);
+    return true;
+}
+
 void DocumentRequests::openedNothing()
 {
     if (auto replaced = std::exchange (keptAside, std::nullopt))
@@ -69,7 +86,7 @@ void DocumentRequests::timerCallback()
         stopTimer();
         return;
     }
-    if (inTheWay())
+    if (inTheWay() || alertShows())
         return; // looked at again shortly
     stopTimer();
     const auto request = *std::exchange (waiting, std::nullopt);

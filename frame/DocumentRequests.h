@@ -17,6 +17,9 @@
 //   answer (the Save Image or print panel, a question); and the project save the person named in
 //   Save Project's panel, until it is written. A request made then waits, in place of any that
 //   waited before it (the last one wins), and the caller does nothing more with it.
+// - An alert sheet stands in the way of the question: a request that would be asked about while
+//   one shows waits until it has closed, and is asked about then (one that asks nothing opens
+//   behind the alert).
 // - A read that finishes while a request waits is earlier than that request, and is dropped (the
 //   frame still tells a project that cannot be opened); otherwise it waits as a request does.
 // - The person's answer holds for the request it was given for: a project read after "No" (or
@@ -27,9 +30,9 @@
 //   after Yes's save, or when the work was kept (Cancel, a save cancelled or refused), it is made
 //   as a request made then, but asked about over unsaved work whatever it is (the person has just
 //   chosen to keep that work).
-// - Otherwise it is made again (makeAgain) as a request made at the moment the panels, loops and
-//   save have closed and the person's choice in them has been acted on (a choice that opened a
-//   file took its place): looked for every 50 ms while it waits.
+// - Otherwise it is made again (makeAgain) as a request made at the moment the panels, loops,
+//   save and alerts have closed and the person's choice in them has been acted on (a choice that
+//   opened a file took its place): looked for every 50 ms while it waits.
 // One question at a time: no request is acted on under it. Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -66,6 +69,9 @@ public:
     // The read of a project, requested earlier, has finished and would replace the document: true
     // when the caller leaves it (a later request waits, or it waits itself as a request).
     bool readWaits (const Request& request);
+    // "Save Project?" is about to be asked about the request: true when an alert sheet shows, and
+    // the request then waits (the caller leaves it) until the alert has closed.
+    bool questionWaits (const Request& request);
     // The request acted on has opened its file.
     void opened() { keptAside.reset(); }
     // The request acted on opened nothing (its file was refused): the request it took the place of,
@@ -79,6 +85,8 @@ public:
 
     // Whether a panel or a modal loop stands in a request's way now (the question apart).
     static bool panelOrLoopOpen();
+    // Whether an alert sheet shows (modal, not yet closed).
+    static bool alertShows();
 
     enum class Answer
     {

@@ -998,6 +998,7 @@ protected:
     void projectSaveEnded() { requests.saveEnds(); }
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
+    // While an alert shows the request waits instead, to be asked about once it has closed.
     void askBeforeOpeningPhoto (const OpenRequest& request);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
@@ -1116,7 +1117,8 @@ private:
     void actOnRequest (const OpenRequest& request);
     // The request opened in place of the work that No gave up, without asking.
     void openGivingUpTheWork (const OpenRequest& request);
-    // "Save Project?" before a project that was read replaces the work.
+    // "Save Project?" before a project that was read replaces the work; while an alert shows the
+    // request waits instead, and the project is read again once it has closed.
     void askBeforeOpeningProject (const juce::File& file, OpenableProject&& project);
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);

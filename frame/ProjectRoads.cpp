@@ -104,6 +104,9 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 
 void GenericAppComponent::askBeforeOpeningProject (const juce::File& file, OpenableProject&& read)
 {
+    // Not over an alert: the project is read again once the alert has closed.
+    if (requests.questionWaits ({OpenRequestKind::project, file}))
+        return;
     auto project = std::make_shared<OpenableProject> (std::move (read));
     askToSaveBeforeReplacing (file,
                               [file, project] (GenericAppComponent& owner, ReplacedWork work) mutable
@@ -123,6 +126,8 @@ void GenericAppComponent::askBeforeOpeningProject (const juce::File& file, Opena
 
 void GenericAppComponent::askBeforeOpeningPhoto (const OpenRequest& request)
 {
+    if (requests.questionWaits (request)) // not over an alert
+        return;
     // The photo takes the place of a project still being read.
     projectReads.forget();
     // It replaces the work only through the frame's opener, which marks the work as gone once the
