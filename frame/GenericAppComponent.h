@@ -344,6 +344,7 @@ public:
     {
         std::optional<OpenableProject> project;
         juce::String title, error;
+        bool stillWanted = true; // false once something else has taken the place of what it opens
     };
     // Reads the file on projectReads' thread, then hands what it found to then on the message
     // thread (a project that can open, only when no photo has taken its place meanwhile).
@@ -983,13 +984,21 @@ protected:
     bool loadStartupSettings();
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
+    // openPhoto for a request acted on now: a refused photo leaves the request it was to replace
+    // to be made (DocumentRequests::openedNothing).
+    void openRequestedPhoto (const juce::File& file, bool fitAfterwards);
     // What a file handed to the window asks for: to become the document, as a photo or a project.
     using OpenRequest = DocumentRequests::Request;
     using OpenRequestKind = DocumentRequests::Kind;
     // Whether the request waits (requests.waits): the caller then leaves it.
     bool requestWaits (const OpenRequest& request) { return requests.waits (request); }
+    // The project save the person named in the save panel is under way from projectSaveChosen
+    // until projectSaveEnded (written or refused): requests made meanwhile wait for it.
+    void projectSaveChosen() { requests.saveBegins(); }
+    void projectSaveEnded() { requests.saveEnds(); }
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
+    // While an alert shows the request waits instead, to be asked about once it has closed.
     void askBeforeOpeningPhoto (const OpenRequest& request);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
@@ -1083,9 +1092,13 @@ private:
     // Project?" question (askToSaveBeforeReplacing); a request that waited for a panel or a loop is
     // made again through makeRequest.
     DocumentRequests requests{[this] (const OpenRequest& request) { makeRequest (request); }};
-    // The request as if made now: a project through openProjectWithPrompt, a photo through openImage
-    // (which a product that keeps projects asks about over unsaved work).
+    // The request as if made now: a project through openProjectWithPrompt (readAnsweredProject once
+    // the person has answered for it), a photo through openImage (which a product that keeps
+    // projects asks about over unsaved work).
     void makeRequest (const OpenRequest& request);
+    // loadProject for a project the person answered "Save Project?" for when the work had had
+    // changesBefore changes: it is asked about again only over changes made since.
+    void readAnsweredProject (const juce::File& file, unsigned changesBefore);
     // The effect presets being read for applying.
     BackgroundReads presetReads;
     // The save whose picture is being finished (null outside a save): saveProject takes its
@@ -1104,7 +1117,8 @@ private:
     void actOnRequest (const OpenRequest& request);
     // The request opened in place of the work that No gave up, without asking.
     void openGivingUpTheWork (const OpenRequest& request);
-    // "Save Project?" before a project that was read replaces the work.
+    // "Save Project?" before a project that was read replaces the work; while an alert shows the
+    // request waits instead, and the project is read again once it has closed.
     void askBeforeOpeningProject (const juce::File& file, OpenableProject&& project);
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);

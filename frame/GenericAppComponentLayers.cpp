@@ -324,7 +324,7 @@ void GenericAppComponentLayers::openImage (const juce::File& file, bool fitAfter
         return;
     auto* values = getUserSettings();
     if (values == nullptr || values->getBoolValue ("freshProject", true) || !hasProjectToSave())
-        GenericAppComponent::openImage (file, fitAfterwards);
+        openRequestedPhoto (file, fitAfterwards);
     else
         askBeforeOpeningPhoto (request);
 }
@@ -411,6 +411,8 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
             }
             if (auto* settings = self->getUserSettings())
                 settings->setValue ("LastDirectoryForSave", chosen.getParentDirectory().getFullPathName());
+            // What is handed over or dropped from now on waits until the work is written.
+            self->projectSaveChosen();
             self->projectPath = chosen.getFullPathName();
             self->openAfterProjectSave = openPending;
             self->startTimer (kTimerProjectSave, 75);
@@ -420,13 +422,17 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
 void GenericAppComponentLayers::saveProjectNow()
 {
     if (projectPath.isEmpty())
+    {
+        projectSaveEnded();
         return;
+    }
     const bool saved = saveProjectWithActivity (juce::File (projectPath));
     if (saved)
     {
         noteProjectWrittenWhereChosen (juce::File (projectPath));
         noteProjectSaved();
     }
+    projectSaveEnded();
     // The file waiting for the save opens only once the work is safe.
     if (std::exchange (openAfterProjectSave, false))
         savedBeforeReplacing (saved);

@@ -68,7 +68,13 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
 {
     if (requestWaits ({OpenRequestKind::photo, file, fitAfterwards}))
         return;
-    openPhoto (file, fitAfterwards);
+    openRequestedPhoto (file, fitAfterwards);
+}
+
+void GenericAppComponent::openRequestedPhoto (const juce::File& file, bool fitAfterwards)
+{
+    if (!openPhoto (file, fitAfterwards))
+        requests.openedNothing();
 }
 
 bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)

@@ -21,6 +21,7 @@ void GenericAppComponent::noteDocumentOpened (const juce::File& file)
 {
     // A project whose load leaves something out sets it again once it has opened.
     projectWithPartsLeftOut = juce::File();
+    requests.opened();
     if (auto* values = getUserSettings())
     {
         values->setValue ("ImagePath", file.getFullPathName());
