@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
+#include "support/RefusedThreads.h"
 #include "ui/SxAlertComponent.h"
 #include "platform/SettingsFiles.h"
 #include "platform/UserSettings.h"
@@ -618,6 +619,31 @@ TEST_F (PhotoDocument, APhotoAskedForDuringTheFullResolutionRenderOpensOnceItIsD
         << "the photo asked for never opened";
     ASSERT_TRUE (waitForRender());
     EXPECT_EQ (main->getOriginalImage()->width, 24);
+}
+
+// Save Photo while no thread can be started: the full-resolution render runs on the window's
+// thread behind its overlay and the file is written before the save returns; the canvas shows the
+// preview again, with nothing told.
+TEST_F (PhotoDocument, SavePhotoWithoutThreadsRendersAndWritesOnTheWindowsThread)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    {
+        sxtest::RefusedThreads refused;
+        savePhotoAs ("board.png", 2);
+        EXPECT_GE (sxtest::RefusedThreads::refusedSoFar(), 1);
+    }
+    const auto png = sxtest::readPngFile (folder.child ("board.png"));
+    ASSERT_TRUE (png.ok) << "nothing was written";
+    EXPECT_EQ (png.width, 40);
+    EXPECT_EQ (alertsShown(), 0);
+    EXPECT_FALSE (main->isBusy());
+    EXPECT_FALSE (manager().isHiRes());
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (manager().getLayer (0));
+    ASSERT_NE (photoLayer, nullptr);
+    EXPECT_EQ (photoLayer->getImage(), main->getWorkingImage());
+    EXPECT_EQ (main->getDocument()->getImage(), manager().getFirstEffectLayer()->getRenderCache());
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }
 
 TEST_F (PhotoDocument, ASaveThatFailsIsReported)
