@@ -646,6 +646,54 @@ TEST_F (PhotoDocument, SavePhotoWithoutThreadsRendersAndWritesOnTheWindowsThread
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }
 
+// A project handed over by a later launch while no thread can be started: it opens (the photo as
+// opened kept in memory, its temporary file not written), the render that cannot start is told
+// and the window is left free. Once threads can be started again the next project handed over is
+// drawn.
+TEST_F (PhotoDocument, AProjectHandedOverWithoutThreadsIsToldAndTheNextIsDrawn)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    const auto first = folder.child ("first.jhp"), second = folder.child ("second.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (first, error)) << error;
+    effectLayer->change (6);
+    ASSERT_TRUE (waitForRender());
+    ASSERT_TRUE (main->saveProject (second, error)) << error;
+    values().setValue ("freshProject", true); // saved: nothing to ask about
+
+    {
+        sxtest::RefusedThreads refused;
+        main->openProjectWithPrompt (first);
+        ASSERT_TRUE (sxtest::projectReadDone (*main));
+        EXPECT_GE (sxtest::RefusedThreads::refusedSoFar(), 2);
+    }
+    juce::StringArray shown;
+    SxAlertComponent* alert = nullptr;
+    for (auto* child : main->getChildren())
+        if (auto* sheet = dynamic_cast<SxAlertComponent*> (child))
+        {
+            shown.add (sxtest::alertText (*sheet));
+            alert = sheet;
+        }
+    EXPECT_EQ (shown, juce::StringArray ("Cannot Render Picture: The picture could not be rendered: no "
+                                         "thread could be started for it."));
+    EXPECT_EQ (main->getOpenProjectFile(), first);
+    EXPECT_FALSE (main->isBusy());
+    EXPECT_TRUE (manager().needsRender());
+
+    // The person dismisses the message; the next project handed over is drawn.
+    ASSERT_NE (alert, nullptr);
+    alert->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    main->openProjectWithPrompt (second);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOpenProjectFile() == second && !main->isBusy(); }));
+    auto* stacked = dynamic_cast<ParameterEffect*> (manager().getFirstEffectLayer());
+    ASSERT_NE (stacked, nullptr);
+    EXPECT_EQ (stacked->strength, 6);
+    EXPECT_FALSE (manager().needsRender());
+    EXPECT_EQ (main->getDocument()->getImage(), stacked->getRenderCache());
+}
+
 TEST_F (PhotoDocument, ASaveThatFailsIsReported)
 {
     main->openImage (writePhoto ("beach.jpg"), false);
