@@ -203,12 +203,12 @@ public:
     // Made on the message thread as the save begins, for the save's length. A preview render
     // still running, or stopped for the person's input, has drawn only part of the layers' caches,
     // and a pass that failed (out of memory) left them dirty: the save then must wait for a
-    // render (mustRender), and does so on its activity window's worker, never on the message
-    // thread. The running render is taken over as it is (its overlay goes, its pass runs on to its
-    // end on its own thread) and the frame's renders are held meanwhile, so nothing the message
-    // thread does in the activity window's loop starts a pass beside it. finish() then waits
-    // for that pass and renders what is left over the whole picture. Otherwise the picture is the
-    // one the canvas shows, as it is.
+    // render (mustRender), and does so on its activity window's worker (on the message thread,
+    // behind the window's overlay, only when no worker can be started). The running render is
+    // taken over as it is (its overlay goes, its pass runs on to its end on its own thread) and
+    // the frame's renders are held meanwhile, so nothing the message thread does in the activity
+    // window's loop starts a pass beside it. finish() then waits for that pass and renders what is
+    // left over the whole picture. Otherwise the picture is the one the canvas shows, as it is.
     //
     //   PictureForSave picture (*this);         // message thread
     //   ... on the save's worker (or here when !mustRender()): picture.finish(), then the save,

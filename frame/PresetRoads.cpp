@@ -399,7 +399,7 @@ void GenericAppComponent::loadPendingPreset()
     const Layer* prototype = findLayerPrototype (effect->getClassName());
     const auto workBefore = stateOfTheWork();
     presetReads.forget();
-    presetReads.start (
+    const bool reading = presetReads.start (
         [this, file, prototype, workBefore, hold = presetReadHold()]() -> BackgroundReads::Finish
         {
             if (hold)
@@ -418,6 +418,8 @@ void GenericAppComponent::loadPendingPreset()
                     hideStatusSpinner();
             };
         });
+    if (!reading)
+        tellUnreadablePreset ("could not be read: no thread could be started for it");
 }
 
 void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)

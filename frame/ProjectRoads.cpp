@@ -55,8 +55,8 @@ GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& 
 void GenericAppComponent::readProjectThen (const juce::File& file,
                                            std::function<void (GenericAppComponent&, ProjectRead&&)> then)
 {
-    projectReads.start (
-        [this, file, then = std::move (then), hold = projectReadHold()]() -> BackgroundReads::Finish
+    const bool reading = projectReads.start (
+        [this, file, then, hold = projectReadHold()]() -> BackgroundReads::Finish
         {
             if (hold)
                 hold();
@@ -72,6 +72,14 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
                     then (*this, std::move (*read));
             };
         });
+    if (!reading)
+    {
+        ProjectRead refused;
+        refused.title = "Cannot Open Project";
+        refused.error = "The project " + file.getFileName().quoted() +
+                        " could not be read: no thread could be started for it. Nothing was changed.";
+        then (*this, std::move (refused));
+    }
 }
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
