@@ -355,6 +355,7 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
 
 bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
 {
+    sx::SaveUnderWay saving;
     // The project's thumbnail is the whole picture: a render under way is finished first, on the
     // window's worker.
     PictureForSave picture (*this);
@@ -363,8 +364,11 @@ bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
     window.runThreadModal (5);
     picture.show();
     if (!window.saved)
+    {
         showErrorAlert ("Cannot Save Project", "The project could not be saved as " +
                                                    file.getFileName().quoted() + ". " + window.error);
+        saving.fail();
+    }
     return window.saved;
 }
 
@@ -415,12 +419,14 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
             self->projectSaveChosen();
             self->projectPath = chosen.getFullPathName();
             self->openAfterProjectSave = openPending;
+            self->projectSaveAsked = std::make_unique<sx::SaveUnderWay>();
             self->startTimer (kTimerProjectSave, 75);
         });
 }
 
 void GenericAppComponentLayers::saveProjectNow()
 {
+    const auto asked = std::move (projectSaveAsked);
     if (projectPath.isEmpty())
     {
         projectSaveEnded();

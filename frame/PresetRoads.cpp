@@ -5,6 +5,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/PresetThumbnailRenderer.h"
 #include "frame/RenderThread.h"
+#include "frame/SavesUnderWay.h"
 #include "frame/ThreadedActivityWindow.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
@@ -305,6 +306,7 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
 
 bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
 {
+    sx::SaveUnderWay saving;
     stopWorkerThread();
     const auto folder = getPresetFolder();
     // The thumbnail shows the current look, whole.
@@ -324,7 +326,10 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     if (!result.written)
     {
         if (result.problem.isNotEmpty())
+        {
             showErrorAlert ("Preset Not Saved", result.problem);
+            saving.fail();
+        }
         return false;
     }
     // The replaced preset's other files go, whatever their letter case.
