@@ -47,6 +47,8 @@ void GenericAppComponent::undo()
 {
     if (workingImage == nullptr)
         return;
+    // A preset the step brings back (or leaves) is the person's doing, shown or not.
+    presetNotYetShown.reset();
     restoreUndoSnapshot (undoRing.stepBack());
 }
 
@@ -54,6 +56,7 @@ void GenericAppComponent::redo()
 {
     if (workingImage == nullptr)
         return;
+    presetNotYetShown.reset();
     restoreUndoSnapshot (undoRing.stepForward());
 }
 
@@ -61,21 +64,15 @@ void GenericAppComponent::restoreUndoSnapshot (const SxPropertySet& snapshot)
 {
     if (!isRestorableSnapshot (snapshot) || layerManager == nullptr)
         return;
-    LayerSettingsOptions options;
-    options.undoSnapshot = true;
-
     if (!isLayeredMode())
     {
-        if (!categories.empty())
-            showEffect (
-                effectIndexForSnapshot (snapshot, categories[static_cast<size_t> (currentCategory)].effects),
-                false);
-        if (Layer* effect = layerManager->getFirstEffectLayer())
-            effect->loadSettings (snapshot, options);
+        loadEffectSnapshot (snapshot);
         rerender();
         return;
     }
 
+    LayerSettingsOptions options;
+    options.undoSnapshot = true;
     setActiveTool (nullptr);
     const auto layers = layerManager->getLayers();
     for (size_t i = 1; i < layers.size(); ++i)
@@ -87,4 +84,16 @@ void GenericAppComponent::restoreUndoSnapshot (const SxPropertySet& snapshot)
         layerPanel->updateComponent();
         layerPanel->scrollToSelected();
     }
+}
+
+void GenericAppComponent::loadEffectSnapshot (const SxPropertySet& snapshot)
+{
+    if (!categories.empty())
+        showEffect (
+            effectIndexForSnapshot (snapshot, categories[static_cast<size_t> (currentCategory)].effects),
+            false);
+    LayerSettingsOptions options;
+    options.undoSnapshot = true;
+    if (Layer* effect = layerManager->getFirstEffectLayer())
+        effect->loadSettings (snapshot, options);
 }
