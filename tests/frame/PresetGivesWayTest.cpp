@@ -53,12 +53,8 @@ protected:
         main->pushUndoState();
         SxPropertySet noObjects;
         board->saveSettings (noObjects, {});
-        // A board made by hand: four text bubbles.
-        for (int i = 0; i < 4; ++i)
-            board->addBubbleItem();
-        ASSERT_TRUE (idle());
-        ASSERT_EQ (board->getItems().size(), 4u);
-        board->saveSettings (fourObjects, {});
+        // The board shown: four small objects, quick to draw again.
+        fourObjects = sxtest::boardOfSmallClipArt (4, noObjects);
         const auto folder = main->getPresetFolder();
         ASSERT_TRUE (folder.createDirectory().wasOk());
         for (const int n : {3, 500})
