@@ -773,9 +773,17 @@ public:
     // preset is read on a thread of its own (presetReads: the file, and the board's stored
     // pictures decoded ahead as a project's are) while the window goes on answering; a later
     // choice, a change of the work or an undo or redo made before the read ends takes its place.
+    // Once applied, its board is the effect's, but the canvas shows the board before it until its
+    // render has drawn it: an object the person adds meanwhile joins the board shown, and the
+    // preset gives way (addingToTheBoardShown).
     void presetSelected (const juce::String& path) override;
     // True from a preset's read until what it found has been acted on (or it was given up).
     bool isReadingPreset() const { return presetReads.isReading(); }
+    // LayerHost: an effect preset applied whose picture has not been shown yet, with nothing done
+    // to the work since, is taken back as an undo takes it before the object is added (the
+    // object's step then takes the place of its redo); its render stops as for input, and the
+    // board is drawn once the object has been added.
+    void addingToTheBoardShown() override;
     void presetsChanged (const juce::String& path) override;
     void refreshPreviewsSoon() override;
     void randomizeEffect() override;
@@ -888,6 +896,10 @@ protected:
     SxBounds resumeArea;
     static constexpr int kResumeRenderPollMs = 20;
     void resumePreviewRender();
+    // The layers are about to change under the person's input: a running preview render stops as
+    // for input, and the whole picture is rendered once the input is handled (or by the render the
+    // input asks for).
+    void renderWholeOnceInputIsHandled();
     // While a document is being replaced (a project's photo set up before its board is read into
     // the stack), renders asked for are only noted; the replacing road renders once it is whole.
     bool rendersHeld = false;
@@ -1002,6 +1014,8 @@ protected:
     void askBeforeOpeningPhoto (const OpenRequest& request);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
+    // Single-effect mode: the snapshot's effect shown and its settings loaded, without a render.
+    void loadEffectSnapshot (const SxPropertySet& snapshot);
 
     // Steps of the frame timers that belong to the interface, presets, the Photos exchange and the
     // host hand-off; empty until those provide them.
@@ -1101,6 +1115,15 @@ private:
     void readAnsweredProject (const juce::File& file, unsigned changesBefore);
     // The effect presets being read for applying.
     BackgroundReads presetReads;
+    // The effect preset applied last, until a render has shown it: where the work stood once it was
+    // applied (a change, an undo or a redo since makes it part of the work), and the preset applied
+    // before it.
+    struct PresetNotYetShown
+    {
+        std::pair<unsigned, int> work;
+        juce::File appliedBefore;
+    };
+    std::optional<PresetNotYetShown> presetNotYetShown;
     // The save whose picture is being finished (null outside a save): saveProject takes its
     // thumbnail from it.
     PictureForSave* pictureForSave = nullptr;

@@ -464,11 +464,29 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
     options.notes = &notes;
     effect->loadSettings (contents.settings, options);
     effect->invalidate (true);
-    appliedPresetFile = pendingPresetFile;
+    const auto appliedBefore = std::exchange (appliedPresetFile, pendingPresetFile);
     pushUndoState();
+    presetNotYetShown = PresetNotYetShown{stateOfTheWork(), appliedBefore};
     sx::launchMark ("preset: applied");
     rerender();
     tellPresetPartsLeftOut ("The preset", notes);
+}
+
+void GenericAppComponent::addingToTheBoardShown()
+{
+    const auto notShown = std::exchange (presetNotYetShown, std::nullopt);
+    // (Without a step before it, as after an undo ring begun anew, there is nothing to go back to.)
+    if (!notShown.has_value() || notShown->work != stateOfTheWork() || isLayeredMode() ||
+        layerManager == nullptr || workingImage == nullptr || undoRing.getCurrentIndex() < 1)
+        return;
+    // The person acts on the board before the preset, which the canvas still shows: the preset
+    // gives way as it would have while it was read. Its pass stops (the effect's objects are about
+    // to be replaced), and the board shown is drawn again once the object has been added.
+    renderWholeOnceInputIsHandled();
+    loadEffectSnapshot (undoRing.stepBack());
+    appliedPresetFile = notShown->appliedBefore;
+    if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
+        presetBrowser->imageList->returnSelectionTo (appliedPresetFile);
 }
 
 bool GenericAppComponent::refusesPresetSettings (const juce::String& kind,

@@ -4,7 +4,7 @@
 # stopped there for input, completion passes and full-resolution renders on the message thread,
 # a project saved while a preview renders, and a preset or project saved while a render runs or after
 # a pass ran out of memory, the render finished on the save's worker), a preset read on a thread of
-# its own,
+# its own (and, once applied, giving way to an object added before its render has shown it),
 # the activity window, the frame's timers and the background save queue, the layer stack's passes
 # against structural changes, the chalk objects' render thread and passes (drawn in batches within
 # the budget of their images too, stopped between objects, and their mask builds held side by side
@@ -29,7 +29,7 @@ source scripts/test-support.sh
 BUILD_DIR="${SX_TSAN_BUILD_DIR:-build-tsan}"
 # Waits in the tests get more time: instrumented programs run several times slower.
 export SX_TEST_TIME_SCALE="${SX_TEST_TIME_SCALE:-4}"
-TESTS='^(RenderPipeline\.|RenderPipelineInput\.|RenderPipelineSaves\.|BoardThumbnails\.|PresetRoads\.APresetStillBeingRead|PresetRoads\.ReadsWithoutTheirThread|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
+TESTS='^(RenderPipeline\.|RenderPipelineInput\.|RenderPipelineSaves\.|BoardThumbnails\.|PresetRoads\.APresetStillBeingRead|PresetRoads\.ReadsWithoutTheirThread|PresetGivesWay\.|ActivityWindow\.|MainComponent\.FrameTimers|PhotoSaveQueue\.|Stack\.|LayerManagerThreads\.'
 TESTS+='|ChalkboardStack\.|Edits/EditsDuringAPass\.|ChalkboardFunItemRenderThread\.|ItemsTest\.SameBytesOnOneAndMoreThreads|BudgetRenders\.|StoppedPass\.|BoardChanges\.MasksBuiltSideBySide|SideBySide\.|MaskBuildsInFlight\.'
 TESTS+='|ParallelFor\.|ParallelPieces\.|SxImageRgbaBytes\.ReferenceCountAndIdentifiersAcrossThreads'
 TESTS+='|LocalToneMapPlane\.InPlaceThreadCount|TransposePlane\.|PhotoObjectTest\.TheMasksAreTheKernelSteps'
