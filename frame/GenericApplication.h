@@ -14,6 +14,7 @@ class OrvixMainWindow;
 
 namespace sx
 {
+class FrameworkTimerCheck;
 class SingleInstance;
 class XEventQueueWatch;
 }
@@ -75,15 +76,27 @@ public:
     // done; from another thread it posts the exit to the message thread.
     static void endProcess();
 
+    // The status of a launch that cannot run with the threads the system allows it.
+    static constexpr int kWantOfThreadsStatus = 1;
+    // The framework's timers cannot run (their thread cannot be made, frame/FrameworkTimerCheck.h):
+    // the window can be neither drawn nor used. Says why on the standard error and ends the
+    // process with kWantOfThreadsStatus. Called on the message thread.
+    virtual void endForWantOfThreads (const juce::String& why);
+    // Why a launch ends for want of threads, in a sentence for the person.
+    static juce::String wantOfThreadsMessage (const juce::String& applicationName);
+
 private:
     class SignalWatcher;
+    class HandOverService;
 
     juce::String commandLine;
+    std::unique_ptr<sx::FrameworkTimerCheck> timerCheck;
     std::unique_ptr<sx::XEventQueueWatch> xEventWatch;
     std::unique_ptr<OrvixMainWindow> mainWindow;
     GenericAppComponent* mainComponent = nullptr;
     bool suspendedFlag = false;
     std::unique_ptr<SignalWatcher> signalWatcher;
+    std::unique_ptr<HandOverService> handOverService;
 };
 
 // The running application object, or null.
