@@ -2,7 +2,9 @@
 // GenericApplication: the application object the framework drives. It creates the main window,
 // finishes start-up through a posted InitializeCompleteMessage, opens the files handed to it (by
 // a later launch through the single-instance hand-over, or named on this launch's command line)
-// and quits by saving what must survive and ending the process with status 0.
+// and quits by saving what must survive and ending the process with status 0. A launch that
+// cannot run with the threads the system allows it (its framework's timers never start) says so
+// and ends with status 1 (endForWantOfThreads).
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
