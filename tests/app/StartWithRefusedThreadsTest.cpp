@@ -17,7 +17,7 @@
 namespace
 {
 // The product, its thread starts refused past the first `allowed` from the moment its main
-// component exists (the component's own reading threads are made with it), and its end for want
+// component is made (the component's own reading threads among them), and its end for want
 // of threads recorded instead of ending the process.
 class RefusedThreadsApp : public ChalkboardApp
 {
@@ -25,9 +25,8 @@ public:
     explicit RefusedThreadsApp (int allowedStarts) : allowed (allowedStarts) {}
     GenericAppComponent* createMainComponent() override
     {
-        auto* main = ChalkboardApp::createMainComponent();
         refused.emplace (allowed);
-        return main;
+        return ChalkboardApp::createMainComponent();
     }
     void endForWantOfThreads (const juce::String& why) override { endedFor = why; }
     void allowThreads() { refused.reset(); }
