@@ -55,6 +55,9 @@ public:
         // A project read after the person answered "Save Project?" for it: the work's changes
         // counted then (workChangesSoFar). It is asked about again only over changes made since.
         std::optional<unsigned> answeredAt = std::nullopt;
+        // A photo made again once the person has kept the work (Cancel, a save cancelled or
+        // refused): it is asked about over unsaved work even where photos otherwise open unasked.
+        bool askedOverUnsavedWork = false;
     };
 
     // makeAgain makes a request that waited again, as the frame makes a request handed over; it

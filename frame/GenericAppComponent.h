@@ -1000,6 +1000,9 @@ protected:
     // takes the place of a project still being read, and opens after No or once Yes has saved.
     // While an alert shows the request waits instead, to be asked about once it has closed.
     void askBeforeOpeningPhoto (const OpenRequest& request);
+    // A photo made again once the person has kept the work for it (askedOverUnsavedWork): it
+    // opens, or waits as any request does, and is asked about over unsaved work.
+    void openAnsweredPhoto (const OpenRequest& request);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
 
@@ -1094,7 +1097,7 @@ private:
     DocumentRequests requests{[this] (const OpenRequest& request) { makeRequest (request); }};
     // The request as if made now: a project through openProjectWithPrompt (readAnsweredProject once
     // the person has answered for it), a photo through openImage (which a product that keeps
-    // projects asks about over unsaved work).
+    // projects asks about over unsaved work), or openAnsweredPhoto once the person has answered.
     void makeRequest (const OpenRequest& request);
     // loadProject for a project the person answered "Save Project?" for when the work had had
     // changesBefore changes: it is asked about again only over changes made since.

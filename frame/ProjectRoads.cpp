@@ -136,6 +136,16 @@ void GenericAppComponent::askBeforeOpeningPhoto (const OpenRequest& request)
                               { self.GenericAppComponent::openImage (request.file, request.fitAfterwards); });
 }
 
+void GenericAppComponent::openAnsweredPhoto (const OpenRequest& request)
+{
+    if (requestWaits (request))
+        return;
+    if (hasUnsavedWork())
+        askBeforeOpeningPhoto (request);
+    else
+        openRequestedPhoto (request.file, request.fitAfterwards);
+}
+
 bool GenericAppComponent::hasUnsavedWork() const
 {
     auto* values = getUserSettings();
@@ -148,6 +158,8 @@ void GenericAppComponent::makeRequest (const OpenRequest& request)
         readAnsweredProject (request.file, *request.answeredAt);
     else if (request.kind == OpenRequestKind::project)
         openProjectWithPrompt (request.file);
+    else if (request.askedOverUnsavedWork)
+        openAnsweredPhoto (request);
     else
         openImage (request.file, request.fitAfterwards);
 }
@@ -155,11 +167,8 @@ void GenericAppComponent::makeRequest (const OpenRequest& request)
 void GenericAppComponent::actOnRequest (const OpenRequest& request)
 {
     // The person has just chosen to keep this work: whatever was answered before, it is asked
-    // about.
-    if (request.kind == OpenRequestKind::photo && hasUnsavedWork())
-        askBeforeOpeningPhoto (request);
-    else
-        makeRequest ({request.kind, request.file, request.fitAfterwards});
+    // about (once an alert shown meanwhile has closed).
+    makeRequest ({request.kind, request.file, request.fitAfterwards, std::nullopt, true});
 }
 
 void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
