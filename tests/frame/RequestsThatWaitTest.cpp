@@ -1,9 +1,10 @@
 // Requests to replace the document that wait for what stands in their way, in the frame with its
 // project roads: a project the person answered "No" for is not asked about again when its read
-// ends under a dialog; a photo that waited for a question whose save was refused is asked about
-// once the refusal's alert has closed; a photo handed over while Save Project's panel is open
-// waits until the project named there has been written; and one handed over while Get Photo's
-// panel is open is made once the choice there has opened nothing.
+// ends under a dialog, nor a photo or a project that waits for an alert shown under the question;
+// a photo that waited for a question whose save was refused is asked about once the refusal's
+// alert has closed; a photo handed over while Save Project's panel is open waits until the
+// project named there has been written; and one handed over while Get Photo's panel is open is
+// made once the choice there has opened nothing.
 #include "FrameFixture.h"
 
 #include "frame/GenericAppComponentLayers.h"
@@ -39,6 +40,9 @@ public:
             return {};
         return [read = next] { read->holdHere(); };
     }
+    // Whether a photo is asked about over unsaved work, as the product asks.
+    bool asksBeforePhotos = false;
+    bool hasProjectToSave() const override { return asksBeforePhotos; }
 
 private:
     std::shared_ptr<sxtest::HeldRead> next;
@@ -206,6 +210,44 @@ TEST_F (RequestsThatWait, TheAnswerNoHoldsWhenTheReadItBeganEndsUnderADialog)
         else
             EXPECT_EQ (question(), nullptr) << "asked again about the work No gave up";
         EXPECT_TRUE (values().getBoolValue ("freshProject", false));
+        if (question() != nullptr)
+            answer ("Cancel");
+    }
+}
+
+// The work changed and a photo or a project asked about; an alert shows while the question is up
+// (a render that failed meanwhile). No gives the work up for the file, which does not open behind
+// the alert: it opens once the alert has been closed, not asked about again.
+TEST_F (RequestsThatWait, TheAnswerNoHoldsForAFileThatWaitsForAnAlertShownMeanwhile)
+{
+    for (const bool aPhoto : {true, false})
+    {
+        SCOPED_TRACE (aPhoto ? "a photo" : "a project");
+        ASSERT_NO_FATAL_FAILURE (openTheWork (40));
+        const auto asked =
+            aPhoto ? sxtest::writeCameraPhoto (folder.child ("asked.jpg"), 64, 48, "2020:01:02 03:04:05")
+                   : writeProject ("asked.jhp");
+        // A photo asked about as the product asks, until the row's end.
+        const juce::ScopedValueSetter<bool> asks (product().asksBeforePhotos, aPhoto);
+        if (aPhoto)
+            main->openImage (asked, false);
+        else
+            main->openProjectWithPrompt (asked);
+        ASSERT_TRUE (pumpUntil ([] { return question() != nullptr; })) << "not asked before the work goes";
+        main->showErrorAlert ("Cannot Render Picture", "The picture could not be rendered.");
+
+        ASSERT_TRUE (answer ("No"));
+        ASSERT_TRUE (sxtest::deliverPostedMessages());
+        ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
+        EXPECT_EQ (documentOpen(), work.getFullPathName()) << "opened behind the alert";
+        ASSERT_EQ (alertsShown().size(), 1u);
+
+        ASSERT_TRUE (dismissAlerts());
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            { return question() != nullptr || (documentOpen() == asked.getFullPathName() && settled()); }))
+            << "the file No was given for never opened";
+        EXPECT_EQ (question(), nullptr) << "asked again about the work No gave up";
         if (question() != nullptr)
             answer ("Cancel");
     }
