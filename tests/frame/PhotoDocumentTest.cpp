@@ -682,9 +682,17 @@ TEST_F (PhotoDocument, AProjectHandedOverWithoutThreadsIsToldAndTheNextIsDrawn)
     EXPECT_FALSE (main->isBusy());
     EXPECT_TRUE (manager().needsRender());
 
-    // The person dismisses the message; the next project handed over is drawn.
+    // The person dismisses the message (Return is taken once the sheet has dropped in); the next
+    // project handed over is drawn.
     ASSERT_NE (alert, nullptr);
-    alert->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    juce::Component::SafePointer<SxAlertComponent> sheet (alert);
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            if (sheet != nullptr)
+                sheet->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            return !DocumentRequests::alertShows();
+        }));
     main->openProjectWithPrompt (second);
     ASSERT_TRUE (pumpUntil ([&] { return main->getOpenProjectFile() == second && !main->isBusy(); }));
     auto* stacked = dynamic_cast<ParameterEffect*> (manager().getFirstEffectLayer());

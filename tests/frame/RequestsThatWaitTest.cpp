@@ -158,7 +158,9 @@ protected:
                 const auto shown = alertsShown();
                 for (auto* alert : shown)
                     alert->buttonClicked (nullptr);
-                return shown.empty() && juce::Component::getCurrentlyModalComponent() == nullptr;
+                // Not waiting for every modal component to go: a question about a request that
+                // waited for the alert may be up already.
+                return shown.empty() && !DocumentRequests::alertShows();
             });
     }
 
