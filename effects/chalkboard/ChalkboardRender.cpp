@@ -27,6 +27,7 @@
 #include <system_error>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -141,7 +142,8 @@ void ChalkboardEffect::allocateRenderCache (const LayerRenderContext& context)
     if (renderCache != nullptr && renderCache->width == context.input->width &&
         renderCache->height == context.input->height)
         return;
-    delete renderCache;
+    // Gone before the new one is made: an allocation that fails leaves none, not a deleted one.
+    delete std::exchange (renderCache, nullptr);
     renderCache = new SxImageRgbaBytes (context.input->width, context.input->height, sxUncleared);
 }
 
