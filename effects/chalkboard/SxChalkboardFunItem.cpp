@@ -595,16 +595,17 @@ void SxChalkboardFunItem::buildMasksFrom (
     lastBuiltPart = partToBuild (width, height);
     if (!lastBuiltPart)
     {
-        auto* m = new SxImageAlphaByte (width, height, sxOwnMapping);
+        // Held from the start: a step that runs out of memory lets go of what was made before it.
+        SxImageRef<SxImageAlphaByte> m (new SxImageAlphaByte (width, height, sxOwnMapping));
         drawPicture (*m, chalkMaskPictureArea (width, height), {});
         chalk::scaleValues (*m, 0.65f);
 
-        auto* e = new SxImageAlphaByte (width, height, sxOwnMapping);
+        SxImageRef<SxImageAlphaByte> e (new SxImageAlphaByte (width, height, sxOwnMapping));
         buildFunItemEdges (*m, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
         chalk::scaleValues (*e, 0.9f);
 
-        edgeMask.reset (e);
-        chalkMask.reset (m);
+        edgeMask = std::move (e);
+        chalkMask = std::move (m);
         afterRenderMask (renderScale);
         return;
     }
