@@ -477,14 +477,6 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
             size_t bytes;
             ~Leave() { builds.leave (bytes); }
         } const leaving{inFlight, working};
-        // Drawn as nothing, its masks dirty, until a pass can build them.
-        auto leaveOut = [&item]
-        {
-            item.dropMasks();
-            item.letGoOfPicture();
-            item.maskBuildFailed = true;
-            item.maskDirty = true;
-        };
         try
         {
             if (maskBuildHook)
@@ -499,12 +491,12 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         }
         catch (const std::bad_alloc&)
         {
-            leaveOut();
+            item.leaveOutUntilBuilt();
             ++objectsLeftOut;
         }
         catch (...)
         {
-            leaveOut();
+            item.leaveOutUntilBuilt();
             const std::lock_guard<std::mutex> g (failureLock);
             if (failure == nullptr)
                 failure = std::current_exception();

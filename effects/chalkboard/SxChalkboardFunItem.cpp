@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -505,6 +506,32 @@ void SxChalkboardFunItem::renderMask (float renderScale)
     maskBuild = MaskBuild{renderScale, scale, chalkMask.get(),    edgeMask.get(),
                           false,       false, std::move (inputs), lastBuiltPart};
     letGoOfPicture();
+}
+
+bool SxChalkboardFunItem::rebuildMasksNow (float renderScale)
+{
+    auto guard = lockAgainstRendering();
+    try
+    {
+        renderMask (renderScale);
+        maskBuildFailed = false;
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        leaveOutUntilBuilt();
+        if (effect != nullptr)
+            effect->noteObjectLeftOut();
+        return false;
+    }
+}
+
+void SxChalkboardFunItem::leaveOutUntilBuilt()
+{
+    dropMasks();
+    letGoOfPicture();
+    maskBuildFailed = true;
+    maskDirty = true;
 }
 
 std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardFunItem::maskInputs (float renderScale) const

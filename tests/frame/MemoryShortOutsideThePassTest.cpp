@@ -36,6 +36,9 @@ bool samePictures (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 
 constexpr const char* kPictureNotRendered =
     "Not Enough Memory: The picture could not be rendered: there is not enough memory for it.";
+constexpr const char* kObjectsLeftOut =
+    "Not Enough Memory: Some objects on the board could not be drawn: there is not enough memory for them. "
+    "They are drawn once a render has room for them.";
 
 // The effect, after which memory may run short once it has drawn the board at full resolution.
 class BoardShortAfterFullResolution : public ChalkboardEffect
@@ -157,5 +160,66 @@ TEST_F (MemoryShortOutsideThePass, SaveImageWithoutRoomForItsPicturesIsToldAndMa
         EXPECT_EQ (saved->width, c.savedWidth);
         EXPECT_EQ (saved->height, c.savedHeight);
         EXPECT_TRUE (alerts().isEmpty()) << alerts().joinIntoString ("|");
+    }
+}
+
+// Every edit of a text bubble builds its masks again at once: without room for them the edit is
+// kept, the bubble is left out of the board as the pass leaves an object out, and the next edit
+// with room builds the masks a build with room always made.
+TEST_F (MemoryShortOutsideThePass, ABubbleEditedWithoutRoomForItsMasksIsKeptToldAndBuiltByTheNextEdit)
+{
+    const int serif = findInstalledFont ("DejaVu Serif"), mono = findInstalledFont ("DejaVu Sans Mono");
+    ASSERT_GT (serif, 0) << "the test needs the DejaVu fonts (fonts-dejavu-core)";
+    ASSERT_GT (mono, 0);
+    openBoard (1600, 1200);
+    auto chooseFont = [this] (int font)
+    { bubble->fontBox->setSelectedId (font, juce::sendNotificationSync); };
+    auto chooseSegment = [] (SegmentController* bar, int index) { bar->buttonClicked (bar->buttons[index]); };
+    auto commitText = [this] (const juce::String& text)
+    {
+        bubble->textEditor->setText (text, true);
+        bubble->textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (sxtest::deliverPostedMessages()); // the editor tells of Return by a message
+    };
+    const struct
+    {
+        const char* edit;
+        std::function<void()> withoutRoom, withRoom;
+        std::function<bool()> kept; // whether the edit made without room is still the bubble's
+    } edits[] = {
+        {"font", [&] { chooseFont (serif); }, [&] { chooseFont (mono); },
+         [&] { return bubble->currentFont == serif; }},
+        {"alignment", [&] { chooseSegment (bubble->alignmentControl, 2); },
+         [&] { chooseSegment (bubble->alignmentControl, 1); }, [&] { return bubble->alignmentMode == 2; }},
+        {"line style", [&] { chooseSegment (bubble->lineStyleControl, 1); },
+         [&] { chooseSegment (bubble->lineStyleControl, 0); },
+         [&] { return bubble->currentSelectedEditorStyle == 1; }},
+        {"text", [&] { commitText ("Gone Fishing"); }, [&] { commitText ("Back at Noon"); },
+         [&] { return bubble->textEditorString == "Gone Fishing"; }},
+    };
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE (e.edit);
+        alerts().clear();
+        {
+            // The bubble's masks and the text's picture they are drawn from are the largest pictures
+            // an edit of it makes.
+            const PicturesShortOfMemory memoryShort (bubble->maskBytesFor (main->getPreviewScale()) / 2);
+            EXPECT_NO_THROW (e.withoutRoom());
+        }
+        EXPECT_TRUE (e.kept());
+        EXPECT_EQ (alerts().joinIntoString ("|"), kObjectsLeftOut);
+        EXPECT_TRUE (bubble->maskBuildFailed);
+        EXPECT_EQ (bubble->chalkMask, nullptr);
+
+        alerts().clear();
+        e.withRoom();
+        EXPECT_TRUE (alerts().isEmpty()) << alerts().joinIntoString ("|");
+        ASSERT_FALSE (bubble->maskBuildFailed);
+        SxChalkboardBubbleItem fresh;
+        fresh.copyFrom (*bubble);
+        fresh.renderMask (main->getPreviewScale());
+        EXPECT_TRUE (samePlanes (bubble->chalkMask.get(), fresh.chalkMask.get()));
+        EXPECT_TRUE (samePlanes (bubble->edgeMask.get(), fresh.edgeMask.get()));
     }
 }
