@@ -223,3 +223,51 @@ TEST_F (MemoryShortOutsideThePass, ABubbleEditedWithoutRoomForItsMasksIsKeptTold
         EXPECT_TRUE (samePlanes (bubble->edgeMask.get(), fresh.edgeMask.get()));
     }
 }
+
+// A preset or project whose thumbnail cannot be made for want of memory is not written: the file
+// it would replace stays, the person is told why, and the save is made once there is room.
+TEST_F (MemoryShortOutsideThePass, APresetOrProjectWithoutRoomForItsThumbnailIsToldAndSavedOnceThereIsRoom)
+{
+    openBoard (1600, 1200);
+    const auto project = folder.child ("board.jhp");
+    const struct
+    {
+        const char* what;
+        std::function<bool()> save;
+        juce::File file;
+        const char* told;
+    } saves[] = {
+        {"preset", [this] { return main->savePreset ("Short", false); },
+         main->getPresetFolder().getChildFile ("Short.pre"),
+         "Preset Not Saved: The preset \"Short\" could not be saved. There is not enough memory for its "
+         "thumbnail."},
+        {"project",
+         [this, &project]
+         {
+             juce::String error;
+             const bool saved = main->saveProject (project, error);
+             if (!saved)
+                 main->showErrorAlert ("Cannot Save Project", error);
+             return saved;
+         },
+         project, "Cannot Save Project: There is not enough memory for its thumbnail."},
+    };
+    for (const auto& s : saves)
+    {
+        SCOPED_TRACE (s.what);
+        alerts().clear();
+        {
+            const PicturesShortOfMemory memoryShort (400 * 400 * sizeof (SxPackedColor));
+            bool saved = true;
+            EXPECT_NO_THROW (saved = s.save());
+            EXPECT_FALSE (saved);
+        }
+        EXPECT_EQ (alerts().joinIntoString ("|"), s.told);
+        EXPECT_FALSE (s.file.exists());
+
+        alerts().clear();
+        EXPECT_TRUE (s.save());
+        EXPECT_TRUE (alerts().isEmpty()) << alerts().joinIntoString ("|");
+        EXPECT_TRUE (sx::readContainerThumbnail (s.file).isValid());
+    }
+}
