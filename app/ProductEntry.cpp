@@ -77,6 +77,8 @@ int runProduct (int argc, char* argv[], juce::JUCEApplicationBase* (*createAppli
         std::fprintf (stderr, "%s: later launches cannot hand files over: %s\n", ChalkboardApp::kProductName,
                       problem.toRawUTF8());
 
+    // A window close reaches the window on a display without a window manager too.
+    display.makeCloseMessageKnown();
     GenericApplication::setLaunchState (std::move (instance), std::move (paths), std::move (refused));
     juce::JUCEApplicationBase::createInstance = createApplication;
     checkedArgv.push_back (nullptr);

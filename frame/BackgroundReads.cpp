@@ -1,10 +1,18 @@
 #include "frame/BackgroundReads.h"
 
+#include "platform/ThreadStart.h"
 #include "ui/ModalInput.h"
 
 BackgroundReads::BackgroundReads() : shared (std::make_shared<Shared>())
 {
-    thread = std::thread ([this] { run(); });
+    startThread();
+}
+
+bool BackgroundReads::startThread()
+{
+    if (!thread.joinable())
+        thread = sx::startThreadIfPossible ("reading files", [this] { run(); });
+    return thread.joinable();
 }
 
 BackgroundReads::~BackgroundReads()
@@ -17,11 +25,14 @@ BackgroundReads::~BackgroundReads()
         shared->queue.clear();
     }
     shared->wake.notify_one();
-    thread.join();
+    if (thread.joinable())
+        thread.join();
 }
 
-void BackgroundReads::start (std::function<Finish()> read)
+bool BackgroundReads::start (std::function<Finish()> read)
 {
+    if (!startThread())
+        return false;
     const unsigned serial = ++started;
     auto job = [this, shared = shared, serial, read = std::move (read)]
     {
@@ -41,6 +52,7 @@ void BackgroundReads::start (std::function<Finish()> read)
         shared->queue.push_back (std::move (job));
     }
     shared->wake.notify_one();
+    return true;
 }
 
 void BackgroundReads::finishArrived()

@@ -26,8 +26,9 @@ public:
     // whether its result is still wanted.
     using Finish = std::function<void (bool stillWanted)>;
     // Queues read for the thread; its Finish runs on the message thread once it has read, unless
-    // this object has gone.
-    void start (std::function<Finish()> read);
+    // this object has gone. False, with nothing queued, when the thread is not there and cannot be
+    // started (it is tried again at the next read).
+    bool start (std::function<Finish()> read);
     // The reads started so far are no longer wanted.
     void forget() { forgottenUpTo = started; }
     // True from start() until the Finish of every read started has run.
@@ -43,6 +44,8 @@ private:
         bool alive = true; // message thread
     };
     void run();
+    // Starts the thread unless it runs; false when it cannot be started.
+    bool startThread();
     // Runs the Finish of the results that have arrived, in order, while no nested loop runs;
     // looks again shortly for those that must wait.
     void finishArrived();

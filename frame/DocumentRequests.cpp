@@ -1,6 +1,7 @@
 #include "frame/DocumentRequests.h"
 
 #include "ui/ModalInput.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/SxQuestion.h"
 
@@ -23,24 +24,58 @@ bool DocumentRequests::panelOrLoopOpen()
     return sx::modal::insideNestedLoop() || sx::dialogIsUp();
 }
 
+bool DocumentRequests::alertShows()
+{
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+        if (dynamic_cast<SxAlertComponent*> (juce::Component::getCurrentlyModalComponent (i)) != nullptr)
+            return true;
+    return false;
+}
+
 bool DocumentRequests::waits (const Request& request)
 {
-    if (!asking && !panelOrLoopOpen())
+    if (!asking && !inTheWay())
     {
-        // Made after the one that waited, which it takes the place of.
-        waiting.reset();
+        // Made after the one that waited, which it takes the place of once it has opened or is
+        // asked about.
+        keptAside = std::exchange (waiting, std::nullopt);
         stopTimer();
         return false;
     }
-    waiting = request;
-    if (!asking)
-        startTimer (kLookAgainMs);
+    wait (request);
     return true;
 }
 
 bool DocumentRequests::readWaits (const Request& request)
 {
-    return waiting.has_value() || waits (request);
+    if (waiting.has_value())
+        return true;
+    if (!asking && !inTheWay())
+        return false; // the request read goes on (what it was to replace still kept aside)
+    wait (request);
+    return true;
+}
+
+bool DocumentRequests::questionWaits (const Request& request)
+{
+    if (!alertShows())
+        return false;
+    wait (request);
+    return true;
+}
+
+void DocumentRequests::openedNothing()
+{
+    if (auto replaced = std::exchange (keptAside, std::nullopt))
+        wait (*replaced);
+}
+
+void DocumentRequests::wait (const Request& request)
+{
+    waiting = request;
+    keptAside.reset();
+    if (!asking)
+        startTimer (kLookAgainMs);
 }
 
 void DocumentRequests::timerCallback()
@@ -51,7 +86,7 @@ void DocumentRequests::timerCallback()
         stopTimer();
         return;
     }
-    if (panelOrLoopOpen())
+    if (inTheWay() || alertShows())
         return; // looked at again shortly
     stopTimer();
     const auto request = *std::exchange (waiting, std::nullopt);
@@ -62,6 +97,7 @@ void DocumentRequests::ask (juce::Component* over, std::function<void (Answer)> 
 {
     jassert (!asking); // one question at a time
     asking = true;
+    keptAside.reset(); // the request asked about has taken its place
     stopTimer();
     juce::WeakReference<DocumentRequests> self (this);
     sxAskQuestion ("Save Project?", "You have unsaved changes. Would you like to save?",

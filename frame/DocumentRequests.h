@@ -6,24 +6,33 @@
 // earlier). What is later wins:
 //
 // - A request made when nothing stands in its way is acted on at once. It is later than a request
-//   that waits (one that arrived while a panel was open), which it takes the place of: the photo
-//   chosen in Get Photo's panel opens and stays, not the file handed over while the panel was open.
+//   that waits (one that arrived while a panel was open), which it takes the place of once it has
+//   opened its file or is asked about: the photo chosen in Get Photo's panel opens and stays, not
+//   the file handed over while the panel was open. When its file is refused before that (it
+//   cannot be read), the request it was to replace waits again, as if made then.
 // - In the way stand: the question, from its asking until its answer has been carried out (the
 //   save in place, the save dialog and its save); a modal loop run inside a call, whose caller is
 //   still under way (an activity window's wait: "Saving Project...", Save's full-resolution
-//   render; Get Photo's or Open Project's panel); and a window of its own waiting for the person's
-//   answer (the Save Image or print panel, a question). A request made then waits, in place of any
-//   that waited before it (the last one wins), and the caller does nothing more with it.
+//   render; Get Photo's or Open Project's panel); a window of its own waiting for the person's
+//   answer (the Save Image or print panel, a question); and the project save the person named in
+//   Save Project's panel, until it is written. A request made then waits, in place of any that
+//   waited before it (the last one wins), and the caller does nothing more with it.
+// - An alert sheet stands in the way of the question: a request that would be asked about while
+//   one shows waits until it has closed, and is asked about then (one that asks nothing opens
+//   behind the alert).
 // - A read that finishes while a request waits is earlier than that request, and is dropped (the
 //   frame still tells a project that cannot be opened); otherwise it waits as a request does.
+// - The person's answer holds for the request it was given for: a project read after "No" (or
+//   after Yes's save) that has to wait is not asked about when made again, unless the work has
+//   changed since the answer.
 // - Under the question the request that waited is the frame's to take when the answer has been
 //   carried out (endQuestion): after No it opens in place of the file asked about, without asking;
 //   after Yes's save, or when the work was kept (Cancel, a save cancelled or refused), it is made
 //   as a request made then, but asked about over unsaved work whatever it is (the person has just
 //   chosen to keep that work).
-// - Otherwise it is made again (makeAgain) as a request made at the moment the panels and loops
-//   have closed and the person's choice in them has been acted on (a choice that opened a file
-//   took its place): looked for every 50 ms while it waits.
+// - Otherwise it is made again (makeAgain) as a request made at the moment the panels, loops,
+//   save and alerts have closed and the person's choice in them has been acted on (a choice that
+//   opened a file took its place): looked for every 50 ms while it waits.
 // One question at a time: no request is acted on under it. Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,22 +52,41 @@ public:
         Kind kind = Kind::photo;
         juce::File file;
         bool fitAfterwards = false; // a photo's: fitted again once the window has settled
+        // A project read after the person answered "Save Project?" for it: the work's changes
+        // counted then (workChangesSoFar). It is asked about again only over changes made since.
+        std::optional<unsigned> answeredAt = std::nullopt;
     };
 
-    // makeAgain makes a request that waited for panels or loops again, as the frame makes a request
-    // handed over; it comes back here through waits.
+    // makeAgain makes a request that waited again, as the frame makes a request handed over; it
+    // comes back here through waits.
     explicit DocumentRequests (std::function<void (const Request&)> makeAgain);
     ~DocumentRequests() override;
 
     // A request made now: true when it waits (the caller leaves it), false when the caller acts on
-    // it now; any request that waited is dropped then.
+    // it now; a request that waited is then kept aside until this one has opened its file or been
+    // asked about (opened, ask), or waits again when its file is refused (openedNothing).
     bool waits (const Request& request);
     // The read of a project, requested earlier, has finished and would replace the document: true
     // when the caller leaves it (a later request waits, or it waits itself as a request).
     bool readWaits (const Request& request);
+    // "Save Project?" is about to be asked about the request: true when an alert sheet shows, and
+    // the request then waits (the caller leaves it) until the alert has closed.
+    bool questionWaits (const Request& request);
+    // The request acted on has opened its file.
+    void opened() { keptAside.reset(); }
+    // The request acted on opened nothing (its file was refused): the request it took the place of,
+    // if any, waits again.
+    void openedNothing();
+
+    // The project save the person named in the save panel is under way from saveBegins until
+    // saveEnds (written or refused): requests wait for it.
+    void saveBegins() { saveUnderWay = true; }
+    void saveEnds() { saveUnderWay = false; }
 
     // Whether a panel or a modal loop stands in a request's way now (the question apart).
     static bool panelOrLoopOpen();
+    // Whether an alert sheet shows (modal, not yet closed).
+    static bool alertShows();
 
     enum class Answer
     {
@@ -82,10 +110,17 @@ public:
 
 private:
     void timerCallback() override;
+    // Something other than the question stands in a request's way.
+    bool inTheWay() const { return saveUnderWay || panelOrLoopOpen(); }
+    // The request waits, the last one made.
+    void wait (const Request& request);
 
     std::function<void (const Request&)> makeAgain;
     bool asking = false;
+    bool saveUnderWay = false;
     std::optional<Request> waiting;
+    // The request that waited and that the one acted on now is to take the place of.
+    std::optional<Request> keptAside;
     unsigned workChanges = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (DocumentRequests)

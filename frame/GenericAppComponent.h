@@ -205,12 +205,12 @@ public:
     // Made on the message thread as the save begins, for the save's length. A preview render
     // still running, or stopped for the person's input, has drawn only part of the layers' caches,
     // and a pass that failed (out of memory) left them dirty: the save then must wait for a
-    // render (mustRender), and does so on its activity window's worker, never on the message
-    // thread. The running render is taken over as it is (its overlay goes, its pass runs on to its
-    // end on its own thread) and the frame's renders are held meanwhile, so nothing the message
-    // thread does in the activity window's loop starts a pass beside it. finish() then waits
-    // for that pass and renders what is left over the whole picture. Otherwise the picture is the
-    // one the canvas shows, as it is.
+    // render (mustRender), and does so on its activity window's worker (on the message thread,
+    // behind the window's overlay, only when no worker can be started). The running render is
+    // taken over as it is (its overlay goes, its pass runs on to its end on its own thread) and
+    // the frame's renders are held meanwhile, so nothing the message thread does in the activity
+    // window's loop starts a pass beside it. finish() then waits for that pass and renders what is
+    // left over the whole picture. Otherwise the picture is the one the canvas shows, as it is.
     //
     //   PictureForSave picture (*this);         // message thread
     //   ... on the save's worker (or here when !mustRender()): picture.finish(), then the save,
@@ -346,6 +346,7 @@ public:
     {
         std::optional<OpenableProject> project;
         juce::String title, error;
+        bool stillWanted = true; // false once something else has taken the place of what it opens
     };
     // Reads the file on projectReads' thread, then hands what it found to then on the message
     // thread (a project that can open, only when no photo has taken its place meanwhile).
@@ -774,9 +775,17 @@ public:
     // preset is read on a thread of its own (presetReads: the file, and the board's stored
     // pictures decoded ahead as a project's are) while the window goes on answering; a later
     // choice, a change of the work or an undo or redo made before the read ends takes its place.
+    // Once applied, its board is the effect's, but the canvas shows the board before it until its
+    // render has drawn it: an object the person adds meanwhile joins the board shown, and the
+    // preset gives way (addingToTheBoardShown).
     void presetSelected (const juce::String& path) override;
     // True from a preset's read until what it found has been acted on (or it was given up).
     bool isReadingPreset() const { return presetReads.isReading(); }
+    // LayerHost: an effect preset applied whose picture has not been shown yet, with nothing done
+    // to the work since, is taken back as an undo takes it before the object is added (the
+    // object's step then takes the place of its redo); its render stops as for input, and the
+    // board is drawn once the object has been added.
+    void addingToTheBoardShown() override;
     void presetsChanged (const juce::String& path) override;
     void refreshPreviewsSoon() override;
     void randomizeEffect() override;
@@ -892,6 +901,10 @@ protected:
     SxBounds resumeArea;
     static constexpr int kResumeRenderPollMs = 20;
     void resumePreviewRender();
+    // The layers are about to change under the person's input: a running preview render stops as
+    // for input, and the whole picture is rendered once the input is handled (or by the render the
+    // input asks for).
+    void renderWholeOnceInputIsHandled();
     // While a document is being replaced (a project's photo set up before its board is read into
     // the stack), renders asked for are only noted; the replacing road renders once it is whole.
     bool rendersHeld = false;
@@ -988,16 +1001,26 @@ protected:
     bool loadStartupSettings();
     // openImage's work; false when the photo was refused (or the file does not exist).
     bool openPhoto (const juce::File& file, bool fitAfterwards);
+    // openPhoto for a request acted on now: a refused photo leaves the request it was to replace
+    // to be made (DocumentRequests::openedNothing).
+    void openRequestedPhoto (const juce::File& file, bool fitAfterwards);
     // What a file handed to the window asks for: to become the document, as a photo or a project.
     using OpenRequest = DocumentRequests::Request;
     using OpenRequestKind = DocumentRequests::Kind;
     // Whether the request waits (requests.waits): the caller then leaves it.
     bool requestWaits (const OpenRequest& request) { return requests.waits (request); }
+    // The project save the person named in the save panel is under way from projectSaveChosen
+    // until projectSaveEnded (written or refused): requests made meanwhile wait for it.
+    void projectSaveChosen() { requests.saveBegins(); }
+    void projectSaveEnded() { requests.saveEnds(); }
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
     // takes the place of a project still being read, and opens after No or once Yes has saved.
+    // While an alert shows the request waits instead, to be asked about once it has closed.
     void askBeforeOpeningPhoto (const OpenRequest& request);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
+    // Single-effect mode: the snapshot's effect shown and its settings loaded, without a render.
+    void loadEffectSnapshot (const SxPropertySet& snapshot);
 
     // Steps of the frame timers that belong to the interface, presets, the Photos exchange and the
     // host hand-off; empty until those provide them.
@@ -1088,11 +1111,24 @@ private:
     // Project?" question (askToSaveBeforeReplacing); a request that waited for a panel or a loop is
     // made again through makeRequest.
     DocumentRequests requests{[this] (const OpenRequest& request) { makeRequest (request); }};
-    // The request as if made now: a project through openProjectWithPrompt, a photo through openImage
-    // (which a product that keeps projects asks about over unsaved work).
+    // The request as if made now: a project through openProjectWithPrompt (readAnsweredProject once
+    // the person has answered for it), a photo through openImage (which a product that keeps
+    // projects asks about over unsaved work).
     void makeRequest (const OpenRequest& request);
+    // loadProject for a project the person answered "Save Project?" for when the work had had
+    // changesBefore changes: it is asked about again only over changes made since.
+    void readAnsweredProject (const juce::File& file, unsigned changesBefore);
     // The effect presets being read for applying.
     BackgroundReads presetReads;
+    // The effect preset applied last, until a render has shown it: where the work stood once it was
+    // applied (a change, an undo or a redo since makes it part of the work), and the preset applied
+    // before it.
+    struct PresetNotYetShown
+    {
+        std::pair<unsigned, int> work;
+        juce::File appliedBefore;
+    };
+    std::optional<PresetNotYetShown> presetNotYetShown;
     // The save whose picture is being finished (null outside a save): saveProject takes its
     // thumbnail from it.
     PictureForSave* pictureForSave = nullptr;
@@ -1109,7 +1145,8 @@ private:
     void actOnRequest (const OpenRequest& request);
     // The request opened in place of the work that No gave up, without asking.
     void openGivingUpTheWork (const OpenRequest& request);
-    // "Save Project?" before a project that was read replaces the work.
+    // "Save Project?" before a project that was read replaces the work; while an alert shows the
+    // request waits instead, and the project is read again once it has closed.
     void askBeforeOpeningProject (const juce::File& file, OpenableProject&& project);
     void stopTimers();
     void setFrameControlsEnabled (bool enabled);

@@ -324,7 +324,7 @@ void GenericAppComponentLayers::openImage (const juce::File& file, bool fitAfter
         return;
     auto* values = getUserSettings();
     if (values == nullptr || values->getBoolValue ("freshProject", true) || !hasProjectToSave())
-        GenericAppComponent::openImage (file, fitAfterwards);
+        openRequestedPhoto (file, fitAfterwards);
     else
         askBeforeOpeningPhoto (request);
 }
@@ -355,6 +355,7 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
 
 bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
 {
+    sx::SaveUnderWay saving;
     // The project's thumbnail is the whole picture: a render under way is finished first, on the
     // window's worker.
     PictureForSave picture (*this);
@@ -363,8 +364,11 @@ bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
     window.runThreadModal (5);
     picture.show();
     if (!window.saved)
+    {
         showErrorAlert ("Cannot Save Project", "The project could not be saved as " +
                                                    file.getFileName().quoted() + ". " + window.error);
+        saving.fail();
+    }
     return window.saved;
 }
 
@@ -411,22 +415,30 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
             }
             if (auto* settings = self->getUserSettings())
                 settings->setValue ("LastDirectoryForSave", chosen.getParentDirectory().getFullPathName());
+            // What is handed over or dropped from now on waits until the work is written.
+            self->projectSaveChosen();
             self->projectPath = chosen.getFullPathName();
             self->openAfterProjectSave = openPending;
+            self->projectSaveAsked = std::make_unique<sx::SaveUnderWay>();
             self->startTimer (kTimerProjectSave, 75);
         });
 }
 
 void GenericAppComponentLayers::saveProjectNow()
 {
+    const auto asked = std::move (projectSaveAsked);
     if (projectPath.isEmpty())
+    {
+        projectSaveEnded();
         return;
+    }
     const bool saved = saveProjectWithActivity (juce::File (projectPath));
     if (saved)
     {
         noteProjectWrittenWhereChosen (juce::File (projectPath));
         noteProjectSaved();
     }
+    projectSaveEnded();
     // The file waiting for the save opens only once the work is safe.
     if (std::exchange (openAfterProjectSave, false))
         savedBeforeReplacing (saved);

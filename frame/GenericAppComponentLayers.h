@@ -4,6 +4,7 @@
 // share menu (save, save preset, follow, newsletter, support, send to), the notification panel,
 // project panels and file drops.
 #include "frame/GenericAppComponent.h"
+#include "frame/SavesUnderWay.h"
 #include "outreach/Notifications.h"
 #include "outreach/SendToApp.h"
 #include "outreach/SxProShareController.h"
@@ -125,6 +126,8 @@ public:
 private:
     juce::String projectPath;
     bool openAfterProjectSave = false;
+    // The save asked for in the dialog, from its confirmation until timer 303 has run it.
+    std::unique_ptr<sx::SaveUnderWay> projectSaveAsked;
     std::unique_ptr<SxProShareController> sharePanel;
     juce::Component::SafePointer<SxCallOutBox> shareCallOut;
     std::unique_ptr<SxProShareSendToAppController> sendToController;

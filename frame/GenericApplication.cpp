@@ -8,6 +8,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/PhotoSaveQueue.h"
+#include "frame/SavesUnderWay.h"
 #include "platform/PathNames.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
@@ -297,6 +298,14 @@ void GenericApplication::openPaths (const std::vector<juce::String>& paths)
 
 void GenericApplication::systemRequestedQuit()
 {
+    // A save the person asked for is written to the end first; the quit comes once it is.
+    if (sx::quitWaitsForSaves (
+            []
+            {
+                if (auto* app = getGenericApplication())
+                    app->systemRequestedQuit();
+            }))
+        return;
     if (mainComponent != nullptr && mainComponent->getSettings() != nullptr)
     {
         if (mainWindow != nullptr)

@@ -33,6 +33,9 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    // The quit road (the Quit command, the window closed, SIGINT and SIGTERM): once no save the
+    // person asked for is under way (frame/SavesUnderWay.h; until then the quit waits for it), the
+    // settings are saved and the process ends through endProcess.
     void systemRequestedQuit() override;
     void suspended() override { suspendedFlag = true; }
     void resumed() override;

@@ -3,6 +3,7 @@
 // photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
 #include "platform/LaunchTrace.h"
+#include "platform/ThreadStart.h"
 #include "panels/LayerController.h"
 #include "panels/PresetManager.h"
 #include "panels/PresetManagerCategory.h"
@@ -68,7 +69,13 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitAfterwards)
 {
     if (requestWaits ({OpenRequestKind::photo, file, fitAfterwards}))
         return;
-    openPhoto (file, fitAfterwards);
+    openRequestedPhoto (file, fitAfterwards);
+}
+
+void GenericAppComponent::openRequestedPhoto (const juce::File& file, bool fitAfterwards)
+{
+    if (!openPhoto (file, fitAfterwards))
+        requests.openedNothing();
 }
 
 bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
@@ -146,15 +153,16 @@ void GenericAppComponent::keepOriginalInTempFile()
     photoAsOpened = originalImage;
     if (originalImage == nullptr)
         return;
-    // The photo stays unchanged and referenced until finishKeepingOriginal has returned.
+    // The photo stays unchanged and referenced until finishKeepingOriginal has returned. On
+    // failure, and when no thread can be started for the write, the photo stays in memory for
+    // cropping (the writer logs why).
     const SxImageRgbaBytes* photo = originalImage.get();
-    keepingOriginal = std::thread (
-        [this, photo]
-        {
-            // On failure the photo stays in memory for cropping (the writer logs why).
-            originalKeptInFile = photo->saveToTempFile ("origBeforeEdit.tmp");
-            sx::launchMark ("open: temporary file written");
-        });
+    auto write = [this, photo]
+    {
+        originalKeptInFile = photo->saveToTempFile ("origBeforeEdit.tmp");
+        sx::launchMark ("open: temporary file written");
+    };
+    keepingOriginal = sx::startThreadIfPossible ("the photo's temporary file", write);
 }
 
 void GenericAppComponent::finishKeepingOriginal()

@@ -1,5 +1,6 @@
 #include "frame/PhotoPrefetch.h"
 #include "platform/LaunchTrace.h"
+#include "platform/ThreadStart.h"
 
 #include <pthread.h>
 #include <sys/stat.h>
@@ -69,15 +70,17 @@ void startPhotoPrefetch (const juce::File& file)
     launchMark ("prefetch: start");
     auto prefetch = std::make_unique<Prefetch>();
     prefetch->file = file;
-    prefetch->thread = std::thread (
-        [p = prefetch.get()]
-        {
-            pthread_setname_np (pthread_self(), "photo prefetch");
-            // Stamped before reading: a file changed while it is read no longer matches.
-            p->stamp = FileStamp::of (p->file);
-            p->photo = loadPhotoForOpening (p->file);
-        });
-    current() = std::move (prefetch);
+    auto load = [p = prefetch.get()]
+    {
+        pthread_setname_np (pthread_self(), "photo prefetch");
+        // Stamped before reading: a file changed while it is read no longer matches.
+        p->stamp = FileStamp::of (p->file);
+        p->photo = loadPhotoForOpening (p->file);
+    };
+    prefetch->thread = startThreadIfPossible ("the first photo's decoding", load);
+    // Without a thread the photo is decoded when it opens, as without a prefetch.
+    if (prefetch->thread.joinable())
+        current() = std::move (prefetch);
 }
 
 std::optional<OpenedPhoto> takePrefetchedPhoto (const juce::File& file)

@@ -12,7 +12,8 @@
 namespace sx
 {
 // Starts loading the file (as loadPhotoForOpening does) on a thread of its own; a load started
-// earlier and not taken is dropped first.
+// earlier and not taken is dropped first. Without a thread to be had nothing is started, and the
+// file is decoded when it opens.
 void startPhotoPrefetch (const juce::File& file);
 
 // The loaded photo when a prefetch of this same, unchanged file decoded it; nothing otherwise.

@@ -2,10 +2,11 @@
 
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/ProcessExit.h"
+#include "platform/ThreadStart.h"
 
 #include <memory>
 
-PhotoSaveQueue::PhotoSaveQueue() : pool (2) {}
+PhotoSaveQueue::PhotoSaveQueue() = default;
 
 PhotoSaveQueue::~PhotoSaveQueue()
 {
@@ -22,23 +23,29 @@ void PhotoSaveQueue::save (SxImageRgbaBytes* picture, const juce::File& target,
     // Every road that ends the process waits for the file (sx::exitProcess), from the moment it is
     // queued.
     auto writing = std::make_shared<sx::FileWriteInProgress>();
-    pool.addJob (
+    std::function<void()> write =
         [this, picture, target, settings, done = std::move (done), writing]() mutable
-        {
-            juce::String error;
-            if (picture == nullptr)
-                error = "There is no picture to save.";
-            else if (!sx::savePhotoFile (*picture, target, settings, error) && error.isEmpty())
-                error = "The file could not be written.";
-            if (picture != nullptr)
-                picture->release();
-            if (done)
-                juce::MessageManager::callAsync ([done, target, error] { done (target, error); });
-            writing.reset();
-            std::lock_guard<std::mutex> guard (lock);
-            if (--pending == 0)
-                idle.notify_all();
-        });
+    {
+        juce::String error;
+        if (picture == nullptr)
+            error = "There is no picture to save.";
+        else if (!sx::savePhotoFile (*picture, target, settings, error) && error.isEmpty())
+            error = "The file could not be written.";
+        if (picture != nullptr)
+            picture->release();
+        if (done)
+            juce::MessageManager::callAsync ([done, target, error] { done (target, error); });
+        writing.reset();
+        std::lock_guard<std::mutex> guard (lock);
+        if (--pending == 0)
+            idle.notify_all();
+    };
+    // Each save on a thread of its own, which touches nothing of the queue once the count is down;
+    // without a thread to be had the photo is written here, before the call returns.
+    if (auto writer = sx::startThreadIfPossible ("a saved photo", write); writer.joinable())
+        writer.detach();
+    else
+        write();
 }
 
 int PhotoSaveQueue::getPendingCount() const

@@ -3,7 +3,8 @@
 // the save panel closes. Each save owns its picture; several may run at once (saves to one path
 // land in the order they finish, each whole). The result of every save comes back on the message
 // thread, so that a failure can be told to the user, and quitting waits for saves still running
-// (each save counts as a file being written for sx::exitProcess).
+// (each save counts as a file being written for sx::exitProcess). Each save has a thread of its
+// own; when none can be started, the save is written by the caller's thread before save() returns.
 #include "imaging/codecs/PhotoEncoders.h"
 
 #include <juce_events/juce_events.h>
@@ -36,7 +37,6 @@ public:
     bool waitUntilIdle (int timeoutMs);
 
 private:
-    juce::ThreadPool pool;
     mutable std::mutex lock;
     std::condition_variable idle;
     int pending = 0;

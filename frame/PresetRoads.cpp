@@ -5,6 +5,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/PresetThumbnailRenderer.h"
 #include "frame/RenderThread.h"
+#include "frame/SavesUnderWay.h"
 #include "frame/ThreadedActivityWindow.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"
@@ -317,6 +318,7 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
 
 bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
 {
+    sx::SaveUnderWay saving;
     stopWorkerThread();
     const auto folder = getPresetFolder();
     // The thumbnail shows the current look, whole.
@@ -336,7 +338,10 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     if (!result.written)
     {
         if (result.problem.isNotEmpty())
+        {
             showErrorAlert ("Preset Not Saved", result.problem);
+            saving.fail();
+        }
         return false;
     }
     // The replaced preset's other files go, whatever their letter case.
@@ -411,7 +416,7 @@ void GenericAppComponent::loadPendingPreset()
     const Layer* prototype = findLayerPrototype (effect->getClassName());
     const auto workBefore = stateOfTheWork();
     presetReads.forget();
-    presetReads.start (
+    const bool reading = presetReads.start (
         [this, file, prototype, workBefore, hold = presetReadHold()]() -> BackgroundReads::Finish
         {
             if (hold)
@@ -430,6 +435,8 @@ void GenericAppComponent::loadPendingPreset()
                     hideStatusSpinner();
             };
         });
+    if (!reading)
+        tellUnreadablePreset ("could not be read: no thread could be started for it");
 }
 
 void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
@@ -469,11 +476,29 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
     options.notes = &notes;
     effect->loadSettings (contents.settings, options);
     effect->invalidate (true);
-    appliedPresetFile = pendingPresetFile;
+    const auto appliedBefore = std::exchange (appliedPresetFile, pendingPresetFile);
     pushUndoState();
+    presetNotYetShown = PresetNotYetShown{stateOfTheWork(), appliedBefore};
     sx::launchMark ("preset: applied");
     rerender();
     tellPresetPartsLeftOut ("The preset", notes);
+}
+
+void GenericAppComponent::addingToTheBoardShown()
+{
+    const auto notShown = std::exchange (presetNotYetShown, std::nullopt);
+    // (Without a step before it, as after an undo ring begun anew, there is nothing to go back to.)
+    if (!notShown.has_value() || notShown->work != stateOfTheWork() || isLayeredMode() ||
+        layerManager == nullptr || workingImage == nullptr || undoRing.getCurrentIndex() < 1)
+        return;
+    // The person acts on the board before the preset, which the canvas still shows: the preset
+    // gives way as it would have while it was read. Its pass stops (the effect's objects are about
+    // to be replaced), and the board shown is drawn again once the object has been added.
+    renderWholeOnceInputIsHandled();
+    loadEffectSnapshot (undoRing.stepBack());
+    appliedPresetFile = notShown->appliedBefore;
+    if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
+        presetBrowser->imageList->returnSelectionTo (appliedPresetFile);
 }
 
 bool GenericAppComponent::refusesPresetSettings (const juce::String& kind,

@@ -57,8 +57,8 @@ GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& 
 void GenericAppComponent::readProjectThen (const juce::File& file,
                                            std::function<void (GenericAppComponent&, ProjectRead&&)> then)
 {
-    projectReads.start (
-        [this, file, then = std::move (then), hold = projectReadHold()]() -> BackgroundReads::Finish
+    const bool reading = projectReads.start (
+        [this, file, then, hold = projectReadHold()]() -> BackgroundReads::Finish
         {
             if (hold)
                 hold();
@@ -69,10 +69,19 @@ void GenericAppComponent::readProjectThen (const juce::File& file,
                 sx::launchMark ("project: file read");
                 // A project that cannot open is told even when something else has opened since;
                 // one that can opens only while nothing has taken its place.
+                read->stillWanted = stillWanted;
                 if (stillWanted || !read->project.has_value())
                     then (*this, std::move (*read));
             };
         });
+    if (!reading)
+    {
+        ProjectRead refused;
+        refused.title = "Cannot Open Project";
+        refused.error = "The project " + file.getFileName().quoted() +
+                        " could not be read: no thread could be started for it. Nothing was changed.";
+        then (*this, std::move (refused));
+    }
 }
 
 void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
@@ -90,6 +99,8 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
                          if (!read.project.has_value())
                          {
                              self.showErrorAlert (read.title, read.error);
+                             if (read.stillWanted)
+                                 self.requests.openedNothing();
                              return;
                          }
                          if (self.requests.readWaits ({OpenRequestKind::project, file}))
@@ -103,6 +114,9 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 
 void GenericAppComponent::askBeforeOpeningProject (const juce::File& file, OpenableProject&& read)
 {
+    // Not over an alert: the project is read again once the alert has closed.
+    if (requests.questionWaits ({OpenRequestKind::project, file}))
+        return;
     auto project = std::make_shared<OpenableProject> (std::move (read));
     askToSaveBeforeReplacing (file,
                               [file, project] (GenericAppComponent& owner, ReplacedWork work) mutable
@@ -122,6 +136,8 @@ void GenericAppComponent::askBeforeOpeningProject (const juce::File& file, Opena
 
 void GenericAppComponent::askBeforeOpeningPhoto (const OpenRequest& request)
 {
+    if (requests.questionWaits (request)) // not over an alert
+        return;
     // The photo takes the place of a project still being read.
     projectReads.forget();
     // It replaces the work only through the frame's opener, which marks the work as gone once the
@@ -138,7 +154,9 @@ bool GenericAppComponent::hasUnsavedWork() const
 
 void GenericAppComponent::makeRequest (const OpenRequest& request)
 {
-    if (request.kind == OpenRequestKind::project)
+    if (request.kind == OpenRequestKind::project && request.answeredAt.has_value())
+        readAnsweredProject (request.file, *request.answeredAt);
+    else if (request.kind == OpenRequestKind::project)
         openProjectWithPrompt (request.file);
     else
         openImage (request.file, request.fitAfterwards);
@@ -146,10 +164,12 @@ void GenericAppComponent::makeRequest (const OpenRequest& request)
 
 void GenericAppComponent::actOnRequest (const OpenRequest& request)
 {
+    // The person has just chosen to keep this work: whatever was answered before, it is asked
+    // about.
     if (request.kind == OpenRequestKind::photo && hasUnsavedWork())
-        askBeforeOpeningPhoto (request); // the person has just chosen to keep this work
+        askBeforeOpeningPhoto (request);
     else
-        makeRequest (request);
+        makeRequest ({request.kind, request.file, request.fitAfterwards});
 }
 
 void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
@@ -239,19 +259,26 @@ void GenericAppComponent::savedBeforeReplacing (bool saved)
 
 void GenericAppComponent::loadProject (const juce::File& file)
 {
+    readAnsweredProject (file, requests.workChangesSoFar());
+}
+
+void GenericAppComponent::readAnsweredProject (const juce::File& file, unsigned changesBefore)
+{
     // Everything is read and checked before the open document is touched. The window goes on
     // answering meanwhile: a change made to the work during the read is asked about before the
-    // project replaces it, as any unsaved change is.
-    const unsigned changesBefore = requests.workChangesSoFar();
+    // project replaces it, as any unsaved change is. A read that has to wait keeps the count, so
+    // that it is not asked about again over what the answer gave up or saved.
     readProjectThen (file,
                      [file, changesBefore] (GenericAppComponent& self, ProjectRead&& read)
                      {
                          if (!read.project.has_value())
                          {
                              self.tellOpenFailure (file.getFileName(), read.title, read.error);
+                             if (read.stillWanted)
+                                 self.requests.openedNothing();
                              return;
                          }
-                         if (self.requests.readWaits ({OpenRequestKind::project, file}))
+                         if (self.requests.readWaits ({OpenRequestKind::project, file, false, changesBefore}))
                              return;
                          if (self.requests.workChangesSoFar() != changesBefore && self.hasUnsavedWork())
                              self.askBeforeOpeningProject (file, std::move (*read.project));

@@ -247,6 +247,16 @@ void GenericAppComponent::giveWayToInput()
     startTimer (kTimerResumeRender, kResumeRenderPollMs);
 }
 
+void GenericAppComponent::renderWholeOnceInputIsHandled()
+{
+    giveWayToInput();
+    if (workingImage == nullptr)
+        return;
+    resumeArea = imageBounds (*workingImage);
+    renderResumeWanted = true;
+    startTimer (kTimerResumeRender, kResumeRenderPollMs);
+}
+
 void GenericAppComponent::resumePreviewRender()
 {
     // Once the input is handled: a press may go on as a drag until its release, a menu, dialog or
@@ -276,6 +286,8 @@ void GenericAppComponent::fetchRenderResult()
     renderResult = layerManager->refreshLayers();
     compositeHostSelection (nullptr);
     showImage (renderResult);
+    // The whole picture is shown: a preset applied is now what the canvas shows.
+    presetNotYetShown.reset();
 }
 
 void GenericAppComponent::renderArea (const SxBounds* area, bool callerFlag)
@@ -456,6 +468,7 @@ void GenericAppComponent::PictureForSave::show()
             owner.renderResult = rendered;
             owner.compositeHostSelection (nullptr);
             owner.showImage (rendered);
+            owner.presetNotYetShown.reset();
             owner.renderComplete();
         }
     }

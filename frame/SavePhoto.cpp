@@ -4,6 +4,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/PhotoSaveFlow.h"
 #include "frame/PhotoSaveQueue.h"
+#include "frame/SavesUnderWay.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "frame/ImageSavePanel.h"
 #include "frame/PhotoPrinting.h"
@@ -16,6 +17,8 @@ void GenericAppComponent::savePhoto()
         applyForHost();
         return;
     }
+    // Under way from here until the picture is in the save queue, or the panel is cancelled.
+    auto saving = std::make_shared<sx::SaveUnderWay>();
     SxImageRgbaBytes* result = renderHiRes();
     if (result == nullptr)
         return;
@@ -36,13 +39,14 @@ void GenericAppComponent::savePhoto()
     juce::Component::SafePointer<GenericAppComponent> self (this);
     panel->beginSheetModalForWindow (
         mainWindow,
-        [self, panel = panel.get(), result] (int response)
+        [self, panel = panel.get(), result, saving] (int response)
         {
             if (self == nullptr || response != sx::ImageSavePanel::okResponse)
             {
                 result->release();
                 if (self != nullptr)
                     self->enableToolTips();
+                saving->end();
                 return;
             }
             const juce::File target = panel->URL();
@@ -66,6 +70,9 @@ void GenericAppComponent::savePhoto()
                                                                      error);
                                    });
             self->enableToolTips();
+            // The queue holds the file now (the process end waits for it): a quit that waited
+            // for the save comes after this.
+            saving->end();
         });
 }
 

@@ -65,7 +65,11 @@ juce::Thread::Priority ThreadedActivityWindow::priorityFor (int priority)
 
 bool ThreadedActivityWindow::runThreadModal (int priority)
 {
-    startThread (priorityFor (priority));
+    if (!startThread (priorityFor (priority)))
+    {
+        runWithoutAThread();
+        return true;
+    }
     startTimer (50);
     overlay->startActivity();
     {
@@ -82,6 +86,20 @@ bool ThreadedActivityWindow::runThreadModal (int priority)
     stopThread (stopTimeout);
     finish();
     return result != 0;
+}
+
+void ThreadedActivityWindow::runWithoutAThread()
+{
+    // No thread to be had (the process is at its thread limit): the work is done here, behind the
+    // overlay, which holds the person's input meanwhile and is drawn before the window stops
+    // answering.
+    juce::Logger::writeToLog ("No thread could be started for \"" + getStatusText() +
+                              "\": done on this thread.");
+    overlay->startActivity();
+    if (auto* peer = overlay->getPeer())
+        peer->performAnyPendingRepaintsNow();
+    run();
+    finish();
 }
 
 void ThreadedActivityWindow::finish()

@@ -5,7 +5,8 @@
 // text, calls runThreadModal and reads the subclass's results afterwards.
 //
 // The worker must not touch the interface: progress reaches the overlay only through the status
-// text, which a 50 ms timer copies under the status lock. The overlay is the main component's
+// text, which a 50 ms timer copies under the status lock. When no thread can be started, the work
+// runs on the caller's thread instead, behind the overlay. The overlay is the main component's
 // modal panel while the window lives, so user input outside it is blocked; the window offers no
 // cancel.
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,9 @@ public:
     juce::String getStatusText() const;
 
     // Starts the work (priority 0..10 as the framework's older scale: 5 is normal) and waits for
-    // it in a modal loop; true when the loop ended normally.
+    // it in a modal loop; true when the loop ended normally. When no thread can be started the
+    // work runs on the calling thread, behind the overlay, and the window does not answer until it
+    // is done (true).
     bool runThreadModal (int priority);
 
     SxActivityContainer* getOverlay() const { return overlay.get(); }
@@ -36,6 +39,7 @@ public:
 
 private:
     void timerCallback() override;
+    void runWithoutAThread();
     void finish();
 
     std::unique_ptr<SxActivityContainer> overlay;

@@ -21,6 +21,7 @@ void GenericAppComponent::noteDocumentOpened (const juce::File& file)
 {
     // A project whose load leaves something out sets it again once it has opened.
     projectWithPartsLeftOut = juce::File();
+    requests.opened();
     if (auto* values = getUserSettings())
     {
         values->setValue ("ImagePath", file.getFullPathName());
@@ -47,6 +48,8 @@ void GenericAppComponent::undo()
 {
     if (workingImage == nullptr)
         return;
+    // A preset the step brings back (or leaves) is the person's doing, shown or not.
+    presetNotYetShown.reset();
     restoreUndoSnapshot (undoRing.stepBack());
 }
 
@@ -54,6 +57,7 @@ void GenericAppComponent::redo()
 {
     if (workingImage == nullptr)
         return;
+    presetNotYetShown.reset();
     restoreUndoSnapshot (undoRing.stepForward());
 }
 
@@ -61,21 +65,15 @@ void GenericAppComponent::restoreUndoSnapshot (const SxPropertySet& snapshot)
 {
     if (!isRestorableSnapshot (snapshot) || layerManager == nullptr)
         return;
-    LayerSettingsOptions options;
-    options.undoSnapshot = true;
-
     if (!isLayeredMode())
     {
-        if (!categories.empty())
-            showEffect (
-                effectIndexForSnapshot (snapshot, categories[static_cast<size_t> (currentCategory)].effects),
-                false);
-        if (Layer* effect = layerManager->getFirstEffectLayer())
-            effect->loadSettings (snapshot, options);
+        loadEffectSnapshot (snapshot);
         rerender();
         return;
     }
 
+    LayerSettingsOptions options;
+    options.undoSnapshot = true;
     setActiveTool (nullptr);
     const auto layers = layerManager->getLayers();
     for (size_t i = 1; i < layers.size(); ++i)
@@ -87,4 +85,16 @@ void GenericAppComponent::restoreUndoSnapshot (const SxPropertySet& snapshot)
         layerPanel->updateComponent();
         layerPanel->scrollToSelected();
     }
+}
+
+void GenericAppComponent::loadEffectSnapshot (const SxPropertySet& snapshot)
+{
+    if (!categories.empty())
+        showEffect (
+            effectIndexForSnapshot (snapshot, categories[static_cast<size_t> (currentCategory)].effects),
+            false);
+    LayerSettingsOptions options;
+    options.undoSnapshot = true;
+    if (Layer* effect = layerManager->getFirstEffectLayer())
+        effect->loadSettings (snapshot, options);
 }

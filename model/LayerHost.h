@@ -28,6 +28,10 @@ public:
     virtual bool showsUndoRenderStatus() { return true; }
     // Tells the person why a request was refused, in an alert of that title.
     virtual void showErrorAlert (const juce::String& /*title*/, const juce::String& /*message*/) {}
+    // The person is about to add an object to the board the canvas shows: the layers are made to
+    // hold that board first where they hold another not shown yet (a preset chosen whose picture
+    // has not been drawn gives way), so that the object joins, and is counted on, the board shown.
+    virtual void addingToTheBoardShown() {}
 };
 
 // The installed host, or the default one; never null.

@@ -32,11 +32,14 @@ void submit (const juce::String& address, const juce::String& message, RequestFo
              std::function<void (bool)> done)
 {
     auto request = makeRequest (address, message, form);
-    juce::Thread::launch ([request, done] {
+    const bool started = juce::Thread::launch ([request, done] {
         const bool sent = http::perform (request).succeeded;
         if (done)
             juce::MessageManager::callAsync ([done, sent] { done (sent); });
     });
+    // No thread to be had: nothing is sent, which is told as any failed send.
+    if (! started && done)
+        juce::MessageManager::callAsync ([done] { done (false); });
 }
 } // namespace sx::newsletter
 

@@ -25,7 +25,8 @@ bool isPlausibleEmailAddress (const juce::String& address);
 // "InApp Email Signup:" directly followed by the application's name.
 juce::String signupMessage (const juce::String& applicationName);
 http::Request makeRequest (const juce::String& address, const juce::String& message, RequestForm form);
-// Sends on a worker thread; done (when given) hears the outcome on the message thread.
+// Sends on a worker thread; done (when given) hears the outcome on the message thread (not sent
+// when no thread can be started).
 void submit (const juce::String& address, const juce::String& message, RequestForm form,
              std::function<void (bool sent)> done = {});
 } // namespace sx::newsletter

@@ -305,7 +305,8 @@ void SxAdvertisementClass::checkForNotifications()
     if (url.isEmpty())
         return;
 
-    if (! reminders.empty())
+    const bool reminder = ! reminders.empty();
+    if (reminder)
     {
         current = std::move (reminders.back());
         reminders.pop_back();
@@ -332,7 +333,13 @@ void SxAdvertisementClass::checkForNotifications()
         current->panel = this;
     }
     worker = std::make_unique<SxSetupOrvixNotifications> (*current, *this);
-    worker->startThread();
+    if (worker->startThread())
+        return;
+    // No thread to be had: nothing is fetched this time, and a reminder waits for the next check.
+    worker.reset();
+    if (reminder)
+        reminders.push_back (std::move (current));
+    current.reset();
 }
 
 void SxAdvertisementClass::handleAsyncUpdate()

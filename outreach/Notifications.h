@@ -131,6 +131,7 @@ public:
     virtual void showNotification (SxOrvixNotification& notification);
     // Starts a check (see the top of this file): the newest reminder first, its files deleted as
     // it is taken; else the web service on the worker. Nothing while one is fetched or shown.
+    // When the worker cannot be started nothing is fetched, and a reminder waits for the next.
     virtual void checkForNotifications();
     // Takes the button out of the call-out's content and deletes the content.
     virtual void removeImageComponent();

@@ -1,7 +1,9 @@
 #include "platform/UrlOpener.h"
 #include "platform/ChildStart.h"
+#include "platform/ThreadStart.h"
 
 #include <cerrno>
+#include <future>
 #include <mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -48,13 +50,21 @@ bool openUrl (const juce::String& url, std::function<void()> onFailure)
         std::lock_guard<std::mutex> guard (programLock);
         program = openerProgram().isEmpty() ? juce::String ("xdg-open") : openerProgram();
     }
-    const pid_t child = startProgram ({program.toStdString(), url.toStdString()});
-    if (child < 0)
-        return false;
-    const auto started = juce::Time::getMillisecondCounter();
-    std::thread (
-        [child, started, onFailure = std::move (onFailure)]
+    // The thread that collects the opener's end is started first: without it the opener is not
+    // started at all (nothing would collect it), and the caller tells the person.
+    struct Opener
+    {
+        pid_t child = -1;
+        juce::uint32 started = 0;
+    };
+    std::promise<Opener> opener;
+    auto collector = startThreadIfPossible (
+        "collecting a web address's opener",
+        [opened = opener.get_future().share(), onFailure = std::move (onFailure)]
         {
+            const auto [child, started] = opened.get();
+            if (child < 0)
+                return;
             int status = 0;
             pid_t ended = 0;
             while ((ended = ::waitpid (child, &status, 0)) < 0 && errno == EINTR)
@@ -63,9 +73,13 @@ bool openUrl (const juce::String& url, std::function<void()> onFailure)
             const bool failed = ended == child && !(WIFEXITED (status) && WEXITSTATUS (status) == 0);
             if (failed && onFailure && juce::Time::getMillisecondCounter() - started < kOpenerFailureWindowMs)
                 onFailure();
-        })
-        .detach();
-    return true;
+        });
+    if (!collector.joinable())
+        return false;
+    const pid_t child = startProgram ({program.toStdString(), url.toStdString()});
+    opener.set_value ({child, juce::Time::getMillisecondCounter()});
+    collector.detach();
+    return child >= 0;
 }
 
 void setUrlOpenerProgram (const juce::String& program)

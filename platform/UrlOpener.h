@@ -25,8 +25,9 @@ inline constexpr int kOpenerFailureWindowMs = 30000;
 bool isOpenableUrl (const juce::String& url);
 
 // Starts the opener with the address; false when the address is refused or the program could
-// not be started. onFailure (when given) is called on a background thread when the program ends
-// unsuccessfully within kOpenerFailureWindowMs (exit status not 0, or ended by a signal).
+// not be started (it is not started when no thread can be had to collect its end). onFailure
+// (when given) is called on a background thread when the program ends unsuccessfully within
+// kOpenerFailureWindowMs (exit status not 0, or ended by a signal).
 bool openUrl (const juce::String& url, std::function<void()> onFailure = {});
 
 // Replaces the opener program (tests); an empty text restores "xdg-open", looked up in PATH.

@@ -19,6 +19,15 @@ XDisplayConnection::XDisplayConnection (const char* display)
         whyNotOpen = "cannot open the display \"" + printableBytes (display, std::strlen (display)) + "\"";
 }
 
+void XDisplayConnection::makeCloseMessageKnown() const
+{
+    if (connection == nullptr)
+        return;
+    char* names[] = {const_cast<char*> ("WM_PROTOCOLS"), const_cast<char*> ("WM_DELETE_WINDOW")};
+    Atom atoms[2] = {};
+    XInternAtoms (connection, names, 2, False, atoms);
+}
+
 XDisplayConnection::~XDisplayConnection()
 {
     if (connection != nullptr)

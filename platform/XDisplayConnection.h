@@ -28,6 +28,13 @@ public:
     // form, see printableBytes). Empty when it is open.
     const juce::String& problem() const { return whyNotOpen; }
 
+    // Makes the names of the window manager's close message (WM_PROTOCOLS, WM_DELETE_WINDOW) known
+    // to the display, before the framework makes its windows. The framework only looks them up,
+    // and gives its windows the protocol, and takes the message, only when they were known then: on
+    // a display where no window manager had made them known yet (none runs, or it started after
+    // this program) a window close would be ignored for good. Nothing when the display is not open.
+    void makeCloseMessageKnown() const;
+
 private:
     _XDisplay* connection = nullptr;
     juce::String whyNotOpen;

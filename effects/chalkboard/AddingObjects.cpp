@@ -128,6 +128,13 @@ void ChalkboardEffect::finishNewItem (SxFunItem* item)
 
 bool ChalkboardEffect::refusesNewObject()
 {
+    // A new object joins the board the person sees, which may not be the one held yet.
+    getLayerHost().addingToTheBoardShown();
+    return isBoardFull();
+}
+
+bool ChalkboardEffect::isBoardFull()
+{
     if (static_cast<int> (placedItems.size()) < maxPlacedObjects)
         return false;
     getLayerHost().showErrorAlert ("Too Many Objects", "Cannot add this as it will exceed the maximum of " +

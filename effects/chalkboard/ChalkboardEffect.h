@@ -123,7 +123,8 @@ public:
     SxFunItem* itemSelected (SxTool* tool, SxFunItem* item) override;
     void fitItem (SxFunItem* item) override { fitNewItem (item); }
     bool allowsLiveRedraw() override { return useItemRenderThread(); }
-    bool allowsNewItem() override { return !refusesNewObject(); }
+    // A copy joins the board its original is on, and is counted there.
+    bool allowsNewItem() override { return !isBoardFull(); }
     std::unique_lock<std::recursive_mutex> lockItemsAgainstRendering() override
     {
         return lockAgainstRendering();
@@ -147,9 +148,14 @@ public:
     virtual void addBubbleItem();
     // Opens the Fun Stuff library in a call-out pointing at the add button.
     void openLibraryCallOut();
-    // Whether the board holds as many objects as it may; if so, says so in a "Too Many Objects"
-    // alert. Every way of adding an object asks first and adds nothing when refused.
+    // Whether the board shown holds as many objects as it may; if so, says so in a "Too Many
+    // Objects" alert. Every way of adding a new object (clip art, an image, a text bubble, and
+    // their buttons) asks first and adds nothing when refused. The host first makes the board
+    // shown the effect's own (LayerHost::addingToTheBoardShown): a preset whose picture has not
+    // been drawn yet gives way to the object.
     bool refusesNewObject();
+    // Whether the effect's board holds as many objects as it may, said as refusesNewObject says it.
+    bool isBoardFull();
     // Writes the built-in presets into the effect's preset folder: for each, in order, a ".jpg"
     // thumbnail (the preset on a made-up photo) and the ".pre" property list (BuiltInPresets.h).
     // Writing only the missing ones reads no preset from the resource pack when none is missing.

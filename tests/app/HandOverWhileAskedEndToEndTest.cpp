@@ -10,7 +10,9 @@
 // dropped on the window from another program (a real drag) waits as one handed over does. A file
 // handed over while a panel is open waits until the panel has closed and the person's choice in
 // it has been acted on: a file chosen in Get Photo's panel is the later request and stays open,
-// and nothing replaces the document, or is asked, while the Save Image panel is open.
+// and nothing replaces the document, or is asked, while the Save Image panel is open. Nothing is
+// asked over an alert: a file handed over or dropped while one shows is asked about once it has
+// closed.
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "HelperProgram.h"
 #include "RealInputFixture.h"
@@ -24,47 +26,20 @@
 #include "outreach/SxProShareController.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"
+#include "support/HeldRead.h"
 #include "support/ProcessLaunch.h"
 #include "support/ProjectReads.h"
+#include "ui/SxAlertComponent.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace
 {
-// A project read or save held on its thread until the test lets it go.
-class HeldRead
-{
-public:
-    void holdHere()
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        held = true;
-        wake.notify_all();
-        wake.wait (guard, [this] { return letGo; });
-    }
-    bool isHeld()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return held;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            letGo = true;
-        }
-        wake.notify_all();
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable wake;
-    bool held = false, letGo = false;
-};
+using sxtest::HeldRead;
 
 // The product, whose next project read, or next project save on the worker of "Saving
 // Project...", is held open once the test asks for it; with the share menu's Save Project when
@@ -965,6 +940,102 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedWhileAskedOrWhileTheWorkIsSavedW
             EXPECT_EQ (sxtest::objectsInProject (work), 2) << "Yes did not save the work it was asked about";
         else
             EXPECT_TRUE (bytesOf (work) == workBytes) << "the work's file was written";
+        ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
+    }
+}
+
+// The work changed, and a project cut short chosen in Get Photo's panel: "Cannot Open Project"
+// shows. A project dropped on the window or handed over by a later launch while the alert shows
+// is not asked about over it: Return, pressed for the alert's OK, closes the alert and saves
+// nothing; then the project is asked about, and the answer holds (Alt+N opens it, Escape keeps
+// the work).
+TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedOrHandedOverWhileAnAlertShowsIsAskedAboutOnceItHasClosed)
+{
+    if (!sxtest::HelperProgram::canRun())
+        GTEST_SKIP() << "needs python3-gi and gir1.2-gtk-3.0 (scripts/install-deps.sh) for the drag source";
+    ASSERT_NO_FATAL_FAILURE (launch (std::make_unique<ChalkboardApp>()));
+    const auto cutShort = folder.child ("Cut Short.jhp");
+    {
+        const auto whole = bytesOf (board);
+        ASSERT_TRUE (cutShort.replaceWithData (whole.getData(), whole.getSize() / 2));
+    }
+    const struct
+    {
+        const char* name;
+        bool byDrop;        // otherwise handed over by a later launch
+        const char* answer; // to "Save Project?" once the alert has closed (a key as xdotool names it)
+        bool handedOpens;   // otherwise the work stays
+    } rows[] = {
+        {"a project dropped, Alt+N", true, "alt+n", true},
+        {"a project handed over, Escape", false, "Escape", false},
+    };
+    const auto alert = [] { return findAnywhere<SxAlertComponent> ([] (auto& a) { return !a.dismissed; }); };
+    // The alert rests, and has the keys in the active window.
+    const auto alertHasTheKeys = [&]
+    {
+        auto* shown = alert();
+        return shown != nullptr && !shown->animator.isAnimating (shown) && shown->hasKeyboardFocus (true) &&
+               mainWindowActive();
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        const auto workBytes = bytesOf (work);
+        std::optional<sxtest::DragSource> source;
+        if (row.byDrop)
+        {
+            // Beside the window, in the display's free top-left corner.
+            source.emplace (folder, handedProject, juce::Point<int> (8, 8));
+            ASSERT_FALSE (app->getMainWindow()->getScreenBounds().intersects (source->getArea()))
+                << "no room beside the window";
+            ASSERT_TRUE (source->waitUntilReady()) << source->output();
+        }
+
+        ASSERT_TRUE (typePathIntoOpenDialog ("Open", cutShort,
+                                             [this]
+                                             {
+                                                 if (auto* button =
+                                                         findShowingNamed (*main, "getPhotoButton"))
+                                                     click (*button);
+                                             }));
+        ASSERT_TRUE (pumpUntil (alertHasTheKeys)) << "no alert with the keys";
+        EXPECT_EQ (alert()->getTitle(), "Cannot Open Project");
+
+        if (row.byDrop)
+        {
+            // On the canvas's left end, clear of the alert at the top.
+            const auto canvas = main->getDocument()->getScreenBounds();
+            const juce::Point<int> dropAt (canvas.getX() + 40, canvas.getCentreY());
+            ASSERT_FALSE (alert()->getScreenBounds().contains (dropAt)) << "no room beside the alert";
+            source->startDrag (dropAt);
+            ASSERT_TRUE (source->waitForDrop()) << "the drag source said: " << source->output();
+            ASSERT_TRUE (sxtest::deliverPostedMessages());
+        }
+        else
+            ASSERT_NO_FATAL_FAILURE (launchAgainWith (handedProject));
+        ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
+        pump (300); // nothing is asked while the alert shows
+        if (&row == rows)
+            screenshot ("drop-while-an-alert-shows");
+        EXPECT_EQ (question(), nullptr) << "asked on top of the alert";
+        ASSERT_NE (alert(), nullptr) << "the alert went";
+
+        ASSERT_TRUE (pumpUntil (alertHasTheKeys)) << "the alert lost the keys";
+        key ("Return");
+        ASSERT_TRUE (pumpUntil ([&] { return alert() == nullptr; })) << "Return did not close the alert";
+        ASSERT_TRUE (pumpUntil (questionReady)) << "not asked about once the alert had closed";
+        EXPECT_EQ (questions().size(), 1u) << "more than one question";
+        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
+        EXPECT_TRUE (bytesOf (work) == workBytes) << "the Return meant for the alert saved the work";
+        ASSERT_TRUE (answer (row.answer, false));
+
+        ASSERT_NO_FATAL_FAILURE (expectOpened (row.handedOpens ? handedProject : work));
+        pump (300); // nothing more is asked
+        EXPECT_EQ (question(), nullptr) << "a question was left behind";
+        EXPECT_EQ (values->getBoolValue ("freshProject", false), row.handedOpens);
+        EXPECT_EQ (objectsShown(), row.handedOpens ? 1 : 2) << "the board shown";
+        EXPECT_TRUE (bytesOf (work) == workBytes) << "the work's file was written";
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
     }
 }

@@ -7,7 +7,9 @@
 // test has a display of its own. Skipped without xdotool.
 #include "ProductWindowFixture.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "frame/GenericAppComponentLayers.h"
 #include "frame/OrvixMainWindow.h"
+#include "outreach/SxProShareController.h"
 #include "panels/ImageList.h"
 #include "support/DisplayLock.h"
 #include "model/LayerManager.h"
@@ -402,6 +404,17 @@ protected:
                        }
                    },
                    [&] { return menuItem (item) == nullptr; });
+    }
+
+    // The share menu's Save Project item while the menu shows (null otherwise).
+    static juce::Button* shareMenuSaveProject()
+    {
+        return findAnywhere<juce::Button> (
+            [] (juce::Button& b)
+            {
+                return b.getName() == juce::String (GenericAppComponentLayers::kShareSaveProject) &&
+                       b.findParentComponentOfClass<SxProShareController>() != nullptr;
+            });
     }
 
     // Clip art from the library call-out, as a person adds it: the add button, then the library's

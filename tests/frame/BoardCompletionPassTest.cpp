@@ -11,6 +11,7 @@
 #include "frame/RenderThread.h"
 #include "imaging/PresetContainer.h"
 #include "support/ContainerThumbnails.h"
+#include "support/RefusedThreads.h"
 
 #include <cstring>
 #include <system_error>
@@ -163,6 +164,11 @@ class BoardThumbnails : public BoardCompletionPass
 protected:
     GenericAppComponent* createComponent() override { return new SavingComponent(); }
     SavingComponent& saving() { return static_cast<SavingComponent&> (*main); }
+    // What the canvas shows.
+    SxImageRef<SxImageRgbaBytes> shown()
+    {
+        return SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (main->getDocument()->getDisplayImage()));
+    }
 };
 } // namespace
 
@@ -210,12 +216,16 @@ TEST_F (BoardThumbnails, AFileSavedWhileARenderGivesWayTakesTheWholeLookAsItsThu
 // canvas is made from, and is not shown. A preset or a project saved after it, or while the save
 // waits for such a pass, is still saved, and keeps as its thumbnail the last whole picture the
 // canvas showed.
+//
+// The board is not opaque here (some random looks leave its alpha at 254): the canvas holds the
+// picture premultiplied, so what it showed comes back only as near as that allows, and the
+// thumbnail is that picture, not the render's own.
 TEST_F (BoardThumbnails, AFileSavedAfterAPassRanOutOfMemoryKeepsTheLastWholePicture)
 {
+    board->chalkboardColor = sxPackColor (42, 97, 43, 128);
     main->startPreviewRender (true, nullptr);
     ASSERT_TRUE (finished());
-    const SxImageRef<SxImageRgbaBytes> whole (main->getDocument()->getImage()->clone());
-    const auto expected = sx::makeContainerThumbnail (*whole);
+    const auto expected = sx::makeContainerThumbnail (*shown());
     ASSERT_GT (expected.getSize(), 0u);
     auto& layers = static_cast<GenericAppComponentLayers&> (*main);
     const auto project = folder.child ("short.jhp");
@@ -263,9 +273,6 @@ TEST_F (BoardThumbnails, APassThatFailsIsToldAsWhatWentWrongAndTheNextRenderDraw
 {
     main->startPreviewRender (true, nullptr);
     ASSERT_TRUE (finished());
-    // What the canvas shows.
-    auto shown = [this]
-    { return SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (main->getDocument()->getDisplayImage())); };
     struct Case
     {
         const char* what;
@@ -308,4 +315,63 @@ TEST_F (BoardThumbnails, APassThatFailsIsToldAsWhatWentWrongAndTheNextRenderDraw
         EXPECT_FALSE (manager().needsRender());
         EXPECT_FALSE (samePixels (*shown(), *before)) << "the object did not move";
     }
+}
+
+// A preset or project saved while no thread can be started for its activity window's worker, with
+// a render under way or due: the save finishes the picture and writes on the window's thread,
+// behind its overlay, tells nothing, and leaves the canvas showing the whole picture it kept as
+// the thumbnail, with no render due.
+TEST_F (BoardThumbnails, ASaveWhoseWorkerCannotStartIsWrittenAndLeavesTheCanvasDrawn)
+{
+    main->startPreviewRender (true, nullptr);
+    ASSERT_TRUE (finished());
+    auto& layers = static_cast<GenericAppComponentLayers&> (*main);
+    auto shown = [this]
+    { return SxImageRef<SxImageRgbaBytes> (new SxImageRgbaBytes (main->getDocument()->getDisplayImage())); };
+    float x = 400.0f;
+    for (const bool renderUnderWay : {true, false})
+        for (const bool asProject : {false, true})
+        {
+            SCOPED_TRACE (juce::String (asProject ? "a project" : "a preset") +
+                          (renderUnderWay ? " saved during a render" : " saved with a render due"));
+            saving().alerts.clear();
+            const auto file =
+                asProject ? folder.child ("alone.jhp") : main->getPresetFolder().getChildFile ("Alone.pre");
+            file.deleteFile();
+            const auto before = shown();
+            // The clip art moves; its render runs (its pass past the gate) or is yet to start.
+            board->getItems()[2]->center = {x += 50.0f, 500.0f};
+            board->invalidate (true);
+            if (renderUnderWay)
+            {
+                board->open = false;
+                board->entered = false;
+                main->startPreviewRender (true, nullptr);
+                while (!board->entered)
+                    juce::Thread::sleep (1);
+                board->open = true;
+            }
+            {
+                sxtest::RefusedThreads refused;
+                EXPECT_TRUE (asProject ? layers.saveProjectWithActivity (file)
+                                       : main->savePreset ("Alone", false));
+                EXPECT_GE (sxtest::RefusedThreads::refusedSoFar(), 1);
+            }
+            ASSERT_TRUE (finished());
+            EXPECT_TRUE (saving().alerts.isEmpty()) << saving().alerts.joinIntoString ("|");
+            ASSERT_TRUE (file.existsAsFile()) << "nothing was written";
+            EXPECT_FALSE (manager().needsRender());
+            const auto afterSave = shown();
+            EXPECT_FALSE (samePixels (*afterSave, *before))
+                << "the canvas stayed as it was before the change";
+            EXPECT_TRUE (sxtest::storedThumbnail (file) ==
+                         sx::makeContainerThumbnail (*main->getDocument()->getImage()))
+                << "the thumbnail is not what the canvas shows";
+
+            // The same look rendered whole, from the start.
+            board->invalidate (true);
+            main->startPreviewRender (true, nullptr);
+            ASSERT_TRUE (finished());
+            EXPECT_TRUE (samePixels (*shown(), *afterSave)) << "the canvas is not the whole picture";
+        }
 }

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
+#include "support/RefusedThreads.h"
 #include "ui/SxAlertComponent.h"
 #include "platform/SettingsFiles.h"
 #include "platform/UserSettings.h"
@@ -618,6 +619,79 @@ TEST_F (PhotoDocument, APhotoAskedForDuringTheFullResolutionRenderOpensOnceItIsD
         << "the photo asked for never opened";
     ASSERT_TRUE (waitForRender());
     EXPECT_EQ (main->getOriginalImage()->width, 24);
+}
+
+// Save Photo while no thread can be started: the full-resolution render runs on the window's
+// thread behind its overlay and the file is written before the save returns; the canvas shows the
+// preview again, with nothing told.
+TEST_F (PhotoDocument, SavePhotoWithoutThreadsRendersAndWritesOnTheWindowsThread)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    {
+        sxtest::RefusedThreads refused;
+        savePhotoAs ("board.png", 2);
+        EXPECT_GE (sxtest::RefusedThreads::refusedSoFar(), 1);
+    }
+    const auto png = sxtest::readPngFile (folder.child ("board.png"));
+    ASSERT_TRUE (png.ok) << "nothing was written";
+    EXPECT_EQ (png.width, 40);
+    EXPECT_EQ (alertsShown(), 0);
+    EXPECT_FALSE (main->isBusy());
+    EXPECT_FALSE (manager().isHiRes());
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (manager().getLayer (0));
+    ASSERT_NE (photoLayer, nullptr);
+    EXPECT_EQ (photoLayer->getImage(), main->getWorkingImage());
+    EXPECT_EQ (main->getDocument()->getImage(), manager().getFirstEffectLayer()->getRenderCache());
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+}
+
+// A project handed over by a later launch while no thread can be started: it opens (the photo as
+// opened kept in memory, its temporary file not written), the render that cannot start is told
+// and the window is left free. Once threads can be started again the next project handed over is
+// drawn.
+TEST_F (PhotoDocument, AProjectHandedOverWithoutThreadsIsToldAndTheNextIsDrawn)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+    const auto first = folder.child ("first.jhp"), second = folder.child ("second.jhp");
+    juce::String error;
+    ASSERT_TRUE (main->saveProject (first, error)) << error;
+    effectLayer->change (6);
+    ASSERT_TRUE (waitForRender());
+    ASSERT_TRUE (main->saveProject (second, error)) << error;
+    values().setValue ("freshProject", true); // saved: nothing to ask about
+
+    {
+        sxtest::RefusedThreads refused;
+        main->openProjectWithPrompt (first);
+        ASSERT_TRUE (sxtest::projectReadDone (*main));
+        EXPECT_GE (sxtest::RefusedThreads::refusedSoFar(), 2);
+    }
+    juce::StringArray shown;
+    SxAlertComponent* alert = nullptr;
+    for (auto* child : main->getChildren())
+        if (auto* sheet = dynamic_cast<SxAlertComponent*> (child))
+        {
+            shown.add (sxtest::alertText (*sheet));
+            alert = sheet;
+        }
+    EXPECT_EQ (shown, juce::StringArray ("Cannot Render Picture: The picture could not be rendered: no "
+                                         "thread could be started for it."));
+    EXPECT_EQ (main->getOpenProjectFile(), first);
+    EXPECT_FALSE (main->isBusy());
+    EXPECT_TRUE (manager().needsRender());
+
+    // The person dismisses the message; the next project handed over is drawn.
+    ASSERT_NE (alert, nullptr);
+    alert->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    main->openProjectWithPrompt (second);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOpenProjectFile() == second && !main->isBusy(); }));
+    auto* stacked = dynamic_cast<ParameterEffect*> (manager().getFirstEffectLayer());
+    ASSERT_NE (stacked, nullptr);
+    EXPECT_EQ (stacked->strength, 6);
+    EXPECT_FALSE (manager().needsRender());
+    EXPECT_EQ (main->getDocument()->getImage(), stacked->getRenderCache());
 }
 
 TEST_F (PhotoDocument, ASaveThatFailsIsReported)

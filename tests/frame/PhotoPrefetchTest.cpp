@@ -1,6 +1,7 @@
 #include "frame/PhotoPrefetch.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "support/CameraPhoto.h"
+#include "support/RefusedThreads.h"
 #include "support/TempFolder.h"
 #include "support/TestTimeouts.h"
 
@@ -135,4 +136,20 @@ TEST (PhotoPrefetch, ADroppedPrefetchIsNotTaken)
     sx::dropPhotoPrefetch();
     EXPECT_FALSE (sx::takePrefetchedPhoto (file).has_value());
     sx::dropPhotoPrefetch();
+}
+
+// With no thread to be had nothing is prefetched: the file is decoded when it opens, and a
+// prefetch once threads are there again is taken as usual.
+TEST (PhotoPrefetch, WithoutAThreadNothingIsPrefetched)
+{
+    sxtest::TempFolder folder;
+    const auto file = sxtest::writeCameraPhoto (folder.child ("photo.jpg"), 64, 48, "2021:03:04 05:06:07");
+    {
+        sxtest::RefusedThreads refused;
+        sx::startPhotoPrefetch (file);
+        EXPECT_EQ (sxtest::RefusedThreads::refusedSoFar(), 1);
+    }
+    EXPECT_FALSE (sx::takePrefetchedPhoto (file).has_value());
+    sx::startPhotoPrefetch (file);
+    EXPECT_TRUE (sx::takePrefetchedPhoto (file).has_value());
 }

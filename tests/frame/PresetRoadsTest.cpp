@@ -6,6 +6,7 @@
 #include "imaging/PropertyPairs.h"
 #include "panels/PresetManager.h"
 #include "support/FileSizeLimit.h"
+#include "support/RefusedThreads.h"
 
 #include <csignal>
 #include <cstring>
@@ -403,6 +404,54 @@ TEST_F (PresetRoads, APresetStillBeingReadGivesWayToWhatIsDoneMeanwhile)
         ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingPreset() && !main->isBusy(); }));
         EXPECT_FLOAT_EQ (effect->getOpacity(), c.opacity);
     }
+}
+
+// A component made while no thread could be started has no thread for its reads: a preset chosen
+// and a project opened are told and change nothing, and with threads to be had again the next
+// choice is read (and applied, or found not to be a project).
+TEST_F (PresetRoads, ReadsWithoutTheirThreadAreToldAndTheNextIsRead)
+{
+    main.reset();
+    {
+        sxtest::RefusedThreads refused;
+        main.reset (createComponent());
+    }
+    main->startUp();
+    main->setSize (1000, 700);
+    main->getDocument()->setSize (800, 600);
+    loadPhoto (40, 30, 40, 30);
+    {
+        juce::FileOutputStream out (presets.getChildFile ("Chosen.pre"));
+        ASSERT_TRUE (sx::writePresetContainer (out, opacitySettings (0.3f), {}));
+    }
+    const auto project = folder.child ("board.jhp");
+    ASSERT_TRUE (project.replaceWithText ("not a project"));
+    effect->loadSettings (opacitySettings (0.5f), {});
+    auto chooseAndOpen = [&]
+    {
+        probe().alerts.clear();
+        main->presetSelected (presets.getChildFile ("Chosen.pre").getFullPathName());
+        main->openProjectWithPrompt (project);
+        return pumpUntil (
+            [&] { return !main->isReadingPreset() && !main->isReadingProject() && !main->isBusy(); });
+    };
+    {
+        sxtest::RefusedThreads refused;
+        ASSERT_TRUE (chooseAndOpen());
+    }
+    EXPECT_EQ (
+        probe().alerts,
+        juce::StringArray ("Cannot Apply Preset: The preset \"Chosen.pre\" could not be read: no thread "
+                           "could be started for it. Nothing was changed.",
+                           "Cannot Open Project: The project \"board.jhp\" could not be read: no thread "
+                           "could be started for it. Nothing was changed."));
+    EXPECT_FLOAT_EQ (effect->getOpacity(), 0.5f);
+
+    ASSERT_TRUE (chooseAndOpen());
+    EXPECT_FLOAT_EQ (effect->getOpacity(), 0.3f);
+    EXPECT_EQ (probe().alerts,
+               juce::StringArray ("Cannot Open Project: The project file cannot be read. It may be "
+                                  "damaged or not a project."));
 }
 
 TEST_F (PresetRoads, LargePresetsWaitForTheOverlayAndChoicesDuringARenderAreDropped)

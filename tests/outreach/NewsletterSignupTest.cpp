@@ -1,5 +1,7 @@
 #include "outreach/NewsletterSignup.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/RefusedThreads.h"
+#include "support/WaitUntil.h"
 #include "ui/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,25 @@ TEST (NewsletterRequest, GoesAsAFormPostOrTheServicesQuery)
     EXPECT_EQ (log[0].query(), "");
     EXPECT_EQ (log[1].method, "GET");
     EXPECT_EQ (log[1].query(), expected);
+}
+
+// A signup whose thread cannot be started sends nothing and says so, as a send that failed.
+TEST (NewsletterRequest, ASignupWithoutAThreadIsToldAsNotSent)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    sxtest::LoopbackHttpServer server;
+    sx::http::setServiceBaseUrl (server.baseUrl());
+    server.setRoute ("/style/js/newsletterparams.php", 200, "ok");
+    std::optional<bool> sent;
+    {
+        sxtest::RefusedThreads refused;
+        submit ("ann@example.org", signupMessage ("Slatecraft"), RequestForm::formPost,
+                [&] (bool outcome) { sent = outcome; });
+    }
+    EXPECT_TRUE (sxtest::waitUntil ([&] { return sent.has_value(); })) << "the outcome was never told";
+    EXPECT_EQ (sent, std::optional<bool> (false));
+    EXPECT_TRUE (server.requests().empty());
+    sx::http::setServiceBaseUrl ({});
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "platform/HttpClient.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/RefusedThreads.h"
 #include "support/SettingsDamageRecorder.h"
 #include "support/TempFolder.h"
 #include "ui/SxImageButtons.h"
@@ -234,6 +235,39 @@ TEST_F (NotificationsTest, AStalledServerNeverHoldsUpTheMessageThread)
     panel->checkForNotifications(); // one worker at a time
     panel.reset();                  // quitting mid-transfer cancels it
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1500u);
+}
+
+// A check whose worker cannot be started fetches nothing and leaves the next check free; a
+// reminder it took (its picture still to fetch) is shown by that next check.
+TEST_F (NotificationsTest, ACheckWithoutAThreadLeavesTheNextOneFreeAndKeepsItsReminder)
+{
+    serveAnnouncement ("web");
+    for (const bool reminder : {true, false})
+    {
+        SCOPED_TRACE (reminder ? "a reminder" : "the web service's announcement");
+        if (reminder)
+        {
+            auto folder = panel->reminderFolder();
+            folder.createDirectory();
+            folder.getChildFile ("later.orvixNotification")
+                .replaceWithText (plist ({{"notificationID", "later"},
+                                          {"imageURL", server.baseUrl() + "/pic.png"},
+                                          {"navigateToURL", "https://example.org/later"}}));
+        }
+        {
+            sxtest::RefusedThreads refused;
+            panel->checkForNotifications();
+            EXPECT_EQ (sxtest::RefusedThreads::refusedSoFar(), 1);
+        }
+        settle();
+        EXPECT_FALSE (panel->isShowing());
+        EXPECT_FALSE (panel->isWorking()) << "no later check can run";
+        panel->checkForNotifications();
+        settle();
+        ASSERT_TRUE (panel->isShowing());
+        EXPECT_EQ (panel->getCurrent()->notificationID, reminder ? "later" : "web");
+        panel->close();
+    }
 }
 
 TEST_F (NotificationsTest, RemindersAreShownNewestFirstAndTheirFilesDeleted)

@@ -1,5 +1,6 @@
 #include "platform/UrlOpener.h"
 #include "support/ChildSignals.h"
+#include "support/RefusedThreads.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 
@@ -92,6 +93,29 @@ TEST (UrlOpener, AFailingOpenerIsReported)
     EXPECT_FALSE (sx::openUrl ("https://example.com/", [&] { reportedMissing = true; }));
     juce::Thread::sleep (100);
     EXPECT_FALSE (reportedMissing);
+    sx::setUrlOpenerProgram ({});
+}
+
+// Without a thread to collect its end the opener is not started (it would stay behind as a
+// zombie): openUrl says so, and the caller tells the person. With threads again it opens.
+TEST (UrlOpener, WithoutAThreadToCollectItTheOpenerIsNotStarted)
+{
+    sxtest::TempFolder folder;
+    const auto script = folder.child ("opener.sh");
+    const auto record = folder.child ("opened.txt");
+    script.replaceWithText ("#!/bin/sh\necho \"$1\" >> '" + record.getFullPathName() + "'\n", false, false,
+                            "\n");
+    script.setExecutePermission (true);
+    sx::setUrlOpenerProgram (script.getFullPathName());
+    {
+        sxtest::RefusedThreads refused;
+        EXPECT_FALSE (sx::openUrl ("https://example.com/refused"));
+        EXPECT_GE (sxtest::RefusedThreads::refusedSoFar(), 1);
+    }
+    ASSERT_TRUE (sx::openUrl ("https://example.com/allowed"));
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return record.loadFileAsString().contains ("allowed"); }));
+    EXPECT_EQ (record.loadFileAsString().trim(), "https://example.com/allowed")
+        << "the opener was started with nothing to collect it";
     sx::setUrlOpenerProgram ({});
 }
 

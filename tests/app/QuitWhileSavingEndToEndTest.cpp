@@ -1,0 +1,300 @@
+// A quit made while a save the person asked for waits is carried out after the save, never in place
+// of it. The program, a process of its own whose renders the test holds
+// (tests/helpers/HeldRenderProduct.cpp), is asked to save while its render is held, so that the save
+// waits in its activity window; then it is ended as a person or the system ends it: Ctrl+Q typed,
+// the window closed as a window manager closes it, SIGTERM. The render is let go only once the quit
+// has reached the program. The file is then written whole, and the program ends by itself with
+// status 0, nothing more asked. Each save road the person starts: Save Preset, "Save Project?"
+// answered Yes (the work saved in place), Save Image (its full-resolution render, then its panel
+// and the encode). Input is real X input (xdotool over XTest).
+#include "AppLaunchFixture.h"
+#include "helpers/ProjectObjects.h"
+#include "support/ContainerThumbnails.h"
+#include "support/DisplayLock.h"
+#include "support/PhotoReadBack.h"
+
+#include <csignal>
+
+namespace
+{
+using sxtest::Launch;
+using sxtest::waitUntil;
+
+enum class SaveRoad
+{
+    preset,       // Ctrl+Shift+S, a name typed, Return
+    projectOnYes, // a project handed over onto the changed work, "Save Project?" answered with Return
+    image         // Ctrl+S, the full-resolution render, a path typed into the panel, Return
+};
+
+enum class Ending
+{
+    quitKey,     // Ctrl+Q typed
+    windowClose, // WM_DELETE_WINDOW, as a window manager sends it for its close button
+    terminate    // SIGTERM
+};
+
+struct Case
+{
+    SaveRoad road;
+    Ending ending;
+    const char* name;
+};
+
+void PrintTo (const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuitWhileSaving : public sxtest::ApplicationLaunch
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationLaunch::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+            GTEST_SKIP() << "needs xdotool";
+        // Keys go to the window that has the display's focus: one such test per display at a time.
+        pointerLock.enter();
+        markStartUpTipsSeen();
+    }
+
+    // The product over the file, its renders held from the one after its first on.
+    std::unique_ptr<Launch> start (const juce::File& file)
+    {
+        Launch::Options options;
+        options.environment["SX_LET_GO_FILE"] = letGo.getFullPathName().toStdString();
+        options.outputFile = said;
+        return std::make_unique<Launch> (std::vector<std::string>{product.getFullPathName().toStdString(),
+                                                                  file.getFullPathName().toStdString()},
+                                         options);
+    }
+
+    // The product started over the file, its render held, and its window given the display's keys
+    // (the program's window id in window).
+    void startHeld (const juce::File& file)
+    {
+        program = start (file);
+        ASSERT_TRUE (program->started());
+        ASSERT_TRUE (waitToBeSaid ("render held")) << "the render was not held";
+        window = windowOf (*program);
+        ASSERT_FALSE (window.empty());
+        xdo ({"windowfocus", "--sync", window});
+    }
+
+    // Ctrl+Shift+S, the name typed, Return: the save waits for the held render.
+    void savePresetNamedHeld()
+    {
+        ASSERT_TRUE (
+            typeUntilSaid ("ctrl+shift+s", {"modal PresetSaveDialog (opening)", "modal PresetSaveDialog"}))
+            << "Save Preset's dialog did not come";
+        ASSERT_TRUE (waitToBeSaid ("modal PresetSaveDialog")) << "Save Preset's dialog took no typing";
+        ASSERT_TRUE (typeIntoFocusedBox ("Held"));
+        xdo ({"key", "Return"});
+        ASSERT_TRUE (waitToBeSaid ("modal Saving Preset...")) << "the preset's save did not wait";
+    }
+
+    // Whether the program has said that line so far.
+    bool hasSaid (const juce::String& line) const
+    {
+        return juce::StringArray::fromLines (said.loadFileAsString()).contains (line);
+    }
+    // False when it never says it, or ends first.
+    bool waitToBeSaid (const juce::String& line) const
+    {
+        return waitUntil ([&] { return hasSaid (line); });
+    }
+
+    static int xdo (const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command{"/usr/bin/xdotool"};
+        command.insert (command.end(), arguments.begin(), arguments.end());
+        return sxtest::runCommand (command);
+    }
+
+    // The keys typed into the program's focused window, again as a person types them again, until
+    // the program says one of the lines.
+    bool typeUntilSaid (const std::string& keys, const juce::StringArray& lines)
+    {
+        return sxtest::retryUntil (
+            [&] {
+                xdo ({"key", keys});
+            },
+            [&]
+            {
+                for (const auto& line : lines)
+                    if (hasSaid (line))
+                        return true;
+                return false;
+            });
+    }
+
+    // The text typed over what the focused text box holds, again while the program does not say
+    // the box holds it (a key typed as a dialog settles may go elsewhere).
+    bool typeIntoFocusedBox (const juce::String& text)
+    {
+        return sxtest::retryUntil (
+            [&]
+            {
+                xdo ({"key", "ctrl+a"});
+                xdo ({"type", "--delay", "10", text.toStdString()});
+            },
+            [&] { return hasSaid ("text " + text); });
+    }
+
+    // Asks for the save, the program's renders held, and waits until the save waits for its render
+    // in the activity window.
+    void startTheSave (SaveRoad road, const juce::File& handOver)
+    {
+        switch (road)
+        {
+        case SaveRoad::preset:
+            savePresetNamedHeld();
+            break;
+        case SaveRoad::projectOnYes:
+            // A later launch hands a project over: the work has changed (the held object was added).
+            ASSERT_EQ (sxtest::runCommand ({product.getFullPathName().toStdString(),
+                                            handOver.getFullPathName().toStdString()}),
+                       0);
+            ASSERT_TRUE (waitToBeSaid ("modal Save Project?")) << "\"Save Project?\" was not asked";
+            xdo ({"key", "Return"});
+            ASSERT_TRUE (waitToBeSaid ("modal Saving Project...")) << "the project's save did not wait";
+            break;
+        case SaveRoad::image:
+            ASSERT_TRUE (typeUntilSaid ("ctrl+s", {"modal Saving..."})) << "Save Image's render did not wait";
+            break;
+        }
+    }
+
+    void end (Ending ending)
+    {
+        switch (ending)
+        {
+        case Ending::quitKey:
+            xdo ({"key", "ctrl+q"});
+            break;
+        case Ending::windowClose:
+            EXPECT_EQ (sxtest::runCommand (
+                           {"/usr/bin/python3", closeWindow.getFullPathName().toStdString(), window}),
+                       0);
+            break;
+        case Ending::terminate:
+            ::kill (program->processId(), SIGTERM);
+            break;
+        }
+    }
+
+    // The one file of that name the program wrote under the test's folder, or none.
+    juce::File writtenNamed (const juce::String& name) const
+    {
+        const auto found = folder.get().findChildFiles (juce::File::findFiles, true, name);
+        return found.size() == 1 ? found.getFirst() : juce::File();
+    }
+
+    const juce::File product{SX_HELD_RENDER_PRODUCT};
+    const juce::File closeWindow{
+        juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile ("close_window.py")};
+    const juce::File letGo{folder.child ("let go")};
+    const juce::File said{folder.child ("said.txt")};
+    std::unique_ptr<Launch> program;
+    std::string window;
+    juce::InterProcessLock pointerLock{sxtest::displayLockName()};
+};
+
+class QuitWhileSavingRoads : public QuitWhileSaving, public ::testing::WithParamInterface<Case>
+{
+};
+} // namespace
+
+TEST_P (QuitWhileSavingRoads, TheSaveIsWrittenWholeAndThenTheProgramEnds)
+{
+    const auto [road, ending, name] = GetParam();
+    const auto photo = writePhoto ("board.png", juce::Colour (60, 110, 70));
+    const auto work = folder.child ("Work.jhp"), handed = folder.child ("Handed.jhp");
+    ASSERT_TRUE (juce::File (SX_TEST_DATA_DIR)
+                     .getChildFile ("boards/written-before-picture-checksums.jhp")
+                     .copyFileTo (work));
+    ASSERT_TRUE (work.copyFileTo (handed));
+    const int objectsBefore = sxtest::objectsInProject (work);
+    ASSERT_GE (objectsBefore, 0);
+
+    ASSERT_NO_FATAL_FAILURE (startHeld (road == SaveRoad::projectOnYes ? work : photo));
+    ASSERT_NO_FATAL_FAILURE (startTheSave (road, handed));
+
+    end (ending);
+    ASSERT_TRUE (waitToBeSaid ("quit asked")) << "the quit did not reach the program";
+    EXPECT_FALSE (program->hasEnded()) << "the program ended while the save waited";
+    ASSERT_TRUE (letGo.create());
+
+    const auto image = folder.child ("Saved.png");
+    if (road == SaveRoad::image)
+    {
+        // The render over, the panel asks where: the path typed over the proposed name, Return.
+        ASSERT_TRUE (waitToBeSaid ("modal Save Image")) << "the save panel did not come";
+        ASSERT_TRUE (typeIntoFocusedBox (image.getFullPathName()));
+        xdo ({"key", "Return"});
+    }
+    EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+        << "the program did not end by itself once the save was written";
+
+    switch (road)
+    {
+    case SaveRoad::preset:
+    {
+        const auto preset = writtenNamed ("Held.pre");
+        ASSERT_TRUE (preset.existsAsFile()) << "the preset was not written; the program said:\n"
+                                            << said.loadFileAsString();
+        EXPECT_GT (sxtest::storedThumbnail (preset).getSize(), 0u) << "the preset holds no thumbnail";
+        break;
+    }
+    case SaveRoad::projectOnYes:
+        EXPECT_EQ (sxtest::objectsInProject (work), objectsBefore + 1)
+            << "the work was not saved with its change; the program said:\n"
+            << said.loadFileAsString();
+        break;
+    case SaveRoad::image:
+    {
+        const auto saved = sxtest::readPngFile (image);
+        // Read back whole by the system's library.
+        EXPECT_TRUE (saved.ok) << "the picture was not written whole; the program said:\n"
+                               << said.loadFileAsString();
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Roads, QuitWhileSavingRoads,
+    ::testing::Values (Case{SaveRoad::preset, Ending::quitKey, "SavePresetCtrlQ"},
+                       Case{SaveRoad::preset, Ending::windowClose, "SavePresetWindowClosed"},
+                       Case{SaveRoad::preset, Ending::terminate, "SavePresetSigterm"},
+                       Case{SaveRoad::projectOnYes, Ending::quitKey, "SaveProjectYesCtrlQ"},
+                       Case{SaveRoad::projectOnYes, Ending::terminate, "SaveProjectYesSigterm"},
+                       Case{SaveRoad::image, Ending::windowClose, "SaveImageWindowClosed"}),
+    [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
+
+// A preset that cannot be written (a folder holds its name) is told: the quit made while it waited is
+// let go, not carried out over the message. The program stays with the message, and quits when the
+// person, having read it, quits again.
+TEST_F (QuitWhileSaving, ASaveThatCannotBeWrittenIsToldAndTheQuitMadeMeanwhileIsLetGo)
+{
+    ASSERT_NO_FATAL_FAILURE (startHeld (writePhoto ("board.png", juce::Colour (60, 110, 70))));
+    const auto builtIn = writtenNamed ("Chalk 01.pre");
+    ASSERT_TRUE (builtIn.existsAsFile()) << "no built-in preset shows where the presets go";
+    ASSERT_TRUE (builtIn.getSiblingFile ("Held.pre").createDirectory());
+    ASSERT_NO_FATAL_FAILURE (savePresetNamedHeld());
+
+    end (Ending::quitKey);
+    ASSERT_TRUE (waitToBeSaid ("quit asked")) << "the quit did not reach the program";
+    ASSERT_TRUE (letGo.create());
+    ASSERT_TRUE (waitToBeSaid ("modal errorAlert")) << "the failure was not told";
+    EXPECT_FALSE (sxtest::waitUntilIgnoringEndedPrograms ([&] { return program->hasEnded(); }, 2000))
+        << "the program ended over the failure's message";
+
+    ASSERT_TRUE (typeUntilSaid ("Return", {"modal none"})) << "the message did not go";
+    xdo ({"key", "ctrl+q"});
+    EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+        << "the program did not end when quit again";
+}
