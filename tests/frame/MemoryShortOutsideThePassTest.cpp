@@ -7,6 +7,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "frame/RenderThread.h"
 #include "imaging/PresetContainer.h"
 #include "model/PictureFit.h"
 #include "support/AlertsNoted.h"
