@@ -4,6 +4,7 @@
 #include "imaging/codecs/ImageFileFormats.h"
 
 #include <future>
+#include <system_error>
 
 namespace sx
 {
@@ -16,9 +17,22 @@ juce::Image decodeIcon()
     return data != nullptr ? loadImageFromMemory (data, static_cast<size_t> (size)) : juce::Image();
 }
 
+// On a thread of its own; when none can be made, by the first caller that wants the icon.
+std::shared_future<juce::Image> startDecoding()
+{
+    try
+    {
+        return std::async (std::launch::async, decodeIcon).share();
+    }
+    catch (const std::system_error&)
+    {
+        return std::async (std::launch::deferred, decodeIcon).share();
+    }
+}
+
 const std::shared_future<juce::Image>& decoding()
 {
-    static const std::shared_future<juce::Image> icon = std::async (std::launch::async, decodeIcon).share();
+    static const std::shared_future<juce::Image> icon = startDecoding();
     return icon;
 }
 } // namespace

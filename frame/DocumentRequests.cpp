@@ -1,5 +1,6 @@
 #include "frame/DocumentRequests.h"
 
+#include "platform/RegularFileRead.h"
 #include "ui/ModalInput.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxDialogWindow.h"
@@ -34,7 +35,9 @@ bool DocumentRequests::alertShows()
 
 bool DocumentRequests::waits (const Request& request)
 {
-    if (!asking && !inTheWay())
+    // A project read behind an alert is held once read (readWaits).
+    const bool readsBehindAnAlert = request.kind == Kind::project && onlyAnAlertInTheWay();
+    if ((!asking && !inTheWay()) || readsBehindAnAlert)
     {
         // Made after the one that waited, which it takes the place of once it has opened or is
         // asked about.
@@ -56,12 +59,9 @@ bool DocumentRequests::readWaits (const Request& request)
     return true;
 }
 
-bool DocumentRequests::questionWaits (const Request& request)
+bool DocumentRequests::refusesAtOnce (const Request& request) const
 {
-    if (!alertShows())
-        return false;
-    wait (request);
-    return true;
+    return request.kind == Kind::photo && onlyAnAlertInTheWay() && !sx::isRegularFile (request.file);
 }
 
 void DocumentRequests::openedNothing()
@@ -86,7 +86,7 @@ void DocumentRequests::timerCallback()
         stopTimer();
         return;
     }
-    if (inTheWay() || alertShows())
+    if (inTheWay())
         return; // looked at again shortly
     stopTimer();
     const auto request = *std::exchange (waiting, std::nullopt);

@@ -14,17 +14,22 @@
 //   save in place, the save dialog and its save); a modal loop run inside a call, whose caller is
 //   still under way (an activity window's wait: "Saving Project...", Save's full-resolution
 //   render; Get Photo's or Open Project's panel); a window of its own waiting for the person's
-//   answer (the Save Image or print panel, a question); and the project save the person named in
-//   Save Project's panel, until it is written. A request made then waits, in place of any that
-//   waited before it (the last one wins), and the caller does nothing more with it.
-// - An alert sheet stands in the way of the question: a request that would be asked about while
-//   one shows waits until it has closed, and is asked about then (one that asks nothing opens
-//   behind the alert).
+//   answer (the Save Image or print panel, a question); an alert sheet, until it has closed; and
+//   the project save the person named in Save Project's panel, until it is written. A request made
+//   then waits, in place of any that waited before it (the last one wins), and the caller does
+//   nothing more with it.
+// - While an alert is all that stands in the way, what a request made then can learn without
+//   replacing the work or holding the window is learnt at once, so that a file that cannot be
+//   opened is told at once: a project is read (on its thread) and only its read's end waits, as
+//   any read's end does; a photo whose name no file that could open answers to (nothing is there,
+//   or a folder, a device, a pipe) is refused and told beside the alert's failures
+//   (refusesAtOnce), and neither waits nor takes the place of a request that waits. A photo that
+//   may open waits (it would be decoded on the window's thread).
 // - A read that finishes while a request waits is earlier than that request, and is dropped (the
 //   frame still tells a project that cannot be opened); otherwise it waits as a request does.
-// - The person's answer holds for the request it was given for: a project read after "No" (or
-//   after Yes's save) that has to wait is not asked about when made again, unless the work has
-//   changed since the answer.
+// - The person's answer holds for the request it was given for: a project read or a photo opened
+//   after "No" (or after Yes's save) that has to wait is not asked about when made again, unless
+//   the work has changed since the answer.
 // - Under the question the request that waited is the frame's to take when the answer has been
 //   carried out (endQuestion): after No it opens in place of the file asked about, without asking;
 //   after Yes's save, or when the work was kept (Cancel, a save cancelled or refused), it is made
@@ -52,9 +57,13 @@ public:
         Kind kind = Kind::photo;
         juce::File file;
         bool fitAfterwards = false; // a photo's: fitted again once the window has settled
-        // A project read after the person answered "Save Project?" for it: the work's changes
-        // counted then (workChangesSoFar). It is asked about again only over changes made since.
+        // A project read or a photo opened after the person answered "Save Project?" for it: the
+        // work's changes counted then (workChangesSoFar). It is asked about again only over changes
+        // made since.
         std::optional<unsigned> answeredAt = std::nullopt;
+        // A photo made again once the person has kept the work (Cancel, a save cancelled or
+        // refused): it is asked about over unsaved work even where photos otherwise open unasked.
+        bool askedOverUnsavedWork = false;
     };
 
     // makeAgain makes a request that waited again, as the frame makes a request handed over; it
@@ -69,9 +78,10 @@ public:
     // The read of a project, requested earlier, has finished and would replace the document: true
     // when the caller leaves it (a later request waits, or it waits itself as a request).
     bool readWaits (const Request& request);
-    // "Save Project?" is about to be asked about the request: true when an alert sheet shows, and
-    // the request then waits (the caller leaves it) until the alert has closed.
-    bool questionWaits (const Request& request);
+    // Whether the request, made now, is a photo that no file by its name could give while an
+    // alert is all that stands in the way: the caller then refuses it at once, and it changes
+    // nothing of the request that waits.
+    bool refusesAtOnce (const Request& request) const;
     // The request acted on has opened its file.
     void opened() { keptAside.reset(); }
     // The request acted on opened nothing (its file was refused): the request it took the place of,
@@ -111,7 +121,12 @@ public:
 private:
     void timerCallback() override;
     // Something other than the question stands in a request's way.
-    bool inTheWay() const { return saveUnderWay || panelOrLoopOpen(); }
+    bool inTheWay() const { return saveUnderWay || panelOrLoopOpen() || alertShows(); }
+    // An alert is all that stands in a request's way.
+    bool onlyAnAlertInTheWay() const
+    {
+        return !asking && !saveUnderWay && !panelOrLoopOpen() && alertShows();
+    }
     // The request waits, the last one made.
     void wait (const Request& request);
 

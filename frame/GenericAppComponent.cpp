@@ -25,6 +25,8 @@
 #include "platform/SettingsFiles.h"
 #include "platform/UrlOpener.h"
 
+#include <system_error>
+
 namespace
 {
 GenericAppComponent* mainComponent = nullptr;
@@ -229,12 +231,19 @@ void GenericAppComponent::startUp()
     for (auto& category : categories)
         for (Layer* effect : category.effects)
             effect->decodeArtworkAhead();
-    startArtworkAhead = std::thread (
-        [names = getArtworkShownAtStart()]
-        {
-            for (const char* name : names)
-                sxKitArtwork (name);
-        });
+    // When no thread can be made, what draws the artwork decodes it, as without decoding ahead.
+    try
+    {
+        startArtworkAhead = std::thread (
+            [names = getArtworkShownAtStart()]
+            {
+                for (const char* name : names)
+                    sxKitArtwork (name);
+            });
+    }
+    catch (const std::system_error&)
+    {
+    }
     // A window that will draw through OpenGL has its driver loaded beside the building. Loading
     // holds the C library's loader lock, which every new thread waits for: the artwork's threads
     // above start first.

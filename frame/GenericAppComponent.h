@@ -1007,16 +1007,21 @@ protected:
     // What a file handed to the window asks for: to become the document, as a photo or a project.
     using OpenRequest = DocumentRequests::Request;
     using OpenRequestKind = DocumentRequests::Kind;
-    // Whether the request waits (requests.waits): the caller then leaves it.
-    bool requestWaits (const OpenRequest& request) { return requests.waits (request); }
+    // Whether the caller leaves the request: it waits (requests.waits), or it is a photo refused
+    // at once, told beside the alert that shows (requests.refusesAtOnce).
+    bool requestWaits (const OpenRequest& request);
     // The project save the person named in the save panel is under way from projectSaveChosen
     // until projectSaveEnded (written or refused): requests made meanwhile wait for it.
     void projectSaveChosen() { requests.saveBegins(); }
     void projectSaveEnded() { requests.saveEnds(); }
     // "Save Project?" before a photo replaces the work (a product that keeps projects): the photo
-    // takes the place of a project still being read, and opens after No or once Yes has saved.
-    // While an alert shows the request waits instead, to be asked about once it has closed.
+    // takes the place of a project still being read, and opens after No or once Yes has saved
+    // (openAnsweredPhoto).
     void askBeforeOpeningPhoto (const OpenRequest& request);
+    // A photo the person answered "Save Project?" for: it opens, or waits as any request does, and
+    // is asked about over unsaved work (askedOverUnsavedWork, the work having been kept), or only
+    // over changes made since the answer (answeredAt, after No or Yes's save).
+    void openAnsweredPhoto (const OpenRequest& request);
     // Brings a snapshot of the undo ring back (UndoRing.cpp); an empty one changes nothing.
     virtual void restoreUndoSnapshot (const SxPropertySet& snapshot);
     // Single-effect mode: the snapshot's effect shown and its settings loaded, without a render.
@@ -1113,7 +1118,7 @@ private:
     DocumentRequests requests{[this] (const OpenRequest& request) { makeRequest (request); }};
     // The request as if made now: a project through openProjectWithPrompt (readAnsweredProject once
     // the person has answered for it), a photo through openImage (which a product that keeps
-    // projects asks about over unsaved work).
+    // projects asks about over unsaved work), or openAnsweredPhoto once the person has answered.
     void makeRequest (const OpenRequest& request);
     // loadProject for a project the person answered "Save Project?" for when the work had had
     // changesBefore changes: it is asked about again only over changes made since.

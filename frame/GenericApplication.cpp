@@ -1,6 +1,7 @@
 #include "frame/GenericApplication.h"
 #include "platform/LaunchTrace.h"
 #include "frame/AppIcon.h"
+#include "frame/FrameworkTimerCheck.h"
 #include "frame/OpenGLView.h"
 #include "frame/OpenGLWarmUp.h"
 #include "frame/PhotoPrefetch.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -78,8 +80,8 @@ public:
         startTimer (100);
     }
 
-private:
-    void timerCallback() override
+    // Takes the quit road if a quit signal came.
+    void look()
     {
         if (quitSignal != 0)
         {
@@ -87,7 +89,25 @@ private:
             application.systemRequestedQuit();
         }
     }
+
+private:
+    void timerCallback() override { look(); }
     GenericApplication& application;
+};
+
+// Serves later launches' hand-overs on the message thread, for a copy whose listener thread could
+// not be made.
+class GenericApplication::HandOverService : private juce::Timer
+{
+public:
+    HandOverService() { startTimer (100); }
+
+private:
+    void timerCallback() override
+    {
+        if (auto& instance = launchState().instance)
+            instance->serveWaiting();
+    }
 };
 
 GenericApplication* getGenericApplication()
@@ -113,7 +133,9 @@ GenericApplication::~GenericApplication()
     sx::dropPhotoPrefetch();
     sx::finishOpenGLWarmUp();
     signalWatcher.reset();
+    handOverService.reset();
     mainWindow.reset();
+    timerCheck.reset();
     if (runningApplication == this)
         runningApplication = nullptr;
 }
@@ -144,6 +166,16 @@ void GenericApplication::takeHostMarker (const juce::String& marker, const juce:
 void GenericApplication::initialise (const juce::String& line)
 {
     sx::launchMark ("initialise");
+    // First, before the launch's other threads take the places left: the framework's timers,
+    // without which the window is neither drawn nor used. While it waits for them, its tries look
+    // for the quit signals.
+    timerCheck = std::make_unique<sx::FrameworkTimerCheck> (
+        [this] { endForWantOfThreads (wantOfThreadsMessage (getApplicationName())); },
+        [this]
+        {
+            if (signalWatcher != nullptr)
+                signalWatcher->look();
+        });
     // The window's icon decodes while the framework opens the display.
     sx::decodeAppIconAhead();
     commandLine = line;
@@ -157,8 +189,10 @@ void GenericApplication::initialise (const juce::String& line)
     signalWatcher = std::make_unique<SignalWatcher> (*this);
 
     // Later launches hand their files over; they reach the message thread like open requests.
-    if (auto& instance = launchState().instance)
-        instance->startListening (
+    // When no thread can be made to listen for them, this one serves them now and then.
+    auto& instance = launchState().instance;
+    if (instance != nullptr &&
+        !instance->startListening (
             [] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames,
                 const std::vector<juce::String>& overlongNames)
             {
@@ -178,7 +212,8 @@ void GenericApplication::initialise (const juce::String& line)
                         tellUnopenableNames (*app, overlongNames, kOverlongName);
                         app->openPaths (paths);
                     });
-            });
+            }))
+        handOverService = std::make_unique<HandOverService>();
 
     (new InitializeCompleteMessage())->post();
     sx::launchMark ("initialise done");
@@ -320,6 +355,25 @@ void GenericApplication::systemRequestedQuit()
     }
     if (mainComponent == nullptr || mainComponent->requestQuit())
         endProcess();
+}
+
+juce::String GenericApplication::wantOfThreadsMessage (const juce::String& applicationName)
+{
+    return applicationName +
+           " cannot run: the system lets it start no more threads (the limit on "
+           "the threads and processes of a user, \"ulimit -u\", is reached), and "
+           "its window can be neither drawn nor used without one. Close other "
+           "programs, or raise the limit, and start " +
+           applicationName + " again.";
+}
+
+void GenericApplication::endForWantOfThreads (const juce::String& why)
+{
+    std::fprintf (stderr, "%s\n", why.toRawUTF8());
+    // Later launches find no socket to talk to; the lock goes with the process.
+    handOverService.reset();
+    launchState().instance.reset();
+    sx::exitProcess (kWantOfThreadsStatus);
 }
 
 void GenericApplication::endProcess()

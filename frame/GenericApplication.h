@@ -2,7 +2,9 @@
 // GenericApplication: the application object the framework drives. It creates the main window,
 // finishes start-up through a posted InitializeCompleteMessage, opens the files handed to it (by
 // a later launch through the single-instance hand-over, or named on this launch's command line)
-// and quits by saving what must survive and ending the process with status 0.
+// and quits by saving what must survive and ending the process with status 0. A launch that
+// cannot run with the threads the system allows it (its framework's timers never start) says so
+// and ends with status 1 (endForWantOfThreads).
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -14,6 +16,7 @@ class OrvixMainWindow;
 
 namespace sx
 {
+class FrameworkTimerCheck;
 class SingleInstance;
 class XEventQueueWatch;
 }
@@ -78,15 +81,27 @@ public:
     // done; from another thread it posts the exit to the message thread.
     static void endProcess();
 
+    // The status of a launch that cannot run with the threads the system allows it.
+    static constexpr int kWantOfThreadsStatus = 1;
+    // The framework's timers cannot run (their thread cannot be made, frame/FrameworkTimerCheck.h):
+    // the window can be neither drawn nor used. Says why on the standard error and ends the
+    // process with kWantOfThreadsStatus. Called on the message thread.
+    virtual void endForWantOfThreads (const juce::String& why);
+    // Why a launch ends for want of threads, in a sentence for the person.
+    static juce::String wantOfThreadsMessage (const juce::String& applicationName);
+
 private:
     class SignalWatcher;
+    class HandOverService;
 
     juce::String commandLine;
+    std::unique_ptr<sx::FrameworkTimerCheck> timerCheck;
     std::unique_ptr<sx::XEventQueueWatch> xEventWatch;
     std::unique_ptr<OrvixMainWindow> mainWindow;
     GenericAppComponent* mainComponent = nullptr;
     bool suspendedFlag = false;
     std::unique_ptr<SignalWatcher> signalWatcher;
+    std::unique_ptr<HandOverService> handOverService;
 };
 
 // The running application object, or null.

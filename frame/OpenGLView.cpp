@@ -1,5 +1,7 @@
 #include "frame/OpenGLView.h"
 
+#include <system_error>
+
 namespace sx
 {
 bool isOpenGLViewEnabled (const juce::PropertySet* userSettings)
@@ -17,7 +19,17 @@ bool attachOpenGLView (juce::OpenGLContext& context, juce::Component& window, co
         return false;
     if (driver == OpenGLDriver::software && ! isOpenGLForcedOn())
         return false;
-    context.attachTo (*window.getTopLevelComponent());
+    // The framework draws through OpenGL on a thread of its own: when it cannot be made, the
+    // window goes on drawing without OpenGL.
+    try
+    {
+        context.attachTo (*window.getTopLevelComponent());
+    }
+    catch (const std::system_error&)
+    {
+        context.detach();
+        return false;
+    }
     return true;
 }
 } // namespace sx

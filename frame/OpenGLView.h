@@ -17,7 +17,8 @@ namespace sx
 {
 bool isOpenGLViewEnabled (const juce::PropertySet* userSettings);
 // Attaches context to the window's top-level component when the view is enabled and the driver
-// is not known to draw in software; true when done.
+// is not known to draw in software; true when done. False too when the framework's drawing thread
+// cannot be made: the context is then left detached.
 bool attachOpenGLView (juce::OpenGLContext& context, juce::Component& window, const juce::PropertySet* userSettings,
                        OpenGLDriver driver = OpenGLDriver::unknown);
 } // namespace sx

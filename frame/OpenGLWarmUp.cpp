@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 
 namespace sx
@@ -64,6 +65,20 @@ bool displayRendersDirectly (juce::X11Symbols& x, ::Display* display)
             return true;
     return false;
 }
+// Loads the driver for the screen over a connection of the warm-up's own, and asks what it is.
+void loadDriver (WarmUp& state, juce::X11Symbols& x)
+{
+    state.display = x.xOpenDisplay (nullptr);
+    if (state.display == nullptr)
+        return;
+    // Asking for the frame buffer configurations loads the driver for the screen.
+    const int screen = x.xDefaultScreen (state.display);
+    int count = 0;
+    if (auto* configs = glXGetFBConfigs (state.display, screen, &count))
+        x.xFree (configs);
+    state.driver = askDriver (state.display, screen);
+    launchMark ("GL warm-up: driver loaded");
+}
 } // namespace
 
 bool isOpenGLForcedOn()
@@ -87,21 +102,20 @@ void startOpenGLWarmUp()
         state.driver = OpenGLDriver::software;
         return;
     }
-    state.thread = std::thread (
-        [&state, x]
-        {
-            pthread_setname_np (pthread_self(), "GL warm-up");
-            state.display = x->xOpenDisplay (nullptr);
-            if (state.display == nullptr)
-                return;
-            // Asking for the frame buffer configurations loads the driver for the screen.
-            const int screen = x->xDefaultScreen (state.display);
-            int count = 0;
-            if (auto* configs = glXGetFBConfigs (state.display, screen, &count))
-                x->xFree (configs);
-            state.driver = askDriver (state.display, screen);
-            launchMark ("GL warm-up: driver loaded");
-        });
+    // When no thread can be made, the driver is loaded here, as the attachment would load it.
+    try
+    {
+        state.thread = std::thread (
+            [&state, x]
+            {
+                pthread_setname_np (pthread_self(), "GL warm-up");
+                loadDriver (state, *x);
+            });
+    }
+    catch (const std::system_error&)
+    {
+        loadDriver (state, *x);
+    }
 }
 
 void waitForOpenGLWarmUp()

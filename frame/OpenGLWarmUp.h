@@ -4,7 +4,8 @@
 // own, while the window is built; attaching the context on the message thread later finds it
 // loaded. The attachment waits for the warm-up first (the driver's own start-up is not made to run
 // on two threads at once), and the warm-up's connection stays open while the application runs, so
-// the driver is not unloaded in between. All calls are made on the message thread.
+// the driver is not unloaded in between. When no thread can be made, the warm-up loads the driver
+// on the message thread as it starts. All calls are made on the message thread.
 //
 // The warm-up also finds out whether the driver draws with a graphics processor: a display
 // without direct rendering has only a software rasteriser (and is not warmed up at all), and

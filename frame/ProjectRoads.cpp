@@ -114,16 +114,17 @@ void GenericAppComponent::openProjectWithPrompt (const juce::File& file)
 
 void GenericAppComponent::askBeforeOpeningProject (const juce::File& file, OpenableProject&& read)
 {
-    // Not over an alert: the project is read again once the alert has closed.
-    if (requests.questionWaits ({OpenRequestKind::project, file}))
-        return;
     auto project = std::make_shared<OpenableProject> (std::move (read));
     askToSaveBeforeReplacing (file,
                               [file, project] (GenericAppComponent& owner, ReplacedWork work) mutable
                               {
                                   if (work == ReplacedWork::discarded)
                                   {
-                                      owner.openCheckedProject (file, std::move (*project));
+                                      // Behind an alert shown meanwhile it is read again once the
+                                      // alert has closed, the answer holding.
+                                      if (!owner.requests.readWaits ({OpenRequestKind::project, file, false,
+                                                                      owner.requests.workChangesSoFar()}))
+                                          owner.openCheckedProject (file, std::move (*project));
                                       return;
                                   }
                                   // The save may have written this very file (the open project
@@ -136,14 +137,38 @@ void GenericAppComponent::askBeforeOpeningProject (const juce::File& file, Opena
 
 void GenericAppComponent::askBeforeOpeningPhoto (const OpenRequest& request)
 {
-    if (requests.questionWaits (request)) // not over an alert
-        return;
     // The photo takes the place of a project still being read.
     projectReads.forget();
     // It replaces the work only through the frame's opener, which marks the work as gone once the
     // photo opened: a refused photo leaves the work unsaved and still asked about.
-    askToSaveBeforeReplacing (request.file, [request] (GenericAppComponent& self, ReplacedWork)
-                              { self.GenericAppComponent::openImage (request.file, request.fitAfterwards); });
+    askToSaveBeforeReplacing (request.file,
+                              [request] (GenericAppComponent& self, ReplacedWork)
+                              {
+                                  self.openAnsweredPhoto ({OpenRequestKind::photo, request.file,
+                                                           request.fitAfterwards,
+                                                           self.requests.workChangesSoFar()});
+                              });
+}
+
+void GenericAppComponent::openAnsweredPhoto (const OpenRequest& request)
+{
+    if (requestWaits (request))
+        return;
+    if (request.answeredAt != requests.workChangesSoFar() && hasUnsavedWork())
+        askBeforeOpeningPhoto (request);
+    else
+        openRequestedPhoto (request.file, request.fitAfterwards);
+}
+
+bool GenericAppComponent::requestWaits (const OpenRequest& request)
+{
+    if (requests.refusesAtOnce (request))
+    {
+        // Told at once beside the alert that shows, as the photo road tells why it cannot open.
+        openPhoto (request.file, request.fitAfterwards);
+        return true;
+    }
+    return requests.waits (request);
 }
 
 bool GenericAppComponent::hasUnsavedWork() const
@@ -158,6 +183,8 @@ void GenericAppComponent::makeRequest (const OpenRequest& request)
         readAnsweredProject (request.file, *request.answeredAt);
     else if (request.kind == OpenRequestKind::project)
         openProjectWithPrompt (request.file);
+    else if (request.answeredAt.has_value() || request.askedOverUnsavedWork)
+        openAnsweredPhoto (request);
     else
         openImage (request.file, request.fitAfterwards);
 }
@@ -165,11 +192,8 @@ void GenericAppComponent::makeRequest (const OpenRequest& request)
 void GenericAppComponent::actOnRequest (const OpenRequest& request)
 {
     // The person has just chosen to keep this work: whatever was answered before, it is asked
-    // about.
-    if (request.kind == OpenRequestKind::photo && hasUnsavedWork())
-        askBeforeOpeningPhoto (request);
-    else
-        makeRequest ({request.kind, request.file, request.fitAfterwards});
+    // about (once an alert shown meanwhile has closed).
+    makeRequest ({request.kind, request.file, request.fitAfterwards, std::nullopt, true});
 }
 
 void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
@@ -177,7 +201,7 @@ void GenericAppComponent::openGivingUpTheWork (const OpenRequest& request)
     if (request.kind == OpenRequestKind::project)
         loadProject (request.file);
     else
-        GenericAppComponent::openImage (request.file, request.fitAfterwards);
+        openAnsweredPhoto ({request.kind, request.file, request.fitAfterwards, requests.workChangesSoFar()});
 }
 
 void GenericAppComponent::askToSaveBeforeReplacing (

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
@@ -219,8 +220,15 @@ BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
         };
         std::vector<std::thread> writers;
         const size_t threadCount = chosen.empty() ? 0 : std::min<size_t> (chosen.size(), 8) - 1;
-        for (size_t t = 0; t < threadCount; ++t)
-            writers.emplace_back (writeSome);
+        // The files left to threads that cannot be made are written by the others, this one among them.
+        try
+        {
+            for (size_t t = 0; t < threadCount; ++t)
+                writers.emplace_back (writeSome);
+        }
+        catch (const std::system_error&)
+        {
+        }
         writeSome();
         for (auto& w : writers)
             w.join();

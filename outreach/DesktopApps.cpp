@@ -8,18 +8,25 @@
 #include "platform/OutsideText.h"
 #include "platform/RegularFileRead.h"
 #include "platform/TextPieces.h"
+#include "platform/ThreadRoom.h"
 
 // Only the declarations: GIO is opened when the first entry is read, not linked.
 #include <gio/gdesktopappinfo.h>
 
+#include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <mutex>
 
 namespace sx::desktop
 {
 namespace
 {
 constexpr juce::int64 maxEntryBytes = 256 * 1024;
+constexpr const char* kNoThreadForLaunch =
+    "The system lets this user start no more threads (the limit on the threads and processes of a "
+    "user, \"ulimit -u\", is reached). Close other programs, or raise the limit, and try again.";
 constexpr juce::int64 maxIconBytes = 4 * 1024 * 1024;
 
 // Text from an entry: GLib checks its key files' UTF-8 less strictly than the framework needs.
@@ -100,17 +107,50 @@ struct GObjectUnref
 };
 using AppInfoPtr = std::unique_ptr<GDesktopAppInfo, GObjectUnref>;
 
+// GLib's threads that GIO starts on the roads below: its worker, when the first entry is made, and
+// the session bus's, when an application is launched. GLib ends the process when it cannot make
+// one of them, so the room for those not yet running is made sure of first (platform/ThreadRoom.h);
+// without it, nothing is asked of GIO. The threads stay for the rest of the process.
+constexpr const char* kGlibWorker = "gmain";
+constexpr const char* kSessionBusWorker = "gdbus";
+
+std::mutex& glibThreadsStarting()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Whether GLib's named threads run, or could be started a moment ago. Called with
+// glibThreadsStarting held, which is held on until GIO has started them.
+bool roomForGlibThreads (std::initializer_list<const char*> names)
+{
+    int missing = 0;
+    for (const char* name : names)
+        missing += sx::processHasThreadNamed (name) ? 0 : 1;
+    return missing == 0 || sx::roomForThreads (missing);
+}
+
 // The entry parsed from its bytes: GIO never opens the file itself.
 AppInfoPtr entryFromBytes (const void* data, size_t size)
 {
     const Gio& api = gio();
     if (api.problem.isNotEmpty())
         return nullptr;
+    static std::atomic<bool> workerRuns{false};
+    std::unique_lock<std::mutex> starting (glibThreadsStarting(), std::defer_lock);
+    if (!workerRuns.load())
+    {
+        starting.lock();
+        if (!roomForGlibThreads ({kGlibWorker}))
+            return nullptr;
+    }
     GKeyFile* keys = api.keyFileNew();
     GError* failure = nullptr;
     AppInfoPtr info;
     if (api.keyFileLoadFromData (keys, static_cast<const char*> (data), size, G_KEY_FILE_NONE, &failure))
         info.reset (api.appInfoFromKeyFile (keys));
+    if (starting.owns_lock())
+        workerRuns = sx::processHasThreadNamed (kGlibWorker);
     if (failure != nullptr)
         api.errorFree (failure);
     api.keyFileUnref (keys);
@@ -279,10 +319,27 @@ bool launchWithFile (const DesktopApp& app, const juce::File& file, juce::String
         error = api.problem;
         return false;
     }
+    auto noRoom = [&error]
+    {
+        const std::lock_guard<std::mutex> starting (glibThreadsStarting());
+        if (roomForGlibThreads ({kGlibWorker, kSessionBusWorker}))
+            return false;
+        error = kNoThreadForLaunch;
+        return true;
+    };
+    if (noRoom())
+        return false;
     auto info = openEntry (app.entryFile);
     if (info == nullptr)
     {
         error = "The application's desktop entry cannot be read.";
+        return false;
+    }
+    // Held on through the launch, which starts the session bus's thread.
+    const std::lock_guard<std::mutex> starting (glibThreadsStarting());
+    if (!roomForGlibThreads ({kSessionBusWorker}))
+    {
+        error = kNoThreadForLaunch;
         return false;
     }
     GFile* target = api.fileForPath (file.getFullPathName().toRawUTF8());

@@ -3,6 +3,11 @@
 // "applications" under $XDG_DATA_HOME and every $XDG_DATA_DIRS entry, earlier folders winning for
 // one desktop ID), read and launched through GIO's desktop-entry support: the command line comes
 // from the entry's Exec key and is started as an argument list, never through a shell.
+//
+// GLib ends the process when it cannot make a thread it needs: its worker, started by the first
+// entry read, and the session bus's, started by a launch. Neither is asked of GIO without room for
+// them (platform/ThreadRoom.h); without it an entry is not read (as an entry that is no
+// application) and a launch is refused with a reason.
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -48,7 +53,8 @@ juce::Image loadIcon (const DesktopApp& app, const juce::Array<juce::File>& data
 
 // Starts the application on the file as its Exec line says, with every signal at its default
 // handling and none blocked (platform/ChildStart.h). False (with a reason) when the entry cannot be
-// read or the program cannot be started.
+// read or the program cannot be started, or when GLib could not make the threads it starts for the
+// launch (it would end the process).
 bool launchWithFile (const DesktopApp& app, const juce::File& file, juce::String& error);
 
 // The data folders ($XDG_DATA_HOME, then $XDG_DATA_DIRS; the usual defaults when unset).

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace sx
@@ -38,6 +39,14 @@ void returnFreedMemoryAside()
     const std::lock_guard<std::mutex> guard (aside.lock);
     if (aside.walk.joinable())
         aside.walk.join();
-    aside.walk = std::thread (returnFreedMemory);
+    // When no thread can be made the walk is given up: the caller must not wait for it, and the
+    // memory stays with the allocator for the program's next use, or the next walk.
+    try
+    {
+        aside.walk = std::thread (returnFreedMemory);
+    }
+    catch (const std::system_error&)
+    {
+    }
 }
 } // namespace sx

@@ -11,7 +11,8 @@ void returnFreedMemory();
 
 // The same on a thread of its own, for a caller that must not wait: after a large document has
 // gone the walk takes a good part of a second (the system takes back every page). It waits only
-// for a walk started earlier that is still under way; the last one is waited for at exit.
+// for a walk started earlier that is still under way; the last one is waited for at exit. When no
+// thread can be made, the walk is given up.
 void returnFreedMemoryAside();
 
 // Keeps the allocator's heaps to kAllocatorArenas for all threads together, rather than one more

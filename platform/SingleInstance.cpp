@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace sx
@@ -432,6 +433,15 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::String& appNa
         new SingleInstance (lockFd, listenFd, listenFd >= 0 ? socketFile : juce::File()));
 }
 
+// One accepted client: its descriptor (non-blocking), what it has sent so far, and its times.
+struct SingleInstance::Connection
+{
+    int fd = -1;
+    juce::uint32 deadline = 0;
+    juce::uint32 lastHeard = 0;
+    HandOverParser parser;
+};
+
 SingleInstance::SingleInstance (int lock, int listen, juce::File socket)
     : lockFd (lock), listenFd (listen), socketFile (std::move (socket))
 {
@@ -446,6 +456,8 @@ SingleInstance::~SingleInstance()
         [[maybe_unused]] const auto written = ::write (wakeFds[1], &wake, 1);
         listener.join(); // closes the connections it still held
     }
+    for (const auto& c : heldConnections)
+        ::close (c.fd);
     for (int fd : wakeFds)
         if (fd >= 0)
             ::close (fd);
@@ -458,63 +470,70 @@ SingleInstance::~SingleInstance()
         ::close (lockFd); // releases the lock
 }
 
-void SingleInstance::startListening (Receiver newReceiver)
+bool SingleInstance::startListening (Receiver newReceiver)
 {
-    if (listenFd < 0 || listener.joinable() || ::pipe2 (wakeFds, O_CLOEXEC) != 0)
-        return;
+    if (listenFd < 0 || listener.joinable())
+        return true;
     receiver = std::move (newReceiver);
-    listener = std::thread ([this] { listenLoop(); });
+    if (wakeFds[0] < 0 && ::pipe2 (wakeFds, O_CLOEXEC) != 0)
+        return false;
+    try
+    {
+        listener = std::thread ([this] { listenLoop(); });
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+    return true;
 }
 
-// One accepted client: its descriptor (non-blocking), what it has sent so far, and its times.
-struct SingleInstance::Connection
+void SingleInstance::serveWaiting()
 {
-    int fd = -1;
-    juce::uint32 deadline = 0;
-    juce::uint32 lastHeard = 0;
-    HandOverParser parser;
-};
+    if (listenFd >= 0 && receiver && !listener.joinable())
+        serveRound (heldConnections, false);
+}
 
 void SingleInstance::listenLoop()
 {
     std::vector<Connection> connections;
-    std::vector<pollfd> entries;
-    while (!stopping)
+    while (serveRound (connections, true))
     {
-        entries.assign ({{wakeFds[0], POLLIN, 0}, {listenFd, POLLIN, 0}});
-        int wait = -1;
-        for (const auto& c : connections)
-        {
-            entries.push_back ({c.fd, POLLIN, 0});
-            const int left = remainingMs (c.deadline);
-            wait = wait < 0 ? left : std::min (wait, left);
-        }
-        if (::poll (entries.data(), entries.size(), wait) < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (stopping || (entries[0].revents & POLLIN) != 0)
-            break;
-
-        // Clients first, then the late ones, each closed when finished with or past its deadline.
-        std::vector<Connection> kept;
-        for (size_t i = 0; i < connections.size(); ++i)
-        {
-            auto& c = connections[i];
-            const bool finished = (entries[i + 2].revents != 0 && serve (c)) || remainingMs (c.deadline) == 0;
-            if (finished)
-                ::close (c.fd);
-            else
-                kept.push_back (std::move (c));
-        }
-        connections = std::move (kept);
-        if ((entries[1].revents & POLLIN) != 0)
-            acceptWaiting (connections);
     }
     for (const auto& c : connections)
         ::close (c.fd);
+}
+
+bool SingleInstance::serveRound (std::vector<Connection>& connections, bool mayWait)
+{
+    std::vector<pollfd> entries{{wakeFds[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+    int wait = -1;
+    for (const auto& c : connections)
+    {
+        entries.push_back ({c.fd, POLLIN, 0});
+        const int left = remainingMs (c.deadline);
+        wait = wait < 0 ? left : std::min (wait, left);
+    }
+    if (::poll (entries.data(), entries.size(), mayWait ? wait : 0) < 0)
+        return errno == EINTR;
+    if (stopping || (entries[0].revents & POLLIN) != 0)
+        return false;
+
+    // Clients first, then the late ones, each closed when finished with or past its deadline.
+    std::vector<Connection> kept;
+    for (size_t i = 0; i < connections.size(); ++i)
+    {
+        auto& c = connections[i];
+        const bool finished = (entries[i + 2].revents != 0 && serve (c)) || remainingMs (c.deadline) == 0;
+        if (finished)
+            ::close (c.fd);
+        else
+            kept.push_back (std::move (c));
+    }
+    connections = std::move (kept);
+    if ((entries[1].revents & POLLIN) != 0)
+        acceptWaiting (connections);
+    return true;
 }
 
 void SingleInstance::acceptWaiting (std::vector<Connection>& connections)

@@ -17,7 +17,8 @@
 // as an unreadable name (in printable form) so that the person is told there, as a first launch
 // tells of one.
 //
-// One listener thread serves every connection side by side from one poll loop: up to
+// One listener thread serves every connection side by side from one poll loop (or, when no thread
+// can be made for it, the caller's calls of serveWaiting do, without waiting): up to
 // kMaxConnections at once, each closed at its deadline (kConnectionDeadlineMs after it was
 // accepted, however slowly it sends), and a new connection is still accepted when all are taken:
 // the one that has been idle longest is closed for it. So silent or dripping clients cannot keep a
@@ -89,8 +90,16 @@ public:
     // folder's name, the folder's last part), cut in the middle to kOverlongNameShown characters.
     static juce::String overlongNameShown (const juce::String& printable);
 
-    // Starts the listener thread (once); later launches' paths go to the receiver.
-    void startListening (Receiver receiver);
+    // Starts the listener thread (once); later launches' paths go to the receiver. False when no
+    // thread can be made for it: later launches' connections then wait (the system holds them,
+    // within each launch's patience) for serveWaiting.
+    bool startListening (Receiver receiver);
+
+    // For a copy whose listener thread could not be made: serves, without waiting, what later
+    // launches have connected or sent since the last call, as the listener thread would, calling
+    // the receiver on this thread. Call it now and then (a tenth of a second apart, say) on one
+    // thread, the message thread's timer for one. Does nothing while the listener thread runs.
+    void serveWaiting();
 
     // Whether this copy accepts hand-overs (false when the socket could not be set up).
     bool isListening() const { return listenFd >= 0; }
@@ -113,6 +122,10 @@ private:
 
     SingleInstance (int lockFd, int listenFd, juce::File socketFile);
     void listenLoop();
+    // One round of the listener's: waits (when mayWait) until a client connects or sends, a
+    // connection's deadline passes or the listener is woken to stop, then serves what has come;
+    // false once it is to stop.
+    bool serveRound (std::vector<Connection>& connections, bool mayWait);
     void acceptWaiting (std::vector<Connection>& connections);
     // Reads what the connection has sent; true when it is finished with (answered or refused).
     bool serve (Connection& connection);
@@ -123,6 +136,8 @@ private:
     juce::File socketFile;
     Receiver receiver;
     std::thread listener;
+    // The connections served by serveWaiting, without the listener thread.
+    std::vector<Connection> heldConnections;
     std::atomic<bool> stopping{false};
 };
 } // namespace sx

@@ -1,5 +1,6 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelForSeams.h"
+#include "platform/ThreadRoom.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,12 @@ thread_local bool insideParallelWork = false;
 // them.
 constexpr auto kLookOn = std::chrono::microseconds (50);
 
+// The threads the user may start that the pool leaves to others: the framework's timer thread,
+// GLib's worker, the hand-over's listener and a render's thread.
+constexpr int kThreadsLeftForOthers = 4;
+// How long a pool that could not make all its workers waits before it tries again.
+constexpr auto kGrowAgainAfter = std::chrono::seconds (2);
+
 // Calls found () until it holds or kLookOn has passed; whether it held.
 template <typename Found> bool lookOn (Found found)
 {
@@ -39,22 +46,13 @@ template <typename Found> bool lookOn (Found found)
 class WorkerPool
 {
 public:
-    explicit WorkerPool (ParallelSeams poolSeams) : seams (std::move (poolSeams))
-    {
-        const int wanted = seams.workers >= 0
+    explicit WorkerPool (ParallelSeams poolSeams)
+        : seams (std::move (poolSeams)),
+          wanted (
+              std::max (0, seams.workers >= 0
                                ? seams.workers
-                               : static_cast<int> (std::max (1u, std::thread::hardware_concurrency())) - 1;
-        // A thread that cannot be made ends the starting: the pool works with the threads it has,
-        // none included (parallelFor then runs everything on its callers).
-        try
-        {
-            workers.reserve (static_cast<size_t> (std::max (0, wanted)));
-            for (int i = 0; i < wanted; ++i)
-                workers.push_back (startThread ([this] { run(); }));
-        }
-        catch (const std::exception&)
-        {
-        }
+                               : static_cast<int> (std::max (1u, std::thread::hardware_concurrency())) - 1))
+    {
     }
 
     ~WorkerPool()
@@ -68,7 +66,20 @@ public:
             t.join();
     }
 
-    int workerCount() const { return static_cast<int> (workers.size()); }
+    // The workers the pool has, after making those it may: none until parallel work first asks,
+    // then as many as wanted, but no more than leave kThreadsLeftForOthers of the threads the
+    // user may still start (the window's framework needs threads of its own, and so do renders
+    // and saves); a thread that cannot be made ends the making. A pool short of workers tries
+    // again once kGrowAgainAfter has passed, and meanwhile works with those it has, none included
+    // (parallelFor then runs everything on its callers). Never waits: a caller that finds another
+    // making workers goes on with those there are.
+    int workerCount()
+    {
+        if (made.load (std::memory_order_acquire) < wanted &&
+            std::chrono::steady_clock::now() >= growAgainAt.load())
+            grow();
+        return made.load (std::memory_order_acquire);
+    }
 
     // Starts a thread of the pool's, or parallelInvoke's (std::system_error when none can be made).
     std::thread startThread (std::function<void()> body)
@@ -137,6 +148,31 @@ public:
     }
 
 private:
+    void grow()
+    {
+        const std::unique_lock<std::mutex> g (growing, std::try_to_lock);
+        if (!g.owns_lock())
+            return;
+        const int have = made.load();
+        const int room = seams.threadsLeft ? seams.threadsLeft (wanted - have + kThreadsLeftForOthers)
+                                           : threadsLeftForUser (wanted - have + kThreadsLeftForOthers);
+        const int more = std::min (wanted - have, room - kThreadsLeftForOthers);
+        try
+        {
+            workers.reserve (static_cast<size_t> (wanted));
+            for (int i = 0; i < more; ++i)
+            {
+                workers.push_back (startThread ([this] { run(); }));
+                made.store (static_cast<int> (workers.size()), std::memory_order_release);
+            }
+        }
+        catch (const std::exception&)
+        {
+        }
+        if (made.load() < wanted)
+            growAgainAt.store (std::chrono::steady_clock::now() + kGrowAgainAfter);
+    }
+
     void run()
     {
         insideParallelWork = true;
@@ -163,7 +199,13 @@ private:
     std::deque<std::function<void()>> jobs;
     // The number of queued jobs, read without the lock by the threads looking for work.
     std::atomic<int> queued{0};
+    const int wanted;
+    // Held by the one caller making workers; only it touches workers until the pool goes.
+    std::mutex growing;
     std::vector<std::thread> workers;
+    // The workers made so far, read without a lock.
+    std::atomic<int> made{0};
+    std::atomic<std::chrono::steady_clock::time_point> growAgainAt{};
     // Set under the lock, so that a worker waiting on wake sees it; read without it while looking on.
     std::atomic<bool> stopping{false};
 };
@@ -191,8 +233,10 @@ void remakeWorkerPoolForTests (ParallelSeams seams)
 
 int parallelThreadCount()
 {
-    const int available = pool().workerCount() + 1;
     const int limit = threadLimit.load();
+    if (limit == 1)
+        return 1;
+    const int available = pool().workerCount() + 1;
     return limit >= 1 ? std::min (limit, available) : available;
 }
 

@@ -10,7 +10,11 @@
 // allocation that fails) ends only its chunk: the others run to their end, and the first such
 // exception is thrown again on the caller once every chunk has ended. When the chunks cannot be
 // handed to the workers (an allocation of the queue fails), the failure is thrown before any chunk
-// has run. A pool that could make only some of its threads, or none, works with those it has.
+// has run. The pool makes its workers when parallel work first asks for them, as many as the
+// machine has cores less one, but leaves a few of the threads the user may still start to the
+// rest of the program (the per-user limit, platform/ThreadRoom.h): near the limit it makes fewer,
+// or none. A pool that could make only some of its threads, or none, works with those it has, and
+// tries again for the rest a few seconds later.
 #include <functional>
 
 namespace sx
@@ -26,8 +30,8 @@ void parallelFor (int begin, int end, int minChunk, const std::function<void (in
 // the caller, as with one thread.
 void parallelInvoke (const std::function<void()>& first, const std::function<void()>& second);
 
-// The number of threads parallelFor may use (the workers the pool could make + the caller); 1
-// disables threading.
+// The number of threads parallelFor may use (the workers the pool has + the caller), once the pool
+// has made the workers it may; 1 disables threading.
 int parallelThreadCount();
 
 // Limits the threads parallelFor uses from now on (1 = run everything on the caller). Values below 1

@@ -1,6 +1,7 @@
 #pragma once
 // Tests: the kernels' threads made to fail as on a machine short of threads or of memory. The
-// product never calls this; its worker pool is made with the defaults on first use.
+// product never calls this; its worker pool is made with the defaults on first use, and makes its
+// workers when parallel work first asks for them.
 #include <functional>
 #include <thread>
 
@@ -17,6 +18,9 @@ struct ParallelSeams
     // Called as each job of parallelFor's batch is queued, under the pool's lock: what it throws
     // (std::bad_alloc, as an allocation of the queue would) stops the queueing.
     std::function<void()> queueing;
+    // How many more threads the user may start, up to the number asked (sx::threadsLeftForUser when
+    // empty): the pool leaves some of them to others.
+    std::function<int (int)> threadsLeft;
 };
 
 // Makes the worker pool again with seams, once the old pool's threads have ended; ParallelSeams{}

@@ -64,7 +64,8 @@ protected:
     juce::File writePhoto (const juce::String& name, juce::Colour colour)
     {
         const auto file = folder.child (name);
-        writeBytes (file, makePng (flatPicture (320, 240, colour.getRed(), colour.getGreen(), colour.getBlue())));
+        writeBytes (file,
+                    makePng (flatPicture (320, 240, colour.getRed(), colour.getGreen(), colour.getBlue())));
         return file;
     }
 
@@ -112,6 +113,25 @@ protected:
         juce::StringArray ids;
         ids.addLines (windows.trim());
         return ids.isEmpty() ? std::string() : ids[ids.size() - 1].toStdString();
+    }
+
+    // Answers the alerts the process's window shows with Return, as a person closes them, until the
+    // condition holds: a file handed over or named at launch while an alert shows waits until it has
+    // closed. The sheet that dropped in last has the keys, and once it has gone the one below it;
+    // Return is pressed again, at growing intervals, while the condition does not follow (a key
+    // pressed while a sheet still moves is not taken). True once the condition holds.
+    bool answerAlertsUntil (const ProcessLaunch& process, const std::function<bool()>& condition)
+    {
+        const auto window = windowOf (process);
+        if (window.empty())
+            return false;
+        return retryUntil (
+            [&]
+            {
+                runCommand ({"/usr/bin/xdotool", "windowfocus", "--sync", window});
+                runCommand ({"/usr/bin/xdotool", "key", "Return"});
+            },
+            condition, 1000);
     }
 
     // A picture of the window (raised first: other tests' windows may share the display), or of

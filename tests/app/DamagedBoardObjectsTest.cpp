@@ -160,6 +160,25 @@ protected:
         return file;
     }
 
+    // Closes the alert sheets shown (a project refused on loadProject's road is told in one, not
+    // noted), as OK does, and waits until they have gone: a file opened meanwhile would wait.
+    void closeAlertSheets()
+    {
+        EXPECT_TRUE (sxtest::waitUntil (
+            [this]
+            {
+                bool shown = false;
+                for (auto* child : component->getChildren())
+                    if (auto* alert = dynamic_cast<SxAlertComponent*> (child))
+                    {
+                        shown = true;
+                        if (!alert->dismissed)
+                            alert->buttonClicked (nullptr); // taken once the sheet has dropped in
+                    }
+                return !shown;
+            }));
+    }
+
     // Opens the project and gives the alerts it raised, one a line.
     juce::String openProject (const juce::File& file)
     {
@@ -342,6 +361,7 @@ TEST_F (DamagedBoardObjects, AProjectOrAPresetOfMoreObjectsThanABoardHoldsIsRefu
          [&]
          {
              EXPECT_FALSE (sxtest::loadProjectNow (*component, project));
+             closeAlertSheets();
              return log.lastLineWith ("Too Many Objects");
          },
          "project \"Board.jhp\""},

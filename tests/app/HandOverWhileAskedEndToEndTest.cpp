@@ -11,8 +11,8 @@
 // handed over while a panel is open waits until the panel has closed and the person's choice in
 // it has been acted on: a file chosen in Get Photo's panel is the later request and stays open,
 // and nothing replaces the document, or is asked, while the Save Image panel is open. Nothing is
-// asked over an alert: a file handed over or dropped while one shows is asked about once it has
-// closed.
+// asked or opened behind an alert: a file handed over or dropped while one shows opens, or is asked
+// about, once it has closed.
 // Screenshots of the steps go to SX_E2E_SCREENSHOTS when it names a folder.
 #include "HelperProgram.h"
 #include "RealInputFixture.h"
@@ -944,11 +944,12 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedWhileAskedOrWhileTheWorkIsSavedW
     }
 }
 
-// The work changed, and a project cut short chosen in Get Photo's panel: "Cannot Open Project"
-// shows. A project dropped on the window or handed over by a later launch while the alert shows
-// is not asked about over it: Return, pressed for the alert's OK, closes the alert and saves
-// nothing; then the project is asked about, and the answer holds (Alt+N opens it, Escape keeps
-// the work).
+// A project cut short chosen in Get Photo's panel: "Cannot Open Project" shows. A file dropped on
+// the window or handed over by a later launch while the alert shows waits until it has closed:
+// over changed work, a project is not asked about over the alert (Return, pressed for the alert's
+// OK, closes the alert and saves nothing), then it is, and the answer holds (Alt+N opens it, Escape
+// keeps the work); over saved work, a photo or a project does not open behind the alert, and opens
+// once OK has closed it, nothing asked.
 TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedOrHandedOverWhileAnAlertShowsIsAskedAboutOnceItHasClosed)
 {
     if (!sxtest::HelperProgram::canRun())
@@ -962,12 +963,19 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedOrHandedOverWhileAnAlertShowsIsA
     const struct
     {
         const char* name;
-        bool byDrop;        // otherwise handed over by a later launch
-        const char* answer; // to "Save Project?" once the alert has closed (a key as xdotool names it)
-        bool handedOpens;   // otherwise the work stays
+        bool byDrop;      // otherwise handed over by a later launch
+        bool handsAPhoto; // otherwise a project
+        bool workChanged; // otherwise the work is saved
+        // To "Save Project?" once the alert has closed (a key as xdotool names it); null when
+        // nothing is asked.
+        const char* answer;
+        bool handedOpens; // otherwise the work stays
     } rows[] = {
-        {"a project dropped, Alt+N", true, "alt+n", true},
-        {"a project handed over, Escape", false, "Escape", false},
+        {"a project dropped, Alt+N", true, false, true, "alt+n", true},
+        {"a project handed over, Escape", false, false, true, "Escape", false},
+        {"a photo dropped over saved work", true, true, false, nullptr, true},
+        {"a photo handed over over saved work", false, true, false, nullptr, true},
+        {"a project handed over over saved work", false, false, false, nullptr, true},
     };
     const auto alert = [] { return findAnywhere<SxAlertComponent> ([] (auto& a) { return !a.dismissed; }); };
     // The alert rests, and has the keys in the active window.
@@ -980,13 +988,17 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedOrHandedOverWhileAnAlertShowsIsA
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        if (row.workChanged)
+            ASSERT_NO_FATAL_FAILURE (openTheWorkAndChangeIt());
+        else
+            ASSERT_NO_FATAL_FAILURE (openTheWork());
         const auto workBytes = bytesOf (work);
+        const auto& handed = row.handsAPhoto ? handedPhoto : handedProject;
         std::optional<sxtest::DragSource> source;
         if (row.byDrop)
         {
             // Beside the window, in the display's free top-left corner.
-            source.emplace (folder, handedProject, juce::Point<int> (8, 8));
+            source.emplace (folder, handed, juce::Point<int> (8, 8));
             ASSERT_FALSE (app->getMainWindow()->getScreenBounds().intersects (source->getArea()))
                 << "no room beside the window";
             ASSERT_TRUE (source->waitUntilReady()) << source->output();
@@ -1013,28 +1025,35 @@ TEST_F (HandOverWhileAskedEndToEnd, AFileDroppedOrHandedOverWhileAnAlertShowsIsA
             ASSERT_TRUE (sxtest::deliverPostedMessages());
         }
         else
-            ASSERT_NO_FATAL_FAILURE (launchAgainWith (handedProject));
+            ASSERT_NO_FATAL_FAILURE (launchAgainWith (handed));
         ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
-        pump (300); // nothing is asked while the alert shows
+        pump (300); // nothing is asked or opened while the alert shows
         if (&row == rows)
             screenshot ("drop-while-an-alert-shows");
         EXPECT_EQ (question(), nullptr) << "asked on top of the alert";
+        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName()) << "opened behind the alert";
         ASSERT_NE (alert(), nullptr) << "the alert went";
 
         ASSERT_TRUE (pumpUntil (alertHasTheKeys)) << "the alert lost the keys";
         key ("Return");
         ASSERT_TRUE (pumpUntil ([&] { return alert() == nullptr; })) << "Return did not close the alert";
-        ASSERT_TRUE (pumpUntil (questionReady)) << "not asked about once the alert had closed";
-        EXPECT_EQ (questions().size(), 1u) << "more than one question";
-        EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
-        EXPECT_TRUE (bytesOf (work) == workBytes) << "the Return meant for the alert saved the work";
-        ASSERT_TRUE (answer (row.answer, false));
+        if (row.answer != nullptr)
+        {
+            ASSERT_TRUE (pumpUntil (questionReady)) << "not asked about once the alert had closed";
+            EXPECT_EQ (questions().size(), 1u) << "more than one question";
+            EXPECT_EQ (values->getValue ("ImagePath"), work.getFullPathName());
+            EXPECT_TRUE (bytesOf (work) == workBytes) << "the Return meant for the alert saved the work";
+            ASSERT_TRUE (answer (row.answer, false));
+        }
 
-        ASSERT_NO_FATAL_FAILURE (expectOpened (row.handedOpens ? handedProject : work));
+        ASSERT_NO_FATAL_FAILURE (expectOpened (row.handedOpens ? handed : work));
         pump (300); // nothing more is asked
         EXPECT_EQ (question(), nullptr) << "a question was left behind";
-        EXPECT_EQ (values->getBoolValue ("freshProject", false), row.handedOpens);
-        EXPECT_EQ (objectsShown(), row.handedOpens ? 1 : 2) << "the board shown";
+        EXPECT_EQ (values->getBoolValue ("freshProject", false), row.handedOpens || !row.workChanged);
+        if (!row.handsAPhoto)
+        {
+            EXPECT_EQ (objectsShown(), row.handedOpens || !row.workChanged ? 1 : 2) << "the board shown";
+        }
         EXPECT_TRUE (bytesOf (work) == workBytes) << "the work's file was written";
         ASSERT_NO_FATAL_FAILURE (expectKeysWork (*effect, row.name));
     }

@@ -18,7 +18,11 @@ TEST_F (ApplicationLaunch, ANameThatIsNotUtf8IsRefusedAndTheOtherFileOpens)
     Launch running ({binary.getFullPathName().toStdString(), overlong, good.getFullPathName().toStdString()},
                     log);
     ASSERT_TRUE (running.started());
-    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == good.getFullPathName(); }, 90000));
+    // The name is told first; the photo opens once its alert has been closed.
+    ASSERT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains ("Cannot Open Photo"); }, 90000))
+        << log.loadFileAsString();
+    ASSERT_TRUE (
+        answerAlertsUntil (running, [&] { return setting ("ImagePath") == good.getFullPathName(); }));
     running.interrupt();
     EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     EXPECT_TRUE (log.loadFileAsString().contains ("ov\\xc0\\x80AAAA")) << log.loadFileAsString();
@@ -51,7 +55,9 @@ TEST_F (ApplicationLaunch, ALaterLaunchsNamesAreJudgedInTheRunningCopyAsAFirstLa
         Launch later ({app, name});
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
     }
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == last.getFullPathName(); }));
+    // The names that open nothing joined one alert at once; the last photo opens once it has closed.
+    EXPECT_TRUE (
+        answerAlertsUntil (running, [&] { return setting ("ImagePath") == last.getFullPathName(); }));
     running.interrupt();
     EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
 
@@ -78,19 +84,27 @@ TEST_F (ApplicationLaunch, ALaterLaunchsNameTooLongToHandOverSinksNothingElse)
     const auto log = folder.child ("stderr.txt");
     Launch running ({app, tooLong ('m', ".png"), first.getFullPathName().toStdString()}, log);
     ASSERT_TRUE (running.started());
-    ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == first.getFullPathName(); }, 90000));
+    // Each launch's name is told first; its photo opens once the alert has been closed.
+    const auto told = [&] (const char* name)
+    { return waitUntil ([&] { return log.loadFileAsString().contains (name); }, 90000); };
+    ASSERT_TRUE (told ("mmmm.png\" is too long")) << log.loadFileAsString();
+    ASSERT_TRUE (
+        answerAlertsUntil (running, [&] { return setting ("ImagePath") == first.getFullPathName(); }));
 
     Launch later ({app, good.getFullPathName().toStdString(), tooLong ('n', ".jpg")});
     EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == good.getFullPathName(); }));
+    ASSERT_TRUE (told ("nnnn.jpg\" is too long")) << log.loadFileAsString();
+    EXPECT_TRUE (
+        answerAlertsUntil (running, [&] { return setting ("ImagePath") == good.getFullPathName(); }));
     running.interrupt();
     EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
-    const auto told = log.loadFileAsString();
+    const auto logged = log.loadFileAsString();
     for (const juce::String name : {"mmmm.png", "nnnn.jpg"})
-        EXPECT_TRUE (told.contains ("Cannot Open Photo: The file name \"" + name.substring (0, 4)) &&
-                     told.contains (name + "\" is too long for the name of a file, so it cannot be opened."))
+        EXPECT_TRUE (
+            logged.contains ("Cannot Open Photo: The file name \"" + name.substring (0, 4)) &&
+            logged.contains (name + "\" is too long for the name of a file, so it cannot be opened."))
             << name << "\n"
-            << told.substring (0, 2000);
+            << logged.substring (0, 2000);
 }
 
 TEST_F (ApplicationLaunch, SpecialFilesNeitherHangNorCrashAndPathsAreTakenAsGiven)
@@ -118,8 +132,10 @@ TEST_F (ApplicationLaunch, SpecialFilesNeitherHangNorCrashAndPathsAreTakenAsGive
         Launch later ({app, file.getFullPathName().toStdString()});
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
     }
-    // The message thread got through every one of them to the last, which opens by its own name.
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == quoted.getFullPathName(); }));
+    // The message thread got through every one of them to the last, which opens by its own name
+    // once the alert that tells the others has been closed.
+    EXPECT_TRUE (
+        answerAlertsUntil (running, [&] { return setting ("ImagePath") == quoted.getFullPathName(); }));
     running.interrupt();
     EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
 
@@ -168,19 +184,31 @@ void writeCompressedBinary (juce::OutputStream& out)
 TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDefaults)
 {
     const DamagedSettings cases[] = {
-        {"endless processing instruction", [] (juce::OutputStream& out) { out << "<?x?><PROPERTIES><?xp\"?>t"; }},
+        {"endless processing instruction",
+         [] (juce::OutputStream& out) { out << "<?x?><PROPERTIES><?xp\"?>t"; }},
         {"100000 nested elements", writeDeeplyNested},
         {"200000 values", writeManyValues},
         {"compressed binary form", writeCompressedBinary},
     };
     const std::string app = binary.getFullPathName().toStdString();
-    // The user is told before the files named at launch open: once the photo is open, the message
-    // has been given (or not).
-    const auto launchAndQuit = [&] (const juce::File& photo, const juce::File& log)
+    // The user is told before the files named at launch open, which wait until the alert has been
+    // closed: once the photo is open, the message has been given (or not).
+    const auto launchAndQuit = [&] (const juce::File& photo, const juce::File& log, bool told)
     {
         Launch running ({app, photo.getFullPathName().toStdString()}, log);
         ASSERT_TRUE (running.started());
-        ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
+        const auto opened = [&] { return setting ("ImagePath") == photo.getFullPathName(); };
+        if (told)
+        {
+            ASSERT_TRUE (
+                waitUntil ([&] { return log.loadFileAsString().contains ("Settings Reset"); }, 90000))
+                << log.loadFileAsString();
+            ASSERT_TRUE (answerAlertsUntil (running, opened));
+        }
+        else
+        {
+            ASSERT_TRUE (waitUntil (opened, 90000));
+        }
         running.interrupt();
         EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
     };
@@ -197,7 +225,7 @@ TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDef
         const auto damaged = juce::File (file.getFullPathName() + ".damaged");
         const auto damagedBytes = file.getSize();
         const auto log = folder.child ("stderr.txt");
-        launchAndQuit (writePhoto ("photo.png", juce::Colours::orange), log);
+        launchAndQuit (writePhoto ("photo.png", juce::Colours::orange), log, true);
         EXPECT_EQ (damaged.getSize(), damagedBytes);
         const auto told = log.loadFileAsString();
         EXPECT_TRUE (told.contains ("Settings Reset: The settings file \"Slatecraft.plist\"")) << told;
@@ -205,7 +233,7 @@ TEST_F (ApplicationLaunch, DamagedSettingsAreKeptAsideAndTheProgramStartsWithDef
     }
     // Told once: the next start finds good settings and says nothing.
     const auto log = folder.child ("stderr-again.txt");
-    launchAndQuit (writePhoto ("another photo.png", juce::Colours::navy), log);
+    launchAndQuit (writePhoto ("another photo.png", juce::Colours::navy), log, false);
     EXPECT_FALSE (log.loadFileAsString().contains ("Settings Reset")) << log.loadFileAsString();
 }
 

@@ -66,14 +66,25 @@ protected:
 
     // Launches with the photo, waits until it is open, hands a second photo over from a later
     // launch (the first copy must still answer), and ends the program; its standard error goes to
-    // log.
-    void launchAndHandOver (const juce::File& log)
+    // log. With a notice told at start-up (its title), the photo opens once the notice's alert has
+    // been closed.
+    void launchAndHandOver (const juce::File& log, const juce::String& notice = {})
     {
         const auto photo = writePhoto ("photo.png", juce::Colours::orange);
         const auto later = writePhoto ("later.png", juce::Colours::teal);
         Launch running ({app, photo.getFullPathName().toStdString()}, log);
         ASSERT_TRUE (running.started());
-        ASSERT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }, 90000));
+        const auto opened = [&] { return setting ("ImagePath") == photo.getFullPathName(); };
+        if (notice.isNotEmpty())
+        {
+            ASSERT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (notice); }, 90000))
+                << log.loadFileAsString();
+            ASSERT_TRUE (answerAlertsUntil (running, opened));
+        }
+        else
+        {
+            ASSERT_TRUE (waitUntil (opened, 90000));
+        }
         Launch second ({app, later.getFullPathName().toStdString()});
         EXPECT_EQ (second.waitFor (sxtest::hangLimitMs), 0);
         EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == later.getFullPathName(); }));
@@ -103,7 +114,7 @@ TEST_F (HostileLoaders, ADamagedColourHistoryIsKeptAsideAndTheUserToldOnce)
         const auto fifo = isFifo (history);
         const auto bytes = fifo ? 0 : history.getSize();
         const auto log = folder.child ("stderr.txt");
-        ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log));
+        ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log, "Settings Reset"));
 
         // Kept as it was beside the history, which starts again empty.
         const auto kept = history.getSiblingFile ("Color History.plist.damaged");
@@ -129,7 +140,7 @@ TEST_F (HostileLoaders, ADamagedUserDefaultsFileIsKeptAsideAndTheUserToldOnce)
                          "  <VALUE name=\"LastDirectory\" val=\"/home/\xe5omeone\"/>\n</PROPERTIES>\n");
     const auto bytes = defaults.getSize();
     const auto log = folder.child ("stderr.txt");
-    ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log));
+    ASSERT_NO_FATAL_FAILURE (launchAndHandOver (log, "Settings Reset"));
 
     EXPECT_EQ (defaults.getSiblingFile ("UserDefaults.xml.damaged").getSize(), bytes);
     const auto told = log.loadFileAsString();
@@ -212,8 +223,10 @@ TEST_F (HostileLoaders, SpecialProjectAndExchangeFilesOnTheCommandLineAreRefused
         Launch later (command);
         EXPECT_EQ (later.waitFor (sxtest::hangLimitMs), 0);
     }
-    // The message thread got through every one of them to the last photo.
-    EXPECT_TRUE (waitUntil ([&] { return setting ("ImagePath") == photo.getFullPathName(); }));
+    // The message thread got through every one of them to the last photo, which opens once the
+    // alerts that tell the others have been closed.
+    EXPECT_TRUE (
+        answerAlertsUntil (running, [&] { return setting ("ImagePath") == photo.getFullPathName(); }));
     running.interrupt();
     EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
 
@@ -255,9 +268,12 @@ TEST_F (HostileLoaders,
     stack.setInt ("LayerCount", 1);
     stack.setInt ("SelectedLayer", 1);
     stack.setString ("ClassName1", "ChalkboardEffect");
-    stack.setString ("EffectDictionary1", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict><key>placementPointsSize</key>");
+    stack.setString (
+        "EffectDictionary1",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict><key>placementPointsSize</key>");
     const auto brokenBoard = folder.child ("Broken Board.jhp");
-    ASSERT_TRUE (sx::project::writeProjectFile (brokenBoard, stack, board, 300.0f, 300.0f, &board, error)) << error;
+    ASSERT_TRUE (sx::project::writeProjectFile (brokenBoard, stack, board, 300.0f, 300.0f, &board, error))
+        << error;
     const auto brokenBoardSize = brokenBoard.getSize();
     // A whole project of 100000 settings of its own, more than any project holds.
     SxPropertySet crowdedBody;

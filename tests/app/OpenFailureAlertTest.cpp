@@ -1,6 +1,6 @@
 // Names that cannot be opened, as a launch and later launches hand them to the running copy: each
-// launch's failures are told in one alert, and failures arriving while it shows join it, however
-// many arrive; a good photo among them still opens.
+// launch's failures are told in one alert, and failures arriving while it shows join it at once,
+// however many arrive; a good photo among them opens once the alert has been closed.
 #include "ProductWindowFixture.h"
 #include "frame/OrvixMainWindow.h"
 #include "platform/SingleInstance.h"
@@ -123,24 +123,29 @@ TEST_F (OpenFailureAlert, HandOversWhileTheAlertShowsJoinItAndAGoodPhotoAmongThe
         [&] { return shownAlerts().size() != 1 || shownAlerts()[0]->getMessage().startsWith (flooded); }));
     ASSERT_EQ (shownAlerts().size(), 1u);
 
-    // A launch with a good photo between two missing names: the photo opens behind the alert.
+    // A launch with a good photo between two missing names: the missing ones join the alert at
+    // once; the photo does not open behind it, and opens once OK has closed it.
     const auto photo = folder.child ("good.png");
     sxtest::writeBytes (photo, sxtest::makePng (sxtest::flatPicture (320, 240, 10, 200, 30)));
     claim ({folder.child ("gone-a.png").getFullPathName(), photo.getFullPathName(),
             folder.child ("gone-b.png").getFullPathName()},
            outcome);
     ASSERT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
-    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr; }));
+    const juce::String all = "2053 files could not be opened:\n\"first-0000.png\", \"first-0001.png\", "
+                             "\"first-0002.png\", \"later0-0000.png\", \"later0-0001.png\" and 2048 more.";
+    ASSERT_TRUE (
+        pumpUntil ([&] { return shownAlerts().size() != 1 || shownAlerts()[0]->getMessage() == all; }))
+        << shownTitles();
+    ASSERT_EQ (shownAlerts().size(), 1u) << shownTitles();
+    // The launch's names were taken in order: the photo's turn came before the last name joined.
+    EXPECT_EQ (main->getOriginalImage(), nullptr) << "the photo opened behind the alert";
+    screenshot ("open-failures-flood");
+    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr; })) << "the photo never opened";
     EXPECT_EQ (main->getOriginalImage()->width, 320);
     EXPECT_EQ (main->getUserSettings()->getValue ("ImagePath"), photo.getFullPathName());
     ASSERT_TRUE (waitForRender (*main));
-    const auto alerts = shownAlerts();
-    ASSERT_EQ (alerts.size(), 1u);
-    EXPECT_EQ (alerts[0]->getMessage(),
-               "2053 files could not be opened:\n\"first-0000.png\", \"first-0001.png\", \"first-0002.png\", "
-               "\"later0-0000.png\", \"later0-0001.png\" and 2048 more.");
-    screenshot ("open-failures-flood");
-    EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
+    EXPECT_TRUE (shownAlerts().empty()) << shownTitles();
 }
 
 TEST_F (OpenFailureAlert, AGoodPhotoBesideANameTooLongToHandOverOpensAndTheNameIsTold)
@@ -157,9 +162,10 @@ TEST_F (OpenFailureAlert, AGoodPhotoBesideANameTooLongToHandOverOpensAndTheNameI
     const auto longName = juce::String::repeatedString ("n", 20000) + ".jpg";
     claim ({photo.getFullPathName(), folder.child (longName).getFullPathName()}, outcome);
     ASSERT_EQ (outcome, sx::SingleInstance::Outcome::handedOver);
-    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr && !shownAlerts().empty(); }));
-    EXPECT_EQ (main->getOriginalImage()->width, 320);
-    EXPECT_EQ (main->getUserSettings()->getValue ("ImagePath"), photo.getFullPathName());
+    // The name is told first (the photo's turn comes in the same step), and the photo waits until
+    // its alert has been closed.
+    ASSERT_TRUE (pumpUntil ([&] { return !shownAlerts().empty(); }));
+    EXPECT_EQ (main->getOriginalImage(), nullptr) << "the photo opened behind the alert";
 
     const auto alerts = shownAlerts();
     ASSERT_EQ (alerts.size(), 1u);
@@ -172,6 +178,9 @@ TEST_F (OpenFailureAlert, AGoodPhotoBesideANameTooLongToHandOverOpensAndTheNameI
     ASSERT_TRUE (waitUntilAtRest (alerts[0]));
     screenshot ("open-failure-overlong-hand-over");
     EXPECT_TRUE (clickOkAndWaitUntilNoAlertIsLeft()) << shownTitles();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getOriginalImage() != nullptr; })) << "the photo never opened";
+    EXPECT_EQ (main->getOriginalImage()->width, 320);
+    EXPECT_EQ (main->getUserSettings()->getValue ("ImagePath"), photo.getFullPathName());
 }
 
 TEST_F (OpenFailureAlert, AVeryLongNameIsShortenedInTheMiddleSoTheReasonShows)

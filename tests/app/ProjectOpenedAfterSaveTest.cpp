@@ -141,7 +141,8 @@ protected:
         }
     }
 
-    // The titles of the alerts shown, clicked away once they have dropped in.
+    // The titles of the alerts shown, clicked away once they have dropped in; returns once their
+    // sheets have gone (a file handed over before waits for them).
     juce::StringArray dismissAlerts()
     {
         juce::StringArray titles;
@@ -153,7 +154,8 @@ protected:
                 const auto alerts = shownAlerts();
                 if (!alerts.empty())
                     alerts.front()->buttonClicked (nullptr); // taken once the sheet has dropped in
-                return alerts.empty();
+                return alerts.empty() &&
+                       sxtest::partOf<SxAlertComponent> (*main, [] (auto&) { return true; }) == nullptr;
             });
         return titles;
     }

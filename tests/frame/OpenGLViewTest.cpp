@@ -1,5 +1,6 @@
 #include "frame/OpenGLView.h"
 #include "frame/OpenGLWarmUp.h"
+#include "support/RefusedThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,15 @@ struct RightClicks : juce::Component
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgreen); }
     int rightPresses = 0;
 };
+
+// Puts the window on the screen, as the application's window is.
+void showOnTheScreen (juce::Component& window)
+{
+    window.setBounds (60, 60, 300, 200);
+    window.setOpaque (true);
+    window.addToDesktop (0);
+    window.setVisible (true);
+}
 
 } // namespace
 
@@ -63,10 +73,7 @@ TEST (OpenGLView, ARightClickReachesTheWindowThroughTheGLView)
     for (bool withGL : {true, false})
     {
         RightClicks window;
-        window.setBounds (60, 60, 300, 200);
-        window.setOpaque (true);
-        window.addToDesktop (0);
-        window.setVisible (true);
+        showOnTheScreen (window);
         juce::OpenGLContext context;
         juce::PropertySet settings;
         settings.setValue ("useOpenGL", withGL);
@@ -100,10 +107,7 @@ TEST (OpenGLView, TheDriverWarmsUpBeforeTheWindowAttaches)
     for (int round = 0; round < 2; ++round)
     {
         RightClicks window;
-        window.setBounds (60, 60, 300, 200);
-        window.setOpaque (true);
-        window.addToDesktop (0);
-        window.setVisible (true);
+        showOnTheScreen (window);
         sx::startOpenGLWarmUp();
         sx::startOpenGLWarmUp();
         sx::waitForOpenGLWarmUp();
@@ -130,6 +134,30 @@ TEST (OpenGLView, ADisplayWithoutDirectRenderingIsKnownWithoutLoadingTheDriver)
     sx::startOpenGLWarmUp();
     // Xvfb offers neither DRI3 nor DRI2: nothing is loaded and the answer is there at once.
     EXPECT_EQ (sx::warmedUpOpenGLDriver(), sx::OpenGLDriver::software);
+    sx::finishOpenGLWarmUp();
+    ::setenv ("SX_OPENGL", saved.toRawUTF8(), 1);
+}
+
+// With no thread to be had (the per-user thread limit reached) the driver is asked on the message
+// thread, and a window whose GL drawing thread the framework cannot make draws without GL.
+TEST (OpenGLView, WithoutThreadsTheDriverIsAskedHereAndTheWindowDrawsWithoutGL)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    juce::MessageManager::getInstance();
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("SX_OPENGL", {});
+    ::setenv ("SX_OPENGL", "on", 1);
+    RightClicks window;
+    showOnTheScreen (window);
+    {
+        const sxtest::RefusedThreads refused;
+        EXPECT_NO_THROW (sx::startOpenGLWarmUp());
+        EXPECT_EQ (sx::warmedUpOpenGLDriver(), sx::OpenGLDriver::software);
+        juce::OpenGLContext context;
+        EXPECT_FALSE (sx::attachOpenGLView (context, window, nullptr, sx::OpenGLDriver::hardware));
+        EXPECT_FALSE (context.isAttached());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
     sx::finishOpenGLWarmUp();
     ::setenv ("SX_OPENGL", saved.toRawUTF8(), 1);
 }

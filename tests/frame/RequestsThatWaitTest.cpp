@@ -1,6 +1,8 @@
 // Requests to replace the document that wait for what stands in their way, in the frame with its
 // project roads: a project the person answered "No" for is not asked about again when its read
-// ends under a dialog; a photo handed over while Save Project's panel is open waits until the
+// ends under a dialog, nor a photo or a project that waits for an alert shown under the question;
+// a photo that waited for a question whose save was refused is asked about once the refusal's
+// alert has closed; a photo handed over while Save Project's panel is open waits until the
 // project named there has been written; and one handed over while Get Photo's panel is open is
 // made once the choice there has opened nothing.
 #include "FrameFixture.h"
@@ -10,6 +12,7 @@
 #include "platform/PhotoOpenPanel.h"
 #include "support/CameraPhoto.h"
 #include "support/HeldRead.h"
+#include "support/ProjectReads.h"
 #include "ui/ModalInput.h"
 #include "ui/SxDialogWindow.h"
 
@@ -37,6 +40,9 @@ public:
             return {};
         return [read = next] { read->holdHere(); };
     }
+    // Whether a photo is asked about over unsaved work, as the product asks.
+    bool asksBeforePhotos = false;
+    bool hasProjectToSave() const override { return asksBeforePhotos; }
 
 private:
     std::shared_ptr<sxtest::HeldRead> next;
@@ -207,6 +213,84 @@ TEST_F (RequestsThatWait, TheAnswerNoHoldsWhenTheReadItBeganEndsUnderADialog)
         if (question() != nullptr)
             answer ("Cancel");
     }
+}
+
+// The work changed and a photo or a project asked about; an alert shows while the question is up
+// (a render that failed meanwhile). No gives the work up for the file, which does not open behind
+// the alert: it opens once the alert has been closed, not asked about again.
+TEST_F (RequestsThatWait, TheAnswerNoHoldsForAFileThatWaitsForAnAlertShownMeanwhile)
+{
+    for (const bool aPhoto : {true, false})
+    {
+        SCOPED_TRACE (aPhoto ? "a photo" : "a project");
+        ASSERT_NO_FATAL_FAILURE (openTheWork (40));
+        const auto asked =
+            aPhoto ? sxtest::writeCameraPhoto (folder.child ("asked.jpg"), 64, 48, "2020:01:02 03:04:05")
+                   : writeProject ("asked.jhp");
+        // A photo asked about as the product asks, until the row's end.
+        const juce::ScopedValueSetter<bool> asks (product().asksBeforePhotos, aPhoto);
+        if (aPhoto)
+            main->openImage (asked, false);
+        else
+            main->openProjectWithPrompt (asked);
+        ASSERT_TRUE (pumpUntil ([] { return question() != nullptr; })) << "not asked before the work goes";
+        main->showErrorAlert ("Cannot Render Picture", "The picture could not be rendered.");
+
+        ASSERT_TRUE (answer ("No"));
+        ASSERT_TRUE (sxtest::deliverPostedMessages());
+        ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingProject(); }));
+        EXPECT_EQ (documentOpen(), work.getFullPathName()) << "opened behind the alert";
+        ASSERT_EQ (alertsShown().size(), 1u);
+
+        ASSERT_TRUE (dismissAlerts());
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            { return question() != nullptr || (documentOpen() == asked.getFullPathName() && settled()); }))
+            << "the file No was given for never opened";
+        EXPECT_EQ (question(), nullptr) << "asked again about the work No gave up";
+        if (question() != nullptr)
+            answer ("Cancel");
+    }
+}
+
+// The work an open project, changed, and another project asked about; a photo handed over meanwhile
+// waits for the answer. Yes's save in place is refused ("Cannot Save Project"), so the work is
+// kept: the photo waits for the alert, and is then asked about, not opened over the work unasked
+// (as photos otherwise open in this product).
+TEST_F (RequestsThatWait, APhotoThatWaitedForARefusedSaveIsAskedAboutOnceItsAlertHasClosed)
+{
+    ASSERT_NO_FATAL_FAILURE (openTheWork (40, false));
+    const auto place = folder.child ("place");
+    ASSERT_TRUE (place.createDirectory());
+    const auto project = place.getChildFile ("work.jhp");
+    {
+        juce::String error;
+        ASSERT_TRUE (main->saveProject (project, error)) << error;
+    }
+    ASSERT_TRUE (sxtest::loadProjectNow (*main, project));
+    main->pushUndoState(); // the unsaved change
+    const auto asked = writeProject ("asked.jhp");
+    const auto handed = sxtest::writeCameraPhoto (folder.child ("handed.jpg"), 64, 48, "2020:01:02 03:04:05");
+    main->openProjectWithPrompt (asked);
+    ASSERT_TRUE (pumpUntil ([] { return question() != nullptr; })) << "not asked before the work goes";
+    main->openImage (handed, false);
+    // The project's folder gone, a file in its place: the save in place cannot be written.
+    ASSERT_TRUE (place.deleteRecursively());
+    ASSERT_TRUE (place.replaceWithText ("not a folder"));
+
+    ASSERT_TRUE (answer ("Yes"));
+    ASSERT_TRUE (pumpUntil ([this] { return !alertsShown().empty() && settled(); }))
+        << "the refusal was not told";
+    EXPECT_EQ (alertsShown()[0]->getTitle(), "Cannot Save Project");
+    EXPECT_EQ (documentOpen(), project.getFullPathName()) << "opened behind the alert";
+    ASSERT_TRUE (dismissAlerts());
+    ASSERT_TRUE (
+        pumpUntil ([&] { return question() != nullptr || documentOpen() != project.getFullPathName(); }));
+    EXPECT_EQ (documentOpen(), project.getFullPathName()) << "the photo replaced the work unasked";
+    ASSERT_NE (question(), nullptr) << "the photo was not asked about";
+    ASSERT_TRUE (answer ("Cancel"));
+    EXPECT_EQ (documentOpen(), project.getFullPathName());
+    EXPECT_FALSE (values().getBoolValue ("freshProject", true)) << "the work's change was lost";
 }
 
 // The work changed, and Save Project's panel open; a photo handed over meanwhile waits while the

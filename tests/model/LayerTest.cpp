@@ -4,6 +4,7 @@
 #include "model/LayerHost.h"
 #include "platform/AppPaths.h"
 #include "support/FileSizeLimit.h"
+#include "support/RefusedThreads.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>
@@ -461,6 +462,22 @@ TEST (LayerPresetFolder, BuiltInPresetsWrittenTogetherEndAsWrittenOneByOne)
         const auto folder = prepare (layer);
         together = writeBuiltInPresetFiles (layer, files).written;
         sideBySide = contents (folder);
+    }
+    // Side by side with the writers' threads refused, every one or all but two (the per-user thread
+    // limit reached): the files left to them are written by the threads there are.
+    for (const int allowed : {0, 2})
+    {
+        SCOPED_TRACE (std::to_string (allowed) + " threads allowed");
+        sxtest::TempFolder refusedFolder;
+        sx::paths::setOverrideRoots (refusedFolder.child ("config"), refusedFolder.child ("data"));
+        const auto folder = prepare (layer);
+        std::vector<bool> written;
+        {
+            const sxtest::RefusedThreads refused (allowed);
+            written = writeBuiltInPresetFiles (layer, files).written;
+        }
+        EXPECT_EQ (written, together);
+        EXPECT_EQ (contents (folder), oneByOne);
     }
     sx::paths::clearOverrideRoots();
 

@@ -2,6 +2,7 @@
 // making and letting go blocks of several MB as a mask build decodes its picture, leaves no heap
 // per thread holding what it freed.
 #include "platform/FreedMemory.h"
+#include "support/RefusedThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,16 @@ TEST (FreedMemory, ThreadsShareAFewHeaps)
     EXPECT_LE (limited, sx::kAllocatorArenas);
     EXPECT_GT (heapsAfterThreadsInAChild (false), sx::kAllocatorArenas)
         << "a heap per thread without the limit";
+}
+
+// With no thread to be had (the per-user thread limit reached) a walk aside is given up: its
+// caller, the window's thread, neither waits for it nor fails, and a later walk is made.
+TEST (FreedMemory, AWalkAsideWithoutAThreadIsGivenUp)
+{
+    {
+        const sxtest::RefusedThreads refused;
+        EXPECT_NO_THROW (sx::returnFreedMemoryAside());
+        EXPECT_EQ (sxtest::RefusedThreads::refusedSoFar(), 1);
+    }
+    sx::returnFreedMemoryAside();
 }

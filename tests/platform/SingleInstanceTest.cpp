@@ -1,6 +1,8 @@
 // The single-instance hand-over between copies of the program (both ends in this process).
 #include "platform/SingleInstance.h"
+#include "support/RefusedThreads.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +47,10 @@ protected:
         return sx::SingleInstance::claim ("SxTestApp", paths, outcome, problem, unreadableNames);
     }
 
-    // Starts listening and collects the hand-overs.
-    void listen (sx::SingleInstance& primary)
+    // Starts listening and collects the hand-overs; whether the listener thread was made.
+    bool listen (sx::SingleInstance& primary)
     {
-        primary.startListening (
+        return primary.startListening (
             [this] (const std::vector<juce::String>& paths, const std::vector<juce::String>& unreadableNames,
                     const std::vector<juce::String>& overlongNames)
             {
@@ -88,6 +90,38 @@ protected:
     std::vector<std::vector<juce::String>> receivedOverlong;
 };
 } // namespace
+
+// A copy that cannot make its listener thread (the per-user thread limit reached) still takes later
+// launches' paths: it serves them on its own thread when asked, as the listener would.
+TEST_F (SingleInstanceTest, ACopyWithoutAListenerThreadServesLaterLaunchesWhenAsked)
+{
+    sx::SingleInstance::Outcome outcome;
+    auto primary = claim ({}, outcome);
+    ASSERT_EQ (outcome, sx::SingleInstance::Outcome::primary);
+    {
+        const sxtest::RefusedThreads refused;
+        EXPECT_FALSE (listen (*primary));
+    }
+    std::atomic<bool> done{false};
+    sx::SingleInstance::Outcome laterOutcome = sx::SingleInstance::Outcome::failed;
+    std::thread later (
+        [&]
+        {
+            claim ({"/photos/a.jpg", "/photos/b.png"}, laterOutcome);
+            done = true;
+        });
+    EXPECT_TRUE (sxtest::waitUntil (
+        [&]
+        {
+            primary->serveWaiting();
+            return done.load();
+        }));
+    later.join();
+    EXPECT_EQ (laterOutcome, sx::SingleInstance::Outcome::handedOver);
+    const std::lock_guard<std::mutex> guard (lock);
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0], (std::vector<juce::String>{"/photos/a.jpg", "/photos/b.png"}));
+}
 
 TEST_F (SingleInstanceTest, SecondLaunchHandsItsPathsToTheFirst)
 {

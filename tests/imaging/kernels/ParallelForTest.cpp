@@ -1,5 +1,7 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelForSeams.h"
+#include "support/RefusedThreads.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -181,7 +183,7 @@ TEST (ParallelFor, APoolShortOfThreadsWorksWithThoseItHas)
     for (const int made : {2, 0})
     {
         SCOPED_TRACE (std::to_string (made) + " of 4 threads made");
-        const PoolWithSeams pool ({4, threadsUpTo (made), {}});
+        const PoolWithSeams pool ({4, threadsUpTo (made), {}, {}});
         EXPECT_EQ (sx::parallelThreadCount(), made + 1);
         std::vector<std::atomic<int>> hits (1000);
         std::mutex lock;
@@ -221,7 +223,8 @@ TEST (ParallelFor, ABatchTheQueueCannotTakeLeavesNoJobBehind)
                                    {
                                        if (++queued == failingJob)
                                            throw std::bad_alloc();
-                                   }});
+                                   },
+                                   {}});
         static std::atomic<int> chunksOfFailedCall;
         chunksOfFailedCall = 0;
         EXPECT_THROW (sx::parallelFor (0, 4, 1, [] (int, int) { ++chunksOfFailedCall; }), std::bad_alloc);
@@ -240,4 +243,60 @@ TEST (ParallelFor, ABatchTheQueueCannotTakeLeavesNoJobBehind)
             EXPECT_EQ (h.load(), 1);
         EXPECT_EQ (chunksOfFailedCall.load(), 0);
     }
+}
+
+namespace
+{
+// Every index of [0, count) covered once by a parallelFor.
+void expectEachIndexOnce (int count)
+{
+    std::vector<std::atomic<int>> hits (static_cast<size_t> (count));
+    sx::parallelFor (0, count, 1,
+                     [&] (int b, int e)
+                     {
+                         for (int i = b; i < e; ++i)
+                             hits[static_cast<size_t> (i)]++;
+                     });
+    for (auto& h : hits)
+        ASSERT_EQ (h.load(), 1);
+}
+} // namespace
+
+// Near the per-user thread limit the pool takes no thread before parallel work asks for one, and
+// then leaves four of those the user may still start to the rest of the program (the window's
+// framework starts its timer thread after the first render's work has begun); far from it, it
+// makes every worker it wants.
+TEST (ParallelFor, APoolNearTheThreadLimitLeavesRoomForTheRestOfTheProgram)
+{
+    const struct
+    {
+        int left, threads;
+    } cases[] = {{0, 1}, {3, 1}, {6, 3}, {12, 9}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.left) + " threads left to the user");
+        // The system's side of the limit, and what the pool is told of it.
+        sxtest::RefusedThreads refused (c.left);
+        const PoolWithSeams pool ({8, {}, {}, [left = c.left] (int asked) {
+                                       return std::min (asked, left - sxtest::RefusedThreads::startedSoFar());
+                                   }});
+        EXPECT_EQ (sxtest::RefusedThreads::startedSoFar(), 0) << "threads made before any parallel work";
+        expectEachIndexOnce (1000);
+        EXPECT_EQ (sx::parallelThreadCount(), c.threads);
+        EXPECT_GE (c.left - sxtest::RefusedThreads::startedSoFar(), std::min (c.left, 4));
+    }
+}
+
+// A pool that could make none of its workers (the user's other programs held every thread the
+// limit allows) runs the work on its callers, and makes its workers once threads can be had again.
+TEST (ParallelFor, APoolThatCouldMakeNoWorkerMakesThemOnceThreadsCanBeHad)
+{
+    const PoolWithSeams pool ({4, {}, {}, {}});
+    {
+        const sxtest::RefusedThreads refused;
+        EXPECT_EQ (sx::parallelThreadCount(), 1);
+        expectEachIndexOnce (100);
+    }
+    EXPECT_TRUE (sxtest::waitUntil ([] { return sx::parallelThreadCount() == 5; }));
+    expectEachIndexOnce (1000);
 }
