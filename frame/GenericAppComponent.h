@@ -176,9 +176,11 @@ public:
     // Starts a preview render's thread; false when none could be made (the process at its limit).
     virtual bool startRenderThread (juce::Thread& thread) { return thread.startThread(); }
     void repaintDocument() override;
+    // The canvas shows the image from now on (one the canvas kept is let go).
     virtual void showImage (SxImageRgbaBytes* image);
     // The full-resolution render; the caller owns one reference of the result (null without a
-    // photo or a stack).
+    // photo or a stack). Without memory for it, or for the preview drawn again after it, it is
+    // told as a pass's failure is, and the canvas keeps the picture it showed.
     virtual SxImageRgbaBytes* renderHiRes();
     void selectionChanged() override {}
 
@@ -872,6 +874,9 @@ protected:
     SxImageRef<SxImageRgbaBytes> originalImage;
     SxImageRef<SxImageRgbaBytes> workingImage;
     SxImageRgbaBytes* renderResult = nullptr; // the layer manager's, shown on the canvas
+    // The last whole picture, which the canvas shows when the passes since have drawn none (the
+    // preview after a full-resolution render ran out of memory); until the canvas shows another.
+    SxImageRef<SxImageRgbaBytes> keptOnCanvas;
     SxImageRef<SxImageRgbaBytes> hiResResult;
     PhotoOrigin photoOrigin; // of the photo shown
     // The project the document was opened from when its load left something out; none otherwise.

@@ -25,6 +25,8 @@
 #include "ui/SxDestructiveQuestion.h"
 #include "platform/SettingsFiles.h"
 
+#include <new>
+
 namespace
 {
 constexpr juce::int64 immediatePresetKiB = 4999;
@@ -278,11 +280,21 @@ GenericAppComponent::PresetWrite GenericAppComponent::writePresetFile (const juc
     else
         effect->saveSettings (body, {});
 
-    juce::MemoryBlock thumbnail;
-    if (picture != nullptr)
-        thumbnail = sx::makeContainerThumbnail (*picture);
-
     const auto target = folder.getChildFile (name + (layered ? ".prel" : ".pre"));
+    juce::MemoryBlock thumbnail;
+    try
+    {
+        if (picture != nullptr)
+            thumbnail = sx::makeContainerThumbnail (*picture);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Nothing is written: the preset it would replace stays, and the next save tries again.
+        return {false, target,
+                "The preset \"" + name +
+                    "\" could not be saved. There is not enough memory for its thumbnail."};
+    }
+
     juce::String error;
     const bool written =
         folder.createDirectory().wasOk() &&

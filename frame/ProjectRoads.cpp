@@ -17,6 +17,8 @@
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
 
+#include <new>
+
 std::optional<GenericAppComponent::OpenableProject>
 GenericAppComponent::readOpenableProject (const juce::File& file, juce::String& title, juce::String& error)
 {
@@ -424,8 +426,17 @@ bool GenericAppComponent::saveProject (const juce::File& file, juce::String& err
         const SxImageRgbaBytes* picture = pictureForSave != nullptr ? pictureForSave->get()
                                           : document != nullptr     ? document->getImage()
                                                                     : nullptr;
-        if (picture != nullptr)
-            thumbnail = sx::makeContainerThumbnail (*picture);
+        try
+        {
+            if (picture != nullptr)
+                thumbnail = sx::makeContainerThumbnail (*picture);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Nothing is written: the project it would replace stays, and the next save tries again.
+            error = "There is not enough memory for its thumbnail.";
+            return false;
+        }
     }
     return sx::project::writeProjectFile (file, body, *originalImage, photoOrigin.properties.dpiX,
                                           photoOrigin.properties.dpiY, thumbnail, error);

@@ -12,6 +12,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/LayerManager.h"
 
+#include <new>
 #include <utility>
 
 namespace
@@ -365,6 +366,8 @@ void GenericAppComponent::showImage (SxImageRgbaBytes* image)
 {
     if (document != nullptr)
         document->setImage (image);
+    if (image != keptOnCanvas.get())
+        keptOnCanvas.reset();
 }
 
 void GenericAppComponent::stopPreviewRender()
@@ -510,28 +513,43 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
     // Timed from its own start, not from the last preview's (a save dialog may have stood open
     // since).
     startTiming();
+    // The pictures the render needs on this thread are made before anything changes: the photo
+    // at the size it is rendered at, and a copy of the canvas's picture, which the canvas shows
+    // meanwhile (the render overwrites the layers' caches). Without memory for them nothing is
+    // rendered, which is told as a pass that ran out of memory is; the board stays as it was.
+    SxImageRef<SxImageRgbaBytes> source, canvasCopy;
+    try
+    {
+        SxImageRgbaBytes* const photoAtFullSize = originalImage.get();
+        Layer* effect = layerManager->getFirstEffectLayer();
+        SxImageRgbaBytes* prepared =
+            effect != nullptr ? effect->prepareHiResSource (photoAtFullSize) : photoAtFullSize;
+        if (prepared != nullptr && prepared != photoAtFullSize)
+            source.reset (prepared);
+        else
+            source.share (photoAtFullSize);
+        if (document != nullptr)
+            if (auto* shown = document->getImage())
+                canvasCopy.reset (shown->clone());
+    }
+    catch (const std::bad_alloc&)
+    {
+        tellPassFailure (*this, LayerManager::PassFailure::outOfMemory());
+        return nullptr;
+    }
+
     busy = true;
-    SxImageRef<SxImageRgbaBytes> canvasCopy;
     if (document != nullptr)
     {
         document->suppressToolPainting = true;
         document->repaint();
-        // The render overwrites the layers' caches: the canvas shows a copy meanwhile.
-        if (auto* shown = document->getImage())
-        {
-            canvasCopy.reset (shown->clone());
-            document->setImage (canvasCopy.get());
-        }
+        if (canvasCopy != nullptr)
+            showImage (canvasCopy.get());
     }
 
     layerManager->setHiRes (true);
-    Layer* effect = layerManager->getFirstEffectLayer();
-    SxImageRgbaBytes* source =
-        effect != nullptr ? effect->prepareHiResSource (originalImage.get()) : originalImage.get();
-    if (source == nullptr)
-        source = originalImage.get();
-    photo->setImage (source);
-    layerManager->remapLayersToSize (workingImage.get(), source);
+    photo->setImage (source.get());
+    layerManager->remapLayersToSize (workingImage.get(), source.get());
 
     // The preview is always rendered again afterwards: the layers offer no way to take the
     // canvas's copy back as their cache.
@@ -549,15 +567,17 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
         result->release();
         result = nullptr;
     }
-    if (source != originalImage.get())
-        source->release();
     photo->setImage (workingImage.get());
     layerManager->setHiRes (false);
 
     if (document != nullptr)
         document->suppressToolPainting = false;
-    showImage (renderResult);
-    canvasCopy.reset(); // the canvas no longer shows it
+    // A preview pass that failed shows nothing: the canvas goes on showing the copy.
+    if (renderResult == nullptr && canvasCopy != nullptr)
+        keptOnCanvas = std::move (canvasCopy);
+    else
+        showImage (renderResult);
+    canvasCopy.reset(); // the canvas no longer shows it (when it does, it is kept)
 
     busy = false;
     renderComplete();

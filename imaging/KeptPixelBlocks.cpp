@@ -1,5 +1,7 @@
 #include "imaging/KeptPixelBlocks.h"
 
+#include "imaging/PictureAllocationSeam.h"
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -34,6 +36,7 @@ Blocks& blocks()
 
 SxPackedColor* takePixelBlock (size_t count)
 {
+    checkPictureAllocation (count * sizeof (SxPackedColor));
     if (count < kKeptBlockMinPixels)
         return new SxPackedColor[count];
     auto& b = blocks();

@@ -1,5 +1,6 @@
 #include "imaging/SxImageAlphaByte.h"
 
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/PixelArea.h"
 #include "imaging/kernels/ParallelPieces.h"
 
@@ -80,17 +81,20 @@ void freePixels (uint8_t* pixels)
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h) : width (w), height (h)
 {
+    sx::checkPictureAllocation (pixelCount());
     pixels = new uint8_t[pixelCount()];
     sx::parallelZero (pixels, pixelCount(), static_cast<size_t> (std::max (width, 1)));
 }
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxUncleared) : width (w), height (h)
 {
+    sx::checkPictureAllocation (pixelCount());
     pixels = new uint8_t[pixelCount()];
 }
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxOwnMapping) : width (w), height (h)
 {
+    sx::checkPictureAllocation (pixelCount());
     if (pixelCount() < kOwnMappingMinPixels)
     {
         pixels = new uint8_t[pixelCount()]();
@@ -102,6 +106,7 @@ SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxOwnMapping) : width (w), hei
 SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
     : SxSmartPtr(), width (other.width), height (other.height)
 {
+    sx::checkPictureAllocation (pixelCount());
     pixels = new uint8_t[pixelCount()];
     if (other.pixels != nullptr && pixelCount() > 0)
         sx::parallelCopy (pixels, other.pixels, pixelCount(), static_cast<size_t> (std::max (width, 1)));

@@ -6,6 +6,7 @@
 #include "platform/SafeFileWrite.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -20,9 +21,10 @@ void allocateLike (SxImageRgbaBytes*& image, const LayerRenderContext& context)
 {
     if (sameSize (image, context.input))
         return;
-    delete image;
-    image = context.input != nullptr ? new SxImageRgbaBytes (context.input->width, context.input->height)
-                                     : nullptr;
+    // Gone before the new one is made: an allocation that fails leaves none, not a deleted one.
+    delete std::exchange (image, nullptr);
+    if (context.input != nullptr)
+        image = new SxImageRgbaBytes (context.input->width, context.input->height);
 }
 
 void deleteImage (SxImageRgbaBytes*& image)

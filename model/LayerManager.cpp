@@ -14,6 +14,12 @@ bool takesPart (const Layer* layer)
     return layer->isVisible() || layer->rendersWhenHidden();
 }
 
+// What a failed pass is told as, for the reason why.
+juce::String notRendered (const juce::String& why)
+{
+    return "The picture could not be rendered: " + why;
+}
+
 // Counts a pass as running for as long as it lives (the render lock is held beside it).
 class PassMark
 {
@@ -294,6 +300,11 @@ bool LayerManager::needsRender() const
         layers.end(), [] (const Layer* layer) { return takesPart (layer) && layer->isDirty(); });
 }
 
+LayerManager::PassFailure LayerManager::PassFailure::outOfMemory()
+{
+    return {notRendered ("there is not enough memory for it."), true};
+}
+
 LayerManager::PassFailure LayerManager::takePassFailure()
 {
     const std::lock_guard<std::mutex> g (failureLock);
@@ -317,11 +328,11 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
     // Every thread of the pass has ended by the time a failure leaves it (the kernels' workers,
     // parallelInvoke's second thread and the objects' second band are waited for first). What the
     // layers drew of this pass is not shown: they render again.
-    auto fail = [this] (const juce::String& why, bool forWantOfMemory)
+    auto fail = [this] (const PassFailure& failure)
     {
         for (size_t i = 1; i < layers.size(); ++i)
             layers[i]->dirty.store (true);
-        notePassFailure ("The picture could not be rendered: " + why, forWantOfMemory);
+        notePassFailure (failure.told, failure.forWantOfMemory);
     };
     try
     {
@@ -329,16 +340,16 @@ SxImageRgbaBytes* LayerManager::renderPass (const SxBounds* area, bool callerFla
     }
     catch (const std::bad_alloc&)
     {
-        fail ("there is not enough memory for it.", true);
+        fail (PassFailure::outOfMemory());
     }
     catch (const std::exception& e)
     {
         // A thread that could not be made (std::system_error), or whatever else a layer threw.
-        fail (juce::String (e.what()).trimCharactersAtEnd (".") + ".", false);
+        fail ({notRendered (juce::String (e.what()).trimCharactersAtEnd (".") + "."), false});
     }
     catch (...)
     {
-        fail ("an unexpected error occurred.", false);
+        fail ({notRendered ("an unexpected error occurred."), false});
     }
     for (auto* layer : layers)
         if (layer->renderFailure.isNotEmpty())

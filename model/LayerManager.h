@@ -93,6 +93,9 @@ public:
         bool forWantOfMemory = true; // whether memory was all they wanted (the title it is told under)
         bool isEmpty() const { return told.isEmpty(); }
         bool isNotEmpty() const { return told.isNotEmpty(); }
+        // A pass that ran out of memory, in the words it is told in (and so is a picture made for
+        // the stack outside a pass that runs out of it).
+        static PassFailure outOfMemory();
     };
     PassFailure takePassFailure();
 

@@ -98,10 +98,25 @@ public:
         }
         making.emplace_back (generation, key);
         guard.unlock();
-        SxImageRef<Image> image (make());
-        guard.lock();
-        making.erase (std::find (making.begin(), making.end(), std::make_pair (generation, key)));
-        made.notify_all();
+        // The mark goes on every way out: a make that fails (out of memory) leaves the image for
+        // the next request to make, and those waiting for it go on to make it themselves.
+        auto madeOrFailed = [&]
+        {
+            guard.lock();
+            making.erase (std::find (making.begin(), making.end(), std::make_pair (generation, key)));
+            made.notify_all();
+        };
+        SxImageRef<Image> image;
+        try
+        {
+            image.reset (make());
+        }
+        catch (...)
+        {
+            madeOrFailed();
+            throw;
+        }
+        madeOrFailed();
         if (!image)
             return useImage (image);
         // The reference moves into the list: counts change only under the lock here.

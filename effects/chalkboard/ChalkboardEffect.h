@@ -224,6 +224,9 @@ public:
     int getMaskBuildsOnMessageThread() const { return maskBuildsOnMessageThread; }
     // How many times a placed-object pass made masks that were let go, or whose build was put off.
     int getMaskRemakes() const { return maskRemakes; }
+    // An object left out for want of memory outside a pass (SxChalkboardFunItem::rebuildMasksNow):
+    // the next pass that draws says so with the objects it leaves out itself.
+    void noteObjectLeftOut() { ++objectsLeftOut; }
     // The placed-object stage over the context's area of canvas. A pass asked to stop leaves off
     // before the next object, drawing nothing more.
     void renderItems (SxImageRgbaBytes& canvas, const LayerRenderContext& context);
@@ -371,7 +374,7 @@ private:
     // working planes together within roomBytes.
     void buildMasksOf (const std::vector<SxChalkboardFunItem*>& objects, float renderScale, size_t roomBytes);
     std::function<void (const SxChalkboardFunItem&, bool)> maskBuildHook;
-    // Objects the pass left undrawn for want of memory.
+    // Objects the pass (or an edit since the last pass) left undrawn for want of memory.
     std::atomic<int> objectsLeftOut{0};
     // Says, once the pass is over, what it left out (Layer::noteRenderFailure).
     void noteObjectsLeftOut();

@@ -27,6 +27,7 @@
 #include <system_error>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -141,7 +142,8 @@ void ChalkboardEffect::allocateRenderCache (const LayerRenderContext& context)
     if (renderCache != nullptr && renderCache->width == context.input->width &&
         renderCache->height == context.input->height)
         return;
-    delete renderCache;
+    // Gone before the new one is made: an allocation that fails leaves none, not a deleted one.
+    delete std::exchange (renderCache, nullptr);
     renderCache = new SxImageRgbaBytes (context.input->width, context.input->height, sxUncleared);
 }
 
@@ -475,14 +477,6 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
             size_t bytes;
             ~Leave() { builds.leave (bytes); }
         } const leaving{inFlight, working};
-        // Drawn as nothing, its masks dirty, until a pass can build them.
-        auto leaveOut = [&item]
-        {
-            item.dropMasks();
-            item.letGoOfPicture();
-            item.maskBuildFailed = true;
-            item.maskDirty = true;
-        };
         try
         {
             if (maskBuildHook)
@@ -497,12 +491,12 @@ void ChalkboardEffect::buildMasksOf (const std::vector<SxChalkboardFunItem*>& ob
         }
         catch (const std::bad_alloc&)
         {
-            leaveOut();
+            item.leaveOutUntilBuilt();
             ++objectsLeftOut;
         }
         catch (...)
         {
-            leaveOut();
+            item.leaveOutUntilBuilt();
             const std::lock_guard<std::mutex> g (failureLock);
             if (failure == nullptr)
                 failure = std::current_exception();

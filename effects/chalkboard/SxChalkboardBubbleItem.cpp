@@ -225,10 +225,7 @@ void SxChalkboardBubbleItem::randomize()
 
 void SxChalkboardBubbleItem::rerender (const SxBounds& area)
 {
-    {
-        auto guard = lockAgainstRendering();
-        renderMask (lastRenderScale());
-    }
+    rebuildMasksNow (lastRenderScale());
     renderArea (area);
 }
 

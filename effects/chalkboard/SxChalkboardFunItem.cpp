@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -507,6 +508,32 @@ void SxChalkboardFunItem::renderMask (float renderScale)
     letGoOfPicture();
 }
 
+bool SxChalkboardFunItem::rebuildMasksNow (float renderScale)
+{
+    auto guard = lockAgainstRendering();
+    try
+    {
+        renderMask (renderScale);
+        maskBuildFailed = false;
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        leaveOutUntilBuilt();
+        if (effect != nullptr)
+            effect->noteObjectLeftOut();
+        return false;
+    }
+}
+
+void SxChalkboardFunItem::leaveOutUntilBuilt()
+{
+    dropMasks();
+    letGoOfPicture();
+    maskBuildFailed = true;
+    maskDirty = true;
+}
+
 std::optional<SxChalkboardFunItem::MaskInputs> SxChalkboardFunItem::maskInputs (float renderScale) const
 {
     MaskInputs inputs;
@@ -595,16 +622,17 @@ void SxChalkboardFunItem::buildMasksFrom (
     lastBuiltPart = partToBuild (width, height);
     if (!lastBuiltPart)
     {
-        auto* m = new SxImageAlphaByte (width, height, sxOwnMapping);
+        // Held from the start: a step that runs out of memory lets go of what was made before it.
+        SxImageRef<SxImageAlphaByte> m (new SxImageAlphaByte (width, height, sxOwnMapping));
         drawPicture (*m, chalkMaskPictureArea (width, height), {});
         chalk::scaleValues (*m, 0.65f);
 
-        auto* e = new SxImageAlphaByte (width, height, sxOwnMapping);
+        SxImageRef<SxImageAlphaByte> e (new SxImageAlphaByte (width, height, sxOwnMapping));
         buildFunItemEdges (*m, *e, 0.85f, static_cast<float> (std::max (m->width, m->height)));
         chalk::scaleValues (*e, 0.9f);
 
-        edgeMask.reset (e);
-        chalkMask.reset (m);
+        edgeMask = std::move (e);
+        chalkMask = std::move (m);
         afterRenderMask (renderScale);
         return;
     }

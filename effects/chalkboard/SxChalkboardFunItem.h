@@ -117,6 +117,11 @@ public:
     // let go and made again exactly. A picture that can be made again is let go once they are
     // built: what the board draws of it is in the masks.
     virtual void renderMask (float scale);
+    // Rebuilds the masks at once (renderMask) outside the effect's passes, for an edit whose
+    // result the area render that follows draws; under the render lock. A build that runs out of
+    // memory leaves the object out as the board stage leaves one (leaveOutUntilBuilt) and is told
+    // by the effect's next pass that draws, with the objects that pass leaves out; false then.
+    bool rebuildMasksNow (float scale);
 
     // The board the masks are made for (the canvas of the effect's pass, which sets it): an object
     // that reaches far past it has only the part of its clip-art masks built that the board can
@@ -214,6 +219,9 @@ public:
     // The last mask build ran out of memory: the object is drawn without masks until a build
     // succeeds (its masks stay dirty).
     bool maskBuildFailed = false;
+    // After a mask build that failed: the object holds no masks and lets its picture go, and is
+    // drawn as nothing, its masks dirty, until a build succeeds (maskBuildFailed).
+    void leaveOutUntilBuilt();
     // The picture with its pixels, made again when they were let go (or decoded the first time);
     // null when there is none or it cannot be made. A stored picture that does not decode is
     // logged once, drawn as none and stored again as it was read.

@@ -20,6 +20,7 @@
 #include "model/SettingsLoadNotes.h"
 #include "model/SubLayerStorage.h"
 #include "platform/AppPaths.h"
+#include "support/AlertsNoted.h"
 #include "support/ProjectReads.h"
 #include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
@@ -35,16 +36,7 @@
 namespace
 {
 // The product's component noting its alerts instead of showing them.
-class AlertNotingComponent : public ChalkboardAppComponent
-{
-public:
-    void showErrorAlert (const juce::String& title, const juce::String& message) override
-    {
-        alerts.add (title + ": " + message);
-    }
-
-    juce::StringArray alerts;
-};
+using AlertNotingComponent = sxtest::AlertsNoted<ChalkboardAppComponent>;
 
 // A picture whose every pixel tells where it is: red x, green y.
 SxImageRgbaBytes* placesPicture (int w, int h)

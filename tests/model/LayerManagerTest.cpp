@@ -4,6 +4,7 @@
 #include "model/LayerManager.h"
 #include "model/LayerRegistry.h"
 #include "imaging/SxPropertySet.h"
+#include "support/PicturesShortOfMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,28 @@ TEST_F (Stack, APassThatFailsIsToldAndRenderedAgain)
     EXPECT_EQ (manager.renderLayers (nullptr, false, false), effects[1]->getRenderCache());
     EXPECT_EQ (manager.takePassFailure().told, "Some objects were left out.");
     EXPECT_FALSE (effects[1]->isDirty());
+}
+
+// A layer's cache that cannot be made for a larger picture (as at full resolution) leaves the layer
+// without one, not holding the one it let go, and the next pass with room makes it anew.
+TEST_F (Stack, ACacheWithoutRoomLeavesNoneBehindAndTheNextPassMakesIt)
+{
+    PhotoTestLayer* photo = build (1);
+    ASSERT_NE (manager.renderLayers (nullptr, false, false), nullptr);
+    photo->setSize (400, 300);
+    effects[0]->markDirty();
+    {
+        const sxtest::PicturesShortOfMemory memoryShort (400 * 300 * sizeof (SxPackedColor));
+        EXPECT_EQ (manager.renderLayers (nullptr, false, false), nullptr);
+    }
+    EXPECT_TRUE (manager.takePassFailure().forWantOfMemory);
+    EXPECT_EQ (effects[0]->getRenderCache(), nullptr);
+
+    photo->setSize (40, 30);
+    const SxImageRgbaBytes* drawn = manager.renderLayers (nullptr, false, false);
+    ASSERT_NE (drawn, nullptr);
+    EXPECT_EQ (drawn->width, 40);
+    EXPECT_TRUE (manager.takePassFailure().isEmpty());
 }
 
 TEST_F (Stack, FullResolutionPassFreesTheMiddleCache)

@@ -8,10 +8,15 @@
 #include "imaging/ResourcePack.h"
 #include "imaging/ResourcePackWriter.h"
 #include "SyntheticPack.h"
+#include "support/PicturesShortOfMemory.h"
+#include "support/TestTimeouts.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -160,4 +165,39 @@ TEST (ChalkResources, ANewPhotoObjectsTextureIsDecodedBeforeTheFirstRenderAsksFo
         EXPECT_EQ (copy->get (3, 3), 40);
         EXPECT_EQ (pack.decodes.load(), 1);
     }
+}
+
+// A decode that runs out of memory fails on the thread that asked, and leaves the picture to be
+// decoded again: a later request, from any thread, decodes it once there is room. (One that waited
+// for the failed decode to end waited for good, and so did the render that asked for it.)
+TEST (ChalkResources, ADecodeThatRunsOutOfMemoryLeavesThePictureToDecodeAgain)
+{
+    SyntheticPack pack;
+    pack.addFlat (chalk::texturesGroup, "grain.png", 64, 64, 90);
+    pack.addFlat (chalk::smudgesGroup, "haze.jpg", 64, 64, 200);
+    {
+        const sxtest::PicturesShortOfMemory memoryShort (64 * 64); // the texture's plane and more
+        EXPECT_THROW (chalk::textureCopy ("grain"), std::bad_alloc);
+        EXPECT_THROW (chalk::sharedPicture (chalk::smudgesGroup, "haze"), std::bad_alloc);
+    }
+    // Asked for on a thread of its own: a request that waits for good must not hold the test.
+    struct Asked
+    {
+        std::promise<bool> done;
+    };
+    auto asked = std::make_shared<Asked>();
+    auto done = asked->done.get_future();
+    std::thread (
+        [asked]
+        {
+            const auto texture = chalk::textureCopy ("grain");
+            const auto smudge = chalk::sharedPicture (chalk::smudgesGroup, "haze");
+            asked->done.set_value (texture != nullptr && texture->get (5, 5) == 90 && smudge &&
+                                   sxRed (smudge->pixels[0]) == 200);
+        })
+        .detach();
+    ASSERT_EQ (done.wait_for (std::chrono::milliseconds (sxtest::scaledTimeout (sxtest::hangLimitMs))),
+               std::future_status::ready)
+        << "the request waits for a decode that failed";
+    EXPECT_TRUE (done.get()) << "the pictures decoded again are not the pack's";
 }

@@ -8,8 +8,10 @@
 #include "imaging/StoredPictureText.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxPropertySet.h"
+#include "imaging/SxRemakeablePicture.h"
 #include "imaging/kernels/MaskOps.h"
 #include "model/SettingsLoadNotes.h"
+#include "support/PicturesShortOfMemory.h"
 #include "support/LogCapture.h"
 #include "tools/SxBrush.h"
 
@@ -190,6 +192,27 @@ TEST (ClipArtMasks, ChalkMaskFallsBackToThePicturesGrey)
     ASSERT_NE (mask, nullptr);
     EXPECT_EQ (mask->width, 5);
     EXPECT_EQ (mask->get (4, 3), (4 + 3 + 7) / 3);
+}
+
+// A build that runs out of memory for the picture it draws from, after its chalk mask was made,
+// holds nothing of it afterwards (the leak checker sees a plane kept by nobody), and the next build
+// with room makes the masks.
+TEST (ClipArtMasks, ABuildThatRunsOutOfMemoryKeepsNothingItMade)
+{
+    SxChalkboardFunItem item;
+    item.picture.reset (
+        SxRemakeablePicture::make ([] { return flatPicture (600, 400, sxPackColor (255, 255, 255, 255)); }));
+    item.letGoOfPicture();
+    item.scale = {30.0f, 20.0f}; // masks of 100 x 70
+    {
+        const sxtest::PicturesShortOfMemory memoryShort (600 * 400 * sizeof (SxPackedColor));
+        EXPECT_THROW (item.renderMask (1.0f), std::bad_alloc);
+    }
+    EXPECT_FALSE (item.chalkMask);
+    EXPECT_FALSE (item.edgeMask);
+    item.renderMask (1.0f);
+    ASSERT_TRUE (item.chalkMask && item.edgeMask);
+    EXPECT_EQ (item.chalkMask->get (50, 35), 165);
 }
 
 TEST_F (ObjectTest, ClipArtStoresItsKeysAndPicturesInTheirFileForms)
