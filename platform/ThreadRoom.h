@@ -12,6 +12,11 @@
 // Threads of other programs start and end meanwhile: the answer says how things stood when asked.
 namespace sx
 {
+// The threads the user may start that work able to run on fewer threads (the kernels' pool, an
+// OpenMP team) leaves to others: the framework's timer thread, GLib's worker, the hand-over's
+// listener and a render's thread.
+inline constexpr int kThreadsLeftForOthers = 4;
+
 // How many more threads this user may start, up to wanted (at least 0): wanted when the limit
 // is far or does not apply, fewer as it nears, 0 once it is reached.
 int threadsLeftForUser (int wanted);

@@ -1,6 +1,8 @@
 // Camera raw files (NEF, CR2) through LibRaw: the camera's white balance, sRGB output at 8 bits,
-// the camera's orientation applied.
+// the camera's orientation applied. LibRaw's unpacking and processing run OpenMP teams on the
+// calling thread, as many threads as the user may start and can be made, or on it alone.
 #include "imaging/codecs/PhotoDecoder.h"
+#include "platform/OpenMpTeam.h"
 
 #include <libraw.h>
 
@@ -43,6 +45,7 @@ PhotoBitmap decodeRawPhotoData (const void* data, size_t size, const DecodeLimit
         if (!isPlausiblePhotoSize (s.raw_width, s.raw_height, size, kRawPixelsPerByte, limits) ||
             !isPlausiblePhotoSize (s.width, s.height, size, kRawPixelsPerByte, limits))
             return result;
+        const OpenMpTeamWithinRoom team;
         if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS)
             return result;
 

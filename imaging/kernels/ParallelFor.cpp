@@ -27,9 +27,6 @@ thread_local bool insideParallelWork = false;
 // them.
 constexpr auto kLookOn = std::chrono::microseconds (50);
 
-// The threads the user may start that the pool leaves to others: the framework's timer thread,
-// GLib's worker, the hand-over's listener and a render's thread.
-constexpr int kThreadsLeftForOthers = 4;
 // How long a pool that could not make all its workers waits before it tries again.
 constexpr auto kGrowAgainAfter = std::chrono::seconds (2);
 

@@ -305,16 +305,20 @@ Bytes makePsd (const Picture& picture, double resolution, const Bytes& iccProfil
     return b;
 }
 
-Bytes makeLinearDng (int width, int height, int orientation)
+namespace
 {
-    juce::TemporaryFile temp (".dng");
+// Opens a DNG of 16-bit samples through libtiff and writes the tags every one made here shares: a
+// camera that sees linear sRGB, shot under D65 with a neutral white balance.
+TIFF* startDng (const juce::TemporaryFile& temp, int width, int height, int samples, int photometric,
+                int orientation)
+{
     TIFF* tif = TIFFOpen (temp.getFile().getFullPathName().toRawUTF8(), "w");
     TIFFSetField (tif, TIFFTAG_SUBFILETYPE, 0);
     TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t> (width));
     TIFFSetField (tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t> (height));
     TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, 34892); // linear raw
+    TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField (tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField (tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t> (height));
@@ -331,6 +335,14 @@ Bytes makeLinearDng (int width, int height, int orientation)
     float neutral[3] = {1.0f, 1.0f, 1.0f};
     TIFFSetField (tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
     TIFFSetField (tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21); // D65
+    return tif;
+}
+} // namespace
+
+Bytes makeLinearDng (int width, int height, int orientation)
+{
+    juce::TemporaryFile temp (".dng");
+    TIFF* tif = startDng (temp, width, height, 3, 34892 /* linear raw */, orientation);
     std::vector<uint16_t> row (static_cast<size_t> (width) * 3);
     for (int y = 0; y < height; ++y)
     {
@@ -340,6 +352,33 @@ Bytes makeLinearDng (int width, int height, int orientation)
             row[3 * x] = top ? 40000 : 8000;
             row[3 * x + 1] = top ? 20000 : 8000;
             row[3 * x + 2] = top ? 5000 : 8000;
+        }
+        TIFFWriteScanline (tif, row.data(), static_cast<uint32_t> (y), 0);
+    }
+    TIFFClose (tif);
+    return readBytes (temp.getFile());
+}
+
+Bytes makeBayerDng (int width, int height)
+{
+    juce::TemporaryFile temp (".dng");
+    TIFF* tif = startDng (temp, width, height, 1, PHOTOMETRIC_CFA, 1);
+    const uint16_t repeat[2] = {2, 2};
+    TIFFSetField (tif, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
+    const uint8_t rggb[4] = {0, 1, 1, 2};
+    TIFFSetField (tif, TIFFTAG_CFAPATTERN, 4, rggb);
+    std::vector<uint16_t> row (static_cast<size_t> (width));
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const bool red = (y & 1) == 0 && (x & 1) == 0, blue = (y & 1) == 1 && (x & 1) == 1;
+            const int level = red    ? 60000 * x / width
+                              : blue ? 60000 * y / height
+                                     : 30000 * (x + y) / (width + height);
+            row[static_cast<size_t> (x)] = static_cast<uint16_t> (level + static_cast<int> (noise >> 21));
         }
         TIFFWriteScanline (tif, row.data(), static_cast<uint32_t> (y), 0);
     }

@@ -79,6 +79,10 @@ Bytes makePsd (const Picture& picture, double resolution = 0.0, const Bytes& icc
 // A camera raw file a raw decoder can develop: a linear DNG (16-bit linear RGB samples, sRGB
 // primaries, neutral white balance) whose top half is warm (R > G > B) and bottom half neutral grey.
 Bytes makeLinearDng (int width, int height, int orientation = 1);
+// A camera raw file as a sensor records it: a DNG of one 16-bit sample a pixel behind red, green
+// and blue filters in an RGGB mosaic, which a raw decoder interpolates (demosaics). Red rises from
+// left to right, blue from top to bottom and green along the diagonal, with noise of up to 2047.
+Bytes makeBayerDng (int width, int height);
 
 // A 2 x 2 GIF: red, green / blue, white.
 Bytes makeGif();
