@@ -182,6 +182,8 @@ public:
     // photo or a stack). Without memory for it, or for the preview drawn again after it, it is
     // told as a pass's failure is, and the canvas keeps the picture it showed.
     virtual SxImageRgbaBytes* renderHiRes();
+    // Whether the last full-resolution render gave nothing because it failed and said so.
+    bool hiResFailureTold() const { return hiResFailureWasTold; }
     void selectionChanged() override {}
 
     // Takes a running preview render down: its pass stops at its next checkpoint (between two
@@ -878,6 +880,7 @@ protected:
     // preview after a full-resolution render ran out of memory); until the canvas shows another.
     SxImageRef<SxImageRgbaBytes> keptOnCanvas;
     SxImageRef<SxImageRgbaBytes> hiResResult;
+    bool hiResFailureWasTold = false;
     PhotoOrigin photoOrigin; // of the photo shown
     // The project the document was opened from when its load left something out; none otherwise.
     juce::File projectWithPartsLeftOut;

@@ -505,6 +505,7 @@ void RenderHiResActivityThread::run()
 
 SxImageRgbaBytes* GenericAppComponent::renderHiRes()
 {
+    hiResFailureWasTold = false;
     auto* photo = photoLayerOf (layerManager.get());
     if (photo == nullptr || originalImage == nullptr || workingImage == nullptr ||
         runningRenderThread != nullptr)
@@ -535,6 +536,7 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
     catch (const std::bad_alloc&)
     {
         tellPassFailure (*this, LayerManager::PassFailure::outOfMemory());
+        hiResFailureWasTold = true;
         return nullptr;
     }
 
@@ -582,5 +584,6 @@ SxImageRgbaBytes* GenericAppComponent::renderHiRes()
     busy = false;
     renderComplete();
     tellPassFailure (*this, failure);
+    hiResFailureWasTold = failure.isNotEmpty();
     return result;
 }

@@ -21,7 +21,13 @@ void GenericAppComponent::savePhoto()
     auto saving = std::make_shared<sx::SaveUnderWay>();
     SxImageRgbaBytes* result = renderHiRes();
     if (result == nullptr)
+    {
+        // A render that failed has said why: a quit kept meanwhile is let go, as for any save
+        // that could not be written.
+        if (hiResFailureTold())
+            saving->fail();
         return;
+    }
     disableToolTips();
 
     auto* values = getUserSettings();

@@ -8,6 +8,7 @@
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "frame/RenderThread.h"
+#include "frame/SavesUnderWay.h"
 #include "imaging/PresetContainer.h"
 #include "model/PictureFit.h"
 #include "support/AlertsNoted.h"
@@ -120,17 +121,18 @@ TEST_F (MemoryShortOutsideThePass, SaveImageWithoutRoomForItsPicturesIsToldAndMa
         size_t picturesFrom;             // the bytes of the smallest picture that cannot be made
         bool afterTheFullResolutionPass; // only once the board is drawn at full resolution
         int savedWidth, savedHeight;
+        bool quitAskedDuringTheRender; // the render ran, and a quit could be asked for meanwhile
     } cases[] = {
         // Enlarged to 3001 pixels wide for the render (27 MB).
-        {"the photo enlarged for the render", 1600, 1200, 8'000'000, false, 3001, 2250},
+        {"the photo enlarged for the render", 1600, 1200, 8'000'000, false, 3001, 2250, false},
         // Rendered at its own size: the canvas's copy (4.3 MB), shown meanwhile, is the first
         // picture made.
-        {"the canvas's copy", 3200, 2400, 4'000'000, false, 3200, 2400},
+        {"the canvas's copy", 3200, 2400, 4'000'000, false, 3200, 2400, false},
         // The board's picture at full resolution (31 MB), then the preview's pass, which has room.
-        {"the board at full resolution", 3200, 2400, 8'000'000, false, 3200, 2400},
+        {"the board at full resolution", 3200, 2400, 8'000'000, false, 3200, 2400, true},
         // The board drawn at full resolution, then the preview drawn again after it, which has no
         // room (4.3 MB): the canvas keeps the picture it showed.
-        {"the preview drawn again after it", 1600, 1200, 4'000'000, true, 3001, 2250},
+        {"the preview drawn again after it", 1600, 1200, 4'000'000, true, 3001, 2250, true},
     };
     for (const auto& c : cases)
     {
@@ -139,12 +141,20 @@ TEST_F (MemoryShortOutsideThePass, SaveImageWithoutRoomForItsPicturesIsToldAndMa
         FrameFixture::SetUp();
         openBoard (c.photoWidth, c.photoHeight);
         const auto before = shown();
+        // A quit asked for while the render runs waits for the save; the save told as failed lets
+        // it go rather than ending the program under the message.
+        bool quitKept = false, quitCarriedOut = false;
+        juce::MessageManager::callAsync (
+            [&] { quitKept = sx::quitWaitsForSaves ([&] { quitCarriedOut = true; }); });
         {
             const PicturesShortOfMemory memoryShort (c.afterTheFullResolutionPass ? 0 : c.picturesFrom);
             board->shortOfMemoryAfterwards = c.afterTheFullResolutionPass ? c.picturesFrom : 0;
             EXPECT_NO_THROW (main->savePhoto());
             board->shortOfMemoryAfterwards = 0;
         }
+        ASSERT_TRUE (sxtest::deliverPostedMessages());
+        EXPECT_EQ (quitKept, c.quitAskedDuringTheRender);
+        EXPECT_FALSE (quitCarriedOut) << "a quit kept for the failed save was carried out";
         EXPECT_EQ (alerts().joinIntoString ("|"), kPictureNotRendered);
         EXPECT_FALSE (manager().isHiRes());
         EXPECT_EQ (photo->getImage(), main->getWorkingImage());
