@@ -96,6 +96,9 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     // The photo takes the place of a project still being read for opening.
     projectReads.forget();
     stopWorkerThread();
+    // A render of the photo being replaced ends here unshown, at its next stop between objects:
+    // the new stack would otherwise wait, on this thread, for the whole of its pass.
+    dropPreviewRender();
     noteDocumentOpened (file);
     if (mainWindow != nullptr)
         mainWindow->setName (file.getFileName());

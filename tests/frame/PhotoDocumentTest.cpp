@@ -18,11 +18,13 @@
 #include "platform/SettingsFiles.h"
 #include "platform/UserSettings.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 using sxtest::FrameFixture;
@@ -400,7 +402,10 @@ public:
 class ImmutableFolder
 {
 public:
-    explicit ImmutableFolder (const juce::File& folder) : path (folder.getFullPathName()) { ok = change (true); }
+    explicit ImmutableFolder (const juce::File& folder) : path (folder.getFullPathName())
+    {
+        ok = change (true);
+    }
     ~ImmutableFolder()
     {
         if (ok)
@@ -487,14 +492,14 @@ TEST_F (PhotoDocumentCrop, ACropShowsAndAppliesTheOpenPhotoWhenItsTemporaryFileC
 
             main->openCropCallOut();
             ASSERT_EQ (cropping().shown.size(), 1u) << "no crop panel";
-            EXPECT_TRUE (cropping().shown[0] == opened) << "the panel shows a " << cropping().shown[0].width << " x "
-                                                        << cropping().shown[0].height << " photo";
+            EXPECT_TRUE (cropping().shown[0] == opened) << "the panel shows a " << cropping().shown[0].width
+                                                        << " x " << cropping().shown[0].height << " photo";
             main->closeCropCallOut();
 
             EXPECT_TRUE (main->applyCrop ({0.0f, 0.0f, 1.0f, 1.0f}, 0));
             EXPECT_TRUE (PixelCopy::of (main->getOriginalImage()) == opened)
-                << "the crop made a " << main->getOriginalImage()->width << " x " << main->getOriginalImage()->height
-                << " photo";
+                << "the crop made a " << main->getOriginalImage()->width << " x "
+                << main->getOriginalImage()->height << " photo";
             EXPECT_EQ (cropRefusals(), 0);
             ASSERT_TRUE (waitForRender());
         }
@@ -512,8 +517,8 @@ TEST_F (PhotoDocument, DragsAreRefusedInAHostApplication)
     {
         int code;
         bool takesDrags;
-    } hosts[] = {{0, true}, {2, false}, {3, false}, {4, false}, {5, true}, {7, true},
-                 {8, false}, {9, false}, {10, false}, {11, false}};
+    } hosts[] = {{0, true}, {2, false}, {3, false}, {4, false},  {5, true},
+                 {7, true}, {8, false}, {9, false}, {10, false}, {11, false}};
     for (const auto& h : hosts)
     {
         main->hostCode = h.code;
@@ -778,4 +783,51 @@ TEST_F (PhotoDocument, APhotoNamedWithAControlCharacterIsRememberedInTheSettings
     EXPECT_EQ (mainOnDisk.getValue ("ImagePath"), photoFile.getFullPathName());
     const sx::SettingsFile defaultsOnDisk (sx::userDefaultsFile(), {});
     EXPECT_EQ (defaultsOnDisk.getValue ("LastDirectory"), trip.getFullPathName());
+}
+
+// A photo opened while the preview of the one it replaces is being rendered stops that render, as
+// a project opened does: the window's thread waited until the whole pass had ended (seconds on a
+// board of many objects), unable to draw or take input meanwhile.
+TEST_F (PhotoDocument, APhotoOpenedWhileARenderRunsStopsItRatherThanWaitingForIt)
+{
+    main->openImage (writePhoto ("beach.jpg"), false);
+    ASSERT_TRUE (waitForRender());
+
+    std::atomic<bool> entered{false}, gateOpen{false};
+    effectLayer->duringRender = [&]
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return;
+        entered = true;
+        while (!gateOpen && !effectLayer->lastContext.stopRequested())
+            juce::Thread::sleep (1);
+    };
+    effectLayer->change (3);
+    ASSERT_TRUE (pumpUntil ([&] { return entered.load(); }));
+
+    // Should the open wait for the render, the render is let go after a while, so that the test
+    // ends and says so.
+    std::atomic<bool> opened{false}, letGoByTheTest{false};
+    std::thread watch (
+        [&]
+        {
+            const auto end = juce::Time::getMillisecondCounter() +
+                             static_cast<juce::uint32> (sxtest::scaledTimeout (5000));
+            while (!opened && juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (5);
+            if (!opened)
+            {
+                letGoByTheTest = true;
+                gateOpen = true;
+            }
+        });
+    main->openImage (writePhoto ("dune.jpg"), false);
+    opened = true;
+    watch.join();
+    EXPECT_FALSE (letGoByTheTest) << "the window waited for the render of the photo it replaced";
+    gateOpen = true;
+    effectLayer->duringRender = nullptr;
+    EXPECT_TRUE (waitForRender());
+    EXPECT_EQ (main->getOriginalImage()->width, 40);
+    EXPECT_EQ (effectLayer->strength, 3) << "the effect's settings were not kept";
 }
