@@ -175,6 +175,10 @@ void GenericAppComponentLayers::openShareMenu()
 {
     if (sharePanel == nullptr || shareCallOut != nullptr)
         return;
+    // A search for the applications to send to that found no thread at the start is made again:
+    // its list shows the next time the menu opens.
+    if (sendToController != nullptr)
+        sendToController->searchIfNoneDelivered();
     if (!sharePanel->isBuilt())
     {
         sharePanel->buildScroller();

@@ -23,12 +23,21 @@ SxProShareSendToAppController::~SxProShareSendToAppController()
     worker.reset();
 }
 
-void SxProShareSendToAppController::startSearch()
+bool SxProShareSendToAppController::startSearch()
 {
     if (isSearching())
-        return;
+        return true;
     worker = std::make_unique<FindParlumeAppsThread> (*this);
-    worker->startThread();
+    if (worker->startThread())
+        return true;
+    worker.reset();
+    return false;
+}
+
+void SxProShareSendToAppController::searchIfNoneDelivered()
+{
+    if (!delivered)
+        startSearch();
 }
 
 void SxProShareSendToAppController::buildApplicationList()
@@ -52,6 +61,7 @@ void SxProShareSendToAppController::takeResult (std::vector<sx::desktop::Desktop
 {
     applications = std::move (found);
     icons = std::move (foundIcons);
+    delivered = true;
 }
 
 juce::Image SxProShareSendToAppController::getAppIcon (const juce::String& desktopId) const

@@ -41,8 +41,11 @@ public:
     ~SxProShareSendToAppController() override;
 
     // Starts the search on the worker; nothing while one runs. The list found replaces the
-    // current one when it arrives.
-    void startSearch();
+    // current one when it arrives. Without a thread to be had nothing is searched (false).
+    bool startSearch();
+    // Starts the search again when none has delivered a list yet (its thread was refused) and
+    // none runs: the Send To entries come once a thread can be made.
+    void searchIfNoneDelivered();
     // Worker: the search itself; the result reaches the lists on the message thread.
     void buildApplicationList();
     bool isSearching() const { return worker != nullptr && worker->isThreadRunning(); }
@@ -75,6 +78,7 @@ private:
     std::vector<sx::desktop::DesktopApp> applications;
     std::vector<juce::Image> icons;
     std::unique_ptr<FindParlumeAppsThread> worker;
+    bool delivered = false; // a search has handed over its list
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 

@@ -2,6 +2,7 @@
 #include "outreach/SendToApp.h"
 #include "outreach/SxProShareController.h"
 #include "support/ChildSignals.h"
+#include "support/RefusedThreads.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/SxBasicComponents.h"
@@ -225,4 +226,32 @@ TEST (ShareMenu, RowsAndHeadersAddUpAndReportTheirIds)
     EXPECT_EQ (panel.scroller, nullptr);
     panel.buildScroller();
     EXPECT_EQ (panel.getNextPosition(), 8);
+}
+
+// The search for the applications to send to, when no thread can be made for it, searches nothing
+// and is made again when asked once a thread can be: the Send To entries were missing for the
+// rest of the session. Once a list has been delivered, nothing is searched again.
+TEST_F (SendToAppTest, ASearchWithoutAThreadIsMadeAgainOnceThereIsOne)
+{
+    juce::MessageManager::getInstance();
+    SxProShareSendToAppController c ("com.parlume.Slatecraft.desktop", false);
+    c.searchFolders.add (apps);
+    c.iconDataFolders.add (temp.child ("share"));
+    {
+        const sxtest::RefusedThreads refused;
+        EXPECT_FALSE (c.startSearch());
+        c.searchIfNoneDelivered();
+    }
+    EXPECT_FALSE (c.isSearching());
+    EXPECT_TRUE (c.getApplications().empty());
+
+    c.searchIfNoneDelivered();
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return !c.getApplications().empty(); }))
+        << "the search was not made again";
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return !c.isSearching(); }));
+    EXPECT_EQ (c.getApplications().size(), 3u);
+
+    const sxtest::RefusedThreads counting (1 << 20);
+    c.searchIfNoneDelivered();
+    EXPECT_EQ (sxtest::RefusedThreads::startedSoFar(), 0) << "a delivered list was searched for again";
 }
