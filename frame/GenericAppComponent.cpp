@@ -608,9 +608,11 @@ void GenericAppComponent::timerCallback (int timerId)
             startTimer (kTimerPresetThumbnails, 100); // retry until the renderer can start
             return;
         }
+        // Stopped first: a renderer that finds no thread starts the timer again.
+        stopTimer (kTimerPresetThumbnails);
         if (rendersPresetThumbnails())
             startPresetThumbnailRenderer();
-        break;
+        return;
     case kTimerDefaultSettingsNotice:
         juce::NativeMessageBox::showMessageBoxAsync (
             juce::MessageBoxIconType::InfoIcon, "Default Settings",

@@ -680,7 +680,12 @@ void GenericAppComponent::startPresetThumbnailRenderer()
     if (jobs.empty())
         return;
     auto worker = std::make_unique<RenderPresetImagePreviewsThread> (*this, *workingImage, std::move (jobs));
-    worker->startThread (juce::Thread::Priority::low);
+    if (!worker->startThread (juce::Thread::Priority::low))
+    {
+        // No thread to be had: the thumbnails are tried again a while later.
+        startTimer (kTimerPresetThumbnails, 2000);
+        return;
+    }
     workerThread = std::move (worker);
 }
 

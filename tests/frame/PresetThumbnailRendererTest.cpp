@@ -8,6 +8,7 @@
 #include "frame/PresetThumbnailRenderer.h"
 #include "model/LayerRegistry.h"
 #include "panels/PresetManager.h"
+#include "support/RefusedThreads.h"
 
 using sxtest::FrameFixture;
 using sxtest::TintLayer;
@@ -115,6 +116,24 @@ TEST_F (PresetThumbnails, EveryPresetIsRenderedOverTheOpenPhoto)
     // Once rendered, a preset is not rendered again for the same photo.
     product().fireThumbnailTimer();
     EXPECT_EQ (product().worker(), nullptr);
+}
+
+// Without a thread for the renderer nothing is held for it and the renderer is tried again a while
+// later: the thumbnails come once a thread can be made (they were left undrawn until the next photo
+// or preset change).
+TEST_F (PresetThumbnails, WithoutAThreadTheThumbnailsComeOnceOneCanBeMade)
+{
+    openAndWait (writePhoto ("blue.png", juce::Colour (0, 0, 255)));
+    writePreset ("Warm", 200);
+    main->getPresetBrowser()->buildComponents();
+    {
+        const sxtest::RefusedThreads refused;
+        product().fireThumbnailTimer();
+        EXPECT_EQ (product().worker(), nullptr) << "a worker that never started is held";
+        EXPECT_TRUE (main->isTimerRunning (GenericAppComponent::kTimerPresetThumbnails)) << "not tried again";
+    }
+    ASSERT_TRUE (pumpUntil ([this] { return list().renderedPreviews.size() == 1; }));
+    EXPECT_EQ (thumbnailColour ("Warm"), juce::Colour (200, 0, 255));
 }
 
 TEST_F (PresetThumbnails, ANewPhotoStopsTheWorkerAndItsThumbnailsFollowTheNewPhoto)
