@@ -1,6 +1,8 @@
 #include "imaging/KeyedImageCache.h"
 #include "imaging/codecs/ImageFileFormats.h"
 
+#include <new>
+
 SxImageCache::SxImageCache (Clock c, bool timer) : clock (std::move (c)), runsTimer (timer) {}
 
 SxImageCache::~SxImageCache()
@@ -73,7 +75,16 @@ juce::Image SxImageCache::fromMemory (const void* data, int numBytes)
             }
         }
     }
-    const auto image = sx::loadImageFromMemory (data, static_cast<size_t> (numBytes));
+    juce::Image image;
+    try
+    {
+        image = sx::loadImageFromMemory (data, static_cast<size_t> (numBytes));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // No memory for it now: drawn without it, and decoded again when next asked for.
+        return {};
+    }
     if (image.isValid())
     {
         const juce::ScopedLock sl (lock);

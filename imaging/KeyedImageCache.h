@@ -42,7 +42,9 @@ public:
     }
     // Removes every item stored under key; the empty key does nothing.
     static void removeFromCache (const juce::String& key) { getInstance().remove (key); }
-    // The image decoded from these bytes (PNG, JPEG, GIF or JRA), decoded once per data address.
+    // The image decoded from these bytes (PNG, JPEG, GIF or JRA), decoded once per data address;
+    // the null image while there is no memory to decode it (an alert's icon, a control's artwork:
+    // what shows them goes without), decoded again by the next call.
     static juce::Image getFromMemory (const void* data, int numBytes)
     {
         return getInstance().fromMemory (data, numBytes);

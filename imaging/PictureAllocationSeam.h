@@ -1,9 +1,10 @@
 #pragma once
 // Tests: memory made short for pictures, as on a machine whose address space is nearly used up.
 // While a limit is set, making the pixels of a picture of that many bytes or more fails as the
-// system's allocation does, with std::bad_alloc: an RGBA picture's block (takePixelBlock) and an
-// 8-bit plane's pixels, on the heap or in a mapping of their own. Smaller pictures are made as
-// before. The product never sets a limit. Any thread.
+// system's allocation does, with std::bad_alloc: an RGBA picture's block (takePixelBlock), an
+// 8-bit plane's pixels, on the heap or in a mapping of their own, and the framework's image of a
+// decoded file (loadImageFromMemory). Smaller pictures are made as before. The product never sets
+// a limit. Any thread.
 #include <cstddef>
 
 namespace sx

@@ -3,6 +3,7 @@
 
 #include "imaging/codecs/DecodedPicture.h"
 #include "imaging/codecs/PhotoDecoder.h"
+#include "imaging/PictureAllocationSeam.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -124,6 +125,7 @@ juce::Image toFrameworkImage (const sx::PhotoBitmap& bitmap)
 {
     if (bitmap.isEmpty())
         return {};
+    sx::checkPictureAllocation (bitmap.pixelCount() * sizeof (uint32_t));
     juce::Image image (juce::Image::ARGB, bitmap.width, bitmap.height, false, juce::SoftwareImageType());
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     // The framework's image gets no pixels when their allocation fails, and says nothing.

@@ -3,6 +3,7 @@
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/KeyedImageCache.h"
 #include "imaging/NamedImageCache.h"
+#include "support/PicturesShortOfMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,23 @@ TEST_F (KeyedImageCacheTest, MemoryImagesDecodeOnceAndRefreshOnUse)
     runTimerFor (6000); // unused: gone
     EXPECT_EQ (cache.getNumItems(), 0);
     EXPECT_TRUE (cache.fromMemory ("nope", 4).isNull());
+}
+
+// Artwork decoded while memory is short for its pixels (the icon of the alert that says memory ran
+// short) is the null image, and nothing is kept: what shows it goes without, and the next call
+// decodes it. The alert's icon threw std::bad_alloc out of its constructor and ended the program.
+TEST_F (KeyedImageCacheTest, AnImageWithoutMemoryForItsPixelsIsNullAndDecodedByTheNextCall)
+{
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE (SxPNGImageFormat().writeImageToStream (juce::Image (juce::Image::ARGB, 64, 64, true), png));
+    {
+        const sxtest::PicturesShortOfMemory memoryShort (64 * 64 * 4);
+        juce::Image image;
+        EXPECT_NO_THROW (image = cache.fromMemory (png.getData(), (int)png.getDataSize()));
+        EXPECT_TRUE (image.isNull());
+        EXPECT_EQ (cache.getNumItems(), 0);
+    }
+    const auto image = cache.fromMemory (png.getData(), (int)png.getDataSize());
+    EXPECT_EQ (image.getWidth(), 64);
+    EXPECT_EQ (cache.getNumItems(), 1);
 }
