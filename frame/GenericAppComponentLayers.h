@@ -4,7 +4,7 @@
 // share menu (save, save preset, follow, newsletter, support, send to), the notification panel,
 // project panels and file drops.
 #include "frame/GenericAppComponent.h"
-#include "frame/SavesUnderWay.h"
+#include "platform/SavesUnderWay.h"
 #include "outreach/Notifications.h"
 #include "outreach/SendToApp.h"
 #include "outreach/SxProShareController.h"

@@ -9,7 +9,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
 #include "frame/PhotoSaveQueue.h"
-#include "frame/SavesUnderWay.h"
+#include "platform/SavesUnderWay.h"
 #include "platform/PathNames.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"

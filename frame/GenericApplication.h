@@ -37,7 +37,7 @@ public:
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
     // The quit road (the Quit command, the window closed, SIGINT and SIGTERM): once no save the
-    // person asked for is under way (frame/SavesUnderWay.h; until then the quit waits for it), the
+    // person asked for is under way (platform/SavesUnderWay.h; until then the quit waits for it), the
     // settings are saved and the process ends through endProcess.
     void systemRequestedQuit() override;
     void suspended() override { suspendedFlag = true; }

@@ -5,7 +5,7 @@
 #include "frame/GenericAppDocument.h"
 #include "frame/PresetThumbnailRenderer.h"
 #include "frame/RenderThread.h"
-#include "frame/SavesUnderWay.h"
+#include "platform/SavesUnderWay.h"
 #include "frame/ThreadedActivityWindow.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "model/Layer.h"

@@ -4,7 +4,7 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/PhotoSaveFlow.h"
 #include "frame/PhotoSaveQueue.h"
-#include "frame/SavesUnderWay.h"
+#include "platform/SavesUnderWay.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "frame/ImageSavePanel.h"
 #include "frame/PhotoPrinting.h"
@@ -17,7 +17,8 @@ void GenericAppComponent::savePhoto()
         applyForHost();
         return;
     }
-    // Under way from here until the picture is in the save queue, or the panel is cancelled.
+    // Under way from here until the picture is written or its failure told, or the panel is
+    // cancelled.
     auto saving = std::make_shared<sx::SaveUnderWay>();
     SxImageRgbaBytes* result = renderHiRes();
     if (result == nullptr)
@@ -65,20 +66,25 @@ void GenericAppComponent::savePhoto()
             encode.dpiX = self->photoOrigin.properties.dpiX;
             encode.dpiY = self->photoOrigin.properties.dpiY;
             encode.exif = self->photoOrigin.properties.exif;
-            // The queue takes the picture over; the component keeps nothing of it.
+            // The queue takes the picture over; the component keeps nothing of it. The save is under
+            // way until the file is written, or its failure told: a quit made meanwhile waits for
+            // that, and a failure keeps the program open with its message.
             photoSaveQueue().save (result, target, encode,
-                                   [self] (const juce::File& written, const juce::String& error)
+                                   [self, saving] (const juce::File& written, const juce::String& error)
                                    {
-                                       if (error.isNotEmpty() && self != nullptr)
+                                       if (error.isEmpty())
+                                       {
+                                           saving->end();
+                                           return;
+                                       }
+                                       if (self != nullptr)
                                            self->showErrorAlert ("Cannot Save Photo",
                                                                  "The photo could not be saved as " +
                                                                      written.getFileName().quoted() + ". " +
                                                                      error);
+                                       saving->fail();
                                    });
             self->enableToolTips();
-            // The queue holds the file now (the process end waits for it): a quit that waited
-            // for the save comes after this.
-            saving->end();
         });
 }
 

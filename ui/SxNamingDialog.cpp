@@ -88,6 +88,8 @@ void SxNamingDialog::close (juce::Button* button)
                                0.5);
     juce::Component::unfocusAllComponents();
     pressedButton = button;
+    if (button != nullptr && button == okButton)
+        nameOnItsWay = std::make_unique<sx::SaveUnderWay>();
     animator.addChangeListener (this);
     if (auto* host = getMainComponent())
         host->closeModalPanel (this);
@@ -102,6 +104,7 @@ void SxNamingDialog::animationFinished()
     if (pressedButton != nullptr && pressedButton->getName() == "savePresetDoneButton")
     {
         auto* message = new SxNameDialogPassMessage (this, nameBox->getText());
+        message->nameOnItsWay = std::move (nameOnItsWay);
         nameBox = nullptr;
         okButton = cancelButton = nullptr;
         pressedButton = nullptr;

@@ -2,7 +2,8 @@
 // SxNamingDialog: a dialog that slides down from the top edge of the main component and asks for a
 // name (at most 20 letters, digits, '_', '-' and spaces). Ok or Return slides it up and then tells
 // its callback the name through a posted SxNameDialogPassMessage; Cancel or Escape slides it up and
-// deletes it without a word. It is a beeping modal panel from its construction until the close
+// deletes it without a word. From Ok or Return until the callback has been told, the name is on its
+// way (a save it starts is under way from the person's Return: platform/SavesUnderWay.h). It is a beeping modal panel from its construction until the close
 // starts; a close while it is still sliding is ignored.
 //
 // Create it with new and drop the pointer: it adds itself to the main component and deletes itself
@@ -10,6 +11,9 @@
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxCaptionButtons.h"
 #include "ui/SxPanelComponent.h"
+#include "platform/SavesUnderWay.h"
+
+#include <memory>
 
 class SxNamingDialog;
 
@@ -73,6 +77,7 @@ protected:
 private:
     friend class SxNameDialogPassMessage;
     void deleteLater();
+    std::unique_ptr<sx::SaveUnderWay> nameOnItsWay; // from Ok until the message carries it
 };
 
 // Carries the entered name to the message thread's next turn, then deletes the dialog.
@@ -86,4 +91,5 @@ public:
 
     juce::Component::SafePointer<SxNamingDialog> dialog;
     juce::String name;
+    std::unique_ptr<sx::SaveUnderWay> nameOnItsWay; // until the callback has been told
 };

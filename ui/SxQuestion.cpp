@@ -2,7 +2,9 @@
 
 #include "ui/ModalInput.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
+#include "platform/SavesUnderWay.h"
 
+#include <memory>
 #include <utility>
 
 namespace
@@ -138,6 +140,8 @@ private:
         if (button == nullptr || !button->isEnabled())
             return false;
         pendingAnswer = index;
+        // The answer is on its way from the key's press: a quit made before it is acted on waits.
+        answerOnItsWay = std::make_shared<sx::SaveUnderWay>();
         const int code = key.getKeyCode();
         pendingKeyCode = code < 256 ? static_cast<int> (juce::CharacterFunctions::toLowerCase (
                                           static_cast<juce::juce_wchar> (code)))
@@ -205,6 +209,9 @@ private:
     bool focusTaken = false;
     int pendingAnswer = -1; // given once pendingKeyCode and the modifiers are up
     int pendingKeyCode = 0;
+
+public:
+    std::shared_ptr<sx::SaveUnderWay> answerOnItsWay; // from an answering key's press
 };
 } // namespace
 
@@ -220,9 +227,15 @@ void sxPoseQuestion (juce::AlertWindow* alert, const std::vector<SxQuestionAnswe
                             juce::ModalCallbackFunction::create (
                                 [answered = std::move (answered), keys] (int result)
                                 {
+                                    // On its way until the owner has been told (a save it starts is
+                                    // under way from the answer: platform/SavesUnderWay.h).
+                                    auto onItsWay = std::exchange (keys->answerOnItsWay, nullptr);
+                                    if (onItsWay == nullptr)
+                                        onItsWay = std::make_shared<sx::SaveUnderWay>();
                                     if (answered)
                                         juce::MessageManager::callAsync (
-                                            [answered, answer = keys->answerFor (result)] { answered (answer); });
+                                            [answered, answer = keys->answerFor (result), onItsWay]
+                                            { answered (answer); });
                                 }),
                             true);
 }

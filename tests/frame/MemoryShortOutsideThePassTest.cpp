@@ -8,7 +8,7 @@
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
 #include "frame/RenderThread.h"
-#include "frame/SavesUnderWay.h"
+#include "platform/SavesUnderWay.h"
 #include "imaging/PresetContainer.h"
 #include "model/PictureFit.h"
 #include "support/AlertsNoted.h"

@@ -10,7 +10,10 @@
 //                      naming dialog, has come down; "none" when there is none;
 //   "text <text>"      the text box with the keyboard focus holds that text now;
 //   "quit asked"       a quit (the Quit command, the window closed, a signal) reached the
-//                      application.
+//                      application;
+//   "write held"       a file whose path holds SX_FAILED_WRITE_MARK is being written, and waits,
+//                      before it goes to the disk, until the file SX_WRITE_GO_FILE names exists;
+//                      then the disk refuses it as a full disk does (ENOSPC).
 // Everything else is the product's.
 #include "HeldMaskBuild.h"
 #include "app/ChalkboardApp.h"
@@ -20,7 +23,12 @@
 #include "ui/SxActivityContainer.h"
 #include "ui/SxNamingDialog.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <dlfcn.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -133,6 +141,30 @@ public:
     }
 };
 } // namespace
+
+// The program's own fsync: the writers make a file's bytes reach the disk with it before it takes
+// the place of the file it replaces.
+extern "C" int fsync (int fd)
+{
+    static const auto real = reinterpret_cast<int (*) (int)> (::dlsym (RTLD_NEXT, "fsync"));
+    const auto mark = juce::SystemStats::getEnvironmentVariable ("SX_FAILED_WRITE_MARK", {});
+    if (mark.isNotEmpty())
+    {
+        char path[4096] = {};
+        const auto length =
+            ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), path, sizeof (path) - 1);
+        if (length > 0 && juce::String::fromUTF8 (path, int (length)).contains (mark))
+        {
+            say ("write held");
+            const juce::File go (juce::SystemStats::getEnvironmentVariable ("SX_WRITE_GO_FILE", {}));
+            while (!go.existsAsFile())
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return real (fd);
+}
 
 int main (int argc, char* argv[])
 {

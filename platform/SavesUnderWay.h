@@ -2,9 +2,11 @@
 // Saves the person asked for, and a quit that waits for them.
 //
 // A save the person asked for (Save Preset, Save Project, Save Image) is under way from the moment
-// it is asked until its file is written, or handed to the writers that the process end waits for
-// (platform/ProcessExit.h), or given up (a panel cancelled, a failure told): the save's road holds
-// a SaveUnderWay for that long. Such a save may wait for a render in its activity window, or for the
+// it is asked (the person's Return or Ok, a dialog's closing slide included) until its file is
+// written, or given up (a panel cancelled, a failure told): the save's road holds a SaveUnderWay
+// for that long. A dialog's or question's answer on its way to its owner holds one as well, since
+// the owner may start a save with it: from the key or click that gave it until the owner has been
+// told. Such a save may wait for a render in its activity window, or for the
 // person's answer in its panel, while the window goes on answering. A quit asked for meanwhile (the
 // Quit command, the window closed, a termination signal) is kept rather than carried out: it would
 // end the process before the file is written. Once the last save under way has ended, the quit kept

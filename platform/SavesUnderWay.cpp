@@ -1,4 +1,4 @@
-#include "frame/SavesUnderWay.h"
+#include "platform/SavesUnderWay.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,7 +2,7 @@
 // while saves are under way is kept, whatever number of times it is asked, and carried out once,
 // after the last save has ended (a save ended by hand and then let go counts once); with no save
 // under way it is not kept, and the caller quits at once.
-#include "frame/SavesUnderWay.h"
+#include "platform/SavesUnderWay.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
