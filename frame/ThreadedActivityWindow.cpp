@@ -78,14 +78,19 @@ bool ThreadedActivityWindow::runThreadModal (int priority)
     }
     if (!overlay->isCurrentlyModal (false))
         overlay->enterModalState (true, nullptr, false);
-    int result = 0;
+    // The overlay holds the input until the loop is over: no message is handled between its going
+    // and the return (a key typed meanwhile would reach the board, or miss the dialog that may open
+    // next). Someone else ending its modal state ends the wait early.
     {
         const sx::modal::NestedLoop loop;
-        result = juce::ModalComponentManager::getInstance()->runEventLoopForCurrentComponent();
+        while (isThreadRunning() && overlay->isCurrentlyModal (false))
+            if (!juce::MessageManager::getInstance()->runDispatchLoopUntil (20))
+                break;
     }
+    const bool ended = overlay->isCurrentlyModal (false);
     stopThread (stopTimeout);
     finish();
-    return result != 0;
+    return ended;
 }
 
 void ThreadedActivityWindow::runWithoutAThread()
@@ -120,11 +125,6 @@ void ThreadedActivityWindow::finish()
 
 void ThreadedActivityWindow::timerCallback()
 {
-    if (isThreadRunning())
-    {
-        const juce::ScopedLock guard (statusLock);
-        overlay->setTitle (statusText);
-        return;
-    }
-    finish();
+    const juce::ScopedLock guard (statusLock);
+    overlay->setTitle (statusText);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/KitArtwork.h"
 #include "ui/SxImageButtons.h"
+#include "ui/TypedAhead.h"
 #include "ui/looks/SxKitPalette.h"
 
 SxActivityContainer::SxActivityContainer() : SxComponent ({})
@@ -59,20 +60,47 @@ void SxActivityContainer::modalInputAttempt()
     sx::modal::passOnBlockedPress (pressed.getComponent());
 }
 
+SxActivityContainer::~SxActivityContainer()
+{
+    handOverTypedKeys();
+}
+
+void SxActivityContainer::visibilityChanged()
+{
+    SxComponent::visibilityChanged();
+    if (!isVisible())
+        handOverTypedKeys();
+}
+
+void SxActivityContainer::handOverTypedKeys()
+{
+    if (std::exchange (keptKeys, false))
+        sx::typedahead::overlayWent();
+}
+
 bool SxActivityContainer::keyStateChanged (bool isKeyDown)
 {
     // A key going down comes here first, then as a key press; once the overlay has given way the
-    // press finds its own way.
-    if (!isKeyDown || !gaveWayToInput())
-        return false;
-    sx::modal::sendKeyDownAgain();
-    return true;
+    // press finds its own way. Otherwise nothing below the overlay hears of it (the Space and Tab
+    // of the board among them).
+    if (isKeyDown && gaveWayToInput())
+    {
+        sx::modal::sendKeyDownAgain();
+        return true;
+    }
+    return isCurrentlyModal (false);
 }
 
 bool SxActivityContainer::keyPressed (const juce::KeyPress& key)
 {
-    if (!gaveWayToInput())
+    if (gaveWayToInput())
+    {
+        sx::modal::sendKeyPressAgain (key);
+        return true;
+    }
+    if (!isCurrentlyModal (false))
         return false;
-    sx::modal::sendKeyPressAgain (key);
+    keptKeys = keptKeys || !sx::typedahead::isQuitKey (key);
+    sx::typedahead::keep (key);
     return true;
 }

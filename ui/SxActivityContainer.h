@@ -35,6 +35,9 @@ public:
     // when the call leaves the overlay modal, the input is blocked as by every modal panel.
     void setGivesWayToInput (std::function<void()> giveWay);
 
+    ~SxActivityContainer() override;
+    void visibilityChanged() override;
+
 protected:
     void modalInputAttempt() override;
     bool keyStateChanged (bool isKeyDown) override;
@@ -45,5 +48,9 @@ private:
     // may be deleted then).
     bool gaveWayToInput();
 
+    // The keys it kept go to the dialog opened after it.
+    void handOverTypedKeys();
+
     std::function<void()> giveWayToInput;
+    bool keptKeys = false;
 };

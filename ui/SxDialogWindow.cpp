@@ -2,6 +2,7 @@
 
 #include "platform/PathNames.h"
 #include "ui/ModalInput.h"
+#include "ui/TypedAhead.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
@@ -47,6 +48,51 @@ DialogFrame::DialogFrame (juce::DialogWindow::LaunchOptions& options)
     setResizable (options.resizable, options.useBottomRightCornerResizer);
     setUsingNativeTitleBar (options.useNativeTitleBar);
     setAlwaysOnTop (anyWindowAlwaysOnTop());
+    // What was typed while the program was busy just before goes to a file dialog's name box; in
+    // any other dialog it is dropped.
+    auto typedAhead = typedahead::take();
+    if (auto* content = getContentComponent())
+        for (auto* child : content->getChildren())
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child);
+                browser != nullptr && fileNameBox (*browser) != nullptr)
+            {
+                waitsForNameBox = true;
+                keptKeys = std::move (typedAhead);
+                break;
+            }
+}
+
+bool DialogFrame::keyPressed (const juce::KeyPress& key)
+{
+    if (typedahead::isQuitKey (key))
+    {
+        typedahead::quit();
+        return true;
+    }
+    // Typed before the name box had the keyboard: for the box, not for whatever had it before.
+    if (waitsForNameBox)
+    {
+        keptKeys.push_back (key);
+        return true;
+    }
+    return SxModalHooks<juce::DialogWindow>::keyPressed (key);
+}
+
+void DialogFrame::typeKeptKeysInto (juce::TextEditor& box)
+{
+    waitsForNameBox = false;
+    const juce::Component::SafePointer<juce::TextEditor> target (&box);
+    for (const auto& key : std::exchange (keptKeys, {}))
+    {
+        // A key the box does not use (Return, Escape, Tab) goes on to its parents as a typed key
+        // would; one of them may end the dialog.
+        if (target == nullptr || !target->isShowing())
+            break;
+        if (!target->keyPressed (key))
+            for (auto* c = target->getParentComponent(); c != nullptr; c = c->getParentComponent())
+                if (c->keyPressed (key))
+                    break;
+    }
 }
 
 void DialogFrame::passFocusTo (juce::Component& control)
@@ -128,11 +174,19 @@ void FileNameBoxFocus::timerCallback()
         {
             box->selectAll();
             stopTimer();
+            if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
+                frame->typeKeptKeysInto (*box);
             return;
         }
     }
     if (box == nullptr || ++tries > 100)
+    {
         stopTimer();
+        // Never had the keyboard: what was kept for it goes there all the same.
+        if (box != nullptr)
+            if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
+                frame->typeKeptKeysInto (*box);
+    }
 }
 
 void layOutFileDialog (juce::Rectangle<int> bounds, juce::FileBrowserComponent& browser, juce::Label& problem,

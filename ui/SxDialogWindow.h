@@ -20,6 +20,11 @@ namespace sx
 // where typed keys do nothing. This window passes it on to the control named with passFocusTo, and
 // so does it with the focus a click on its background would give it. A file dropped on a window
 // it blocks goes to that window's drop target when it takes blocked drops (ModalInput.h).
+//
+// A file dialog takes the keys typed ahead while a busy overlay held the window before it
+// (ui/TypedAhead.h), and those typed while its file-name box did not have the keyboard yet, and
+// types them into the box once the box has it and its text is selected (FileNameBoxFocus). The
+// quit key quits in every kit dialog, as in the main window (a save under way is waited for).
 class DialogFrame : public SxModalHooks<juce::DialogWindow>
 {
 public:
@@ -28,9 +33,16 @@ public:
     void passFocusTo (juce::Component& control);
     void focusGained (FocusChangeType cause) override;
     void closeButtonPressed() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // The file-name box has the keyboard, its text selected: the keys kept for it are typed there,
+    // in order, and from now on keys go where the focus is.
+    void typeKeptKeysInto (juce::TextEditor& box);
 
 private:
     juce::Component::SafePointer<juce::Component> focusTarget;
+    std::vector<juce::KeyPress> keptKeys;
+    bool waitsForNameBox = false; // a file dialog whose name box has not had the keys yet
 };
 
 // True while a window of its own waits, modal, for the person's answer: a kit dialog window (a file

@@ -4,9 +4,12 @@
 // waits in its activity window; then it is ended as a person or the system ends it: Ctrl+Q typed,
 // the window closed as a window manager closes it, SIGTERM. The render is let go only once the quit
 // has reached the program. The file is then written whole, and the program ends by itself with
-// status 0, nothing more asked. Each save road the person starts: Save Preset, "Save Project?"
-// answered Yes (the work saved in place), Save Image (its full-resolution render, then its panel
-// and the encode). Input is real X input (xdotool over XTest).
+// status 0, nothing more asked. Each save road the person starts: Save Preset (the quit made while
+// the render holds it, or at once after the name's Return, as the dialog slides away), "Save
+// Project?" answered Yes (the work saved in place), Save Image (its full-resolution render, then
+// its panel and the encode; the quit made during the render, or in the panel). A save whose write
+// then fails is told, and the quit made meanwhile is let go. Input is real X input (xdotool over
+// XTest).
 #include "AppLaunchFixture.h"
 #include "helpers/ProjectObjects.h"
 #include "support/ContainerThumbnails.h"
@@ -22,9 +25,11 @@ using sxtest::waitUntil;
 
 enum class SaveRoad
 {
-    preset,       // Ctrl+Shift+S, a name typed, Return
+    preset,       // Ctrl+Shift+S, a name typed, Return; the quit once the save waits for the render
+    presetAtOnce, // the same, the quit right after Return, while the naming dialog slides away
     projectOnYes, // a project handed over onto the changed work, "Save Project?" answered with Return
-    image         // Ctrl+S, the full-resolution render, a path typed into the panel, Return
+    image,        // Ctrl+S, the full-resolution render, a path typed into the panel, Return
+    imagePanel    // the same, the quit made while the panel asks where
 };
 
 enum class Ending
@@ -66,6 +71,8 @@ protected:
     {
         Launch::Options options;
         options.environment["SX_LET_GO_FILE"] = letGo.getFullPathName().toStdString();
+        options.environment["SX_FAILED_WRITE_MARK"] = "Refused";
+        options.environment["SX_WRITE_GO_FILE"] = writeGo.getFullPathName().toStdString();
         options.outputFile = said;
         return std::make_unique<Launch> (std::vector<std::string>{product.getFullPathName().toStdString(),
                                                                   file.getFullPathName().toStdString()},
@@ -84,8 +91,9 @@ protected:
         xdo ({"windowfocus", "--sync", window});
     }
 
-    // Ctrl+Shift+S, the name typed, Return: the save waits for the held render.
-    void savePresetNamedHeld()
+    // Ctrl+Shift+S, the name typed, Return: the save waits for the held render (unless the caller
+    // goes on at once).
+    void savePresetNamedHeld (bool waitForTheSave = true)
     {
         ASSERT_TRUE (
             typeUntilSaid ("ctrl+shift+s", {"modal PresetSaveDialog (opening)", "modal PresetSaveDialog"}))
@@ -93,7 +101,16 @@ protected:
         ASSERT_TRUE (waitToBeSaid ("modal PresetSaveDialog")) << "Save Preset's dialog took no typing";
         ASSERT_TRUE (typeIntoFocusedBox ("Held"));
         xdo ({"key", "Return"});
-        ASSERT_TRUE (waitToBeSaid ("modal Saving Preset...")) << "the preset's save did not wait";
+        if (waitForTheSave)
+            ASSERT_TRUE (waitToBeSaid ("modal Saving Preset...")) << "the preset's save did not wait";
+    }
+
+    // Ctrl+S, the render let go, and the panel up, asking where.
+    void saveImageUpToThePanel()
+    {
+        ASSERT_TRUE (typeUntilSaid ("ctrl+s", {"modal Saving..."})) << "Save Image's render did not wait";
+        ASSERT_TRUE (letGo.create());
+        ASSERT_TRUE (waitToBeSaid ("modal Save Image")) << "the save panel did not come";
     }
 
     // Whether the program has said that line so far.
@@ -153,6 +170,9 @@ protected:
         case SaveRoad::preset:
             savePresetNamedHeld();
             break;
+        case SaveRoad::presetAtOnce:
+            savePresetNamedHeld (false);
+            break;
         case SaveRoad::projectOnYes:
             // A later launch hands a project over: the work has changed (the held object was added).
             ASSERT_EQ (sxtest::runCommand ({product.getFullPathName().toStdString(),
@@ -164,6 +184,9 @@ protected:
             break;
         case SaveRoad::image:
             ASSERT_TRUE (typeUntilSaid ("ctrl+s", {"modal Saving..."})) << "Save Image's render did not wait";
+            break;
+        case SaveRoad::imagePanel:
+            saveImageUpToThePanel();
             break;
         }
     }
@@ -197,6 +220,7 @@ protected:
     const juce::File closeWindow{
         juce::File (SX_TEST_DATA_DIR).getSiblingFile ("support").getChildFile ("close_window.py")};
     const juce::File letGo{folder.child ("let go")};
+    const juce::File writeGo{folder.child ("write go")};
     const juce::File said{folder.child ("said.txt")};
     std::unique_ptr<Launch> program;
     std::string window;
@@ -229,7 +253,7 @@ TEST_P (QuitWhileSavingRoads, TheSaveIsWrittenWholeAndThenTheProgramEnds)
     ASSERT_TRUE (letGo.create());
 
     const auto image = folder.child ("Saved.png");
-    if (road == SaveRoad::image)
+    if (road == SaveRoad::image || road == SaveRoad::imagePanel)
     {
         // The render over, the panel asks where: the path typed over the proposed name, Return.
         ASSERT_TRUE (waitToBeSaid ("modal Save Image")) << "the save panel did not come";
@@ -242,6 +266,7 @@ TEST_P (QuitWhileSavingRoads, TheSaveIsWrittenWholeAndThenTheProgramEnds)
     switch (road)
     {
     case SaveRoad::preset:
+    case SaveRoad::presetAtOnce:
     {
         const auto preset = writtenNamed ("Held.pre");
         ASSERT_TRUE (preset.existsAsFile()) << "the preset was not written; the program said:\n"
@@ -255,6 +280,7 @@ TEST_P (QuitWhileSavingRoads, TheSaveIsWrittenWholeAndThenTheProgramEnds)
             << said.loadFileAsString();
         break;
     case SaveRoad::image:
+    case SaveRoad::imagePanel:
     {
         const auto saved = sxtest::readPngFile (image);
         // Read back whole by the system's library.
@@ -270,9 +296,14 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (Case{SaveRoad::preset, Ending::quitKey, "SavePresetCtrlQ"},
                        Case{SaveRoad::preset, Ending::windowClose, "SavePresetWindowClosed"},
                        Case{SaveRoad::preset, Ending::terminate, "SavePresetSigterm"},
+                       Case{SaveRoad::presetAtOnce, Ending::quitKey, "SavePresetCtrlQAtOnce"},
+                       Case{SaveRoad::presetAtOnce, Ending::windowClose, "SavePresetWindowClosedAtOnce"},
+                       Case{SaveRoad::presetAtOnce, Ending::terminate, "SavePresetSigtermAtOnce"},
                        Case{SaveRoad::projectOnYes, Ending::quitKey, "SaveProjectYesCtrlQ"},
                        Case{SaveRoad::projectOnYes, Ending::terminate, "SaveProjectYesSigterm"},
-                       Case{SaveRoad::image, Ending::windowClose, "SaveImageWindowClosed"}),
+                       Case{SaveRoad::image, Ending::quitKey, "SaveImageCtrlQ"},
+                       Case{SaveRoad::image, Ending::windowClose, "SaveImageWindowClosed"},
+                       Case{SaveRoad::imagePanel, Ending::quitKey, "SaveImageCtrlQInThePanel"}),
     [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
 
 // A preset that cannot be written (a folder holds its name) is told: the quit made while it waited is
@@ -297,4 +328,72 @@ TEST_F (QuitWhileSaving, ASaveThatCannotBeWrittenIsToldAndTheQuitMadeMeanwhileIs
     xdo ({"key", "ctrl+q"});
     EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
         << "the program did not end when quit again";
+}
+
+// Save Image's picture is being written when the quit comes, and the disk then refuses it (full):
+// "Cannot Save Photo" is told, the quit made meanwhile is let go, and the program stays with the
+// message until the person, having read it, quits again.
+class QuitWhileAWriteFails : public QuitWhileSaving, public ::testing::WithParamInterface<Ending>
+{
+};
+
+TEST_P (QuitWhileAWriteFails, TheFailureIsToldAndTheProgramStays)
+{
+    ASSERT_NO_FATAL_FAILURE (startHeld (writePhoto ("board.png", juce::Colour (60, 110, 70))));
+    ASSERT_NO_FATAL_FAILURE (saveImageUpToThePanel());
+    const auto image = folder.child ("Refused.png");
+    ASSERT_TRUE (typeIntoFocusedBox (image.getFullPathName()));
+    xdo ({"key", "Return"});
+    ASSERT_TRUE (waitToBeSaid ("write held")) << "the picture was not written";
+
+    end (GetParam());
+    ASSERT_TRUE (waitToBeSaid ("quit asked")) << "the quit did not reach the program";
+    ASSERT_TRUE (writeGo.create());
+    ASSERT_TRUE (waitToBeSaid ("modal errorAlert")) << "the failed write was not told; the program said:\n"
+                                                    << said.loadFileAsString();
+    EXPECT_FALSE (sxtest::waitUntilIgnoringEndedPrograms ([&] { return program->hasEnded(); }, 2000))
+        << "the program ended over the failure's message";
+    EXPECT_FALSE (image.exists()) << "a picture the disk refused was left";
+
+    ASSERT_TRUE (typeUntilSaid ("Return", {"modal none"})) << "the message did not go";
+    xdo ({"key", "ctrl+q"});
+    EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+        << "the program did not end when quit again";
+}
+
+INSTANTIATE_TEST_SUITE_P (Endings, QuitWhileAWriteFails,
+                          ::testing::Values (Ending::quitKey, Ending::windowClose, Ending::terminate),
+                          [] (const ::testing::TestParamInfo<Ending>& info)
+                          {
+                              switch (info.param)
+                              {
+                              case Ending::quitKey:
+                                  return std::string ("CtrlQ");
+                              case Ending::windowClose:
+                                  return std::string ("WindowClosed");
+                              case Ending::terminate:
+                                  break;
+                              }
+                              return std::string ("Sigterm");
+                          });
+
+// A practised person types on while "Saving..." shows: the path and Return go to the panel once it
+// opens (none of it anywhere else), and a Ctrl+Q among them quits once the picture is written.
+TEST_F (QuitWhileSaving, KeysTypedWhileSaveImageRendersGoToItsPanelAndCtrlQAmongThemWaitsForTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE (startHeld (writePhoto ("board.png", juce::Colour (60, 110, 70))));
+    ASSERT_TRUE (typeUntilSaid ("ctrl+s", {"modal Saving..."})) << "Save Image's render did not wait";
+    const auto image = folder.child ("Typed ahead.png");
+    xdo ({"type", "--delay", "10", image.getFullPathName().toStdString()});
+    xdo ({"key", "Return"});
+    xdo ({"key", "ctrl+q"});
+    ASSERT_TRUE (waitToBeSaid ("quit asked")) << "Ctrl+Q typed while the picture rendered was dropped";
+    EXPECT_FALSE (program->hasEnded()) << "the program ended while the save waited";
+    ASSERT_TRUE (letGo.create());
+
+    EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+        << "the program did not end by itself once the save was written";
+    EXPECT_TRUE (sxtest::readPngFile (image).ok) << "the picture was not written where typed; the program said:\n"
+                                                 << said.loadFileAsString();
+    EXPECT_FALSE (hasSaid ("modal errorAlert")) << said.loadFileAsString();
 }

@@ -1,0 +1,58 @@
+#include "ui/TypedAhead.h"
+
+#include <utility>
+
+namespace sx::typedahead
+{
+namespace
+{
+std::vector<juce::KeyPress> keptNow;    // by the overlay up now
+std::vector<juce::KeyPress> handedOver; // by the overlays gone, for the next dialog
+unsigned overlaysGone = 0;              // so that a drop posted for one leaves a later one's keys
+} // namespace
+
+bool isQuitKey (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0);
+}
+
+void quit()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void keep (const juce::KeyPress& key)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (isQuitKey (key))
+    {
+        quit();
+        return;
+    }
+    keptNow.push_back (key);
+}
+
+void overlayWent()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    handedOver.insert (handedOver.end(), keptNow.begin(), keptNow.end());
+    keptNow.clear();
+    const auto gone = ++overlaysGone;
+    juce::MessageManager::callAsync (
+        [gone]
+        {
+            if (gone == overlaysGone)
+                handedOver.clear();
+        });
+}
+
+std::vector<juce::KeyPress> take()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto keys = std::exchange (handedOver, {});
+    keys.insert (keys.end(), keptNow.begin(), keptNow.end());
+    keptNow.clear();
+    return keys;
+}
+} // namespace sx::typedahead

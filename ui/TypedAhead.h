@@ -1,0 +1,30 @@
+#pragma once
+// Keys typed ahead while the program is busy.
+//
+// While a busy overlay holds the window (an activity window's "Saving...", a render's status), the
+// keys the person types reach nothing below it: the board, a text box on it and the shortcuts stay
+// as they were. A practised person types on into what comes next, though (a file name after Save
+// Image, then Return), so the keys are kept, in order, and handed to the dialog window that opens
+// right after the overlay, which types them into its file-name box once that has the keyboard.
+// Keys no dialog takes by the time the message loop turns after the overlay went are dropped.
+// The quit key is never kept: it quits at once, as the Quit command does (a quit made while a save
+// is under way waits for it, platform/SavesUnderWay.h). Message thread only.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace sx::typedahead
+{
+// The Quit command's key (Ctrl+Q).
+bool isQuitKey (const juce::KeyPress& key);
+// Asks the application to quit, as its Quit command does.
+void quit();
+
+// A key typed while a busy overlay holds the window: kept, or the quit asked for.
+void keep (const juce::KeyPress& key);
+// The overlay went: what it kept waits for a dialog opened before the message loop turns, and is
+// dropped then.
+void overlayWent();
+// A dialog window opened: takes what was kept (in typing order).
+std::vector<juce::KeyPress> take();
+} // namespace sx::typedahead
