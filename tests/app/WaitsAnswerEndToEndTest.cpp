@@ -23,9 +23,10 @@
 
 namespace
 {
-// The first Tab that reaches the window (its main component, after the component with the keys
-// and any modal panel over it, or the window itself when no component has the keys): whether the
-// wait was still held then, and what the modal panel said; the wait is let go once it came.
+// The first Tab that reaches the window (the activity window's overlay, which keeps it from the
+// board; its main component, after the component with the keys and any modal panel over it; or
+// the window itself when no component has the keys): whether the wait was still held then, and
+// what the modal panel said; the wait is let go once it came.
 class TabWatch : public juce::KeyListener
 {
 public:
@@ -154,6 +155,14 @@ protected:
         return overlay != nullptr && overlay->getTitle() == text;
     }
 
+    // The Tab typed next: heard where the activity window's overlay takes it (the overlay goes with
+    // its listener).
+    void watchTheOverlay()
+    {
+        if (auto* overlay = dynamic_cast<SxActivityContainer*> (juce::Component::getCurrentlyModalComponent()))
+            overlay->addKeyListener (&watch);
+    }
+
     // The Tab came while the wait held, over the activity window of that text (none: no modal
     // panel), and the file keeps the whole picture.
     void expectTabTakenDuringTheWait (const juce::String& activity, const juce::File& saved)
@@ -210,7 +219,9 @@ TEST_F (WaitsAnswer, ATabDuringSavePresetIsTakenWhileTheRenderRuns)
              return juce::StringArray{"key", "Return"};
          }},
         {[&] { return (activityShows ("Saving Preset...") && build.holding) || preset.existsAsFile(); },
-         [] {
+         [&]
+         {
+             watchTheOverlay();
              return juce::StringArray{"key", "Tab"};
          }},
     });
@@ -260,7 +271,9 @@ TEST_F (WaitsAnswer, ATabAfterSaveProjectYesIsTakenWhileTheRenderRuns)
              return (activityShows ("Saving Project...") && build.holding) ||
                     work.getLastModificationTime() != before;
          },
-         [] {
+         [&]
+         {
+             watchTheOverlay();
              return juce::StringArray{"key", "Tab"};
          }},
     });
