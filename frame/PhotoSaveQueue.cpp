@@ -4,6 +4,8 @@
 #include "platform/ProcessExit.h"
 #include "platform/ThreadStart.h"
 
+#include <exception>
+#include <new>
 #include <memory>
 
 PhotoSaveQueue::PhotoSaveQueue() = default;
@@ -27,10 +29,22 @@ void PhotoSaveQueue::save (SxImageRgbaBytes* picture, const juce::File& target,
         [this, picture, target, settings, done = std::move (done), writing]() mutable
     {
         juce::String error;
-        if (picture == nullptr)
-            error = "There is no picture to save.";
-        else if (!sx::savePhotoFile (*picture, target, settings, error) && error.isEmpty())
+        try
+        {
+            if (picture == nullptr)
+                error = "There is no picture to save.";
+            else if (!sx::savePhotoFile (*picture, target, settings, error) && error.isEmpty())
+                error = "The file could not be written.";
+        }
+        // Never out of the writer's thread, which would end the program: the save is told.
+        catch (const std::bad_alloc&)
+        {
+            error = "There is not enough memory to write it.";
+        }
+        catch (const std::exception&)
+        {
             error = "The file could not be written.";
+        }
         if (picture != nullptr)
             picture->release();
         if (done)

@@ -1,11 +1,14 @@
 #include "imaging/codecs/PhotoEncoders.h"
 
+#include "imaging/FrameworkImage.h"
+#include "imaging/codecs/EncodedBytes.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoEncoderParts.h"
 #include "platform/SafeFileWrite.h"
 
 #include <cmath>
+#include <new>
 
 namespace sx
 {
@@ -14,7 +17,7 @@ namespace
 // An RGB framework image of the picture's colours; alpha is ignored.
 juce::Image opaqueJuceImage (const SxImageRgbaBytes& picture)
 {
-    juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
+    auto image = makeFrameworkImage (juce::Image::RGB, picture.width, picture.height, false);
     const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < picture.height; ++y)
     {
@@ -147,20 +150,33 @@ bool savePhotoFile (const SxImageRgbaBytes& picture, const juce::File& target,
     // The JPEG 2000 encoder writes the camera data itself; for the others exiv2 adds it to the
     // encoded bytes in memory, so that the file is written once, through the counted road.
     const bool exifAfterwards = settings.format != SavedPhotoFormat::jpeg2000 && !settings.exif.isEmpty();
+    // Without memory for the encoder's work or the encoded bytes the file is not written (the one
+    // it would replace stays), and the reason is told.
     auto encode = [&] (juce::OutputStream& out, juce::String& message)
     {
-        if (!exifAfterwards)
-            return encodePhoto (picture, out, settings, message);
-        juce::MemoryOutputStream encoded;
-        if (!encodePhoto (picture, encoded, settings, message))
-            return false;
-        auto bytes = encoded.getMemoryBlock();
-        if (!addPhotoExif (bytes, exifForPicture (settings.exif, picture)))
+        try
         {
-            message = "The photo's camera data (EXIF) could not be written.";
+            if (!exifAfterwards)
+                return encodePhoto (picture, out, settings, message);
+            EncodedBytes encoded;
+            const bool written = encodePhoto (picture, encoded, settings, message);
+            if (encoded.shortOfMemory())
+                throw std::bad_alloc();
+            if (!written)
+                return false;
+            auto bytes = encoded.takeBytes();
+            if (!addPhotoExif (bytes, exifForPicture (settings.exif, picture)))
+            {
+                message = "The photo's camera data (EXIF) could not be written.";
+                return false;
+            }
+            return out.write (bytes.getData(), bytes.getSize());
+        }
+        catch (const std::bad_alloc&)
+        {
+            message = "There is not enough memory to write it.";
             return false;
         }
-        return out.write (bytes.getData(), bytes.getSize());
     };
     return writeFileReplacing (
         target,

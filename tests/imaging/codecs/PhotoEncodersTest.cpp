@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <jpeglib.h>
 
 using sx::SavedPhotoFormat;
@@ -291,6 +295,76 @@ TEST (PhotoEncoders, FailuresAreReportedAndKeepTheOldFile)
     juce::String error;
     EXPECT_TRUE (sx::savePhotoFile (*tooWide, folder.child ("wide.png"), png, error)) << error;
     EXPECT_EQ (sxtest::readPngFile (folder.child ("wide.png")).width, sx::kMaxJpegSide + 1);
+}
+
+// A picture saved where the process has too little address space left for its encoding (in a
+// process of its own under an address-space limit, as a machine nearly out of memory gives it): the
+// save fails and says memory ran short, and the file it would replace stays, with no temporary
+// file left. Each format, with camera data (encoded in memory, then written once) and without.
+TEST (PhotoEncoders, ASaveWithoutMemoryForItsEncodingIsToldAndKeepsTheOldFile)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#endif
+#endif
+    sxtest::TempFolder folder;
+    // 4000 x 3000 of noise, which no encoder makes much smaller: 48 MB of pixels.
+    PictureRef picture (new SxImageRgbaBytes (4000, 3000));
+    juce::Random noise (7);
+    for (size_t i = 0; i < (*picture).pixelCount(); ++i)
+        (*picture).pixels[i] = static_cast<SxPackedColor> (noise.nextInt64());
+    const struct
+    {
+        const char* name;
+        SavedPhotoFormat format;
+        bool withExif;
+    } cases[] = {
+        {"PNG with camera data", SavedPhotoFormat::png, true},
+        {"TIFF with camera data", SavedPhotoFormat::tiff, true},
+        {"JPEG with camera data", SavedPhotoFormat::jpeg, true},
+        {"JPEG 2000", SavedPhotoFormat::jpeg2000, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto target = folder.child (juce::String ("photo-") + c.name + ".out");
+        ASSERT_TRUE (target.replaceWithText ("the user's photo"));
+        sx::PhotoEncodeSettings settings;
+        settings.format = c.format;
+        if (c.withExif)
+            settings.exif = cameraData();
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            // Room for 20 MB more than the process maps now.
+            long mappedKb = 0;
+            if (FILE* status = std::fopen ("/proc/self/status", "r"))
+            {
+                char line[256];
+                while (std::fgets (line, sizeof line, status) != nullptr)
+                    if (std::sscanf (line, "VmSize: %ld kB", &mappedKb) == 1)
+                        break;
+                std::fclose (status);
+            }
+            const rlim_t limit = (static_cast<rlim_t> (mappedKb) << 10) + (rlim_t (20) << 20);
+            const rlimit cap{limit, limit};
+            setrlimit (RLIMIT_AS, &cap);
+            juce::String error;
+            const bool saved = sx::savePhotoFile (*picture, target, settings, error);
+            _exit (saved ? 2 : error.contains ("not enough memory") ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFEXITED (status)) << "the save ended its process with signal " << WTERMSIG (status);
+        EXPECT_EQ (WEXITSTATUS (status), 0) << "2: written within the limit, 3: failed for another reason";
+        EXPECT_EQ (target.loadFileAsString(), "the user's photo");
+        EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"),
+                   int (&c - cases) + 1)
+            << "a temporary file was left";
+    }
 }
 
 TEST (PhotoEncoders, Jpeg2000ResolutionKeepsTheMostDigitsIn16Bits)
