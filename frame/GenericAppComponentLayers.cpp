@@ -12,6 +12,9 @@
 #include "platform/PathNames.h"
 #include "platform/SettingsFiles.h"
 
+#include <new>
+#include <optional>
+
 namespace
 {
 constexpr const char* followUsPage = "https://www.parlume.com/follow/";
@@ -362,7 +365,19 @@ bool GenericAppComponentLayers::saveProjectWithActivity (const juce::File& file)
     sx::SaveUnderWay saving;
     // The project's thumbnail is the whole picture: a render under way is finished first, on the
     // window's worker.
-    PictureForSave picture (*this);
+    std::optional<PictureForSave> kept;
+    try
+    {
+        kept.emplace (*this);
+    }
+    catch (const std::bad_alloc&)
+    {
+        showErrorAlert ("Cannot Save Project", "The project could not be saved as " + file.getFileName().quoted() +
+                                                   ". There is not enough memory for it.");
+        saving.fail();
+        return false;
+    }
+    auto& picture = *kept;
     SaveProjectActivityWindow window (*this, file, picture);
     window.setStatusText ("Saving Project...");
     window.runThreadModal (5);
@@ -431,18 +446,23 @@ void GenericAppComponentLayers::saveProjectAs (bool openPending)
 void GenericAppComponentLayers::saveProjectNow()
 {
     const auto asked = std::move (projectSaveAsked);
-    if (projectPath.isEmpty())
+    bool saved = false;
     {
-        projectSaveEnded();
-        return;
+        // However the save ends, the requests that waited for it go on.
+        struct Ends
+        {
+            GenericAppComponentLayers& component;
+            ~Ends() { component.projectSaveEnded(); }
+        } ends{*this};
+        if (projectPath.isEmpty())
+            return;
+        saved = saveProjectWithActivity (juce::File (projectPath));
+        if (saved)
+        {
+            noteProjectWrittenWhereChosen (juce::File (projectPath));
+            noteProjectSaved();
+        }
     }
-    const bool saved = saveProjectWithActivity (juce::File (projectPath));
-    if (saved)
-    {
-        noteProjectWrittenWhereChosen (juce::File (projectPath));
-        noteProjectSaved();
-    }
-    projectSaveEnded();
     // The file waiting for the save opens only once the work is safe.
     if (std::exchange (openAfterProjectSave, false))
         savedBeforeReplacing (saved);

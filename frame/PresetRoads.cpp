@@ -26,6 +26,7 @@
 #include "platform/SettingsFiles.h"
 
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -322,7 +323,19 @@ bool GenericAppComponent::savePreset (const juce::String& name, bool layered)
     stopWorkerThread();
     const auto folder = getPresetFolder();
     // The thumbnail shows the current look, whole.
-    PictureForSave picture (*this);
+    std::optional<PictureForSave> kept;
+    try
+    {
+        kept.emplace (*this);
+    }
+    catch (const std::bad_alloc&)
+    {
+        showErrorAlert ("Preset Not Saved",
+                        "The preset \"" + name + "\" could not be saved. There is not enough memory for it.");
+        saving.fail();
+        return false;
+    }
+    auto& picture = *kept;
     PresetWrite result;
     if (picture.mustRender() || (isLayeredMode() && document != nullptr))
     {

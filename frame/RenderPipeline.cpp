@@ -398,14 +398,18 @@ void GenericAppComponent::dropPreviewRender()
 
 GenericAppComponent::PictureForSave::PictureForSave (GenericAppComponent& component) : owner (component)
 {
+    // The canvas's picture is copied before anything changes: without memory for it the save is
+    // refused (std::bad_alloc), and the frame goes on as it was.
+    auto* manager = owner.layerManager.get();
+    renders = manager != nullptr && (owner.isPreviewRenderUnderway() || manager->needsRender());
+    if (renders && owner.document != nullptr && owner.document->getDisplayImage().isValid())
+        shownBefore.reset (new SxImageRgbaBytes (owner.document->getDisplayImage()));
     jassert (owner.pictureForSave == nullptr);
     owner.pictureForSave = this;
     // Nothing the message thread does until show() starts a pass: what the save reads stays as it is.
     rendersWereHeld = std::exchange (owner.rendersHeld, true);
     if (!rendersWereHeld)
         owner.heldRenderWanted = false;
-    auto* manager = owner.layerManager.get();
-    renders = manager != nullptr && (owner.isPreviewRenderUnderway() || manager->needsRender());
     if (!renders)
     {
         picture = owner.document != nullptr ? owner.document->getImage() : nullptr;
@@ -426,8 +430,6 @@ GenericAppComponent::PictureForSave::PictureForSave (GenericAppComponent& compon
         owner.hideStatusSpinner();
     }
     owner.busy = true;
-    if (owner.document != nullptr && owner.document->getDisplayImage().isValid())
-        shownBefore.reset (new SxImageRgbaBytes (owner.document->getDisplayImage()));
 }
 
 GenericAppComponent::PictureForSave::~PictureForSave()

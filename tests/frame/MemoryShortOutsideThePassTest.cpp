@@ -7,6 +7,7 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/InstalledFonts.h"
 #include "effects/chalkboard/SxChalkboardBubbleItem.h"
+#include "frame/GenericAppComponentLayers.h"
 #include "frame/RenderThread.h"
 #include "platform/SavesUnderWay.h"
 #include "imaging/PresetContainer.h"
@@ -61,11 +62,16 @@ public:
 class MemoryShortOutsideThePass : public FrameFixture
 {
 protected:
-    GenericAppComponent* createComponent() override { return new sxtest::AlertsNoted<GenericAppComponent>(); }
+    // The product's frame (with its project saves), noting its alerts.
+    GenericAppComponent* createComponent() override
+    {
+        return new sxtest::AlertsNoted<GenericAppComponentLayers>();
+    }
     juce::StringArray& alerts()
     {
-        return static_cast<sxtest::AlertsNoted<GenericAppComponent>&> (*main).alerts;
+        return static_cast<sxtest::AlertsNoted<GenericAppComponentLayers>&> (*main).alerts;
     }
+    GenericAppComponentLayers& frame() { return static_cast<GenericAppComponentLayers&> (*main); }
 
     void openBoard (int photoWidth, int photoHeight)
     {
@@ -280,5 +286,53 @@ TEST_F (MemoryShortOutsideThePass, APresetOrProjectWithoutRoomForItsThumbnailIsT
         EXPECT_TRUE (s.save());
         EXPECT_TRUE (alerts().isEmpty()) << alerts().joinIntoString ("|");
         EXPECT_TRUE (sx::readContainerThumbnail (s.file).isValid());
+    }
+}
+
+// A preset or project saved while a render is due keeps a copy of the canvas's picture for the case
+// that the render fails. Without memory for that copy the save is refused and told, and the frame
+// goes on as it was: not busy, its renders not held, a project save's waiting requests let go (the
+// copy's std::bad_alloc left the frame busy for good, or ended the program from the project save's
+// timer). With room, the same save is written.
+TEST_F (MemoryShortOutsideThePass, ASaveWithoutRoomToKeepTheCanvasPictureIsToldAndTheFrameGoesOn)
+{
+    openBoard (1600, 1200);
+    const auto project = folder.child ("due.jhp");
+    const auto canvasBytes = size_t (main->getDocument()->getImage()->pixelCount()) * sizeof (SxPackedColor);
+    const struct
+    {
+        const char* what;
+        std::function<bool()> save;
+        juce::File file;
+        const char* told;
+    } saves[] = {
+        {"preset", [this] { return main->savePreset ("Due", false); },
+         main->getPresetFolder().getChildFile ("Due.pre"),
+         "Preset Not Saved: The preset \"Due\" could not be saved. There is not enough memory for it."},
+        {"project", [this, &project] { return frame().saveProjectWithActivity (project); }, project,
+         "Cannot Save Project: The project could not be saved as \"due.jhp\". There is not enough memory "
+         "for it."},
+    };
+    for (const auto& s : saves)
+    {
+        SCOPED_TRACE (s.what);
+        alerts().clear();
+        board->invalidate (true); // a render is due: the save renders the picture first
+        {
+            const PicturesShortOfMemory memoryShort (canvasBytes);
+            bool saved = true;
+            EXPECT_NO_THROW (saved = s.save());
+            EXPECT_FALSE (saved);
+        }
+        EXPECT_EQ (alerts().joinIntoString ("|"), s.told);
+        EXPECT_FALSE (s.file.exists());
+        EXPECT_FALSE (main->isBusy()) << "the frame stayed busy";
+        EXPECT_EQ (sx::savesUnderWay(), 0);
+
+        alerts().clear();
+        EXPECT_TRUE (s.save());
+        EXPECT_TRUE (alerts().isEmpty()) << alerts().joinIntoString ("|");
+        EXPECT_TRUE (sx::readContainerThumbnail (s.file).isValid());
+        ASSERT_TRUE (pumpUntil ([this] { return getRunningRenderThread() == nullptr && !main->isBusy(); }));
     }
 }
