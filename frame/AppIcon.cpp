@@ -4,17 +4,26 @@
 #include "imaging/codecs/ImageFileFormats.h"
 
 #include <future>
+#include <new>
 #include <system_error>
 
 namespace sx
 {
 namespace
 {
+// The null image when there was no memory for it.
 juce::Image decodeIcon()
 {
     int size = 0;
     const char* data = BinaryData::getNamedResource ("icon_png", size);
-    return data != nullptr ? loadImageFromMemory (data, static_cast<size_t> (size)) : juce::Image();
+    try
+    {
+        return data != nullptr ? loadImageFromMemory (data, static_cast<size_t> (size)) : juce::Image();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {};
+    }
 }
 
 // On a thread of its own; when none can be made, by the first caller that wants the icon.
@@ -44,6 +53,8 @@ void decodeAppIconAhead()
 
 juce::Image appIcon()
 {
-    return decoding().get();
+    // Decoded ahead while memory was short: decoded again now (the null image again without room).
+    const auto& ahead = decoding().get();
+    return ahead.isNull() ? decodeIcon() : ahead;
 }
 } // namespace sx

@@ -221,6 +221,8 @@ public:
     class PictureForSave
     {
     public:
+        // Throws std::bad_alloc, and changes nothing, when there is no memory for a copy of the
+        // canvas's picture (kept in case the render fails).
         explicit PictureForSave (GenericAppComponent& owner);
         // Shows and lets go (show()) when that was not done.
         ~PictureForSave();
@@ -389,8 +391,14 @@ public:
     // (softened first when isWorkingImageSoftened): single-effect mode keeps the photo layer and
     // the effect, which takes the new photo; layered mode starts a new stack with the photo layer
     // and either the stored start-up look ("Define Current Settings as Defaults", when the product
-    // offers it) or the first effect. Either way undo starts over and the photo renders.
+    // offers it) or the first effect. Either way undo starts over and the photo renders. The
+    // working image is the one workingImageMade holds when the caller made it ahead (before it
+    // changed anything: it may fail for want of memory), else made here.
     virtual void setupLayersForNewImage (bool reset);
+    // The working image of a photo: fitted into the preview box, softened when
+    // isWorkingImageSoftened. Throws std::bad_alloc without memory for it.
+    SxImageRef<SxImageRgbaBytes> makeWorkingImage (const SxImageRgbaBytes& photo) const;
+    SxImageRef<SxImageRgbaBytes> workingImageMade;
     // Shows effect 0 of the current category and renders.
     virtual void showFirstEffect();
     // The undo ring (UndoRing.cpp): pushUndoState stores a snapshot of the current state and

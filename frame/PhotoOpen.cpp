@@ -93,6 +93,28 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
         return false;
     }
 
+    // Its working image too, before anything changes.
+    ImageRef original (std::move (photo.image));
+    ImageRef working;
+    try
+    {
+        if (isPhotoSizeLimited())
+        {
+            const int limit = getMaxPhotoSize();
+            if (original->width > limit || original->height > limit)
+            {
+                const PictureSize size = fitPictureIntoBox (original->width, original->height, limit - 1);
+                original->resize (size.width, size.height, SxResampling::bySize);
+            }
+        }
+        working = makeWorkingImage (*original);
+    }
+    catch (const std::bad_alloc&)
+    {
+        tellOpenFailure (file.getFileName(), "Not Enough Memory", notEnoughMemoryToOpen (file));
+        return false;
+    }
+
     // The photo takes the place of a project still being read for opening.
     projectReads.forget();
     stopWorkerThread();
@@ -104,16 +126,7 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
         mainWindow->setName (file.getFileName());
     photoOrigin = photo.origin;
 
-    ImageRef original (std::move (photo.image));
-    if (isPhotoSizeLimited())
-    {
-        const int limit = getMaxPhotoSize();
-        if (original->width > limit || original->height > limit)
-        {
-            const PictureSize size = fitPictureIntoBox (original->width, original->height, limit - 1);
-            original->resize (size.width, size.height, SxResampling::bySize);
-        }
-    }
+    workingImageMade = working;
     // The working image stays until the new stack replaces it (a running pass may still read it).
     setPhotoImages (std::move (original), workingImage);
     keepOriginalInTempFile();
@@ -310,6 +323,19 @@ void GenericAppComponent::showFirstEffect()
     rerender();
 }
 
+SxImageRef<SxImageRgbaBytes> GenericAppComponent::makeWorkingImage (const SxImageRgbaBytes& photo) const
+{
+    const SxBounds box = getPreviewBox();
+    const PictureSize size =
+        fitPictureIntoBox (photo.width, photo.height, static_cast<int> (box.right - box.left));
+    ImageRef working (new SxImageRgbaBytes (size.width, size.height));
+    working->drawScaled (photo, imageBounds (photo.width, photo.height), imageBounds (size.width, size.height),
+                         isSourceWizardEnabled() ? SxResampling::boxAverage : SxResampling::bilinear);
+    if (isWorkingImageSoftened())
+        gaussianBlurRgba (*working, *working, 0.65, 0.65);
+    return working;
+}
+
 void GenericAppComponent::setupLayersForNewImage (bool reset)
 {
     if (originalImage == nullptr || originalImage->pixelCount() == 0 || layerManager == nullptr)
@@ -317,21 +343,13 @@ void GenericAppComponent::setupLayersForNewImage (bool reset)
     // Previews rendered for the previous photo no longer fit.
     if (presetBrowser != nullptr)
         presetBrowser->forwardToImageList();
-    const SxBounds box = getPreviewBox();
     if (reset)
         if (auto* values = getUserSettings())
             values->setValue ("freshProject", true);
 
-    const PictureSize size = fitPictureIntoBox (originalImage->width, originalImage->height,
-                                                static_cast<int> (box.right - box.left));
-    ImageRef working (new SxImageRgbaBytes (size.width, size.height));
-    working->drawScaled (*originalImage, imageBounds (originalImage->width, originalImage->height),
-                         imageBounds (size.width, size.height),
-                         isSourceWizardEnabled() ? SxResampling::boxAverage : SxResampling::bilinear);
-
-    if (isWorkingImageSoftened())
-        gaussianBlurRgba (*working, *working, 0.65, 0.65);
-
+    ImageRef working = std::move (workingImageMade);
+    if (working == nullptr)
+        working = makeWorkingImage (*originalImage);
     sx::launchMark ("open: working image made");
     if (isLayeredMode())
         setupLayeredStack (working, reset);

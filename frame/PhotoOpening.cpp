@@ -3,6 +3,7 @@
 
 #include "imaging/PhotoLoading.h"
 
+#include <new>
 #include <utility>
 
 bool isPhotoDragAccepted (const juce::StringArray& files, bool workingForHost,
@@ -20,7 +21,15 @@ bool isPhotoDragAccepted (const juce::StringArray& files, bool workingForHost,
     return false;
 }
 
-OpenedPhoto loadPhotoForOpening (const juce::File& file)
+juce::String notEnoughMemoryToOpen (const juce::File& file)
+{
+    return "The photo " + file.getFileName().quoted() +
+           " could not be opened: there is not enough memory for a photo of its size. Nothing was changed.";
+}
+
+namespace
+{
+OpenedPhoto readAndDecode (const juce::File& file)
 {
     OpenedPhoto photo;
     photo.origin.path = file.getFullPathName();
@@ -55,9 +64,15 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
         return photo;
     }
     sx::launchMark ("open: file read");
-    bool damaged = false;
-    SxImageRef<SxImageRgbaBytes> decoded (decodePhotoBytes (data, photo.origin.path, &damaged));
+    bool damaged = false, shortOfMemory = false;
+    SxImageRef<SxImageRgbaBytes> decoded (decodePhotoBytes (data, photo.origin.path, &damaged, &shortOfMemory));
     sx::launchMark ("open: pixels decoded");
+    if (shortOfMemory)
+    {
+        photo.errorTitle = "Not Enough Memory";
+        photo.errorMessage = notEnoughMemoryToOpen (file);
+        return photo;
+    }
     if (decoded->pixels == nullptr || decoded->pixelCount() == 0)
     {
         photo.errorTitle = "Cannot Open Photo";
@@ -76,4 +91,21 @@ OpenedPhoto loadPhotoForOpening (const juce::File& file)
     photo.image = std::move (decoded);
     photo.origin.properties = sx::readPhotoPropertiesFromData (data.getData(), data.getSize());
     return photo;
+}
+} // namespace
+
+OpenedPhoto loadPhotoForOpening (const juce::File& file)
+{
+    try
+    {
+        return readAndDecode (file);
+    }
+    catch (const std::bad_alloc&)
+    {
+        OpenedPhoto photo;
+        photo.origin.path = file.getFullPathName();
+        photo.errorTitle = "Not Enough Memory";
+        photo.errorMessage = notEnoughMemoryToOpen (file);
+        return photo;
+    }
 }

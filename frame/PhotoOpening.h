@@ -41,3 +41,7 @@ struct OpenedPhoto
 // one that is no regular file or cannot be read, or one that decodes to no pixels, gives a failure
 // with a message. A damaged or truncated file whose decoder still gives pixels opens, with a notice.
 OpenedPhoto loadPhotoForOpening (const juce::File& file);
+
+// The message of a photo that could not be opened for want of memory (its title: "Not Enough
+// Memory").
+juce::String notEnoughMemoryToOpen (const juce::File& file);

@@ -1,4 +1,5 @@
 // Crossings between the colour and 8-bit images and the framework's images.
+#include "imaging/FrameworkImage.h"
 #include "imaging/ImageRGBAPixelData.h"
 #include "imaging/PixelArea.h"
 #include "imaging/PixelMath.h"
@@ -265,7 +266,7 @@ juce::Image SxImageAlphaByte::toJuceImage() const
 {
     if (width <= 0 || height <= 0 || pixels == nullptr)
         return {};
-    juce::Image image (juce::Image::ARGB, width, height, false);
+    auto image = sx::makeFrameworkImage (juce::Image::ARGB, width, height, false);
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
     sx::parallelRows (height, static_cast<size_t> (width) * 4,
                       [&] (int y0, int y1)

@@ -27,16 +27,21 @@ sx::FileReadStatus readPhotoFile (const juce::File& file, juce::MemoryBlock& dat
     return sx::readRegularFile (file, kMaxPhotoFileBytes, data);
 }
 
-SxImageRgbaBytes* decodePhotoBytes (const juce::MemoryBlock& data, const juce::String& path, bool* damaged)
+SxImageRgbaBytes* decodePhotoBytes (const juce::MemoryBlock& data, const juce::String& path, bool* damaged,
+                                    bool* shortOfMemory)
 {
     if (damaged != nullptr)
         *damaged = false;
+    if (shortOfMemory != nullptr)
+        *shortOfMemory = false;
     if (data.isEmpty())
         return adoptPhotoBitmap ({});
     auto bitmap = sx::isRawPhotoPath (path) ? sx::decodeRawPhotoData (data.getData(), data.getSize())
                                             : sx::decodePhotoData (data.getData(), data.getSize());
     if (damaged != nullptr)
         *damaged = bitmap.damaged && !bitmap.isEmpty();
+    if (shortOfMemory != nullptr)
+        *shortOfMemory = bitmap.outOfMemory && bitmap.isEmpty();
     return adoptPhotoBitmap (std::move (bitmap));
 }
 

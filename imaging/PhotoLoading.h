@@ -31,6 +31,7 @@ sx::FileReadStatus readPhotoFile (const juce::File& file, juce::MemoryBlock& dat
 // A new image owned by the caller, never null, of a photo file's contents: through the raw decoder
 // when path names a camera raw file, by the contents otherwise; 0 x 0 when they do not decode.
 // damaged, when given, says whether the decoder found the file damaged or cut short and filled in
-// the pixels it could not read.
+// the pixels it could not read; shortOfMemory, when given, whether nothing was decoded for want of
+// memory (the file itself may be whole).
 SxImageRgbaBytes* decodePhotoBytes (const juce::MemoryBlock& data, const juce::String& path,
-                                    bool* damaged = nullptr);
+                                    bool* damaged = nullptr, bool* shortOfMemory = nullptr);

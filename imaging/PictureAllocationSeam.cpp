@@ -1,4 +1,5 @@
 #include "imaging/PictureAllocationSeam.h"
+#include "platform/AddressSpaceRoom.h"
 
 #include <atomic>
 #include <new>
@@ -20,5 +21,22 @@ void checkPictureAllocation (size_t bytes)
     const size_t limit = pictureAllocationLimit.load (std::memory_order_relaxed);
     if (limit > 0 && bytes >= limit)
         throw std::bad_alloc();
+    // Under an address-space limit a large picture leaves the window its room (small ones are not
+    // worth reading the process's mappings for).
+    if (bytes >= kPictureRoomCheckBytes && !addressSpaceHasRoomFor (bytes))
+        throw std::bad_alloc();
+}
+
+bool pictureAllocationFits (size_t bytes)
+{
+    try
+    {
+        checkPictureAllocation (bytes);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
 }
 } // namespace sx

@@ -1,5 +1,6 @@
 #include "imaging/PresetContainer.h"
 
+#include "imaging/FrameworkImage.h"
 #include "imaging/PropertyStreamRead.h"
 #include "imaging/codecs/ImageFileFormats.h"
 #include "imaging/SxImageRgbaBytes.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 #include <memory>
 
 namespace sx
@@ -35,7 +37,15 @@ juce::Image decodeThumbnail (const void* data, size_t size, bool onlyJpeg)
     const auto bitmap = decodePhotoData (data, size, limits);
     if (bitmap.isEmpty())
         return {};
-    juce::Image image (juce::Image::ARGB, bitmap.width, bitmap.height, false);
+    juce::Image image;
+    try
+    {
+        image = makeFrameworkImage (juce::Image::ARGB, bitmap.width, bitmap.height, false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {}; // shown as a thumbnail that could not be read
+    }
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < bitmap.height; ++y)
     {

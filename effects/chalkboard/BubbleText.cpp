@@ -1,5 +1,6 @@
 #include "effects/chalkboard/BubbleText.h"
 
+#include "imaging/FrameworkImage.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/KernelMath.h"
 
@@ -101,7 +102,7 @@ SxImageAlphaByte* bubble::renderTextGrey (const juce::String& text, const juce::
     static std::map<int, juce::Image> kept;
     auto& picture = kept[height];
     if (!picture.isValid())
-        picture = juce::Image (juce::Image::ARGB, pictureWidth, height, true);
+        picture = sx::makeFrameworkImage (juce::Image::ARGB, pictureWidth, height, true);
     else
         picture.clear (picture.getBounds());
     drawText (picture, text, font, alignmentMode, singleLine);

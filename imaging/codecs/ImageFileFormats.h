@@ -113,6 +113,7 @@ std::optional<StoredImageSize> readStoredImageSize (const void* data, size_t num
 struct DecodeLimits;
 // A picture of outside origin (a notification's picture, an application's icon): PNG, JPEG or GIF
 // only, by the photo decoders within the caller's pixel caps, as a premultiplied ARGB image; the
-// null image otherwise. Never the framework's decoders, never the stored-image format.
+// null image otherwise, or without memory for it. Never the framework's decoders, never the
+// stored-image format.
 juce::Image loadOutsidePicture (const void* data, size_t numBytes, const DecodeLimits& limits);
 } // namespace sx

@@ -1,5 +1,6 @@
 #include "imaging/codecs/PhotoBitmap.h"
 
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/PixelMath.h"
 
 #include <new>
@@ -14,12 +15,15 @@ PhotoBitmap PhotoBitmap::allocate (int w, int h)
     const auto count = static_cast<size_t> (w) * static_cast<size_t> (h);
     if (count > SIZE_MAX / sizeof (uint32_t))
         return b;
-    b.pixels.reset (new (std::nothrow) uint32_t[count]());
-    if (b.pixels != nullptr)
+    if (pictureAllocationFits (count * sizeof (uint32_t)))
+        b.pixels.reset (new (std::nothrow) uint32_t[count]());
+    if (b.pixels == nullptr)
     {
-        b.width = w;
-        b.height = h;
+        b.outOfMemory = true;
+        return b;
     }
+    b.width = w;
+    b.height = h;
     return b;
 }
 

@@ -39,7 +39,7 @@ struct PhotoBitmap
     }
 
     // A zero-filled bitmap of the given size, or an empty one when the size is not positive or the
-    // memory cannot be had (never throws).
+    // memory cannot be had (outOfMemory then; imaging/PictureAllocationSeam.h). Never throws.
     static PhotoBitmap allocate (int width, int height);
 };
 

@@ -3,6 +3,7 @@
 
 #include "imaging/codecs/DecodedPicture.h"
 #include "imaging/codecs/PhotoDecoder.h"
+#include "imaging/FrameworkImage.h"
 #include "imaging/PictureAllocationSeam.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ juce::Image readRows (juce::InputStream& input, int width, int height, bool rgb,
         return {};
     const int rows = static_cast<int> (std::min<int64_t> (height, (available + stride - 1) / stride));
 
-    juce::Image image (juce::Image::ARGB, width, rows, true, juce::SoftwareImageType());
+    auto image = sx::makeFrameworkImage (juce::Image::ARGB, width, rows, true);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     std::vector<uint8_t> rgbRow (rgb ? static_cast<size_t> (stride) : 0);
 
@@ -123,14 +124,13 @@ constexpr juce::int64 kMaxStoredImageBytes = juce::int64{256} << 20;
 // red, green, blue in memory): the same four bytes in the opposite order.
 juce::Image toFrameworkImage (const sx::PhotoBitmap& bitmap)
 {
+    // A bitmap that could not be made for want of memory fails as the allocation would.
+    if (bitmap.isEmpty() && bitmap.outOfMemory)
+        throw std::bad_alloc();
     if (bitmap.isEmpty())
         return {};
-    sx::checkPictureAllocation (bitmap.pixelCount() * sizeof (uint32_t));
-    juce::Image image (juce::Image::ARGB, bitmap.width, bitmap.height, false, juce::SoftwareImageType());
+    auto image = sx::makeFrameworkImage (juce::Image::ARGB, bitmap.width, bitmap.height, false);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    // The framework's image gets no pixels when their allocation fails, and says nothing.
-    if (pixels.data == nullptr)
-        throw std::bad_alloc();
     for (int y = 0; y < bitmap.height; ++y)
     {
         const auto* in = reinterpret_cast<const uint32_t*> (bitmap.row (y));
@@ -245,7 +245,14 @@ juce::Image loadOutsidePicture (const void* data, size_t numBytes, const DecodeL
     case PhotoFormat::png:
     case PhotoFormat::jpeg:
     case PhotoFormat::gif:
-        return toFrameworkImage (decodePhotoData (data, numBytes, limits));
+        try
+        {
+            return toFrameworkImage (decodePhotoData (data, numBytes, limits));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return {}; // an announcement or icon without its picture: it goes on without
+        }
     default:
         return {};
     }

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/PhotoFixtures.h"
 #include "support/PhotoReadBack.h"
+#include "support/PicturesShortOfMemory.h"
 #include "support/RefusedThreads.h"
 #include "ui/SxAlertComponent.h"
 #include "platform/SettingsFiles.h"
@@ -310,6 +311,66 @@ TEST_F (PhotoDocument, APhotoThatCannotBeDecodedIsRefusedAndChangesNothing)
     main->getPhoto();
     EXPECT_EQ (values().getValue ("ImagePath"), "");
     EXPECT_EQ (main->getWorkingImage(), working);
+}
+
+// A photo without the memory to open it (its decoded pixels, or the working image made of them) is
+// told as such, not as a damaged file, and changes nothing: the photo, the board, the settings and
+// the temporary photo file stay, and the program goes on.
+TEST_F (PhotoDocument, APhotoWithoutMemoryToOpenIsToldAsSuchAndChangesNothing)
+{
+    const auto good = writePhoto ("beach.jpg");
+    main->openImage (good, false);
+    ASSERT_TRUE (waitForRender());
+    const auto tempFile = SxImageRgbaBytes::tempFile ("origBeforeEdit.tmp");
+    const auto tempBytes = sxtest::readBytes (tempFile);
+    SxImageRgbaBytes* working = main->getWorkingImage();
+    const auto settingsBefore = values().getAllProperties();
+
+    const auto next = writePhoto ("harbour.jpg");
+    const size_t workingBytes = size_t (working->pixelCount()) * sizeof (SxPackedColor);
+    const struct
+    {
+        const char* what;
+        size_t shortFrom; // the smallest picture that cannot be made
+    } cases[] = {
+        {"its decoded pixels", 40 * 30 * sizeof (SxPackedColor)},
+        {"its working image", workingBytes / 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        {
+            const sxtest::PicturesShortOfMemory memoryShort (c.shortFrom);
+            EXPECT_NO_THROW (main->openImage (next, false));
+        }
+        juce::StringArray told;
+        juce::Component::SafePointer<SxAlertComponent> sheet;
+        for (auto* child : main->getChildren())
+            if (auto* alert = dynamic_cast<SxAlertComponent*> (child))
+            {
+                told.add (sxtest::alertText (*alert));
+                sheet = alert;
+            }
+        // Dismissed as a person does (Return is taken once the sheet has dropped in).
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                if (sheet != nullptr)
+                    sheet->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                return sheet == nullptr;
+            }));
+        EXPECT_EQ (told, juce::StringArray ("Not Enough Memory: The photo \"harbour.jpg\" could not be opened: "
+                                            "there is not enough memory for a photo of its size. Nothing was "
+                                            "changed."));
+        EXPECT_EQ (main->getWorkingImage(), working);
+        EXPECT_EQ (values().getAllProperties(), settingsBefore);
+        EXPECT_EQ (sxtest::readBytes (tempFile), tempBytes);
+        EXPECT_FALSE (main->isBusy());
+    }
+    // With room, it opens.
+    main->openImage (next, false);
+    ASSERT_TRUE (waitForRender());
+    EXPECT_NE (main->getWorkingImage(), working);
 }
 
 TEST_F (PhotoDocument, TheTemporaryPhotoFileHoldsThePhotoShownWhateverFollowsTheOpen)
