@@ -45,7 +45,7 @@ OpenMpTeamWithinRoom::OpenMpTeamWithinRoom()
     before = std::max (1, runtime.maxThreads());
     const int wanted = before - 1;
     int helpers =
-        std::clamp (threadsLeftForUser (wanted + kThreadsLeftForOthers) - kThreadsLeftForOthers, 0, wanted);
+        std::clamp (threadsLeftToStart (wanted + kThreadsLeftForOthers) - kThreadsLeftForOthers, 0, wanted);
     if (helpers > 0 && !roomForThreads (helpers))
         helpers = 0;
     team = 1 + helpers;

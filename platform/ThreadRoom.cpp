@@ -89,11 +89,153 @@ long long tasksOfTheUser()
     ::closedir (proc);
     return tasks;
 }
+
+// A mount of a control-group hierarchy: where it is, and the path of the hierarchy it shows.
+struct GroupMount
+{
+    std::string at, root;
+};
+
+// The fields of a mountinfo line: the mount's root is the fourth, its place the fifth; after " - ",
+// the file system's type and source, then its options.
+bool readMount (const std::string& line, std::string& root, std::string& at, std::string& type,
+                std::string& options)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start < line.size())
+    {
+        const auto end = line.find (' ', start);
+        fields.push_back (line.substr (start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    const auto dash = std::find (fields.begin(), fields.end(), "-");
+    if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4)
+        return false;
+    root = fields[3];
+    at = fields[4];
+    type = *(dash + 1);
+    options = *(dash + 3);
+    return true;
+}
+
+// mountinfo writes a space, tab, newline or backslash in a path as an octal escape.
+std::string unescapeMountPath (const std::string& path)
+{
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        if (path[i] == '\\' && i + 3 < path.size())
+        {
+            const auto code = std::strtol (path.substr (i + 1, 3).c_str(), nullptr, 8);
+            out.push_back (static_cast<char> (code));
+            i += 3;
+            continue;
+        }
+        out.push_back (path[i]);
+    }
+    return out;
+}
+
+bool hasOption (const std::string& options, const char* name)
+{
+    return ("," + options + ",").find (std::string (",") + name + ",") != std::string::npos;
+}
+
+// The least room over the folder and its parents up to the mount's place; -1 when none limits.
+long long roomUpFrom (std::string folder, const std::string& mountPlace)
+{
+    long long least = -1;
+    while (true)
+    {
+        const auto max = readSmallFile ((folder + "/pids.max").c_str());
+        if (!max.empty() && max.rfind ("max", 0) != 0)
+        {
+            const long long allowed = std::atoll (max.c_str());
+            const long long current = std::atoll (readSmallFile ((folder + "/pids.current").c_str()).c_str());
+            const long long room = std::max (0LL, allowed - current);
+            least = least < 0 ? room : std::min (least, room);
+        }
+        if (folder.size() <= mountPlace.size())
+            return least;
+        const auto slash = folder.find_last_of ('/');
+        if (slash == std::string::npos || slash < mountPlace.size())
+            return least;
+        folder.erase (slash);
+    }
+}
 } // namespace
 
-int threadsLeftForUser (int wanted)
+long long tasksLeftInGroups (const std::string& groupsText, const std::string& mountsText)
+{
+    std::vector<GroupMount> unified, pids;
+    size_t start = 0;
+    while (start < mountsText.size())
+    {
+        auto end = mountsText.find ('\n', start);
+        if (end == std::string::npos)
+            end = mountsText.size();
+        std::string root, at, type, options;
+        if (readMount (mountsText.substr (start, end - start), root, at, type, options))
+        {
+            if (type == "cgroup2")
+                unified.push_back ({unescapeMountPath (at), unescapeMountPath (root)});
+            else if (type == "cgroup" && hasOption (options, "pids"))
+                pids.push_back ({unescapeMountPath (at), unescapeMountPath (root)});
+        }
+        start = end + 1;
+    }
+
+    long long least = -1;
+    auto take = [&least] (long long room)
+    {
+        if (room >= 0)
+            least = least < 0 ? room : std::min (least, room);
+    };
+    start = 0;
+    while (start < groupsText.size())
+    {
+        auto end = groupsText.find ('\n', start);
+        if (end == std::string::npos)
+            end = groupsText.size();
+        const auto line = groupsText.substr (start, end - start);
+        start = end + 1;
+        // "hierarchy:controllers:path"; the unified hierarchy is "0::path".
+        const auto first = line.find (':');
+        const auto second = first == std::string::npos ? std::string::npos : line.find (':', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const auto controllers = line.substr (first + 1, second - first - 1);
+        const auto path = line.substr (second + 1);
+        const bool isUnified = line.compare (0, first, "0") == 0 && controllers.empty();
+        if (!isUnified && !hasOption (controllers, "pids"))
+            continue;
+        for (const auto& mount : isUnified ? unified : pids)
+        {
+            // The group's folder in this mount: its path below the mount's root.
+            if (path.compare (0, mount.root.size(), mount.root) != 0)
+                continue;
+            auto below = path.substr (mount.root == "/" ? 0 : mount.root.size());
+            if (!below.empty() && below.back() == '/')
+                below.pop_back();
+            take (roomUpFrom (mount.at + below, mount.at));
+        }
+    }
+    return least;
+}
+
+long long tasksLeftInGroups()
+{
+    return tasksLeftInGroups (readSmallFile ("/proc/self/cgroup"), readSmallFile ("/proc/self/mountinfo"));
+}
+
+int threadsLeftToStart (int wanted)
 {
     wanted = std::max (0, wanted);
+    if (const auto inGroups = tasksLeftInGroups(); inGroups >= 0)
+        wanted = static_cast<int> (std::min<long long> (wanted, inGroups));
     rlimit limit{};
     if (::getrlimit (RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || isExemptFromTheLimit())
         return wanted;

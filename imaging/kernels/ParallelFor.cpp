@@ -152,7 +152,7 @@ private:
             return;
         const int have = made.load();
         const int room = seams.threadsLeft ? seams.threadsLeft (wanted - have + kThreadsLeftForOthers)
-                                           : threadsLeftForUser (wanted - have + kThreadsLeftForOthers);
+                                           : threadsLeftToStart (wanted - have + kThreadsLeftForOthers);
         const int more = std::min (wanted - have, room - kThreadsLeftForOthers);
         try
         {

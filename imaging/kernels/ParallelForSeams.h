@@ -18,7 +18,7 @@ struct ParallelSeams
     // Called as each job of parallelFor's batch is queued, under the pool's lock: what it throws
     // (std::bad_alloc, as an allocation of the queue would) stops the queueing.
     std::function<void()> queueing;
-    // How many more threads the user may start, up to the number asked (sx::threadsLeftForUser when
+    // How many more threads the process may start, up to the number asked (sx::threadsLeftToStart when
     // empty): the pool leaves some of them to others.
     std::function<int (int)> threadsLeft;
 };

@@ -24,6 +24,7 @@
 #include "outreach/SxProShareController.h"
 #include "panels/ImageList.h"
 #include "panels/CropController.h"
+#include "panels/PresetManager.h"
 #include "platform/PhotoOpenPanel.h"
 #include "platform/SingleInstance.h"
 #include "support/CameraPhoto.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -109,7 +110,7 @@ RoomInAChild roomInAChild (int room)
             std::this_thread::yield();
         if (!setTaskLimit (tasks + static_cast<rlim_t> (room)))
             ::_exit (255);
-        const int counted = sx::threadsLeftForUser (15);
+        const int counted = sx::threadsLeftToStart (15);
         const bool roomFits = sx::roomForThreads (room);
         const bool oneMoreFits = sx::roomForThreads (room + 1);
         HeldThreads held;
@@ -143,4 +144,52 @@ TEST (ThreadRoom, TheRoomCountedIsWhatTheSystemLetsTheUserStart)
         EXPECT_FALSE (found.oneMoreFits);
         EXPECT_EQ (found.made, room);
     }
+}
+
+// The control groups' task limits, as /proc/self/cgroup and /proc/self/mountinfo show their
+// hierarchies (here mounted in a test folder): the least room over the process's groups and the
+// groups above them, in the unified hierarchy and in v1's pids hierarchy; a group without a limit
+// ("max"), or no such hierarchy, limits nothing.
+TEST (ThreadRoom, TheControlGroupsLimitTheTasksLeft)
+{
+    char pattern[] = "/tmp/sx-groups-XXXXXX";
+    ASSERT_NE (::mkdtemp (pattern), nullptr);
+    const std::string top = pattern;
+    auto writeGroup = [&top] (const std::string& folder, const std::string& max, int current)
+    {
+        const auto path = top + folder;
+        ASSERT_EQ (std::system (("mkdir -p '" + path + "'").c_str()), 0);
+        std::ofstream (path + "/pids.max") << max << "\n";
+        std::ofstream (path + "/pids.current") << current << "\n";
+    };
+    // v2 at <top>/unified: the service limits 40 tasks, its parent slice 100 (95 used); v1's pids
+    // hierarchy at <top>/pids v1: the process's group, its name holding a space, allows 11 (4 used).
+    writeGroup ("/unified", "max", 300);
+    writeGroup ("/unified/user.slice", "100", 95);
+    writeGroup ("/unified/user.slice/app.service", "40", 2);
+    writeGroup ("/pids v1/my group", "11", 4);
+    // mountinfo writes a space in a mount's place as \040.
+    const auto mounts = "24 19 0:21 / " + top + "/unified rw,nosuid - cgroup2 cgroup2 rw\n" +
+                        "30 19 0:26 / " + top + "/pids\\040v1 rw,nosuid - cgroup cgroup rw,pids\n" +
+                        "31 19 0:27 / " + top + "/cpu rw,nosuid - cgroup cgroup rw,cpu\n";
+    const auto pidsOnly = "30 19 0:26 / " + top + "/pids\\040v1 rw - cgroup cgroup rw,pids\n";
+    const struct
+    {
+        const char* what;
+        std::string groups, mounts;
+        long long left;
+    } cases[] = {
+        {"the unified hierarchy: the parent's limit is the nearer", "0::/user.slice/app.service\n", mounts, 5},
+        {"and v1's pids hierarchy, nearer still", "5:pids:/my group\n0::/user.slice/app.service\n", mounts, 5},
+        {"v1 alone", "5:pids:/my group\n3:cpu:/\n", mounts, 7},
+        {"a group without a limit", "0::/\n", mounts, -1},
+        {"no such hierarchy mounted", "0::/user.slice/app.service\n", pidsOnly, -1},
+        {"nothing to read", "", "", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sx::tasksLeftInGroups (c.groups, c.mounts), c.left) << c.what;
+    // A limit reached (more tasks than it allows, as after it was lowered) leaves none.
+    writeGroup ("/pids v1/my group", "11", 14);
+    EXPECT_EQ (sx::tasksLeftInGroups ("5:pids:/my group\n", mounts), 0);
+    std::system (("rm -rf '" + top + "'").c_str());
 }
