@@ -2,6 +2,7 @@
 
 #include "imaging/BinaryResources.h"
 #include "imaging/codecs/ImageFileFormats.h"
+#include "platform/ThreadStart.h"
 
 #include <future>
 #include <new>
@@ -29,14 +30,8 @@ juce::Image decodeIcon()
 // On a thread of its own; when none can be made, by the first caller that wants the icon.
 std::shared_future<juce::Image> startDecoding()
 {
-    try
-    {
-        return std::async (std::launch::async, decodeIcon).share();
-    }
-    catch (const std::system_error&)
-    {
-        return std::async (std::launch::deferred, decodeIcon).share();
-    }
+    auto ahead = startAside ("the application icon", decodeIcon);
+    return ahead.valid() ? ahead.share() : std::async (std::launch::deferred, decodeIcon).share();
 }
 
 const std::shared_future<juce::Image>& decoding()

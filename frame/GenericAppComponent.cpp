@@ -1,4 +1,5 @@
 #include "frame/GenericAppComponent.h"
+#include "platform/ThreadStart.h"
 #include "platform/UserSettings.h"
 #include "platform/LaunchTrace.h"
 
@@ -232,18 +233,12 @@ void GenericAppComponent::startUp()
         for (Layer* effect : category.effects)
             effect->decodeArtworkAhead();
     // When no thread can be made, what draws the artwork decodes it, as without decoding ahead.
-    try
-    {
-        startArtworkAhead = std::thread (
-            [names = getArtworkShownAtStart()]
-            {
-                for (const char* name : names)
-                    sxKitArtwork (name);
-            });
-    }
-    catch (const std::system_error&)
-    {
-    }
+    startArtworkAhead = sx::startThreadIfPossible ("artwork decoded ahead",
+                                                   [names = getArtworkShownAtStart()]
+                                                   {
+                                                       for (const char* name : names)
+                                                           sxKitArtwork (name);
+                                                   });
     // A window that will draw through OpenGL has its driver loaded beside the building. Loading
     // holds the C library's loader lock, which every new thread waits for: the artwork's threads
     // above start first.

@@ -240,6 +240,7 @@ ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel
         box->onEscapeKey = [this] { cancel(); };
     }
     nameBoxFocus.start (*browser);
+    listing.start (*browser);
 
     setUpLabel (formatLabel, "Format", 14.0f);
     setUpLabel (qualityLabel, "Quality", 14.0f);

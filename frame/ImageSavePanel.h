@@ -169,6 +169,7 @@ private:
     SxDialogDefaultButton saveButton{"Save"}; // Return where no control uses it
     juce::TextButton cancelButton{"Cancel"};
     FileNameBoxFocus nameBoxFocus;
+    FolderListingWatch listing;
     bool answered = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

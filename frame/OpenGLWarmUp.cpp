@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/OpenGLWarmUp.h"
+#include "platform/ThreadStart.h"
 #include "platform/LaunchTrace.h"
 
 #include <GL/glx.h>
@@ -103,19 +104,14 @@ void startOpenGLWarmUp()
         return;
     }
     // When no thread can be made, the driver is loaded here, as the attachment would load it.
-    try
-    {
-        state.thread = std::thread (
-            [&state, x]
-            {
-                pthread_setname_np (pthread_self(), "GL warm-up");
-                loadDriver (state, *x);
-            });
-    }
-    catch (const std::system_error&)
-    {
+    state.thread = startThreadIfPossible ("the OpenGL driver's loading",
+                                          [&state, x]
+                                          {
+                                              pthread_setname_np (pthread_self(), "GL warm-up");
+                                              loadDriver (state, *x);
+                                          });
+    if (!state.thread.joinable())
         loadDriver (state, *x);
-    }
 }
 
 void waitForOpenGLWarmUp()

@@ -1,4 +1,5 @@
 #include "model/BuiltInPresetFiles.h"
+#include "platform/ThreadStart.h"
 #include "model/Layer.h"
 #include "imaging/PresetContainer.h"
 #include "imaging/PropertyPairs.h"
@@ -221,13 +222,13 @@ BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
         std::vector<std::thread> writers;
         const size_t threadCount = chosen.empty() ? 0 : std::min<size_t> (chosen.size(), 8) - 1;
         // The files left to threads that cannot be made are written by the others, this one among them.
-        try
+        writers.reserve (threadCount);
+        for (size_t t = 0; t < threadCount; ++t)
         {
-            for (size_t t = 0; t < threadCount; ++t)
-                writers.emplace_back (writeSome);
-        }
-        catch (const std::system_error&)
-        {
+            auto writer = sx::startThreadIfPossible ("a built-in preset's writer", writeSome);
+            if (!writer.joinable())
+                break;
+            writers.push_back (std::move (writer));
         }
         writeSome();
         for (auto& w : writers)

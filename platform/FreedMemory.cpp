@@ -1,4 +1,5 @@
 #include "platform/FreedMemory.h"
+#include "platform/ThreadStart.h"
 
 #include <malloc.h>
 
@@ -41,12 +42,6 @@ void returnFreedMemoryAside()
         aside.walk.join();
     // When no thread can be made the walk is given up: the caller must not wait for it, and the
     // memory stays with the allocator for the program's next use, or the next walk.
-    try
-    {
-        aside.walk = std::thread (returnFreedMemory);
-    }
-    catch (const std::system_error&)
-    {
-    }
+    aside.walk = startThreadIfPossible ("the return of freed memory", returnFreedMemory);
 }
 } // namespace sx

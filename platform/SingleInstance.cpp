@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/ThreadStart.h"
 
 #include "platform/OutsideText.h"
 #include "platform/PathNames.h"
@@ -477,15 +478,8 @@ bool SingleInstance::startListening (Receiver newReceiver)
     receiver = std::move (newReceiver);
     if (wakeFds[0] < 0 && ::pipe2 (wakeFds, O_CLOEXEC) != 0)
         return false;
-    try
-    {
-        listener = std::thread ([this] { listenLoop(); });
-    }
-    catch (const std::system_error&)
-    {
-        return false;
-    }
-    return true;
+    listener = startThreadIfPossible ("the hand-over's listener", [this] { listenLoop(); });
+    return listener.joinable();
 }
 
 void SingleInstance::serveWaiting()

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -266,7 +267,13 @@ bool roomForThreads (int n)
                     allMade.wait (g, [&] { return release; });
                 });
         }
+        // A probe, not work: a refusal is the answer, not worth a line in the log.
         catch (const std::system_error&)
+        {
+            made = false;
+            break;
+        }
+        catch (const std::bad_alloc&)
         {
             made = false;
             break;

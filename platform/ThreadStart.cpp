@@ -2,10 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include <system_error>
-
 namespace sx
 {
+void noteRefusedStart (const char* what, const char* why)
+{
+    juce::Logger::writeToLog (juce::String ("No thread could be started for ") + what + ": " + why);
+}
+
 std::thread startThreadIfPossible (const char* what, std::function<void()> body)
 {
     try
@@ -14,9 +17,12 @@ std::thread startThreadIfPossible (const char* what, std::function<void()> body)
     }
     catch (const std::system_error& refused)
     {
-        juce::Logger::writeToLog (juce::String ("No thread could be started for ") + what + ": " +
-                                  refused.what());
-        return {};
+        noteRefusedStart (what, refused.what());
     }
+    catch (const std::bad_alloc&)
+    {
+        noteRefusedStart (what, "there is not enough memory for it");
+    }
+    return {};
 }
 } // namespace sx

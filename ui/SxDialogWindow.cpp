@@ -189,6 +189,60 @@ void FileNameBoxFocus::timerCallback()
     }
 }
 
+void FolderListingWatch::start (juce::FileBrowserComponent& watched)
+{
+    browser = &watched;
+    timerCallback();
+}
+
+FolderListingWatch::~FolderListingWatch()
+{
+    stopTimer();
+    note.reset();
+}
+
+bool FolderListingWatch::listingRuns()
+{
+    auto* display = browser != nullptr ? browser->getDisplayComponent() : nullptr;
+    if (display == nullptr)
+        return true;
+    auto& thread = display->directoryContentsList.getTimeSliceThread();
+    return thread.isThreadRunning() || thread.startThread (juce::Thread::Priority::low);
+}
+
+void FolderListingWatch::timerCallback()
+{
+    if (listingRuns())
+    {
+        stopTimer();
+        if (note != nullptr)
+        {
+            note.reset();
+            if (browser != nullptr)
+                browser->refresh();
+        }
+        return;
+    }
+    auto* list = browser != nullptr ? dynamic_cast<juce::Component*> (browser->getDisplayComponent()) : nullptr;
+    if (list == nullptr)
+        return;
+    if (note == nullptr)
+    {
+        note = std::make_unique<juce::Label> (
+            "folderNotListed",
+            "The files of this folder cannot be listed: no thread could be started for it. A name typed "
+            "below still works.");
+        note->setJustificationType (juce::Justification::centred);
+        note->setInterceptsMouseClicks (false, false);
+        note->setColour (juce::Label::textColourId, juce::Colour (palette::captionText));
+        list->addAndMakeVisible (*note);
+        juce::Logger::writeToLog ("No thread could be started to list the folder of a file dialog.");
+    }
+    note->setBounds (list->getLocalBounds().reduced (12));
+    if (!isTimerRunning())
+        startTimer (500);
+}
+
 void layOutFileDialog (juce::Rectangle<int> bounds, juce::FileBrowserComponent& browser, juce::Label& problem,
                        juce::Button& cancel, juce::Button& confirm)
 {

@@ -81,6 +81,28 @@ private:
     int tries = 0;
 };
 
+// The browser's listing of its folder, which runs on the framework's thread of the browser's own.
+// When that thread could not be started (the process at its thread limit) the folder shows no file
+// at all: the list says so instead ("no thread could be started"; a name typed still works), and
+// the thread is started again every half second until it runs, when the folder is listed. A member
+// of the dialog's content, so that it goes with it.
+class FolderListingWatch : private juce::Timer
+{
+public:
+    void start (juce::FileBrowserComponent& browser);
+    ~FolderListingWatch() override;
+
+    // Whether the list says it cannot list the folder.
+    bool toldNotListing() const { return note != nullptr; }
+
+private:
+    void timerCallback() override;
+    bool listingRuns();
+
+    juce::Component::SafePointer<juce::FileBrowserComponent> browser;
+    std::unique_ptr<juce::Label> note;
+};
+
 // Lays out a file dialog's content in bounds: the browser above a row that holds a line for
 // problems on the left and the cancel and confirming buttons (90 wide) on the right.
 void layOutFileDialog (juce::Rectangle<int> bounds, juce::FileBrowserComponent& browser, juce::Label& problem,

@@ -29,6 +29,7 @@ public:
         addAndMakeVisible (cancelButton);
         setSize (600, 500);
         nameBoxFocus.start (browser);
+        listing.start (browser);
     }
     ~OpenDialogContent() override { browser.removeListener (this); }
 
@@ -86,6 +87,7 @@ private:
     SxDialogDefaultButton openButton{"Open"}; // Return where no control uses it
     juce::TextButton cancelButton{"Cancel"};
     sx::FileNameBoxFocus nameBoxFocus;
+    sx::FolderListingWatch listing;
 };
 } // namespace
 

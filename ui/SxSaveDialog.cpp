@@ -35,6 +35,7 @@ public:
         addAndMakeVisible (cancelButton);
         setSize (600, 500);
         nameBoxFocus.start (browser);
+        listing.start (browser);
     }
 
     ~SaveDialogContent() override
@@ -136,6 +137,7 @@ private:
     SxDialogDefaultButton saveButton{"Save"}; // Return where no control uses it
     juce::TextButton cancelButton{"Cancel"};
     sx::FileNameBoxFocus nameBoxFocus;
+    sx::FolderListingWatch listing;
     bool answered = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

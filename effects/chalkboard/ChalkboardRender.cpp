@@ -1,5 +1,6 @@
 // The effect's rendering: the board stage, the placed-object stage and the texture cache.
 #include "effects/chalkboard/BoardStage.h"
+#include "platform/ThreadStart.h"
 #include "effects/chalkboard/ChalkResources.h"
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/ChalkboardFunItemRenderThread.h"
@@ -33,20 +34,6 @@ namespace
 {
 // How long the placed-object pass waits for its second thread before asking it to stop.
 constexpr int itemThreadTimeoutMs = 1200000;
-
-// Runs work on a thread of its own; when no thread can be made, returns no future, and whoever
-// wants the result makes it where it is needed, as without decoding ahead.
-template <typename Work> auto startAside (Work&& work) -> std::future<std::invoke_result_t<Work>>
-{
-    try
-    {
-        return std::async (std::launch::async, std::forward<Work> (work));
-    }
-    catch (const std::system_error&)
-    {
-        return {};
-    }
-}
 
 // The board an object's masks are made for: the canvas a pass draws it on.
 SxPoint maskBoardOf (const SxImageRgbaBytes* canvas)
@@ -250,7 +237,7 @@ void ChalkboardEffect::decodeArtwork()
         return;
     if (smudgeFileName.isNotEmpty() && !smudgeImage && !smudgeDecoding.valid())
         smudgeDecoding =
-            startAside ([name = smudgeFileName] { return chalk::sharedPicture (chalk::smudgesGroup, name); });
+            sx::startAside ("a texture decoded ahead", [name = smudgeFileName] { return chalk::sharedPicture (chalk::smudgesGroup, name); });
     if (textureDecoding.valid())
         return; // still decoding for a pass that stopped
     juce::StringArray names;
@@ -264,7 +251,7 @@ void ChalkboardEffect::decodeArtwork()
             names.remove (i);
     if (names.isEmpty())
         return;
-    textureDecoding = startAside (
+    textureDecoding = sx::startAside ("a texture decoded ahead", 
         [names]
         {
             std::vector<std::pair<juce::String, std::unique_ptr<SxImageAlphaByte>>> out;
@@ -280,9 +267,9 @@ void ChalkboardEffect::decodeArtworkAhead()
         return;
     // What a first render asks for: the board's smudge and the border's texture.
     artworkAhead.push_back (
-        startAside ([name = smudgeFileName] { chalk::prepareSharedPicture (chalk::smudgesGroup, name); }));
+        sx::startAside ("a texture decoded ahead", [name = smudgeFileName] { chalk::prepareSharedPicture (chalk::smudgesGroup, name); }));
     artworkAhead.push_back (
-        startAside ([] { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
+        sx::startAside ("a texture decoded ahead", [] { chalk::prepareTexture (chalk::firstName (chalk::texturesGroup)); }));
 }
 
 void ChalkboardEffect::decodeItemTexturesAhead()
@@ -307,7 +294,7 @@ void ChalkboardEffect::decodeItemTexturesAhead()
                        return !decoding.valid() ||
                               decoding.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
                    });
-    texturesAhead.push_back (startAside ([name] { chalk::prepareTexture (name); }));
+    texturesAhead.push_back (sx::startAside ("a texture decoded ahead", [name] { chalk::prepareTexture (name); }));
 }
 
 void ChalkboardEffect::finishArtworkAhead()

@@ -1,6 +1,7 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelForSeams.h"
 #include "platform/ThreadRoom.h"
+#include "platform/ThreadStart.h"
 
 #include <algorithm>
 #include <atomic>
@@ -78,10 +79,19 @@ public:
         return made.load (std::memory_order_acquire);
     }
 
-    // Starts a thread of the pool's, or parallelInvoke's (std::system_error when none can be made).
+    // Starts a thread of the pool's, or parallelInvoke's (not joinable when none can be made).
     std::thread startThread (std::function<void()> body)
     {
-        return seams.startThread ? seams.startThread (std::move (body)) : std::thread (std::move (body));
+        if (!seams.startThread)
+            return startThreadIfPossible ("the kernels' work", std::move (body));
+        try
+        {
+            return seams.startThread (std::move (body));
+        }
+        catch (const std::system_error&)
+        {
+            return {};
+        }
     }
 
     // Queues the jobs at once and wakes the sleeping workers with one call. All or none: when the
@@ -159,7 +169,10 @@ private:
             workers.reserve (static_cast<size_t> (wanted));
             for (int i = 0; i < more; ++i)
             {
-                workers.push_back (startThread ([this] { run(); }));
+                auto worker = startThread ([this] { run(); });
+                if (!worker.joinable())
+                    break;
+                workers.push_back (std::move (worker));
                 made.store (static_cast<int> (workers.size()), std::memory_order_release);
             }
         }
@@ -309,23 +322,19 @@ void parallelInvoke (const std::function<void()>& first, const std::function<voi
         return;
     }
     std::exception_ptr secondFailure;
-    std::thread other;
-    try
-    {
-        other = pool().startThread (
-            [&second, &secondFailure]
+    std::thread other = pool().startThread (
+        [&second, &secondFailure]
+        {
+            try
             {
-                try
-                {
-                    second();
-                }
-                catch (...)
-                {
-                    secondFailure = std::current_exception();
-                }
-            });
-    }
-    catch (const std::system_error&)
+                second();
+            }
+            catch (...)
+            {
+                secondFailure = std::current_exception();
+            }
+        });
+    if (!other.joinable())
     {
         // No thread to be had: both run here, in turn, as with one thread.
         first();

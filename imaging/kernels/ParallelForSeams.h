@@ -11,7 +11,7 @@ struct ParallelSeams
 {
     // The worker pool's threads; below 0, the machine's hardware concurrency less one.
     int workers = -1;
-    // Starts a thread that runs the function (std::thread when empty), and throws as std::thread
+    // Starts a thread that runs the function (sx::startThreadIfPossible when empty), and throws as std::thread
     // does (std::system_error) when it cannot make one. The pool's threads and parallelInvoke's
     // second thread start here.
     std::function<std::thread (std::function<void()>)> startThread;

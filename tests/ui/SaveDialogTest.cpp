@@ -3,6 +3,7 @@
 // name box once the folder has been read and is the name saved; the file of the offered name stays.
 #include "WindowTestSupport.h"
 #include "support/FolderReadWatch.h"
+#include "support/RefusedThreads.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "ui/SxDialogWindow.h"
@@ -61,4 +62,52 @@ TEST (SaveDialog, ANameTypedWhileTheFolderIsReadIsKeptAndSaved)
     ASSERT_TRUE (sxtest::waitUntil ([&] { return answered; }));
     EXPECT_EQ (chosen, folder.child ("Mended.jhp"));
     EXPECT_EQ (offered.loadFileAsString(), "the person's project");
+}
+
+// A file dialog whose folder listing could not get its thread (the process at its thread limit)
+// says so in its list rather than showing an empty folder, and lists the folder once a thread can
+// be had.
+TEST (SaveDialog, AFolderThatCannotBeListedIsToldAndListedOnceThreadsCanBeHad)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    if (!sxtest::haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    sxtest::TempFolder folder;
+    ASSERT_TRUE (folder.child ("Trip.jhp").create());
+
+    juce::DialogWindow* dialog = nullptr;
+    {
+        const sxtest::RefusedThreads refused;
+        sxLaunchSaveDialog ({"Save Project", folder.get(), "Board.jhp", "jhp"}, nullptr, [] (const juce::File&) {});
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && dialog == nullptr;)
+            dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+        ASSERT_NE (dialog, nullptr);
+    }
+    struct GoneAtEnd
+    {
+        juce::Component::SafePointer<juce::DialogWindow> window;
+        ~GoneAtEnd()
+        {
+            if (window != nullptr)
+                window->exitModalState (0);
+            sxtest::waitUntil ([this] { return window == nullptr; });
+        }
+    } goneAtEnd{dialog};
+    auto* browser = sxtest::firstPartOfType<juce::FileBrowserComponent> (*dialog);
+    auto* list = browser != nullptr ? sxtest::firstPartOfType<juce::FileListComponent> (*browser) : nullptr;
+    ASSERT_NE (list, nullptr);
+    auto note = [list]() -> juce::Label*
+    {
+        for (auto* child : list->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+                return label;
+        return nullptr;
+    };
+    ASSERT_NE (note(), nullptr) << "the folder that cannot be listed shows nothing, and says nothing";
+    EXPECT_TRUE (note()->getText().contains ("no thread could be started"));
+    EXPECT_EQ (list->directoryContentsList.getNumFiles(), 0);
+
+    // Threads can be had again: the folder is listed and the note goes.
+    ASSERT_TRUE (sxtest::waitUntil (
+        [&] { return note() == nullptr && list->directoryContentsList.getNumFiles() > 0; }));
 }
