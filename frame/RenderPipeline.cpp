@@ -508,6 +508,9 @@ void RenderHiResActivityThread::run()
 SxImageRgbaBytes* GenericAppComponent::renderHiRes()
 {
     hiResFailureWasTold = false;
+    // A preview under way stops for it, as for any input, and goes on afterwards: the save is not
+    // dropped without a word.
+    giveWayToInput();
     auto* photo = photoLayerOf (layerManager.get());
     if (photo == nullptr || originalImage == nullptr || workingImage == nullptr ||
         runningRenderThread != nullptr)

@@ -10,6 +10,7 @@
 #include "ui/WindowTestSupport.h"
 
 #include <cstring>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -610,4 +611,25 @@ TEST_F (RenderPipelineInput, APressOnAComponentAnotherPanelBlocksGoesToThatPanel
     main->removeChildComponent (&panel);
     effect->open = true;
     ASSERT_TRUE (renderedAgain());
+}
+
+// Save Image asked for while a preview renders (from the share menu or the save button, which do
+// not go through a command): the preview gives way and the full-resolution render is made, rather
+// than nothing happening and nothing being said.
+TEST_F (RenderPipeline, AFullResolutionRenderAskedDuringAPreviewMakesThePreviewGiveWay)
+{
+    startHeldRender();
+    // The held pass lets go a moment later, as a pass reaches its next stop.
+    std::thread letGo (
+        [this]
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            effect->open = true;
+        });
+    SxImageRgbaBytes* result = main->renderHiRes();
+    letGo.join();
+    ASSERT_NE (result, nullptr) << "the full-resolution render was dropped without a word";
+    EXPECT_EQ (result->width, 2000); // the photo at its full size
+    result->release();
+    ASSERT_TRUE (pumpUntil ([this] { return !main->isBusy() && getRunningRenderThread() == nullptr; }));
 }
