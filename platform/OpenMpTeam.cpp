@@ -44,9 +44,9 @@ OpenMpTeamWithinRoom::OpenMpTeamWithinRoom()
         return;
     before = std::max (1, runtime.maxThreads());
     const int wanted = before - 1;
-    int helpers =
-        std::clamp (threadsLeftToStart (wanted + kThreadsLeftForOthers) - kThreadsLeftForOthers, 0, wanted);
-    if (helpers > 0 && !roomForThreads (helpers))
+    const int spared = kThreadsLeftForOthers + kOpenMpRoomToSpare;
+    int helpers = std::clamp (threadsLeftToStart (wanted + spared) - spared, 0, wanted);
+    if (helpers > 0 && !roomForThreads (helpers + kOpenMpRoomToSpare))
         helpers = 0;
     team = 1 + helpers;
     if (team != before)

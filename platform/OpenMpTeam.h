@@ -8,8 +8,10 @@
 // threads it wants gets none. A team of one is the calling thread alone: the runtime makes no
 // thread for it. A larger team's threads are made at once, in an empty region: the runtime keeps
 // them waiting for the calling thread's next regions and makes new ones only for a larger team.
-// The room is looked at, not held: threads that others start between the look and the making can
-// still take it.
+// The room is looked at, not held: threads that others start between the look and the making could
+// take it, and the runtime would end the process. So a team is made only where the room found
+// exceeds it by kOpenMpRoomToSpare more threads as well, far more than others start in that
+// moment; otherwise the calling thread works alone.
 //
 // The size is the calling thread's own setting (the runtime's nthreads-var); the one before is put
 // back when the object goes, so one made on each decode finds the runtime's default again. The
@@ -17,6 +19,9 @@
 // linking to it; when none is loaded, nothing is done.
 namespace sx
 {
+// The threads beyond a team's own that must be to be had for the team to be made.
+inline constexpr int kOpenMpRoomToSpare = 8;
+
 class OpenMpTeamWithinRoom
 {
 public:

@@ -100,3 +100,31 @@ TEST (RawDecodeThreads, APhotoDevelopedWhenNoThreadCanBeMadeIsTheSameAndTheProgr
         },
         ::testing::ExitedWithCode (0), "");
 }
+
+// The threads a team would have are to be had when the room is looked at, and gone when the
+// runtime makes them (others took them in between): the decode goes on with the calling thread
+// alone rather than the runtime ending the process.
+TEST (RawDecodeThreads, ATeamWhoseRoomIsTakenAfterTheLookIsNeverMade)
+{
+    const int helpers = defaultOpenMpTeam() - 1;
+    if (helpers < 1)
+        GTEST_SKIP() << "one core: the runtime makes no team";
+    sx::PhotoBitmap withThreads = developRawPhoto();
+    ASSERT_FALSE (withThreads.isEmpty());
+    EXPECT_EXIT (
+        {
+            std::thread (
+                [&]
+                {
+                    // Exactly the team's threads can be made, once: the look at the room uses them up.
+                    sx::PhotoBitmap developed;
+                    {
+                        sxtest::RefusedThreads refused (helpers);
+                        developed = developRawPhoto();
+                    }
+                    std::_Exit (samePixels (developed, withThreads) ? 0 : 2);
+                })
+                .join();
+        },
+        ::testing::ExitedWithCode (0), "");
+}
