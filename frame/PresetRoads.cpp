@@ -538,9 +538,15 @@ void GenericAppComponent::loadLayeredPreset()
         return;
     }
     auto contents = sx::readPresetFile (pendingPresetFile, sx::PresetBody::stack);
+    const bool layerPreset = isLayerPresetFile (pendingPresetFile);
     if (contents.problem.isNotEmpty())
     {
-        tellUnreadablePreset (contents.problem);
+        if (layerPreset)
+            refusePreset ("Cannot Apply Preset", "The layer preset \"" +
+                                                     pendingPresetFile.getFileNameWithoutExtension() + "\" " +
+                                                     contents.problem + ". Nothing was changed.");
+        else
+            tellUnreadablePreset (contents.problem);
         return;
     }
     const auto removeControlsAbovePhoto = [this]
@@ -549,7 +555,6 @@ void GenericAppComponent::loadLayeredPreset()
             layerManager->getLayer (i)->removeControls();
     };
     SettingsLoadNotes notes;
-    const bool layerPreset = isLayerPresetFile (pendingPresetFile);
     if (layerPreset)
     {
         // A layer preset adds its layers on top; a damaged one or one over the limit changes nothing.

@@ -50,8 +50,9 @@ void RenderPresetImagePreviewsThread::run()
         if (threadShouldExit())
             break;
         auto contents = sx::readPresetFile (job.preset);
-        // A preset its effect refuses gets no thumbnail rather than a board of what it takes.
-        if (job.effect->storedSettingsRefusal (contents.settings).refuses())
+        // A preset that cannot be read (cut short, damaged) or that its effect refuses gets no
+        // thumbnail rather than a board of what it takes.
+        if (contents.problem.isNotEmpty() || job.effect->storedSettingsRefusal (contents.settings).refuses())
             continue;
         Layer* effect = job.effect.release();
         effect->setManager (&stack);

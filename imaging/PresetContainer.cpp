@@ -61,6 +61,17 @@ juce::Image decodeThumbnail (const void* data, size_t size, bool onlyJpeg)
 // Follow a preset's name in a message.
 const char* const kUnreadablePreset = "cannot be read";
 const char* const kOverfullPreset = "is damaged: it lists more settings than any preset holds";
+const char* const kCutPreset = "is damaged: it ends early";
+const char* const kEmptyPreset = "is empty";
+
+// What a cut container still holds (some of the settings) is not the preset: nothing of it is used.
+void refuseIfCut (PresetContents& contents)
+{
+    if (!contents.endsEarly || contents.problem.isNotEmpty())
+        return;
+    contents.problem = kCutPreset;
+    contents.settings = {};
+}
 
 struct ReleaseImage
 {
@@ -204,7 +215,18 @@ PresetContents readPresetData (const void* data, size_t size, PresetBody body)
 {
     PresetContents contents;
     if (data == nullptr || size == 0)
+    {
+        contents.problem = kEmptyPreset;
         return contents;
+    }
+    // A container cut inside its magic word ("VER3", "VER2"): the start of one, not text.
+    if (size < 4 && std::memcmp (data, "VER3", size) == 0)
+    {
+        contents.layout = PresetLayout::container;
+        contents.endsEarly = true;
+        refuseIfCut (contents);
+        return contents;
+    }
     if (size >= 4)
     {
         const juce::int32 magic = readInt32 (data, 0);
@@ -226,12 +248,14 @@ PresetContents readPresetData (const void* data, size_t size, PresetBody body)
                                      header->thumbnailOffset > fileSize ||
                                      (header->thumbnailLength > 0 && claimedEnd > fileSize);
             }
+            refuseIfCut (contents);
             return contents;
         }
         if (magic == kShortContainerMagic)
         {
             contents.layout = PresetLayout::shortContainer;
             contents.endsEarly = readBody (data, 4, size, body, contents) == PropertyStreamRead::endsEarly;
+            refuseIfCut (contents);
             return contents;
         }
     }

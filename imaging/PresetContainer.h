@@ -106,10 +106,11 @@ struct PresetContents
 };
 
 // Reads a preset held in memory (a file's bytes or a resource-pack item) in the first layout that
-// fits. A body that ends early gives the pairs read so far (and endsEarly); one that announces far
-// more pairs than its bytes hold in any body of its kind the program writes gives none
-// (tooManyPairs). Bytes that are no UTF-8 text, or XML that does not parse within the limits, are
-// "empty" with the problem "cannot be read".
+// fits. A container that ends early gives no settings (endsEarly, and the problem "is damaged: it
+// ends early"); one that announces far more pairs than its bytes hold in any body of its kind the
+// program writes gives none (tooManyPairs). No bytes at all are "empty" with the problem "is
+// empty"; bytes that are no UTF-8 text, or XML that does not parse within the limits, are "empty"
+// with the problem "cannot be read".
 PresetContents readPresetData (const void* data, size_t size, PresetBody body = PresetBody::board);
 // The same for a file, read only when it is a regular file of at most kMaxPresetBytes; a file
 // that cannot be read is "empty" with its problem.

@@ -300,9 +300,9 @@ TEST_F (PresetSwitches, DamagedOrOversizedLayerPresetsAreRefusedWithAMessage)
     };
     const Case cases[] = {
         {getPresetRootFolder().getChildFile ("Cut.prel"), juce::MemoryBlock (bytes.getData(), 40),
-         "Cannot Apply Preset: The layer preset \"Cut\" cannot be used. The file is damaged or is not a layer preset."},
+         "Cannot Apply Preset: The layer preset \"Cut\" is damaged: it ends early. Nothing was changed."},
         {getPresetRootFolder().getChildFile ("Noise.prel"), juce::MemoryBlock ("VER3\x01\x02\x03garbage", 14),
-         "Cannot Apply Preset: The layer preset \"Noise\" cannot be used. The file is damaged or is not a layer preset."},
+         "Cannot Apply Preset: The layer preset \"Noise\" is damaged: it ends early. Nothing was changed."},
         {layerPresets.getChildFile ("Text.pre"), juce::MemoryBlock ("just words", 10),
          "Cannot Apply Preset: The layer preset \"Text\" cannot be used. The file is damaged or is not a layer preset."},
         {getPresetRootFolder().getChildFile ("Many.prel"), manyBytes.getMemoryBlock(),

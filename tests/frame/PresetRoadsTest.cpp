@@ -319,6 +319,41 @@ TEST_F (PresetRoads, APresetThatIsNoRegularFileOrListsFarTooManySettingsIsReport
     }
 }
 
+// A preset the program saved, cut short at points through its header, its settings and its
+// thumbnail, or emptied: choosing it is refused and told, and nothing changes (what a cut file still
+// holds was applied: another look, or a board without its chalk).
+TEST_F (PresetRoads, APresetCutShortOrEmptyIsRefusedAndChangesNothing)
+{
+    effect->loadSettings (opacitySettings (0.25f), {});
+    ASSERT_TRUE (main->savePreset ("Sunset", false));
+    const auto whole = fileBytes (presets.getChildFile ("Sunset.pre"));
+    const auto header = sx::PresetContainerHeader::read (whole.getData(), whole.getSize());
+    ASSERT_TRUE (header.has_value());
+    effect->loadSettings (opacitySettings (0.5f), {});
+    const size_t bodyEnd = static_cast<size_t> (header->thumbnailOffset);
+    for (const size_t kept : {size_t (0), size_t (3), size_t (11), size_t (20), bodyEnd / 2, bodyEnd - 1, bodyEnd,
+                              bodyEnd + 10, whole.getSize() - 1})
+    {
+        SCOPED_TRACE (std::to_string (kept) + " of " + std::to_string (whole.getSize()) + " bytes");
+        const auto cut = presets.getChildFile ("Cut.pre");
+        {
+            cut.deleteFile();
+            juce::FileOutputStream out (cut);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (out.write (whole.getData(), kept));
+        }
+        probe().alerts.clear();
+        const int undoBefore = main->getUndoRing().getCurrentIndex();
+        main->presetSelected (cut.getFullPathName());
+        ASSERT_TRUE (pumpUntil ([&] { return !main->isBusy() && probe().alerts.size() > 0; }));
+        EXPECT_EQ (probe().alerts[0], juce::String ("Cannot Apply Preset: The preset \"Cut.pre\" ") +
+                                          (kept == 0 ? "is empty" : "is damaged: it ends early") +
+                                          ". Nothing was changed.");
+        EXPECT_FLOAT_EQ (effect->getOpacity(), 0.5f);
+        EXPECT_EQ (main->getUndoRing().getCurrentIndex(), undoBefore);
+    }
+}
+
 TEST_F (PresetRoads, EveryLayoutAppliesTheSameSettingsAndTextChangesNothing)
 {
     const auto settings = opacitySettings (0.25f);

@@ -107,7 +107,8 @@ TEST (PresetContainer, DamagedFilesReadWhatTheyHoldAndNothingMore)
         {"negative thumbnail length", withHeader (sx::kContainerMagic, 12, -5, ""), 0, true},
         // (Refused before its pairs are read, as listing more than any preset holds.)
         {"huge pair count", hugeCount.getMemoryBlock(), 0, false},
-        {"thumbnail cut short", cutThumbnail, 2, true},
+        // (Its settings whole, and none of them used: a file cut short is not the preset.)
+        {"thumbnail cut short", cutThumbnail, 0, true},
     };
     for (const auto& c : cases)
     {
@@ -115,6 +116,7 @@ TEST (PresetContainer, DamagedFilesReadWhatTheyHoldAndNothingMore)
         const auto read = sx::readPresetData (c.bytes.getData(), c.bytes.getSize());
         EXPECT_EQ (const_cast<SxPropertySet&> (read.settings).getAllProperties().size(), c.values);
         EXPECT_EQ (read.endsEarly, c.endsEarly);
+        EXPECT_TRUE (read.problem.startsWith ("is damaged: it ")) << read.problem;
         EXPECT_FALSE (sx::readContainerThumbnail (c.bytes.getData(), c.bytes.getSize()).isValid());
     }
 
