@@ -4,7 +4,11 @@
 #include "imaging/codecs/DecodedPicture.h"
 #include "imaging/codecs/TiffMemory.h"
 
+#include "imaging/PictureAllocationSeam.h"
+
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace sx
 {
@@ -34,9 +38,32 @@ bool plausibleTiffSize (TIFF* tif, uint32_t w, uint32_t h, size_t fileBytes, con
         return isPlausiblePhotoSize (w, h, fileBytes, uint64_t{8} << 12, limits);
     }
 }
-} // namespace
 
-DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
+// Where the uncompressed data of the first picture ends, by its strips' or tiles' offsets and
+// byte counts, when that lies past the file's end by no more than the picture's own samples take;
+// 0 otherwise, and for compressed data, which cannot be read past a cut.
+uint64_t uncompressedDataEnd (TIFF* tif, uint32_t w, uint32_t h, uint64_t fileBytes)
+{
+    uint16_t compression = COMPRESSION_NONE, samples = 1, bits = 8;
+    TIFFGetFieldDefaulted (tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted (tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted (tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    if (compression != COMPRESSION_NONE)
+        return 0;
+    const uint64_t pictureBytes = uint64_t{w} * h * samples * ((bits + 7u) / 8u);
+    const uint32_t pieces = TIFFIsTiled (tif) ? TIFFNumberOfTiles (tif) : TIFFNumberOfStrips (tif);
+    uint64_t end = 0;
+    for (uint32_t i = 0; i < pieces; ++i)
+    {
+        const uint64_t offset = TIFFGetStrileOffset (tif, i), count = TIFFGetStrileByteCount (tif, i);
+        if (offset > fileBytes + pictureBytes || count > pictureBytes)
+            return 0;
+        end = std::max (end, offset + count);
+    }
+    return end > fileBytes && end - fileBytes <= pictureBytes ? end : 0;
+}
+
+DecodedPicture decodeWhole (const uint8_t* data, size_t size, const DecodeLimits& limits, uint64_t* dataEnd)
 {
     DecodedPicture result;
     TiffMemoryFile file{data, size, 0};
@@ -49,6 +76,8 @@ DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const Decode
         TIFFGetField (tif.get(), TIFFTAG_IMAGELENGTH, &h) != 1 ||
         !plausibleTiffSize (tif.get(), w, h, size, limits))
         return result;
+    if (dataEnd != nullptr)
+        *dataEnd = uncompressedDataEnd (tif.get(), w, h, size);
 
     char message[1024] = {};
     if (TIFFRGBAImageOK (tif.get(), message) != 1)
@@ -63,12 +92,22 @@ DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const Decode
     img.req_orientation = img.orientation;
 
     auto bitmap = PhotoBitmap::allocate (static_cast<int> (w), static_cast<int> (h));
-    bool ok = !bitmap.isEmpty() && img.width == w && img.height == h;
+    if (bitmap.isEmpty())
+    {
+        result.bitmap.outOfMemory = bitmap.outOfMemory;
+        TIFFRGBAImageEnd (&img);
+        return result;
+    }
+    const int errorsBefore = file.errors;
+    bool ok = img.width == w && img.height == h;
     if (ok)
         ok = TIFFRGBAImageGet (&img, bitmap.pixels.get(), w, h) == 1;
     TIFFRGBAImageEnd (&img);
     if (!ok)
         return result;
+    // Rows past the end of cut-short data, or of a strip that could not be read, stay blank: the
+    // photo opens, told as damaged.
+    bitmap.damaged = file.errors > errorsBefore;
 
     // libtiff gives packed R | G << 8 | B << 16 | A << 24 with associated (premultiplied) alpha.
     const size_t n = bitmap.pixelCount();
@@ -106,5 +145,27 @@ DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const Decode
 
     result.bitmap = std::move (bitmap);
     return result;
+}
+} // namespace
+
+DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
+{
+    uint64_t dataEnd = 0;
+    auto decoded = decodeWhole (data, size, limits, &dataEnd);
+    // Uncompressed data cut short (a picture in one strip cut anywhere fails whole): read again with
+    // the missing bytes as zeros, which gives the rows that are there, told as damaged. The missing
+    // part is at most the picture's own uncompressed size, which the file's size bounds.
+    if ((!decoded.bitmap.isEmpty() && !decoded.bitmap.damaged) || decoded.bitmap.outOfMemory || dataEnd <= size ||
+        !pictureAllocationFits (static_cast<size_t> (dataEnd)))
+        return decoded;
+    std::unique_ptr<uint8_t[]> padded (new (std::nothrow) uint8_t[static_cast<size_t> (dataEnd)]());
+    if (padded == nullptr)
+        return decoded;
+    std::copy (data, data + size, padded.get());
+    auto completed = decodeWhole (padded.get(), static_cast<size_t> (dataEnd), limits, nullptr);
+    if (completed.bitmap.isEmpty())
+        return decoded;
+    completed.bitmap.damaged = true;
+    return completed;
 }
 } // namespace sx

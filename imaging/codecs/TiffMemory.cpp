@@ -61,6 +61,12 @@ int silentHandler (TIFF*, void*, const char*, const char*, va_list)
 {
     return 1;
 }
+
+int countingHandler (TIFF*, void* file, const char*, const char*, va_list)
+{
+    ++static_cast<TiffMemoryFile*> (file)->errors;
+    return 1;
+}
 } // namespace
 
 std::unique_ptr<TIFF, TiffCloser> openTiffInMemory (TiffMemoryFile& file)
@@ -68,11 +74,12 @@ std::unique_ptr<TIFF, TiffCloser> openTiffInMemory (TiffMemoryFile& file)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr)
         return {};
-    TIFFOpenOptionsSetErrorHandlerExtR (options, silentHandler, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR (options, countingHandler, &file);
     TIFFOpenOptionsSetWarningHandlerExtR (options, silentHandler, nullptr);
     // Strip and tile buffers beyond this are not part of any photo this program opens.
     TIFFOpenOptionsSetMaxSingleMemAlloc (options, tmsize_t{512} << 20);
     file.position = 0;
+    file.errors = 0;
     TIFF* tif = TIFFClientOpenExt ("memory", "r", &file, readProc, writeProc, seekProc, closeProc, sizeProc,
                                    mapProc, unmapProc, options);
     TIFFOpenOptionsFree (options);

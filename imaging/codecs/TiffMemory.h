@@ -23,6 +23,9 @@ struct TiffMemoryFile
     const uint8_t* data = nullptr;
     uint64_t size = 0;
     uint64_t position = 0;
+    // The errors libtiff met reading it (a strip or tile the data ends before, a damaged one): a
+    // picture read all the same is damaged.
+    int errors = 0;
 };
 
 // The file object must outlive the returned handle. Null when libtiff cannot read the header.

@@ -6,6 +6,79 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// An uncompressed TIFF in one strip with its directory first, as many programs write them:
+// 8-bit RGB, or CMYK (separated) of the same bytes.
+sxtest::Bytes oneStripTiff (const sxtest::Picture& picture, bool cmyk)
+{
+    const uint16_t samples = cmyk ? 4 : 3;
+    const uint32_t w = static_cast<uint32_t> (picture.width), h = static_cast<uint32_t> (picture.height);
+    struct Entry
+    {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    constexpr uint32_t entries = 10;
+    const uint32_t ifdBytes = 2 + entries * 12 + 4;
+    const uint32_t bitsAt = 8 + ifdBytes, dataAt = bitsAt + 8;
+    const uint32_t dataBytes = w * h * samples;
+    const Entry ifd[entries] = {
+        {256, 4, 1, w},
+        {257, 4, 1, h},
+        {258, 3, samples, bitsAt}, // 8 bits a sample, listed after the directory
+        {259, 3, 1, 1},
+        {262, 3, 1, cmyk ? 5u : 2u},
+        {273, 4, 1, dataAt},
+        {277, 3, 1, samples},
+        {278, 4, 1, h},
+        {279, 4, 1, dataBytes},
+        {284, 3, 1, 1},
+    };
+    sxtest::Bytes out;
+    auto put16 = [&out] (uint32_t v) { out.insert (out.end(), {uint8_t (v), uint8_t (v >> 8)}); };
+    auto put32 = [&] (uint32_t v)
+    {
+        put16 (v & 0xffff);
+        put16 (v >> 16);
+    };
+    out.insert (out.end(), {'I', 'I', 42, 0});
+    put32 (8);
+    put16 (entries);
+    for (const auto& e : ifd)
+    {
+        put16 (e.tag);
+        put16 (e.type);
+        put32 (e.count);
+        if (e.type == 3 && e.count == 1)
+        {
+            put16 (e.value);
+            put16 (0);
+        }
+        else
+            put32 (e.value);
+    }
+    put32 (0);
+    for (int i = 0; i < 4; ++i)
+        put16 (8);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const auto* p = picture.at (x, y);
+            if (cmyk)
+                out.insert (out.end(), {uint8_t (255 - p[0]), uint8_t (255 - p[1]), uint8_t (255 - p[2]), 0});
+            else
+                out.insert (out.end(), {p[0], p[1], p[2]});
+        }
+    return out;
+}
+
+sxtest::Bytes firstPart (const sxtest::Bytes& bytes, double fraction)
+{
+    return sxtest::Bytes (bytes.begin(), bytes.begin() + static_cast<long> (static_cast<double> (bytes.size()) * fraction));
+}
+} // namespace
+
 TEST (PhotoOpening, DraggedFilesTheFrameTakes)
 {
     const struct
@@ -69,15 +142,17 @@ TEST (PhotoOpening, WhatCannotBeDecodedIsRefusedWithAMessage)
     }
 }
 
-// A JPEG cut short opens at its full size with the part that was read, and a notice that part of
-// it may be missing; a whole file, and one with stray bytes before its end marker (harmless, and
-// common in cameras' files), open without one.
-TEST (PhotoOpening, ADamagedJpegOpensWithANotice)
+// A JPEG or an uncompressed TIFF cut short opens at its full size with the part that was read, and
+// a notice that part of it may be missing; a whole file, and one with stray bytes before its end
+// marker (harmless, and common in cameras' files), open without one.
+TEST (PhotoOpening, ADamagedPhotoOpensWithANotice)
 {
     sxtest::TempFolder folder;
-    const auto whole = sxtest::makeJpeg (sxtest::gradientPicture (64, 48));
+    const auto picture = sxtest::gradientPicture (64, 48);
+    const auto whole = sxtest::makeJpeg (picture);
     auto strayBytes = whole;
     strayBytes.insert (strayBytes.end() - 2, {0x11, 0x22, 0x33});
+    const auto rgbTiff = oneStripTiff (picture, false), cmykTiff = oneStripTiff (picture, true);
     const struct
     {
         const char* name;
@@ -87,13 +162,20 @@ TEST (PhotoOpening, ADamagedJpegOpensWithANotice)
         {"whole.jpg", whole, false},
         {"stray.jpg", strayBytes, false},
         {"cut.jpg", sxtest::Bytes (whole.begin(), whole.begin() + static_cast<long> (whole.size() * 6 / 10)), true},
+        {"whole.tif", rgbTiff, false},
+        {"whole CMYK.tif", cmykTiff, false},
+        {"cut.tif", firstPart (rgbTiff, 0.7), true},
+        {"cut CMYK.tif", firstPart (cmykTiff, 1.0 / 3), true},
+        {"one byte short.tif", firstPart (rgbTiff, 1.0 - 0.5 / static_cast<double> (rgbTiff.size())), true},
     };
     for (const auto& c : cases)
     {
         const auto file = folder.child (c.name);
         sxtest::writeBytes (file, c.bytes);
         auto photo = loadPhotoForOpening (file);
-        ASSERT_TRUE (photo.ok()) << c.name << ": " << photo.errorMessage;
+        EXPECT_TRUE (photo.ok()) << c.name << ": " << photo.errorMessage;
+        if (!photo.ok())
+            continue;
         EXPECT_EQ (photo.image->width, 64) << c.name;
         EXPECT_EQ (photo.image->height, 48) << c.name;
         EXPECT_EQ (photo.noticeTitle.isNotEmpty(), c.notice) << c.name;
