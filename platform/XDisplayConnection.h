@@ -9,14 +9,20 @@
 // the framework, connecting just after a check that closed at once, would be that client.
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+
 struct _XDisplay; // Xlib's Display, without Xlib's macros in every source that includes this
 
 namespace sx
 {
+// How long a display that refuses the connection is tried again before it is taken to be missing.
+inline constexpr std::chrono::milliseconds kDisplayRetryTime{2000};
+
 class XDisplayConnection
 {
 public:
-    // Opens the display of this value of DISPLAY (null: the variable is unset).
+    // Opens the display of this value of DISPLAY (null: the variable is unset), trying again for
+    // kDisplayRetryTime while it refuses.
     explicit XDisplayConnection (const char* display);
     ~XDisplayConnection(); // closes it
     XDisplayConnection (const XDisplayConnection&) = delete;

@@ -6,7 +6,11 @@
 #include "frame/HostHandOff.h"
 #include "support/HandOffFixtures.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace sxtest;
 
@@ -122,4 +126,36 @@ TEST_F (ApplicationLaunch, ALaunchWithoutADisplayHandsItsFileToTheCopyRunningOnO
     }
     running.interrupt();
     EXPECT_EQ (running.waitFor (sxtest::hangLimitMs), 0);
+}
+
+// A display whose server answers only a moment after the program looks for it (a busy machine,
+// or a server that was resetting) is tried again rather than taken to be missing.
+TEST_F (ApplicationLaunch, ADisplayThatAnswersAMomentLateIsOpened)
+{
+    const juce::File xvfb ("/usr/bin/Xvfb");
+    if (!xvfb.existsAsFile())
+        GTEST_SKIP() << "needs Xvfb";
+    // A number of its own, so that no other test finds this server.
+    juce::String display;
+    for (int number = 7300 + static_cast<int> (::getpid() % 500);; ++number)
+        if (!juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists() &&
+            !juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+        {
+            display = ":" + juce::String (number);
+            break;
+        }
+    std::unique_ptr<Launch> server;
+    std::thread starter (
+        [&]
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (500));
+            server = std::make_unique<Launch> (std::vector<std::string>{
+                xvfb.getFullPathName().toStdString(), display.toStdString(), "-screen", "0", "640x480x24"});
+        });
+    auto connection = std::make_unique<sx::XDisplayConnection> (display.toRawUTF8());
+    starter.join();
+    EXPECT_TRUE (connection->isOpen()) << connection->problem();
+    connection.reset(); // closed before its server goes
+    if (server != nullptr)
+        server->interrupt();
 }
