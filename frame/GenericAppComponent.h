@@ -1137,12 +1137,14 @@ private:
     // The effect presets being read for applying.
     BackgroundReads presetReads;
     // The effect preset applied last, until a render has shown it: where the work stood once it was
-    // applied (a change, an undo or a redo since makes it part of the work), and the preset applied
-    // before it.
+    // applied (a change, an undo or a redo since makes it part of the work), the preset the board
+    // shown had, and the undo steps since it (one for each preset applied one after the other
+    // without being shown).
     struct PresetNotYetShown
     {
         std::pair<unsigned, int> work;
         juce::File appliedBefore;
+        int steps = 1;
     };
     std::optional<PresetNotYetShown> presetNotYetShown;
     // The save whose picture is being finished (null outside a save): saveProject takes its

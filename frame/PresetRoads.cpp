@@ -484,14 +484,19 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
     }
     if (refusesPresetSettings ("The preset", effect->storedSettingsRefusal (contents.settings)))
         return;
+    // A preset applied over one not shown yet: the board shown is still the one before that.
+    PresetNotYetShown notShown{{}, appliedPresetFile, 1};
+    if (presetNotYetShown.has_value() && presetNotYetShown->work == stateOfTheWork())
+        notShown = {{}, presetNotYetShown->appliedBefore, presetNotYetShown->steps + 1};
     SettingsLoadNotes notes;
     LayerSettingsOptions options;
     options.notes = &notes;
     effect->loadSettings (contents.settings, options);
     effect->invalidate (true);
-    const auto appliedBefore = std::exchange (appliedPresetFile, pendingPresetFile);
+    appliedPresetFile = pendingPresetFile;
     pushUndoState();
-    presetNotYetShown = PresetNotYetShown{stateOfTheWork(), appliedBefore};
+    notShown.work = stateOfTheWork();
+    presetNotYetShown = notShown;
     sx::launchMark ("preset: applied");
     rerender();
     tellPresetPartsLeftOut ("The preset", notes);
@@ -500,14 +505,18 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
 void GenericAppComponent::addingToTheBoardShown()
 {
     const auto notShown = std::exchange (presetNotYetShown, std::nullopt);
-    // (Without a step before it, as after an undo ring begun anew, there is nothing to go back to.)
+    // (Without the steps before them, as after an undo ring begun anew or when more presets were
+    // applied than it keeps, the board shown cannot be had back: the object joins the last one.)
     if (!notShown.has_value() || notShown->work != stateOfTheWork() || isLayeredMode() ||
-        layerManager == nullptr || workingImage == nullptr || undoRing.getCurrentIndex() < 1)
+        layerManager == nullptr || workingImage == nullptr || undoRing.getCurrentIndex() < notShown->steps)
         return;
-    // The person acts on the board before the preset, which the canvas still shows: the preset
-    // gives way as it would have while it was read. Its pass stops (the effect's objects are about
-    // to be replaced), and the board shown is drawn again once the object has been added.
+    // The person acts on the board before the presets, which the canvas still shows: they give way
+    // as they would have while read. The pass stops (the effect's objects are about to be
+    // replaced), and the board shown is drawn again once the object has been added; the steps of
+    // the presets never shown are left behind, so that undo and redo walk what the person saw.
     renderWholeOnceInputIsHandled();
+    for (int i = 1; i < notShown->steps; ++i)
+        undoRing.stepBack();
     loadEffectSnapshot (undoRing.stepBack());
     appliedPresetFile = notShown->appliedBefore;
     if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)

@@ -176,3 +176,42 @@ TEST_F (PresetGivesWay, AnObjectJoinsThePresetOnceItIsShownOrChanged)
         ASSERT_TRUE (idle());
     }
 }
+
+// Presets chosen one after the other, none shown yet (each choice stops the render of the one
+// before): an object added then joins the board shown, not the first preset nor the last, and undo
+// then walks what the person saw. However many were chosen, the last is the one that counts once
+// shown.
+TEST_F (PresetGivesWay, AnObjectAddedAfterPresetsChosenInARowJoinsTheBoardShown)
+{
+    for (const auto& order : {std::vector<int>{500, 3}, std::vector<int>{3, 500}, std::vector<int>{500, 3, 500}})
+    {
+        SCOPED_TRACE (juce::String (order.size()) + " presets, the first of " + juce::String (order.front()));
+        ASSERT_NO_FATAL_FAILURE (choosePresetOverTheBoardOfFour (order.front(), false));
+        for (size_t i = 1; i < order.size(); ++i)
+        {
+            probe().holdNextRender = true;
+            main->presetSelected (presetOf (order[i]).getFullPathName());
+            ASSERT_TRUE (pumpUntil ([this] { return !main->isReadingPreset(); }));
+            ASSERT_EQ (board->getItems().size(), static_cast<size_t> (order[i])) << "the preset was not applied";
+            main->giveWayToInput();
+        }
+        board->addBubbleItem();
+        EXPECT_EQ (probe().alerts.joinIntoString ("\n"), "") << "counted on a preset's objects";
+        ASSERT_TRUE (idle());
+        EXPECT_EQ (board->getItems().size(), 5u) << "the board shown and the object";
+        main->undo();
+        ASSERT_TRUE (idle());
+        EXPECT_EQ (board->getItems().size(), 4u) << "the step before the object is the board shown";
+        main->redo();
+        ASSERT_TRUE (idle());
+        EXPECT_EQ (board->getItems().size(), 5u);
+    }
+
+    // Chosen in a row and the last one shown: it is the work.
+    ASSERT_NO_FATAL_FAILURE (choosePresetOverTheBoardOfFour (500, false));
+    main->presetSelected (presetOf (3).getFullPathName());
+    ASSERT_TRUE (idle());
+    board->addBubbleItem();
+    ASSERT_TRUE (idle());
+    EXPECT_EQ (board->getItems().size(), 4u) << "the last preset shown and the object";
+}
