@@ -99,8 +99,18 @@ void SxRoundRectangleButton::paintButton (juce::Graphics& g, bool, bool down)
     g.setOpacity (1.0f);
     const auto area = getLocalBounds().toFloat();
     const auto corner = static_cast<float> (cornerSize);
-    g.setColour (sxColourFromPacked (down ? fillColourDown : fillColour));
+    // A default button gives way to the button that has the focus, which Return presses instead.
+    const float alpha = defaultRepaints != nullptr && sxAnotherButtonHasFocus (*this) ? 0.35f : 1.0f;
+    g.setColour (sxColourFromPacked (down ? fillColourDown : fillColour).withMultipliedAlpha (alpha));
     g.fillRoundedRectangle (area, corner);
-    g.setColour (sxColourFromPacked (down ? outlineColourDown : outlineColour));
+    g.setColour (sxColourFromPacked (down ? outlineColourDown : outlineColour).withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (area, corner, down ? 1.5f : 1.0f);
+    if (hasKeyboardFocus (false))
+        sxDrawFocusRing (g, area, corner);
+}
+
+void SxRoundRectangleButton::setDrawnAsDefault (bool isDefault)
+{
+    defaultRepaints = isDefault ? std::make_unique<SxRepaintsOnFocusChange> (*this) : nullptr;
+    repaint();
 }

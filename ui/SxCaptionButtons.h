@@ -4,12 +4,14 @@
 // child (12-point, 250 grey) that takes no clicks; there is none for an empty caption. Nothing
 // bound (updateComponent does nothing). Message thread only.
 #include "imaging/SxPackedColor.h"
+#include "ui/FocusDrawing.h"
 #include "ui/PointerRules.h"
 #include "model/SxBinding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 namespace sx
 {
@@ -58,12 +60,18 @@ public:
     void updateComponent() override {}
 
     // The rounded rectangle over the whole button, filled, then outlined on its edge (1.5 pixels
-    // while pressed, 1 otherwise), in the pressed or normal colours.
+    // while pressed, 1 otherwise), in the pressed or normal colours; a ring round it while it has
+    // the keyboard focus. A default button is faint while another button has the focus.
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted,
                       bool shouldDrawButtonAsDown) override;
+    // The button Return presses in its dialog while no other button has the focus.
+    void setDrawnAsDefault (bool isDefault);
 
     juce::Label* label = nullptr; // a child; null for an empty caption
     const juce::String caption;
     int cornerSize;
     SxPackedColor outlineColour, outlineColourDown, fillColour, fillColourDown;
+
+private:
+    std::unique_ptr<SxRepaintsOnFocusChange> defaultRepaints; // a default button's
 };

@@ -12,8 +12,10 @@
 // control took the press, so Return in a combo box opened the list and pressed Save as soon as the
 // list had closed.
 //
-// The kit's dialog look draws it in the default button's blue (sxDrawsAsReturnButton). Message
-// thread only.
+// The kit's dialog look draws it in the default button's blue (sxDrawsAsReturnButton) while no other
+// button of its window has the keyboard focus (Return presses that one then). Message thread only.
+#include "ui/FocusDrawing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -39,4 +41,5 @@ private:
     struct WindowKeys; // listens to the keys that reach the window
     std::unique_ptr<WindowKeys> windowKeys;
     juce::Component::SafePointer<juce::Component> keySource;
+    SxRepaintsOnFocusChange drawnAsDefault{*this}; // not while another button has the focus
 };

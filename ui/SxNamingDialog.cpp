@@ -14,6 +14,8 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
     setBounds (layout.boundsExpression);
     setTitle ({});
     createBody();
+    // Tab goes round the dialog's own controls (the name box, Cancel, Ok) and nowhere else.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
     if (layout.promptBlockBounds.isEmpty())
     {
@@ -56,6 +58,7 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
                                            sxPackColor (79, 195, 212, 255), sxPackColor (79, 195, 212, 255),
                                            sxPackColor (81, 196, 212, 255), sxPackColor (61, 176, 192, 255));
     okButton->addListener (this);
+    okButton->setDrawnAsDefault (true);
     okButton->setBounds (getWidth() / 2 + 5, buttonY, 71, 22);
     addAndMakeVisible (okButton);
 
@@ -134,6 +137,14 @@ bool SxNamingDialog::keyPressed (const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::returnKey)
     {
         close (okButton);
+        return true;
+    }
+    // Tab and Shift+Tab go round the dialog (the main component would take Tab for its panels).
+    if (key.getKeyCode() == juce::KeyPress::tabKey && !key.getModifiers().isCommandDown() &&
+        !key.getModifiers().isAltDown())
+    {
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused))
+            focused->moveKeyboardFocusToSibling (!key.getModifiers().isShiftDown());
         return true;
     }
     return false;

@@ -1,6 +1,8 @@
 #pragma once
 // SxNamingDialog: a dialog that slides down from the top edge of the main component and asks for a
-// name (at most 20 letters, digits, '_', '-' and spaces). Ok or Return slides it up and then tells
+// name (at most 20 letters, digits, '_', '-' and spaces). Tab goes round its name box and buttons;
+// the button with the keyboard focus shows a ring and Return presses it, and Ok, the default,
+// otherwise. Ok or Return slides it up and then tells
 // its callback the name through a posted SxNameDialogPassMessage; Cancel or Escape slides it up and
 // deletes it without a word. From Ok or Return until the callback has been told, the name is on its
 // way (a save it starts is under way from the person's Return: platform/SavesUnderWay.h). It is a beeping modal panel from its construction until the close
@@ -55,7 +57,8 @@ public:
 
     void buttonClicked (juce::Button* button) override { close (button); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override { animationFinished(); }
-    // Escape closes as Cancel, Return as Ok; other keys are not used.
+    // Escape closes as Cancel, Return as Ok (a focused button takes Return first); Tab moves the
+    // focus round the dialog; other keys are not used.
     bool keyPressed (const juce::KeyPress& key) override;
 
     static constexpr int maximumNameLength = 20;

@@ -8,6 +8,9 @@
 #include "support/WaitUntil.h"
 #include "ui/SxDialogWindow.h"
 #include "ui/SxSaveDialog.h"
+#include "ui/looks/SxDialogLookAndFeel.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -110,4 +113,71 @@ TEST (SaveDialog, AFolderThatCannotBeListedIsToldAndListedOnceThreadsCanBeHad)
     // Threads can be had again: the folder is listed and the note goes.
     ASSERT_TRUE (sxtest::waitUntil (
         [&] { return note() == nullptr && list->directoryContentsList.getNumFiles() > 0; }));
+}
+
+// The dialog's buttons show the keyboard focus: with it on Cancel, Cancel wears the ring and the
+// blue of the button Return presses, Save neither, and Return cancels; back on the name box, Save
+// is the default again.
+TEST (SaveDialog, TheFocusedButtonIsDrawnAsTheOneReturnPresses)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    if (!sxtest::haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    sxtest::TempFolder folder;
+    juce::File chosen = folder.child ("none");
+    bool answered = false;
+    sxLaunchSaveDialog ({"Save Project", folder.get(), "Board.jhp", "jhp"}, nullptr,
+                        [&] (const juce::File& file)
+                        {
+                            chosen = file;
+                            answered = true;
+                        });
+    juce::DialogWindow* dialog = nullptr;
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && dialog == nullptr;)
+        dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+    ASSERT_NE (dialog, nullptr);
+    struct GoneAtEnd
+    {
+        juce::Component::SafePointer<juce::DialogWindow> window;
+        ~GoneAtEnd()
+        {
+            if (window != nullptr)
+                window->exitModalState (0);
+            sxtest::waitUntil ([this] { return window == nullptr; });
+        }
+    } goneAtEnd{dialog};
+    juce::TextButton *save = nullptr, *cancel = nullptr;
+    std::function<void (juce::Component&)> findButtons = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::TextButton*> (child))
+                (b->getButtonText() == "Save" ? save : b->getButtonText() == "Cancel" ? cancel : b) = b;
+            findButtons (*child);
+        }
+    };
+    findButtons (*dialog);
+    ASSERT_TRUE (save != nullptr && cancel != nullptr);
+    auto ringShows = [] (juce::Button& b)
+    {
+        const auto picture = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
+        // The ring runs along the pill's top edge, two pixels in.
+        return picture.getPixelAt (b.getWidth() / 2, 2).getBrightness() > 0.9f;
+    };
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return sx::fileNameBox (*sxtest::firstPartOfType<juce::FileBrowserComponent> (*dialog))->hasKeyboardFocus (false); }));
+    EXPECT_TRUE (sxDrawsAsReturnButton (*save));
+    EXPECT_FALSE (ringShows (*save));
+    EXPECT_FALSE (ringShows (*cancel));
+
+    cancel->grabKeyboardFocus();
+    ASSERT_TRUE (cancel->hasKeyboardFocus (false));
+    EXPECT_TRUE (sxDrawsAsReturnButton (*cancel)) << "Return presses Cancel, which is not drawn as such";
+    EXPECT_FALSE (sxDrawsAsReturnButton (*save)) << "Save is drawn as what Return presses";
+    EXPECT_TRUE (ringShows (*cancel)) << "the focus is not drawn";
+    EXPECT_FALSE (ringShows (*save));
+
+    ASSERT_NE (cancel->getPeer(), nullptr);
+    cancel->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)); // as typed
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return answered; }));
+    EXPECT_EQ (chosen, juce::File()) << "Return on the focused Cancel did not cancel";
 }

@@ -1,5 +1,6 @@
 #include "ui/looks/SxDialogLookAndFeel.h"
 
+#include "ui/FocusDrawing.h"
 #include "ui/looks/SxKitPalette.h"
 #include "ui/looks/SxMainLookAndFeel.h"
 
@@ -113,6 +114,16 @@ void SxDialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
     const auto area = button.getLocalBounds().toFloat().reduced (1.0f);
     g.setColour (fill);
     g.fillRoundedRectangle (area, area.getHeight() / 2.0f);
+    if (button.hasKeyboardFocus (false))
+        sxDrawFocusRing (g, area, area.getHeight() / 2.0f);
+}
+
+void SxDialogLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
+                                        int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
+{
+    SxMainWindowLookAndFeel::drawComboBox (g, width, height, isButtonDown, buttonX, buttonY, buttonW, buttonH, box);
+    if (box.hasKeyboardFocus (true))
+        sxDrawFocusRing (g, box.getLocalBounds().toFloat(), 2.0f);
 }
 
 void SxDialogLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -229,6 +240,10 @@ bool sxDrawsAsReturnButton (const juce::Button& button)
                     return false;
         return true;
     }
-    return static_cast<bool> (button.getProperties()[returnButtonProperty()]) ||
-           button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    // Return presses the button with the focus, and the default one only while no other has it.
+    if (button.hasKeyboardFocus (false))
+        return true;
+    return (static_cast<bool> (button.getProperties()[returnButtonProperty()]) ||
+            button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey))) &&
+           !sxAnotherButtonHasFocus (button);
 }

@@ -17,6 +17,9 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOverButton, bool isButtonDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOverButton, bool isButtonDown) override;
+    // The pill buttons and combo boxes show a ring while they have the keyboard focus.
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
     void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX,
                                      int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton (int buttonType) override;
@@ -44,6 +47,7 @@ void sxMarkAsReturnButton (juce::Button&);
 void sxMarkAsQuestionAnswer (juce::Button&, bool isDefault);
 bool sxIsQuestionAnswer (const juce::Button&);
 // Whether the look draws the button as the one Return presses: a question's answer by the focus as
-// above; any other button marked so, or registered for Return as a framework shortcut (the
-// framework's own alerts).
+// above; any other button while it has the keyboard focus, or marked so, or registered for Return
+// as a framework shortcut (the framework's own alerts), while no other button of its window has the
+// focus (ui/FocusDrawing.h).
 bool sxDrawsAsReturnButton (const juce::Button&);

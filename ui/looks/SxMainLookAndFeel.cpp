@@ -1,6 +1,7 @@
 #include "ui/looks/SxMainLookAndFeel.h"
 
 #include "platform/AlertSound.h"
+#include "ui/FocusDrawing.h"
 #include "ui/KitHost.h"
 #include "ui/looks/MenuDrawing.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
@@ -16,6 +17,8 @@ void SxMainLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     juce::LookAndFeel_V2::drawButtonBackground (
         g, button, chosenAnswer ? juce::Colour (sx::palette::alertButtonBlue) : backgroundColour, isMouseOverButton,
         isButtonDown);
+    if (button.hasKeyboardFocus (false))
+        sxDrawFocusRing (g, button.getLocalBounds().toFloat(), 4.0f);
 }
 
 void SxMainLookAndFeel::playAlertSound()
