@@ -1,4 +1,5 @@
 #include "model/BuiltInPresetFiles.h"
+#include "platform/ThreadRoom.h"
 #include "platform/ThreadStart.h"
 #include "model/Layer.h"
 #include "imaging/PresetContainer.h"
@@ -220,8 +221,12 @@ BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
             }
         };
         std::vector<std::thread> writers;
-        const size_t threadCount = chosen.empty() ? 0 : std::min<size_t> (chosen.size(), 8) - 1;
-        // The files left to threads that cannot be made are written by the others, this one among them.
+        // As many writers as the limits on threads leave room for beside the start's own threads;
+        // the files left to threads that cannot be made are written by the others, this one among them.
+        const int wanted = chosen.empty() ? 0 : static_cast<int> (std::min<size_t> (chosen.size(), 8)) - 1;
+        const auto threadCount = static_cast<size_t> (
+            std::clamp (sx::threadsLeftToStart (wanted + sx::kThreadsLeftForOthers) - sx::kThreadsLeftForOthers, 0,
+                        wanted));
         writers.reserve (threadCount);
         for (size_t t = 0; t < threadCount; ++t)
         {
