@@ -6,6 +6,8 @@
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
+#include <utility>
+
 namespace sx
 {
 namespace
@@ -159,8 +161,37 @@ void FileNameBoxFocus::start (juce::FileBrowserComponent& browser)
 {
     box = fileNameBox (browser);
     tries = 0;
+    settled = false;
+    if (box == nullptr)
+        return;
+    box->addKeyListener (this);
+    startTimer (20);
+}
+
+FileNameBoxFocus::~FileNameBoxFocus()
+{
+    stopTimer();
     if (box != nullptr)
-        startTimer (20);
+        box->removeKeyListener (this);
+}
+
+void FileNameBoxFocus::settle()
+{
+    if (std::exchange (settled, true))
+        return;
+    stopTimer();
+    if (box == nullptr)
+        return;
+    box->selectAll();
+    if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
+        frame->typeKeptKeysInto (*box);
+}
+
+bool FileNameBoxFocus::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    // A key reached the box before the timer saw it focused: what was typed before it goes first.
+    settle();
+    return false;
 }
 
 void FileNameBoxFocus::timerCallback()
@@ -172,21 +203,13 @@ void FileNameBoxFocus::timerCallback()
         box->grabKeyboardFocus();
         if (box->hasKeyboardFocus (false))
         {
-            box->selectAll();
-            stopTimer();
-            if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
-                frame->typeKeptKeysInto (*box);
+            settle();
             return;
         }
     }
+    // Never had the keyboard: what was kept for it goes there all the same.
     if (box == nullptr || ++tries > 100)
-    {
-        stopTimer();
-        // Never had the keyboard: what was kept for it goes there all the same.
-        if (box != nullptr)
-            if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
-                frame->typeKeptKeysInto (*box);
-    }
+        settle();
 }
 
 void FolderListingWatch::start (juce::FileBrowserComponent& watched)

@@ -67,18 +67,25 @@ void showFileName (juce::FileBrowserComponent& browser, const juce::String& name
 
 // Gives a browser's file-name box the keyboard focus with its whole text selected, as soon as the
 // browser's window can take it (tried for two seconds while the window comes up), and makes it the
-// control a DialogFrame passes the focus on to. A member of the dialog's content, so that it goes
-// with it.
-class FileNameBoxFocus : private juce::Timer
+// control a DialogFrame passes the focus on to. Once the box has the keyboard, or a key reaches it
+// first (the window gave it the focus on its own), its text is selected, once, and the keys the
+// dialog kept for it are typed there before that key: typing replaces the proposed name, in the
+// order the person typed. A member of the dialog's content, so that it goes with it.
+class FileNameBoxFocus : private juce::Timer, private juce::KeyListener
 {
 public:
     void start (juce::FileBrowserComponent& browser);
+    ~FileNameBoxFocus() override;
 
 private:
     void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+    // The box has the keyboard: its text selected, the kept keys typed (once).
+    void settle();
 
     juce::Component::SafePointer<juce::TextEditor> box;
     int tries = 0;
+    bool settled = false;
 };
 
 // The browser's listing of its folder, which runs on the framework's thread of the browser's own.
