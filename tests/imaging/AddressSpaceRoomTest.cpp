@@ -6,6 +6,7 @@
 #include "imaging/PictureAllocationSeam.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "platform/AddressSpaceRoom.h"
+#include "support/MappedBytes.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -15,23 +16,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace
-{
-size_t mappedNow()
-{
-    long kb = 0;
-    if (FILE* status = std::fopen ("/proc/self/status", "r"))
-    {
-        char line[256];
-        while (std::fgets (line, sizeof line, status) != nullptr)
-            if (std::sscanf (line, "VmSize: %ld kB", &kb) == 1)
-                break;
-        std::fclose (status);
-    }
-    return static_cast<size_t> (kb) << 10;
-}
-} // namespace
 
 TEST (AddressSpaceRoom, ThePicturesStopShortOfTheLimitAndTheWindowKeepsItsRoom)
 {
@@ -47,7 +31,7 @@ TEST (AddressSpaceRoom, ThePicturesStopShortOfTheLimitAndTheWindowKeepsItsRoom)
     if (child == 0)
     {
         const size_t room = size_t (300) << 20;
-        const rlim_t limit = mappedNow() + room;
+        const rlim_t limit = sxtest::mappedBytesNow() + room;
         const rlimit cap{limit, limit};
         setrlimit (RLIMIT_AS, &cap);
         int failures = 0;

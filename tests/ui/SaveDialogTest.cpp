@@ -11,8 +11,30 @@
 #include "ui/looks/SxDialogLookAndFeel.h"
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
+
+namespace
+{
+// The kit dialog window open now (the last one made), and, when the test ends however it ends, its
+// going before the framework does.
+struct OpenDialog
+{
+    OpenDialog()
+    {
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && window == nullptr;)
+            window = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+    }
+    ~OpenDialog()
+    {
+        if (window != nullptr)
+            window->exitModalState (0);
+        sxtest::waitUntil ([this] { return window == nullptr; });
+    }
+    juce::Component::SafePointer<juce::DialogWindow> window;
+};
+} // namespace
 
 TEST (SaveDialog, ANameTypedWhileTheFolderIsReadIsKeptAndSaved)
 {
@@ -34,21 +56,9 @@ TEST (SaveDialog, ANameTypedWhileTheFolderIsReadIsKeptAndSaved)
                             chosen = file;
                             answered = true;
                         });
-    juce::DialogWindow* dialog = nullptr;
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && dialog == nullptr;)
-        dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+    const OpenDialog open;
+    auto* dialog = open.window.getComponent();
     ASSERT_NE (dialog, nullptr);
-    // Whatever the outcome, the dialog goes before the framework does.
-    struct GoneAtEnd
-    {
-        juce::Component::SafePointer<juce::DialogWindow> window;
-        ~GoneAtEnd()
-        {
-            if (window != nullptr)
-                window->exitModalState (0);
-            sxtest::waitUntil ([this] { return window == nullptr; });
-        }
-    } goneAtEnd{dialog};
     auto* browser = sxtest::firstPartOfType<juce::FileBrowserComponent> (*dialog);
     auto* list = browser != nullptr ? sxtest::firstPartOfType<juce::FileListComponent> (*browser) : nullptr;
     ASSERT_NE (list, nullptr);
@@ -78,24 +88,14 @@ TEST (SaveDialog, AFolderThatCannotBeListedIsToldAndListedOnceThreadsCanBeHad)
     sxtest::TempFolder folder;
     ASSERT_TRUE (folder.child ("Trip.jhp").create());
 
-    juce::DialogWindow* dialog = nullptr;
+    std::optional<OpenDialog> open;
     {
         const sxtest::RefusedThreads refused;
         sxLaunchSaveDialog ({"Save Project", folder.get(), "Board.jhp", "jhp"}, nullptr, [] (const juce::File&) {});
-        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && dialog == nullptr;)
-            dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
-        ASSERT_NE (dialog, nullptr);
+        open.emplace();
     }
-    struct GoneAtEnd
-    {
-        juce::Component::SafePointer<juce::DialogWindow> window;
-        ~GoneAtEnd()
-        {
-            if (window != nullptr)
-                window->exitModalState (0);
-            sxtest::waitUntil ([this] { return window == nullptr; });
-        }
-    } goneAtEnd{dialog};
+    auto* dialog = open->window.getComponent();
+    ASSERT_NE (dialog, nullptr);
     auto* browser = sxtest::firstPartOfType<juce::FileBrowserComponent> (*dialog);
     auto* list = browser != nullptr ? sxtest::firstPartOfType<juce::FileListComponent> (*browser) : nullptr;
     ASSERT_NE (list, nullptr);
@@ -132,20 +132,9 @@ TEST (SaveDialog, TheFocusedButtonIsDrawnAsTheOneReturnPresses)
                             chosen = file;
                             answered = true;
                         });
-    juce::DialogWindow* dialog = nullptr;
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0 && dialog == nullptr;)
-        dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+    const OpenDialog open;
+    auto* dialog = open.window.getComponent();
     ASSERT_NE (dialog, nullptr);
-    struct GoneAtEnd
-    {
-        juce::Component::SafePointer<juce::DialogWindow> window;
-        ~GoneAtEnd()
-        {
-            if (window != nullptr)
-                window->exitModalState (0);
-            sxtest::waitUntil ([this] { return window == nullptr; });
-        }
-    } goneAtEnd{dialog};
     juce::TextButton *save = nullptr, *cancel = nullptr;
     std::function<void (juce::Component&)> findButtons = [&] (juce::Component& c)
     {

@@ -1,6 +1,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoEncoderParts.h"
 #include "imaging/codecs/PhotoEncoders.h"
+#include "support/MappedBytes.h"
 #include "support/PhotoReadBack.h"
 #include "support/TempFolder.h"
 
@@ -340,16 +341,7 @@ TEST (PhotoEncoders, ASaveWithoutMemoryForItsEncodingIsToldAndKeepsTheOldFile)
         if (child == 0)
         {
             // Room for 20 MB more than the process maps now.
-            long mappedKb = 0;
-            if (FILE* status = std::fopen ("/proc/self/status", "r"))
-            {
-                char line[256];
-                while (std::fgets (line, sizeof line, status) != nullptr)
-                    if (std::sscanf (line, "VmSize: %ld kB", &mappedKb) == 1)
-                        break;
-                std::fclose (status);
-            }
-            const rlim_t limit = (static_cast<rlim_t> (mappedKb) << 10) + (rlim_t (20) << 20);
+            const rlim_t limit = sxtest::mappedBytesNow() + (rlim_t (20) << 20);
             const rlimit cap{limit, limit};
             setrlimit (RLIMIT_AS, &cap);
             juce::String error;
