@@ -1,6 +1,6 @@
 // A launch in a control group that limits its tasks (systemd's TasksMax, a container's pids.max) to
 // 11, as few as a per-user limit the program draws under: the kernels' pool leaves the render and the
-// start's own work their threads, and the photo is drawn. The group is made for the test where the system
+// photo's temporary file their threads, and the photo is drawn. The group is made for the test where the system
 // lets it (as root, with the pids controller mounted writable); elsewhere the test is skipped.
 #include "AppLaunchFixture.h"
 
@@ -100,8 +100,10 @@ TEST_F (ControlGroupLaunch, APhotoIsDrawnInAGroupOfElevenTasks)
         90000))
         << said.loadFileAsString();
     EXPECT_FALSE (said.loadFileAsString().contains ("Cannot Render")) << said.loadFileAsString();
-    // Nor was the start's own work (the photo's temporary file) left without its thread.
-    EXPECT_FALSE (said.loadFileAsString().contains ("No thread could be started")) << said.loadFileAsString();
+    // Nor was the photo's temporary file left without its thread. (Work that is only done ahead,
+    // a texture decoded before it is wanted, may give way to the rest on a busy machine.)
+    EXPECT_FALSE (said.loadFileAsString().contains ("No thread could be started for the photo's temporary file"))
+        << said.loadFileAsString();
     program.interrupt();
     EXPECT_EQ (program.waitFor (sxtest::hangLimitMs), 0);
 }
