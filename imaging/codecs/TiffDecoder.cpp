@@ -7,6 +7,7 @@
 #include "imaging/PictureAllocationSeam.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -39,34 +40,41 @@ bool plausibleTiffSize (TIFF* tif, uint32_t w, uint32_t h, size_t fileBytes, con
     }
 }
 
-// Where the uncompressed data of the first picture ends, by its strips' or tiles' offsets and
-// byte counts, when that lies past the file's end by no more than the picture's own samples take;
-// 0 otherwise, and for compressed data, which cannot be read past a cut.
-uint64_t uncompressedDataEnd (TIFF* tif, uint32_t w, uint32_t h, uint64_t fileBytes)
+// Where the data of the first picture ends, by its strips' or tiles' offsets and byte counts.
+uint64_t declaredDataEnd (TIFF* tif)
 {
-    uint16_t compression = COMPRESSION_NONE, samples = 1, bits = 8;
-    TIFFGetFieldDefaulted (tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted (tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted (tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    if (compression != COMPRESSION_NONE)
-        return 0;
-    const uint64_t pictureBytes = uint64_t{w} * h * samples * ((bits + 7u) / 8u);
     const uint32_t pieces = TIFFIsTiled (tif) ? TIFFNumberOfTiles (tif) : TIFFNumberOfStrips (tif);
     uint64_t end = 0;
     for (uint32_t i = 0; i < pieces; ++i)
     {
         const uint64_t offset = TIFFGetStrileOffset (tif, i), count = TIFFGetStrileByteCount (tif, i);
-        if (offset > fileBytes + pictureBytes || count > pictureBytes)
-            return 0;
-        end = std::max (end, offset + count);
+        end = std::max (end, offset > UINT64_MAX - count ? UINT64_MAX : offset + count);
     }
-    return end > fileBytes && end - fileBytes <= pictureBytes ? end : 0;
+    return end;
 }
 
-DecodedPicture decodeWhole (const uint8_t* data, size_t size, const DecodeLimits& limits, uint64_t* dataEnd)
+// Where a read of data cut short would go on in zeros: the declared end, when reading the rest as
+// zeros costs no more than the picture kept (4 bytes a pixel) twice over, both the zeros added
+// and the largest strip or tile buffer libtiff allocates to read them into. 0 otherwise: many
+// samples a pixel, or data declared past all reason, are read no further than the data goes.
+uint64_t zeroFilledEnd (TIFF* tif, uint32_t w, uint32_t h, uint64_t dataBytes, uint64_t declaredEnd)
+{
+    const uint64_t allowance = uint64_t{w} * h * 4 * 2;
+    const uint64_t largestPiece = TIFFIsTiled (tif) ? TIFFTileSize64 (tif) : TIFFStripSize64 (tif);
+    if (largestPiece == 0 || largestPiece > allowance + (uint64_t{16} << 20))
+        return 0;
+    return declaredEnd > dataBytes && declaredEnd - dataBytes <= allowance ? declaredEnd : 0;
+}
+
+// Decodes the first picture of data whose first `size` bytes are the file's (the rest, when the
+// file was cut short, zeros). cutEnd, when given, is set to where a read with zeros would go
+// (zeroFilledEnd). Data that ends before its strips or tiles do is damaged, whether or not libtiff says so (a
+// tile past the end fails without a word, and the tile before it stands in its place).
+DecodedPicture decodeWhole (const uint8_t* data, size_t size, size_t dataBytes, const DecodeLimits& limits,
+                            uint64_t* cutEnd)
 {
     DecodedPicture result;
-    TiffMemoryFile file{data, size, 0};
+    TiffMemoryFile file{data, dataBytes, 0};
     auto tif = openTiffInMemory (file);
     if (tif == nullptr)
         return result;
@@ -76,8 +84,9 @@ DecodedPicture decodeWhole (const uint8_t* data, size_t size, const DecodeLimits
         TIFFGetField (tif.get(), TIFFTAG_IMAGELENGTH, &h) != 1 ||
         !plausibleTiffSize (tif.get(), w, h, size, limits))
         return result;
-    if (dataEnd != nullptr)
-        *dataEnd = uncompressedDataEnd (tif.get(), w, h, size);
+    const uint64_t declaredEnd = declaredDataEnd (tif.get());
+    if (cutEnd != nullptr)
+        *cutEnd = zeroFilledEnd (tif.get(), w, h, size, declaredEnd);
 
     char message[1024] = {};
     if (TIFFRGBAImageOK (tif.get(), message) != 1)
@@ -105,9 +114,10 @@ DecodedPicture decodeWhole (const uint8_t* data, size_t size, const DecodeLimits
     TIFFRGBAImageEnd (&img);
     if (!ok)
         return result;
-    // Rows past the end of cut-short data, or of a strip that could not be read, stay blank: the
-    // photo opens, told as damaged.
-    bitmap.damaged = file.errors > errorsBefore;
+    // Rows past the end of cut-short data, or of a strip that could not be read, stay blank (or are
+    // read from zeros): the photo opens, told as damaged.
+    bitmap.damaged = file.errors > errorsBefore || declaredEnd > size;
+    bitmap.corruptData = bitmap.damaged;
 
     // libtiff gives packed R | G << 8 | B << 16 | A << 24 with associated (premultiplied) alpha.
     const size_t n = bitmap.pixelCount();
@@ -150,22 +160,22 @@ DecodedPicture decodeWhole (const uint8_t* data, size_t size, const DecodeLimits
 
 DecodedPicture decodeTiffPicture (const uint8_t* data, size_t size, const DecodeLimits& limits)
 {
-    uint64_t dataEnd = 0;
-    auto decoded = decodeWhole (data, size, limits, &dataEnd);
-    // Uncompressed data cut short (a picture in one strip cut anywhere fails whole): read again with
-    // the missing bytes as zeros, which gives the rows that are there, told as damaged. The missing
-    // part is at most the picture's own uncompressed size, which the file's size bounds.
-    if ((!decoded.bitmap.isEmpty() && !decoded.bitmap.damaged) || decoded.bitmap.outOfMemory || dataEnd <= size ||
-        !pictureAllocationFits (static_cast<size_t> (dataEnd)))
+    uint64_t cutEnd = 0;
+    auto decoded = decodeWhole (data, size, size, limits, &cutEnd);
+    // Data cut short (a picture in one strip cut anywhere fails whole, and so does a compressed
+    // strip cut in its middle; a tile missing takes the look of the one before): read again with the
+    // missing bytes as zeros, which gives the rows that are there, told as damaged. zeroFilledEnd
+    // bounds the zeros by the picture kept, never by what the file declares. (The zeros are in
+    // memory, not served by the read callback: libtiff's RGBA reader refuses tiles it cannot map.)
+    if ((!decoded.bitmap.isEmpty() && !decoded.bitmap.damaged) || decoded.bitmap.outOfMemory ||
+        cutEnd <= size || !pictureAllocationFits (static_cast<size_t> (cutEnd)))
         return decoded;
-    std::unique_ptr<uint8_t[]> padded (new (std::nothrow) uint8_t[static_cast<size_t> (dataEnd)]());
+    std::unique_ptr<uint8_t[]> padded (new (std::nothrow) uint8_t[static_cast<size_t> (cutEnd)]());
     if (padded == nullptr)
         return decoded;
     std::copy (data, data + size, padded.get());
-    auto completed = decodeWhole (padded.get(), static_cast<size_t> (dataEnd), limits, nullptr);
-    if (completed.bitmap.isEmpty())
-        return decoded;
-    completed.bitmap.damaged = true;
-    return completed;
+    auto completed = decodeWhole (padded.get(), size, static_cast<size_t> (cutEnd), limits, nullptr);
+    return completed.bitmap.isEmpty() && !completed.bitmap.outOfMemory ? std::move (decoded)
+                                                                       : std::move (completed);
 }
 } // namespace sx

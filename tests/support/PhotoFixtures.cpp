@@ -183,7 +183,7 @@ Bytes makeTiff (const Picture& picture, const TiffOptions& options)
     TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, options.cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB);
     TIFFSetField (tif, TIFFTAG_COMPRESSION, options.compression);
     TIFFSetField (tif, TIFFTAG_ORIENTATION, options.orientation);
-    TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, 2);
+    TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, options.rowsPerStrip);
     if (options.alpha && !options.cmyk)
     {
         const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
@@ -392,6 +392,234 @@ Bytes makeGif()
             0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x21,
             0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02,
             0x00, 0x02, 0x00, 0x00, 0x02, 0x03, 0x44, 0x34, 0x05, 0x00, 0x3b};
+}
+
+namespace
+{
+void put16At (Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = static_cast<uint8_t> (v);
+    b[at + 1] = static_cast<uint8_t> (v >> 8);
+}
+void put32At (Bytes& b, size_t at, uint32_t v)
+{
+    put16At (b, at, v & 0xffff);
+    put16At (b, at + 2, v >> 16);
+}
+uint32_t get16At (const Bytes& b, size_t at)
+{
+    return b[at] | static_cast<uint32_t> (b[at + 1]) << 8;
+}
+uint32_t get32At (const Bytes& b, size_t at)
+{
+    return get16At (b, at) | get16At (b, at + 2) << 16;
+}
+
+Bytes rawTiff (const Picture* picture, uint32_t w, uint32_t h, const RawTiffLayout& layout)
+{
+    const bool rgb = layout.extraSamples < 0;
+    const uint32_t samples = rgb ? 3u : 1u + static_cast<uint32_t> (layout.extraSamples);
+    const uint32_t sampleBytes = layout.bitsPerSample == 16 ? 2 : 1;
+    const uint32_t planes = layout.planar ? samples : 1;
+    const uint32_t perPixel = (layout.planar ? 1 : samples) * sampleBytes;
+    const bool tiled = layout.tileSide > 0;
+    const uint32_t pieceW = tiled ? layout.tileSide : w;
+    const uint32_t pieceH = tiled ? layout.tileSide : (layout.rowsPerStrip > 0 ? layout.rowsPerStrip : h);
+    const uint32_t across = (w + pieceW - 1) / pieceW, down = (h + pieceH - 1) / pieceH;
+    const uint32_t pieces = across * down * planes;
+    auto pieceBytes = [&] (uint32_t row) // the last strip holds only the rows left
+    { return uint64_t{pieceW} * (tiled ? pieceH : std::min (pieceH, h - row * pieceH)) * perPixel; };
+
+    // Header, directory, then its arrays (bits, extra samples, offsets, counts), then the data.
+    struct Entry
+    {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    std::vector<Entry> entries = {
+        {256, 4, 1, w}, {257, 4, 1, h}, {258, 3, samples, 0}, {259, 3, 1, 1}, {262, 3, 1, rgb ? 2u : 1u}};
+    if (!tiled)
+        entries.push_back ({273, 4, pieces, 0});
+    entries.push_back ({277, 3, 1, samples});
+    if (!tiled)
+        entries.insert (entries.end(), {{278, 4, 1, pieceH}, {279, 4, pieces, 0}});
+    entries.push_back ({284, 3, 1, layout.planar ? 2u : 1u});
+    if (tiled)
+        entries.insert (entries.end(),
+                        {{322, 4, 1, pieceW}, {323, 4, 1, pieceH}, {324, 4, pieces, 0}, {325, 4, pieces, 0}});
+    if (samples > (rgb ? 3u : 1u))
+        entries.push_back ({338, 3, samples - (rgb ? 3u : 1u), 0});
+
+    Bytes b{'I', 'I', 42, 0, 8, 0, 0, 0};
+    const size_t directoryAt = 8, arraysAt = directoryAt + 2 + 12 * entries.size() + 4;
+    b.resize (arraysAt);
+    put16At (b, directoryAt, static_cast<uint32_t> (entries.size()));
+    std::vector<size_t> arrayOf (entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& e = entries[i];
+        const size_t bytes = size_t{e.count} * (e.type == 3 ? 2 : 4);
+        const size_t at = directoryAt + 2 + 12 * i;
+        put16At (b, at, e.tag);
+        put16At (b, at + 2, e.type);
+        put32At (b, at + 4, e.count);
+        if (bytes <= 4 && e.value != 0)
+            e.type == 3 ? put16At (b, at + 8, e.value) : put32At (b, at + 8, e.value);
+        else
+        {
+            arrayOf[i] = bytes <= 4 ? at + 8 : b.size();
+            if (bytes > 4)
+            {
+                put32At (b, at + 8, static_cast<uint32_t> (b.size()));
+                b.resize (b.size() + bytes + bytes % 2);
+            }
+        }
+    }
+    uint64_t dataAt = b.size();
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (uint32_t k = 0; arrayOf[i] != 0 && k < entries[i].count; ++k)
+        {
+            const uint32_t piece = k % (across * down), row = piece / across;
+            switch (entries[i].tag)
+            {
+            case 258:
+                put16At (b, arrayOf[i] + 2 * k, static_cast<uint32_t> (layout.bitsPerSample));
+                break;
+            case 338:
+                put16At (b, arrayOf[i] + 2 * k, 0); // unspecified
+                break;
+            case 273:
+            case 324:
+                put32At (b, arrayOf[i] + 4 * k, static_cast<uint32_t> (dataAt));
+                dataAt += pieceBytes (row);
+                break;
+            default: // byte counts
+                put32At (b, arrayOf[i] + 4 * k, static_cast<uint32_t> (pieceBytes (row)));
+                break;
+            }
+        }
+
+    // The data, piece by piece, up to fileBytes.
+    const uint64_t end = std::min (dataAt, layout.fileBytes);
+    for (uint32_t k = 0; k < pieces && b.size() < end; ++k)
+    {
+        const uint32_t plane = k / (across * down), piece = k % (across * down);
+        const uint32_t x0 = (piece % across) * pieceW, y0 = (piece / across) * pieceH;
+        for (uint32_t y = y0; y < y0 + pieceH && (tiled || y < h) && b.size() < end; ++y)
+            for (uint32_t x = x0; x < x0 + pieceW && b.size() < end; ++x)
+                for (uint32_t c = layout.planar ? plane : 0; c < (layout.planar ? plane + 1 : samples); ++c)
+                {
+                    uint8_t v = 0;
+                    if (x < w && y < h)
+                        v = picture == nullptr || (!rgb && c > 0)
+                                ? 0x80
+                                : picture->at (static_cast<int> (x), static_cast<int> (y))[rgb ? c : 0];
+                    b.insert (b.end(), sampleBytes, v);
+                }
+    }
+    if (b.size() > end)
+        b.resize (static_cast<size_t> (end));
+    return b;
+}
+} // namespace
+
+Bytes makeRawTiff (const Picture& picture, const RawTiffLayout& layout)
+{
+    return rawTiff (&picture, static_cast<uint32_t> (picture.width), static_cast<uint32_t> (picture.height),
+                    layout);
+}
+
+Bytes makeRawTiff (uint32_t width, uint32_t height, const RawTiffLayout& layout)
+{
+    return rawTiff (nullptr, width, height, layout);
+}
+
+Bytes withTiffDirectoryFirst (const Bytes& tiff)
+{
+    const uint32_t oldAt = get32At (tiff, 4);
+    const uint32_t count = get16At (tiff, oldAt);
+    const size_t directoryBytes = 2 + 12 * size_t{count} + 4;
+    // New layout: header, directory, the values it points to past it, then the old bytes 8..oldAt.
+    Bytes front (tiff.begin(), tiff.begin() + 8);
+    put32At (front, 4, 8);
+    front.insert (front.end(), tiff.begin() + oldAt,
+                  tiff.begin() + static_cast<long> (oldAt + directoryBytes));
+    put32At (front, 8 + directoryBytes - 4, 0); // first picture only
+    const auto typeBytes = [] (uint32_t type)
+    {
+        return type == 3 || type == 8                  ? 2u
+               : type == 4 || type == 9 || type == 11  ? 4u
+               : type == 5 || type == 10 || type == 12 ? 8u
+                                                       : 1u;
+    };
+    std::vector<std::pair<size_t, size_t>> moved; // (entry, old offset) of values stored apart
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t e = 8 + 2 + 12 * size_t{i};
+        const size_t bytes = size_t{get32At (front, e + 4)} * typeBytes (get16At (front, e + 2));
+        if (bytes > 4)
+        {
+            const uint32_t old = get32At (front, e + 8);
+            put32At (front, e + 8, static_cast<uint32_t> (front.size()));
+            front.insert (front.end(), tiff.begin() + old, tiff.begin() + static_cast<long> (old + bytes));
+            if (front.size() % 2 != 0)
+                front.push_back (0);
+        }
+    }
+    const uint32_t shift = static_cast<uint32_t> (front.size() - 8);
+    // Data offsets (strips, tiles, JPEG tables and the like lie in the old bytes 8..oldAt) move by shift.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t e = 8 + 2 + 12 * size_t{i};
+        const uint32_t tag = get16At (front, e), n = get32At (front, e + 4);
+        if (tag != 273 && tag != 324)
+            continue;
+        if (n == 1)
+            put32At (front, e + 8, get32At (front, e + 8) + shift);
+        else
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                const size_t at = get32At (front, e + 8) + 4 * size_t{k};
+                put32At (front, at, get32At (front, at) + shift);
+            }
+    }
+    front.insert (front.end(), tiff.begin() + 8, tiff.begin() + oldAt);
+    return front;
+}
+
+Bytes makeRampGif (int width, int height)
+{
+    Bytes b{'G', 'I', 'F', '8', '9', 'a'};
+    put16le (b, static_cast<uint32_t> (width));
+    put16le (b, static_cast<uint32_t> (height));
+    b.insert (b.end(), {0xf6, 0x00, 0x00}); // a global table of 128 entries
+    for (int i = 0; i < 128; ++i)
+        b.insert (b.end(), 3, static_cast<uint8_t> (2 * i));
+    b.push_back (0x2c);
+    put16le (b, 0);
+    put16le (b, 0);
+    put16le (b, static_cast<uint32_t> (width));
+    put16le (b, static_cast<uint32_t> (height));
+    b.push_back (0x00);
+    b.push_back (7); // 8-bit codes: 128 clear, 129 end
+    Bytes codes;
+    for (int i = 0; i < width * height; ++i)
+    {
+        if (i % 100 == 0)
+            codes.push_back (128);
+        codes.push_back (static_cast<uint8_t> ((i % width + 3 * (i / width)) % 128));
+    }
+    codes.push_back (129);
+    for (size_t at = 0; at < codes.size(); at += 255)
+    {
+        const size_t n = std::min<size_t> (255, codes.size() - at);
+        b.push_back (static_cast<uint8_t> (n));
+        b.insert (b.end(), codes.begin() + static_cast<long> (at),
+                  codes.begin() + static_cast<long> (at + n));
+    }
+    b.push_back (0);
+    b.push_back (0x3b);
+    return b;
 }
 
 Bytes linearRgbProfile()

@@ -63,11 +63,35 @@ struct TiffOptions
     float resolutionX = 0.0f; // written with the unit when positive
     float resolutionY = 0.0f;
     int resolutionUnit = 2; // 1 none, 2 inch, 3 cm
-    int compression = 1;    // 1 none, 5 LZW, 8 deflate
+    int compression = 1;    // 1 none, 5 LZW, 7 JPEG, 8 deflate, 32773 PackBits
+    int rowsPerStrip = 2;   // JPEG: a multiple of 8
     Bytes iccProfile;
 };
 // Built through a temporary file, as libtiff writes files.
 Bytes makeTiff (const Picture& picture, const TiffOptions& options = {});
+
+// An uncompressed TIFF laid out by hand, its directory first and its data after it, as cameras and
+// some writers lay theirs: RGB from the picture (or, with extraSamples, grey from its red byte
+// followed by that many extra samples of 0x80), 8 or 16 bits a sample, in strips of rowsPerStrip
+// rows (0: one strip) or in tileSide x tileSide tiles, its planes interleaved or one after the
+// other. The data ends after fileBytes bytes of the file when that is less than it takes (the rest
+// never made: pictures of gigabytes cost only the part kept).
+struct RawTiffLayout
+{
+    int bitsPerSample = 8;
+    int extraSamples = -1; // -1: RGB; 0 or more: grey with that many extra samples
+    bool planar = false;
+    uint32_t rowsPerStrip = 0;
+    uint32_t tileSide = 0;
+    uint64_t fileBytes = UINT64_MAX;
+};
+Bytes makeRawTiff (const Picture& picture, const RawTiffLayout& layout);
+// The same for a picture of which only the size is given (the samples are 0x80).
+Bytes makeRawTiff (uint32_t width, uint32_t height, const RawTiffLayout& layout);
+
+// A classic little-endian TIFF as libtiff writes it (strip data first, the directory at the end)
+// with its directory moved to the front, so that the file cut short keeps its directory.
+Bytes withTiffDirectoryFirst (const Bytes& tiff);
 
 // A 24-bit bottom-up BMP (BITMAPINFOHEADER) with the given pixels per metre.
 Bytes makeBmp (const Picture& picture, int32_t pixelsPerMetre = 2835);
@@ -86,6 +110,9 @@ Bytes makeBayerDng (int width, int height);
 
 // A 2 x 2 GIF: red, green / blue, white.
 Bytes makeGif();
+// A GIF of the picture's size whose pixel (x, y) is palette entry (x + 3 y) mod 128, a grey ramp of
+// 128 levels (entry i is 2 i), coded with a clear code every 100 pixels so every code is one byte.
+Bytes makeRampGif (int width, int height);
 
 // Pictures that lie about their size: a 66-byte PNG (header, a tiny data chunk, end, all with
 // their checksums) claiming width x height, and a small JPEG whose frame header is changed to

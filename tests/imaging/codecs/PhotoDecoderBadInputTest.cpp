@@ -100,6 +100,7 @@ struct DecodeInAChild
 {
     bool finished = false; // the child reported back
     bool decoded = false;  // a picture came out
+    bool damaged = false;  // told as damaged
     long peakGrowthKb = 0; // how far the child's peak resident memory rose while decoding
 };
 
@@ -116,18 +117,19 @@ DecodeInAChild decodeInAChild (const Bytes& bytes)
         ::close (report[0]);
         rusage before{}, after{};
         ::getrusage (RUSAGE_SELF, &before);
-        const bool decoded = !sx::decodePhotoData (bytes.data(), bytes.size()).isEmpty();
+        const auto bitmap = sx::decodePhotoData (bytes.data(), bytes.size());
         ::getrusage (RUSAGE_SELF, &after);
-        const long result[2] = {decoded ? 1 : 0, after.ru_maxrss - before.ru_maxrss};
+        const long result[3] = {bitmap.isEmpty() ? 0 : 1, after.ru_maxrss - before.ru_maxrss,
+                                bitmap.damaged ? 1 : 0};
         const bool written =
             ::write (report[1], result, sizeof (result)) == static_cast<ssize_t> (sizeof (result));
         ::_exit (written ? 0 : 1);
     }
     ::close (report[1]);
     DecodeInAChild outcome;
-    long result[2] = {};
+    long result[3] = {};
     if (child > 0 && ::read (report[0], result, sizeof (result)) == static_cast<ssize_t> (sizeof (result)))
-        outcome = {true, result[0] != 0, result[1]};
+        outcome = {true, result[0] != 0, result[2] != 0, result[1]};
     ::close (report[0]);
     int status = 0;
     if (child > 0)
@@ -321,5 +323,41 @@ TEST (PhotoDecoderBadInput, ChunksDeclaringMoreThanTheFileHoldsAreRefusedBeforeA
         const auto bitmap = sx::decodePhotoData (png.data(), png.size());
         EXPECT_EQ (bitmap.width, 1);
         EXPECT_EQ (bitmap.height, 1);
+    }
+}
+
+// Uncompressed data cut short is read on in zeros only as far as the picture kept pays for: a
+// file of many samples a pixel, cut to a few hundred kilobytes, declares gigabytes past its end.
+// Its peak stays near the same picture's with one sample, and either opens told as damaged or
+// does not open.
+TEST (PhotoDecoderBadInput, DataCutShortCostsNoMoreThanThePictureKept)
+{
+    constexpr long kMostAboveOneSampleKb = 50 * 1024;
+    const struct
+    {
+        uint32_t side;
+        int bits, extraSamples;
+        uint64_t fileBytes;
+    } cases[] = {
+        {1024, 8, 999, 139 * 1024},
+        {4096, 16, 63, 2 << 20},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.side) + " square, " + std::to_string (c.bits) + " bits, " +
+                      std::to_string (c.extraSamples + 1) + " samples");
+        sxtest::RawTiffLayout many, one;
+        many.bitsPerSample = one.bitsPerSample = c.bits;
+        many.extraSamples = c.extraSamples;
+        one.extraSamples = 0;
+        many.fileBytes = one.fileBytes = c.fileBytes;
+        const auto manyBytes = sxtest::makeRawTiff (c.side, c.side, many);
+        const auto oneBytes = sxtest::makeRawTiff (c.side, c.side, one);
+        ASSERT_EQ (manyBytes.size(), c.fileBytes);
+        const auto manyOutcome = decodeInAChild (manyBytes), oneOutcome = decodeInAChild (oneBytes);
+        ASSERT_TRUE (manyOutcome.finished && oneOutcome.finished);
+        EXPECT_LT (manyOutcome.peakGrowthKb, oneOutcome.peakGrowthKb + kMostAboveOneSampleKb);
+        EXPECT_TRUE (!manyOutcome.decoded || manyOutcome.damaged);
+        EXPECT_TRUE (oneOutcome.decoded && oneOutcome.damaged);
     }
 }
