@@ -74,26 +74,73 @@ bool isBufferedPngChunk (const uint8_t* type)
 enum class PngChunkCheck
 {
     sound,
-    declaresMoreThanTheFileHolds, // no picture: the file is cut or its lengths lie
+    declaresMoreThanTheFileHolds, // no picture: a chunk other than picture data lies or is cut
     holdsOversizedChunks,         // decode it without its buffered chunks beyond the cap
 };
 
-// Walks the chunk headers after the signature up to IEND or the end of the data.
-PngChunkCheck checkPngChunkLengths (const uint8_t* data, size_t size)
+struct PngChunkWalk
 {
-    auto check = PngChunkCheck::sound;
+    PngChunkCheck check = PngChunkCheck::sound;
+    // The data ends before its end chunk: in its picture data, or between chunks. It decodes as
+    // far as the rows go, and is damaged.
+    bool cutShort = true;
+};
+
+// Walks the chunk headers after the signature up to IEND or the end of the data.
+PngChunkWalk checkPngChunkLengths (const uint8_t* data, size_t size)
+{
+    PngChunkWalk walk;
     for (size_t pos = 8; pos + 8 <= size;)
     {
         const size_t length = readBigEndian32 (data + pos);
         if (length > size - pos - 8)
-            return PngChunkCheck::declaresMoreThanTheFileHolds;
+        {
+            // Picture data read in pieces as it inflates, whatever its declared length.
+            if (std::memcmp (data + pos + 4, "IDAT", 4) != 0)
+                walk.check = PngChunkCheck::declaresMoreThanTheFileHolds;
+            return walk;
+        }
         if (std::memcmp (data + pos + 4, "IEND", 4) == 0)
+        {
+            walk.cutShort = size - pos < 12 + length; // its checksum too
             break;
+        }
         if (length > kMaxBufferedPngChunkBytes && isBufferedPngChunk (data + pos + 4))
-            check = PngChunkCheck::holdsOversizedChunks;
+            walk.check = PngChunkCheck::holdsOversizedChunks;
         pos += std::min (size - pos, 12 + length);
     }
-    return check;
+    return walk;
+}
+
+// The whole chunks of data cut short, then the part there of the picture data chunk it ends in
+// (its checksum made anew) and an end chunk: libpng reads picture data in pieces of 8 KB, and
+// would find the data's end before it inflated the rows of the last piece there.
+std::vector<uint8_t> closedAtTheCut (const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> closed (data, data + 8);
+    const auto put32 = [&closed] (uint32_t v)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            closed.push_back (static_cast<uint8_t> (v >> shift));
+    };
+    for (size_t pos = 8; pos + 8 <= size && std::memcmp (data + pos + 4, "IEND", 4) != 0;)
+    {
+        const size_t length = readBigEndian32 (data + pos);
+        if (length + 12 <= size - pos)
+        {
+            closed.insert (closed.end(), data + pos, data + pos + 12 + length);
+            pos += 12 + length;
+            continue;
+        }
+        const size_t there = std::min (length, size - pos - 8);
+        put32 (static_cast<uint32_t> (there));
+        closed.insert (closed.end(), data + pos + 4, data + pos + 8 + there);
+        put32 (static_cast<uint32_t> (crc32 (0, data + pos + 4, static_cast<uInt> (there + 4))));
+        break;
+    }
+    put32 (0);
+    closed.insert (closed.end(), {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    return closed;
 }
 
 // The file without its buffered chunks longer than kMaxBufferedPngChunkBytes (their lengths were
@@ -138,8 +185,15 @@ DecodedPicture decodePngPicture (const uint8_t* data, size_t size, const DecodeL
 {
     DecodedPicture result;
     // The chunk lengths are checked before libpng allocates any of them.
-    std::vector<uint8_t> trimmed;
-    switch (checkPngChunkLengths (data, size))
+    std::vector<uint8_t> closed, trimmed;
+    const auto walk = checkPngChunkLengths (data, size);
+    if (walk.cutShort && walk.check != PngChunkCheck::declaresMoreThanTheFileHolds)
+    {
+        closed = closedAtTheCut (data, size);
+        data = closed.data();
+        size = closed.size();
+    }
+    switch (walk.check)
     {
     case PngChunkCheck::sound:
         break;
@@ -172,9 +226,13 @@ DecodedPicture decodePngPicture (const uint8_t* data, size_t size, const DecodeL
     }
 
     image.format = PNG_FORMAT_ARGB;
+    // finish_read frees the image itself. Data cut short fails there ("not enough image data"), with
+    // the rows read before its end in the bitmap and the rest transparent.
     if (png_image_finish_read (&image, nullptr, bitmap.pixels.get(),
-                               static_cast<png_int_32> (bitmap.width) * 4, nullptr) == 0)
-        return result; // finish_read frees the image itself
+                               static_cast<png_int_32> (bitmap.width) * 4, nullptr) == 0 &&
+        !walk.cutShort)
+        return result;
+    bitmap.damaged = bitmap.corruptData = walk.cutShort;
 
     result.bitmap = std::move (bitmap);
     result.iccProfile = pngProfile (data, size);

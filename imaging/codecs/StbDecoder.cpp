@@ -2,14 +2,17 @@
 //
 // stb_image picks its decoder by testing the data against each format in turn; the photo decoder
 // only hands over data whose signature it has already recognised, so the format stb chooses is
-// the one named here. Sizes are checked with stbi_info before anything is decoded.
+// the one named here. Sizes are checked with stbi_info before anything is decoded. A file cut
+// short decodes with zeros where its data ends, told as damaged.
 #include "imaging/codecs/DecodedPicture.h"
 #include "imaging/codecs/PhotoChunks.h"
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace sx
 {
@@ -33,6 +36,44 @@ uint64_t pixelsPerByte (PhotoFormat format)
 struct StbFree
 {
     void operator() (stbi_uc* p) const { stbi_image_free (p); }
+};
+
+// The data as stb_image reads it through callbacks, which notes a read at the data's end: stb_image
+// then goes on with zeros (a BMP's missing rows come out black, a GIF's or a PSD's whatever the
+// zeros decode to), and the picture is cut short.
+struct StbReadThrough
+{
+    const uint8_t* data;
+    size_t size;
+    size_t position = 0;
+    bool readPastTheEnd = false;
+
+    static int read (void* user, char* out, int n)
+    {
+        auto* r = static_cast<StbReadThrough*> (user);
+        const size_t left = r->size - r->position;
+        if (n > 0 && left == 0)
+            r->readPastTheEnd = true;
+        const size_t count = n > 0 ? std::min (static_cast<size_t> (n), left) : 0;
+        if (count > 0)
+            std::memcpy (out, r->data + r->position, count);
+        r->position += count;
+        return static_cast<int> (count);
+    }
+    static void skip (void* user, int n)
+    {
+        auto* r = static_cast<StbReadThrough*> (user);
+        const size_t left = r->size - r->position;
+        if (n < 0)
+            r->position -= std::min (static_cast<size_t> (-static_cast<int64_t> (n)), r->position);
+        else
+            r->position += std::min (static_cast<size_t> (n), left);
+    }
+    static int eof (void* user)
+    {
+        const auto* r = static_cast<StbReadThrough*> (user);
+        return r->position >= r->size ? 1 : 0;
+    }
 };
 
 // The ICC profile of a Photoshop file (image resource 1039).
@@ -66,7 +107,10 @@ DecodedPicture decodeStbPicture (PhotoFormat format, const uint8_t* data, size_t
         return result;
 
     int dw = 0, dh = 0;
-    std::unique_ptr<stbi_uc, StbFree> rgba (stbi_load_from_memory (data, length, &dw, &dh, &channels, 4));
+    StbReadThrough through{data, size};
+    const stbi_io_callbacks callbacks{&StbReadThrough::read, &StbReadThrough::skip, &StbReadThrough::eof};
+    std::unique_ptr<stbi_uc, StbFree> rgba (
+        stbi_load_from_callbacks (&callbacks, &through, &dw, &dh, &channels, 4));
     if (rgba == nullptr || dw != w || dh != h)
         return result;
 
@@ -83,6 +127,7 @@ DecodedPicture decodeStbPicture (PhotoFormat format, const uint8_t* data, size_t
         d[2] = s[1];
         d[3] = s[2];
     }
+    bitmap.damaged = bitmap.corruptData = through.readPastTheEnd;
     result.bitmap = std::move (bitmap);
     if (format == PhotoFormat::psd)
         result.iccProfile = psdProfile (data, size);

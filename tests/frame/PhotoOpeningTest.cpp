@@ -1,10 +1,13 @@
 #include "frame/PhotoOpening.h"
 #include "imaging/SxImageRgbaBytes.h"
+#include "imaging/codecs/PhotoEncoders.h"
 #include "support/CameraPhoto.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -75,7 +78,8 @@ sxtest::Bytes oneStripTiff (const sxtest::Picture& picture, bool cmyk)
 
 sxtest::Bytes firstPart (const sxtest::Bytes& bytes, double fraction)
 {
-    return sxtest::Bytes (bytes.begin(), bytes.begin() + static_cast<long> (static_cast<double> (bytes.size()) * fraction));
+    return sxtest::Bytes (bytes.begin(),
+                          bytes.begin() + static_cast<long> (static_cast<double> (bytes.size()) * fraction));
 }
 } // namespace
 
@@ -161,7 +165,8 @@ TEST (PhotoOpening, ADamagedPhotoOpensWithANotice)
     } cases[] = {
         {"whole.jpg", whole, false},
         {"stray.jpg", strayBytes, false},
-        {"cut.jpg", sxtest::Bytes (whole.begin(), whole.begin() + static_cast<long> (whole.size() * 6 / 10)), true},
+        {"cut.jpg", sxtest::Bytes (whole.begin(), whole.begin() + static_cast<long> (whole.size() * 6 / 10)),
+         true},
         {"whole.tif", rgbTiff, false},
         {"whole CMYK.tif", cmykTiff, false},
         {"cut.tif", firstPart (rgbTiff, 0.7), true},
@@ -183,6 +188,131 @@ TEST (PhotoOpening, ADamagedPhotoOpensWithANotice)
         {
             EXPECT_EQ (photo.noticeTitle, "Damaged Photo");
             EXPECT_TRUE (photo.noticeMessage.contains (c.name)) << photo.noticeMessage;
+        }
+    }
+}
+
+namespace
+{
+// The picture as this program saves it (its own encoder, as a person's photo saved earlier).
+sxtest::Bytes savedByThisProgram (const sxtest::Picture& picture, sx::SavedPhotoFormat format)
+{
+    SxImageRgbaBytes image (picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const uint8_t* p = picture.at (x, y);
+            uint8_t* q = image.getRow (y) + 4 * x; // A, R, G, B
+            q[0] = p[3];
+            q[1] = p[0];
+            q[2] = p[1];
+            q[3] = p[2];
+        }
+    juce::MemoryOutputStream out;
+    sx::PhotoEncodeSettings settings;
+    settings.format = format;
+    juce::String error;
+    EXPECT_TRUE (sx::encodePhoto (image, out, settings, error)) << error;
+    const auto* bytes = static_cast<const uint8_t*> (out.getData());
+    return sxtest::Bytes (bytes, bytes + out.getDataSize());
+}
+} // namespace
+
+namespace
+{
+// The gradient with noise of up to 63 in each colour, which compresses as little as a photo does:
+// a cut in a PNG's data leaves rows that inflate.
+sxtest::Picture noisyPicture (int width, int height)
+{
+    auto picture = sxtest::gradientPicture (width, height);
+    uint32_t state = 12345;
+    for (size_t i = 0; i < picture.rgba.size(); ++i)
+        if (i % 4 != 3)
+        {
+            state = state * 1664525u + 1013904223u;
+            picture.rgba[i] = static_cast<uint8_t> (picture.rgba[i] ^ (state >> 26));
+        }
+    return picture;
+}
+} // namespace
+
+// Every format cut short opens with the part that is there and the notice, at each point it can be
+// cut after its header: the part kept decodes as the whole file does (its first rows; a BMP's last,
+// stored first), and no file is used in part without a word.
+TEST (PhotoOpening, EveryFormatCutShortOpensWithANotice)
+{
+    sxtest::TempFolder folder;
+    const auto picture = noisyPicture (96, 64);
+    sxtest::RawTiffLayout tiled, planar16;
+    tiled.tileSide = 16;
+    planar16.tileSide = 16;
+    planar16.planar = true;
+    planar16.bitsPerSample = 16;
+    // Compressed TIFFs in strips and in one strip, which a cut anywhere leaves unread whole.
+    sxtest::TiffOptions packBits, jpegTiff, lzwOneStrip, packBitsOneStrip, jpegOneStrip;
+    packBits.compression = packBitsOneStrip.compression = 32773;
+    jpegTiff.compression = jpegOneStrip.compression = 7;
+    lzwOneStrip.compression = 5;
+    jpegTiff.rowsPerStrip = 16;
+    lzwOneStrip.rowsPerStrip = packBitsOneStrip.rowsPerStrip = jpegOneStrip.rowsPerStrip = 64;
+    const struct
+    {
+        const char* name;
+        sxtest::Bytes bytes;
+        std::vector<double> cuts;
+        int keptRow; // a row the file holds before its other rows, when its first half is there; -1 none
+    } formats[] = {
+        {"tiled.tif", sxtest::makeRawTiff (picture, tiled), {0.05, 0.1, 0.5, 0.9, 0.95, 0.99}, 0},
+        {"tiled 16-bit planes.tif", sxtest::makeRawTiff (picture, planar16), {0.05, 0.5, 0.95}, -1},
+        {"saved.png", savedByThisProgram (picture, sx::SavedPhotoFormat::png), {0.1, 0.5, 0.9, 0.99}, 0},
+        {"saved.tif",
+         sxtest::withTiffDirectoryFirst (savedByThisProgram (picture, sx::SavedPhotoFormat::tiff)),
+         {0.5, 0.95},
+         0},
+        {"packbits.tif",
+         sxtest::withTiffDirectoryFirst (sxtest::makeTiff (picture, packBits)),
+         {0.5, 0.95},
+         0},
+        {"jpeg.tif", sxtest::withTiffDirectoryFirst (sxtest::makeTiff (picture, jpegTiff)), {0.5, 0.95}, -1},
+        {"lzw one strip.tif",
+         sxtest::withTiffDirectoryFirst (sxtest::makeTiff (picture, lzwOneStrip)),
+         {0.5, 0.95},
+         0},
+        {"packbits one strip.tif",
+         sxtest::withTiffDirectoryFirst (sxtest::makeTiff (picture, packBitsOneStrip)),
+         {0.5, 0.95},
+         0},
+        {"jpeg one strip.tif",
+         sxtest::withTiffDirectoryFirst (sxtest::makeTiff (picture, jpegOneStrip)),
+         {0.5, 0.95},
+         -1},
+        {"photo.bmp", sxtest::makeBmp (picture), {0.1, 0.5, 0.9, 0.99}, 63},
+        {"ramp.gif", sxtest::makeRampGif (96, 64), {0.1, 0.5, 0.9, 0.99}, 0},
+        {"layers.psd", sxtest::makePsd (picture), {0.1, 0.5, 0.9, 0.99}, -1},
+    };
+    for (const auto& f : formats)
+    {
+        const auto whole = folder.child (juce::String ("whole ") + f.name);
+        sxtest::writeBytes (whole, f.bytes);
+        const auto wholePhoto = loadPhotoForOpening (whole);
+        ASSERT_TRUE (wholePhoto.ok()) << f.name << ": " << wholePhoto.errorMessage;
+        EXPECT_TRUE (wholePhoto.noticeTitle.isEmpty()) << f.name;
+        for (const double cut : f.cuts)
+        {
+            const auto file = folder.child (juce::String (juce::roundToInt (cut * 100)) + "% " + f.name);
+            sxtest::writeBytes (file, firstPart (f.bytes, cut));
+            const auto photo = loadPhotoForOpening (file);
+            SCOPED_TRACE (file.getFileName());
+            EXPECT_TRUE (photo.ok()) << photo.errorMessage;
+            if (!photo.ok())
+                continue;
+            EXPECT_EQ (photo.image->width, 96);
+            EXPECT_EQ (photo.image->height, 64);
+            EXPECT_EQ (photo.noticeTitle, "Damaged Photo");
+            if (f.keptRow >= 0 && cut >= 0.5)
+                EXPECT_EQ (std::memcmp (photo.image->getRow (f.keptRow), wholePhoto.image->getRow (f.keptRow),
+                                        96 * 4),
+                           0);
         }
     }
 }
