@@ -42,7 +42,35 @@ int main (int argc, char** argv)
     tiffTurned.orientation = 6;
     tiffTurned.iccProfile = profile;
 
+    // Shapes that amplify: data cut short that a reader could read on past the end, sized by what
+    // the header declares (extra samples, strips and tiles past the end, huge declared sizes).
+    const auto cut = [] (Bytes bytes, double fraction)
+    {
+        bytes.resize (static_cast<size_t> (static_cast<double> (bytes.size()) * fraction));
+        return bytes;
+    };
+    RawTiffLayout manySamples, strips, tiles, hugeCompressed;
+    manySamples.extraSamples = 639; // 1024 x 1024 x 640 bytes declared, 140 KB there
+    manySamples.fileBytes = 140 * 1024;
+    strips.rowsPerStrip = 4;
+    tiles.tileSide = 16;
+    tiles.planar = true;
+    tiles.bitsPerSample = 16;
+    hugeCompressed.extraSamples = 63; // 2048 x 2048 x 64 16-bit samples in one LZW strip, 4 KB there
+    hugeCompressed.bitsPerSample = 16;
+    hugeCompressed.compression = 5;
+    hugeCompressed.fileBytes = 4096;
+    const auto large = gradientPicture (64, 48);
+
     const std::pair<const char*, Bytes> seeds[] = {
+        {"tiff-many-samples-cut.tif", makeRawTiff (1024, 1024, manySamples)},
+        {"tiff-strips-past-the-end.tif", cut (makeRawTiff (large, strips), 0.3)},
+        {"tiff-tiles-past-the-end.tif", cut (makeRawTiff (large, tiles), 0.3)},
+        {"tiff-huge-declared-lzw.tif", makeRawTiff (2048, 2048, hugeCompressed)},
+        {"png-cut.png", cut (makePng (large), 0.5)},
+        {"bmp-cut.bmp", cut (makeBmp (large), 0.5)},
+        {"gif-cut.gif", cut (makeRampGif (64, 48), 0.5)},
+        {"psd-cut.psd", cut (makePsd (large), 0.5)},
         {"jpeg-jfif-icc.jpg", makeJpeg (picture, jfif)},
         {"jpeg-cmyk.jpg", makeJpeg (picture, cmyk)},
         {"jpeg-gray.jpg", makeJpeg (picture, gray)},

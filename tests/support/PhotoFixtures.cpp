@@ -436,8 +436,11 @@ Bytes rawTiff (const Picture* picture, uint32_t w, uint32_t h, const RawTiffLayo
         uint16_t tag, type;
         uint32_t count, value;
     };
-    std::vector<Entry> entries = {
-        {256, 4, 1, w}, {257, 4, 1, h}, {258, 3, samples, 0}, {259, 3, 1, 1}, {262, 3, 1, rgb ? 2u : 1u}};
+    std::vector<Entry> entries = {{256, 4, 1, w},
+                                  {257, 4, 1, h},
+                                  {258, 3, samples, 0},
+                                  {259, 3, 1, layout.compression},
+                                  {262, 3, 1, rgb ? 2u : 1u}};
     if (!tiled)
         entries.push_back ({273, 4, pieces, 0});
     entries.push_back ({277, 3, 1, samples});

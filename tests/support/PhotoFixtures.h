@@ -84,6 +84,7 @@ struct RawTiffLayout
     uint32_t rowsPerStrip = 0;
     uint32_t tileSide = 0;
     uint64_t fileBytes = UINT64_MAX;
+    uint16_t compression = 1; // the tag only: the data is written uncompressed all the same
 };
 Bytes makeRawTiff (const Picture& picture, const RawTiffLayout& layout);
 // The same for a picture of which only the size is given (the samples are 0x80).
