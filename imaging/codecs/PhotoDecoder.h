@@ -8,7 +8,10 @@
 //
 // Outside input: every decoder checks the picture's claimed size against DecodeLimits before it
 // allocates, and against what a file of that many bytes can hold in its format, so a short or
-// lying file cannot ask for gigabytes. Failures of any kind give an empty bitmap; nothing throws.
+// lying file cannot ask for gigabytes. A file cut short after its header and the start of its
+// picture data gives the picture at its full size with the part that is there, marked damaged
+// (PhotoBitmap::damaged), in every format. Failures of any other kind give an empty bitmap;
+// nothing throws.
 #include "imaging/codecs/PhotoBitmap.h"
 
 #include <juce_core/juce_core.h>
