@@ -133,6 +133,10 @@ void GenericAppComponent::buildInterface()
         {
             addAndMakeVisible (pan);
             sxSetBounds (*pan, middleGroupExpression (-62 + 165 + 60));
+            // Drawn in the top bar as a tool beside the buttons: a click chooses it, and leaves
+            // the keys (the space bar, the zoom keys) where they were.
+            pan->setInterceptsMouseClicks (true, false);
+            pan->setMouseClickGrabsKeyboardFocus (false);
         }
         applicationTools.push_back (pan);
         pan->setTooltip ("Use this to move the image within the app.");

@@ -173,6 +173,18 @@ void OrvixMainWindow::moved()
 
 void OrvixMainWindow::resized()
 {
+    // The least size holds whoever resized the window: without a window manager to read the size
+    // hints, another program's resize request reaches the window as it was asked. The window
+    // grows back at once (this comes back here at the size it took).
+    if (isOnDesktop() && !isFullScreen() && !isMinimised() && !isKioskMode())
+    {
+        const int w = juce::jmax (getWidth(), kMinimumWidth), h = juce::jmax (getHeight(), kMinimumHeight);
+        if (w != getWidth() || h != getHeight())
+        {
+            setSize (w, h);
+            return;
+        }
+    }
     if (mainComponent != nullptr && trackWindowState)
         noteStateChanged();
     juce::DocumentWindow::resized();

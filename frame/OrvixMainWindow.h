@@ -39,6 +39,7 @@ public:
     // bar, where the arrows, Return and Escape work as the framework's menus take them.
     bool keyPressed (const juce::KeyPress& key) override;
     void moved() override;
+    // A size below the least one, whoever asked for it, grows back to it.
     void resized() override;
 
     static constexpr int kStateSaveDelayMs = 10000;

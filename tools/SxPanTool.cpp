@@ -1,5 +1,7 @@
 #include "tools/SxPanTool.h"
 
+#include "ui/KitHost.h"
+
 #include <cmath>
 
 namespace
@@ -15,6 +17,12 @@ SxPanTool::SxPanTool (const juce::String& name, const juce::Image& normal, const
     : SxTool (name, normal, over, selectedPicture)
 {
     toolOption1 = true;
+}
+
+void SxPanTool::buttonClicked (juce::Button*)
+{
+    if (auto* host = getMainComponent())
+        host->setActiveTool (this);
 }
 
 void SxPanTool::canvasMouseDown (const juce::MouseEvent& e)

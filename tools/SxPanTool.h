@@ -3,8 +3,9 @@
 // pinch and toggles between the fit view and a closer one on a double click. A one-pointer drag
 // pans only once the pointer is more than 8 pixels from where it was pressed; the picture then
 // jumps the whole distance and follows. The pinch zoom is held to [0.125, 3]. The frame makes it
-// the active tool at start-up and while the space bar is held. No cursor, overlay or keys of its
-// own. Message thread only.
+// the active tool at start-up and while the space bar is held. Where the frame shows its button (the
+// top bar), a click on it makes the pan tool the active tool, also when it already is: it stays so
+// until another tool is chosen. No cursor, overlay or keys of its own. Message thread only.
 #include "ui/SxTool.h"
 
 class SxPanTool : public SxTool
@@ -17,6 +18,8 @@ public:
     void canvasMouseDrag (const juce::MouseEvent&) override;
     void canvasMouseUp (const juce::MouseEvent&) override;
     void canvasMouseMove (const juce::MouseEvent&) override {}
+    // Asks the main component for this tool (never for none).
+    void buttonClicked (juce::Button*) override;
 
     // min (view width x 0.85 / picture width, view height x 0.85 / picture height).
     float toolFit() const { return fitScale (kFitShare); }

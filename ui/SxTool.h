@@ -9,7 +9,8 @@
 // palette) live in tools/.
 //
 // A tool is at once a button carrying its name, tooltip and three pictures (the tool palette copies
-// them onto its own buttons; the tool's own button ignores clicks), its own button listener
+// them onto its own buttons; the tool's own button ignores clicks unless its holder shows it as a
+// button of its own, as the frame does with the pan tool's), its own button listener
 // (triggering it by code selects or deselects the tool) and a timer owner. Exactly one tool at a time
 // is the canvas's active tool; only the main component's setActiveTool changes it. Message thread
 // only.

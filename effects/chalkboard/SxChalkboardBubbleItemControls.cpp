@@ -20,6 +20,26 @@ juce::Colour toColour (SxPackedColor c)
 
 constexpr float editorFontHeight = 25.0f;
 
+// The bubble's font box. A click on it takes the keys from the text editor (which hands its text
+// over first) and passes them on at once: the focus return gives them to the canvas, where the
+// arrow keys move the selected object. Kept by the box (and given back to it when a dialog that
+// came up meanwhile had gone), they stepped through the fonts instead.
+class BubbleFontBox : public juce::ComboBox
+{
+public:
+    void focusGained (FocusChangeType cause) override
+    {
+        juce::ComboBox::focusGained (cause);
+        const juce::Component::SafePointer<juce::Component> self (this);
+        juce::MessageManager::callAsync (
+            [self]
+            {
+                if (self != nullptr && self->hasKeyboardFocus (true))
+                    self->giveAwayKeyboardFocus();
+            });
+    }
+};
+
 struct SegmentIcon
 {
     const char* picture;
@@ -94,7 +114,7 @@ void SxChalkboardBubbleItem::buildEditPopover (SxComponent* container)
 
     bubbleLookAndFeel = std::make_unique<SxBubbleLookAndFeel>();
     bubbleLookAndFeel->bubbleText = textEditorString;
-    fontBox = new juce::ComboBox();
+    fontBox = new BubbleFontBox();
     fontBox->setBounds (w - 155, 137, 150, 26);
     fontBox->setLookAndFeel (bubbleLookAndFeel.get());
     const auto& fonts = installedFonts();

@@ -111,6 +111,26 @@ protected:
         return effect;
     }
 
+    // The font chosen in the bubble's font box with the mouse: the box clicked, then the list's row
+    // clicked where it is, its window as it came up (not raised by the test); false when the font
+    // never became the bubble's or the list never closed.
+    bool chooseFontWithTheMouse (GenericAppComponent& main, SxChalkboardBubbleItem& bubble,
+                                 juce::ComboBox& box, int font)
+    {
+        if (!clickUntil ([&] { return &box; }, [&] { return openListOf (box) != nullptr; }))
+            return false;
+        if (!tryUntil (
+                [&]
+                {
+                    if (auto* list = openListOf (box);
+                        list != nullptr && list->getChildComponent (font - 1) != nullptr)
+                        clickAt (screenCentre (*list->getChildComponent (font - 1)));
+                },
+                [&] { return bubble.currentFont == font; }))
+            return false;
+        return pumpUntil ([&] { return openListOf (box) == nullptr; }) && waitForRender (main);
+    }
+
     // The main window's size for the board, when a test asks for one; the product's own otherwise.
     std::optional<juce::Point<int>> windowSize;
 
@@ -339,7 +359,8 @@ TEST_F (BubbleUndoEndToEnd, TypedTextIsItsOwnStepBeforeAnEditClickedInAnotherCon
 }
 
 // A font chosen in the font box's list with a click, then one click into the editor: the keys
-// typed next reach the editor (as they do after a font chosen with Down and Return).
+// typed next reach the editor (as they do after a font chosen with Down and Return). Before that
+// click the arrow keys move the bubble, not through the fonts.
 TEST_F (BubbleUndoEndToEnd, KeysReachTheEditorClickedOnceAfterAFontIsChosenWithTheMouse)
 {
     GenericAppComponent* main = nullptr;
@@ -355,17 +376,16 @@ TEST_F (BubbleUndoEndToEnd, KeysReachTheEditorClickedOnceAfterAFontIsChosenWithT
         font = findInstalledFont ("DejaVu Sans");
     ASSERT_GT (font, 0) << "the test needs the DejaVu fonts";
 
-    ASSERT_TRUE (clickUntil ([&] { return box; }, [&] { return openListOf (*box) != nullptr; }));
-    // The row clicked where it is, its window as it came up (not raised by the test).
-    ASSERT_TRUE (tryUntil (
-        [&]
-        {
-            if (auto* list = openListOf (*box); list != nullptr && list->getChildComponent (font - 1) != nullptr)
-                clickAt (screenCentre (*list->getChildComponent (font - 1)));
-        },
-        [&] { return bubble->currentFont == font; }));
-    ASSERT_TRUE (pumpUntil ([&] { return openListOf (*box) == nullptr; }));
-    ASSERT_TRUE (waitForRender (*main));
+    ASSERT_TRUE (chooseFontWithTheMouse (*main, *bubble, *box, font));
+    // The box passes the keys on: the arrow keys move the selected bubble and leave its font (kept
+    // by the box, also once a dialog had come and gone, they stepped it to its neighbour in the list).
+    ASSERT_EQ (main->getActiveTool(), effect->placementTool.getComponent());
+    const float x0 = bubble->center.x;
+    key ("Left Left");
+    EXPECT_TRUE (pumpUntil ([&] { return bubble->center.x <= x0 - 2.0f; }))
+        << "the arrow keys did not move the bubble" << state (*main);
+    EXPECT_EQ (bubble->currentFont, font);
+    EXPECT_EQ (box->getSelectedId(), font);
     // One click into the editor, its window left as the list's closing left it. On a busy display
     // a press now and then reaches no component of ours at all; only such a click, which did
     // nothing a person could see, is made again. Once a press has reached the editor, the focus

@@ -443,6 +443,64 @@ TEST_F (CanvasToolsEndToEnd, PanDragMovesTheViewAndDoubleClickZooms)
         << canvas.getZoom() << " for " << fitZoom;
 }
 
+// The top bar's four-way arrow: a click makes the pan tool the canvas's tool, drawn as chosen, in
+// place of the placement tool that the photo brought; a drag then moves the view, not the selected
+// photo object, and the pan tool stays until another tool is chosen.
+TEST_F (CanvasToolsEndToEnd, PanButtonChoosesThePanToolAndADragMovesTheViewNotThePhoto)
+{
+    auto& main = openPhoto();
+    auto& canvas = *main.getDocument();
+    auto* chalk = chalkboardOf (main);
+    ASSERT_NE (chalk, nullptr);
+    SxFunItem* photo = nullptr;
+    for (auto* item : chalk->getItems())
+        if (item->isBoardPhoto())
+            photo = item;
+    ASSERT_NE (photo, nullptr);
+    auto* pan = dynamic_cast<SxPanTool*> (main.getPanTool());
+    ASSERT_NE (pan, nullptr);
+    ASSERT_TRUE (pan->isShowing());
+    LayerTool* const placement = main.getActiveTool();
+    ASSERT_NE (placement, pan) << "the photo brings the placement tool";
+
+    // Closer, so that the view has room to move.
+    for (int i = 0; i < 2; ++i)
+    {
+        const float zoomBefore = canvas.getZoom();
+        key ("ctrl+equal");
+        ASSERT_TRUE (pumpUntil ([&] { return canvas.getZoom() > zoomBefore; }));
+        pumpUntil ([&] { return !canvas.isTimerRunning (GenericAppDocument::kZoomAnimationTimer); });
+    }
+
+    const auto view = canvas.getScreenBounds();
+    const auto button = pan->getScreenBounds();
+    const auto idle = view.getCentre();
+    ASSERT_TRUE (xdo ({"mousemove", "--sync", juce::String (idle.x), juce::String (idle.y)}, 150));
+    const auto before = settledScreen (main, button, "pan-button-before");
+    ASSERT_TRUE (clickUntil (button.getCentre(), [&] { return main.getActiveTool() == pan; }))
+        << "a click on the pan button chose no tool";
+    EXPECT_TRUE (pan->isSelected());
+    // Drawn as chosen also once the pointer has left it.
+    ASSERT_TRUE (xdo ({"mousemove", "--sync", juce::String (idle.x), juce::String (idle.y)}, 150));
+    const auto after = settledScreen (main, button, "pan-button-chosen");
+    EXPECT_GT (differingShare (before, after, button), 0.05) << "the pan button is not drawn as chosen";
+
+    const SxPoint centre = photo->center;
+    const float x0 = canvas.getOffsetX(), y0 = canvas.getOffsetY();
+    ASSERT_TRUE (drag (idle, idle + juce::Point<int> (-120, -70)));
+    EXPECT_TRUE (pumpUntil ([&] { return canvas.getOffsetX() != x0 || canvas.getOffsetY() != y0; }))
+        << "the view did not move";
+    EXPECT_LT (canvas.getOffsetX(), x0);
+    EXPECT_LT (canvas.getOffsetY(), y0);
+    EXPECT_EQ (photo->center, centre) << "the drag moved the photo object";
+    EXPECT_EQ (main.getActiveTool(), pan) << "the pan tool stays until another tool is chosen";
+
+    // Another click on it keeps it chosen.
+    clickAt (button.getCentre(), 150);
+    pump (300);
+    EXPECT_EQ (main.getActiveTool(), pan);
+}
+
 TEST_F (CanvasToolsEndToEnd, BrushPaintsOnClipArtTheEraserRubsItOffAndUndoBringsEachStepBack)
 {
     ASSERT_NO_FATAL_FAILURE (openWithClipArt());

@@ -1,5 +1,7 @@
-// The main window: its size from the displays, the saved window state, and the product's window.
+// The main window: its size from the displays, the saved window state, its least size against
+// another program's resize request, and the product's window.
 #include "ProductWindowFixture.h"
+#include "RealInputFixture.h"
 #include "app/ChalkboardApp.h"
 #include "frame/GenericAppComponent.h"
 #include "frame/OrvixMainWindow.h"
@@ -138,4 +140,66 @@ TEST_F (MainWindow, SavesItsStateTenSecondsAfterTheLastMove)
     EXPECT_TRUE (pumpUntil ([values] { return values->containsKey ("windowSavedState"); }));
     EXPECT_EQ (values->getValue ("windowSavedState"), window->getWindowStateAsString());
     EXPECT_TRUE (window->getWindowStateAsString().startsWith ("70 80"));
+}
+
+namespace
+{
+class MainWindowResizedByAnother : public sxtest::RealInputFixture
+{
+protected:
+    // The window's size as the window system has it (xdotool getwindowgeometry), or (0, 0).
+    static juce::Point<int> systemSize (juce::uint64 windowId)
+    {
+        juce::ChildProcess query;
+        if (!query.start (
+                juce::StringArray{"/usr/bin/xdotool", "getwindowgeometry", juce::String (windowId)}))
+            return {};
+        const auto text = query.readAllProcessOutput();
+        const auto size = text.fromFirstOccurrenceOf ("Geometry:", false, false)
+                              .trim()
+                              .upToFirstOccurrenceOf ("\n", false, false);
+        return {size.upToFirstOccurrenceOf ("x", false, false).getIntValue(),
+                size.fromFirstOccurrenceOf ("x", false, false).getIntValue()};
+    }
+};
+} // namespace
+
+// With no window manager a resize request from another program (xdotool windowsize) reaches the
+// window as asked: the window grows back to its least size, on the screen as in the program, and
+// a request above the least size is taken as it is.
+TEST_F (MainWindowResizedByAnother, KeepsItsLeastSize)
+{
+    app = std::make_unique<ChalkboardApp>();
+    app->initialise ({});
+    auto* window = app->getMainWindow();
+    ASSERT_NE (window, nullptr);
+    window->setBounds (0, 0, 1200, 800);
+    const auto windowId =
+        static_cast<juce::uint64> (reinterpret_cast<juce::pointer_sized_uint> (window->getWindowHandle()));
+    ASSERT_TRUE (pumpUntil ([&] { return systemSize (windowId) == juce::Point<int> (1200, 800); }));
+
+    const juce::Point<int> least (OrvixMainWindow::kMinimumWidth, OrvixMainWindow::kMinimumHeight);
+    struct Case
+    {
+        juce::Point<int> asked, expected;
+    };
+    for (const Case& c : {Case{{800, 500}, least}, Case{{1100, 500}, {1100, least.y}},
+                          Case{{1150, 700}, {1150, 700}}, Case{{300, 900}, {least.x, 900}}})
+    {
+        const auto sizeBefore = window->getBounds().getBottomRight();
+        ASSERT_TRUE (xdo (
+            {"windowsize", juce::String (windowId), juce::String (c.asked.x), juce::String (c.asked.y)}));
+        const bool settled = pumpUntil (
+            [&]
+            {
+                return window->getBounds().getBottomRight() != sizeBefore &&
+                       juce::Point<int> (window->getWidth(), window->getHeight()) == c.expected &&
+                       systemSize (windowId) == c.expected;
+            });
+        EXPECT_TRUE (settled) << "asked " << c.asked.toString() << ": the window is " << window->getWidth()
+                              << " x " << window->getHeight() << ", on the screen "
+                              << systemSize (windowId).toString();
+        auto* content = app->getMainComponent();
+        EXPECT_EQ (content->getWidth(), window->getWidth()) << c.asked.toString();
+    }
 }

@@ -1,7 +1,8 @@
-// The pan tool against a recording canvas: the drag threshold, the anchor, the double click and
-// the two-pointer pinch.
+// The pan tool against a recording canvas: the drag threshold, the anchor, the double click, the
+// two-pointer pinch and a click on its button.
 #include "ToolTestSupport.h"
 #include "tools/SxPanTool.h"
+#include "ui/TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -162,5 +163,20 @@ TEST_F (PanTool, LiftingOnePointerBelowTheFitReturnsToFit)
         EXPECT_EQ (canvas.fits, zoom <= 0.85f ? 1 : 0) << zoom;
         canvas.pointers.clear();
         tool.canvasMouseUp (a);
+    }
+}
+
+// A click on the pan tool's button (in the frame's top bar) chooses it, and a click while it is the
+// active tool keeps it so rather than leaving the canvas with no tool.
+TEST_F (PanTool, ItsButtonChoosesItAndKeepsItChosen)
+{
+    sxtest::TestKitHost host;
+    for (const bool selectedBefore : {false, true})
+    {
+        host.activeTool = nullptr;
+        tool.setSelected (selectedBefore);
+        tool.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (host.activeTool, &tool) << (selectedBefore ? "already chosen" : "not chosen");
     }
 }
