@@ -398,6 +398,9 @@ public:
     // The working image of a photo: fitted into the preview box, softened when
     // isWorkingImageSoftened. Throws std::bad_alloc without memory for it.
     SxImageRef<SxImageRgbaBytes> makeWorkingImage (const SxImageRgbaBytes& photo) const;
+    // The bytes of the pictures the document holds (the photo, its working image, the layers'
+    // renders and kept images), which a new photo gives back as it takes its place.
+    size_t picturesOfTheDocument() const;
     SxImageRef<SxImageRgbaBytes> workingImageMade;
     // Shows effect 0 of the current category and renders.
     virtual void showFirstEffect();

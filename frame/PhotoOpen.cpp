@@ -2,6 +2,7 @@
 // resolution and camera data, the working image fitted into the preview box and the stack of the
 // photo layer with the effect above it, then a fresh undo ring and the first render.
 #include "frame/GenericAppComponent.h"
+#include "platform/AddressSpaceRoom.h"
 #include "platform/LaunchTrace.h"
 #include "platform/ThreadStart.h"
 #include "panels/LayerController.h"
@@ -81,7 +82,9 @@ void GenericAppComponent::openRequestedPhoto (const juce::File& file, bool fitAf
 bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
 {
     // Decoded first: a file that cannot be decoded is refused and the current document, the
-    // settings and the temporary photo file stay as they were.
+    // settings and the temporary photo file stay as they were. What the document being replaced
+    // holds is room for it: it is given back as the new photo takes its place.
+    const sx::AddressSpaceAboutToBeFreed replaced (picturesOfTheDocument());
     sx::launchMark ("open: decoding");
     // The photo named on the command line has been decoded since the launch began.
     auto prefetched = sx::takePrefetchedPhoto (file);
@@ -137,6 +140,15 @@ bool GenericAppComponent::openPhoto (const juce::File& file, bool fitAfterwards)
     if (photo.noticeTitle.isNotEmpty())
         showErrorAlert (photo.noticeTitle, photo.noticeMessage);
     return true;
+}
+
+size_t GenericAppComponent::picturesOfTheDocument() const
+{
+    size_t bytes = layerManager != nullptr ? layerManager->heldPictureBytes() : 0;
+    for (const auto* image : {originalImage.get(), workingImage.get()})
+        if (image != nullptr)
+            bytes += image->pixelCount() * sizeof (SxPackedColor);
+    return bytes;
 }
 
 void GenericAppComponent::fitCanvasOnceLaidOut()

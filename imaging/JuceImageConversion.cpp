@@ -3,6 +3,7 @@
 #include "imaging/ImageRGBAPixelData.h"
 #include "imaging/PixelArea.h"
 #include "imaging/PixelMath.h"
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/kernels/ParallelPieces.h"
@@ -67,9 +68,7 @@ ImageRGBAPixelData::ImageRGBAPixelData (const SxImageRgbaBytes& source)
     : SxArgbPixelDataBase (source.width, source.height)
 {
     const auto bytes = static_cast<size_t> (std::max (height, 1)) * static_cast<size_t> (lineStride);
-    data = static_cast<uint8_t*> (std::calloc (std::max<size_t> (bytes, 1), 1));
-    if (data == nullptr)
-        throw std::bad_alloc();
+    data = static_cast<uint8_t*> (sx::allocatePicturePixels (bytes, true));
     if (source.pixels != nullptr)
         sx::parallelRows (height, static_cast<size_t> (lineStride),
                           [&] (int y0, int y1)
@@ -86,9 +85,7 @@ ImageRGBAPixelData::ImageRGBAPixelData (const ImageRGBAPixelData& other)
     : SxArgbPixelDataBase (other.width, other.height)
 {
     const auto bytes = static_cast<size_t> (std::max (height, 1)) * static_cast<size_t> (lineStride);
-    data = static_cast<uint8_t*> (std::malloc (std::max<size_t> (bytes, 1)));
-    if (data == nullptr)
-        throw std::bad_alloc();
+    data = static_cast<uint8_t*> (sx::allocatePicturePixels (bytes, false));
     sx::parallelCopy (data, other.data, bytes, static_cast<size_t> (std::max (lineStride, 1)));
 }
 

@@ -1,7 +1,9 @@
 #include "imaging/PictureAllocationSeam.h"
 #include "platform/AddressSpaceRoom.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <new>
 
 namespace sx
@@ -38,5 +40,14 @@ bool pictureAllocationFits (size_t bytes)
     {
         return false;
     }
+}
+void* allocatePicturePixels (size_t bytes, bool clear)
+{
+    checkPictureAllocation (bytes);
+    void* pixels =
+        clear ? std::calloc (std::max<size_t> (bytes, 1), 1) : std::malloc (std::max<size_t> (bytes, 1));
+    if (pixels == nullptr)
+        throw std::bad_alloc();
+    return pixels;
 }
 } // namespace sx

@@ -1,5 +1,6 @@
 #include "imaging/SxImageAlphaByte.h"
 
+#include "imaging/FrameworkImage.h"
 #include "imaging/PictureAllocationSeam.h"
 #include "imaging/PixelArea.h"
 #include "imaging/kernels/ParallelPieces.h"
@@ -81,15 +82,13 @@ void freePixels (uint8_t* pixels)
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h) : width (w), height (h)
 {
-    sx::checkPictureAllocation (pixelCount());
-    pixels = new uint8_t[pixelCount()];
+    pixels = sx::makePicturePixels<uint8_t> (pixelCount()).release();
     sx::parallelZero (pixels, pixelCount(), static_cast<size_t> (std::max (width, 1)));
 }
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxUncleared) : width (w), height (h)
 {
-    sx::checkPictureAllocation (pixelCount());
-    pixels = new uint8_t[pixelCount()];
+    pixels = sx::makePicturePixels<uint8_t> (pixelCount()).release();
 }
 
 SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxOwnMapping) : width (w), height (h)
@@ -97,7 +96,8 @@ SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxOwnMapping) : width (w), hei
     sx::checkPictureAllocation (pixelCount());
     if (pixelCount() < kOwnMappingMinPixels)
     {
-        pixels = new uint8_t[pixelCount()]();
+        pixels = sx::makePicturePixels<uint8_t> (pixelCount()).release();
+        std::memset (pixels, 0, pixelCount());
         return;
     }
     pixels = mapPixels (pixelCount());
@@ -106,8 +106,7 @@ SxImageAlphaByte::SxImageAlphaByte (int w, int h, SxOwnMapping) : width (w), hei
 SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
     : SxSmartPtr(), width (other.width), height (other.height)
 {
-    sx::checkPictureAllocation (pixelCount());
-    pixels = new uint8_t[pixelCount()];
+    pixels = sx::makePicturePixels<uint8_t> (pixelCount()).release();
     if (other.pixels != nullptr && pixelCount() > 0)
         sx::parallelCopy (pixels, other.pixels, pixelCount(), static_cast<size_t> (std::max (width, 1)));
 }
@@ -152,7 +151,7 @@ void SxImageAlphaByte::drawRect (const SxBounds& area, uint8_t fillLevel, uint8_
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
 
-    juce::Image canvas (juce::Image::ARGB, width, height, false);
+    juce::Image canvas = sx::makeFrameworkImage (juce::Image::ARGB, width, height, false);
     {
         juce::Image::BitmapData data (canvas, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < height; ++y)

@@ -1,5 +1,7 @@
 #include "imaging/SxInterleavedPixels.h"
 
+#include "imaging/PictureAllocationSeam.h"
+
 #include <cstring>
 
 SxInterleavedPixels interleavedPixels (const SxImageRgbaBytes& image, SxChannelOrder order)
@@ -11,7 +13,7 @@ SxInterleavedPixels interleavedPixels (const SxImageRgbaBytes& image, SxChannelO
     out.height = image.height;
     out.channels = order == SxChannelOrder::rgb ? 3 : 4;
     const size_t count = image.pixelCount();
-    out.data.resize (count * static_cast<size_t> (out.channels));
+    sx::sizePicturePixels (out.data, count * static_cast<size_t> (out.channels));
     uint8_t* d = out.data.data();
 
     if (order == SxChannelOrder::argb)

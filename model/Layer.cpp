@@ -202,6 +202,15 @@ void Layer::freeBuffers()
     deleteImage (renderCache);
 }
 
+size_t Layer::heldPictureBytes() const
+{
+    size_t bytes = 0;
+    for (const SxImageRgbaBytes* image : {renderCache, scratchImage})
+        if (image != nullptr)
+            bytes += image->pixelCount() * sizeof (SxPackedColor);
+    return bytes;
+}
+
 void Layer::notifyChanged (const SxBounds* area)
 {
     if (manager == nullptr)

@@ -139,6 +139,9 @@ public:
     virtual void markDirty() { invalidate (true); }
     virtual void setSourceImage (SxImageRgbaBytes* image, bool keepItems);
     virtual void freeBuffers();
+    // The bytes of the pictures the layer holds for its rendering (its render cache, and what the
+    // effect keeps between renders), which are freed with it. Under the render lock.
+    virtual size_t heldPictureBytes() const;
     virtual SxImageRgbaBytes* prepareHiResSource (SxImageRgbaBytes* fullSizePhoto) { return fullSizePhoto; }
     virtual void remapToSize (SxImageRgbaBytes*, SxImageRgbaBytes*) {}
     virtual void remapBack (SxImageRgbaBytes*, SxImageRgbaBytes*) {}

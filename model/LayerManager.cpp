@@ -55,6 +55,17 @@ private:
 
 LayerManager::LayerManager() = default;
 
+size_t LayerManager::heldPictureBytes() const
+{
+    std::unique_lock guard (renderLock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return 0;
+    size_t bytes = 0;
+    for (const Layer* layer : layers)
+        bytes += layer->heldPictureBytes();
+    return bytes;
+}
+
 LayerManager::~LayerManager()
 {
     auto guard = lockAgainstRendering();

@@ -168,6 +168,9 @@ public:
     {
         return std::unique_lock (renderLock);
     }
+    // The bytes of pictures the layers hold (Layer::heldPictureBytes), which a new stack gives
+    // back; 0 while a pass runs on another thread (what it holds is not known then).
+    size_t heldPictureBytes() const;
 
 private:
     SxImageRgbaBytes* renderPass (const SxBounds* area, bool callerFlag, bool takeOutput, bool refresh,

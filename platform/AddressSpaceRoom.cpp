@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace sx
@@ -24,6 +25,11 @@ size_t mappedBytes()
     const auto pages = std::strtoull (text, nullptr, 10);
     return static_cast<size_t> (pages) * static_cast<size_t> (::sysconf (_SC_PAGESIZE));
 }
+
+// Room this thread's change gives back once made.
+thread_local size_t aboutToBeFreed = 0;
+// Room kept for work to come, for every thread.
+std::atomic<size_t> setAsideForLater{0};
 } // namespace
 
 size_t addressSpaceLimit()
@@ -40,7 +46,30 @@ bool addressSpaceHasRoomFor (size_t bytes)
     if (limit == 0)
         return true;
     const size_t mapped = mappedBytes();
-    return mapped < limit && bytes <= limit - mapped &&
-           kAddressSpaceKeptForTheWindow <= limit - mapped - bytes;
+    if (mapped >= limit || bytes > limit - mapped)
+        return false;
+    const size_t kept = kAddressSpaceKeptForTheWindow + setAsideForLater.load (std::memory_order_relaxed);
+    const size_t left = limit - mapped - bytes;
+    return kept <= left || kept - left <= aboutToBeFreed;
+}
+
+AddressSpaceAboutToBeFreed::AddressSpaceAboutToBeFreed (size_t b) : bytes (b)
+{
+    aboutToBeFreed += bytes;
+}
+
+AddressSpaceAboutToBeFreed::~AddressSpaceAboutToBeFreed()
+{
+    aboutToBeFreed -= bytes;
+}
+
+AddressSpaceSetAside::AddressSpaceSetAside (size_t b) : bytes (b)
+{
+    setAsideForLater += bytes;
+}
+
+AddressSpaceSetAside::~AddressSpaceSetAside()
+{
+    setAsideForLater -= bytes;
 }
 } // namespace sx

@@ -1,5 +1,6 @@
 #include "tools/SxBrushTool.h"
 
+#include "imaging/FrameworkImage.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/BrushDabs.h"
 #include "imaging/kernels/KernelMath.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -249,7 +251,17 @@ void SxBrushTool::paintOverlay (juce::Graphics& g, const SxBounds& pictureRect)
     SxImageAlphaByte* mask = brushCallback != nullptr ? brushCallback->getBrushMask() : nullptr;
     if (strokePressed && mask != nullptr && document != nullptr && mask->width > 0 && mask->height > 0)
     {
-        juce::Image red (juce::Image::ARGB, mask->width, mask->height, true);
+        // The stroke's mask in red over the picture; not drawn without memory for it.
+        juce::Image red;
+        try
+        {
+            red = sx::makeFrameworkImage (juce::Image::ARGB, mask->width, mask->height, true);
+        }
+        catch (const std::bad_alloc&)
+        {
+            paintExtraOverlay (g, pictureRect);
+            return;
+        }
         for (int y = 0; y < mask->height; ++y)
             for (int x = 0; x < mask->width; ++x)
                 red.setPixelAt (x, y, juce::Colour ((juce::uint8) 255, (juce::uint8) 0, (juce::uint8) 0, (juce::uint8) mask->get (x, y)));

@@ -10,6 +10,7 @@
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/ParallelPieces.h"
 #include "imaging/kernels/TintPixel.h"
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/PixelArea.h"
 
 #include <algorithm>
@@ -112,7 +113,9 @@ void drawBorder (SxImageRgbaBytes& board, const SxImageAlphaByte& mask, const Sx
     sx::parallelFor (0, h, 32,
                      [&] (int y0, int y1)
                      {
-                         std::vector<uint8_t> rows (static_cast<size_t> (board.width) * static_cast<size_t> (y1 - y0));
+                         std::vector<uint8_t> rows;
+                         sx::sizePicturePixels (rows, static_cast<size_t> (board.width) *
+                                                          static_cast<size_t> (y1 - y0));
                          for (int y = y0; y < y1; ++y)
                              std::copy (mask.getRow (y), mask.getRow (y) + w,
                                         rows.data() + static_cast<size_t> (y - y0) * static_cast<size_t> (board.width));
@@ -173,7 +176,7 @@ void BoardPaint::paintRows (SxImageRgbaBytes& board, int y0, int y1, uint8_t* sm
     std::vector<uint8_t> own;
     if (resizes && smudgeRows == nullptr)
     {
-        own.resize (count);
+        sx::sizePicturePixels (own, count);
         smudgeRows = own.data();
     }
     if (resizes)
@@ -208,9 +211,9 @@ void paintBoardWithBorder (SxImageRgbaBytes& board, const BoardPaint& paint, con
                                 static_cast<size_t> (board.width) * static_cast<size_t> (std::min (bandRows, y1 - y0));
                             std::vector<uint8_t> rows, smudgeRows;
                             if (outline != nullptr)
-                                rows.resize (bandBytes);
+                                sx::sizePicturePixels (rows, bandBytes);
                             if (paint.resizesSmudge())
-                                smudgeRows.resize (bandBytes);
+                                sx::sizePicturePixels (smudgeRows, bandBytes);
                             for (int b0 = y0; b0 < y1; b0 += bandRows)
                             {
                                 const int b1 = std::min (y1, b0 + bandRows);

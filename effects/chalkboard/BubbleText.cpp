@@ -88,7 +88,7 @@ juce::Image bubble::renderText (const juce::String& text, const juce::Font& font
                                 bool singleLine, int height)
 {
     const std::lock_guard<std::mutex> oneAtATime (drawing());
-    juce::Image picture (juce::Image::ARGB, pictureWidth, height, true);
+    juce::Image picture = sx::makeFrameworkImage (juce::Image::ARGB, pictureWidth, height, true);
     drawText (picture, text, font, alignmentMode, singleLine);
     return picture;
 }

@@ -1,4 +1,5 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
+#include "effects/chalkboard/ObjectImageBudget.h"
 
 #include "effects/chalkboard/BoardStage.h"
 #include "effects/chalkboard/BuiltInPresets.h"
@@ -619,6 +620,16 @@ void ChalkboardEffect::setSourceImage (SxImageRgbaBytes* image, bool keepItems)
         selectInPlacementTool (placedItems.front());
     // The board and the new masks are made by the next render.
     invalidate (true);
+}
+
+size_t ChalkboardEffect::heldPictureBytes() const
+{
+    size_t bytes = Layer::heldPictureBytes() + ObjectImageBudget (placedItems, 0).held();
+    if (boardImage)
+        bytes += boardImage->pixelCount() * sizeof (SxPackedColor);
+    if (smudgeMask)
+        bytes += smudgeMask->pixelCount();
+    return bytes;
 }
 
 void ChalkboardEffect::freeBuffers()

@@ -182,6 +182,7 @@ public:
     // take the new photo; otherwise they are replaced by one new photo object.
     void setSourceImage (SxImageRgbaBytes* image, bool keepItems) override;
     void freeBuffers() override;
+    size_t heldPictureBytes() const override;
     SxImageRgbaBytes* prepareHiResSource (SxImageRgbaBytes* fullSizePhoto) override;
     void remapToSize (SxImageRgbaBytes* fromImage, SxImageRgbaBytes* toImage) override
     {
@@ -357,6 +358,8 @@ private:
     // got (unless a pass that stopped left them decoding); takeArtwork waits for them and puts them
     // in place, or leaves them to the next pass and returns false once the pass is asked to stop.
     void decodeArtwork();
+    // What painting the board of w x h takes beside what it holds, with the artwork decoded.
+    size_t boardPaintingBytes (int w, int h) const;
     bool takeArtwork (const LayerRenderContext& context);
     std::future<SxImageRef<SxImageRgbaBytes>> smudgeDecoding;
     // Starts decoding, on a thread of its own, the texture a new photo object has just been given,

@@ -13,6 +13,7 @@
 #include "imaging/kernels/KernelMath.h"
 #include "imaging/kernels/MaskOps.h"
 #include "imaging/kernels/ParallelFor.h"
+#include "platform/AddressSpaceRoom.h"
 #include "platform/FreedMemory.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <type_traits>
@@ -152,11 +154,24 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
     const float s = context.renderScale;
     const int w = context.input->width, h = context.input->height;
 
-    // The artwork is decoded while the masks are built.
+    // The artwork is decoded while the masks are built. Under an address-space limit the board
+    // comes first: its artwork is decoded before, and room for its painting is kept while, the
+    // masks are built, so that the objects that do not fit are the ones left out.
     decodeArtwork();
-    if (!smudgeDecoding.valid())
+    if (sx::addressSpaceLimit() == 0)
+    {
+        if (!smudgeDecoding.valid())
+            loadSmudge();
+        buildDirtyMasks (s, *cache);
+    }
+    else
+    {
+        if (!takeArtwork (context))
+            return;
         loadSmudge();
-    buildDirtyMasks (s, *cache);
+        const sx::AddressSpaceSetAside board (boardPaintingBytes (w, h));
+        buildDirtyMasks (s, *cache);
+    }
     if (context.stopRequested() || !takeArtwork (context))
         return; // the artwork decoding meanwhile is the next pass's
 
@@ -224,6 +239,20 @@ void ChalkboardEffect::renderBoard (LayerRenderContext& context)
         boardImageKey = key;
     }
     cache->copyPixelsFrom (*boardImage);
+}
+
+size_t ChalkboardEffect::boardPaintingBytes (int w, int h) const
+{
+    // The board's picture, the smudge resized to it (from its grey at its own size) and the
+    // border's mask, beside the textures still to be resized.
+    const size_t pixels = static_cast<size_t> (w) * static_cast<size_t> (h);
+    size_t bytes = pixels * (sizeof (SxPackedColor) + 2);
+    if (smudgeImage)
+        bytes += smudgeImage->pixelCount();
+    for (const auto& [name, texture] : decodedTextures)
+        if (texture != nullptr)
+            bytes += texture->pixelCount();
+    return bytes;
 }
 
 void ChalkboardEffect::addBorderMask (SxImageAlphaByte& mask, float scale)
@@ -323,10 +352,17 @@ bool ChalkboardEffect::takeArtwork (const LayerRenderContext& context)
         if (!smudgeImage)
             smudgeFileName = {};
     }
+    // A texture that could not be decoded aside (for want of memory) is read when painted.
     if (textureDecoding.valid())
-        for (auto& [name, texture] : textureDecoding.get())
-            if (texture != nullptr)
-                decodedTextures[name] = std::move (texture);
+        try
+        {
+            for (auto& [name, texture] : textureDecoding.get())
+                if (texture != nullptr)
+                    decodedTextures[name] = std::move (texture);
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
     return true;
 }
 

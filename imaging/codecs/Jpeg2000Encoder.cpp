@@ -3,12 +3,16 @@
 // qualities the irreversible 9/7 transform at a fixed compression ratio. The resolution goes into a
 // "res " box (capture and default display resolution) of the header, which openjpeg does not write,
 // and the camera data into a "uuid" box of exiv2's layout after the header.
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoEncoderParts.h"
+#include "imaging/codecs/PhotoProperties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -23,17 +27,24 @@ struct OutputBytes
 {
     std::vector<uint8_t> bytes;
     size_t position = 0;
+    // Whether the bytes could not grow for want of memory (the encoder then fails).
+    bool shortOfMemory = false;
 
     bool reach (size_t end)
     {
         try
         {
             if (end > bytes.size())
+            {
+                if (end > bytes.capacity())
+                    checkPictureAllocation (std::max (end, bytes.capacity() * 2));
                 bytes.resize (end);
+            }
             return true;
         }
         catch (const std::bad_alloc&)
         {
+            shortOfMemory = true;
             return false;
         }
     }
@@ -95,6 +106,9 @@ struct ImageCloser
 std::unique_ptr<opj_image_t, ImageCloser> makeImage (const SxImageRgbaBytes& picture, bool alpha)
 {
     const int channels = alpha ? 4 : 3;
+    // The library's planes, one 32-bit sample a pixel each: nullptr when they may not be made.
+    if (!pictureAllocationFits (picture.pixelCount() * sizeof (OPJ_INT32) * static_cast<size_t> (channels)))
+        return nullptr;
     opj_image_cmptparm_t parameters[4];
     std::memset (parameters, 0, sizeof (parameters));
     for (int c = 0; c < channels; ++c)
@@ -198,32 +212,29 @@ bool exifBox (const PhotoExif& exif, std::vector<uint8_t>& box)
     box.clear();
     if (exif.isEmpty())
         return true;
-    try
-    {
-        Exiv2::ExifData data;
-        for (const auto& e : exif.getEntries())
+    return cameraDataStep (
+        [&]
         {
-            auto value = Exiv2::Value::create (static_cast<Exiv2::TypeId> (e.typeId));
-            if (value->read (static_cast<const Exiv2::byte*> (e.data.getData()),
-                             static_cast<long> (e.data.getSize()), Exiv2::littleEndian) != 0)
-                return false;
-            data.add (Exiv2::ExifKey (e.key.toStdString()), value.get());
-        }
-        Exiv2::Blob blob;
-        Exiv2::ExifParser::encode (blob, Exiv2::littleEndian, data);
-        if (blob.empty())
+            Exiv2::ExifData data;
+            for (const auto& e : exif.getEntries())
+            {
+                auto value = Exiv2::Value::create (static_cast<Exiv2::TypeId> (e.typeId));
+                if (value->read (static_cast<const Exiv2::byte*> (e.data.getData()),
+                                 static_cast<long> (e.data.getSize()), Exiv2::littleEndian) != 0)
+                    return false;
+                data.add (Exiv2::ExifKey (e.key.toStdString()), value.get());
+            }
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode (blob, Exiv2::littleEndian, data);
+            if (blob.empty())
+                return true;
+            box.resize (8 + 16 + blob.size());
+            putBigEndian32 (box.data(), static_cast<uint32_t> (box.size()));
+            std::memcpy (box.data() + 4, "uuid", 4);
+            std::memcpy (box.data() + 8, "JpgTiffExif->JP2", 16);
+            std::memcpy (box.data() + 24, blob.data(), blob.size());
             return true;
-        box.resize (8 + 16 + blob.size());
-        putBigEndian32 (box.data(), static_cast<uint32_t> (box.size()));
-        std::memcpy (box.data() + 4, "uuid", 4);
-        std::memcpy (box.data() + 8, "JpgTiffExif->JP2", 16);
-        std::memcpy (box.data() + 24, blob.data(), blob.size());
-        return true;
-    }
-    catch (...)
-    {
-        return false;
-    }
+        });
 }
 
 // Inserts the box right after the "jp2h" header box (whose length must be ordinary).
@@ -326,7 +337,9 @@ bool encodeJpeg2000 (const SxImageRgbaBytes& picture, juce::OutputStream& out,
 
     if (!opj_start_compress (codec.get(), image.get(), stream.get()) ||
         !opj_encode (codec.get(), stream.get()) || !opj_end_compress (codec.get(), stream.get()))
-        return fail ("The picture could not be encoded as JPEG 2000");
+        return fail (output.shortOfMemory || libraryError.containsIgnoreCase ("memory")
+                         ? "There is not enough memory to save the picture as JPEG 2000"
+                         : "The picture could not be encoded as JPEG 2000");
     stream.reset();
     image.reset();
 

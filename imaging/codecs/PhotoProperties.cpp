@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace sx
 {
@@ -284,41 +285,21 @@ PhotoProperties readPhotoProperties (const juce::File& file)
     return readPhotoPropertiesFromData (data.getData(), data.getSize());
 }
 
-bool addPhotoExif (juce::MemoryBlock& bytes, const PhotoExif& exif)
+bool cameraDataStep (const std::function<bool()>& step)
 {
     try
     {
-        initialiseExiv2();
-        auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (bytes.getData()),
-                                                static_cast<long> (bytes.getSize()));
-        if (image.get() == nullptr)
-            return false;
-        image->readMetadata();
-        auto data = image->exifData();
-        for (const auto& e : exif.getEntries())
-        {
-            Exiv2::ExifKey key (e.key.toStdString());
-            auto value = Exiv2::Value::create (static_cast<Exiv2::TypeId> (e.typeId));
-            if (value->read (static_cast<const Exiv2::byte*> (e.data.getData()),
-                             static_cast<long> (e.data.getSize()), Exiv2::littleEndian) != 0)
-                return false;
-            data[key.key()].setValue (value.get());
-        }
-        image->setExifData (data);
-        image->writeMetadata();
-
-        auto& written = image->io();
-        if (written.open() != 0)
-            return false;
-        const long size = written.size();
-        juce::MemoryBlock result (static_cast<size_t> (std::max (size, 0L)));
-        const bool whole =
-            size > 0 && written.read (static_cast<Exiv2::byte*> (result.getData()), size) == size;
-        written.close();
-        if (!whole)
-            return false;
-        bytes = std::move (result);
-        return true;
+        return step();
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw;
+    }
+    catch (const Exiv2::AnyError& e)
+    {
+        if (e.code() == Exiv2::kerMallocFailed)
+            throw std::bad_alloc();
+        return false;
     }
     catch (...)
     {
@@ -326,13 +307,59 @@ bool addPhotoExif (juce::MemoryBlock& bytes, const PhotoExif& exif)
     }
 }
 
+bool addPhotoExif (juce::MemoryBlock& bytes, const PhotoExif& exif)
+{
+    return cameraDataStep (
+        [&]
+        {
+            initialiseExiv2();
+            auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (bytes.getData()),
+                                                    static_cast<long> (bytes.getSize()));
+            if (image.get() == nullptr)
+                return false;
+            image->readMetadata();
+            auto data = image->exifData();
+            for (const auto& e : exif.getEntries())
+            {
+                Exiv2::ExifKey key (e.key.toStdString());
+                auto value = Exiv2::Value::create (static_cast<Exiv2::TypeId> (e.typeId));
+                if (value->read (static_cast<const Exiv2::byte*> (e.data.getData()),
+                                 static_cast<long> (e.data.getSize()), Exiv2::littleEndian) != 0)
+                    return false;
+                data[key.key()].setValue (value.get());
+            }
+            image->setExifData (data);
+            image->writeMetadata();
+
+            auto& written = image->io();
+            if (written.open() != 0)
+                return false;
+            const long size = written.size();
+            juce::MemoryBlock result (static_cast<size_t> (std::max (size, 0L)));
+            const bool whole =
+                size > 0 && written.read (static_cast<Exiv2::byte*> (result.getData()), size) == size;
+            written.close();
+            if (!whole)
+                return false;
+            bytes = std::move (result);
+            return true;
+        });
+}
+
 bool writePhotoExif (const juce::File& file, const PhotoExif& exif)
 {
-    juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || file.getSize() > kMaxPropertyFileBytes || !file.loadFileAsData (bytes) ||
-        !addPhotoExif (bytes, exif))
+    try
+    {
+        juce::MemoryBlock bytes;
+        if (!file.existsAsFile() || file.getSize() > kMaxPropertyFileBytes || !file.loadFileAsData (bytes) ||
+            !addPhotoExif (bytes, exif))
+            return false;
+        juce::String error;
+        return writeFileReplacing (file, bytes.getData(), bytes.getSize(), error);
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
-    juce::String error;
-    return writeFileReplacing (file, bytes.getData(), bytes.getSize(), error);
+    }
 }
 } // namespace sx

@@ -11,6 +11,7 @@
 // exiv2's naming), without the maker note. Unreadable or hostile metadata gives an empty dictionary.
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace sx
@@ -63,6 +64,10 @@ PhotoProperties readPhotoPropertiesFromData (const void* data, size_t size);
 bool writePhotoExif (const juce::File& file, const PhotoExif& exif);
 
 // The same for a whole file in memory, whose bytes are replaced. False (bytes unchanged) when they
-// hold no file exiv2 can write.
+// hold no file exiv2 can write; throws std::bad_alloc (bytes unchanged) without memory for it.
 bool addPhotoExif (juce::MemoryBlock& bytes, const PhotoExif& exif);
+
+// Runs a step of exiv2's over camera data: its answer, or false when exiv2 fails; throws
+// std::bad_alloc when memory ran short (a save tells that as memory, not as the camera data).
+bool cameraDataStep (const std::function<bool()>& step);
 } // namespace sx

@@ -1,5 +1,6 @@
 #include "imaging/kernels/GaussianBlurRgba.h"
 
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/kernels/ClampTrunc.h"
 #include "imaging/kernels/ParallelFor.h"
 #include "imaging/kernels/SimdSupport.h"
@@ -356,7 +357,7 @@ struct BoxSums
     void* get (size_t pixels)
     {
         if (storage.size() < pixels)
-            storage.resize (pixels);
+            sx::sizePicturePixels (storage, pixels);
         return storage.data();
     }
 };
@@ -885,7 +886,7 @@ void boxPath (int d, const Planes& p)
                      // The gathered rows, the blur and the passes' scratch: each is written whole
                      // (the gather, then every box pass) before it is read, so none is cleared.
                      const size_t tileBytes = static_cast<size_t> (tileColumns) * 4, bytes = h * tileBytes;
-                     const std::unique_ptr<uint8_t[]> buffers (new uint8_t[bytes * 3]);
+                     const std::unique_ptr<uint8_t[]> buffers = sx::makePicturePixels<uint8_t> (bytes * 3);
                      uint8_t* const rows = buffers.get();
                      uint8_t* const blurred = rows + bytes;
                      uint8_t* const scratch = blurred + bytes;

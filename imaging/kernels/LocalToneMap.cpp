@@ -1,5 +1,6 @@
 #include "imaging/kernels/LocalToneMap.h"
 
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/DericheLanes.h"
 #include "imaging/kernels/ClampTrunc.h"
@@ -174,7 +175,8 @@ public:
         if (block.size < bytes)
         {
             block.bytes.reset();
-            block.bytes.reset (new uint8_t[bytes]);
+            block.size = 0;
+            block.bytes = sx::makePicturePixels<uint8_t> (bytes);
             block.size = bytes;
         }
     }

@@ -1,5 +1,6 @@
 #include "imaging/kernels/PlaneBlurs.h"
 
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/RowSums.h"
 #include "imaging/kernels/KernelMath.h"
@@ -264,7 +265,8 @@ struct RadiusSplit
 struct Scratch
 {
     Scratch (int w, int h)
-        : pixels (new uint8_t[static_cast<size_t> (w) * static_cast<size_t> (h)]), stride (w)
+        : pixels (sx::makePicturePixels<uint8_t> (static_cast<size_t> (w) * static_cast<size_t> (h))),
+          stride (w)
     {
     }
     std::unique_ptr<uint8_t[]> pixels;

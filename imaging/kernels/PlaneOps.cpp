@@ -1,5 +1,6 @@
 #include "imaging/kernels/PlaneOps.h"
 
+#include "imaging/PictureAllocationSeam.h"
 #include "imaging/SxImageAlphaByte.h"
 #include "imaging/kernels/ParallelPieces.h"
 
@@ -33,7 +34,7 @@ PlaneSource::PlaneSource (const SxImageAlphaByte& source, const SxImageAlphaByte
 {
     if (&source == &target && source.pixelCount() > 0)
     {
-        copy.reset (new uint8_t[source.pixelCount()]);
+        copy = sx::makePicturePixels<uint8_t> (source.pixelCount());
         parallelCopy (copy.get(), source.pixels, source.pixelCount(), static_cast<size_t> (source.width));
         pixels = copy.get();
     }

@@ -1,6 +1,7 @@
 #include "imaging/SxImageRgbaBytes.h"
 #include "imaging/codecs/PhotoEncoderParts.h"
 #include "imaging/codecs/PhotoEncoders.h"
+#include "support/AddressLimitTests.h"
 #include "support/MappedBytes.h"
 #include "support/PhotoReadBack.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -374,4 +376,68 @@ TEST (PhotoEncoders, Jpeg2000ResolutionKeepsTheMostDigitsIn16Bits)
         EXPECT_EQ (r.denominator, 254) << c.dpi;
         EXPECT_EQ (r.exponent, c.exponent) << c.dpi;
     }
+}
+
+// A save short of memory at whatever step of its encoding (the encoder's work, the encoded bytes
+// growing, the camera data added to them): over a range of rooms left under an address-space
+// limit, each save is written or says memory ran short, never that the picture could not be
+// encoded or its camera data written, and the file it would replace stays.
+TEST (PhotoEncoders, ASaveShortOfMemoryAtAnyStepSaysMemoryRanShort)
+{
+    if (sxtest::sanitizerReservesAddressSpace())
+        GTEST_SKIP() << sxtest::kAddressLimitSkipped;
+    sxtest::TempFolder folder;
+    // 1200 x 900 of noise: 4.3 MB of pixels, about as many encoded.
+    PictureRef picture (new SxImageRgbaBytes (1200, 900));
+    juce::Random noise (11);
+    for (size_t i = 0; i < (*picture).pixelCount(); ++i)
+        (*picture).pixels[i] = static_cast<SxPackedColor> (noise.nextInt64()) | 0xff000000u;
+    const struct
+    {
+        const char* name;
+        SavedPhotoFormat format;
+    } cases[] = {
+        {"PNG", SavedPhotoFormat::png},
+        {"JPEG 2000", SavedPhotoFormat::jpeg2000},
+    };
+    const auto target = folder.child ("photo.out");
+    for (const auto& c : cases)
+        for (int roomMB = 4; roomMB <= 64; roomMB += 4)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " with " + juce::String (roomMB) + " MB of room");
+            ASSERT_TRUE (target.replaceWithText ("the user's photo"));
+            sx::PhotoEncodeSettings settings;
+            settings.format = c.format;
+            settings.quality = 1.0f;
+            settings.exif = cameraData();
+            int pipe[2];
+            ASSERT_EQ (::pipe (pipe), 0);
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                ::close (pipe[0]);
+                const rlim_t limit = sxtest::mappedBytesNow() + (rlim_t (roomMB) << 20);
+                const rlimit cap{limit, limit};
+                setrlimit (RLIMIT_AS, &cap);
+                juce::String error;
+                const bool saved = sx::savePhotoFile (*picture, target, settings, error);
+                const auto told = error.toStdString();
+                (void)!::write (pipe[1], told.data(), told.size());
+                _exit (saved ? 0 : 1);
+            }
+            ::close (pipe[1]);
+            std::string told;
+            char buffer[512];
+            for (ssize_t n; (n = ::read (pipe[0], buffer, sizeof buffer)) > 0;)
+                told.append (buffer, static_cast<size_t> (n));
+            ::close (pipe[0]);
+            int status = 0;
+            ASSERT_EQ (waitpid (child, &status, 0), child);
+            ASSERT_TRUE (WIFEXITED (status))
+                << "the save ended its process with signal " << WTERMSIG (status);
+            if (WEXITSTATUS (status) == 0)
+                continue;
+            EXPECT_NE (told.find ("not enough memory"), std::string::npos) << told;
+            EXPECT_EQ (target.loadFileAsString(), "the user's photo");
+        }
 }
