@@ -48,4 +48,10 @@ bool quitWaitsForSaves (std::function<void()> quit)
     quitKept = std::move (quit);
     return true;
 }
+
+bool quitIsWaiting()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return quitKept != nullptr;
+}
 } // namespace sx

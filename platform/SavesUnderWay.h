@@ -29,6 +29,9 @@ public:
     // The save has ended without its file, and the person is told why: a quit kept meanwhile is
     // let go, not carried out.
     void fail();
+    // The person cancelled the save (a question answered Cancel): a quit kept meanwhile is
+    // dropped, as after a failure, and the program stays where the person went back to.
+    void cancel() { fail(); }
     SaveUnderWay (const SaveUnderWay&) = delete;
     SaveUnderWay& operator= (const SaveUnderWay&) = delete;
 
@@ -42,4 +45,8 @@ int savesUnderWay();
 // A quit asked for now: true when a save is under way, and the quit is kept (in place of one kept
 // before) to be carried out once none is; false when none is, and the caller quits now.
 bool quitWaitsForSaves (std::function<void()> quit);
+
+// Whether a quit is kept now, waiting for the saves under way: a dialog or question that a save
+// passes through says so while it is.
+bool quitIsWaiting();
 } // namespace sx
