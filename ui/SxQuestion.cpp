@@ -1,6 +1,8 @@
 #include "ui/SxQuestion.h"
 
 #include "ui/ModalInput.h"
+#include "ui/QuitWaitNotice.h"
+#include "ui/TypedAhead.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "platform/SavesUnderWay.h"
 
@@ -58,6 +60,16 @@ public:
         for (auto& button : buttons)
             button->addKeyListener (this);
         startTimer (20);
+        // A quit kept while the question is up waits for a save that passes through it.
+        quitWaits.start (
+            [this]
+            {
+                if (alert == nullptr)
+                    return;
+                alert->addTextBlock (sx::quitWaitsLine());
+                if (auto* line = alert->getChildren().getLast())
+                    line->setComponentID (sx::quitWaitsLineID);
+            });
     }
 
     ~QuestionKeys() override
@@ -76,6 +88,12 @@ public:
     {
         if (alert == nullptr || !alert->isCurrentlyModal())
             return false;
+        // The Quit command's key quits over the question as over the main window.
+        if (sx::typedahead::isQuitKey (key))
+        {
+            sx::typedahead::quit();
+            return true;
+        }
         if (pendingAnswer >= 0)
             return true; // answered; waiting for the keys to come up
         if (key == juce::KeyPress (juce::KeyPress::escapeKey))
@@ -209,6 +227,7 @@ private:
     bool focusTaken = false;
     int pendingAnswer = -1; // given once pendingKeyCode and the modifiers are up
     int pendingKeyCode = 0;
+    sx::QuitWaitNotice quitWaits;
 
 public:
     std::shared_ptr<sx::SaveUnderWay> answerOnItsWay; // from an answering key's press
