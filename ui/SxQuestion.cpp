@@ -66,9 +66,17 @@ public:
             {
                 if (alert == nullptr)
                     return;
-                alert->addTextBlock (sx::quitWaitsLine());
-                if (auto* line = alert->getChildren().getLast())
-                    line->setComponentID (sx::quitWaitsLineID);
+                // Below the message, in its font and colour (a component without a name, which
+                // the window would caption).
+                const auto font = alert->getLookAndFeel().getAlertWindowMessageFont();
+                quitWaitsLine = std::make_unique<juce::Label> (juce::String(), sx::quitWaitsLine());
+                quitWaitsLine->setComponentID (sx::quitWaitsLineID);
+                quitWaitsLine->setFont (font);
+                quitWaitsLine->setColour (juce::Label::textColourId,
+                                          alert->findColour (juce::AlertWindow::textColourId));
+                quitWaitsLine->setSize (font.getStringWidth (quitWaitsLine->getText()) + 12,
+                                        juce::roundToInt (font.getHeight()) + 8);
+                alert->addCustomComponent (quitWaitsLine.get());
             });
     }
 
@@ -227,6 +235,7 @@ private:
     bool focusTaken = false;
     int pendingAnswer = -1; // given once pendingKeyCode and the modifiers are up
     int pendingKeyCode = 0;
+    std::unique_ptr<juce::Label> quitWaitsLine; // in the window once shown; outlives it
     sx::QuitWaitNotice quitWaits;
 
 public:
