@@ -40,6 +40,12 @@ int savesUnderWay()
     return running;
 }
 
+bool quitIsWaiting()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return quitKept != nullptr;
+}
+
 bool quitWaitsForSaves (std::function<void()> quit)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -47,11 +53,5 @@ bool quitWaitsForSaves (std::function<void()> quit)
         return false;
     quitKept = std::move (quit);
     return true;
-}
-
-bool quitIsWaiting()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    return quitKept != nullptr;
 }
 } // namespace sx

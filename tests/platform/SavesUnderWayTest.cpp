@@ -32,7 +32,7 @@ TEST (SavesUnderWay, AQuitWaitsForTheLastSaveAndIsCarriedOutOnceAfterIt)
     asked.reset();
     ASSERT_TRUE (sxtest::deliverPostedMessages());
     EXPECT_EQ (quits, 1) << "the quit was not carried out once after the last save";
-    EXPECT_FALSE (sx::quitIsWaiting()) << "a quit carried out still showed as waiting";
+    EXPECT_FALSE (sx::quitIsWaiting());
     EXPECT_EQ (sx::savesUnderWay(), 0);
     EXPECT_FALSE (sx::quitWaitsForSaves (quit)) << "a quit once the saves were over was kept";
 }
