@@ -232,6 +232,10 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
     if (dialog == nullptr || dialog != openNamingDialog)
         return;
     openNamingDialog = nullptr;
+    // The save is on its way from the dialog's Ok: a quit made since waits for its end here.
+    auto saving = dialog->takeSaveOnItsWay();
+    if (saving == nullptr)
+        saving = std::make_shared<sx::SaveUnderWay>();
     if (name.isEmpty())
         return;
     // The layer-preset dialog saves the selected layers as name.prel.
@@ -240,17 +244,25 @@ void GenericAppComponent::presetNameEntered (const juce::String& name, SxNamingD
     if (const auto problem = presetnames::presetNameProblem (name); problem.isNotEmpty())
     {
         showErrorAlert ("Preset Not Saved", problem);
+        saving->fail();
         return;
     }
     const auto folder = getPresetFolder();
     if (!filesOfPreset (folder, name, false).isEmpty())
     {
+        // ... and through the question: Replace saves (and the quit comes once it is written),
+        // Cancel drops the quit with the save.
         juce::Component::SafePointer<GenericAppComponent> self (this);
         askToReplacePreset (name,
-                            [self, name, layerPreset] (bool replace)
+                            [self, name, layerPreset, saving] (bool replace)
                             {
-                                if (self != nullptr && replace)
-                                    self->savePreset (name, layerPreset);
+                                if (self == nullptr || !replace)
+                                {
+                                    saving->cancel();
+                                    return;
+                                }
+                                self->savePreset (name, layerPreset);
+                                saving->end();
                             });
         return;
     }

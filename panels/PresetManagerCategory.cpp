@@ -6,6 +6,8 @@
 #include "ui/SxCaptionButtons.h"
 #include "platform/SettingsFiles.h"
 
+#include <utility>
+
 namespace
 {
 // A category: the name its tab shows (the folder's name without its last extension) and the
@@ -228,13 +230,19 @@ void PresetManagerCategory::buttonClicked (juce::Button* button)
         callback->showSavePresetDialog();
 }
 
-void PresetManagerCategory::nameEntered (const juce::String& name, SxNamingDialog*)
+void PresetManagerCategory::nameEntered (const juce::String& name, SxNamingDialog* dialog)
 {
+    if (dialog != nullptr)
+        projectSaveOnItsWay = dialog->takeSaveOnItsWay();
     saveProject (name);
 }
 
 void PresetManagerCategory::saveProject (const juce::String& name)
 {
+    // A quit made since the name's Ok waits for this save, through its question.
+    auto saving = std::exchange (projectSaveOnItsWay, nullptr);
+    if (saving == nullptr)
+        saving = std::make_shared<sx::SaveUnderWay>();
     if (getMainComponent() == nullptr || callback == nullptr)
         return;
     // The name becomes a file name inside the category's folder and nowhere else.
@@ -246,25 +254,29 @@ void PresetManagerCategory::saveProject (const juce::String& name)
     if (problem.isNotEmpty())
     {
         callback->showErrorAlert ("Project Not Saved", problem);
+        saving->fail();
         return;
     }
     pendingProjectPath = target.getFullPathName();
     if (!target.exists())
     {
-        startProjectSave();
+        startProjectSave (std::move (saving));
         return;
     }
     juce::Component::SafePointer<PresetManagerCategory> self (this);
     callback->askToReplaceProject (name,
-                                   [self] (bool replace)
+                                   [self, saving] (bool replace)
                                    {
                                        if (self != nullptr && replace)
-                                           self->startProjectSave();
+                                           self->startProjectSave (saving);
+                                       else
+                                           saving->cancel();
                                    });
 }
 
-void PresetManagerCategory::startProjectSave()
+void PresetManagerCategory::startProjectSave (std::shared_ptr<sx::SaveUnderWay> saving)
 {
+    projectSaveOnItsWay = std::move (saving);
     if (callback != nullptr)
         callback->showStatusSpinner ("Saving Project...", true, true);
     startTimer (saveProjectTimer, 100);
@@ -307,6 +319,7 @@ void PresetManagerCategory::timerCallback (int timerId)
             callback->openProjectWithPrompt (juce::File (path));
         return;
     }
+    const auto saving = std::exchange (projectSaveOnItsWay, nullptr);
     juce::String error;
     const bool saved =
         callback != nullptr && juce::File::isAbsolutePath (path) && callback->saveProject (juce::File (path), error);
@@ -316,8 +329,12 @@ void PresetManagerCategory::timerCallback (int timerId)
         return;
     callback->hideStatusSpinner();
     if (!saved)
+    {
         callback->showErrorAlert ("Project Not Saved",
                                   error.isNotEmpty() ? error : juce::String ("The project could not be saved."));
+        if (saving != nullptr)
+            saving->fail();
+    }
 }
 
 void PresetManagerCategory::setEnabled (bool shouldBeEnabled)

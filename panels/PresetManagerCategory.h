@@ -8,6 +8,8 @@
 #include "panels/PresetManager.h"
 #include "ui/SxNamingDialog.h"
 
+#include <memory>
+
 class SxRoundRectangleButton;
 
 // The thumbnail list of one category folder (root + folderName, in every mode). In project mode
@@ -100,5 +102,10 @@ protected:
 private:
     juce::File listFolder() const;
     void tabClicked (int index, juce::Button& tab);
-    void startProjectSave();
+    // Starts the save timer, which carries the save on its way on to its end.
+    void startProjectSave (std::shared_ptr<sx::SaveUnderWay> saving);
+
+    // The save on its way from the naming dialog's Ok (platform/SavesUnderWay.h): through
+    // saveProject's question and the save timer, until the project is written or its failure told.
+    std::shared_ptr<sx::SaveUnderWay> projectSaveOnItsWay;
 };

@@ -14,6 +14,34 @@
 // begun since). A save that could not be written, and said so, lets the quit go instead: carried
 // out, it would take the message and the work that was not saved with it; the person quits again
 // once they have read it. Message thread only.
+//
+// The rule, road by road (a quit: Ctrl+Q, the window closed, SIGTERM; "waits" means it is kept,
+// and the dialog or question up meanwhile says the program will close when the save is done):
+//
+//   road and moment the quit meets          | written       | failed/refused  | cancelled
+//   ----------------------------------------+---------------+-----------------+----------------
+//   Save Preset: the naming dialog sliding  | waits, ends   | told, stays     | -
+//     away after Ok/Return; its render and  |               | ("Preset Not    |
+//     write ("Saving Preset...")            |               |  Saved")        |
+//   Save Preset onto an existing name:      | Replace:      | told, stays     | Cancel: stays,
+//     "Replace Preset?" (on its way from    | waits, ends   |                 | quit dropped
+//     the name's Ok through the question)   |               |                 |
+//   Save Project in the category browser:   | Replace:      | told, stays     | Cancel: stays,
+//     the name, "Replace Project?", the     | waits, ends   | ("Project Not   | quit dropped
+//     save                                  |               |  Saved")        |
+//   Save Project in a kit save dialog:      | Replace:      | told, stays     | Cancel: stays,
+//     "Replace File?", "Saving Project..."  | waits, ends   |                 | quit dropped
+//   "Save Project?" answered Yes: the save  | waits, ends   | told, stays     | -
+//   Save Image: its render, its panel, its  | waits, ends   | told, stays     | panel
+//     write                                 |               | ("Cannot Save   | cancelled:
+//                                           |               |  Photo")        | stays, dropped
+//   no save on its way: any dialog, alert   | the quit is carried out at once
+//     or question (the naming dialog still  |
+//     asking, "Save Project?", a message)   |
+//
+// A question a save passes through holds it with a SaveUnderWay of its road's own: end() once
+// written (or the save begun holds its own), fail() once a failure or refusal is told, cancel()
+// when the person cancels.
 #include <functional>
 
 namespace sx
@@ -29,6 +57,9 @@ public:
     // The save has ended without its file, and the person is told why: a quit kept meanwhile is
     // let go, not carried out.
     void fail();
+    // The person cancelled the save (a question answered Cancel): a quit kept meanwhile is
+    // dropped, as after a failure, and the program stays where the person went back to.
+    void cancel() { fail(); }
     SaveUnderWay (const SaveUnderWay&) = delete;
     SaveUnderWay& operator= (const SaveUnderWay&) = delete;
 
@@ -38,6 +69,9 @@ private:
 
 // How many saves are under way now.
 int savesUnderWay();
+
+// Whether a quit is kept now, waiting for the saves under way: what waits for a save says so.
+bool quitIsWaiting();
 
 // A quit asked for now: true when a save is under way, and the quit is kept (in place of one kept
 // before) to be carried out once none is; false when none is, and the caller quits now.

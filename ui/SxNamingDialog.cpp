@@ -69,6 +69,20 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
     cancelButton->setBounds (getWidth() / 2 - 76, buttonY, 71, 22);
     addAndMakeVisible (cancelButton);
 
+    // A quit kept meanwhile (waiting for a save under way) is told under the buttons.
+    quitWaits.start (
+        [this, lineTop = buttonY + 27]
+        {
+            auto* line = new juce::Label ("quitWaitsLine", sx::quitWaitsLine());
+            line->setFont (juce::Font (12.0f, juce::Font::plain));
+            line->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
+            line->setJustificationType (juce::Justification::centred);
+            line->setInterceptsMouseClicks (false, false);
+            line->setBounds (0, lineTop, getWidth(), 18);
+            line->setComponentID (sx::quitWaitsLineID);
+            addAndMakeVisible (line);
+        });
+
     sxClearPositioner (*this);
     animator.animateComponent (this, getBounds().withY (getY() + getHeight() - 24), 1.0f, 450, false, kEaseBackOut, 0.0,
                                0.0);
@@ -92,7 +106,7 @@ void SxNamingDialog::close (juce::Button* button)
     juce::Component::unfocusAllComponents();
     pressedButton = button;
     if (button != nullptr && button == okButton)
-        nameOnItsWay = std::make_unique<sx::SaveUnderWay>();
+        nameOnItsWay = std::make_shared<sx::SaveUnderWay>();
     animator.addChangeListener (this);
     if (auto* host = getMainComponent())
         host->closeModalPanel (this);
@@ -163,6 +177,7 @@ void SxNameDialogPassMessage::messageCallback()
     if (auto* host = getMainComponent())
         if (auto* canvas = host->getCanvas())
             canvas->asComponent().grabKeyboardFocus();
+    target->nameOnItsWay = std::move (nameOnItsWay); // for the callback to take on
     if (target->callback != nullptr)
         target->callback->nameEntered (name, target);
     delete dialog.getComponent(); // the callback may have deleted it already

@@ -5,12 +5,16 @@
 // otherwise. Ok or Return slides it up and then tells
 // its callback the name through a posted SxNameDialogPassMessage; Cancel or Escape slides it up and
 // deletes it without a word. From Ok or Return until the callback has been told, the name is on its
-// way (a save it starts is under way from the person's Return: platform/SavesUnderWay.h). It is a beeping modal panel from its construction until the close
-// starts; a close while it is still sliding is ignored.
+// way (a save it starts is under way from the person's Return: platform/SavesUnderWay.h); the
+// callback may take that on with takeSaveOnItsWay, through a question it asks before the save. A
+// quit kept while the dialog is up is shown on it (ui/QuitWaitNotice.h). It is a beeping modal
+// panel from its construction until the close starts; a close while it is still sliding is
+// ignored.
 //
 // Create it with new and drop the pointer: it adds itself to the main component and deletes itself
 // (or is deleted by the message that reports the name). Message thread only.
 #include "ui/EaseComponentAnimator.h"
+#include "ui/QuitWaitNotice.h"
 #include "ui/SxCaptionButtons.h"
 #include "ui/SxPanelComponent.h"
 #include "platform/SavesUnderWay.h"
@@ -61,6 +65,12 @@ public:
     // focus round the dialog; other keys are not used.
     bool keyPressed (const juce::KeyPress& key) override;
 
+    // The save the name starts, on its way from Ok or Return: inside nameEntered, the callback
+    // takes it over to carry it through the question it asks before saving (answered Cancel, it is
+    // cancelled), or to fail it when it refuses the name and says why. Not taken, it ends once
+    // nameEntered returns. Null outside nameEntered.
+    std::shared_ptr<sx::SaveUnderWay> takeSaveOnItsWay() { return std::move (nameOnItsWay); }
+
     static constexpr int maximumNameLength = 20;
     static constexpr const char* allowedCharacters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_- ";
@@ -80,7 +90,9 @@ protected:
 private:
     friend class SxNameDialogPassMessage;
     void deleteLater();
-    std::unique_ptr<sx::SaveUnderWay> nameOnItsWay; // from Ok until the message carries it
+    // From Ok until the message carries it, and again while the callback is told.
+    std::shared_ptr<sx::SaveUnderWay> nameOnItsWay;
+    sx::QuitWaitNotice quitWaits;
 };
 
 // Carries the entered name to the message thread's next turn, then deletes the dialog.
@@ -94,5 +106,5 @@ public:
 
     juce::Component::SafePointer<SxNamingDialog> dialog;
     juce::String name;
-    std::unique_ptr<sx::SaveUnderWay> nameOnItsWay; // until the callback has been told
+    std::shared_ptr<sx::SaveUnderWay> nameOnItsWay; // until the callback has been told
 };

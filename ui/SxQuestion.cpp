@@ -1,6 +1,8 @@
 #include "ui/SxQuestion.h"
 
 #include "ui/ModalInput.h"
+#include "ui/QuitWaitNotice.h"
+#include "ui/TypedAhead.h"
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "platform/SavesUnderWay.h"
 
@@ -58,6 +60,24 @@ public:
         for (auto& button : buttons)
             button->addKeyListener (this);
         startTimer (20);
+        // A quit kept while the question is up waits for a save that passes through it.
+        quitWaits.start (
+            [this]
+            {
+                if (alert == nullptr)
+                    return;
+                // Below the message, in its font and colour (a component without a name, which
+                // the window would caption).
+                const auto font = alert->getLookAndFeel().getAlertWindowMessageFont();
+                quitWaitsLine = std::make_unique<juce::Label> (juce::String(), sx::quitWaitsLine());
+                quitWaitsLine->setComponentID (sx::quitWaitsLineID);
+                quitWaitsLine->setFont (font);
+                quitWaitsLine->setColour (juce::Label::textColourId,
+                                          alert->findColour (juce::AlertWindow::textColourId));
+                quitWaitsLine->setSize (font.getStringWidth (quitWaitsLine->getText()) + 12,
+                                        juce::roundToInt (font.getHeight()) + 8);
+                alert->addCustomComponent (quitWaitsLine.get());
+            });
     }
 
     ~QuestionKeys() override
@@ -76,6 +96,12 @@ public:
     {
         if (alert == nullptr || !alert->isCurrentlyModal())
             return false;
+        // The Quit command's key quits over the question as over the main window.
+        if (sx::typedahead::isQuitKey (key))
+        {
+            sx::typedahead::quit();
+            return true;
+        }
         if (pendingAnswer >= 0)
             return true; // answered; waiting for the keys to come up
         if (key == juce::KeyPress (juce::KeyPress::escapeKey))
@@ -209,6 +235,8 @@ private:
     bool focusTaken = false;
     int pendingAnswer = -1; // given once pendingKeyCode and the modifiers are up
     int pendingKeyCode = 0;
+    std::unique_ptr<juce::Label> quitWaitsLine; // in the window once shown; outlives it
+    sx::QuitWaitNotice quitWaits;
 
 public:
     std::shared_ptr<sx::SaveUnderWay> answerOnItsWay; // from an answering key's press

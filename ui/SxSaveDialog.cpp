@@ -3,6 +3,7 @@
 #include "ui/SxDestructiveQuestion.h"
 #include "ui/SxDialogDefaultButton.h"
 #include "ui/SxDialogWindow.h"
+#include "platform/SavesUnderWay.h"
 
 #include <memory>
 
@@ -95,14 +96,19 @@ private:
             return;
         }
         // The person's file is at stake: Return and Escape keep it, only Replace itself replaces it.
+        // The save is on its way from the person's Save through the question: a quit made
+        // meanwhile waits for the answer, and is dropped with a Cancel.
         std::weak_ptr<bool> stillHere = alive;
+        auto saving = std::make_shared<sx::SaveUnderWay>();
         sx::askBeforeDestroying ("Replace File?",
                                  file.getFileName().quoted() + " already exists. Do you want to replace it?",
                                  "Replace", this,
-                                 [this, stillHere, file] (bool replace)
+                                 [this, stillHere, file, saving] (bool replace)
                                  {
                                      if (replace && !stillHere.expired() && *stillHere.lock())
                                          finish (file);
+                                     else
+                                         saving->cancel();
                                  });
     }
 

@@ -397,3 +397,192 @@ TEST_F (QuitWhileSaving, KeysTypedWhileSaveImageRendersGoToItsPanelAndCtrlQAmong
                                                  << said.loadFileAsString();
     EXPECT_FALSE (hasSaid ("modal errorAlert")) << said.loadFileAsString();
 }
+
+// The quit and the saves, as one table: a save is on its way from the person's Return or Ok through
+// every question it raises, and a quit made meanwhile (Ctrl+Q, the window closed, SIGTERM; made at
+// once after the name's Return, or under the question) waits, and the question says so:
+//   written (Replace, Alt+R)            -> the program ends;
+//   refused (a name of three spaces)     -> told, the program stays;
+//   cancelled (the question's Cancel)    -> the program stays, and the quit is dropped.
+// With no save on its way (the naming dialog still asking, "Save Project?" asked before a project
+// is handed over, the refusal's message) a quit is carried out at once, from every dialog.
+namespace
+{
+enum class QuitMoment
+{
+    atOnce,        // right after the name's Return, before the question comes
+    underQuestion, // once the question is up
+    noSave         // over a dialog or question with no save on its way
+};
+
+enum class Outcome
+{
+    written,   // Replace: the preset is written, then the program ends
+    refused,   // the name is refused and told; the program stays
+    cancelled, // Cancel: the program stays, the quit dropped
+    endsAtOnce // no save on its way
+};
+
+struct QuitRow
+{
+    const char* over; // the dialog the quit meets: "Replace Preset?", "   " (a refused name), ...
+    QuitMoment moment;
+    Ending ending;
+    Outcome outcome;
+    const char* name;
+};
+
+void PrintTo (const QuitRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class QuitAndSaveTable : public QuitWhileSaving, public ::testing::WithParamInterface<QuitRow>
+{
+protected:
+    // Ctrl+Shift+S and the name typed, the naming dialog then still asking.
+    void namePreset (const juce::String& name)
+    {
+        ASSERT_TRUE (
+            typeUntilSaid ("ctrl+shift+s", {"modal PresetSaveDialog (opening)", "modal PresetSaveDialog"}))
+            << "Save Preset's dialog did not come";
+        ASSERT_TRUE (waitToBeSaid ("modal PresetSaveDialog")) << "Save Preset's dialog took no typing";
+        ASSERT_TRUE (typeIntoFocusedBox (name));
+    }
+
+    int linesSaid() const { return juce::StringArray::fromLines (said.loadFileAsString().trimEnd()).size(); }
+    // The line said after the first `since` lines.
+    bool waitToBeSaidSince (int since, const juce::String& line) const
+    {
+        return waitUntil (
+            [&]
+            {
+                const auto lines = juce::StringArray::fromLines (said.loadFileAsString());
+                return lines.indexOf (line, false, since) >= 0;
+            });
+    }
+
+    // The program is still there a while after, its quit dropped or let go, and the message or
+    // the work still shown; the person then quits again over them, and the program ends at once.
+    void expectStaysThenQuitsAgain()
+    {
+        EXPECT_FALSE (sxtest::waitUntilIgnoringEndedPrograms ([&] { return program->hasEnded(); }, 2000))
+            << "the program ended; it said:\n"
+            << said.loadFileAsString();
+        if (program->hasEnded())
+            return;
+        xdo ({"key", "ctrl+q"});
+        EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+            << "the program did not end when quit again";
+    }
+};
+} // namespace
+
+TEST_P (QuitAndSaveTable, TheQuitWaitsVisiblyForTheSaveOnItsWayAndActsAtOnceWithoutOne)
+{
+    const auto row = GetParam();
+    const juce::String over (row.over);
+    const auto work = folder.child ("Work.jhp"), handed = folder.child ("Handed.jhp");
+    const bool projectQuestion = over == "Save Project?";
+    if (projectQuestion)
+    {
+        ASSERT_TRUE (juce::File (SX_TEST_DATA_DIR)
+                         .getChildFile ("boards/written-before-picture-checksums.jhp")
+                         .copyFileTo (work));
+        ASSERT_TRUE (work.copyFileTo (handed));
+    }
+    ASSERT_NO_FATAL_FAILURE (
+        startHeld (projectQuestion ? work : writePhoto ("board.png", juce::Colour (60, 110, 70))));
+    if (!projectQuestion)
+        ASSERT_TRUE (letGo.create()); // the renders go on: the preset's thumbnail does not wait
+
+    // "Alpha" saved before, a day ago.
+    const auto builtIn = writtenNamed ("Chalk 01.pre");
+    ASSERT_TRUE (builtIn.existsAsFile()) << "no built-in preset shows where the presets go";
+    const auto alpha = builtIn.getSiblingFile ("Alpha.pre");
+    ASSERT_TRUE (builtIn.copyFileTo (alpha));
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    ASSERT_TRUE (alpha.setLastModificationTime (anHourAgo - juce::RelativeTime::days (1)));
+    const auto alphaWritten = [&] { return alpha.getLastModificationTime() > anHourAgo; };
+
+    if (projectQuestion)
+    {
+        // A later launch hands a project over onto the changed work.
+        ASSERT_EQ (sxtest::runCommand (
+                       {product.getFullPathName().toStdString(), handed.getFullPathName().toStdString()}),
+                   0);
+        ASSERT_TRUE (waitToBeSaid ("modal Save Project?")) << "\"Save Project?\" was not asked";
+    }
+    else
+    {
+        ASSERT_NO_FATAL_FAILURE (namePreset (over == "Replace Preset?" ? "Alpha" : over));
+        if (row.moment != QuitMoment::noSave)
+            xdo ({"key", "Return"});
+        if (row.moment == QuitMoment::underQuestion)
+            ASSERT_TRUE (waitToBeSaid ("modal " + over)) << "\"" << over << "\" was not asked";
+    }
+
+    end (row.ending);
+    ASSERT_TRUE (waitToBeSaid ("quit asked")) << "the quit did not reach the program";
+    switch (row.outcome)
+    {
+    case Outcome::endsAtOnce:
+        EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+            << "a quit with no save on its way was not carried out";
+        EXPECT_FALSE (alphaWritten()) << "a preset was written";
+        return;
+    case Outcome::refused:
+        ASSERT_TRUE (waitToBeSaid ("modal errorAlert")) << "the refused name was not told";
+        // The message stays up until the person, having read it, quits over it.
+        ASSERT_NO_FATAL_FAILURE (expectStaysThenQuitsAgain());
+        return;
+    case Outcome::written:
+    case Outcome::cancelled:
+        break;
+    }
+
+    // The question waits, and says that the program will close once the save is done.
+    ASSERT_TRUE (waitToBeSaid ("modal Replace Preset?")) << "the program said:\n" << said.loadFileAsString();
+    ASSERT_TRUE (waitToBeSaid ("quit waits shown")) << "the question did not say that the quit waits";
+    EXPECT_FALSE (program->hasEnded()) << "the program ended under the question";
+    if (row.outcome == Outcome::cancelled)
+    {
+        const int before = linesSaid();
+        xdo ({"key", "Escape"});
+        ASSERT_TRUE (waitToBeSaidSince (before, "modal none"))
+            << "the question did not go; the program said:\n"
+            << said.loadFileAsString();
+        xdo ({"windowfocus", "--sync", window});
+        ASSERT_NO_FATAL_FAILURE (expectStaysThenQuitsAgain());
+        EXPECT_FALSE (alphaWritten()) << "the preset was replaced after Cancel";
+        return;
+    }
+    xdo ({"key", "alt+r"});
+    EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+        << "the program did not end once the preset was written";
+    EXPECT_TRUE (alphaWritten()) << "the preset was not replaced";
+    EXPECT_GT (sxtest::storedThumbnail (alpha).getSize(), 0u) << "the preset written holds no thumbnail";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rows, QuitAndSaveTable,
+    ::testing::Values (
+        QuitRow{"Replace Preset?", QuitMoment::atOnce, Ending::quitKey, Outcome::written,
+                "ReplaceCtrlQAtOnceWritten"},
+        QuitRow{"Replace Preset?", QuitMoment::atOnce, Ending::quitKey, Outcome::cancelled,
+                "ReplaceCtrlQAtOnceCancelled"},
+        QuitRow{"Replace Preset?", QuitMoment::underQuestion, Ending::quitKey, Outcome::written,
+                "ReplaceCtrlQUnderQuestionWritten"},
+        QuitRow{"Replace Preset?", QuitMoment::underQuestion, Ending::terminate, Outcome::written,
+                "ReplaceSigtermUnderQuestionWritten"},
+        QuitRow{"Replace Preset?", QuitMoment::underQuestion, Ending::windowClose, Outcome::cancelled,
+                "ReplaceWindowClosedUnderQuestionCancelled"},
+        QuitRow{"   ", QuitMoment::atOnce, Ending::quitKey, Outcome::refused, "RefusedNameCtrlQAtOnce"},
+        QuitRow{"Alpha", QuitMoment::noSave, Ending::quitKey, Outcome::endsAtOnce, "NamingDialogCtrlQ"},
+        QuitRow{"Save Project?", QuitMoment::noSave, Ending::quitKey, Outcome::endsAtOnce,
+                "SaveProjectQuestionCtrlQ"},
+        QuitRow{"Save Project?", QuitMoment::noSave, Ending::terminate, Outcome::endsAtOnce,
+                "SaveProjectQuestionSigterm"},
+        QuitRow{"Save Project?", QuitMoment::noSave, Ending::windowClose, Outcome::endsAtOnce,
+                "SaveProjectQuestionWindowClosed"}),
+    [] (const ::testing::TestParamInfo<QuitRow>& info) { return std::string (info.param.name); });

@@ -11,6 +11,7 @@
 //   "text <text>"      the text box with the keyboard focus holds that text now;
 //   "quit asked"       a quit (the Quit command, the window closed, a signal) reached the
 //                      application;
+//   "quit waits shown" the front modal component shows that a quit waits (ui/QuitWaitNotice.h);
 //   "write held"       a file whose path holds SX_FAILED_WRITE_MARK is being written, and waits,
 //                      before it goes to the disk, until the file SX_WRITE_GO_FILE names exists;
 //                      then the disk refuses it as a full disk does (ENOSPC).
@@ -20,6 +21,7 @@
 #include "app/ChalkboardAppComponent.h"
 #include "app/ProductEntry.h"
 #include "model/LayerManager.h"
+#include "ui/QuitWaitNotice.h"
 #include "ui/SxActivityContainer.h"
 #include "ui/SxNamingDialog.h"
 
@@ -97,6 +99,13 @@ private:
             saidModal = modal;
             say (modal);
         }
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && !saidQuitWaits)
+            if (auto* line = modal->findChildWithID (sx::quitWaitsLineID);
+                line != nullptr && line->isShowing())
+            {
+                saidQuitWaits = true;
+                say ("quit waits shown");
+            }
         if (auto* box = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
             if (const auto text = "text " + box->getText(); text != saidText)
             {
@@ -125,7 +134,7 @@ private:
 
     const juce::File letGoFile{juce::SystemStats::getEnvironmentVariable ("SX_LET_GO_FILE", {})};
     sxtest::HeldWait held;
-    bool rendered = false, added = false, saidHolding = false;
+    bool rendered = false, added = false, saidHolding = false, saidQuitWaits = false;
     juce::String saidModal, saidText;
     Watch watching{*this};
 };

@@ -1,6 +1,7 @@
 #include "ui/looks/SxDialogLookAndFeel.h"
 
 #include "ui/FocusDrawing.h"
+#include "ui/QuitWaitNotice.h"
 #include "ui/looks/SxKitPalette.h"
 #include "ui/looks/SxMainLookAndFeel.h"
 
@@ -179,6 +180,8 @@ SxDialogLookAndFeel::createAlertWindow (const juce::String& title, const juce::S
                                                               iconType, numButtons, associatedComponent);
     // A window of its own, which would otherwise take the default (light) look.
     alert->setLookAndFeel (this);
+    // Ctrl+Q quits over it as over every kit dialog.
+    alert->addKeyListener (&sx::quitKeyListener());
     return alert;
 }
 
