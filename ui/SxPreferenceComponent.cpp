@@ -110,7 +110,7 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent ({})
         focusRings.ring (*box->imageButton, 3.0f,
                          box->label->getX() + box->label->getFont().getStringWidth (box->label->getText()) +
                              12);
-    focusRings.ring (*colourChip->picker);
+    focusRings.ring (*colourChip); // round the chip and its caption: the chip's own white edge would hide it
     focusRings.ring (*rebuild, 6.0f);
     focusRings.ring (*done, 11.0f);
 }

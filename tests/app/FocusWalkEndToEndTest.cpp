@@ -75,7 +75,8 @@ protected:
 
     // Tab typed, then the component that should have the focus has it (or a part of it, the text
     // box of an editable combo box) and shows it on the screen.
-    void tabTo (juce::Component& expected, const juce::String& shot, const juce::String& keys = "Tab")
+    void tabTo (juce::Component& expected, const juce::String& shot, const juce::String& keys = "Tab",
+                juce::Component* drawnAround = nullptr)
     {
         SCOPED_TRACE ((keys + " to " + shot).toStdString());
         key (keys);
@@ -84,7 +85,8 @@ protected:
         pump (150);
         auto* focused = juce::Component::getCurrentlyFocusedComponent(); // a box's own text box
         ASSERT_NE (focused, nullptr);
-        EXPECT_TRUE (focusOnScreen (grabScreen (shot), *focused)) << "the focus is not drawn";
+        EXPECT_TRUE (focusOnScreen (grabScreen (shot), drawnAround != nullptr ? *drawnAround : *focused))
+            << "the focus is not drawn";
     }
 
     SxNamingDialog* namingDialog() const
@@ -159,8 +161,9 @@ TEST_F (FocusWalkEndToEnd, PreferencesTheNamingDialogAndTheReplaceQuestionByTheK
         {rebuild, "prefs-rebuild"},
         {panel->doneButton, "prefs-done"},
     };
-    for (const auto& [control, shot] : walk)
-        ASSERT_NO_FATAL_FAILURE (tabTo (*control, shot));
+    for (const auto& [control, shot] : walk) // the chip's ring goes round it and its caption
+        ASSERT_NO_FATAL_FAILURE (tabTo (*control, shot, "Tab",
+                                        control == panel->colourChip->picker ? panel->colourChip : nullptr));
     ASSERT_NO_FATAL_FAILURE (tabTo (*panel->imageLocationBox->imageButton, "prefs-round-again"));
     ASSERT_NO_FATAL_FAILURE (tabTo (*panel->doneButton, "prefs-shift-tab", "shift+Tab"));
     ASSERT_NO_FATAL_FAILURE (tabTo (*panel->imageLocationBox->imageButton, "prefs-first-again"));

@@ -202,10 +202,13 @@ TEST_F (Preferences, EveryControlIsReachedByTabWithItsFocusDrawnAndReturnPresses
             << (juce::Component::getCurrentlyFocusedComponent() != nullptr
                     ? juce::Component::getCurrentlyFocusedComponent()->getName()
                     : juce::String ("nothing"));
-        EXPECT_TRUE (ringShows (*expected)) << "the focus is not drawn";
+        // The chip's ring goes round it and its caption.
+        const auto ringed = [&] (juce::Component* c) -> juce::Component&
+        { return c == panel->colourChip->picker ? *panel->colourChip : *c; };
+        EXPECT_TRUE (ringShows (ringed (expected))) << "the focus is not drawn";
         for (auto* other : walk)
             if (other != expected)
-                EXPECT_FALSE (ringShows (*other)) << other->getName();
+                EXPECT_FALSE (ringShows (ringed (other))) << other->getName();
         // Done is drawn as the one Return presses unless another button takes Return itself.
         EXPECT_EQ (done->isDrawnAsDefault(), expected != rebuild && expected != panel->colourChip->picker);
     }
