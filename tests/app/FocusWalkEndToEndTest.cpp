@@ -146,8 +146,7 @@ TEST_F (FocusWalkEndToEnd, PreferencesTheNamingDialogAndTheReplaceQuestionByTheK
         {
             panel = preferences();
             return panel != nullptr && panel->hasKeyboardFocus (false) && !main->isBusy();
-        },
-        5000))
+        }))
         << "Preferences did not take the keys; the focus is on " << focusedName();
     pump (600); // its slide
     const bool usedImageLocation = panel->imageLocationBox->isChecked();
