@@ -15,6 +15,7 @@
 #include "ui/SxCallOutBox.h"
 #include "ui/SxCaptionButtons.h"
 #include "ui/SxCheckbox.h"
+#include "ui/SxFocusReturn.h"
 #include "ui/SxImageButtons.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainMenuButton.h"
@@ -260,6 +261,8 @@ void GenericAppComponent::showPreferences()
     animator->animateComponent (panel, panel->getBounds().translated (0, panel->getHeight() - 25), 1.0f, 300, false,
                                 kEaseBackOut, 0.5, 0.5);
     showModalPanel (panel, true);
+    // Its keys (Tab round its controls, Return for Done) reach it wherever the focus was.
+    sxTakeKeyboardFocus (*panel);
 }
 
 void GenericAppComponent::closePreferences()

@@ -241,6 +241,8 @@ ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel
     }
     nameBoxFocus.start (*browser);
     listing.start (*browser);
+    if (auto* box = fileNameBox (*browser))
+        box->addListener (this);
 
     setUpLabel (formatLabel, "Format", 14.0f);
     setUpLabel (qualityLabel, "Quality", 14.0f);
@@ -253,12 +255,15 @@ ImageSavePanelComponent::ImageSavePanelComponent (std::shared_ptr<ImageSavePanel
     qualitySlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     qualitySlider.setValue (panel->getQuality(), juce::dontSendNotification);
     qualitySlider.onValueChange = [this] { panel->setQuality (juce::roundToInt (qualitySlider.getValue())); };
+    qualitySlider.setWantsKeyboardFocus (true);
     for (juce::Component* c :
          std::initializer_list<juce::Component*>{&formatLabel, &formatBox, &qualityLabel, &qualitySlider,
                                                  &leastLabel, &bestLabel, &saveButton, &cancelButton})
         addAndMakeVisible (c);
     saveButton.onClick = [this] { save(); };
     cancelButton.onClick = [this] { cancel(); };
+    focusRings.ring (qualitySlider);
+    ringFileList (focusRings, *browser);
 
     showPanelState();
     setSize (600, 520);
@@ -268,6 +273,8 @@ ImageSavePanelComponent::~ImageSavePanelComponent()
 {
     *alive = false;
     browser->removeListener (this);
+    if (auto* box = fileNameBox (*browser))
+        box->removeListener (this);
     // Closed by the window's close button.
     respond (ImageSavePanel::cancelResponse);
 }
@@ -304,6 +311,18 @@ juce::String ImageSavePanelComponent::typedText()
 void ImageSavePanelComponent::typeName (const juce::String& name)
 {
     showFileName (*browser, name);
+}
+
+void ImageSavePanelComponent::textEditorTextChanged (juce::TextEditor&)
+{
+    // Only the name's own extension counts, not a folder typed before it.
+    const auto name = typedText().fromLastOccurrenceOf ("/", false, false);
+    const auto format = formatOfName (name);
+    if (!format || panel->getSelectedIndex() == indexOf (*format))
+        return;
+    panel->setNameField (name);
+    panel->selectIndex (indexOf (*format));
+    showPanelState();
 }
 
 void ImageSavePanelComponent::browserRootChanged (const juce::File& newRoot)

@@ -11,7 +11,9 @@
 // accessory, Save and Cancel, and a warning before an existing file is replaced) reads and writes
 // it. Tests and scripted runs replace the dialog with a runner. Message thread only.
 //
-// Keys in the dialog: Return in the name box saves; Return in the Format box, the folder box, the
+// Keys in the dialog: Tab goes round every control (the folder box, the up button, the file list, the
+// name box, the Format box, the Quality slider, Cancel, Save), a ring showing which has the focus;
+// the arrows move the slider. Return in the name box saves; Return in the Format box, the folder box, the
 // file list or on a button works that control alone; Return anywhere else presses Save
 // (SxDialogDefaultButton). Escape cancels. The question before a file is replaced is a destructive
 // one (ui/SxDestructiveQuestion.h): Return and Escape keep the file.
@@ -127,7 +129,9 @@ private:
 
 // The dialog's content: a file browser in save mode above the format accessory and the buttons.
 // It keeps the panel's fields in step with what the user does; onResponse gets the response once.
-class ImageSavePanelComponent : public juce::Component, private juce::FileBrowserListener
+class ImageSavePanelComponent : public juce::Component,
+                                private juce::FileBrowserListener,
+                                private juce::TextEditor::Listener
 {
 public:
     ImageSavePanelComponent (std::shared_ptr<ImageSavePanel> panel, std::function<void (int)> onResponse);
@@ -153,6 +157,9 @@ private:
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
     void fileDoubleClicked (const juce::File& file) override;
     void browserRootChanged (const juce::File& newRoot) override;
+    // A name typed with one of the formats' extensions shows that format in the pop-up, with the
+    // quality controls and the listed files that go with it, as Save would write it.
+    void textEditorTextChanged (juce::TextEditor&) override;
 
     void showPanelState();
     void respond (int response);
@@ -170,6 +177,7 @@ private:
     juce::TextButton cancelButton{"Cancel"};
     FileNameBoxFocus nameBoxFocus;
     FolderListingWatch listing;
+    SxFocusRings focusRings{*this}; // the file list's and the slider's, which draw none
     bool answered = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

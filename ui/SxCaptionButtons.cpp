@@ -55,11 +55,22 @@ void SxThreeImageButton::enablementChanged()
     repaint();
 }
 
+void SxThreeImageButton::setDrawnAsDefault (bool isDefault)
+{
+    defaultRepaints = isDefault ? std::make_unique<SxRepaintsOnFocusChange> (*this) : nullptr;
+    repaint();
+}
+
+bool SxThreeImageButton::isDrawnAsDefault() const
+{
+    return defaultRepaints != nullptr && isEnabled() && !sxAnotherButtonHasFocus (*this);
+}
+
 void SxThreeImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     if (!isEnabled())
         highlighted = down = false;
-    const auto& pieces = down ? pressedImages : normalImages;
+    const auto& pieces = down || isDrawnAsDefault() ? pressedImages : normalImages;
     g.setOpacity (down || !highlighted ? 0.9f : 1.0f);
     const int w = getWidth(), h = getHeight();
     const int l = pieces[0].getWidth() / 2, r = pieces[2].getWidth() / 2;
@@ -99,11 +110,13 @@ void SxRoundRectangleButton::paintButton (juce::Graphics& g, bool, bool down)
     g.setOpacity (1.0f);
     const auto area = getLocalBounds().toFloat();
     const auto corner = static_cast<float> (cornerSize);
-    // A default button gives way to the button that has the focus, which Return presses instead.
-    const float alpha = defaultRepaints != nullptr && sxAnotherButtonHasFocus (*this) ? 0.35f : 1.0f;
-    g.setColour (sxColourFromPacked (down ? fillColourDown : fillColour).withMultipliedAlpha (alpha));
+    // A default button gives way to the button that has the focus, which Return presses instead: it
+    // still reads as a button that works, only no longer as the default.
+    const bool givesWay = defaultRepaints != nullptr && sxAnotherButtonHasFocus (*this);
+    g.setColour (sxColourFromPacked (down ? fillColourDown : fillColour));
     g.fillRoundedRectangle (area, corner);
-    g.setColour (sxColourFromPacked (down ? outlineColourDown : outlineColour).withMultipliedAlpha (alpha));
+    g.setColour (givesWay ? juce::Colour (sx::palette::alertButtonGrey)
+                          : sxColourFromPacked (down ? outlineColourDown : outlineColour));
     g.drawRoundedRectangle (area, corner, down ? 1.5f : 1.0f);
     if (hasKeyboardFocus (false))
         sxDrawFocusRing (g, area, corner);

@@ -31,11 +31,16 @@ public:
     void updateComponent() override {}
 
     // Pressed: the pressed pieces at opacity 0.9; hovered: the normal pieces at 1.0; otherwise the
-    // normal pieces at 0.9. Caps at half their pixel width; the middle between them.
+    // normal pieces at 0.9. Caps at half their pixel width; the middle between them. A default button
+    // shows the filled pieces while Return presses it (no other button has the focus).
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted,
                       bool shouldDrawButtonAsDown) override;
     // The pieces follow the enabled state: a disabled filled button shows the outlined look.
     void enablementChanged() override;
+    // The button Return presses in its panel while no other button has the focus.
+    void setDrawnAsDefault (bool isDefault);
+    // Whether it is drawn as the one Return presses now.
+    bool isDrawnAsDefault() const;
 
     std::array<juce::Image, 3> normalImages;  // left cap, middle, right cap
     std::array<juce::Image, 3> pressedImages; // left cap, middle, right cap
@@ -45,6 +50,7 @@ public:
 
 private:
     void loadPieces();
+    std::unique_ptr<SxRepaintsOnFocusChange> defaultRepaints; // a default button's
 };
 
 class SxRoundRectangleButton : public SxPointerRules<juce::Button>, public SxUpdateComponent
@@ -61,7 +67,8 @@ public:
 
     // The rounded rectangle over the whole button, filled, then outlined on its edge (1.5 pixels
     // while pressed, 1 otherwise), in the pressed or normal colours; a ring round it while it has
-    // the keyboard focus. A default button is faint while another button has the focus.
+    // the keyboard focus. A default button gives way while another button has the focus (Return
+    // presses that one): it keeps its colours, as a button that works, with a plain grey outline.
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted,
                       bool shouldDrawButtonAsDown) override;
     // The button Return presses in its dialog while no other button has the focus.

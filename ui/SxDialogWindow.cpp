@@ -266,6 +266,12 @@ void FolderListingWatch::timerCallback()
         startTimer (500);
 }
 
+void ringFileList (SxFocusRings& rings, juce::FileBrowserComponent& browser)
+{
+    if (auto* list = dynamic_cast<juce::Component*> (browser.getDisplayComponent()))
+        rings.ring (*list, 0.0f);
+}
+
 void layOutFileDialog (juce::Rectangle<int> bounds, juce::FileBrowserComponent& browser, juce::Label& problem,
                        juce::Button& cancel, juce::Button& confirm)
 {

@@ -7,6 +7,7 @@
 // And what the file dialogs share: the browser's file-name box, which takes the keyboard focus with
 // its text selected when the dialog opens (typing replaces the proposed name), and the file that
 // the text typed into it names, however the person confirms it. Message thread only.
+#include "ui/FocusDrawing.h"
 #include "ui/ModalInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -109,6 +110,9 @@ private:
     juce::Component::SafePointer<juce::FileBrowserComponent> browser;
     std::unique_ptr<juce::Label> note;
 };
+
+// Rings the browser's file list while it has the keyboard focus: the framework's list draws none.
+void ringFileList (SxFocusRings& rings, juce::FileBrowserComponent& browser);
 
 // Lays out a file dialog's content in bounds: the browser above a row that holds a line for
 // problems on the left and the cancel and confirming buttons (90 wide) on the right.

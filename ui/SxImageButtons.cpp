@@ -1,5 +1,7 @@
 #include "ui/SxImageButtons.h"
 
+#include "ui/FocusDrawing.h"
+
 namespace
 {
 // The size of a picture scaled, keeping its proportions, to fit into a w x h area (cover false) or
@@ -74,6 +76,21 @@ void SxImageButton::drawCurrentImage (juce::Graphics& g, const juce::Image& imag
     auto picture = image;
     getLookAndFeel().drawImageButton (g, &picture, area.getX(), area.getY(), area.getWidth(),
                                       area.getHeight(), overlay, opacity, *this);
+}
+
+SxCheckboxImageButton::SxCheckboxImageButton (const juce::String& componentName)
+    : SxImageButton (componentName)
+{
+    sxLeaveReturnToTheDefault (*this);
+}
+
+bool SxCheckboxImageButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::spaceKey))
+        return false;
+    if (isEnabled())
+        triggerClick();
+    return true;
 }
 
 void SxCheckboxImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

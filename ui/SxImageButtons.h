@@ -54,13 +54,16 @@ protected:
 };
 
 // The check box's button: the picture fitted into the button keeping its proportions, aligned to
-// the left edge and centred vertically.
+// the left edge and centred vertically. With the keyboard focus, Space toggles it; Return is left to
+// the panel's default button, as on the desktop, so that the default stays drawn as the one Return
+// presses (ui/FocusDrawing.h).
 class SxCheckboxImageButton : public SxImageButton
 {
 public:
-    using SxImageButton::SxImageButton;
+    explicit SxCheckboxImageButton (const juce::String& componentName);
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted,
                       bool shouldDrawButtonAsDown) override;
+    bool keyPressed (const juce::KeyPress& key) override;
 };
 
 // Receives the file dropped on a scale-to-fill button.

@@ -30,6 +30,7 @@ public:
         setSize (600, 500);
         nameBoxFocus.start (browser);
         listing.start (browser);
+        sx::ringFileList (focusRings, browser);
     }
     ~OpenDialogContent() override { browser.removeListener (this); }
 
@@ -88,6 +89,7 @@ private:
     juce::TextButton cancelButton{"Cancel"};
     sx::FileNameBoxFocus nameBoxFocus;
     sx::FolderListingWatch listing;
+    SxFocusRings focusRings{*this};
 };
 } // namespace
 

@@ -95,15 +95,53 @@ SxPreferenceComponent::SxPreferenceComponent() : SxComponent ({})
     addAndMakeVisible (done);
     sxSetBounds (*done, "(parent.width / 2) - (width / 2), parent.height - 33, left + 92, top + 23");
     done->addListener (this);
+    done->setDrawnAsDefault (true);
     doneButton = done;
+
+    // Tab goes down the left column, then to the chip, the rebuild button and Done, and stays inside.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
+    int order = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*>{
+             imageLocationBox, saveLocationBox, toolTipsBox, colourChip, rebuild, done})
+        control->setExplicitFocusOrder (++order);
+    // Round a check box's picture and caption, clear of the chip's caption beside them.
+    for (auto* box : {imageLocationBox, saveLocationBox, toolTipsBox})
+        focusRings.ring (*box->imageButton, 3.0f,
+                         box->label->getX() + box->label->getFont().getStringWidth (box->label->getText()) +
+                             12);
+    focusRings.ring (*colourChip); // round the chip and its caption: the chip's own white edge would hide it
+    focusRings.ring (*rebuild, 6.0f);
+    focusRings.ring (*done, 11.0f);
 }
 
 bool SxPreferenceComponent::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress (juce::KeyPress::escapeKey) || doneButton == nullptr)
+    if (doneButton == nullptr)
         return false;
-    buttonClicked (doneButton);
-    return true;
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey) ||
+        key == juce::KeyPress (juce::KeyPress::returnKey))
+    {
+        buttonClicked (doneButton);
+        return true;
+    }
+    // Tab and Shift+Tab go round the panel (the main component would take Tab for its panels).
+    if (key.getKeyCode() == juce::KeyPress::tabKey && !key.getModifiers().isCommandDown() &&
+        !key.getModifiers().isAltDown())
+    {
+        const bool forwards = !key.getModifiers().isShiftDown();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && isParentOf (focused))
+            focused->moveKeyboardFocusToSibling (forwards);
+        else if (auto traverser = createKeyboardFocusTraverser())
+        {
+            const auto all = traverser->getAllComponents (this);
+            if (!all.empty())
+                (forwards ? all.front() : all.back())->grabKeyboardFocus();
+        }
+        return true;
+    }
+    return false;
 }
 
 void SxPreferenceComponent::buttonClicked (juce::Button* button)

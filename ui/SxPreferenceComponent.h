@@ -3,8 +3,15 @@
 // photo's folder or the last folder saved to; exactly one of the two boxes is checked), whether
 // tooltips show, the canvas's background colour and a button that rebuilds the built-in presets.
 // Every change is written to the user settings and the file is saved at once; the Done button is
-// reported to the main component, which closes the sheet. Message thread only.
+// reported to the main component, which closes the sheet.
+//
+// Keys: the panel wants the keyboard (the frame gives it once the sheet is up). Tab and Shift+Tab go round
+// its controls (the three check boxes, the colour chip, the rebuild button, Done), a ring showing which has
+// the focus. Space toggles a check box; Return presses the focused button (the chip, the rebuild button,
+// Done) and Done anywhere else, Done being drawn filled while Return presses it; Escape is Done too. Message
+// thread only.
 #include "imaging/SxPackedColor.h"
+#include "ui/FocusDrawing.h"
 #include "ui/SxCheckbox.h"
 #include "ui/SxColorPicker.h"
 #include "ui/SxComponent.h"
@@ -23,7 +30,8 @@ public:
     // A check box or the colour chip changed: the matching settings are written and saved.
     void controlChanged (juce::Component* control) override;
     void colorChanged (juce::Button*, SxPackedColor) override {}
-    // Escape closes the sheet as Done does (every change is already saved).
+    // Escape and Return close the sheet as Done does (every change is already saved), unless a
+    // focused button took Return; Tab moves the focus round the panel.
     bool keyPressed (const juce::KeyPress& key) override;
 
     SxPackedColor backgroundColour = 0; // bound to the colour chip
@@ -32,4 +40,7 @@ public:
     SxCheckbox* toolTipsBox = nullptr;
     SxLabelColorPicker* colourChip = nullptr;
     juce::Button* doneButton = nullptr;
+
+private:
+    SxFocusRings focusRings{*this}; // the kit's buttons draw no focus of their own
 };

@@ -54,7 +54,12 @@ public:
         }
         jassert (defaultIndex >= 0); // a question needs an answer that keeps what the person has
         for (int i = 0; i < static_cast<int> (answers.size()); ++i)
+        {
             keysOf.push_back (keysFor (answers, i));
+            // Alt and the first letter answer it: the letter is underlined, as the desktop shows it.
+            if (!keysOf.back().empty())
+                sxMarkMnemonic (*buttons[size_t (i)], 0);
+        }
         window.addKeyListener (this);
         // Before a focused answer's own Return, which would answer as the key goes down.
         for (auto& button : buttons)

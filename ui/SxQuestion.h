@@ -14,6 +14,8 @@
 // - Escape, and closing the window, answer with the last safe answer.
 // - A safe answer whose first letter no other answer's starts with is also taken by that letter,
 //   with or without Alt.
+// - Every answer that Alt and its first letter take shows that letter underlined on its button, as
+//   the desktop's dialogs show their mnemonics (Replace with its R).
 // - A key answers once it is released, with the modifiers, while the question is still up, so that
 //   no release of it lands in the window below.
 //

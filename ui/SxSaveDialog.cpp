@@ -37,6 +37,7 @@ public:
         setSize (600, 500);
         nameBoxFocus.start (browser);
         listing.start (browser);
+        sx::ringFileList (focusRings, browser);
     }
 
     ~SaveDialogContent() override
@@ -144,6 +145,7 @@ private:
     juce::TextButton cancelButton{"Cancel"};
     sx::FileNameBoxFocus nameBoxFocus;
     sx::FolderListingWatch listing;
+    SxFocusRings focusRings{*this};
     bool answered = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -7,6 +7,9 @@
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
+#include <algorithm>
+#include <array>
+
 #include <gtest/gtest.h>
 
 using sx::ImageSavePanel;
@@ -384,4 +387,99 @@ TEST_F (ImageSavePanelDialog, ReturnAndEscapeInTheReplaceQuestionKeepTheFile)
         EXPECT_TRUE (responses.empty()) << press.name << " replaced the file";
         EXPECT_EQ (folder.child ("photo.jpg").loadFileAsString(), "the user's photo");
     }
+}
+
+// A name typed with one of the formats' extensions shows that format in the pop-up as it is typed,
+// with the quality controls that go with it, as the pop-up already changes the name's extension;
+// the typed name stays as typed. A name without such an extension leaves the format alone.
+TEST_F (ImageSavePanelDialog, TheFormatBoxFollowsTheTypedName)
+{
+    auto dialog = open ("photo.jpg");
+    auto* box = sx::fileNameBox (dialog->getBrowser());
+    ASSERT_NE (box, nullptr);
+    const struct
+    {
+        const char* typed;
+        int index;
+    } steps[] = {
+        {"crop1.png", 2}, {"crop1.pn", 2},  {"crop1", 2},     {"crop1.JPEG", 0}, {"crop1.tif", 3},
+        {"crop1.gif", 3}, {"sub/x.jp2", 1}, {"sub.png/x", 1}, {"x.jpg", 0},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.typed);
+        box->setText (step.typed, true); // as typed: the box tells its listeners
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30); // the box tells of it in a message
+        EXPECT_EQ (box->getText(), step.typed);
+        EXPECT_EQ (dialog->getFormatBox().getSelectedItemIndex(), step.index);
+        EXPECT_EQ (dialog->getFormatBox().getText(), ImageSavePanel::formatNames()[step.index]);
+        EXPECT_EQ (dialog->getQualitySlider().isVisible(), step.index < 2);
+        EXPECT_EQ (panel->getImageProperties().format,
+                   (std::array{SavedPhotoFormat::jpeg, SavedPhotoFormat::jpeg2000, SavedPhotoFormat::png,
+                               SavedPhotoFormat::tiff}[size_t (step.index)]));
+    }
+}
+
+// By the keyboard alone, keys through the dialog's window: Tab from the name box reaches every
+// control in turn, the Quality slider and the file list among them, and comes back to the name box;
+// each shows that it has the focus: a ring along its top edge (the slider and the file list, which
+// draw none of their own, get it too), or a text box's turquoise outline (the folder box's text).
+// The focused slider takes the arrows.
+TEST_F (ImageSavePanelDialog, TabReachesEveryControlWithItsFocusDrawn)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    ASSERT_TRUE (folder.child ("old.jpg").replaceWithText ("a picture"));
+    auto dialog = open ("photo.jpg");
+    dialog->addToDesktop (0);
+    dialog->setVisible (true);
+    auto* box = sx::fileNameBox (dialog->getBrowser());
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return box->hasKeyboardFocus (false); }));
+    auto* list = dynamic_cast<juce::Component*> (dialog->getBrowser().getDisplayComponent());
+    ASSERT_NE (list, nullptr);
+    const auto ringShows = [&] (juce::Component& c)
+    {
+        const auto picture = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+        const auto area = dialog->getLocalArea (&c, c.getLocalBounds());
+        const int inset = std::min (16, area.getWidth() / 4);
+        const auto turquoise = [] (juce::Colour p) // the outline, smoothed over two rows
+        { return p.getRed() < 110 && p.getGreen() > 130 && p.getBlue() > 140; };
+        const bool textBox = dynamic_cast<juce::TextEditor*> (&c) != nullptr;
+        for (int y = area.getY(); y <= area.getY() + 2; ++y)
+        {
+            int marked = 0;
+            for (int x = area.getX() + inset; x < area.getRight() - inset; ++x)
+                marked += (textBox ? turquoise (picture.getPixelAt (x, y))
+                                   : picture.getPixelAt (x, y).getBrightness() > 0.9f)
+                              ? 1
+                              : 0;
+            if (marked > (area.getWidth() - 2 * inset) * 3 / 4)
+                return true;
+        }
+        return false;
+    };
+    std::vector<juce::Component*> reached;
+    for (int i = 0; i < 12 && (reached.empty() || reached.back() != box); ++i)
+    {
+        dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        reached.push_back (focused);
+        if (focused != box)
+            EXPECT_TRUE (ringShows (*focused))
+                << "the focus on " << focused->getName() << " (Tab " << reached.size() << ") is not drawn";
+    }
+    ASSERT_EQ (reached.back(), box) << "Tab did not come back round to the name box";
+    const auto position = [&] (juce::Component* c)
+    { return std::find (reached.begin(), reached.end(), c) - reached.begin(); };
+    EXPECT_EQ (position (&dialog->getFormatBox()), 0);
+    EXPECT_EQ (position (&dialog->getQualitySlider()), 1) << "Tab skipped the Quality slider";
+    EXPECT_LT (position (list), static_cast<long> (reached.size())) << "Tab never reached the file list";
+    EXPECT_EQ (reached.size(), 8u); // Format, Quality, Cancel, Save, folder box, up, list, name
+
+    // On the slider, the arrows move the quality.
+    dialog->getQualitySlider().grabKeyboardFocus();
+    ASSERT_TRUE (dialog->getQualitySlider().hasKeyboardFocus (false));
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::leftKey));
+    EXPECT_EQ (panel->getQuality(), 79);
 }

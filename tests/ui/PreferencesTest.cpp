@@ -1,6 +1,7 @@
 // The preferences panel: what it shows from the settings, the exclusive save-location boxes, the
-// tooltip switch, the background colour, and every change saved to the file at once.
+// tooltip switch, the background colour, every change saved to the file at once, and its keys.
 #include "KitTestSupport.h"
+#include "WindowTestSupport.h"
 #include "ui/SxPreferenceComponent.h"
 
 #include <gtest/gtest.h>
@@ -139,4 +140,104 @@ TEST_F (Preferences, DoneGoesToTheMainComponentAndRebuildLeavesThePanelOpen)
         sxtest::waitUntil ([&] { return host.presetRebuilds > 0 && !host.changedControls.empty(); }));
     EXPECT_EQ (host.presetRebuilds, 1);
     EXPECT_EQ (host.changedControls, std::vector<juce::Component*>{done});
+}
+
+// By the keyboard alone, in a window, keys through its peer: the panel takes the keys as it shows,
+// Tab and Shift+Tab go round every control and stay inside, a ring shows on the one with the focus,
+// and Return presses what is drawn as chosen: Done (filled while Return presses it) from the panel
+// and from a check box, which Space toggles instead; the focused rebuild button itself.
+TEST_F (Preferences, EveryControlIsReachedByTabWithItsFocusDrawnAndReturnPressesWhatIsDrawn)
+{
+    if (!sxtest::haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    sxtest::TestWindow window (450, 235);
+    const auto owned = open();
+    auto* panel = owned.get();
+    window.content.addAndMakeVisible (panel);
+    // It asks for the keys as it shows; the test window may come up after that.
+    ASSERT_TRUE (panel->getWantsKeyboardFocus());
+    ASSERT_TRUE (sxtest::waitUntil (
+        [&]
+        {
+            panel->grabKeyboardFocus();
+            return panel->hasKeyboardFocus (false);
+        }));
+    auto* done = dynamic_cast<SxThreeImageButton*> (panel->doneButton);
+    juce::Component* rebuild = nullptr;
+    for (auto* child : panel->getChildren())
+        if (child->getName() == "rebuildButton")
+            rebuild = child;
+    ASSERT_TRUE (done != nullptr && rebuild != nullptr);
+    const auto press = [&] (const juce::KeyPress& key) { window.peer().handleKeyPress (key); };
+    const juce::KeyPress tab (juce::KeyPress::tabKey),
+        shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0),
+        returnKey (juce::KeyPress::returnKey), space (juce::KeyPress::spaceKey);
+    // The ring: bright pixels along the top edge of the control, a pixel in, where the panel's grey
+    // would be (over the left part, where a check box's ring runs, clear of rounded corners).
+    const auto ringShows = [&] (juce::Component& c)
+    {
+        const auto picture = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+        const auto area = panel->getLocalArea (&c, c.getLocalBounds());
+        const int inset = std::min (12, area.getWidth() / 4);
+        const int end = std::min (area.getRight() - inset, area.getX() + 60);
+        int bright = 0;
+        for (int x = area.getX() + inset; x < end; ++x)
+            bright += picture.getPixelAt (x, area.getY() + 1).getBrightness() > 0.9f ? 1 : 0;
+        return bright > (end - area.getX() - inset) * 3 / 4;
+    };
+    const std::vector<juce::Component*> walk{panel->imageLocationBox->imageButton,
+                                             panel->saveLocationBox->imageButton,
+                                             panel->toolTipsBox->imageButton,
+                                             panel->colourChip->picker,
+                                             rebuild,
+                                             done};
+    EXPECT_TRUE (done->isDrawnAsDefault());
+    for (size_t i = 0; i <= walk.size(); ++i)
+    {
+        auto* expected = walk[i % walk.size()]; // round again to the first
+        SCOPED_TRACE ("Tab " + juce::String (int (i + 1)) + " to " + expected->getName());
+        press (tab);
+        ASSERT_TRUE (expected->hasKeyboardFocus (false))
+            << "focus on "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                    ? juce::Component::getCurrentlyFocusedComponent()->getName()
+                    : juce::String ("nothing"));
+        // The chip's ring goes round it and its caption.
+        const auto ringed = [&] (juce::Component* c) -> juce::Component&
+        { return c == panel->colourChip->picker ? *panel->colourChip : *c; };
+        EXPECT_TRUE (ringShows (ringed (expected))) << "the focus is not drawn";
+        for (auto* other : walk)
+            if (other != expected)
+                EXPECT_FALSE (ringShows (ringed (other))) << other->getName();
+        // Done is drawn as the one Return presses unless another button takes Return itself.
+        EXPECT_EQ (done->isDrawnAsDefault(), expected != rebuild && expected != panel->colourChip->picker);
+    }
+    press (shiftTab);
+    EXPECT_TRUE (done->hasKeyboardFocus (false)) << "Shift+Tab did not go back round";
+
+    // Space toggles the focused check box; Return there is Done's, and the box stays as it was.
+    press (tab);
+    ASSERT_TRUE (panel->imageLocationBox->imageButton->hasKeyboardFocus (false));
+    press (tab);
+    press (tab);
+    ASSERT_TRUE (panel->toolTipsBox->imageButton->hasKeyboardFocus (false));
+    press (space);
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return host.tooltipsDisabled == 1; })) << "Space did not toggle";
+    EXPECT_FALSE (panel->toolTipsBox->isChecked());
+    press (returnKey);
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return !host.changedControls.empty(); }))
+        << "Return did not press Done";
+    EXPECT_EQ (host.changedControls, std::vector<juce::Component*>{done});
+    EXPECT_FALSE (panel->toolTipsBox->isChecked());
+    EXPECT_EQ (host.tooltipsEnabled, 0);
+
+    // Return on the focused rebuild button presses it, not Done.
+    host.changedControls.clear();
+    press (tab);
+    press (tab);
+    ASSERT_TRUE (rebuild->hasKeyboardFocus (false));
+    press (returnKey);
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return host.presetRebuilds == 1; })) << "Return did not rebuild";
+    sxtest::waitUntil ([] { return false; }, 100); // a short look for a Done that must not come
+    EXPECT_TRUE (host.changedControls.empty());
 }

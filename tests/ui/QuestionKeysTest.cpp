@@ -164,3 +164,54 @@ TEST (QuestionKeys, TheChosenAnswerIsDrawnInBlueAndFollowsTheFocus)
         EXPECT_EQ (given, std::vector<int> ({2}));
     }
 }
+
+// Alt and an answer's first letter take it, and the letter shows underlined on its button, as the
+// desktop's dialogs show their mnemonics ("Replace" with its R); answers that share a first letter,
+// which no Alt key takes, show none. Each answer is compared with a plain button of its text drawn
+// in the same look: only the line under the R differs.
+TEST (QuestionKeys, TheLetterAltTakesIsUnderlined)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    if (!sxtest::haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    const std::vector<SxQuestionAnswer> answers{{"Replace", true}, {"Cancel", false}, {"Continue", false}};
+    juce::Component::SafePointer<juce::AlertWindow> alert (
+        sxAskQuestion ("Replace File?", "Sure?", answers, nullptr, [] (int) {}));
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return alert->hasKeyboardFocus (true); }));
+    for (const auto& [text, underlined] : {std::pair{"Replace", true}, std::pair{"Continue", false}})
+    {
+        SCOPED_TRACE (text);
+        auto* answer = questionButton (*alert, text);
+        ASSERT_NE (answer, nullptr);
+        ASSERT_FALSE (sxDrawsAsReturnButton (*answer)); // a grey pill, as the plain button
+        juce::TextButton plain (text);
+        plain.setLookAndFeel (&sxDialogLookAndFeel());
+        plain.setSize (answer->getWidth(), answer->getHeight());
+        const auto shown = answer->createComponentSnapshot (answer->getLocalBounds(), true, 1.0f);
+        const auto bare = plain.createComponentSnapshot (plain.getLocalBounds(), true, 1.0f);
+        plain.setLookAndFeel (nullptr);
+        juce::Rectangle<int> differing;
+        int count = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != bare.getPixelAt (x, y))
+                {
+                    differing =
+                        count++ == 0 ? juce::Rectangle<int> (x, y, 1, 1) : differing.getUnion ({x, y, 1, 1});
+                }
+        if (!underlined)
+        {
+            EXPECT_EQ (count, 0) << "drawn otherwise than a plain button";
+            continue;
+        }
+        // A line as wide as the R, under the text's middle, left of the button's centre.
+        const int letterWidth = juce::roundToInt (juce::Font (13.0f).getStringWidthFloat ("R"));
+        EXPECT_GE (differing.getWidth(), letterWidth - 2) << "no line under the R";
+        EXPECT_LE (differing.getWidth(), letterWidth + 2);
+        EXPECT_LE (differing.getHeight(), 2);
+        EXPECT_GT (differing.getY(), answer->getHeight() / 2);
+        EXPECT_LT (differing.getRight(), answer->getWidth() / 2);
+    }
+    alert->exitModalState (0);
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return alert == nullptr; }));
+}

@@ -129,10 +129,22 @@ void SxDialogLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
 
 void SxDialogLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (juce::Font (13.0f));
+    const juce::Font font (13.0f);
+    const auto area = button.getLocalBounds().reduced (6, 2).toFloat();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, button.getButtonText(), area.getX(), area.getY(), area.getWidth(),
+                          area.getHeight(), juce::Justification::centred, 1);
     g.setColour (juce::Colours::white.withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (6, 2),
-                      juce::Justification::centred, 1);
+    glyphs.draw (g);
+    // The mnemonic's line, under the letter's own width, a little below the baseline.
+    if (const int index = sxMnemonicIndex (button); index >= 0 && index < glyphs.getNumGlyphs())
+    {
+        const auto& glyph = glyphs.getGlyph (index);
+        const float thickness = juce::jmax (1.0f, font.getHeight() / 13.0f);
+        g.fillRect (juce::Rectangle<float> (glyph.getLeft(), glyph.getBaselineY() + font.getDescent() * 0.4f,
+                                            glyph.getRight() - glyph.getLeft(), thickness)
+                        .getSmallestIntegerContainer());
+    }
 }
 
 void SxDialogLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w,
@@ -204,6 +216,11 @@ const juce::Identifier& returnButtonProperty()
     static const juce::Identifier name ("sxReturnButton");
     return name;
 }
+const juce::Identifier& mnemonicProperty()
+{
+    static const juce::Identifier name ("sxMnemonic");
+    return name;
+}
 const juce::Identifier& questionAnswerProperty()
 {
     static const juce::Identifier name ("sxQuestionAnswer"); // true for the default answer
@@ -224,6 +241,20 @@ void sxMarkAsQuestionAnswer (juce::Button& button, bool isDefault)
 bool sxIsQuestionAnswer (const juce::Button& button)
 {
     return button.getProperties().contains (questionAnswerProperty());
+}
+
+void sxMarkMnemonic (juce::Button& button, int index)
+{
+    if (index < 0)
+        button.getProperties().remove (mnemonicProperty());
+    else
+        button.getProperties().set (mnemonicProperty(), index);
+}
+
+int sxMnemonicIndex (const juce::Button& button)
+{
+    const auto& value = button.getProperties()[mnemonicProperty()];
+    return value.isVoid() ? -1 : static_cast<int> (value);
 }
 
 bool sxDrawsAsReturnButton (const juce::Button& button)

@@ -4,7 +4,8 @@
 // colours for every framework control a dialog holds (labels, text boxes, combo boxes, the file
 // browser's list and path box, scroll bars, sliders), a title bar of its own drawn dark with the
 // title centred in caption text, and the kit's pill buttons: the button that Return presses
-// (sxDrawsAsReturnButton) in the alert blue, the others in the alert grey. One process-wide
+// (sxDrawsAsReturnButton) in the alert blue, the others in the alert grey, a mnemonic letter
+// underlined (sxMarkMnemonic). One process-wide
 // instance, made on first use, never deleted. Message thread only.
 #include "ui/looks/SxMainWindowLookAndFeel.h"
 
@@ -46,6 +47,11 @@ void sxMarkAsReturnButton (juce::Button&);
 // its window has it.
 void sxMarkAsQuestionAnswer (juce::Button&, bool isDefault);
 bool sxIsQuestionAnswer (const juce::Button&);
+// Marks the character at index of a text button's text as its mnemonic: Alt and that letter press
+// it, and the look underlines the letter, as the desktop's dialogs show theirs. -1 removes it.
+void sxMarkMnemonic (juce::Button&, int index);
+// The index of the button's mnemonic character; -1 for none.
+int sxMnemonicIndex (const juce::Button&);
 // Whether the look draws the button as the one Return presses: a question's answer by the focus as
 // above; any other button while it has the keyboard focus, or marked so, or registered for Return
 // as a framework shortcut (the framework's own alerts), while no other button of its window has the
