@@ -40,6 +40,12 @@ int savesUnderWay()
     return running;
 }
 
+bool quitIsWaiting()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return quitKept != nullptr;
+}
+
 bool quitWaitsForSaves (std::function<void()> quit)
 {
     JUCE_ASSERT_MESSAGE_THREAD

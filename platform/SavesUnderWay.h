@@ -39,6 +39,9 @@ private:
 // How many saves are under way now.
 int savesUnderWay();
 
+// Whether a quit is kept now, waiting for the saves under way: what waits for a save says so.
+bool quitIsWaiting();
+
 // A quit asked for now: true when a save is under way, and the quit is kept (in place of one kept
 // before) to be carried out once none is; false when none is, and the caller quits now.
 bool quitWaitsForSaves (std::function<void()> quit);

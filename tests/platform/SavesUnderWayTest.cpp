@@ -22,6 +22,7 @@ TEST (SavesUnderWay, AQuitWaitsForTheLastSaveAndIsCarriedOutOnceAfterIt)
     auto saving = std::make_unique<sx::SaveUnderWay>();
     EXPECT_TRUE (sx::quitWaitsForSaves (quit));
     EXPECT_TRUE (sx::quitWaitsForSaves (quit)) << "a quit asked again did not wait";
+    EXPECT_TRUE (sx::quitIsWaiting());
     saving->end();
     saving.reset();
     ASSERT_TRUE (sxtest::deliverPostedMessages());
@@ -31,6 +32,7 @@ TEST (SavesUnderWay, AQuitWaitsForTheLastSaveAndIsCarriedOutOnceAfterIt)
     asked.reset();
     ASSERT_TRUE (sxtest::deliverPostedMessages());
     EXPECT_EQ (quits, 1) << "the quit was not carried out once after the last save";
+    EXPECT_FALSE (sx::quitIsWaiting());
     EXPECT_EQ (sx::savesUnderWay(), 0);
     EXPECT_FALSE (sx::quitWaitsForSaves (quit)) << "a quit once the saves were over was kept";
 }
