@@ -42,6 +42,19 @@ int savesUnderWay();
 // Whether a quit is kept now, waiting for the saves under way: what waits for a save says so.
 bool quitIsWaiting();
 
+// A quit a signal asked for is seen on the message thread only a little later, when a save may
+// already have failed and let go of the quits kept before it. The signal's handler notes the
+// moment (async-signal-safe); a quit asked for with that note is let go when a save that was under
+// way at that moment has failed since.
+struct QuitMoment
+{
+    int savesUnderWay = 0;
+    int savesFailed = 0;
+};
+QuitMoment quitMomentNow() noexcept;
+// As quitWaitsForSaves (quit), for a quit made at that moment: true as well when the quit is let go.
+bool quitWaitsForSaves (std::function<void()> quit, QuitMoment madeAt);
+
 // A quit asked for now: true when a save is under way, and the quit is kept (in place of one kept
 // before) to be carried out once none is; false when none is, and the caller quits now.
 bool quitWaitsForSaves (std::function<void()> quit);
