@@ -3,6 +3,7 @@
 #include "platform/ThreadRoom.h"
 
 #include <cstdint>
+#include <utility>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -15,6 +16,79 @@ bool frameworkTimerThreadExists()
     return processHasThreadNamed ("JUCE Timer");
 }
 
+namespace
+{
+// The system's timer (a timerfd) that wakes the message loop for the check waiting now. Made and
+// given to the message loop once, and taken back only when the framework shuts down: a round of the
+// message loop keeps copies of the callbacks of the descriptors it found ready, and calls them one
+// after the other; a modal loop run inside an earlier one of them (an activity window's wait) drops
+// those copies, and the round, going on afterwards, would call a callback taken back meanwhile
+// through freed memory (SIGSEGV, long after the check was over). Idle, the timer is disarmed and
+// its callback does nothing.
+class CheckWakeUp : private juce::DeletedAtShutdown
+{
+public:
+    static CheckWakeUp& get()
+    {
+        static CheckWakeUp* made = nullptr;
+        if (made == nullptr)
+            made = new CheckWakeUp (made);
+        return *made;
+    }
+
+    bool usable() const { return fd >= 0; }
+
+    // Calls the check every periodMs from now (the one check waiting: a later one takes its place).
+    void arm (std::weak_ptr<FrameworkTimerCheck*> check, long periodMs)
+    {
+        waiting = std::move (check);
+        const itimerspec every{{0, periodMs * 1000000L}, {0, periodMs * 1000000L}};
+        ::timerfd_settime (fd, 0, &every, nullptr);
+    }
+
+    void disarm (const std::shared_ptr<FrameworkTimerCheck*>& check)
+    {
+        if (waiting.lock() != check)
+            return;
+        waiting.reset();
+        const itimerspec never{};
+        ::timerfd_settime (fd, 0, &never, nullptr);
+    }
+
+private:
+    explicit CheckWakeUp (CheckWakeUp*& instance) : instance (instance)
+    {
+        fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            return;
+        juce::LinuxEventLoop::registerFdCallback (fd,
+                                                  [this] (int)
+                                                  {
+                                                      std::uint64_t expirations = 0;
+                                                      [[maybe_unused]] const auto got =
+                                                          ::read (fd, &expirations, sizeof (expirations));
+                                                      if (auto held = waiting.lock())
+                                                          (*held)->retry();
+                                                  });
+    }
+
+    ~CheckWakeUp() override
+    {
+        // The framework shuts down: no round of its message loop is under way.
+        if (fd >= 0)
+        {
+            juce::LinuxEventLoop::unregisterFdCallback (fd);
+            ::close (fd);
+        }
+        instance = nullptr;
+    }
+
+    CheckWakeUp*& instance;
+    int fd = -1;
+    std::weak_ptr<FrameworkTimerCheck*> waiting;
+};
+} // namespace
+
 FrameworkTimerCheck::FrameworkTimerCheck (std::function<void()> whenFailed,
                                           std::function<void()> whileWaiting, int patienceMs)
     : failed (std::move (whenFailed)), waiting (std::move (whileWaiting)),
@@ -22,19 +96,11 @@ FrameworkTimerCheck::FrameworkTimerCheck (std::function<void()> whenFailed,
 {
     // The first timer of the process makes the framework start its thread.
     startTimer (1);
-    fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd < 0)
+    auto& wakeUp = CheckWakeUp::get();
+    if (!wakeUp.usable())
         return; // no way to look on without the framework's timers: they are taken to run
-    const itimerspec every{{0, kRetryMs * 1000000L}, {0, kRetryMs * 1000000L}};
-    ::timerfd_settime (fd, 0, &every, nullptr);
-    // A round of the message loop may call this after another of its callbacks has deleted the
-    // check: the callback holds only a weak reference.
-    juce::LinuxEventLoop::registerFdCallback (fd,
-                                              [check = std::weak_ptr<FrameworkTimerCheck*> (self)] (int)
-                                              {
-                                                  if (auto held = check.lock())
-                                                      (*held)->retry();
-                                              });
+    wakeUp.arm (self, kRetryMs);
+    lookingOn = true;
 }
 
 FrameworkTimerCheck::~FrameworkTimerCheck()
@@ -51,8 +117,6 @@ void FrameworkTimerCheck::timerCallback()
 
 void FrameworkTimerCheck::retry()
 {
-    std::uint64_t expirations = 0;
-    [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
     if (fired)
         return stopWaiting();
     // A framework thread that exists but is starved on a very busy machine is waited for.
@@ -74,10 +138,8 @@ void FrameworkTimerCheck::retry()
 
 void FrameworkTimerCheck::stopWaiting()
 {
-    if (fd < 0)
+    if (!std::exchange (lookingOn, false))
         return;
-    juce::LinuxEventLoop::unregisterFdCallback (fd);
-    ::close (fd);
-    fd = -1;
+    CheckWakeUp::get().disarm (self);
 }
 } // namespace sx

@@ -37,16 +37,17 @@ public:
     // Whether the check's timer has fired: the framework's timers run.
     bool timersRun() const { return fired; }
     // Whether the check has ended (the timers run, or it failed).
-    bool isOver() const { return fd < 0; }
+    bool isOver() const { return !lookingOn; }
+    // A try, made every kRetryMs while the check waits.
+    void retry();
 
 private:
     void timerCallback() override;
-    void retry();
     void stopWaiting();
 
     std::function<void()> failed, waiting;
     const juce::uint32 giveUpAt;
-    int fd = -1;
+    bool lookingOn = false;
     bool fired = false;
     const std::shared_ptr<FrameworkTimerCheck*> self = std::make_shared<FrameworkTimerCheck*> (this);
 };

@@ -39,9 +39,16 @@ LaunchState& launchState()
 }
 
 volatile std::sig_atomic_t quitSignal = 0;
+// The saves under way and failed when the last quit signal came, and the moment handed to the quit
+// road when the watch sees it (the quit was made then, not when seen).
+volatile std::sig_atomic_t savesAtSignal = 0, failedAtSignal = 0;
+sx::QuitMoment quitMadeAt;
 
 void onQuitSignal (int)
 {
+    const auto now = sx::quitMomentNow();
+    savesAtSignal = now.savesUnderWay;
+    failedAtSignal = now.savesFailed;
     quitSignal = 1;
 }
 
@@ -86,6 +93,7 @@ public:
         if (quitSignal != 0)
         {
             quitSignal = 0;
+            quitMadeAt = {savesAtSignal, failedAtSignal};
             application.systemRequestedQuit();
         }
     }
@@ -339,7 +347,8 @@ void GenericApplication::systemRequestedQuit()
             {
                 if (auto* app = getGenericApplication())
                     app->systemRequestedQuit();
-            }))
+            },
+            std::exchange (quitMadeAt, {})))
         return;
     if (mainComponent != nullptr && mainComponent->getSettings() != nullptr)
     {

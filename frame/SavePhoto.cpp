@@ -4,11 +4,42 @@
 #include "frame/GenericAppComponent.h"
 #include "frame/PhotoSaveFlow.h"
 #include "frame/PhotoSaveQueue.h"
+#include "frame/PhotoWriteShown.h"
 #include "platform/SavesUnderWay.h"
 #include "imaging/SxImageRgbaBytes.h"
 #include "frame/ImageSavePanel.h"
 #include "frame/PhotoPrinting.h"
 #include "ui/SxAlertComponent.h"
+
+namespace
+{
+// A saved photo's failure is told until the person has closed its message: the save is under way
+// until then, so that a quit made meanwhile, before the message could be read (typed right after
+// Save, the window closed, a signal), waits, and is let go once the person has answered it. The
+// program stays with the work that was not saved; a quit made once the person has answered (the
+// message still sliding away) is theirs, and is carried out.
+class SaveFailureAlert : public SxAlertComponent
+{
+public:
+    SaveFailureAlert (const juce::String& message, std::shared_ptr<sx::SaveUnderWay> held)
+        : SxAlertComponent ("errorAlert", "Cannot Save Photo", message, nullptr), saving (std::move (held))
+    {
+    }
+
+    void buttonClicked (juce::Button* button) override
+    {
+        // Taken as the sheet takes it: once, and not while it still moves.
+        if (!dismissed && !animator.isAnimating (this))
+            saving->fail();
+        SxAlertComponent::buttonClicked (button);
+    }
+
+private:
+    ~SaveFailureAlert() override { saving->fail(); }
+
+    std::shared_ptr<sx::SaveUnderWay> saving;
+};
+} // namespace
 
 void GenericAppComponent::savePhoto()
 {
@@ -17,18 +48,12 @@ void GenericAppComponent::savePhoto()
         applyForHost();
         return;
     }
-    // Under way from here until the picture is written or its failure told, or the panel is
-    // cancelled.
-    auto saving = std::make_shared<sx::SaveUnderWay>();
+    // No save is on its way until the person's Save in the panel: a quit made during the render or
+    // in the panel is carried out at once, as from any dialog (keys typed ahead of the panel, a
+    // Return and a quit among them, are carried out in their order: ui/TypedAhead.h).
     SxImageRgbaBytes* result = renderHiRes();
     if (result == nullptr)
-    {
-        // A render that failed has said why: a quit kept meanwhile is let go, as for any save
-        // that could not be written.
-        if (hiResFailureTold())
-            saving->fail();
         return;
-    }
     disableToolTips();
 
     auto* values = getUserSettings();
@@ -46,16 +71,18 @@ void GenericAppComponent::savePhoto()
     juce::Component::SafePointer<GenericAppComponent> self (this);
     panel->beginSheetModalForWindow (
         mainWindow,
-        [self, panel = panel.get(), result, saving] (int response)
+        [self, panel = panel.get(), result] (int response)
         {
             if (self == nullptr || response != sx::ImageSavePanel::okResponse)
             {
                 result->release();
                 if (self != nullptr)
                     self->enableToolTips();
-                saving->end();
                 return;
             }
+            // Under way from the person's Save until the picture is written or its failure told.
+            auto saving = std::make_shared<sx::SaveUnderWay>();
+            auto shown = std::make_shared<sx::PhotoWriteShown>();
             const juce::File target = panel->URL();
             if (auto* settings = self->getUserSettings())
                 settings->setValue (kLastDirectoryForSaveKey, lastDirectoryForSaveValue (target));
@@ -69,21 +96,27 @@ void GenericAppComponent::savePhoto()
             // The queue takes the picture over; the component keeps nothing of it. The save is under
             // way until the file is written, or its failure told: a quit made meanwhile waits for
             // that, and a failure keeps the program open with its message.
-            photoSaveQueue().save (result, target, encode,
-                                   [self, saving] (const juce::File& written, const juce::String& error)
-                                   {
-                                       if (error.isEmpty())
-                                       {
-                                           saving->end();
-                                           return;
-                                       }
-                                       if (self != nullptr)
-                                           self->showErrorAlert ("Cannot Save Photo",
-                                                                 "The photo could not be saved as " +
-                                                                     written.getFileName().quoted() + ". " +
-                                                                     error);
-                                       saving->fail();
-                                   });
+            photoSaveQueue().save (
+                result, target, encode,
+                [self, saving, shown] (const juce::File& written, const juce::String& error)
+                {
+                    shown->end();
+                    if (error.isEmpty())
+                    {
+                        saving->end();
+                        return;
+                    }
+                    if (self == nullptr)
+                    {
+                        saving->fail();
+                        return;
+                    }
+                    const auto message =
+                        "The photo could not be saved as " + written.getFileName().quoted() + ". " + error;
+                    juce::Logger::writeToLog ("Cannot Save Photo: " + message);
+                    // Adds itself to the window and deletes itself when closed.
+                    new SaveFailureAlert (message, std::move (saving));
+                });
             self->enableToolTips();
         });
 }

@@ -1,5 +1,7 @@
 #include "frame/ThreadedActivityWindow.h"
 
+#include "frame/PhotoWriteShown.h"
+#include "platform/SavesUnderWay.h"
 #include "ui/ModalInput.h"
 #include "ui/SxActivityContainer.h"
 #include "frame/GenericAppComponent.h"
@@ -127,4 +129,5 @@ void ThreadedActivityWindow::timerCallback()
 {
     const juce::ScopedLock guard (statusLock);
     overlay->setTitle (statusText);
+    overlay->setNote (sx::quitIsWaiting() ? sx::quitWaitsNote() : juce::String());
 }

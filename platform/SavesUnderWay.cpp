@@ -2,13 +2,18 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <utility>
 
 namespace sx
 {
 namespace
 {
-int running = 0;
+// Atomic only so that a signal's handler may read them (quitMomentNow); changed on the message
+// thread alone.
+std::atomic<int> running{0};
+std::atomic<int> failures{0};
+static_assert (std::atomic<int>::is_always_lock_free);
 std::function<void()> quitKept;
 } // namespace
 
@@ -31,7 +36,10 @@ void SaveUnderWay::fail()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (!ended)
+    {
         quitKept = nullptr;
+        ++failures;
+    }
     end();
 }
 
@@ -44,6 +52,21 @@ bool quitIsWaiting()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     return quitKept != nullptr;
+}
+
+QuitMoment quitMomentNow() noexcept
+{
+    return {running.load(), failures.load()};
+}
+
+bool quitWaitsForSaves (std::function<void()> quit, QuitMoment madeAt)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // A save under way when the quit was made has failed since, and said so: the quit is let go
+    // as if it had been kept then.
+    if (madeAt.savesUnderWay > 0 && failures.load() != madeAt.savesFailed)
+        return true;
+    return quitWaitsForSaves (std::move (quit));
 }
 
 bool quitWaitsForSaves (std::function<void()> quit)

@@ -32,9 +32,12 @@
 //   Save Project in a kit save dialog:      | Replace:      | told, stays     | Cancel: stays,
 //     "Replace File?", "Saving Project..."  | waits, ends   |                 | quit dropped
 //   "Save Project?" answered Yes: the save  | waits, ends   | told, stays     | -
-//   Save Image: its render, its panel, its  | waits, ends   | told, stays     | panel
-//     write                                 |               | ("Cannot Save   | cancelled:
-//                                           |               |  Photo")        | stays, dropped
+//   Save Image: from the panel's Save       | waits, ends   | told, stays     | -
+//     through its write, and "Cannot Save  |               | ("Cannot Save   |
+//     Photo" until it is answered (a quit   |               |  Photo"; a quit |
+//     over it is dropped: it was told)      |               |  kept dropped)  |
+//   Save Image before its panel's Save: the | the quit is carried out at once (nothing is on its
+//     full-resolution render, the panel     | way yet; Escape in the panel only closes it)
 //   no save on its way: any dialog, alert   | the quit is carried out at once
 //     or question (the naming dialog still  |
 //     asking, "Save Project?", a message)   |
@@ -72,6 +75,19 @@ int savesUnderWay();
 
 // Whether a quit is kept now, waiting for the saves under way: what waits for a save says so.
 bool quitIsWaiting();
+
+// A quit a signal asked for is seen on the message thread only a little later, when a save may
+// already have failed and let go of the quits kept before it. The signal's handler notes the
+// moment (async-signal-safe); a quit asked for with that note is let go when a save that was under
+// way at that moment has failed since.
+struct QuitMoment
+{
+    int savesUnderWay = 0;
+    int savesFailed = 0;
+};
+QuitMoment quitMomentNow() noexcept;
+// As quitWaitsForSaves (quit), for a quit made at that moment: true as well when the quit is let go.
+bool quitWaitsForSaves (std::function<void()> quit, QuitMoment madeAt);
 
 // A quit asked for now: true when a save is under way, and the quit is kept (in place of one kept
 // before) to be carried out once none is; false when none is, and the caller quits now.

@@ -22,6 +22,14 @@ SxActivityContainer::SxActivityContainer() : SxComponent ({})
     label->setCentreRelative (0.5f, 0.8f);
     label->setJustificationType (juce::Justification::centred);
 
+    note = new juce::Label ("SxActivityContainerNoteLabel", {});
+    note->setColour (juce::Label::textColourId, juce::Colour (sx::palette::captionText));
+    note->setFont (juce::Font (11.0f));
+    note->setMinimumHorizontalScale (0.8f);
+    note->setBounds (6, label->getBottom() + 1, getWidth() - 12, 15);
+    note->setJustificationType (juce::Justification::centred);
+    addChildComponent (note);
+
     indicator = new ActivityIndicator();
     indicator->setBounds (65, 15, 100, 100);
     addAndMakeVisible (indicator);
@@ -30,6 +38,14 @@ SxActivityContainer::SxActivityContainer() : SxComponent ({})
 void SxActivityContainer::setTitle (const juce::String& text)
 {
     label->setText (text, juce::sendNotification);
+}
+
+void SxActivityContainer::setNote (const juce::String& text)
+{
+    if (text == note->getText())
+        return;
+    note->setText (text, juce::dontSendNotification);
+    note->setVisible (text.isNotEmpty());
 }
 
 void SxActivityContainer::setGivesWayToInput (std::function<void()> giveWay)
@@ -100,7 +116,7 @@ bool SxActivityContainer::keyPressed (const juce::KeyPress& key)
     }
     if (!isCurrentlyModal (false))
         return false;
-    keptKeys = keptKeys || !sx::typedahead::isQuitKey (key);
+    keptKeys = true;
     sx::typedahead::keep (key);
     return true;
 }

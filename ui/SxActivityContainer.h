@@ -17,12 +17,17 @@ public:
     // The status line.
     void setTitle (const juce::String& text);
     juce::String getTitle() const { return label->getText(); }
+    // A short line in smaller type under the status line (what the wait means: a quit waits for
+    // the save); none when empty.
+    void setNote (const juce::String& text);
+    juce::String getNote() const { return note->getText(); }
     void startActivity() { indicator->start(); }
     void stopActivity() { indicator->stop(); }
     // True: the spinner shows its still picture and does not turn.
     void setIndicatorValue (bool still) { indicator->setStill (still); }
 
     juce::Label* label = nullptr;           // the status line, a child
+    juce::Label* note = nullptr;            // the line under it, a child
     ActivityIndicator* indicator = nullptr; // a child
 
     // Makes the overlay give way to the person's input while it is a modal panel: a mouse button

@@ -6,6 +6,7 @@
 #include "ui/looks/SxDialogLookAndFeel.h"
 #include "ui/looks/SxKitPalette.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sx
@@ -66,12 +67,13 @@ DialogFrame::DialogFrame (juce::DialogWindow::LaunchOptions& options)
 
 bool DialogFrame::keyPressed (const juce::KeyPress& key)
 {
-    if (typedahead::isQuitKey (key))
+    // Typed before the name box had the keyboard: for the box, not for whatever had it before; a
+    // quit typed after keys kept for it waits for them.
+    if (typedahead::isQuitKey (key) && keptKeys.empty())
     {
         typedahead::quit();
         return true;
     }
-    // Typed before the name box had the keyboard: for the box, not for whatever had it before.
     if (waitsForNameBox)
     {
         keptKeys.push_back (key);
@@ -84,15 +86,29 @@ void DialogFrame::typeKeptKeysInto (juce::TextEditor& box)
 {
     waitsForNameBox = false;
     const juce::Component::SafePointer<juce::TextEditor> target (&box);
-    for (const auto& key : std::exchange (keptKeys, {}))
+    const auto keys = std::exchange (keptKeys, {});
+    for (auto key = keys.begin(); key != keys.end(); ++key)
     {
+        // The quit in its place: after the keys before it have been acted on (the box acts on
+        // Return by a message of its own, posted now), so that a save they started holds it.
+        if (typedahead::isQuitKey (*key))
+        {
+            juce::MessageManager::callAsync ([] { typedahead::quit(); });
+            continue;
+        }
         // A key the box does not use (Return, Escape, Tab) goes on to its parents as a typed key
-        // would; one of them may end the dialog.
+        // would; one of them may end the dialog. Once it has gone, a quit typed after is still
+        // carried out.
         if (target == nullptr || !target->isShowing())
+        {
+            if (std::any_of (key, keys.end(),
+                             [] (const juce::KeyPress& k) { return typedahead::isQuitKey (k); }))
+                juce::MessageManager::callAsync ([] { typedahead::quit(); });
             break;
-        if (!target->keyPressed (key))
+        }
+        if (!target->keyPressed (*key))
             for (auto* c = target->getParentComponent(); c != nullptr; c = c->getParentComponent())
-                if (c->keyPressed (key))
+                if (c->keyPressed (*key))
                     break;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/TypedAhead.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sx::typedahead
@@ -25,7 +26,9 @@ void quit()
 void keep (const juce::KeyPress& key)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (isQuitKey (key))
+    // A quit with nothing typed before it is carried out now; one typed after other keys (a path
+    // and Return for the panel that opens next) waits for them, in its place.
+    if (isQuitKey (key) && keptNow.empty() && handedOver.empty())
     {
         quit();
         return;
@@ -42,8 +45,12 @@ void overlayWent()
     juce::MessageManager::callAsync (
         [gone]
         {
-            if (gone == overlaysGone)
-                handedOver.clear();
+            if (gone != overlaysGone)
+                return;
+            // No dialog took them: a quit among them is still carried out.
+            const auto dropped = std::exchange (handedOver, {});
+            if (std::any_of (dropped.begin(), dropped.end(), isQuitKey))
+                quit();
         });
 }
 

@@ -7,8 +7,10 @@
 // Image, then Return), so the keys are kept, in order, and handed to the dialog window that opens
 // right after the overlay, which types them into its file-name box once that has the keyboard.
 // Keys no dialog takes by the time the message loop turns after the overlay went are dropped.
-// The quit key is never kept: it quits at once, as the Quit command does (a quit made while a save
-// is under way waits for it, platform/SavesUnderWay.h). Message thread only.
+// The quit key quits as the Quit command does (a quit made while a save is under way waits for it,
+// platform/SavesUnderWay.h): at once when nothing was typed before it, otherwise in its place after
+// the keys typed before it (a path and Return that start a save in the panel, which the quit then
+// waits for), and still when no dialog takes the keys. Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -20,7 +22,7 @@ bool isQuitKey (const juce::KeyPress& key);
 // Asks the application to quit, as its Quit command does.
 void quit();
 
-// A key typed while a busy overlay holds the window: kept, or the quit asked for.
+// A key typed while a busy overlay holds the window: kept, or the quit asked for now.
 void keep (const juce::KeyPress& key);
 // The overlay went: what it kept waits for a dialog opened before the message loop turns, and is
 // dropped then.

@@ -6,10 +6,11 @@
 // has reached the program. The file is then written whole, and the program ends by itself with
 // status 0, nothing more asked. Each save road the person starts: Save Preset (the quit made while
 // the render holds it, or at once after the name's Return, as the dialog slides away), "Save
-// Project?" answered Yes (the work saved in place), Save Image (its full-resolution render, then
-// its panel and the encode; the quit made during the render, or in the panel). A save whose write
-// then fails is told, and the quit made meanwhile is let go. Input is real X input (xdotool over
-// XTest).
+// Project?" answered Yes (the work saved in place), Save Image (the path and Return typed ahead of
+// its panel during its render, the quit after them). Save Image is on its way only from the
+// person's Save: a quit made during its render or in its panel is carried out at once. A save whose
+// write then fails (on a real full disk) is told, and the quit made meanwhile is let go. Input is
+// real X input (xdotool over XTest).
 #include "AppLaunchFixture.h"
 #include "helpers/ProjectObjects.h"
 #include "support/ContainerThumbnails.h"
@@ -28,8 +29,8 @@ enum class SaveRoad
     preset,       // Ctrl+Shift+S, a name typed, Return; the quit once the save waits for the render
     presetAtOnce, // the same, the quit right after Return, while the naming dialog slides away
     projectOnYes, // a project handed over onto the changed work, "Save Project?" answered with Return
-    image,        // Ctrl+S, the full-resolution render, a path typed into the panel, Return
-    imagePanel    // the same, the quit made while the panel asks where
+    image,        // Ctrl+S, the quit during the full-resolution render (no save on its way yet)
+    imagePanel    // Ctrl+S, the quit made while the panel asks where (no save on its way yet)
 };
 
 enum class Ending
@@ -117,6 +118,24 @@ protected:
     bool hasSaid (const juce::String& line) const
     {
         return juce::StringArray::fromLines (said.loadFileAsString()).contains (line);
+    }
+    // Whether the program has said that line since it last said the other.
+    bool hasSaidSince (const juce::String& line, const juce::String& since) const
+    {
+        const auto lines = juce::StringArray::fromLines (said.loadFileAsString());
+        for (int i = lines.size(); --i >= 0 && lines[i] != since;)
+            if (lines[i] == line)
+                return true;
+        return false;
+    }
+    // The failure's message answered with Return, as a person closes it once read.
+    bool closeTheFailure()
+    {
+        return sxtest::retryUntil (
+            [&] {
+                xdo ({"key", "Return"});
+            },
+            [&] { return hasSaidSince ("modal none", "modal errorAlert"); });
     }
     // False when it never says it, or ends first.
     bool waitToBeSaid (const juce::String& line) const
@@ -252,14 +271,6 @@ TEST_P (QuitWhileSavingRoads, TheSaveIsWrittenWholeAndThenTheProgramEnds)
     EXPECT_FALSE (program->hasEnded()) << "the program ended while the save waited";
     ASSERT_TRUE (letGo.create());
 
-    const auto image = folder.child ("Saved.png");
-    if (road == SaveRoad::image || road == SaveRoad::imagePanel)
-    {
-        // The render over, the panel asks where: the path typed over the proposed name, Return.
-        ASSERT_TRUE (waitToBeSaid ("modal Save Image")) << "the save panel did not come";
-        ASSERT_TRUE (typeIntoFocusedBox (image.getFullPathName()));
-        xdo ({"key", "Return"});
-    }
     EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
         << "the program did not end by itself once the save was written";
 
@@ -281,13 +292,7 @@ TEST_P (QuitWhileSavingRoads, TheSaveIsWrittenWholeAndThenTheProgramEnds)
         break;
     case SaveRoad::image:
     case SaveRoad::imagePanel:
-    {
-        const auto saved = sxtest::readPngFile (image);
-        // Read back whole by the system's library.
-        EXPECT_TRUE (saved.ok) << "the picture was not written whole; the program said:\n"
-                               << said.loadFileAsString();
         break;
-    }
     }
 }
 
@@ -300,11 +305,37 @@ INSTANTIATE_TEST_SUITE_P (
                        Case{SaveRoad::presetAtOnce, Ending::windowClose, "SavePresetWindowClosedAtOnce"},
                        Case{SaveRoad::presetAtOnce, Ending::terminate, "SavePresetSigtermAtOnce"},
                        Case{SaveRoad::projectOnYes, Ending::quitKey, "SaveProjectYesCtrlQ"},
-                       Case{SaveRoad::projectOnYes, Ending::terminate, "SaveProjectYesSigterm"},
-                       Case{SaveRoad::image, Ending::quitKey, "SaveImageCtrlQ"},
-                       Case{SaveRoad::image, Ending::windowClose, "SaveImageWindowClosed"},
-                       Case{SaveRoad::imagePanel, Ending::quitKey, "SaveImageCtrlQInThePanel"}),
+                       Case{SaveRoad::projectOnYes, Ending::terminate, "SaveProjectYesSigterm"}),
     [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
+
+// Save Image asked for, but no save on its way yet: its render runs, or its panel asks where. A quit
+// is carried out at once, as from any dialog; nothing is written, and nothing is left to carry it
+// out later (an Escape in the panel ended the program).
+class QuitBeforeSaveImagesSave : public QuitWhileSaving, public ::testing::WithParamInterface<Case>
+{
+};
+
+TEST_P (QuitBeforeSaveImagesSave, TheProgramEndsAtOnce)
+{
+    const auto [road, ending, name] = GetParam();
+    ASSERT_NO_FATAL_FAILURE (startHeld (writePhoto ("board.png", juce::Colour (60, 110, 70))));
+    ASSERT_NO_FATAL_FAILURE (startTheSave (road, {}));
+    end (ending);
+    EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+        << "the program did not end; it said:\n"
+        << said.loadFileAsString();
+    EXPECT_EQ (folder.get().findChildFiles (juce::File::findFiles, false, "*.jpg").size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Roads, QuitBeforeSaveImagesSave,
+                          ::testing::Values (Case{SaveRoad::image, Ending::quitKey, "RenderCtrlQ"},
+                                             Case{SaveRoad::image, Ending::windowClose, "RenderWindowClosed"},
+                                             Case{SaveRoad::imagePanel, Ending::quitKey, "PanelCtrlQ"},
+                                             Case{SaveRoad::imagePanel, Ending::windowClose,
+                                                  "PanelWindowClosed"},
+                                             Case{SaveRoad::imagePanel, Ending::terminate, "PanelSigterm"}),
+                          [] (const ::testing::TestParamInfo<Case>& info)
+                          { return std::string (info.param.name); });
 
 // A preset that cannot be written (a folder holds its name) is told: the quit made while it waited is
 // let go, not carried out over the message. The program stays with the message, and quits when the
@@ -324,10 +355,11 @@ TEST_F (QuitWhileSaving, ASaveThatCannotBeWrittenIsToldAndTheQuitMadeMeanwhileIs
     EXPECT_FALSE (sxtest::waitUntilIgnoringEndedPrograms ([&] { return program->hasEnded(); }, 2000))
         << "the program ended over the failure's message";
 
-    ASSERT_TRUE (typeUntilSaid ("Return", {"modal none"})) << "the message did not go";
+    ASSERT_TRUE (closeTheFailure()) << "the message did not go";
     xdo ({"key", "ctrl+q"});
     EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
-        << "the program did not end when quit again";
+        << "the program did not end when quit again; it said:\n"
+        << said.loadFileAsString();
 }
 
 // Save Image's picture is being written when the quit comes, and the disk then refuses it (full):
@@ -355,10 +387,11 @@ TEST_P (QuitWhileAWriteFails, TheFailureIsToldAndTheProgramStays)
         << "the program ended over the failure's message";
     EXPECT_FALSE (image.exists()) << "a picture the disk refused was left";
 
-    ASSERT_TRUE (typeUntilSaid ("Return", {"modal none"})) << "the message did not go";
+    ASSERT_TRUE (closeTheFailure()) << "the message did not go";
     xdo ({"key", "ctrl+q"});
     EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
-        << "the program did not end when quit again";
+        << "the program did not end when quit again; it said:\n"
+        << said.loadFileAsString();
 }
 
 INSTANTIATE_TEST_SUITE_P (Endings, QuitWhileAWriteFails,
@@ -378,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P (Endings, QuitWhileAWriteFails,
                           });
 
 // A practised person types on while "Saving..." shows: the path and Return go to the panel once it
-// opens (none of it anywhere else), and a Ctrl+Q among them quits once the picture is written.
+// opens (none of it anywhere else), and a Ctrl+Q after them is carried out in its place: after the
+// Return, once the picture is written.
 TEST_F (QuitWhileSaving, KeysTypedWhileSaveImageRendersGoToItsPanelAndCtrlQAmongThemWaitsForTheSave)
 {
     ASSERT_NO_FATAL_FAILURE (startHeld (writePhoto ("board.png", juce::Colour (60, 110, 70))));
@@ -387,14 +421,16 @@ TEST_F (QuitWhileSaving, KeysTypedWhileSaveImageRendersGoToItsPanelAndCtrlQAmong
     xdo ({"type", "--delay", "10", image.getFullPathName().toStdString()});
     xdo ({"key", "Return"});
     xdo ({"key", "ctrl+q"});
-    ASSERT_TRUE (waitToBeSaid ("quit asked")) << "Ctrl+Q typed while the picture rendered was dropped";
-    EXPECT_FALSE (program->hasEnded()) << "the program ended while the save waited";
+    EXPECT_FALSE (sxtest::waitUntilIgnoringEndedPrograms ([&] { return hasSaid ("quit asked"); }, 1000))
+        << "the quit was carried out before the keys typed before it";
+    EXPECT_FALSE (program->hasEnded()) << "the program ended before the save";
     ASSERT_TRUE (letGo.create());
 
     EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
         << "the program did not end by itself once the save was written";
-    EXPECT_TRUE (sxtest::readPngFile (image).ok) << "the picture was not written where typed; the program said:\n"
-                                                 << said.loadFileAsString();
+    EXPECT_TRUE (sxtest::readPngFile (image).ok)
+        << "the picture was not written where typed; the program said:\n"
+        << said.loadFileAsString();
     EXPECT_FALSE (hasSaid ("modal errorAlert")) << said.loadFileAsString();
 }
 
@@ -586,3 +622,111 @@ INSTANTIATE_TEST_SUITE_P (
         QuitRow{"Save Project?", QuitMoment::noSave, Ending::windowClose, Outcome::endsAtOnce,
                 "SaveProjectQuestionWindowClosed"}),
     [] (const ::testing::TestParamInfo<QuitRow>& info) { return std::string (info.param.name); });
+// The same on a real full disk: a file system of 64 KB of its own, nearly filled, where the picture
+// does not fit. The failure comes from whichever write meets the full disk first (the encoder's own,
+// the writer's, the temporary file's). The quit is made right after Save, while the picture is
+// encoded and written, or once the failure shows, before the person has closed it: either way the
+// program stays with "Cannot Save Photo", leaves nothing of the picture on the disk, and quits when
+// the person, having closed the message, quits again.
+namespace
+{
+enum class QuitAt
+{
+    rightAfterSave,
+    overTheFailure
+};
+
+struct FullDiskCase
+{
+    Ending ending;
+    QuitAt at;
+    const char* name;
+};
+
+void PrintTo (const FullDiskCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuitWhileSavingOnAFullDisk : public QuitWhileSaving, public ::testing::WithParamInterface<FullDiskCase>
+{
+protected:
+    void SetUp() override
+    {
+        QuitWhileSaving::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE (disk.createDirectory());
+        juce::String output;
+        if (sxtest::runCommand ({"/usr/bin/mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs",
+                                 disk.getFullPathName().toStdString()},
+                                &output) != 0)
+            GTEST_SKIP() << "needs a small file system of its own (mount -t tmpfs, as root): " << output;
+        mounted = true;
+        // Some room left, less than any picture needs.
+        juce::MemoryBlock filler (56 * 1024, true);
+        ASSERT_TRUE (disk.getChildFile ("filler").replaceWithData (filler.getData(), filler.getSize()));
+    }
+
+    void TearDown() override
+    {
+        if (program != nullptr)
+            program.reset();
+        if (mounted)
+            sxtest::runCommand ({"/usr/bin/umount", "-l", disk.getFullPathName().toStdString()});
+        QuitWhileSaving::TearDown();
+    }
+
+    const juce::File disk{folder.child ("small disk")};
+    bool mounted = false;
+};
+} // namespace
+
+TEST_P (QuitWhileSavingOnAFullDisk, TheFailureIsToldAndTheProgramStays)
+{
+    const auto [ending, at, name] = GetParam();
+    ASSERT_TRUE (letGo.create()); // no render held
+    program = start (writePhoto ("board.png", juce::Colour (60, 110, 70)));
+    ASSERT_TRUE (program->started());
+    window = windowOf (*program);
+    ASSERT_FALSE (window.empty());
+    xdo ({"windowfocus", "--sync", window});
+    ASSERT_TRUE (
+        typeUntilSaid ("ctrl+s", {"modal Saving...", "modal Save Image (opening)", "modal Save Image"}))
+        << "Save Image did not start";
+    ASSERT_TRUE (waitToBeSaid ("modal Save Image")) << "the save panel did not come";
+    const auto image = disk.getChildFile ("Saved.png");
+    ASSERT_TRUE (typeIntoFocusedBox (image.getFullPathName()));
+    xdo ({"key", "Return"});
+    if (at == QuitAt::overTheFailure)
+        ASSERT_TRUE (waitToBeSaid ("modal errorAlert")) << "the failed write was not told";
+
+    end (ending);
+    // A key typed the moment the panel goes may reach its window as it goes: typed again then.
+    if (ending == Ending::quitKey)
+        ASSERT_TRUE (typeUntilSaid ("ctrl+q", {"quit asked"})) << "the quit did not reach the program";
+    ASSERT_TRUE (waitToBeSaid ("quit asked")) << "the quit did not reach the program";
+    ASSERT_TRUE (waitToBeSaid ("modal errorAlert")) << "the failed write was not told; the program said:\n"
+                                                    << said.loadFileAsString();
+    EXPECT_FALSE (sxtest::waitUntilIgnoringEndedPrograms ([&] { return program->hasEnded(); }, 2000))
+        << "the program ended over the failure's message";
+    EXPECT_EQ (disk.findChildFiles (juce::File::findFiles, false, "*").size(), 1)
+        << "something of the picture the disk refused was left";
+
+    ASSERT_TRUE (closeTheFailure()) << "the message did not go";
+    xdo ({"key", "ctrl+q"});
+    EXPECT_EQ (program->waitFor (sxtest::scaledTimeout (sxtest::hangLimitMs)), 0)
+        << "the program did not end when quit again; it said:\n"
+        << said.loadFileAsString();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Endings, QuitWhileSavingOnAFullDisk,
+    ::testing::Values (
+        FullDiskCase{Ending::quitKey, QuitAt::rightAfterSave, "CtrlQRightAfterSave"},
+        FullDiskCase{Ending::windowClose, QuitAt::rightAfterSave, "WindowClosedRightAfterSave"},
+        FullDiskCase{Ending::terminate, QuitAt::rightAfterSave, "SigtermRightAfterSave"},
+        FullDiskCase{Ending::quitKey, QuitAt::overTheFailure, "CtrlQOverTheFailure"},
+        FullDiskCase{Ending::windowClose, QuitAt::overTheFailure, "WindowClosedOverTheFailure"},
+        FullDiskCase{Ending::terminate, QuitAt::overTheFailure, "SigtermOverTheFailure"}),
+    [] (const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string (info.param.name); });
