@@ -426,6 +426,15 @@ TEST_F (InterfaceEndToEnd, ASavePastTheFileSizeLimitIsToldAndTheProgramLivesOn)
     for (const auto& file : folder.get().findChildFiles (juce::File::findFiles, false, "*"))
         EXPECT_FALSE (file.getFileName().startsWith ("." + target.getFileName())) << file.getFileName() << " was left";
 
-    program.interrupt();
+    // A quit over the failure's message waits until the person has read it: the message closed
+    // (Return), the quit ends the program.
+    EXPECT_TRUE (retryUntil (
+        [&]
+        {
+            key ("Return");
+            program.interrupt();
+        },
+        ended))
+        << "the program did not end once its message was closed and it was quit";
     EXPECT_EQ (program.waitFor (sxtest::hangLimitMs), 0);
 }

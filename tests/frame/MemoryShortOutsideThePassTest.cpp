@@ -127,18 +127,17 @@ TEST_F (MemoryShortOutsideThePass, SaveImageWithoutRoomForItsPicturesIsToldAndMa
         size_t picturesFrom;             // the bytes of the smallest picture that cannot be made
         bool afterTheFullResolutionPass; // only once the board is drawn at full resolution
         int savedWidth, savedHeight;
-        bool quitAskedDuringTheRender; // the render ran, and a quit could be asked for meanwhile
     } cases[] = {
         // Enlarged to 3001 pixels wide for the render (27 MB).
-        {"the photo enlarged for the render", 1600, 1200, 8'000'000, false, 3001, 2250, false},
+        {"the photo enlarged for the render", 1600, 1200, 8'000'000, false, 3001, 2250},
         // Rendered at its own size: the canvas's copy (4.3 MB), shown meanwhile, is the first
         // picture made.
-        {"the canvas's copy", 3200, 2400, 4'000'000, false, 3200, 2400, false},
+        {"the canvas's copy", 3200, 2400, 4'000'000, false, 3200, 2400},
         // The board's picture at full resolution (31 MB), then the preview's pass, which has room.
-        {"the board at full resolution", 3200, 2400, 8'000'000, false, 3200, 2400, true},
+        {"the board at full resolution", 3200, 2400, 8'000'000, false, 3200, 2400},
         // The board drawn at full resolution, then the preview drawn again after it, which has no
         // room (4.3 MB): the canvas keeps the picture it showed.
-        {"the preview drawn again after it", 1600, 1200, 4'000'000, true, 3001, 2250, true},
+        {"the preview drawn again after it", 1600, 1200, 4'000'000, true, 3001, 2250},
     };
     for (const auto& c : cases)
     {
@@ -147,8 +146,8 @@ TEST_F (MemoryShortOutsideThePass, SaveImageWithoutRoomForItsPicturesIsToldAndMa
         FrameFixture::SetUp();
         openBoard (c.photoWidth, c.photoHeight);
         const auto before = shown();
-        // A quit asked for while the render runs waits for the save; the save told as failed lets
-        // it go rather than ending the program under the message.
+        // No save is on its way before the panel's Save: a quit asked for while the render runs is
+        // carried out at once, not kept.
         bool quitKept = false, quitCarriedOut = false;
         juce::MessageManager::callAsync (
             [&] { quitKept = sx::quitWaitsForSaves ([&] { quitCarriedOut = true; }); });
@@ -159,8 +158,8 @@ TEST_F (MemoryShortOutsideThePass, SaveImageWithoutRoomForItsPicturesIsToldAndMa
             board->shortOfMemoryAfterwards = 0;
         }
         ASSERT_TRUE (sxtest::deliverPostedMessages());
-        EXPECT_EQ (quitKept, c.quitAskedDuringTheRender);
-        EXPECT_FALSE (quitCarriedOut) << "a quit kept for the failed save was carried out";
+        EXPECT_FALSE (quitKept) << "a quit during the render before the panel was kept";
+        EXPECT_FALSE (quitCarriedOut);
         EXPECT_EQ (alerts().joinIntoString ("|"), kPictureNotRendered);
         EXPECT_FALSE (manager().isHiRes());
         EXPECT_EQ (photo->getImage(), main->getWorkingImage());
