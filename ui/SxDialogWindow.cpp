@@ -62,6 +62,22 @@ DialogFrame::DialogFrame (juce::DialogWindow::LaunchOptions& options)
                 keptKeys = std::move (typedAhead);
                 break;
             }
+    // Added after the content's listeners, so asked before them.
+    addKeyListener (&keysForNameBox);
+}
+
+DialogFrame::~DialogFrame()
+{
+    removeKeyListener (&keysForNameBox);
+}
+
+bool DialogFrame::KeysForNameBox::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Typed before the name box had the keyboard: for the box, not for whatever had it before.
+    if (!frame.waitsForNameBox || typedahead::isQuitKey (key))
+        return false;
+    frame.keptKeys.push_back (key);
+    return true;
 }
 
 bool DialogFrame::keyPressed (const juce::KeyPress& key)
@@ -69,12 +85,6 @@ bool DialogFrame::keyPressed (const juce::KeyPress& key)
     if (typedahead::isQuitKey (key))
     {
         typedahead::quit();
-        return true;
-    }
-    // Typed before the name box had the keyboard: for the box, not for whatever had it before.
-    if (waitsForNameBox)
-    {
-        keptKeys.push_back (key);
         return true;
     }
     return SxModalHooks<juce::DialogWindow>::keyPressed (key);
