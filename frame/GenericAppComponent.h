@@ -1152,13 +1152,15 @@ private:
     BackgroundReads presetReads;
     // The effect preset applied last, until a render has shown it: where the work stood once it was
     // applied (a change, an undo or a redo since makes it part of the work), the preset the board
-    // shown had, and the undo steps since it (one for each preset applied one after the other
-    // without being shown).
+    // shown had, the undo steps since it (one for each preset applied one after the other without
+    // being shown) and the board shown itself, kept here as well: more presets in a row than the
+    // undo ring holds push it out of the ring.
     struct PresetNotYetShown
     {
         std::pair<unsigned, int> work;
         juce::File appliedBefore;
         int steps = 1;
+        SxPropertySet boardShown;
     };
     std::optional<PresetNotYetShown> presetNotYetShown;
     // The save whose picture is being finished (null outside a save): saveProject takes its
