@@ -193,6 +193,10 @@ void FileNameBoxFocus::settle()
     if (box == nullptr)
         return;
     box->selectAll();
+    // Once: the framework's box selects its whole text whenever it gains the focus, and the window
+    // system hands the window the focus again now and then (late, under load), when it would
+    // select what the person has typed so far, for the next key to replace.
+    box->setSelectAllWhenFocused (false);
     if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
         frame->typeKeptKeysInto (*box);
 }
