@@ -11,9 +11,8 @@
 #include "effects/chalkboard/ChalkboardEffect.h"
 #include "effects/chalkboard/ChalkboardToolKit.h"
 
-void ChalkboardAppComponent::initialiseComplete()
+void ChalkboardAppComponent::startUpSheets()
 {
-    GenericAppComponentLayers::initialiseComplete();
     showStartupTips (false);
 }
 

@@ -11,7 +11,8 @@ public:
 
     juce::String getHashtag() const override { return "#SLATECRAFT"; }
     juce::String getResourcePackName() override { return "Slatecraft"; }
-    void initialiseComplete() override;
+    // The start-up tips, once the window takes keys.
+    void startUpSheets() override;
     void createEffectLayers() override;
     juce::String getApplicationName() override { return "Slatecraft"; }
     juce::String getBundleIdentifier() const override { return "com.parlume.slatecraft"; }

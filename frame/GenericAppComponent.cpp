@@ -7,6 +7,7 @@
 #include "ui/KitArtwork.h"
 #include "ui/SxActivityContainer.h"
 #include "ui/SxAlertComponent.h"
+#include "ui/SxDialogWindow.h"
 #include "ui/SxFocusReturn.h"
 #include "ui/SxMainTabController.h"
 #include "frame/BuiltInPresetsNotice.h"
@@ -55,6 +56,7 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String(
     if (auto* app = juce::JUCEApplication::getInstance())
         commandManager->registerAllCommandsForTarget (app);
     addKeyListener (commandManager->getKeyMappings());
+    addKeyListener (&launchKeys); // heard first: listeners added later are asked before
     setApplicationCommandManagerToWatch (commandManager.get());
 
     mainLookAndFeel = createMainLookAndFeel();
@@ -132,6 +134,7 @@ GenericAppComponent::~GenericAppComponent()
     setApplicationCommandManagerToWatch (nullptr);
     if (commandManager != nullptr)
         removeKeyListener (commandManager->getKeyMappings());
+    removeKeyListener (&launchKeys);
     setLookAndFeel (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == mainLookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -316,9 +319,11 @@ void GenericAppComponent::initialiseComplete()
 {
     sxStartReturningKeyboardFocus (*this);
     setWantsKeyboardFocus (true);
-    if (isShowing())
+    // A dialog opened meanwhile (by a click) keeps the keyboard and stays above the window.
+    const bool dialogUp = sx::dialogIsUp();
+    if (isShowing() && !dialogUp)
         grabKeyboardFocus();
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this && !dialogUp)
         window->toFront (true);
     // The side panels open as they were left.
     auto* values = getUserSettings();
@@ -332,6 +337,22 @@ void GenericAppComponent::initialiseComplete()
     okToSave = true;
     if (isHost (kAnyHost))
         startTimer (kTimerHandOffReload, 325);
+    startUpSheets();
+    // Once the start's own steps are done (a dialog a key opens runs a loop of its own); keys typed
+    // meanwhile are still kept, after the others.
+    typeKeysKeptAtLaunch();
+}
+
+void GenericAppComponent::typeKeysKeptAtLaunch()
+{
+    juce::MessageManager::callAsync (
+        [self = juce::Component::SafePointer<GenericAppComponent> (this)]
+        {
+            if (self != nullptr)
+                if (auto* window = self->getTopLevelComponent();
+                    window != nullptr && self->launchKeys.typeNext (*window))
+                    self->typeKeysKeptAtLaunch();
+        });
 }
 
 bool GenericAppComponent::requestQuit()

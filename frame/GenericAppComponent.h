@@ -14,6 +14,7 @@
 #include "frame/BackgroundReads.h"
 #include "frame/DocumentRequests.h"
 #include "frame/EffectCategory.h"
+#include "frame/LaunchKeys.h"
 #include "frame/OpenFailureSummary.h"
 #include "frame/PhotoOpening.h"
 #include "frame/SettingsSaveNotice.h"
@@ -107,7 +108,16 @@ public:
     // Start-up and quit.
     virtual void stopWorkerThread();
     virtual void startUp();
+    // The start's last step: the window takes the keys, the start's sheets show (startUpSheets),
+    // and the keys typed as the window came up are carried out (keepKeysUntilStarted).
     virtual void initialiseComplete();
+    // The launch has begun: keys typed before initialiseComplete are kept for it (frame/LaunchKeys.h).
+    void keepKeysUntilStarted() { launchKeys.keepUntilReady(); }
+    // A key that reached the window before the frame took keys: true when it was kept.
+    bool keepsKeyUntilStarted (const juce::KeyPress& key) { return launchKeys.keep (key); }
+    // What a product shows over the window as the start ends (its start-up tips), before the keys
+    // typed ahead are carried out: a panel they open shows above it.
+    virtual void startUpSheets() {}
     // Tells the user of what start-up found wrong: the damaged settings files it moved aside, the
     // built-in presets it could not write. Those found later are told as they are found.
     void tellStartUpProblems();
@@ -880,6 +890,10 @@ protected:
     std::unique_ptr<LayerManager> layerManager;
     GenericAppDocument* document = nullptr;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    // Keys typed as the window came up, kept until initialiseComplete.
+    sx::LaunchKeys launchKeys;
+    // Types them, one per turn of the message loop.
+    void typeKeysKeptAtLaunch();
     std::unique_ptr<juce::LookAndFeel> mainLookAndFeel;
 
     // Held while the photo's images are replaced, and by the render thread while it reads their size.
@@ -1141,13 +1155,15 @@ private:
     BackgroundReads presetReads;
     // The effect preset applied last, until a render has shown it: where the work stood once it was
     // applied (a change, an undo or a redo since makes it part of the work), the preset the board
-    // shown had, and the undo steps since it (one for each preset applied one after the other
-    // without being shown).
+    // shown had, the undo steps since it (one for each preset applied one after the other without
+    // being shown) and the board shown itself, kept here as well: more presets in a row than the
+    // undo ring holds push it out of the ring.
     struct PresetNotYetShown
     {
         std::pair<unsigned, int> work;
         juce::File appliedBefore;
         int steps = 1;
+        SxPropertySet boardShown;
     };
     std::optional<PresetNotYetShown> presetNotYetShown;
     // The save whose picture is being finished (null outside a save): saveProject takes its

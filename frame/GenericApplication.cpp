@@ -193,7 +193,11 @@ void GenericApplication::initialise (const juce::String& line)
     mainWindow.reset();
     mainWindow = std::make_unique<OrvixMainWindow> (*this);
     if (mainComponent != nullptr)
+    {
         mainWindow->setName (mainComponent->getApplicationName());
+        // Keys typed as the window comes up wait for the start's last step.
+        mainComponent->keepKeysUntilStarted();
+    }
     signalWatcher = std::make_unique<SignalWatcher> (*this);
 
     // Later launches hand their files over; they reach the message thread like open requests.

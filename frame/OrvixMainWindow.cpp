@@ -141,6 +141,9 @@ int OrvixMainWindow::menuOpenedByKey (const juce::KeyPress& key, const juce::Str
 
 bool OrvixMainWindow::keyPressed (const juce::KeyPress& key)
 {
+    // Typed before the frame takes keys: kept for it.
+    if (mainComponent != nullptr && mainComponent->keepsKeyUntilStarted (key))
+        return true;
     auto* bar = dynamic_cast<juce::MenuBarComponent*> (getMenuBarComponent());
     if (bar != nullptr && mainComponent != nullptr && bar->isEnabled())
         if (const int index = menuOpenedByKey (key, mainComponent->getMenuBarNames()); index >= 0)

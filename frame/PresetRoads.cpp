@@ -2,6 +2,7 @@
 // preset, applying a chosen preset file, and the browser's requests (random look, switching the
 // effect). Message thread only.
 #include "frame/GenericAppComponent.h"
+#include "frame/UndoSnapshots.h"
 #include "frame/GenericAppDocument.h"
 #include "frame/PresetThumbnailRenderer.h"
 #include "frame/RenderThread.h"
@@ -497,9 +498,18 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
     if (refusesPresetSettings ("The preset", effect->storedSettingsRefusal (contents.settings)))
         return;
     // A preset applied over one not shown yet: the board shown is still the one before that.
-    PresetNotYetShown notShown{{}, appliedPresetFile, 1};
+    PresetNotYetShown notShown;
     if (presetNotYetShown.has_value() && presetNotYetShown->work == stateOfTheWork())
-        notShown = {{}, presetNotYetShown->appliedBefore, presetNotYetShown->steps + 1};
+    {
+        notShown = std::move (*presetNotYetShown);
+        ++notShown.steps;
+    }
+    else
+    {
+        notShown.appliedBefore = appliedPresetFile;
+        if (undoRing.getCurrentIndex() >= 0)
+            notShown.boardShown = undoRing.getSnapshot (undoRing.getCurrentIndex());
+    }
     SettingsLoadNotes notes;
     LayerSettingsOptions options;
     options.notes = &notes;
@@ -508,7 +518,7 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
     appliedPresetFile = pendingPresetFile;
     pushUndoState();
     notShown.work = stateOfTheWork();
-    presetNotYetShown = notShown;
+    presetNotYetShown = std::move (notShown);
     sx::launchMark ("preset: applied");
     rerender();
     tellPresetPartsLeftOut ("The preset", notes);
@@ -517,19 +527,32 @@ void GenericAppComponent::applyPresetContents (sx::PresetContents&& contents)
 void GenericAppComponent::addingToTheBoardShown()
 {
     const auto notShown = std::exchange (presetNotYetShown, std::nullopt);
-    // (Without the steps before them, as after an undo ring begun anew or when more presets were
-    // applied than it keeps, the board shown cannot be had back: the object joins the last one.)
+    // (Without the board shown, as after an undo ring begun anew, it cannot be had back: the object
+    // joins the last preset.)
+    const bool stepsKept = notShown.has_value() && undoRing.getCurrentIndex() >= notShown->steps;
     if (!notShown.has_value() || notShown->work != stateOfTheWork() || isLayeredMode() ||
-        layerManager == nullptr || workingImage == nullptr || undoRing.getCurrentIndex() < notShown->steps)
+        layerManager == nullptr || workingImage == nullptr ||
+        (!stepsKept && !isRestorableSnapshot (notShown->boardShown)))
         return;
     // The person acts on the board before the presets, which the canvas still shows: they give way
     // as they would have while read. The pass stops (the effect's objects are about to be
     // replaced), and the board shown is drawn again once the object has been added; the steps of
     // the presets never shown are left behind, so that undo and redo walk what the person saw.
     renderWholeOnceInputIsHandled();
-    for (int i = 1; i < notShown->steps; ++i)
-        undoRing.stepBack();
-    loadEffectSnapshot (undoRing.stepBack());
+    if (stepsKept)
+    {
+        for (int i = 1; i < notShown->steps; ++i)
+            undoRing.stepBack();
+        loadEffectSnapshot (undoRing.stepBack());
+    }
+    else
+    {
+        // More presets than the ring holds pushed the board shown and the steps before it out:
+        // the ring begins anew from the board shown.
+        undoRing.reset();
+        undoRing.push (notShown->boardShown);
+        loadEffectSnapshot (notShown->boardShown);
+    }
     appliedPresetFile = notShown->appliedBefore;
     if (presetBrowser != nullptr && presetBrowser->imageList != nullptr)
         presetBrowser->imageList->returnSelectionTo (appliedPresetFile);

@@ -63,20 +63,32 @@ DialogFrame::DialogFrame (juce::DialogWindow::LaunchOptions& options)
                 keptKeys = std::move (typedAhead);
                 break;
             }
+    // Added after the content's listeners, so asked before them.
+    addKeyListener (&keysForNameBox);
+}
+
+DialogFrame::~DialogFrame()
+{
+    removeKeyListener (&keysForNameBox);
+}
+
+bool DialogFrame::KeysForNameBox::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Typed before the name box had the keyboard: for the box, not for whatever had it before; a
+    // quit typed after keys kept for it waits for them.
+    if (!frame.waitsForNameBox || (typedahead::isQuitKey (key) && frame.keptKeys.empty()))
+        return false;
+    frame.keptKeys.push_back (key);
+    return true;
 }
 
 bool DialogFrame::keyPressed (const juce::KeyPress& key)
 {
-    // Typed before the name box had the keyboard: for the box, not for whatever had it before; a
-    // quit typed after keys kept for it waits for them.
+    // The quit key quits from every dialog, but after keys kept for the name box: it is kept with
+    // them then (KeysForNameBox), to be carried out in its place.
     if (typedahead::isQuitKey (key) && keptKeys.empty())
     {
         typedahead::quit();
-        return true;
-    }
-    if (waitsForNameBox)
-    {
-        keptKeys.push_back (key);
         return true;
     }
     return SxModalHooks<juce::DialogWindow>::keyPressed (key);
@@ -199,6 +211,10 @@ void FileNameBoxFocus::settle()
     if (box == nullptr)
         return;
     box->selectAll();
+    // Once: the framework's box selects its whole text whenever it gains the focus, and the window
+    // system hands the window the focus again now and then (late, under load), when it would
+    // select what the person has typed so far, for the next key to replace.
+    box->setSelectAllWhenFocused (false);
     if (auto* frame = box->findParentComponentOfClass<DialogFrame>())
         frame->typeKeptKeysInto (*box);
 }

@@ -30,6 +30,7 @@ class DialogFrame : public SxModalHooks<juce::DialogWindow>
 {
 public:
     explicit DialogFrame (juce::DialogWindow::LaunchOptions& options);
+    ~DialogFrame() override;
 
     void passFocusTo (juce::Component& control);
     void focusGained (FocusChangeType cause) override;
@@ -41,9 +42,19 @@ public:
     void typeKeptKeysInto (juce::TextEditor& box);
 
 private:
+    // Keys typed before the name box had the keyboard: kept for the box, ahead of the window's
+    // own listeners (the default button's Return would confirm a name not typed yet).
+    struct KeysForNameBox : juce::KeyListener
+    {
+        explicit KeysForNameBox (DialogFrame& f) : frame (f) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        DialogFrame& frame;
+    };
+
     juce::Component::SafePointer<juce::Component> focusTarget;
     std::vector<juce::KeyPress> keptKeys;
     bool waitsForNameBox = false; // a file dialog whose name box has not had the keys yet
+    KeysForNameBox keysForNameBox{*this};
 };
 
 // True while a window of its own waits, modal, for the person's answer: a kit dialog window (a file

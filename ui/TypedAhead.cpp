@@ -9,6 +9,7 @@ namespace
 {
 std::vector<juce::KeyPress> keptNow;    // by the overlay up now
 std::vector<juce::KeyPress> handedOver; // by the overlays gone, for the next dialog
+std::vector<juce::KeyPress> offered;    // typed after a shortcut, for the dialog it opens
 unsigned overlaysGone = 0;              // so that a drop posted for one leaves a later one's keys
 } // namespace
 
@@ -57,9 +58,23 @@ void overlayWent()
 std::vector<juce::KeyPress> take()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto keys = std::exchange (handedOver, {});
+    auto keys = std::exchange (offered, {});
+    keys.insert (keys.end(), handedOver.begin(), handedOver.end());
+    handedOver.clear();
     keys.insert (keys.end(), keptNow.begin(), keptNow.end());
     keptNow.clear();
     return keys;
+}
+
+void offer (std::vector<juce::KeyPress> keys)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    offered = std::move (keys);
+}
+
+std::vector<juce::KeyPress> takeBackOffered()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return std::exchange (offered, {});
 }
 } // namespace sx::typedahead

@@ -29,4 +29,10 @@ void keep (const juce::KeyPress& key);
 void overlayWent();
 // A dialog window opened: takes what was kept (in typing order).
 std::vector<juce::KeyPress> take();
+
+// Keys typed after a shortcut whose command runs a moment later (the framework posts it): offered
+// to the dialog window that the command may open, which takes them ahead of what was kept.
+void offer (std::vector<juce::KeyPress> keys);
+// What no dialog took since offer, in order (nothing once one did).
+std::vector<juce::KeyPress> takeBackOffered();
 } // namespace sx::typedahead

@@ -159,3 +159,44 @@ TEST_F (ApplicationLaunch, ADisplayThatAnswersAMomentLateIsOpened)
     if (server != nullptr)
         server->interrupt();
 }
+
+// A display that refuses the launch for want of authorisation is told once, in the program's own
+// line with the display's reason: the X library printed the server's refusal at each try of the
+// two seconds' retry, seven times and more before the program's message.
+TEST_F (ApplicationLaunch, ADisplayRefusingForWantOfAuthorisationIsToldOnce)
+{
+    const juce::File xvfb ("/usr/bin/Xvfb"), xauth ("/usr/bin/xauth");
+    if (!xvfb.existsAsFile() || !xauth.existsAsFile())
+        GTEST_SKIP() << "needs Xvfb and xauth";
+    juce::String display;
+    for (int number = 7900 + static_cast<int> (::getpid() % 500);; ++number)
+        if (!juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists() &&
+            !juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+        {
+            display = ":" + juce::String (number);
+            break;
+        }
+    // The server admits only the holders of a cookie, which the program is not given.
+    const auto cookies = folder.child ("cookies");
+    ASSERT_EQ (
+        runCommand ({xauth.getFullPathName().toStdString(), "-f", cookies.getFullPathName().toStdString(),
+                     "add", display.toStdString(), ".", "00112233445566778899aabbccddeeff"}),
+        0);
+    Launch server ({xvfb.getFullPathName().toStdString(), display.toStdString(), "-auth",
+                    cookies.getFullPathName().toStdString(), "-nolisten", "tcp"});
+    ASSERT_TRUE (
+        waitUntil ([&] { return juce::File ("/tmp/.X11-unix/X" + display.substring (1)).exists(); }));
+
+    const auto output = folder.child ("output.txt");
+    Launch::Options options;
+    options.environment = {{"DISPLAY", display.toStdString()},
+                           {"XAUTHORITY", folder.child ("none").getFullPathName().toStdString()}};
+    options.outputFile = output;
+    Launch program ({binary.getFullPathName().toStdString()}, options);
+    EXPECT_EQ (program.waitFor (hangLimitMs), 1);
+    const auto lines = juce::StringArray::fromLines (output.loadFileAsString().trim());
+    EXPECT_EQ (lines.joinIntoString ("\n"), "Slatecraft: cannot open the display \"" + display +
+                                                "\": Authorization required, but no authorization protocol "
+                                                "specified");
+    server.interrupt();
+}

@@ -179,11 +179,13 @@ TEST_F (PresetGivesWay, AnObjectJoinsThePresetOnceItIsShownOrChanged)
 
 // Presets chosen one after the other, none shown yet (each choice stops the render of the one
 // before): an object added then joins the board shown, not the first preset nor the last, and undo
-// then walks what the person saw. However many were chosen, the last is the one that counts once
-// shown.
+// then walks what the person saw, also when more presets were chosen than the undo ring holds
+// steps (the board shown and the steps before it pushed out of it). However many were chosen, the
+// last is the one that counts once shown.
 TEST_F (PresetGivesWay, AnObjectAddedAfterPresetsChosenInARowJoinsTheBoardShown)
 {
-    for (const auto& order : {std::vector<int>{500, 3}, std::vector<int>{3, 500}, std::vector<int>{500, 3, 500}})
+    for (const auto& order : {std::vector<int>{500, 3}, std::vector<int>{3, 500},
+                              std::vector<int>{500, 3, 500}, std::vector<int>{3, 500, 3, 500, 3, 500}})
     {
         SCOPED_TRACE (juce::String (order.size()) + " presets, the first of " + juce::String (order.front()));
         ASSERT_NO_FATAL_FAILURE (choosePresetOverTheBoardOfFour (order.front(), false));

@@ -77,3 +77,26 @@ TEST_F (DialogFrame, TheFocusTheSystemHandsTheWindowLateGoesOnToTheNameBox)
     peer->handleKeyPress (juce::KeyPress ('d', {}, 'd'));
     EXPECT_EQ (nameBox().getText(), "d");
 }
+
+// The window system hands the window the focus again while the person types (it lost it a moment,
+// under load): what was typed stays, and the keys after it go on where they were typed. The
+// framework's box selected its whole text on each such focus, and the next key replaced it.
+TEST_F (DialogFrame, AFocusHandedBackWhileTypingKeepsWhatWasTyped)
+{
+    ASSERT_TRUE (sxtest::waitUntil ([&] { return nameBox().hasKeyboardFocus (false); }))
+        << "the name box never had the keyboard focus";
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto type = [&] (const juce::String& text)
+    {
+        for (auto c : text)
+            peer->handleKeyPress (juce::KeyPress (static_cast<int> (c), {}, c));
+    };
+    peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    type ("/tmp/holiday");
+    peer->handleFocusLoss();
+    peer->handleFocusGain();
+    ASSERT_TRUE (nameBox().hasKeyboardFocus (false));
+    type ("/beach.jpg");
+    EXPECT_EQ (nameBox().getText(), "/tmp/holiday/beach.jpg");
+}
