@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -196,6 +197,26 @@ BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
 
     // In the order given, as the record lists them.
     std::sort (chosen.begin(), chosen.end());
+    // The files of one preset are written as a pair: each file's bytes are whole on the disk
+    // before the one before it is renamed into place, and a failure anywhere leaves none of the
+    // pair's new files (and those it replaces as they were), so a full disk never leaves a
+    // thumbnail without its preset.
+    std::vector<std::vector<size_t>> pairs;
+    {
+        std::vector<juce::String> pairNames;
+        for (size_t k = 0; k < chosen.size(); ++k)
+        {
+            const auto preset = presetOf (files[chosen[k]].fileName);
+            const auto found = std::find (pairNames.begin(), pairNames.end(), preset);
+            if (found == pairNames.end())
+            {
+                pairNames.push_back (preset);
+                pairs.push_back ({k});
+            }
+            else
+                pairs[static_cast<size_t> (found - pairNames.begin())].push_back (k);
+        }
+    }
     std::vector<juce::String> errors (chosen.size());
     std::vector<char> ok (chosen.size(), 0);
     if (const auto made = chosen.empty() ? juce::Result::ok() : folder.createDirectory(); made.failed())
@@ -206,27 +227,48 @@ BuiltInPresetFilesWritten writeBuiltInPresetFiles (const Layer& layer,
     }
     else
     {
-        // Each file goes through its own temporary file and waits for the disk; the waits overlap
-        // when the files are written side by side.
+        // The pair's files from `from` on, the later ones inside the earlier one's write.
+        std::function<bool (const std::vector<size_t>&, size_t, juce::String&)> writePairFrom =
+            [&] (const std::vector<size_t>& pair, size_t from, juce::String& error)
+        {
+            const auto k = pair[from];
+            const auto& f = files[chosen[k]];
+            return sx::writeFileReplacing (
+                targets[chosen[k]],
+                [&] (const juce::File& temporary, juce::String& message)
+                {
+                    return sx::writeFileContents (
+                               temporary,
+                               [&] (juce::OutputStream& out)
+                               { return f.size == 0 || out.write (f.data, static_cast<size_t> (f.size)); },
+                               message) &&
+                           (from + 1 == pair.size() || writePairFrom (pair, from + 1, message));
+                },
+                error);
+        };
+        // Each pair goes through its own temporary files and waits for the disk; the waits overlap
+        // when the pairs are written side by side.
         std::atomic<size_t> next{0};
         auto writeSome = [&]
         {
-            for (size_t k = next++; k < chosen.size(); k = next++)
+            for (size_t p = next++; p < pairs.size(); p = next++)
             {
-                const auto& f = files[chosen[k]];
-                ok[k] = sx::writeFileReplacing (targets[chosen[k]], f.data, static_cast<size_t> (f.size),
-                                                errors[k])
-                            ? 1
-                            : 0;
+                juce::String error;
+                const char written = writePairFrom (pairs[p], 0, error) ? 1 : 0;
+                for (const auto k : pairs[p])
+                {
+                    ok[k] = written;
+                    errors[k] = error;
+                }
             }
         };
         std::vector<std::thread> writers;
         // As many writers as the limits on threads leave room for beside the start's own threads;
-        // the files left to threads that cannot be made are written by the others, this one among them.
-        const int wanted = chosen.empty() ? 0 : static_cast<int> (std::min<size_t> (chosen.size(), 8)) - 1;
-        const auto threadCount = static_cast<size_t> (
-            std::clamp (sx::threadsLeftToStart (wanted + sx::kThreadsLeftForOthers) - sx::kThreadsLeftForOthers, 0,
-                        wanted));
+        // the pairs left to threads that cannot be made are written by the others, this one among them.
+        const int wanted = pairs.empty() ? 0 : static_cast<int> (std::min<size_t> (pairs.size(), 8)) - 1;
+        const auto threadCount = static_cast<size_t> (std::clamp (
+            sx::threadsLeftToStart (wanted + sx::kThreadsLeftForOthers) - sx::kThreadsLeftForOthers, 0,
+            wanted));
         writers.reserve (threadCount);
         for (size_t t = 0; t < threadCount; ++t)
         {

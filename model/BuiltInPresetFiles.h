@@ -8,7 +8,9 @@
 // file never listed was never written (its write failed, as on a full disk or past a file-size
 // limit) or is the person's. The files of one preset share their name without the extension
 // ("Chalk 01.jpg" and "Chalk 01.pre"). Every file goes through a temporary file and a rename
-// (platform/SafeFileWrite), so a failed write leaves neither part of a file nor a temporary one.
+// (platform/SafeFileWrite), so a failed write leaves neither part of a file nor a temporary one,
+// and the files of one preset are written as a pair: when one of them cannot be written, none of
+// the pair's new files is put in place.
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -46,8 +48,10 @@ struct PresetFileFailure
 
 struct BuiltInPresetFilesWritten
 {
-    std::vector<bool> written;               // for each file given, whether its bytes were written now
-    std::vector<PresetFileFailure> failures; // the files that could not be written, in the order given
+    std::vector<bool> written; // for each file given, whether its bytes were written now
+    // The files that could not be written, in the order given: a file whose preset's other file
+    // failed carries that file's reason.
+    std::vector<PresetFileFailure> failures;
 };
 
 // Writes built-in presets into the layer's preset folder as `how` says, creating the folder, and

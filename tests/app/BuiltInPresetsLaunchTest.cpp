@@ -6,6 +6,8 @@
 #include "AppLaunchFixture.h"
 #include "effects/chalkboard/BuiltInPresets.h"
 
+#include <cstring>
+
 using namespace sxtest;
 
 namespace
@@ -114,4 +116,60 @@ TEST_F (ApplicationLaunch, BuiltInPresetsAFirstLaunchCouldNotWriteAreToldAndWrit
     }
     EXPECT_EQ (differencesFromThePack (presets, packed, false).joinIntoString ("\n"), "");
     EXPECT_FALSE (secondLog.loadFileAsString().contains (title)) << secondLog.loadFileAsString();
+}
+
+// On a disk that fills up part way through the built-in presets, the launch tells of those it
+// could not write, and every preset it leaves is whole: no thumbnail without its settings file,
+// nor the other way round.
+TEST_F (ApplicationLaunch, BuiltInPresetsOnAFullDiskLeaveNoHalfPreset)
+{
+    const auto packed = packedBuiltInPresetFiles();
+    ASSERT_EQ (packed.size(), 54u) << "the resource pack holds no built-in presets";
+    markStartUpTipsSeen();
+    const auto disk = folder.child ("data").getChildFile ("Slatecraft/EffectPresets");
+    ASSERT_TRUE (disk.createDirectory());
+    // Room for about half of the presets, each file taking whole pages.
+    size_t pages = 0;
+    for (const auto& file : packed)
+        pages += (file.bytes.getSize() + 4095) / 4096;
+    juce::String output;
+    if (runCommand ({"/usr/bin/mount", "-t", "tmpfs", "-o", "size=" + std::to_string (pages / 2 * 4096),
+                     "tmpfs", disk.getFullPathName().toStdString()},
+                    &output) != 0)
+        GTEST_SKIP() << "needs a small file system of its own (mount -t tmpfs, as root): " << output;
+    struct Unmount
+    {
+        juce::File disk;
+        ~Unmount() { runCommand ({"/usr/bin/umount", "-l", disk.getFullPathName().toStdString()}); }
+    } unmount{disk};
+    const auto presets = disk.getChildFile ("Slatecraft");
+    const juce::String title = "Presets Not Written: ";
+
+    const auto log = folder.child ("log.txt");
+    {
+        Launch launch ({binary.getFullPathName().toStdString()}, log);
+        ASSERT_TRUE (launch.started());
+        ASSERT_FALSE (windowOf (launch).empty()) << log.loadFileAsString();
+        EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains (title); }))
+            << log.loadFileAsString();
+        EXPECT_TRUE (log.loadFileAsString().contains (std::strerror (ENOSPC))) << log.loadFileAsString();
+        launch.interrupt();
+        EXPECT_EQ (launch.waitFor (hangLimitMs), 0) << log.loadFileAsString();
+    }
+    EXPECT_EQ (differencesFromThePack (presets, packed, true).joinIntoString ("\n"), "");
+    juce::StringArray halves;
+    int whole = 0;
+    for (const auto& file : packed)
+    {
+        if (!file.fileName.endsWith (".jpg"))
+            continue;
+        const auto settings = file.fileName.upToLastOccurrenceOf (".", false, false) + ".pre";
+        const bool thumbnail = presets.getChildFile (file.fileName).existsAsFile();
+        if (thumbnail != presets.getChildFile (settings).existsAsFile())
+            halves.add (thumbnail ? file.fileName : settings);
+        whole += thumbnail ? 1 : 0;
+    }
+    EXPECT_EQ (halves.joinIntoString (" "), "") << "files without their other half";
+    EXPECT_GT (whole, 0);
+    EXPECT_LT (whole, 27) << "the disk kept no preset out";
 }

@@ -514,8 +514,9 @@ juce::String folderContents (const juce::File& folder)
 }
 } // namespace
 
-// A first write under a file-size limit leaves the larger files out; it names each with the
-// system's reason and leaves no partial or temporary file. A later write of only the missing files
+// A first write under a file-size limit leaves the larger files out, and with each the other file
+// of its preset, so that no preset is left half there; it names each with the system's reason and
+// leaves no partial or temporary file. A later write of only the missing files
 // completes the presets the person left as they were written, and touches neither the whole files
 // (not even rewritten) nor a preset the person removed or made their own, in any letter case; with
 // the record lost, the files still whole are known as ours and listed again.
@@ -547,17 +548,15 @@ TEST (LayerPresetFolder, ALaterWriteAddsOnlyWhatAFailedWriteLeftOut)
             EXPECT_EQ (failure.file.getParentDirectory(), folder);
             EXPECT_TRUE (failure.reason.endsWith (std::strerror (EFBIG))) << failure.reason;
         }
-        EXPECT_EQ (failed.joinIntoString (" "), "Cut.pre Gone.jpg Gone.pre Replaced.pre Mine.jpg Mine.pre");
+        EXPECT_EQ (failed.joinIntoString (" "),
+                   "Cut.jpg Cut.pre Gone.jpg Gone.pre Replaced.jpg Replaced.pre Mine.jpg Mine.pre");
         EXPECT_EQ (folderContents (folder),
-                   ".builtin-presets=record|Cut.jpg=cj|Deleted.jpg=dj|Deleted.pre=dp|"
-                   "Replaced.jpg=rj|Whole.jpg=wj|Whole.pre=wp");
+                   ".builtin-presets=record|Deleted.jpg=dj|Deleted.pre=dp|Whole.jpg=wj|Whole.pre=wp");
 
         // What the person did meanwhile: deleted a preset; saved one of their own under a
-        // built-in's name, which replaced that preset's files; saved one under another's name in
-        // other letters.
+        // built-in's name; saved one under another's name in other letters.
         ASSERT_TRUE (folder.getChildFile ("Deleted.jpg").deleteFile() &&
                      folder.getChildFile ("Deleted.pre").deleteFile());
-        ASSERT_TRUE (folder.getChildFile ("Replaced.jpg").deleteFile());
         ASSERT_TRUE (folder.getChildFile ("Replaced.pre").replaceWithText ("the person's"));
         ASSERT_TRUE (folder.getChildFile ("mine.pre").replaceWithText ("the person's"));
         if (recordLost)
@@ -565,15 +564,13 @@ TEST (LayerPresetFolder, ALaterWriteAddsOnlyWhatAFailedWriteLeftOut)
             ASSERT_TRUE (folder.getChildFile (".builtin-presets").deleteFile());
         }
         const auto wholeInode = inodeOf (folder.getChildFile ("Whole.pre"));
-        const auto cutInode = inodeOf (folder.getChildFile ("Cut.jpg"));
 
         const auto later = writeBuiltInPresetFiles (under.layer, files, BuiltInPresetWrite::missingOnly);
         EXPECT_TRUE (later.failures.empty());
-        const std::vector<bool> missingWritten{false,      false,      false, true,  true,  true,
+        const std::vector<bool> missingWritten{false,      false,      true,  true,  true,  true,
                                                recordLost, recordLost, false, false, false, false};
         EXPECT_EQ (later.written, missingWritten);
         EXPECT_EQ (inodeOf (folder.getChildFile ("Whole.pre")), wholeInode);
-        EXPECT_EQ (inodeOf (folder.getChildFile ("Cut.jpg")), cutInode);
         const juce::String deleted = recordLost ? "Deleted.jpg=dj|Deleted.pre=dp|" : "";
         const juce::String bigText (big);
         EXPECT_EQ (folderContents (folder), ".builtin-presets=record|Cut.jpg=cj|Cut.pre=" + bigText + "|" +
@@ -585,7 +582,7 @@ TEST (LayerPresetFolder, ALaterWriteAddsOnlyWhatAFailedWriteLeftOut)
         EXPECT_EQ (builtInPresetFilesNeverWritten (under.layer, {"Whole.jpg", "Whole.pre", "Cut.pre",
                                                                  "Gone.jpg", "Replaced.jpg", "Mine.pre"})
                        .joinIntoString (" "),
-                   recordLost ? "Replaced.jpg Mine.pre" : "Mine.pre");
+                   "Replaced.jpg Mine.pre");
         EXPECT_EQ (writeBuiltInPresetFiles (under.layer, files, BuiltInPresetWrite::missingOnly).written,
                    std::vector<bool> (files.size(), false));
     }
